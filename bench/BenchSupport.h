@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// Shared pieces of the benchmark programs.
+namespace BenchSupport {
+
+// The folder named by TOLLIN_BENCH_DIR, or else a temporary folder that
+// `make` fills once and that is removed when the program ends.
+QString benchFolder(const std::function<void(const QString&)>& make);
+
+// Runs an external command with its standard output discarded; returns false
+// when it could not be started or failed.
+bool runQuietly(const QStringList& arguments);
+
+// Whether a program is on PATH.
+bool haveProgram(const QString& name);
+
+// Bytes currently allocated on the heap (malloc).
+qint64 heapBytes();
+
+} // namespace BenchSupport

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/FileCategory.h"
+
+#include <QDateTime>
+#include <QHashFunctions>
+#include <QMetaType>
+#include <QString>
+#include <optional>
+
+// One directory entry as a value. `url` is the entry's normalised absolute
+// path and its identity; two entries are equal only when every field is.
+struct FileItem {
+    enum class CloudState : quint8 { cloudOnly, downloading, uploading, downloaded };
+
+    QString url;
+    QString destination;      // where a link leads (fully resolved), else `url`
+    QString name;
+    bool isFolder = false;    // is or leads to a folder
+    bool isPackage = false;   // never true here: Linux has no bundles
+    bool isHidden = false;
+    std::optional<qint64> size;  // absent for folders, links to folders and broken links
+    QDateTime modified;       // Dates::distantPast() when unknown
+    QString kind;
+    FileCategory category = FileCategory::other;
+    std::optional<CloudState> cloud;     // never set: no cloud stores here
+    std::optional<QString> brokenTarget; // the missing target of a broken symbolic link
+
+    FileItem();
+
+    // Builds the entry for one path by asking the file system. Never fails:
+    // what cannot be read takes the defaults above. Callable from any thread.
+    explicit FileItem(const QString& url);
+
+    const QString& id() const { return url; }
+
+    bool operator==(const FileItem&) const = default;
+
+    // The kind text of an entry that is not a link: "Folder", the declared
+    // type's description, or "Document" when the type is unknown.
+    static QString kindText(const QString& extension, bool isFolder);
+};
+
+size_t qHash(const FileItem& item, size_t seed = 0);
+
+Q_DECLARE_METATYPE(FileItem)

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QString>
+
+// Where Tollin keeps its files, after the XDG base directories.
+namespace AppPaths {
+
+// $XDG_DATA_HOME/Tollin (default ~/.local/share/Tollin): the program's JSON files and themes.
+QString dataDirectory();
+
+// $XDG_CONFIG_HOME/Tollin (default ~/.config/Tollin): the user defaults.
+QString configDirectory();
+
+// $XDG_CACHE_HOME/Tollin (default ~/.cache/Tollin).
+QString cacheDirectory();
+
+// A file inside dataDirectory().
+QString dataFile(const QString& name);
+
+// The user's home folder.
+QString home();
+
+} // namespace AppPaths

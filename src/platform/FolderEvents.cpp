@@ -1,0 +1,125 @@
+#include "platform/FolderEvents.h"
+
+#include "support/Paths.h"
+
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <sys/inotify.h>
+#include <unistd.h>
+
+namespace {
+constexpr uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE
+    | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+}
+
+FolderEvents& FolderEvents::shared()
+{
+    // Lives until exit; never destroyed after the application object.
+    static FolderEvents* events = new FolderEvents;
+    return *events;
+}
+
+FolderEvents::FolderEvents()
+{
+    m_fd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    if (m_fd >= 0) {
+        m_notifier = std::make_unique<QSocketNotifier>(m_fd, QSocketNotifier::Read);
+        connect(m_notifier.get(), &QSocketNotifier::activated, this, &FolderEvents::readEvents);
+    }
+}
+
+FolderEvents::~FolderEvents()
+{
+    m_notifier.reset();
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+FolderEvents::Token FolderEvents::subscribe(const QString& folder, std::function<void()> onChange)
+{
+    if (m_fd < 0)
+        return 0;
+    const int watch = ::inotify_add_watch(m_fd, Paths::encoded(folder).constData(), watchMask);
+    if (watch < 0)
+        return 0;
+    const Token token = m_nextToken++;
+    m_subscriptions.insert(token, Subscription{watch, std::move(onChange)});
+    m_tokensByWatch[watch].insert(token);
+    return token;
+}
+
+void FolderEvents::unsubscribe(Token token)
+{
+    const auto found = m_subscriptions.constFind(token);
+    if (found == m_subscriptions.constEnd())
+        return;
+    const int watch = found->watch;
+    m_subscriptions.erase(found);
+    if (watch < 0)
+        return;
+    auto tokens = m_tokensByWatch.find(watch);
+    if (tokens == m_tokensByWatch.end())
+        return;
+    tokens->remove(token);
+    if (tokens->isEmpty()) {
+        m_tokensByWatch.erase(tokens);
+        ::inotify_rm_watch(m_fd, watch);
+    }
+}
+
+void FolderEvents::readEvents()
+{
+    alignas(inotify_event) char buffer[16384];
+    QList<int> changed;
+    QSet<int> gone;
+    bool overflow = false;
+    for (;;) {
+        const ssize_t length = ::read(m_fd, buffer, sizeof buffer);
+        if (length <= 0)
+            break;
+        for (ssize_t offset = 0; offset < length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(buffer + offset);
+            offset += ssize_t(sizeof(inotify_event) + event->len);
+            if (event->mask & IN_Q_OVERFLOW) {
+                overflow = true;
+                continue;
+            }
+            if (event->mask & IN_IGNORED) {
+                gone.insert(event->wd);
+                continue;
+            }
+            if (!changed.contains(event->wd))
+                changed.append(event->wd);
+        }
+    }
+
+    QList<Token> toCall;
+    if (overflow) {
+        toCall = m_subscriptions.keys();
+    } else {
+        for (int watch : std::as_const(changed))
+            for (Token token : m_tokensByWatch.value(watch))
+                toCall.append(token);
+    }
+
+    // The kernel dropped these watches (folder deleted or unmounted): their
+    // subscribers keep their token but hear nothing more until they subscribe again.
+    for (int watch : std::as_const(gone)) {
+        for (Token token : m_tokensByWatch.value(watch)) {
+            auto subscription = m_subscriptions.find(token);
+            if (subscription != m_subscriptions.end())
+                subscription->watch = -1;
+        }
+        m_tokensByWatch.remove(watch);
+    }
+
+    // A callback may subscribe or unsubscribe; look each token up afresh.
+    for (Token token : std::as_const(toCall)) {
+        const auto subscription = m_subscriptions.constFind(token);
+        if (subscription == m_subscriptions.constEnd())
+            continue;
+        const auto onChange = subscription->onChange;
+        onChange();
+    }
+}

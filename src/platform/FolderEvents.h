@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+#include <functional>
+#include <memory>
+
+class QSocketNotifier;
+
+// One inotify instance for the whole process, on the main thread. Each
+// subscription watches one folder for entries created, deleted, moved,
+// changed in their attributes or closed after writing, and for the folder
+// itself being deleted or moved. Subscriptions to the same folder share one
+// kernel watch. Events that arrive together reach each subscriber as one call.
+class FolderEvents : public QObject {
+    Q_OBJECT
+public:
+    using Token = quint64;
+
+    static FolderEvents& shared();
+
+    // Starts watching; returns 0 when the folder cannot be watched.
+    Token subscribe(const QString& folder, std::function<void()> onChange);
+    void unsubscribe(Token token);
+
+    // Number of kernel watches held (for tests).
+    int watchCount() const { return int(m_tokensByWatch.size()); }
+
+private:
+    FolderEvents();
+    ~FolderEvents() override;
+    void readEvents();
+
+    int m_fd = -1;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    Token m_nextToken = 1;
+    struct Subscription {
+        int watch;
+        std::function<void()> onChange;
+    };
+    QHash<Token, Subscription> m_subscriptions;
+    QHash<int, QSet<Token>> m_tokensByWatch;
+};

@@ -1,0 +1,73 @@
+#include "services/DirectoryLoader.h"
+
+#include "services/FastDirectoryReader.h"
+#include "support/Paths.h"
+
+#include <QCoroFuture>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <cerrno>
+#include <cstring>
+#include <dirent.h>
+
+namespace DirectoryLoader {
+
+QString messageForError(int errorNumber, const QString& folder)
+{
+    const QString name = Paths::fileName(folder);
+    switch (errorNumber) {
+    case ENOENT:
+        return QStringLiteral("The folder “%1” doesn’t exist.").arg(name);
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("The folder “%1” couldn’t be opened because you don’t have permission to see its contents.").arg(name);
+    case ENOTDIR:
+        return QStringLiteral("“%1” couldn’t be opened because it isn’t a folder.").arg(name);
+    default:
+        return QStringLiteral("The folder “%1” couldn’t be opened: %2.").arg(name, QString::fromLocal8Bit(std::strerror(errorNumber)));
+    }
+}
+
+Result listEntries(const QString& folder, bool showHidden)
+{
+    const QString base = Paths::normalized(folder);
+    DIR* dir = ::opendir(Paths::encoded(base).constData());
+    if (!dir) {
+        const int error = errno;
+        return std::unexpected(Error::fromErrno(error, messageForError(error, base)));
+    }
+    QList<FileItem> entries;
+    for (;;) {
+        errno = 0;
+        const dirent* record = ::readdir(dir);
+        if (!record) {
+            const int error = errno;
+            ::closedir(dir);
+            if (error != 0)
+                return std::unexpected(Error::fromErrno(error, messageForError(error, base)));
+            return entries;
+        }
+        const char* rawName = record->d_name;
+        if (rawName[0] == '.' && (rawName[1] == 0 || (rawName[1] == '.' && rawName[2] == 0)))
+            continue;
+        if (rawName[0] == '.' && !showHidden)
+            continue;
+        entries.append(FileItem(Paths::appending(base, Paths::decoded(rawName))));
+    }
+}
+
+Result read(const QString& folder, bool showHidden)
+{
+    if (auto entries = FastDirectoryReader::read(folder, showHidden))
+        return std::move(*entries);
+    return listEntries(folder, showHidden);
+}
+
+QCoro::Task<Result> load(QString folder, bool showHidden)
+{
+    co_return co_await QtConcurrent::run(QThreadPool::globalInstance(),
+                                         [folder, showHidden] { return read(folder, showHidden); });
+}
+
+} // namespace DirectoryLoader

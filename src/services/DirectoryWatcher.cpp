@@ -1,0 +1,22 @@
+#include "services/DirectoryWatcher.h"
+
+#include "platform/FolderEvents.h"
+
+DirectoryWatcher::~DirectoryWatcher()
+{
+    stop();
+}
+
+void DirectoryWatcher::stop()
+{
+    if (m_token != 0) {
+        FolderEvents::shared().unsubscribe(m_token);
+        m_token = 0;
+    }
+}
+
+void DirectoryWatcher::watch(const QString& folder, std::function<void()> onChange)
+{
+    stop();
+    m_token = FolderEvents::shared().subscribe(folder, std::move(onChange));
+}

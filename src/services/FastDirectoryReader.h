@@ -1,0 +1,15 @@
+#pragma once
+
+#include "model/FileItem.h"
+
+#include <QList>
+#include <optional>
+
+// Reads a whole folder in one pass over its descriptor (readdir + fstatat),
+// without building entries one resource query at a time. Declines (returns
+// nothing) for cloud-store folders and whenever the folder cannot be read.
+namespace FastDirectoryReader {
+
+std::optional<QList<FileItem>> read(const QString& folder, bool showHidden);
+
+} // namespace FastDirectoryReader
