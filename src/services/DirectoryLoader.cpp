@@ -46,6 +46,7 @@ Result listEntries(const QString& folder, bool showHidden)
             ::closedir(dir);
             if (error != 0)
                 return std::unexpected(Error::fromErrno(error, messageForError(error, base)));
+            entries.squeeze();
             return entries;
         }
         const char* rawName = record->d_name;
@@ -66,8 +67,11 @@ Result read(const QString& folder, bool showHidden)
 
 QCoro::Task<Result> load(QString folder, bool showHidden)
 {
-    co_return co_await QtConcurrent::run(QThreadPool::globalInstance(),
-                                         [folder, showHidden] { return read(folder, showHidden); });
+    // g++ 12 destroys temporaries of a co_await expression twice: keep them in named locals.
+    QFuture<Result> reading = QtConcurrent::run(QThreadPool::globalInstance(),
+                                                [folder, showHidden] { return read(folder, showHidden); });
+    Result result = co_await reading;
+    co_return result;
 }
 
 } // namespace DirectoryLoader

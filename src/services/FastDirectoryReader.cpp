@@ -105,6 +105,7 @@ std::optional<QList<FileItem>> read(const QString& folder, bool showHidden)
             item.category = cached->category;
         }
     }
+    entries.squeeze(); // a large folder would otherwise hold up to twice its entries' room
     return entries;
 }
 

@@ -60,8 +60,18 @@ void build(const QString& root, const QString& description)
             hasText = true;
         }
 
-        QStringList words = line.split(u' ', Qt::SkipEmptyParts);
-        QString name = words.takeFirst();
+        QString name;
+        if (line.startsWith(u'"')) {
+            const qsizetype close = line.indexOf(u'"', 1);
+            if (close < 0)
+                fail(QStringLiteral("unclosed quote: ") + line);
+            name = line.mid(1, close - 1);
+            line = line.mid(close + 1);
+        } else {
+            name = line.section(u' ', 0, 0);
+            line = line.section(u' ', 1);
+        }
+        const QStringList words = line.split(u' ', Qt::SkipEmptyParts);
         qint64 size = -1;
         std::optional<QDateTime> modified;
         std::optional<mode_t> mode;

@@ -12,6 +12,7 @@
 //   old.txt mtime=2024-01-02T03:04:05Z
 //   locked/ mode=000             permissions (octal), applied after the whole tree
 //   link -> docs/a.txt           a symbolic link with this target, as written
+//   "with space/x.txt" = hi      a name holding spaces, in double quotes
 //
 // Blank lines and lines starting with "#" are ignored.
 namespace TreeBuilder {

@@ -1,0 +1,169 @@
+#include "model/FileItem.h"
+#include "support/Dates.h"
+
+#include "TreeBuilder.h"
+
+#include <gtest/gtest.h>
+
+
+namespace {
+
+TEST(FileItem, NormalisesItsPath)
+{
+    TempTree tree(QStringLiteral("a/b/d.txt = x\nfolder/"));
+    EXPECT_EQ(FileItem(tree.path(QStringLiteral("a/b/./c/../d.txt"))).url, tree.path(QStringLiteral("a/b/d.txt")));
+    const FileItem folder(tree.path(QStringLiteral("folder/")));
+    EXPECT_EQ(folder.url, tree.path(QStringLiteral("folder")));
+    EXPECT_EQ(folder.destination, folder.url);
+    EXPECT_EQ(folder.name, QStringLiteral("folder"));
+    EXPECT_TRUE(folder.isFolder);
+    EXPECT_EQ(folder.kind, QStringLiteral("Folder"));
+    EXPECT_FALSE(folder.size.has_value());
+    EXPECT_EQ(folder.category, FileCategory::folder);
+}
+
+TEST(FileItem, PlainFile)
+{
+    TempTree tree(QStringLiteral("notes.txt = hello\n.hidden = x\nREADME"));
+    const FileItem file(tree.path(QStringLiteral("notes.txt")));
+    EXPECT_FALSE(file.isFolder);
+    EXPECT_FALSE(file.isPackage);
+    EXPECT_FALSE(file.isHidden);
+    EXPECT_EQ(file.size, 5);
+    EXPECT_FALSE(Dates::isDistantPast(file.modified));
+    EXPECT_EQ(file.category, FileCategory::text);
+    EXPECT_FALSE(file.kind.isEmpty());
+    EXPECT_FALSE(file.cloud.has_value());
+    EXPECT_FALSE(file.brokenTarget.has_value());
+
+    EXPECT_TRUE(FileItem(tree.path(QStringLiteral(".hidden"))).isHidden);
+    const FileItem noExtension(tree.path(QStringLiteral("README")));
+    EXPECT_EQ(noExtension.kind, QStringLiteral("Document"));
+    EXPECT_EQ(noExtension.category, FileCategory::other);
+}
+
+TEST(FileItem, SymbolicLinks)
+{
+    TempTree tree(QStringLiteral(R"(
+        real/
+        photo.png = png
+        notes -> real
+        a/b/
+        a/b/rel -> ../x
+        gone.txt -> /nonexistent/tollin/target.txt
+        photo.txt -> photo.png
+        pics.jpg -> real
+        loop1 -> loop2
+        loop2 -> loop1
+    )"));
+
+    const FileItem toFolder(tree.path(QStringLiteral("notes")));
+    EXPECT_TRUE(toFolder.isFolder);
+    EXPECT_EQ(toFolder.category, FileCategory::folder);
+    EXPECT_FALSE(toFolder.size.has_value());
+    EXPECT_EQ(toFolder.destination, tree.path(QStringLiteral("real")));
+    EXPECT_EQ(toFolder.name, QStringLiteral("notes"));
+    EXPECT_FALSE(toFolder.brokenTarget.has_value());
+
+    const FileItem broken(tree.path(QStringLiteral("gone.txt")));
+    EXPECT_EQ(broken.brokenTarget, QStringLiteral("/nonexistent/tollin/target.txt"));
+    EXPECT_EQ(broken.kind, QStringLiteral("Broken link"));
+    EXPECT_FALSE(broken.size.has_value());
+    EXPECT_FALSE(broken.isFolder);
+
+    // A relative target is joined to the link's folder without normalising.
+    const FileItem relative(tree.path(QStringLiteral("a/b/rel")));
+    EXPECT_EQ(relative.brokenTarget, tree.path(QStringLiteral("a/b/../x")));
+
+    // The category follows the link's own name, not its destination.
+    const FileItem textLink(tree.path(QStringLiteral("photo.txt")));
+    EXPECT_EQ(textLink.category, FileCategory::text);
+    EXPECT_EQ(textLink.size, qint64(QByteArrayLiteral("photo.png").size())); // the link's own size
+    EXPECT_EQ(FileItem(tree.path(QStringLiteral("pics.jpg"))).category, FileCategory::folder);
+
+    const FileItem loop(tree.path(QStringLiteral("loop1")));
+    EXPECT_TRUE(loop.brokenTarget.has_value());
+    EXPECT_EQ(loop.kind, QStringLiteral("Broken link"));
+    EXPECT_FALSE(loop.isFolder);
+}
+
+TEST(FileItem, VanishedPathGetsDefaults)
+{
+    TempTree tree;
+    const FileItem missing(tree.path(QStringLiteral("gone.json")));
+    EXPECT_EQ(missing.name, QStringLiteral("gone.json"));
+    EXPECT_FALSE(missing.isFolder);
+    EXPECT_FALSE(missing.isHidden);
+    EXPECT_FALSE(missing.size.has_value());
+    EXPECT_EQ(missing.modified, Dates::distantPast());
+    EXPECT_TRUE(missing.kind.isEmpty());
+    EXPECT_EQ(missing.category, FileCategory::data);
+}
+
+TEST(FileItem, EqualityCoversEveryFieldIdentityOnlyTheUrl)
+{
+    TempTree tree(QStringLiteral("f.txt = a"));
+    const FileItem first(tree.path(QStringLiteral("f.txt")));
+    FileItem second = first;
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(qHash(first), qHash(second));
+    second.modified = second.modified.addSecs(5);
+    EXPECT_NE(first, second);
+    EXPECT_EQ(first.id(), second.id());
+    second = first;
+    second.brokenTarget = QString();
+    EXPECT_NE(first, second); // present-but-empty differs from absent
+}
+
+struct CategoryCase {
+    const char* name;
+    bool isFolder;
+    FileCategory::Value expected;
+};
+
+TEST(FileCategory, ClassifiesByExtension)
+{
+    const CategoryCase cases[] = {
+        {"photo.JPG", false, FileCategory::image},
+        {"clip.mp4", false, FileCategory::video},
+        {"song.mp3", false, FileCategory::audio},
+        {"paper.pdf", false, FileCategory::pdf},
+        {"disk.iso", false, FileCategory::diskImage},
+        {"mac.dmg", false, FileCategory::diskImage},
+        {"bundle.zip", false, FileCategory::archive},
+        {"bundle.tar", false, FileCategory::archive},
+        {"letter.docx", false, FileCategory::other},
+        {"main.ts", false, FileCategory::code},
+        {"Cargo.lock", false, FileCategory::code},
+        {"script.sh", false, FileCategory::code},
+        {"main.cpp", false, FileCategory::code},
+        {"tool.py", false, FileCategory::code},
+        {"config.json", false, FileCategory::data},
+        {"feed.xml", false, FileCategory::data},
+        {"table.csv", false, FileCategory::data},
+        {"list.yaml", false, FileCategory::data},
+        {"notes.txt", false, FileCategory::text},
+        {"readme.md", false, FileCategory::text},
+        {"Tool.app", false, FileCategory::app},
+        {"Tool.app", true, FileCategory::folder},
+        {"Makefile", false, FileCategory::other},
+        {"blob.unknownext", false, FileCategory::other},
+        {"pics.jpg", true, FileCategory::folder},
+    };
+    for (const auto& c : cases) {
+        const FileCategory category(QStringLiteral("/x/") + QString::fromUtf8(c.name), c.isFolder, false);
+        EXPECT_EQ(category, c.expected) << c.name;
+    }
+    EXPECT_EQ(FileCategory(QStringLiteral("/x/thing"), false, true), FileCategory::package);
+}
+
+TEST(FileCategory, SymbolsAndTints)
+{
+    EXPECT_EQ(FileCategory(FileCategory::folder).symbol(), QStringLiteral("folder.fill"));
+    EXPECT_EQ(FileCategory(FileCategory::code).symbol(), QStringLiteral("chevron.left.forwardslash.chevron.right"));
+    EXPECT_EQ(FileCategory(FileCategory::folder).tint(), Tint::ofToken(ColorToken::accent));
+    EXPECT_EQ(FileCategory(FileCategory::diskImage).tint(), FileCategory(FileCategory::archive).tint());
+    EXPECT_EQ(FileCategory(FileCategory::other).tint(), Tint::ofToken(ColorToken::textSecondary));
+}
+
+} // namespace

@@ -1,0 +1,140 @@
+#include "services/DirectoryWatcher.h"
+
+#include "platform/FolderEvents.h"
+
+#include "EventLoop.h"
+#include "TreeBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <memory>
+
+namespace {
+
+struct Counter {
+    int calls = 0;
+    Qt::HANDLE thread = nullptr;
+    std::function<void()> callback()
+    {
+        return [this] {
+            ++calls;
+            thread = QThread::currentThreadId();
+        };
+    }
+};
+
+TEST(DirectoryWatcher, ReportsCreateDeleteAndRenameOnTheMainThread)
+{
+    TempTree tree(QStringLiteral("watched/\nwatched/old.txt"));
+    DirectoryWatcher watcher;
+    Counter counter;
+    watcher.watch(tree.path(QStringLiteral("watched")), counter.callback());
+    ASSERT_TRUE(watcher.isArmed());
+
+    tree.add(QStringLiteral("watched/new.txt"));
+    ASSERT_TRUE(waitUntil([&] { return counter.calls > 0; }));
+    EXPECT_EQ(counter.thread, QThread::currentThreadId());
+
+    counter.calls = 0;
+    QFile::rename(tree.path(QStringLiteral("watched/old.txt")), tree.path(QStringLiteral("watched/renamed.txt")));
+    ASSERT_TRUE(waitUntil([&] { return counter.calls > 0; }));
+
+    counter.calls = 0;
+    QFile::remove(tree.path(QStringLiteral("watched/new.txt")));
+    ASSERT_TRUE(waitUntil([&] { return counter.calls > 0; }));
+}
+
+TEST(DirectoryWatcher, ReportsTheFolderItselfRenamedOrDeleted)
+{
+    TempTree tree(QStringLiteral("a/\nb/"));
+    DirectoryWatcher renamed, deleted;
+    Counter renamedCounter, deletedCounter;
+    renamed.watch(tree.path(QStringLiteral("a")), renamedCounter.callback());
+    deleted.watch(tree.path(QStringLiteral("b")), deletedCounter.callback());
+
+    QDir().rename(tree.path(QStringLiteral("a")), tree.path(QStringLiteral("a2")));
+    QDir().rmdir(tree.path(QStringLiteral("b")));
+    EXPECT_TRUE(waitUntil([&] { return renamedCounter.calls > 0 && deletedCounter.calls > 0; }));
+
+    // The deleted folder's watch is gone; re-arming on a new folder works.
+    tree.add(QStringLiteral("b/"));
+    deleted.watch(tree.path(QStringLiteral("b")), deletedCounter.callback());
+    deletedCounter.calls = 0;
+    tree.add(QStringLiteral("b/c.txt"));
+    EXPECT_TRUE(waitUntil([&] { return deletedCounter.calls > 0; }));
+}
+
+TEST(DirectoryWatcher, SecondWatchReplacesTheFirstAndReleaseStops)
+{
+    TempTree tree(QStringLiteral("first/\nsecond/"));
+    auto watcher = std::make_unique<DirectoryWatcher>();
+    Counter firstCounter, secondCounter;
+    watcher->watch(tree.path(QStringLiteral("first")), firstCounter.callback());
+    watcher->watch(tree.path(QStringLiteral("second")), secondCounter.callback());
+
+    tree.add(QStringLiteral("first/x.txt\nsecond/y.txt"));
+    ASSERT_TRUE(waitUntil([&] { return secondCounter.calls > 0; }));
+    drainEvents();
+    EXPECT_EQ(firstCounter.calls, 0);
+
+    const int watchesBefore = FolderEvents::shared().watchCount();
+    watcher.reset();
+    EXPECT_EQ(FolderEvents::shared().watchCount(), watchesBefore - 1);
+    secondCounter.calls = 0;
+    tree.add(QStringLiteral("second/z.txt"));
+    drainEvents();
+    EXPECT_EQ(secondCounter.calls, 0);
+}
+
+TEST(DirectoryWatcher, WatchersOfOneFolderShareAKernelWatch)
+{
+    TempTree tree(QStringLiteral("shared/"));
+    const int before = FolderEvents::shared().watchCount();
+    DirectoryWatcher one;
+    Counter oneCounter, twoCounter;
+    one.watch(tree.path(QStringLiteral("shared")), oneCounter.callback());
+    {
+        DirectoryWatcher two;
+        two.watch(tree.path(QStringLiteral("shared")), twoCounter.callback());
+        EXPECT_EQ(FolderEvents::shared().watchCount(), before + 1);
+        tree.add(QStringLiteral("shared/a.txt"));
+        EXPECT_TRUE(waitUntil([&] { return oneCounter.calls > 0 && twoCounter.calls > 0; }));
+    }
+    // Releasing one watcher leaves the other watching.
+    oneCounter.calls = 0;
+    tree.add(QStringLiteral("shared/b.txt"));
+    EXPECT_TRUE(waitUntil([&] { return oneCounter.calls > 0; }));
+}
+
+TEST(DirectoryWatcher, UnwatchableFolderStaysIdle)
+{
+    TempTree tree(QStringLiteral("file.txt"));
+    DirectoryWatcher watcher;
+    Counter counter;
+    watcher.watch(tree.path(QStringLiteral("missing")), counter.callback());
+    EXPECT_FALSE(watcher.isArmed());
+    watcher.watch(tree.path(QStringLiteral("file.txt")), counter.callback());
+    EXPECT_FALSE(watcher.isArmed());
+    drainEvents(50);
+    EXPECT_EQ(counter.calls, 0);
+}
+
+TEST(DirectoryWatcher, CallbackMayReleaseItsOwnWatcher)
+{
+    TempTree tree(QStringLiteral("w/"));
+    auto watcher = std::make_unique<DirectoryWatcher>();
+    int calls = 0;
+    watcher->watch(tree.path(QStringLiteral("w")), [&] {
+        ++calls;
+        watcher.reset();
+    });
+    tree.add(QStringLiteral("w/a\nw/b\nw/c"));
+    ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
+    drainEvents();
+    EXPECT_EQ(calls, 1);
+}
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "services/DirectoryLoader.h"
+#include "services/FastDirectoryReader.h"
+
+#include "TreeBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <algorithm>
+#include <unistd.h>
+
+namespace {
+
+QList<FileItem> sortedByName(QList<FileItem> items)
+{
+    std::sort(items.begin(), items.end(), [](const FileItem& a, const FileItem& b) { return a.name < b.name; });
+    return items;
+}
+
+QStringList names(const QList<FileItem>& items)
+{
+    QStringList result;
+    for (const FileItem& item : sortedByName(items))
+        result.append(item.name);
+    return result;
+}
+
+const char* mixedTree = R"(
+    docs/
+    a.txt = hello
+    b.txt = hi
+    photo.png = p
+    README
+    .DS_Store
+    .config/
+    notes -> docs
+    gone -> missing-target
+)";
+
+TEST(FolderReading, EmptyFolderGivesEmptyListFromBothReaders)
+{
+    TempTree tree(QStringLiteral("empty/"));
+    const auto bulk = FastDirectoryReader::read(tree.path(QStringLiteral("empty")), true);
+    ASSERT_TRUE(bulk.has_value());
+    EXPECT_TRUE(bulk->isEmpty());
+    const auto listed = DirectoryLoader::listEntries(tree.path(QStringLiteral("empty")), true);
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_TRUE(listed->isEmpty());
+}
+
+TEST(FolderReading, BulkReaderAgreesWithTheFallback)
+{
+    TempTree tree(QString::fromUtf8(mixedTree));
+    for (bool showHidden : {false, true}) {
+        const auto bulk = FastDirectoryReader::read(tree.root(), showHidden);
+        const auto listed = DirectoryLoader::listEntries(tree.root(), showHidden);
+        ASSERT_TRUE(bulk.has_value());
+        ASSERT_TRUE(listed.has_value());
+        EXPECT_EQ(sortedByName(*bulk), sortedByName(*listed)) << "showHidden " << showHidden;
+    }
+}
+
+TEST(FolderReading, EntryFields)
+{
+    TempTree tree(QString::fromUtf8(mixedTree));
+    const auto entries = FastDirectoryReader::read(tree.root(), false);
+    ASSERT_TRUE(entries.has_value());
+    EXPECT_EQ(names(*entries), (QStringList{"README", "a.txt", "b.txt", "docs", "gone", "notes", "photo.png"}));
+
+    const auto find = [&](const QString& name) {
+        return *std::find_if(entries->begin(), entries->end(), [&](const FileItem& e) { return e.name == name; });
+    };
+    const FileItem docs = find(QStringLiteral("docs"));
+    EXPECT_EQ(docs.url, tree.path(QStringLiteral("docs")));
+    EXPECT_EQ(docs.kind, QStringLiteral("Folder"));
+    EXPECT_FALSE(docs.size.has_value());
+    EXPECT_TRUE(docs.isFolder);
+
+    EXPECT_EQ(find(QStringLiteral("README")).kind, QStringLiteral("Document"));
+    EXPECT_EQ(find(QStringLiteral("a.txt")).kind, find(QStringLiteral("b.txt")).kind);
+    EXPECT_EQ(find(QStringLiteral("a.txt")).size, 5);
+    EXPECT_EQ(find(QStringLiteral("photo.png")).category, FileCategory::image);
+
+    const FileItem link = find(QStringLiteral("notes"));
+    EXPECT_TRUE(link.isFolder);
+    EXPECT_EQ(link.destination, tree.path(QStringLiteral("docs")));
+    const FileItem broken = find(QStringLiteral("gone"));
+    EXPECT_EQ(broken.kind, QStringLiteral("Broken link"));
+    EXPECT_EQ(broken.brokenTarget, tree.path(QStringLiteral("missing-target")));
+}
+
+TEST(FolderReading, HiddenEntriesFollowTheSwitch)
+{
+    TempTree tree(QString::fromUtf8(mixedTree));
+    const auto shown = FastDirectoryReader::read(tree.root(), true);
+    ASSERT_TRUE(shown.has_value());
+    int hidden = 0;
+    for (const FileItem& item : *shown) {
+        EXPECT_EQ(item.isHidden, item.name.startsWith(u'.')) << item.name.toStdString();
+        hidden += item.isHidden;
+    }
+    EXPECT_EQ(hidden, 2);
+}
+
+TEST(FolderReading, CloudStoreTestIsASubstringTest)
+{
+    TempTree tree(QStringLiteral("\"Library/Mobile Documents/inner/x.txt\"\nLibrary/CloudStorage/y.txt"));
+    EXPECT_FALSE(FastDirectoryReader::read(tree.path(QStringLiteral("Library/Mobile Documents/inner")), false).has_value());
+    // The store folder itself, without a closing slash, is read in bulk.
+    EXPECT_TRUE(FastDirectoryReader::read(tree.path(QStringLiteral("Library/Mobile Documents")), false).has_value());
+    EXPECT_TRUE(FastDirectoryReader::read(tree.path(QStringLiteral("Library/CloudStorage")), false).has_value());
+    const auto listed = DirectoryLoader::read(tree.path(QStringLiteral("Library/Mobile Documents/inner")), false);
+    ASSERT_TRUE(listed.has_value());
+    EXPECT_EQ(names(*listed), QStringList{"x.txt"});
+}
+
+TEST(FolderReading, FailuresReachTheCaller)
+{
+    TempTree tree(QStringLiteral("file.txt = x"));
+    const auto notAFolder = DirectoryLoader::read(tree.path(QStringLiteral("file.txt")), false);
+    ASSERT_FALSE(notAFolder.has_value());
+    EXPECT_EQ(notAFolder.error().code, ENOTDIR);
+    EXPECT_EQ(notAFolder.error().message, QStringLiteral("“file.txt” couldn’t be opened because it isn’t a folder."));
+
+    const auto missing = DirectoryLoader::read(tree.path(QStringLiteral("gone")), false);
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_EQ(missing.error().code, ENOENT);
+    EXPECT_EQ(missing.error().message, QStringLiteral("The folder “gone” doesn’t exist."));
+}
+
+TEST(FolderReading, UnreadableFolderFailsWithPermissionMessage)
+{
+    if (::geteuid() == 0)
+        GTEST_SKIP() << "permission bits do not stop root";
+    TempTree tree(QStringLiteral("locked/ mode=000\nlocked/inner.txt"));
+    EXPECT_FALSE(FastDirectoryReader::read(tree.path(QStringLiteral("locked")), false).has_value());
+    const auto result = DirectoryLoader::read(tree.path(QStringLiteral("locked")), false);
+    ASSERT_FALSE(result.has_value());
+    EXPECT_EQ(result.error().code, EACCES);
+    EXPECT_TRUE(result.error().message.contains(QStringLiteral("permission")));
+}
+
+TEST(FolderReading, NonUtf8NamesAreListed)
+{
+    TempTree tree;
+    const QByteArray raw = QFile::encodeName(tree.root()) + "/bad-\xff\xfe.txt";
+    FILE* file = std::fopen(raw.constData(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    const auto entries = DirectoryLoader::read(tree.root(), false);
+    ::unlink(raw.constData());
+    ASSERT_TRUE(entries.has_value());
+    ASSERT_EQ(entries->size(), 1);
+    EXPECT_TRUE(entries->first().name.startsWith(QStringLiteral("bad-")));
+    EXPECT_EQ(entries->first().category, FileCategory::text);
+}
+
+TEST(FolderReading, AsyncLoadReadsOffTheMainThread)
+{
+    TempTree tree(QStringLiteral("one.txt\ntwo/"));
+    const auto result = QCoro::waitFor(DirectoryLoader::load(tree.root(), false));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(names(*result), (QStringList{"one.txt", "two"}));
+    const auto failed = QCoro::waitFor(DirectoryLoader::load(tree.path(QStringLiteral("nope")), false));
+    EXPECT_FALSE(failed.has_value());
+}
+
+} // namespace
