@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <functional>
+
+// A window's undo and redo stacks, with the behaviour actions rely on:
+// - registerUndo() records a handler in the current group; setActionName()
+//   names that group. Registrations made in one turn of the event loop form
+//   one group (an implicit group closed when control returns to the loop),
+//   unless explicit beginUndoGrouping()/endUndoGrouping() calls group them.
+// - undo() runs the top group's handlers, last registered first. What they
+//   register meanwhile becomes the redo group, under the same action name;
+//   redo() does the converse. A registration outside undo and redo empties
+//   the redo stack.
+// Main thread only.
+class UndoManager : public QObject {
+    Q_OBJECT
+public:
+    explicit UndoManager(QObject* parent = nullptr);
+    ~UndoManager() override;
+
+    // `target` (optional) is what the handler acts on: when it is destroyed the
+    // handler is skipped, and removeAllActions(target) drops its handlers.
+    void registerUndo(std::function<void()> handler, QObject* target = nullptr);
+    void setActionName(const QString& name);
+
+    void beginUndoGrouping();
+    void endUndoGrouping();
+    int groupingLevel() const { return m_explicitLevel; }
+
+    bool canUndo() const;
+    bool canRedo() const;
+    QString undoActionName() const;
+    QString redoActionName() const;
+    // "Undo" or "Undo <name>", and the same for redo, for menus.
+    QString undoMenuItemTitle() const;
+    QString redoMenuItemTitle() const;
+
+    bool isUndoing() const { return m_state == State::undoing; }
+    bool isRedoing() const { return m_state == State::redoing; }
+
+    void undo();
+    void redo();
+
+    void removeAllActions();
+    void removeAllActions(QObject* target);
+
+    // Closes the implicit group of this event-loop turn now (normally done by the loop).
+    void closeImplicitGroup();
+
+signals:
+    // The stacks or their action names changed.
+    void changed();
+
+private:
+    struct Action {
+        std::function<void()> handler;
+        QPointer<QObject> target;
+        bool hasTarget = false;
+    };
+    struct Group {
+        QList<Action> actions;
+        QString name;
+    };
+    enum class State { normal, undoing, redoing };
+
+    Group* openGroup();
+    void closeGroup();
+    void runTop(QList<Group>& from, State state);
+
+    QList<Group> m_undoStack;
+    QList<Group> m_redoStack;
+    std::optional<Group> m_open;   // the group being registered into
+    int m_explicitLevel = 0;
+    bool m_implicitOpen = false;
+    bool m_closeScheduled = false;
+    State m_state = State::normal;
+};

@@ -1,0 +1,135 @@
+#include "platform/UndoManager.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <memory>
+
+namespace {
+
+// A value whose changes register their inverse, as file operations do.
+struct Counter {
+    UndoManager& undo;
+    int value = 0;
+
+    void set(int newValue, const QString& name)
+    {
+        const int old = value;
+        value = newValue;
+        undo.registerUndo([this, old, name] { set(old, name); });
+        undo.setActionName(name);
+    }
+};
+
+void turnEventLoop()
+{
+    QCoreApplication::processEvents();
+}
+
+TEST(UndoManager, UndoRegistersItsRedoUnderTheSameName)
+{
+    UndoManager undo;
+    Counter counter{undo};
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(undo.undoMenuItemTitle(), QStringLiteral("Undo"));
+
+    counter.set(1, QStringLiteral("Rename"));
+    turnEventLoop();
+    counter.set(2, QStringLiteral("Move to Trash"));
+    turnEventLoop();
+    EXPECT_TRUE(undo.canUndo());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move to Trash"));
+    EXPECT_EQ(undo.undoMenuItemTitle(), QStringLiteral("Undo Move to Trash"));
+
+    undo.undo();
+    EXPECT_EQ(counter.value, 1);
+    EXPECT_TRUE(undo.canRedo());
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Move to Trash"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename"));
+
+    undo.redo();
+    EXPECT_EQ(counter.value, 2);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move to Trash"));
+    EXPECT_FALSE(undo.canRedo());
+
+    undo.undo();
+    undo.undo();
+    EXPECT_EQ(counter.value, 0);
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Rename"));
+
+    // A new change empties the redo stack.
+    counter.set(5, QStringLiteral("New Folder"));
+    EXPECT_FALSE(undo.canRedo());
+}
+
+TEST(UndoManager, OneTurnOfTheEventLoopIsOneGroup)
+{
+    UndoManager undo;
+    Counter a{undo}, b{undo};
+    a.set(1, QStringLiteral("Paste"));
+    b.set(1, QStringLiteral("Paste"));
+    // Before the loop turns, the open group already counts.
+    EXPECT_TRUE(undo.canUndo());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Paste"));
+    turnEventLoop();
+    undo.undo();
+    EXPECT_EQ(a.value, 0);
+    EXPECT_EQ(b.value, 0);
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST(UndoManager, ExplicitGroupsNestAndUndoWithoutWaiting)
+{
+    UndoManager undo;
+    Counter a{undo}, b{undo};
+    undo.beginUndoGrouping();
+    a.set(1, QStringLiteral("Tidy Up"));
+    undo.beginUndoGrouping();
+    b.set(2, QStringLiteral("Tidy Up"));
+    undo.endUndoGrouping();
+    EXPECT_EQ(undo.groupingLevel(), 1);
+    undo.endUndoGrouping();
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Tidy Up"));
+    undo.undo();
+    EXPECT_EQ(a.value, 0);
+    EXPECT_EQ(b.value, 0);
+    undo.redo();
+    EXPECT_EQ(a.value, 1);
+    EXPECT_EQ(b.value, 2);
+}
+
+TEST(UndoManager, HandlersOfADestroyedTargetAreSkippedAndRemovable)
+{
+    UndoManager undo;
+    int calls = 0;
+    auto target = std::make_unique<QObject>();
+    undo.registerUndo([&] { ++calls; }, target.get());
+    undo.setActionName(QStringLiteral("Rename"));
+    turnEventLoop();
+    target.reset();
+    undo.undo();
+    EXPECT_EQ(calls, 0);
+
+    QObject other;
+    undo.registerUndo([&] { ++calls; }, &other);
+    turnEventLoop();
+    undo.removeAllActions(&other);
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST(UndoManager, ChangedIsSignalled)
+{
+    UndoManager undo;
+    int notices = 0;
+    QObject::connect(&undo, &UndoManager::changed, [&] { ++notices; });
+    Counter counter{undo};
+    counter.set(1, QStringLiteral("Rename"));
+    turnEventLoop();
+    EXPECT_GT(notices, 0);
+    const int before = notices;
+    undo.undo();
+    EXPECT_GT(notices, before);
+}
+
+} // namespace
