@@ -1,0 +1,55 @@
+#pragma once
+
+#include "support/Delay.h"
+
+#include <QList>
+#include <memory>
+
+// Delays that tests fire by hand. While a ManualDelays object lives, every
+// Delay::make() returns one of its delays.
+class ManualDelays {
+public:
+    class ManualDelay final : public Delay {
+    public:
+        void start(std::chrono::milliseconds delay, std::function<void()> action) override
+        {
+            m_delay = delay;
+            m_action = std::move(action);
+            ++m_starts;
+        }
+        void cancel() override { m_action = nullptr; }
+        bool isPending() const override { return bool(m_action); }
+
+        std::chrono::milliseconds delay() const { return m_delay; }
+        int starts() const { return m_starts; }
+        // Runs the pending call as if its time had come.
+        void fire()
+        {
+            auto action = std::move(m_action);
+            m_action = nullptr;
+            if (action)
+                action();
+        }
+
+    private:
+        std::chrono::milliseconds m_delay{0};
+        std::function<void()> m_action;
+        int m_starts = 0;
+    };
+
+    ManualDelays()
+    {
+        Delay::setFactory([this] {
+            auto delay = std::make_unique<ManualDelay>();
+            m_made.append(delay.get());
+            return delay;
+        });
+    }
+    ~ManualDelays() { Delay::setFactory({}); }
+
+    // Delays made so far, in order (owned by whoever made them).
+    const QList<ManualDelay*>& made() const { return m_made; }
+
+private:
+    QList<ManualDelay*> m_made;
+};
