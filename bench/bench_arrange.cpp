@@ -1,0 +1,108 @@
+// Arranging a pane's items: 100,000 entries sorted by name, and grouped by
+// date with headings; and a pane loading a folder of that size end to end
+// (read, arrange, publish) beside the bare read.
+#include "BenchSupport.h"
+
+#include "model/PaneState.h"
+#include "services/DirectoryLoader.h"
+#include "support/Dates.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int itemCount = 100'000;
+
+QList<FileItem> syntheticItems()
+{
+    static const char* words[] = {"report", "Invoice", "photo", "draft", "notes", "Budget", "scan", "IMG_", "résumé", "data"};
+    static const char* extensions[] = {".txt", ".jpg", ".pdf", ".md", ".png", ".docx", ""};
+    QRandomGenerator random(42);
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    QList<FileItem> items;
+    items.reserve(itemCount);
+    for (int i = 0; i < itemCount; ++i) {
+        FileItem item;
+        item.name = QString::fromUtf8(words[random.bounded(10)]) + QString::number(random.bounded(100000))
+            + QString::fromUtf8(extensions[random.bounded(7)]);
+        item.url = QStringLiteral("/bench/") + item.name + QString::number(i);
+        item.destination = item.url;
+        item.isFolder = random.bounded(20) == 0;
+        item.size = item.isFolder ? std::nullopt : std::optional<qint64>(random.bounded(1'000'000));
+        item.modified = now.addSecs(-qint64(random.bounded(3 * 365 * 86400)));
+        item.kind = item.isFolder ? QStringLiteral("Folder") : QStringLiteral("Document");
+        items.append(item);
+    }
+    return items;
+}
+
+void BM_ArrangeByName(benchmark::State& state)
+{
+    const QList<FileItem> items = syntheticItems();
+    PaneState::Arrangement arrangement;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PaneState::shown(PaneState::arranged(items, arrangement), arrangement, QDateTime::currentDateTimeUtc()));
+}
+
+void BM_ArrangeByDateWithGroups(benchmark::State& state)
+{
+    const QList<FileItem> items = syntheticItems();
+    PaneState::Arrangement arrangement;
+    arrangement.groupByDate = true;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(PaneState::shown(PaneState::arranged(items, arrangement), arrangement, QDateTime::currentDateTimeUtc()));
+}
+
+void makeFolder(const QString& root)
+{
+    for (int i = 0; i < itemCount; ++i) {
+        const QByteArray path = QFile::encodeName(root) + "/file-" + QByteArray::number(i) + (i % 3 ? ".txt" : ".jpg");
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+void BM_BareRead(benchmark::State& state)
+{
+    const QString folder = BenchSupport::benchFolder(makeFolder);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(DirectoryLoader::read(folder, false));
+}
+
+void BM_PaneLoad(benchmark::State& state)
+{
+    const QString folder = BenchSupport::benchFolder(makeFolder);
+    for (auto _ : state) {
+        PaneState pane(folder);
+        while (pane.isLoading())
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        benchmark::DoNotOptimize(pane.items().size());
+    }
+}
+
+} // namespace
+
+BENCHMARK(BM_ArrangeByName)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArrangeByDateWithGroups)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaneLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+int main(int argc, char** argv)
+{
+    QCoreApplication application(argc, argv);
+    // Keep the benchmark's frecency and defaults out of the user's home.
+    qputenv("XDG_DATA_HOME", "/tmp/tollin-bench-data");
+    qputenv("XDG_CONFIG_HOME", "/tmp/tollin-bench-config");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

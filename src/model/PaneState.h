@@ -1,0 +1,315 @@
+#pragma once
+
+#include "model/FileItem.h"
+#include "model/Listing.h"
+#include "model/SearchQuery.h"
+#include "model/SortKey.h"
+#include "model/ViewPreferences.h"
+#include "services/DirectoryWatcher.h"
+#include "services/git/RepoStatus.h"
+#include "services/properties/PropertyValue.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QUuid>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class Delay;
+
+// The observable model of one pane: the folder it shows (or a virtual listing
+// over it), the arranged items, selection and cursor, sorting, grouping and
+// filtering, the search fields, the view mode, the history, inline rename,
+// and the loading that keeps it fresh. Main thread only.
+//
+// Every observed field has a getter, a setter and a change signal; the signal
+// is emitted only when the value changes, except `headings`, which notifies
+// on every write. The implementation is split by concern:
+// PaneState.cpp (creation and fields), PaneStateLoading.cpp,
+// PaneStateNavigation.cpp and PaneStateArrangement.cpp.
+class PaneState : public QObject {
+    Q_OBJECT
+public:
+    // One date-group heading: its title and the number of rows under it.
+    struct Heading {
+        QString title;
+        int count = 0;
+        bool operator==(const Heading&) const = default;
+    };
+
+    using Positions = QHash<QString, int>;
+    using Headings = QMap<int, Heading>;
+    using PropertySortValues = QHash<QString, PropertyValue::SortValue>;
+
+    // Every setting the arrangement of a list depends on, taken on the main
+    // thread and handed to background work as a copy.
+    struct Arrangement {
+        SortKey key = SortKey::name;
+        bool ascending = true;
+        bool groupByDate = false;
+        bool keepsOrder = false;
+        QString filter;
+        IgnoredPaths ignored;
+        std::optional<PropertySortValues> property;
+        bool operator==(const Arrangement&) const = default;
+    };
+
+    // The result of one arrangement: what the pane shows.
+    struct Shown {
+        QList<FileItem> items;
+        Positions positions;
+        Headings headings;
+    };
+
+    // Items of this count and more are arranged off the main thread.
+    static constexpr int backgroundArrangeThreshold = 3000;
+    // The shortest delay of a reload after a folder change, and its factor of the last load time.
+    static constexpr std::chrono::milliseconds minimumReloadDelay{150};
+    static constexpr int reloadDelayFactor = 3;
+    // Polling while cloud items transfer, and after a cloud action.
+    static constexpr std::chrono::milliseconds cloudPollInterval{1000};
+    static constexpr std::chrono::seconds cloudWatchDuration{20};
+
+    explicit PaneState(const QString& url, QObject* parent = nullptr);
+    ~PaneState() override;
+
+    // Identity and location
+    QUuid id() const { return m_id; }
+    const QString& url() const { return m_url; }
+    void setUrl(const QString& url);
+    const std::optional<Listing>& listing() const { return m_listing; }
+    void setListing(const std::optional<Listing>& listing);
+    const std::optional<QString>& listingNote() const { return m_listingNote; }
+    void setListingNote(const std::optional<QString>& note);
+
+    // Loading state
+    bool isLoading() const { return m_isLoading; }
+    const std::optional<QString>& error() const { return m_error; }
+    std::chrono::nanoseconds lastLoadTime() const { return m_lastLoadTime; }
+
+    // Content
+    const QList<FileItem>& unsortedItems() const { return m_unsortedItems; }
+    const QList<FileItem>& arranged() const { return m_arranged; }
+    const QList<FileItem>& items() const { return m_items; }
+    const Positions& positions() const { return m_positions; }
+    const Headings& headings() const { return m_headings; }
+
+    // Arrangement parameters
+    SortKey sortKey() const { return m_sortKey; }
+    void setSortKey(SortKey key);
+    bool sortAscending() const { return m_sortAscending; }
+    void setSortAscending(bool ascending);
+    bool groupByDate() const { return m_groupByDate; }
+    void setGroupByDate(bool group);
+    const std::optional<QString>& propertySort() const { return m_propertySort; }
+    void setPropertySort(const std::optional<QString>& key);
+    bool sortChosen() const { return m_sortChosen; }
+    bool showHidden() const { return m_showHidden; }
+    void setShowHidden(bool show);
+
+    // Selection, cursor and rename
+    const QSet<QString>& selection() const { return m_selection; }
+    void setSelection(const QSet<QString>& selection);
+    const std::optional<QString>& cursor() const { return m_cursor; }
+    void setCursor(const std::optional<QString>& cursor);
+    const std::optional<QString>& anchor() const { return m_anchor; }
+    void setAnchor(const std::optional<QString>& anchor);
+    const std::optional<QString>& renaming() const { return m_renaming; }
+    void setRenaming(const std::optional<QString>& url);
+    const QSet<QString>& pendingSelection() const { return m_pendingSelection; }
+    const std::optional<QString>& pendingRename() const { return m_pendingRename; }
+    bool selectFirstOnLoad() const { return m_selectFirstOnLoad; }
+    void setSelectFirstOnLoad(bool select) { m_selectFirstOnLoad = select; }
+    int gridColumns() const { return m_gridColumns; }
+    void setGridColumns(int columns) { m_gridColumns = columns; }
+
+    // Search and filter fields
+    const QString& filter() const { return m_filter; }
+    void setFilter(const QString& filter);
+    bool isFiltering() const { return m_isFiltering; }
+    void setIsFiltering(bool filtering);
+    bool isEditingPath() const { return m_isEditingPath; }
+    void setIsEditingPath(bool editing);
+    SearchQuery::Scope searchScope() const { return m_searchScope; }
+    void setSearchScope(SearchQuery::Scope scope);
+    SearchQuery::Kind searchKind() const { return m_searchKind; }
+    void setSearchKind(SearchQuery::Kind kind);
+    SearchQuery::Changed searchChanged() const { return m_searchChanged; }
+    void setSearchChanged(SearchQuery::Changed changed);
+    int filterFocusRequest() const { return m_filterFocusRequest; }
+    void setFilterFocusRequest(int request);
+
+    // View
+    ViewMode viewMode() const { return m_viewMode; }
+    void setViewMode(ViewMode mode);
+    double iconSize() const { return m_iconSize; }
+    void setIconSize(double size);
+
+    // History
+    const QList<QString>& backStack() const { return m_backStack; }
+    const QList<QString>& forwardStack() const { return m_forwardStack; }
+
+    // Loading
+    void load(const QSet<QString>& selecting, bool isNewFolder);
+    void followCloudChanges();
+
+    // Navigation and history
+    void navigate(const QString& to, const QSet<QString>& selecting = {});
+    void reveal(const QList<QString>& urls, bool rename);
+    void show(const Listing& listing);
+    void closeListing();
+    bool canGoBack() const;
+    void goBack();
+    void goForward();
+    void goUp();
+    QList<QString> recentFolders() const;
+
+    // Arrangement
+    Arrangement arrangement() const;
+    std::optional<PropertySortValues> propertySortValues() const;
+    void applySort();
+    void applyFilter();
+    void sort(SortKey key);
+    void sort(SortKey key, bool ascending);
+    void sort(const QString& byProperty, bool ascending);
+
+    // Pure arrangement functions; callable on any thread.
+    static QList<FileItem> sorted(QList<FileItem> items, SortKey key, bool ascending);
+    static QList<FileItem> sorted(QList<FileItem> items, const PropertySortValues& values, bool ascending);
+    static QList<FileItem> arranged(const QList<FileItem>& items, const Arrangement& arrangement);
+    static QList<FileItem> filtered(const QList<FileItem>& items, const Arrangement& arrangement);
+    static Headings headings(const QList<FileItem>& items, const QDateTime& now);
+    static Positions positions(const QList<FileItem>& items);
+    // Filters a sorted list and builds its positions and headings.
+    static Shown shown(const QList<FileItem>& sortedItems, const Arrangement& arrangement, const QDateTime& now);
+
+    // The normalised form of a folder or item path, as the pane stores it.
+    static QString normalizedURL(const QString& url);
+
+signals:
+    void urlChanged();
+    void listingChanged();
+    void listingNoteChanged();
+    void isLoadingChanged();
+    void errorChanged();
+    void unsortedItemsChanged();
+    void itemsChanged();
+    void headingsChanged();
+    void sortKeyChanged();
+    void sortAscendingChanged();
+    void groupByDateChanged();
+    void propertySortChanged();
+    void showHiddenChanged();
+    void selectionChanged();
+    void cursorChanged();
+    void anchorChanged();
+    void renamingChanged();
+    void pendingSelectionChanged();
+    void pendingRenameChanged();
+    void filterChanged();
+    void isFilteringChanged();
+    void isEditingPathChanged();
+    void searchScopeChanged();
+    void searchKindChanged();
+    void searchChangedChanged();
+    void filterFocusRequestChanged();
+    void viewModeChanged();
+    void iconSizeChanged();
+    void backStackChanged();
+    void forwardStackChanged();
+
+private:
+    struct LoadRequest;
+
+    // Loading
+    QCoro::Task<> performLoad(LoadRequest request);
+    void publish(const LoadRequest& request, QList<FileItem> loaded, Arrangement snapshot, QList<FileItem> arrangedItems,
+                 Shown shown, bool isMostlyMedia);
+    void scheduleReload(std::chrono::milliseconds after);
+    void show(const QList<FileItem>& items);
+    void publishShown(Shown shown);
+    void setIsLoading(bool loading);
+    void setError(const std::optional<QString>& error);
+    void setUnsortedItems(const QList<FileItem>& items);
+    void setItems(const QList<FileItem>& items);
+    void setHeadings(const Headings& headings);
+    void setPendingSelection(const QSet<QString>& urls);
+    void setPendingRename(const std::optional<QString>& url);
+
+    // Navigation
+    void show(const QString& folder, const QSet<QString>& selecting);
+
+    // Arrangement
+    void runArrangement(bool resort);
+
+    template <typename T>
+    bool assign(T& field, const T& value, void (PaneState::*changed)());
+
+    // Identity and location
+    QUuid m_id;
+    QString m_url;
+    std::optional<Listing> m_listing;
+    std::optional<QString> m_listingNote;
+
+    // Loading state
+    bool m_isLoading = false;
+    std::optional<QString> m_error;
+    quint64 m_loadGeneration = 0;      // the current load; older loads never publish
+    std::chrono::nanoseconds m_lastLoadTime{0};
+    DirectoryWatcher m_watcher;
+    std::unique_ptr<Delay> m_reloadDebounce;
+    std::optional<QDateTime> m_cloudWatchUntil;
+    bool m_selectFirstOnLoad = false;
+
+    // Content
+    QList<FileItem> m_unsortedItems;
+    QList<FileItem> m_arranged;
+    QList<FileItem> m_items;
+    Positions m_positions;
+    Headings m_headings;
+    quint64 m_arrangeGeneration = 0;   // the current background arrangement
+
+    // Arrangement parameters
+    SortKey m_sortKey = SortKey::name;
+    bool m_sortAscending = true;
+    bool m_groupByDate = false;
+    std::optional<QString> m_propertySort;
+    bool m_sortChosen = false;
+    bool m_showHidden = false;
+
+    // Selection, cursor and rename
+    QSet<QString> m_selection;
+    std::optional<QString> m_cursor;
+    std::optional<QString> m_anchor;
+    std::optional<QString> m_renaming;
+    QSet<QString> m_pendingSelection;
+    std::optional<QString> m_pendingRename;
+    QString m_typeAhead;
+    QDateTime m_typeAheadTime;
+    int m_gridColumns = 1;
+
+    // Search and filter fields
+    QString m_filter;
+    bool m_isFiltering = false;
+    bool m_isEditingPath = false;
+    SearchQuery::Scope m_searchScope = SearchQuery::Scope::here;
+    SearchQuery::Kind m_searchKind = SearchQuery::Kind::any;
+    SearchQuery::Changed m_searchChanged = SearchQuery::Changed::any;
+    std::unique_ptr<Delay> m_searchDebounce;
+    bool m_isOpeningSavedSearch = false;
+    int m_filterFocusRequest = 0;
+
+    // View
+    ViewMode m_viewMode;
+    double m_iconSize = 72.0;
+
+    // History
+    QList<QString> m_backStack;
+    QList<QString> m_forwardStack;
+};

@@ -1,0 +1,360 @@
+// Arrangement: sorting, date grouping, filtering and the pane operations that re-arrange.
+#include "model/PaneState.h"
+
+#include "services/git/Git.h"
+#include "services/properties/FileProperties.h"
+#include "support/Clock.h"
+#include "support/DateGroup.h"
+#include "support/FuzzyMatch.h"
+#include "support/NameOrder.h"
+
+#include <QCoroFuture>
+#include <QCoroTask>
+#include <QPointer>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// Moves folders ahead of the other items, each part keeping its order.
+QList<FileItem> foldersFirst(const QList<FileItem>& items, const std::vector<qsizetype>& order)
+{
+    QList<FileItem> result;
+    result.reserve(items.size());
+    for (qsizetype index : order)
+        if (items.at(index).isFolder)
+            result.append(items.at(index));
+    for (qsizetype index : order)
+        if (!items.at(index).isFolder)
+            result.append(items.at(index));
+    return result;
+}
+
+std::vector<qsizetype> identityOrder(qsizetype count)
+{
+    std::vector<qsizetype> order(size_t(count));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    return order;
+}
+
+// Sort keys of the items' names, computed once per item.
+std::vector<QCollatorSortKey> nameKeys(const QList<FileItem>& items)
+{
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(items.size()));
+    for (const FileItem& item : items)
+        keys.push_back(NameOrder::sortKey(item.name));
+    return keys;
+}
+
+// The rank of each item's kind text in name order; equal kinds share a rank.
+std::vector<int> kindRanks(const QList<FileItem>& items)
+{
+    QHash<QString, int> rankOf;
+    for (const FileItem& item : items)
+        rankOf.insert(item.kind, 0);
+    QStringList kinds = rankOf.keys();
+    std::sort(kinds.begin(), kinds.end(), NameOrder::lessThan);
+    int rank = 0;
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        if (i > 0 && NameOrder::compare(kinds.at(i - 1), kinds.at(i)) != 0)
+            ++rank;
+        rankOf[kinds.at(i)] = rank;
+    }
+    std::vector<int> ranks;
+    ranks.reserve(size_t(items.size()));
+    for (const FileItem& item : items)
+        ranks.push_back(rankOf.value(item.kind));
+    return ranks;
+}
+
+template <typename Less>
+void stableSortOrder(std::vector<qsizetype>& order, bool ascending, Less less)
+{
+    if (ascending)
+        std::stable_sort(order.begin(), order.end(), less);
+    else
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return less(b, a); });
+}
+
+} // namespace
+
+QList<FileItem> PaneState::sorted(QList<FileItem> items, SortKey key, bool ascending)
+{
+    std::vector<qsizetype> order = identityOrder(items.size());
+    switch (key) {
+    case SortKey::name: {
+        const auto keys = nameKeys(items);
+        stableSortOrder(order, ascending, [&](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+        break;
+    }
+    case SortKey::kind: {
+        const auto ranks = kindRanks(items);
+        stableSortOrder(order, ascending, [&](qsizetype a, qsizetype b) { return ranks[size_t(a)] < ranks[size_t(b)]; });
+        break;
+    }
+    case SortKey::modified: {
+        std::vector<qint64> times;
+        times.reserve(size_t(items.size()));
+        for (const FileItem& item : items)
+            times.push_back(item.modified.toMSecsSinceEpoch());
+        stableSortOrder(order, ascending, [&](qsizetype a, qsizetype b) { return times[size_t(a)] < times[size_t(b)]; });
+        break;
+    }
+    case SortKey::size:
+        stableSortOrder(order, ascending, [&](qsizetype a, qsizetype b) {
+            return items.at(a).size.value_or(-1) < items.at(b).size.value_or(-1);
+        });
+        break;
+    }
+    return foldersFirst(items, order);
+}
+
+QList<FileItem> PaneState::sorted(QList<FileItem> items, const PropertySortValues& values, bool ascending)
+{
+    std::vector<qsizetype> order = identityOrder(items.size());
+    const auto names = nameKeys(items);
+    const auto byName = [&](qsizetype a, qsizetype b) { return names[size_t(a)].compare(names[size_t(b)]) < 0; };
+    if (values.isEmpty()) {
+        std::stable_sort(order.begin(), order.end(), byName);
+        return foldersFirst(items, order);
+    }
+
+    // A total order (has a value, number before text, the value, then the
+    // name), so the sort is well defined; a NaN sorts as the text "nan".
+    struct Key {
+        bool hasValue = false;
+        bool isNumber = false;
+        double number = 0;
+        QString text;
+        std::optional<QCollatorSortKey> collation;
+    };
+    std::vector<Key> keys(size_t(items.size()));
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const auto found = values.constFind(items.at(i).url);
+        if (found == values.constEnd())
+            continue;
+        Key& key = keys[size_t(i)];
+        key.hasValue = true;
+        if (found->isNumber() && !std::isnan(found->numberValue())) {
+            key.isNumber = true;
+            key.number = found->numberValue();
+        } else {
+            key.text = found->isNumber() ? QStringLiteral("nan") : found->textValue();
+            key.collation = NameOrder::sortKey(key.text);
+        }
+    }
+
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const Key& ka = keys[size_t(a)];
+        const Key& kb = keys[size_t(b)];
+        if (ka.hasValue != kb.hasValue)
+            return ka.hasValue;
+        if (!ka.hasValue)
+            return byName(a, b);
+        if (ka.isNumber != kb.isNumber)
+            return ascending ? ka.isNumber : kb.isNumber;
+        if (ka.isNumber) {
+            if (ka.number == kb.number)
+                return byName(a, b);
+            return ascending ? ka.number < kb.number : ka.number > kb.number;
+        }
+        if (ka.text == kb.text)
+            return byName(a, b);
+        const int collated = ka.collation->compare(*kb.collation);
+        if (collated == 0)
+            return byName(a, b);
+        return ascending ? collated < 0 : collated > 0;
+    });
+    return foldersFirst(items, order);
+}
+
+QList<FileItem> PaneState::arranged(const QList<FileItem>& items, const Arrangement& arrangement)
+{
+    if (arrangement.keepsOrder)
+        return items;
+    if (arrangement.groupByDate) {
+        QList<FileItem> result = items;
+        std::stable_sort(result.begin(), result.end(), [](const FileItem& a, const FileItem& b) { return a.modified > b.modified; });
+        return result;
+    }
+    if (arrangement.property)
+        return sorted(items, *arrangement.property, arrangement.ascending);
+    return sorted(items, arrangement.key, arrangement.ascending);
+}
+
+QList<FileItem> PaneState::filtered(const QList<FileItem>& items, const Arrangement& arrangement)
+{
+    const bool filtering = !arrangement.filter.isEmpty();
+    const bool hiding = !arrangement.ignored.isEmpty();
+    if (!filtering && !hiding)
+        return items;
+    QList<FileItem> result;
+    for (const FileItem& item : items) {
+        if (filtering && !FuzzyMatch::score(arrangement.filter, item.name))
+            continue;
+        if (hiding && arrangement.ignored.contains(item.url))
+            continue;
+        result.append(item);
+    }
+    return result;
+}
+
+PaneState::Headings PaneState::headings(const QList<FileItem>& items, const QDateTime& now)
+{
+    Headings result;
+    QString current;
+    int first = -1;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString title = DateGroup::title(items.at(i).modified, now);
+        if (first >= 0 && title == current) {
+            ++result[first].count;
+            continue;
+        }
+        first = int(i);
+        current = title;
+        result.insert(first, Heading{title, 1});
+    }
+    return result;
+}
+
+PaneState::Positions PaneState::positions(const QList<FileItem>& items)
+{
+    Positions result;
+    result.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (!result.contains(items.at(i).url)) // a url listed twice keeps its first row
+            result.insert(items.at(i).url, int(i));
+    }
+    return result;
+}
+
+PaneState::Shown PaneState::shown(const QList<FileItem>& sortedItems, const Arrangement& arrangement, const QDateTime& now)
+{
+    Shown result;
+    result.items = filtered(sortedItems, arrangement);
+    result.positions = positions(result.items);
+    if (arrangement.groupByDate)
+        result.headings = headings(result.items, now);
+    return result;
+}
+
+PaneState::Arrangement PaneState::arrangement() const
+{
+    Arrangement result;
+    result.key = m_sortKey;
+    result.ascending = m_sortAscending;
+    result.groupByDate = m_groupByDate;
+    if (m_listing) {
+        const auto kind = m_listing->kind.which();
+        const bool delivered = kind == Listing::Kind::Case::search || kind == Listing::Kind::Case::recents
+            || kind == Listing::Kind::Case::screenshots;
+        result.keepsOrder = delivered && !m_sortChosen;
+    }
+    const bool searching = m_listing && m_listing->kind.which() == Listing::Kind::Case::search;
+    result.filter = searching ? QString() : m_filter;
+    if (Git::shared().hidesIgnored() && !m_listing) {
+        if (auto status = Git::shared().status(m_url))
+            result.ignored = status->ignored;
+    }
+    result.property = propertySortValues();
+    return result;
+}
+
+std::optional<PaneState::PropertySortValues> PaneState::propertySortValues() const
+{
+    if (!m_propertySort || m_groupByDate)
+        return std::nullopt;
+    FileProperties& properties = FileProperties::shared();
+    const PropertyType type = properties.type(*m_propertySort, m_url, m_unsortedItems);
+    PropertySortValues values;
+    const auto& cached = properties.values();
+    for (const FileItem& item : m_unsortedItems) {
+        const auto entry = cached.constFind(item.url);
+        if (entry == cached.constEnd())
+            continue;
+        const auto value = entry->constFind(*m_propertySort);
+        if (value != entry->constEnd())
+            values.insert(item.url, value->sortKey(type));
+    }
+    return values;
+}
+
+void PaneState::applySort()
+{
+    runArrangement(true);
+}
+
+void PaneState::applyFilter()
+{
+    runArrangement(false);
+}
+
+void PaneState::runArrangement(bool resort)
+{
+    const Arrangement snapshot = arrangement();
+    const quint64 generation = ++m_arrangeGeneration;
+    const QList<FileItem> source = resort ? m_unsortedItems : m_arranged;
+
+    if (source.size() < backgroundArrangeThreshold) {
+        if (resort)
+            m_arranged = arranged(source, snapshot);
+        show(filtered(m_arranged, snapshot));
+        return;
+    }
+
+    const QDateTime now = Clock::now();
+    QPointer<PaneState> self(this);
+    auto work = [source, snapshot, now, resort] {
+        QList<FileItem> sortedItems = resort ? arranged(source, snapshot) : source;
+        Shown result = shown(sortedItems, snapshot, now);
+        return std::make_pair(std::move(sortedItems), std::move(result));
+    };
+    auto future = QtConcurrent::run(work);
+    QCoro::connect(std::move(future), this, [self, generation, resort](std::pair<QList<FileItem>, Shown> result) {
+        if (!self || self->m_arrangeGeneration != generation)
+            return;
+        if (resort)
+            self->m_arranged = std::move(result.first);
+        self->publishShown(std::move(result.second));
+    });
+}
+
+void PaneState::sort(SortKey key)
+{
+    m_sortChosen = true;
+    setPropertySort(std::nullopt);
+    if (m_groupByDate) {
+        setGroupByDate(false);
+        return;
+    }
+    if (key == m_sortKey) {
+        setSortAscending(!m_sortAscending);
+        return;
+    }
+    // Set both before re-arranging once.
+    assign(m_sortAscending, key == SortKey::name || key == SortKey::kind, &PaneState::sortAscendingChanged);
+    setSortKey(key);
+}
+
+void PaneState::sort(SortKey key, bool ascending)
+{
+    m_sortChosen = true;
+    setPropertySort(std::nullopt);
+    assign(m_groupByDate, false, &PaneState::groupByDateChanged);
+    assign(m_sortAscending, ascending, &PaneState::sortAscendingChanged);
+    setSortKey(key);
+}
+
+void PaneState::sort(const QString& byProperty, bool ascending)
+{
+    m_sortChosen = true;
+    assign(m_groupByDate, false, &PaneState::groupByDateChanged);
+    setPropertySort(byProperty);
+    assign(m_sortAscending, ascending, &PaneState::sortAscendingChanged);
+    applySort();
+}

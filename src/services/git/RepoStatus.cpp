@@ -1,0 +1,17 @@
+#include "services/git/RepoStatus.h"
+
+bool IgnoredPaths::contains(const QString& path) const
+{
+    if (paths.isEmpty())
+        return false;
+    QString current = path;
+    while (current.size() > root.size()) {
+        if (paths.contains(current))
+            return true;
+        const qsizetype slash = current.lastIndexOf(u'/');
+        if (slash <= 0)
+            break;
+        current.truncate(slash);
+    }
+    return false;
+}
