@@ -1,6 +1,7 @@
 #include "services/themes/BuiltInThemes.h"
 #include "services/themes/ThemeStore.h"
 
+#include <cmath>
 #include <gtest/gtest.h>
 
 namespace {

@@ -3,6 +3,7 @@
 
 #include "FakeAppearancePortal.h"
 
+#include "model/FileCategory.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
@@ -74,6 +75,10 @@ TEST_F(ThemeStoreTest, StartsWithTheBuiltInThemesAndPublishesTheBase)
     EXPECT_EQ(Theme::background.color(true), QColor(0x10, 0x10, 0x12));
     EXPECT_EQ(Theme::resolve(Tint::ofToken(ColorToken::text), false), QColor(0x1B, 0x1B, 0x1F));
     EXPECT_EQ(Theme::resolve(Tint::rgb(0.25, 0.66, 0.62), true), QColor::fromRgbF(0.25f, 0.66f, 0.62f));
+    // Category tints resolve through the same tokens.
+    EXPECT_EQ(Theme::resolve(FileCategory(FileCategory::folder).tint(), true), Theme::accent.color(true));
+    EXPECT_EQ(Theme::resolve(FileCategory(FileCategory::text).tint(), false), Theme::textSecondary.color(false));
+    EXPECT_EQ(Theme::resolve(FileCategory(FileCategory::image).tint(), false), QColor::fromRgbF(0.25f, 0.66f, 0.62f));
 }
 
 TEST_F(ThemeStoreTest, LoadsUserFilesInPathOrderAndReportsBrokenOnes)

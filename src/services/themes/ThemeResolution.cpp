@@ -1,6 +1,8 @@
 // Resolution of a theme name into light and dark palettes.
 #include "services/themes/ThemeStore.h"
 
+#include <algorithm>
+
 namespace {
 
 const QString baseThemeName = QStringLiteral("Tollin");
