@@ -21,7 +21,8 @@ public:
         dark,
     };
 
-    // The process's appearance, over the desktop portal; created on first use.
+    // The process's appearance, over the desktop portal; created on first use on
+    // the main thread (the theme store creates it at start-up).
     static ApplicationAppearance& shared();
 
     explicit ApplicationAppearance(std::unique_ptr<AppearancePortal> portal, QObject* parent = nullptr);
