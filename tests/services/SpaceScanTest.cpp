@@ -256,3 +256,25 @@ TEST(SpaceScan, RemovingAChildShrinksEveryAncestorAndKeepsTheOrder)
     EXPECT_EQ(parent->children[0]->name, QStringLiteral("mid"));
     EXPECT_EQ(parent->children[1]->name, QStringLiteral("low"));
 }
+
+TEST(SpaceScan, VolumesMountedInsideAddNothing)
+{
+    // /dev normally holds other volumes (/dev/pts, /dev/shm, /dev/mqueue).
+    struct stat dev, inner;
+    QString mounted;
+    for (const char* candidate : {"/dev/pts", "/dev/shm", "/dev/mqueue"})
+        if (::stat("/dev", &dev) == 0 && ::stat(candidate, &inner) == 0 && S_ISDIR(inner.st_mode) && inner.st_dev != dev.st_dev)
+        {
+            mounted = QString::fromLatin1(candidate + 5);
+            break;
+        }
+    if (mounted.isEmpty())
+        GTEST_SKIP() << "no volume is mounted inside /dev here";
+    const auto root = SpaceScan::scan(QStringLiteral("/dev"), [] { return false; });
+    ASSERT_TRUE(root);
+    const SpaceNode* node = child(*root, mounted);
+    ASSERT_TRUE(node);
+    EXPECT_EQ(node->size, 0);
+    EXPECT_TRUE(node->children.empty());
+    EXPECT_EQ(node->smallCount, 0);
+}
