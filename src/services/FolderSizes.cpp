@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "services/SpaceScan.h"
 #include "support/CacheTrimming.h"
+#include "support/Clock.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -12,11 +13,10 @@ FolderSizes& FolderSizes::shared()
     return *instance;
 }
 
-FolderSizes::FolderSizes(UserDefaults& defaults, Measure measure, Clock now, QObject* parent)
+FolderSizes::FolderSizes(UserDefaults& defaults, Measure measure, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
     , m_measure(measure ? std::move(measure) : Measure([](const QString& url) { return SpaceScan::measureIfReadable(url); }))
-    , m_now(now ? std::move(now) : Clock([] { return QDateTime::currentDateTimeUtc(); }))
     , m_isEnabled(defaults.boolean(enabledKey).value_or(true))
 {
     m_pool.setObjectName(QStringLiteral("FolderSizes"));
@@ -97,7 +97,7 @@ void FolderSizes::store(const QString& url, std::optional<qint64> bytes)
     if (!bytes)
         return;
     m_sizes.insert(url, *bytes);
-    m_measuredAt.insert(url, m_now());
+    m_measuredAt.insert(url, Clock::now());
     trimOldest(m_sizes, m_measuredAt, limit);
     emit sizesChanged();
 }

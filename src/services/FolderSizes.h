@@ -23,7 +23,6 @@ public:
     // Measures a folder off the main thread: its bytes on disk, or nothing
     // when the folder cannot be opened.
     using Measure = std::function<std::optional<qint64>(const QString& url)>;
-    using Clock = std::function<QDateTime()>;
 
     static constexpr qsizetype limit = 5000;
     static constexpr int maxRunning = 2;
@@ -31,7 +30,7 @@ public:
 
     static FolderSizes& shared();
 
-    explicit FolderSizes(UserDefaults& defaults, Measure measure = {}, Clock now = {}, QObject* parent = nullptr);
+    explicit FolderSizes(UserDefaults& defaults, Measure measure = {}, QObject* parent = nullptr);
     ~FolderSizes() override;
 
     bool isEnabled() const { return m_isEnabled; }
@@ -65,7 +64,6 @@ private:
 
     UserDefaults& m_defaults;
     Measure m_measure;
-    Clock m_now;
     bool m_isEnabled = true;
     QHash<QString, qint64> m_sizes;
     QHash<QString, QDateTime> m_measuredAt;

@@ -1,12 +1,14 @@
 #include "services/FolderSizes.h"
 
+#include "EventLoop.h"
 #include "TestEnvironment.h"
 #include "TreeBuilder.h"
 #include "platform/UserDefaults.h"
+#include "support/Clock.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <condition_variable>
@@ -14,20 +16,6 @@
 #include <mutex>
 
 namespace {
-
-// Runs the event loop until `done` holds (results of background work arrive
-// through it), failing after a generous deadline.
-bool waitUntil(const std::function<bool()>& done)
-{
-    QDeadlineTimer deadline(20'000);
-    while (!done()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::yieldCurrentThread();
-    }
-    return true;
-}
 
 // A measurement that blocks until the test opens its gate, and records what started.
 class Gates {
@@ -114,14 +102,14 @@ TEST_F(FolderSizesTest, RunsTwoAtATimeAndQueuesEachFolderOnce)
     EXPECT_EQ(gates.started().size(), 2);
 
     gates.open(a);
-    ASSERT_TRUE(waitUntil([&] { return sizes.sizes().contains(a); }));
+    ASSERT_TRUE(waitUntil([&] { return sizes.sizes().contains(a); }, 20000));
     EXPECT_EQ(sizes.sizes().value(a), 2);
     ASSERT_TRUE(gates.waitForStarted(3));
     EXPECT_EQ(gates.started().last(), c);
     EXPECT_TRUE(sizes.waiting().isEmpty());
 
     gates.openAll({b, c});
-    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0; }, 20000));
     EXPECT_EQ(sizes.sizes().size(), 3);
 
     // Fresh: not measured again until the folder is modified after its measurement.
@@ -130,7 +118,7 @@ TEST_F(FolderSizesTest, RunsTwoAtATimeAndQueuesEachFolderOnce)
     EXPECT_EQ(sizes.running(), 0);
     sizes.request(a, sizes.measuredAt().value(a).addSecs(1));
     ASSERT_TRUE(gates.waitForStarted(4));
-    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0; }));
+    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0; }, 20000));
 }
 
 TEST_F(FolderSizesTest, ForgetWithdrawsOnlyWaitingRequestsAndTurningOffKeepsTheQueue)
@@ -150,7 +138,7 @@ TEST_F(FolderSizesTest, ForgetWithdrawsOnlyWaitingRequestsAndTurningOffKeepsTheQ
     EXPECT_EQ(sizes.waiting(), QStringList{d});
 
     gates.openAll({a, b, d});
-    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0 && sizes.waiting().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0 && sizes.waiting().isEmpty(); }, 20000));
     EXPECT_EQ(QSet<QString>(sizes.sizes().keyBegin(), sizes.sizes().keyEnd()), (QSet<QString>{a, b, d}));
     EXPECT_FALSE(gates.started().contains(c));
 }
@@ -158,17 +146,19 @@ TEST_F(FolderSizesTest, ForgetWithdrawsOnlyWaitingRequestsAndTurningOffKeepsTheQ
 TEST_F(FolderSizesTest, TheNewestFiveThousandSizesAreKept)
 {
     QDateTime clock = modified;
-    FolderSizes sizes(defaults, [](const QString&) { return std::optional<qint64>(7); }, [&] {
+    Clock::setNowForTesting([&] {
         clock = clock.addSecs(1);
         return clock;
     });
+    const auto restore = qScopeGuard([] { Clock::setNowForTesting({}); });
+    FolderSizes sizes(defaults, [](const QString&) { return std::optional<qint64>(7); });
     for (int i = 0; i < FolderSizes::limit; ++i)
         sizes.request(QStringLiteral("/f%1").arg(i), modified);
-    ASSERT_TRUE(waitUntil([&] { return sizes.sizes().size() == FolderSizes::limit; }));
+    ASSERT_TRUE(waitUntil([&] { return sizes.sizes().size() == FolderSizes::limit; }, 20000));
     const QDateTime newestBefore = clock;
 
     sizes.request(QStringLiteral("/last"), modified);
-    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0 && sizes.sizes().size() < FolderSizes::limit; }));
+    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0 && sizes.sizes().size() < FolderSizes::limit; }, 20000));
     EXPECT_EQ(sizes.sizes().size(), 3750);
     EXPECT_EQ(sizes.measuredAt().size(), 3750);
     EXPECT_TRUE(sizes.sizes().contains(QStringLiteral("/last")));
@@ -186,7 +176,7 @@ TEST_F(FolderSizesTest, RealFoldersAreMeasuredAndUnreadableOnesStayUnknown)
     const QString missing = tree.path(QStringLiteral("missing"));
     sizes.request(folder, modified);
     sizes.request(missing, modified);
-    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0 && sizes.waiting().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0 && sizes.waiting().isEmpty(); }, 20000));
     EXPECT_EQ(sizes.sizes().value(folder, -1), FolderSizes::measure(folder));
     EXPECT_FALSE(sizes.sizes().contains(missing));
     EXPECT_FALSE(sizes.measuredAt().contains(missing));

@@ -7,7 +7,7 @@
 #include "TreeBuilder.h"
 #include "platform/ExtendedAttributes.h"
 #include "platform/FileLabels.h"
-#include "support/TintColors.h"
+#include "services/themes/Theme.h"
 
 #include <QApplication>
 #include <QFile>
@@ -95,7 +95,7 @@ TEST(FileIcon, DrawsTheCategorySymbolAtEightTenthsOfItsSizeInTheTint)
     EXPECT_EQ(package.size(), QSize(64, 64));
     EXPECT_EQ(FileIcon::symbolName(package.item()), QStringLiteral("shippingbox"));
     const QImage image = render(package);
-    EXPECT_TRUE(near(solidColor(image), TintColors::color(ColorToken::textSecondary)));
+    EXPECT_TRUE(near(solidColor(image), Theme::textSecondary.color()));
     // Nothing is drawn outside the centred 0.8 square.
     for (int i = 0; i < 64; ++i) {
         ASSERT_EQ(qAlpha(image.pixel(i, 0)), 0);
@@ -104,7 +104,7 @@ TEST(FileIcon, DrawsTheCategorySymbolAtEightTenthsOfItsSizeInTheTint)
     }
 
     FileIcon photo(entry(QStringLiteral("/x/a.png"), FileCategory::image), 64);
-    EXPECT_TRUE(near(solidColor(render(photo)), TintColors::resolve(FileCategory(FileCategory::image).tint())));
+    EXPECT_TRUE(near(solidColor(render(photo)), Theme::resolve(FileCategory(FileCategory::image).tint())));
 }
 
 TEST(FileIcon, ABrokenLinkShowsTheOrangeTriangleWhateverItsName)
@@ -145,7 +145,7 @@ TEST(AppIconImage, ShowsThePlaceholderUntilTheIconArrivesAndCachedIconsAtOnce)
     view.show();
     EXPECT_FALSE(view.shownImage());
     const QImage placeholder = render(view);
-    EXPECT_EQ(qAlpha(placeholder.pixel(20, 20)), TintColors::color(ColorToken::hover).alpha());
+    EXPECT_EQ(qAlpha(placeholder.pixel(20, 20)), Theme::hover.color().alpha());
     EXPECT_EQ(qAlpha(placeholder.pixel(0, 0)), 0); // rounded corner
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownImage().has_value(); }, 20'000));
     const QImage iconA = *view.shownImage();
@@ -190,11 +190,11 @@ TEST(CloudBadge, DrawsOnlyForCloudStatesThatNeedIt)
     CloudBadge badge(FileItem::CloudState::cloudOnly);
     EXPECT_EQ(badge.toolTip(), QStringLiteral("In the cloud only. Opening it downloads it."));
     EXPECT_EQ(badge.accessibleName(), QStringLiteral("In the cloud only"));
-    EXPECT_TRUE(near(solidColor(render(badge)), TintColors::color(ColorToken::textTertiary)));
+    EXPECT_TRUE(near(solidColor(render(badge)), Theme::textTertiary.color()));
 
     badge.setState(FileItem::CloudState::uploading);
     EXPECT_EQ(badge.toolTip(), QStringLiteral("Uploading"));
-    EXPECT_TRUE(near(solidColor(render(badge)), TintColors::color(ColorToken::accent)));
+    EXPECT_TRUE(near(solidColor(render(badge)), Theme::accent.color()));
 
     badge.setState(FileItem::CloudState::downloading);
     badge.show();
@@ -213,7 +213,7 @@ TEST(CloudBadge, DrawsOnlyForCloudStatesThatNeedIt)
 TEST(TagDots, ColoursComeFromTheIndexThenTheNameThenTheTertiaryColour)
 {
     const QColor red = FileLabels::colors()[6];
-    const QColor tertiary = TintColors::color(ColorToken::textTertiary);
+    const QColor tertiary = Theme::textTertiary.color();
     const struct {
         qint64 index;
         const char* name;
@@ -252,10 +252,10 @@ TEST(TagDots, ShowsThreeDotsAndNamesEveryTag)
     const QImage image = render(dots);
     EXPECT_EQ(image.pixelColor(4, 5), FileLabels::colors()[6]);  // first dot, left of the overlap
     EXPECT_EQ(image.pixelColor(11, 5), FileLabels::colors()[4]); // second dot, over the first
-    EXPECT_EQ(image.pixelColor(20, 5), TintColors::color(ColorToken::textTertiary));
+    EXPECT_EQ(image.pixelColor(20, 5), Theme::textTertiary.color());
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0); // outside the circle
     // The border, inside the circle, in the background colour.
-    EXPECT_TRUE(near(image.pixelColor(20, 0), TintColors::color(ColorToken::background)) || qAlpha(image.pixel(20, 0)) < 255);
+    EXPECT_TRUE(near(image.pixelColor(20, 0), Theme::background.color()) || qAlpha(image.pixel(20, 0)) < 255);
 
     TagDots none(tree.path(QStringLiteral("plain.txt")));
     EXPECT_EQ(none.sizeHint(), QSize(0, 0));

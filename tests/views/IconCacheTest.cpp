@@ -2,7 +2,7 @@
 
 #include "TreeBuilder.h"
 #include "platform/IconTheme.h"
-#include "support/TintColors.h"
+#include "services/themes/Theme.h"
 #include "views/icons/SymbolImage.h"
 
 #include <QImage>
@@ -65,7 +65,7 @@ TEST(IconCache, WithoutAThemeIconTheCategorySymbolIsDrawn)
             QPainter painter(&expected);
             const int inset = (IconCache::iconPixels - symbolPixels) / 2;
             painter.drawImage(QPoint(inset, inset),
-                              SymbolImage::render(FileCategory(category).symbol(), symbolPixels, TintColors::resolve(FileCategory(category).tint())));
+                              SymbolImage::render(FileCategory(category).symbol(), symbolPixels, Theme::resolve(FileCategory(category).tint())));
         }
         EXPECT_EQ(image.convertToFormat(QImage::Format_ARGB32), expected.convertToFormat(QImage::Format_ARGB32))
             << url.toStdString();

@@ -1,6 +1,6 @@
 #include "views/icons/AppIconImage.h"
 
-#include "support/TintColors.h"
+#include "services/themes/Theme.h"
 #include "views/icons/IconCache.h"
 
 #include <QPainter>
@@ -87,5 +87,5 @@ void AppIconImage::paintEvent(QPaintEvent*)
     }
     QPainterPath placeholder;
     placeholder.addRoundedRect(QRectF(rect()), placeholderRadius, placeholderRadius);
-    painter.fillPath(placeholder, TintColors::color(ColorToken::hover));
+    painter.fillPath(placeholder, Theme::hover.color());
 }

@@ -1,6 +1,6 @@
 #include "views/icons/CloudBadge.h"
 
-#include "support/TintColors.h"
+#include "services/themes/Theme.h"
 #include "views/icons/SymbolImage.h"
 
 #include <QPainter>
@@ -57,10 +57,10 @@ void CloudBadge::paintEvent(QPaintEvent*)
     QColor color;
     if (m_state == FileItem::CloudState::cloudOnly) {
         symbol = QStringLiteral("icloud.and.arrow.down");
-        color = TintColors::color(ColorToken::textTertiary);
+        color = Theme::textTertiary.color();
     } else if (m_state == FileItem::CloudState::uploading) {
         symbol = QStringLiteral("icloud.and.arrow.up");
-        color = TintColors::color(ColorToken::accent);
+        color = Theme::accent.color();
     } else {
         return;
     }

@@ -1,6 +1,6 @@
 #include "views/icons/FileIcon.h"
 
-#include "support/TintColors.h"
+#include "services/themes/Theme.h"
 #include "views/icons/AppIconImage.h"
 #include "views/icons/SymbolImage.h"
 
@@ -64,7 +64,7 @@ QString FileIcon::symbolName(const FileItem& item)
 
 QColor FileIcon::symbolColor(const FileItem& item)
 {
-    return item.brokenTarget ? warningOrange() : TintColors::resolve(item.category.tint());
+    return item.brokenTarget ? warningOrange() : Theme::resolve(item.category.tint());
 }
 
 void FileIcon::paintSymbol(QPainter& painter, const QRectF& frame, const FileItem& item)

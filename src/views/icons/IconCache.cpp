@@ -1,12 +1,14 @@
 #include "views/icons/IconCache.h"
 
 #include "platform/FileTypes.h"
+#include "platform/ApplicationAppearance.h"
 #include "platform/IconTheme.h"
 #include "support/Paths.h"
-#include "support/TintColors.h"
+#include "services/themes/Theme.h"
 #include "views/icons/SymbolImage.h"
 
 #include <QCache>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QImageReader>
 #include <QMimeDatabase>
@@ -112,7 +114,7 @@ QImage fetch(const FileItem& item, const IconTheme& theme)
     QImage image(iconPixels, iconPixels, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
     const int symbolPixels = int(iconPixels * 0.8);
-    const QImage symbol = SymbolImage::render(item.category.symbol(), symbolPixels, TintColors::resolve(item.category.tint()));
+    const QImage symbol = SymbolImage::render(item.category.symbol(), symbolPixels, Theme::resolve(item.category.tint()));
     QPainter painter(&image);
     painter.drawImage(QPoint((iconPixels - symbolPixels) / 2, (iconPixels - symbolPixels) / 2), symbol);
     return image;
@@ -120,6 +122,8 @@ QImage fetch(const FileItem& item, const IconTheme& theme)
 
 QFuture<QImage> load(const FileItem& item)
 {
+    if (QThread::currentThread() == QCoreApplication::instance()->thread())
+        prepare();
     if (auto image = cached(item))
         return QtFuture::makeReadyFuture(*image);
     return QtConcurrent::run([item] {
@@ -136,6 +140,8 @@ void prepare()
         return;
     prepared = true;
     IconTheme::shared().setThemeName(QIcon::themeName());
+    // Created here, on the main thread, before a fetch reads it from the pool.
+    (void)ApplicationAppearance::shared();
 }
 
 void clear()

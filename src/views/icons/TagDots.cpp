@@ -1,7 +1,7 @@
 #include "views/icons/TagDots.h"
 
 #include "platform/FileLabels.h"
-#include "support/TintColors.h"
+#include "services/themes/Theme.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -75,7 +75,7 @@ QColor TagDots::color(qint64 index, const QString& name)
             break;
         }
     }
-    return TintColors::color(ColorToken::textTertiary);
+    return Theme::textTertiary.color();
 }
 
 QColor TagDots::nsColor(qint64 index)
@@ -94,7 +94,7 @@ void TagDots::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal top = (height() - dotSize) / 2;
-    const QColor border = TintColors::color(ColorToken::background);
+    const QColor border = Theme::background.color();
     for (qsizetype i = 0; i < std::min<qsizetype>(all.size(), maxDots); ++i) {
         const QRectF dot(i * (dotSize + spacing), top, dotSize, dotSize);
         painter.setPen(Qt::NoPen);
