@@ -768,15 +768,41 @@ QStringList resolvedScopes(const QStringList& folders)
 
 } // namespace
 
+namespace {
+
+std::mutex& overrideMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::optional<QStringList>& scopesOverride()
+{
+    static std::optional<QStringList> scopes;
+    return scopes;
+}
+
+} // namespace
+
+void setLocalComputerScopes(std::optional<QStringList> scopes)
+{
+    std::lock_guard lock(overrideMutex());
+    scopesOverride() = std::move(scopes);
+}
+
 QStringList localComputerScopes()
 {
+    {
+        std::lock_guard lock(overrideMutex());
+        if (scopesOverride())
+            return resolvedScopes(*scopesOverride());
+    }
     QStringList scopes{Paths::normalized(QDir::homePath())};
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         const QString root = Paths::normalized(volume.rootPath());
         if (!volume.isValid() || !volume.isReady())
             continue;
-        if (root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/"))
-            || root.startsWith(QLatin1String("/mnt/")))
+        if (root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/")))
             scopes << root;
     }
     return resolvedScopes(scopes);

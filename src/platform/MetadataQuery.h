@@ -36,9 +36,13 @@ struct Request {
 // Files larger than this are not searched by content.
 inline constexpr qint64 textContentLimit = 1 << 20;
 
-// The home folder and the mounted user volumes (under /media, /run/media
-// and /mnt), without folders nested in one another.
+// The home folder and the volumes mounted for the user (under /media and
+// /run/media), without folders nested in one another.
 QStringList localComputerScopes();
+
+// Replaces the local computer's folders (tests, which cannot rely on the
+// machine's volumes); nothing restores the real ones.
+void setLocalComputerScopes(std::optional<QStringList> scopes);
 
 // Starts a query on the query threads. The future gets the matching paths
 // (normalised, without trailing slash), at most `limit`. Cancelling `cancel`

@@ -47,7 +47,8 @@ QStringList volumeTrashes()
     QStringList result;
     for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
         const QString root = Paths::normalized(volume.rootPath());
-        if (root == QLatin1String("/") || !volume.isValid() || !volume.isReady())
+        if (!volume.isValid() || !volume.isReady()
+            || !(root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/"))))
             continue;
         for (const QString& trash : {Paths::appending(root, QStringLiteral(".Trash/") + uid),
                                      Paths::appending(root, QStringLiteral(".Trash-") + uid)})

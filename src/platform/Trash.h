@@ -24,7 +24,8 @@ struct Info {
 // $XDG_DATA_HOME/Trash (default ~/.local/share/Trash).
 QString homeTrash();
 
-// The trash folders of mounted user volumes that exist now.
+// The trash folders that exist now on volumes mounted for the user (under
+// /media and /run/media).
 QStringList volumeTrashes();
 
 // The "files" folder of a trash, where the trashed items are.

@@ -32,29 +32,46 @@ QList<FileItem> newestFirst(QList<FileItem> items)
     return items;
 }
 
+// Builds the entries on the shared pool, off the main thread. Every awaited
+// object in this file is named: g++ 12 destroys temporaries of a co_await
+// expression twice.
 QCoro::Task<QList<FileItem>> build(QStringList paths, std::function<QList<FileItem>(QList<FileItem>)> arrange = {})
 {
-    co_return co_await QtConcurrent::run([paths = std::move(paths), arrange = std::move(arrange)] {
+    QFuture<QList<FileItem>> future = QtConcurrent::run([paths = std::move(paths), arrange = std::move(arrange)] {
         QList<FileItem> items = entries(paths);
         return arrange ? arrange(std::move(items)) : items;
     });
+    QList<FileItem> items = co_await future;
+    co_return items;
+}
+
+QFuture<DirectoryLoader::Result> readFolder(const QString& folder, bool showHidden)
+{
+    return QtConcurrent::run([folder, showHidden] { return DirectoryLoader::read(folder, showHidden); });
 }
 
 QCoro::Task<Result> loadTrash(bool showHidden)
 {
     const QString homeFiles = Trash::filesFolder(Trash::homeTrash());
-    auto home = co_await DirectoryLoader::load(homeFiles, showHidden);
-    if (!home && home.error().code != ENOENT) {
-        QStringList logged = TrashLog::shared().trashedItems();
-        co_return Result{co_await build(std::move(logged)), trashFallbackNote()};
-    }
+    QFuture<DirectoryLoader::Result> reading = readFolder(homeFiles, showHidden);
+    DirectoryLoader::Result home = co_await reading;
     Result result;
+    if (!home && home.error().code != ENOENT) {
+        QCoro::Task<QList<FileItem>> building = build(TrashLog::shared().trashedItems());
+        result.items = co_await building;
+        result.note = trashFallbackNote();
+        co_return result;
+    }
     if (home)
         result.items = std::move(*home);
     // Trash folders of other volumes add their items; one that cannot be read adds none.
-    for (const QString& trash : Trash::volumeTrashes())
-        if (auto items = co_await DirectoryLoader::load(Trash::filesFolder(trash), showHidden))
+    const QStringList volumeTrashes = Trash::volumeTrashes();
+    for (const QString& trash : volumeTrashes) {
+        QFuture<DirectoryLoader::Result> volumeReading = readFolder(Trash::filesFolder(trash), showHidden);
+        DirectoryLoader::Result items = co_await volumeReading;
+        if (items)
             result.items += *items;
+    }
     co_return result;
 }
 
@@ -108,27 +125,46 @@ QCoro::Task<Result> load(Listing::Kind kind, bool showHidden, CancelFlag cancel)
         std::optional<QStringList> scopes;
         if (query.scope != SearchQuery::Scope::mac)
             scopes = QStringList{query.folder};
-        const QStringList paths = co_await Spotlight::run(query.predicate(), scopes, searchLimit, std::nullopt, cancel);
+        QCoro::Task<QStringList> searching = Spotlight::run(query.predicate(), scopes, searchLimit, std::nullopt, cancel);
+        const QStringList paths = co_await searching;
         const QString text = query.text;
-        co_return Result{co_await build(paths, [text](QList<FileItem> items) { return rankedSearchResults(std::move(items), text); }), std::nullopt};
+        QCoro::Task<QList<FileItem>> building = build(paths, [text](QList<FileItem> items) { return rankedSearchResults(std::move(items), text); });
+        Result result;
+        result.items = co_await building;
+        co_return result;
     }
     case Case::tag: {
         const P predicate = P::comparison(MetadataKeys::userTags, P::Operator::equal, kind.tagName());
-        const QStringList paths = co_await Spotlight::run(predicate, std::nullopt, tagLimit, std::nullopt, cancel);
-        co_return Result{co_await build(paths), std::nullopt};
+        QCoro::Task<QStringList> searching = Spotlight::run(predicate, std::nullopt, tagLimit, std::nullopt, cancel);
+        const QStringList paths = co_await searching;
+        QCoro::Task<QList<FileItem>> building = build(paths);
+        Result result;
+        result.items = co_await building;
+        co_return result;
     }
     case Case::recents: {
-        const QStringList paths = co_await Spotlight::run(recentsPredicate(QDateTime::currentDateTimeUtc()), std::nullopt, recentsLimit,
-                                                          MetadataSort{MetadataKeys::lastUsedDate, false}, cancel);
-        co_return Result{co_await build(paths), std::nullopt};
+        QCoro::Task<QStringList> searching = Spotlight::run(recentsPredicate(QDateTime::currentDateTimeUtc()), std::nullopt,
+                                                            recentsLimit, MetadataSort{MetadataKeys::lastUsedDate, false}, cancel);
+        const QStringList paths = co_await searching;
+        QCoro::Task<QList<FileItem>> building = build(paths);
+        Result result;
+        result.items = co_await building;
+        co_return result;
     }
     case Case::screenshots: {
         const P predicate = P::comparison(MetadataKeys::isScreenCapture, P::Operator::equal, qint64(1));
-        const QStringList paths = co_await Spotlight::run(predicate, std::nullopt, screenshotsLimit, std::nullopt, cancel);
-        co_return Result{co_await build(paths, newestFirst), std::nullopt};
+        QCoro::Task<QStringList> searching = Spotlight::run(predicate, std::nullopt, screenshotsLimit, std::nullopt, cancel);
+        const QStringList paths = co_await searching;
+        QCoro::Task<QList<FileItem>> building = build(paths, newestFirst);
+        Result result;
+        result.items = co_await building;
+        co_return result;
     }
-    case Case::trash:
-        co_return co_await loadTrash(showHidden);
+    case Case::trash: {
+        QCoro::Task<Result> loading = loadTrash(showHidden);
+        Result result = co_await loading;
+        co_return result;
+    }
     case Case::thisMac:
         co_return Result{};
     }

@@ -60,7 +60,9 @@ QCoro::Task<QStringList> run(MetadataPredicate predicate, std::optional<QStringL
     if (cancel.isCancelled() || limit <= 0)
         co_return QStringList();
     MetadataQuery::Request request{std::move(predicate), std::move(folders), limit, std::move(sort), exclusions()};
-    QStringList found = co_await MetadataQuery::start(std::move(request), cancel);
+    // Awaited objects are named: g++ 12 destroys temporaries of a co_await expression twice.
+    QFuture<QStringList> query = MetadataQuery::start(std::move(request), cancel);
+    QStringList found = co_await query;
     if (cancel.isCancelled())
         co_return QStringList();
     QStringList result;
@@ -99,10 +101,13 @@ QCoro::Task<QStringList> files(QString name, int limit, CancelFlag cancel)
     using P = MetadataPredicate;
     const P predicate = P::comparison(MetadataKeys::fsName, P::Operator::like, u'*' + text + u'*',
                                       P::caseInsensitive | P::diacriticInsensitive);
-    const QStringList found = co_await run(predicate, std::nullopt, limit * 4, std::nullopt, cancel);
+    QCoro::Task<QStringList> query = run(predicate, std::nullopt, limit * 4, std::nullopt, cancel);
+    const QStringList found = co_await query;
     if (found.isEmpty())
         co_return QStringList();
-    QStringList ranked = co_await QtConcurrent::run([found, lowered = text.toLower()] { return rankedByName(found, lowered); });
+    const QString lowered = text.toLower();
+    QFuture<QStringList> ranking = QtConcurrent::run([found, lowered] { return rankedByName(found, lowered); });
+    QStringList ranked = co_await ranking;
     if (ranked.size() > limit)
         ranked.resize(std::max(0, limit));
     co_return ranked;
@@ -121,7 +126,9 @@ QCoro::Task<QStringList> notes(QString text, std::optional<QStringList> folders,
         P::orPredicate({P::comparison(MetadataKeys::fsName, P::Operator::like, QStringLiteral("*.md"), P::caseInsensitive),
                         P::comparison(MetadataKeys::fsName, P::Operator::like, QStringLiteral("*.markdown"), P::caseInsensitive)}),
     });
-    co_return co_await run(predicate, std::move(folders), limit, std::nullopt, cancel);
+    QCoro::Task<QStringList> query = run(predicate, std::move(folders), limit, std::nullopt, cancel);
+    QStringList found = co_await query;
+    co_return found;
 }
 
 } // namespace Spotlight
