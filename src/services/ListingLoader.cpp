@@ -4,12 +4,14 @@
 #include "services/DirectoryLoader.h"
 #include "services/Spotlight.h"
 #include "services/TrashLog.h"
+#include "support/Paths.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent>
 
 #include <algorithm>
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace ListingLoader {
 
@@ -17,12 +19,16 @@ namespace {
 
 using P = MetadataPredicate;
 
+// One entry per path, in order; items that vanished since they were found drop out.
 QList<FileItem> entries(const QStringList& paths)
 {
     QList<FileItem> items;
     items.reserve(paths.size());
-    for (const QString& path : paths)
-        items << FileItem(path);
+    for (const QString& path : paths) {
+        struct stat info {};
+        if (::lstat(Paths::encoded(path).constData(), &info) == 0)
+            items << FileItem(path);
+    }
     return items;
 }
 
