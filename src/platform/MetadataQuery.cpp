@@ -507,6 +507,25 @@ QStringList ordered(std::vector<Found> found, const Request& request, const Quer
     return paths;
 }
 
+// The query threads. At exit, running walks stop instead of being waited for.
+struct QueryPool {
+    QThreadPool pool;
+    std::atomic<bool> closing = false;
+
+    QueryPool() { pool.setMaxThreadCount(std::max(4, QThread::idealThreadCount())); }
+    ~QueryPool()
+    {
+        closing = true;
+        pool.waitForDone();
+    }
+};
+
+QueryPool& queryPool()
+{
+    static QueryPool pool;
+    return pool;
+}
+
 // ---------------------------------------------------------------------------
 // One running query, shared by its workers.
 
@@ -559,7 +578,10 @@ struct Query {
     std::mutex visitedMutex;
     std::unordered_set<FolderKey, FolderKeyHash> visited;
 
-    bool stopped() const { return cancel.isCancelled() || limitReached.load(std::memory_order_relaxed); }
+    bool stopped() const
+    {
+        return cancel.isCancelled() || limitReached.load(std::memory_order_relaxed) || queryPool().closing.load(std::memory_order_relaxed);
+    }
 
     void noteMatch()
     {
@@ -657,7 +679,7 @@ struct Query {
                 for (Task& folder : subfolders)
                     queue.push_back(std::move(folder));
                 pending += qsizetype(subfolders.size()) - 1;
-                if (pending == 0 || !subfolders.empty())
+                if (pending == 0 || !subfolders.empty() || stopped())
                     wake.notify_all();
             }
         }
@@ -709,14 +731,6 @@ struct Query {
         finish();
     }
 };
-
-QThreadPool& queryPool()
-{
-    static QThreadPool pool;
-    static std::once_flag once;
-    std::call_once(once, [] { pool.setMaxThreadCount(std::max(4, QThread::idealThreadCount())); });
-    return pool;
-}
 
 int workerCount()
 {
@@ -855,7 +869,7 @@ QFuture<QStringList> start(Request request, CancelFlag cancel)
     });
 
     const Source source = sourceOf(query->request.predicate);
-    queryPool().start([query, source, wantsRecents] {
+    queryPool().pool.start([query, source, wantsRecents] {
         if (wantsRecents || source == Source::recents || (query->request.sort && query->request.sort->key == MetadataKeys::lastUsedDate))
             query->context.recents = RecentFiles::read();
         const QStringList screenshotFolders = Screenshots::folders();
@@ -880,7 +894,7 @@ QFuture<QStringList> start(Request request, CancelFlag cancel)
             query->activeWorkers = workerCount();
         }
         for (int i = 1; i < workerCount(); ++i)
-            queryPool().start([query] { query->work(); });
+            queryPool().pool.start([query] { query->work(); });
         query->work();
     });
     return future;
