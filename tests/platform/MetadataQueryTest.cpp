@@ -191,6 +191,26 @@ TEST(MetadataQuery, limitsSortsAndOrder)
     EXPECT_EQ(newest[1], tree.path(QStringLiteral("a.txt")));
 }
 
+TEST(MetadataQuery, parallelWalksFindEveryMatchOnce)
+{
+    TempTree tree;
+    int expected = 0;
+    for (int folder = 0; folder < 40; ++folder) {
+        const QString path = tree.path(QStringLiteral("f%1/g%2").arg(folder % 8).arg(folder));
+        QDir().mkpath(path);
+        for (int file = 0; file < 25; ++file) {
+            const bool hit = (folder + file) % 7 == 0;
+            expected += hit;
+            writeFile(path + QStringLiteral("/%1-%2.txt").arg(hit ? QStringLiteral("Match") : QStringLiteral("other")).arg(file), {});
+        }
+    }
+    for (int round = 0; round < 5; ++round) {
+        const QStringList found = search(nameLike(QStringLiteral("*match*")), tree.root());
+        EXPECT_EQ(found.size(), expected);
+        EXPECT_EQ(QSet<QString>(found.begin(), found.end()).size(), expected);
+    }
+}
+
 TEST(MetadataQuery, cancelling)
 {
     TempTree tree(QStringLiteral("a.txt\n"));
