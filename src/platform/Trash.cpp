@@ -50,10 +50,17 @@ QStringList volumeTrashes()
         if (!volume.isValid() || !volume.isReady()
             || !(root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/"))))
             continue;
-        for (const QString& trash : {Paths::appending(root, QStringLiteral(".Trash/") + uid),
-                                     Paths::appending(root, QStringLiteral(".Trash-") + uid)})
-            if (isFolder(trash) && trash != homeTrash())
-                result << trash;
+        // $topdir/.Trash counts only as a real folder with the sticky bit, as the freedesktop Trash rules demand.
+        struct stat shared {};
+        const QString sharedTrash = Paths::appending(root, QStringLiteral(".Trash"));
+        const bool sharedUsable = ::lstat(Paths::encoded(sharedTrash).constData(), &shared) == 0 && S_ISDIR(shared.st_mode)
+                                  && (shared.st_mode & S_ISVTX);
+        const QString perUser = Paths::appending(sharedTrash, uid);
+        if (sharedUsable && isFolder(perUser))
+            result << perUser;
+        const QString ownTrash = Paths::appending(root, QStringLiteral(".Trash-") + uid);
+        if (isFolder(ownTrash))
+            result << ownTrash;
     }
     return result;
 }
