@@ -17,7 +17,7 @@
 //   kMDItemFSContentChangeDate   modification time             (date)
 //   kMDItemLastUsedDate          last use from the recent-files list (date)
 //   kMDItemIsScreenCapture       1 for a screenshot            (number)
-//   kMDItemUserTags              tag names                     ("==" tests membership)
+//   kMDItemUserTags              tag names, from the query's reader ("==" tests membership)
 class MetadataPredicate {
 public:
     enum class Type { comparison, andPredicate, orPredicate, notPredicate };

@@ -3,7 +3,6 @@
 #include "platform/ContentTypes.h"
 #include "platform/RecentFiles.h"
 #include "platform/Screenshots.h"
-#include "platform/TagAttribute.h"
 #include "support/Paths.h"
 
 #include <QDir>
@@ -198,6 +197,7 @@ bool compareNumbers(Op op, qint64 left, qint64 right)
 struct QueryContext {
     std::optional<QHash<QString, QDateTime>> recents; // loaded when the predicate asks for it
     QSet<QString> screenshotFolders;
+    std::function<QStringList(const QString&)> tagNames;
 };
 
 struct Item {
@@ -422,7 +422,8 @@ bool evaluate(const Node& node, const Item& item)
     }
     case Node::Kind::tags: {
         bool found = false;
-        for (const QString& tag : TagAttribute::names(item.qPath()))
+        const QStringList names = item.context.tagNames ? item.context.tagNames(item.qPath()) : QStringList();
+        for (const QString& tag : names)
             found = found || node.text.matchText(tag);
         return node.op == Op::notEqual ? !found : found;
     }
@@ -553,6 +554,8 @@ struct Delivery {
 };
 
 struct Query {
+    explicit Query(Request given) : request(std::move(given)) {}
+
     Request request;
     CancelFlag cancel;
     std::shared_ptr<Delivery> delivery;
@@ -846,8 +849,7 @@ QFuture<QStringList> start(Request request, CancelFlag cancel)
         return future;
     }
 
-    auto query = std::make_shared<Query>();
-    query->request = std::move(request);
+    auto query = std::make_shared<Query>(std::move(request));
     query->cancel = cancel;
     query->delivery = delivery;
     bool wantsRecents = false;
@@ -872,6 +874,7 @@ QFuture<QStringList> start(Request request, CancelFlag cancel)
     queryPool().pool.start([query, source, wantsRecents] {
         if (wantsRecents || source == Source::recents || (query->request.sort && query->request.sort->key == MetadataKeys::lastUsedDate))
             query->context.recents = RecentFiles::read();
+        query->context.tagNames = query->request.tagNames;
         const QStringList screenshotFolders = Screenshots::folders();
         query->context.screenshotFolders = QSet<QString>(screenshotFolders.begin(), screenshotFolders.end());
 

@@ -6,6 +6,7 @@
 #include <QFuture>
 #include <QSet>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // Our stand-in for a metadata index query: evaluates a MetadataPredicate over
@@ -24,6 +25,12 @@ struct Exclusions {
 };
 
 struct Request {
+    Request(MetadataPredicate predicate, std::optional<QStringList> scopes, int limit = -1,
+            std::optional<MetadataSort> sort = std::nullopt, Exclusions exclusions = {})
+        : predicate(std::move(predicate)), scopes(std::move(scopes)), limit(limit), sort(std::move(sort)), exclusions(std::move(exclusions))
+    {
+    }
+
     MetadataPredicate predicate;
     // Folders to search below (not including the folders themselves); absent:
     // the local computer (localComputerScopes()).
@@ -31,6 +38,9 @@ struct Request {
     int limit = -1;                    // negative: no limit
     std::optional<MetadataSort> sort;  // absent: shallower items first, then by path
     Exclusions exclusions;
+    // The tag names of an item (kMDItemUserTags); called on the query threads.
+    // Without it no item has tags.
+    std::function<QStringList(const QString& path)> tagNames;
 };
 
 // Files larger than this are not searched by content.

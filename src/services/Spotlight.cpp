@@ -2,6 +2,7 @@
 
 #include "model/SearchQuery.h"
 #include "platform/MetadataQuery.h"
+#include "services/FinderTags.h"
 #include "support/Paths.h"
 
 #include <QCoroFuture>
@@ -23,6 +24,15 @@ QStringList internalPrefixes()
 {
     return {homePath() + QStringLiteral("/Library/"), QStringLiteral("/System/"), QStringLiteral("/Library/"),
             QStringLiteral("/private/"), QStringLiteral("/usr/"), QStringLiteral("/opt/")};
+}
+
+// The names in a file's tag attribute; safe on the query threads (no cache involved).
+QStringList tagNames(const QString& path)
+{
+    QStringList names;
+    for (const FinderTag& tag : FinderTags::read(path))
+        names << tag.name;
+    return names;
 }
 
 MetadataQuery::Exclusions exclusions()
@@ -59,7 +69,8 @@ QCoro::Task<QStringList> run(MetadataPredicate predicate, std::optional<QStringL
 {
     if (cancel.isCancelled() || limit <= 0)
         co_return QStringList();
-    MetadataQuery::Request request{std::move(predicate), std::move(folders), limit, std::move(sort), exclusions()};
+    MetadataQuery::Request request(std::move(predicate), std::move(folders), limit, std::move(sort), exclusions());
+    request.tagNames = tagNames;
     // Awaited objects are named: g++ 12 destroys temporaries of a co_await expression twice.
     QFuture<QStringList> query = MetadataQuery::start(std::move(request), cancel);
     QStringList found = co_await query;

@@ -10,8 +10,6 @@
 #include <QFile>
 #include <QUrl>
 #include <gtest/gtest.h>
-#include <plist/plist.h>
-#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -227,26 +225,27 @@ TEST(MetadataQuery, cancelling)
     EXPECT_EQ(future.result().size(), 1);
 }
 
-TEST(MetadataQuery, tagsAreReadFromTheAttribute)
+TEST(MetadataQuery, tagsComeFromTheQuerysReader)
 {
     TempTree tree(QStringLiteral("red.txt\nother.txt\nnone.txt\n"));
-    const auto tag = [](const QString& path, const QStringList& strings) {
-        plist_t array = plist_new_array();
-        for (const QString& s : strings)
-            plist_array_append_item(array, plist_new_string(s.toUtf8().constData()));
-        char* bytes = nullptr;
-        uint32_t length = 0;
-        plist_to_bin(array, &bytes, &length);
-        ::setxattr(QFile::encodeName(path).constData(), "user.com.apple.metadata:_kMDItemUserTags", bytes, length, 0);
-        plist_to_bin_free(bytes);
-        plist_free(array);
+    const QString red = tree.path(QStringLiteral("red.txt"));
+    const QString other = tree.path(QStringLiteral("other.txt"));
+    const auto tagged = [&](const QString& name) {
+        MetadataQuery::Request request{P::comparison(MetadataKeys::userTags, P::Operator::equal, name), QStringList{tree.root()}, -1, std::nullopt, {}};
+        request.tagNames = [&](const QString& path) {
+            if (path == red)
+                return QStringList{QStringLiteral("Work"), QStringLiteral("Café Plans")};
+            if (path == other)
+                return QStringList{QStringLiteral("work")};
+            return QStringList();
+        };
+        return names(MetadataQuery::run(std::move(request)), tree.root());
     };
-    tag(tree.path(QStringLiteral("red.txt")), {QStringLiteral("Work\n0"), QStringLiteral("Café Plans\n6")});
-    tag(tree.path(QStringLiteral("other.txt")), {QStringLiteral("work\n0")});
-    const auto tagged = [](const QString& name) { return P::comparison(MetadataKeys::userTags, P::Operator::equal, name); };
-    EXPECT_EQ(search(tagged(QStringLiteral("Work")), tree.root()), QStringList{QStringLiteral("red.txt")});
-    EXPECT_EQ(search(tagged(QStringLiteral("Cafe\u0301 Plans")), tree.root()), QStringList{QStringLiteral("red.txt")});
-    EXPECT_EQ(search(tagged(QStringLiteral("Nope")), tree.root()), QStringList());
+    EXPECT_EQ(tagged(QStringLiteral("Work")), QStringList{QStringLiteral("red.txt")});
+    EXPECT_EQ(tagged(QStringLiteral("Cafe\u0301 Plans")), QStringList{QStringLiteral("red.txt")});
+    EXPECT_EQ(tagged(QStringLiteral("Nope")), QStringList());
+    // Without a reader no item has tags.
+    EXPECT_EQ(search(P::comparison(MetadataKeys::userTags, P::Operator::equal, QStringLiteral("Work")), tree.root()), QStringList());
 }
 
 TEST(MetadataQuery, recentFilesAndScreenshotsComeFromTheirSources)
