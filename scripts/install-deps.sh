@@ -17,7 +17,7 @@ packages=(
   # display and session bus for GUI tests
   xvfb xauth dbus dbus-x11 libxkbcommon-x11-0 fonts-dejavu-core
   # reference tools for the benchmarks
-  fd-find gdu
+  fd-find gdu fzf
 )
 
 missing=()
