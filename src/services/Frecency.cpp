@@ -11,7 +11,14 @@
 #include <QSaveFile>
 #include <QtConcurrent>
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
 
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -32,6 +39,126 @@ double weight(double age)
     if (age < 604800)
         return 0.5;
     return 0.25;
+}
+
+// Siblings tested together from one listing of their folder, from this many on.
+constexpr size_t listingThreshold = 4;
+// Folders whose directory data is larger than this are not listed whole.
+constexpr off_t maxListedFolderBytes = 1 << 20;
+// Tables of this many paths are tested on the thread pool.
+constexpr size_t parallelThreshold = 1024;
+constexpr size_t singleChunk = 256;
+
+// The paths below are views of whole null-terminated strings, so a path and
+// its last component can be handed to the system as they are.
+using PathList = std::vector<std::string_view>;
+using Indexes = std::vector<size_t>;
+
+// Tests a path, or a leaf inside the open folder `fd`, the way access(F_OK)
+// does: symbolic links followed, any type accepted.
+bool existsAt(int fd, const char* path)
+{
+    return ::faccessat(fd, path, F_OK, 0) == 0;
+}
+
+void testSingles(const PathList& paths, const Indexes& indexes, std::vector<char>& exists)
+{
+    for (const size_t index : indexes)
+        exists[index] = existsAt(AT_FDCWD, paths[index].data());
+}
+
+// Tests the paths of `group`, all directly inside `parent`, by listing `parent` once.
+void testSiblings(std::string_view parent, const Indexes& group, const PathList& paths, const PathList& leaves,
+                  std::vector<char>& exists)
+{
+    const int fd = ::open(std::string(parent).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            testSingles(paths, group, exists);
+        return; // a missing folder holds nothing
+    }
+    // A folder that cannot be searched hides its entries from a path test too.
+    if (::faccessat(fd, ".", X_OK, 0) != 0) {
+        ::close(fd);
+        return;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || status.st_size > maxListedFolderBytes) {
+        for (const size_t index : group)
+            exists[index] = existsAt(fd, leaves[index].data());
+        ::close(fd);
+        return;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        testSingles(paths, group, exists);
+        return;
+    }
+    std::unordered_map<std::string_view, size_t> wanted;
+    wanted.reserve(group.size());
+    for (const size_t index : group)
+        wanted.emplace(leaves[index], index);
+    while (const dirent* entry = ::readdir(dir)) {
+        const auto found = wanted.find(std::string_view(entry->d_name));
+        if (found == wanted.end())
+            continue;
+        const bool plain = entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN;
+        exists[found->second] = plain || existsAt(::dirfd(dir), entry->d_name);
+    }
+    ::closedir(dir);
+}
+
+// Which of `paths` (local 8-bit) exist, as access(F_OK) answers. Paths that
+// share a folder are answered from one listing of it, a few system calls
+// instead of one path resolution per path; a large table is tested on the
+// thread pool. Each task writes only the answers of its own paths.
+std::vector<char> existing(const PathList& paths)
+{
+    std::vector<char> exists(paths.size(), 0);
+    PathList leaves(paths.size());
+    std::unordered_map<std::string_view, Indexes> byParent;
+    Indexes singles;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string_view path = paths[i];
+        const size_t slash = path.rfind('/');
+        if (slash == std::string_view::npos || slash == 0 || slash + 1 == path.size()) {
+            singles.push_back(i);
+            continue;
+        }
+        leaves[i] = path.substr(slash + 1);
+        byParent[path.substr(0, slash)].push_back(i);
+    }
+
+    struct Task {
+        std::string_view parent; // empty for a chunk of single paths
+        Indexes indexes;
+    };
+    QList<Task> tasks;
+    for (auto& [parent, group] : byParent) {
+        if (group.size() < listingThreshold)
+            singles.insert(singles.end(), group.begin(), group.end());
+        else
+            tasks.append(Task{parent, std::move(group)});
+    }
+    for (size_t start = 0; start < singles.size(); start += singleChunk) {
+        const auto first = singles.begin() + qsizetype(start);
+        tasks.append(Task{{}, Indexes(first, first + qsizetype(std::min(singleChunk, singles.size() - start)))});
+    }
+
+    const auto run = [&](const Task& task) {
+        if (task.parent.empty())
+            testSingles(paths, task.indexes, exists);
+        else
+            testSiblings(task.parent, task.indexes, paths, leaves, exists);
+    };
+    if (paths.size() < parallelThreshold) {
+        for (const Task& task : std::as_const(tasks))
+            run(task);
+    } else {
+        QtConcurrent::blockingMap(tasks, run);
+    }
+    return exists;
 }
 
 } // namespace
@@ -131,15 +258,31 @@ void Frecency::visit(const QString& url)
 QList<Frecency::Ranked> Frecency::ranked() const
 {
     const double time = now();
-    QList<Ranked> result;
-    result.reserve(m_entries.size());
+    std::vector<const QString*> keys;
+    std::vector<std::string_view> paths;
+    std::vector<double> scores;
+    keys.reserve(size_t(m_entries.size()));
+    paths.reserve(size_t(m_entries.size()));
+    scores.reserve(size_t(m_entries.size()));
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-        if (::access(it->encodedPath.constData(), F_OK) != 0)
-            continue;
-        result.append(Ranked{it.key(), it->count * weight(time - it->lastVisit)});
+        keys.push_back(&it.key());
+        paths.emplace_back(it->encodedPath.constData(), size_t(it->encodedPath.size()));
+        scores.push_back(it->count * weight(time - it->lastVisit));
     }
-    std::stable_sort(result.begin(), result.end(),
-                     [](const Ranked& a, const Ranked& b) { return a.score > b.score; });
+    const std::vector<char> exists = existing(paths);
+
+    // Sorted as (score, position) pairs, stable, then made into the result.
+    std::vector<std::pair<double, size_t>> order;
+    order.reserve(scores.size());
+    for (size_t i = 0; i < scores.size(); ++i) {
+        if (exists[i])
+            order.emplace_back(scores[i], i);
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<Ranked> result;
+    result.reserve(qsizetype(order.size()));
+    for (const auto& [score, i] : order)
+        result.append(Ranked{*keys[i], score});
     return result;
 }
 

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 namespace {
 
 constexpr double referenceDate = 978307200.0;
@@ -223,6 +225,52 @@ TEST_F(FrecencyTest, AnUnusableFileIsSetAsideAndTheTableStartsEmpty)
               m_tree.path("b").toUtf8() + "\": {\"count\": 1, \"lastVisit\": 1e9}}");
     EXPECT_EQ(make()->ranked().size(), 2);
     EXPECT_TRUE(asideFiles().isEmpty());
+}
+
+} // namespace
+
+namespace {
+
+// The ranking's existence test answers as access(F_OK) does, whether it lists
+// a folder of siblings, tests paths one by one, or spreads the work over threads.
+TEST_F(FrecencyTest, ExistenceFollowsLinksAndAcceptsFiles)
+{
+    m_tree.add(QStringLiteral("g/sub1/\ng/sub2/\ng/file.txt\ng/toSub -> sub1\ng/dangling -> nowhere\n"
+                              "g/toFile -> file.txt\nbig/\n"));
+    for (int i = 0; i < 1100; i += 2)
+        QDir().mkdir(m_tree.path(QStringLiteral("big/f%1").arg(i)));
+
+    QList<std::tuple<QString, double, double>> records;
+    const QStringList inGroup = {"sub1", "sub2", "file.txt", "toSub", "dangling", "toFile", "gone1", "gone2"};
+    for (const QString& name : inGroup)
+        records.append({m_tree.path("g/" + name), 1.0, 0});
+    for (int i = 0; i < 4; ++i)
+        records.append({m_tree.root() + QStringLiteral("/missing/x%1").arg(i), 1.0, 0});
+    records.append({m_tree.path("g/sub1/../sub2"), 1.0, 0}); // hand-edited keys are tested as written
+    records.append({QStringLiteral("/"), 1.0, 0});
+    writeTable(records);
+
+    QStringList expected = {m_tree.path("g/sub1"), m_tree.path("g/sub2"), m_tree.path("g/file.txt"),
+                            m_tree.path("g/toSub"), m_tree.path("g/toFile"), m_tree.path("g/sub1/../sub2"),
+                            QStringLiteral("/")};
+    QStringList found;
+    for (const Frecency::Ranked& r : make()->ranked())
+        found.append(r.url);
+    found.sort();
+    expected.sort();
+    EXPECT_EQ(found, expected);
+
+    // A table large enough to be tested on the thread pool.
+    records.clear();
+    for (int i = 0; i < 1100; ++i)
+        records.append({m_tree.path(QStringLiteral("big/f%1").arg(i)), 1.0, 0});
+    for (int i = 0; i < 300; ++i)
+        records.append({m_tree.root() + QStringLiteral("/elsewhere-%1/x").arg(i), 1.0, 0});
+    writeTable(records);
+    const auto ranked = make()->ranked();
+    EXPECT_EQ(ranked.size(), 550);
+    for (const Frecency::Ranked& r : ranked)
+        EXPECT_EQ(::access(QFile::encodeName(r.url).constData(), F_OK), 0) << r.url.toStdString();
 }
 
 } // namespace
