@@ -131,10 +131,10 @@ void BM_Fzf(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * candidates().size());
 }
 
-// 10,000 remembered folders that exist, read from a frecency.json.
-Frecency& rankedTable()
+// 10,000 remembered folders that exist (100 folders of 100), in a frecency.json.
+QString rankedTableFile()
 {
-    static Frecency* const frecency = [] {
+    static const QString path = [] {
         const QString root = scratch().filePath(QStringLiteral("folders"));
         QJsonObject table;
         const double now = double(QDateTime::currentMSecsSinceEpoch()) / 1000.0 - 978307200.0;
@@ -147,9 +147,14 @@ Frecency& rankedTable()
         QFile out(file);
         if (out.open(QIODevice::WriteOnly))
             out.write(QJsonDocument(table).toJson(QJsonDocument::Compact));
-        out.close();
-        return new Frecency(file);
+        return file;
     }();
+    return path;
+}
+
+Frecency& rankedTable()
+{
+    static Frecency* const frecency = new Frecency(rankedTableFile());
     return *frecency;
 }
 
@@ -165,12 +170,28 @@ void BM_FrecencyRanked(benchmark::State& state)
     state.counters["folders"] = double(count);
 }
 
+// The first ranking after the table changed, which also plans the existence tests.
+void BM_FrecencyRankedFirstCall(benchmark::State& state)
+{
+    const QString file = rankedTableFile();
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto frecency = std::make_unique<Frecency>(file);
+        state.ResumeTiming();
+        benchmark::DoNotOptimize(frecency->ranked());
+        state.PauseTiming();
+        frecency.reset();
+        state.ResumeTiming();
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_FuzzyScore)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FuzzyScoreParallel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_Fzf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrecencyRanked)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FrecencyRankedFirstCall)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv)
 {

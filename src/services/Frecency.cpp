@@ -109,14 +109,17 @@ void testSiblings(std::string_view parent, const Indexes& group, const PathList&
     ::closedir(dir);
 }
 
-// Which of `paths` (local 8-bit) exist, as access(F_OK) answers. Paths that
-// share a folder are answered from one listing of it, a few system calls
-// instead of one path resolution per path; a large table is tested on the
-// thread pool. Each task writes only the answers of its own paths.
-std::vector<char> existing(const PathList& paths)
+struct Task {
+    std::string_view parent; // empty for a chunk of single paths
+    Indexes indexes;
+};
+
+// How the existence of `paths` (local 8-bit) is tested: paths that share a
+// folder are answered from one listing of it, a few system calls instead of
+// one path resolution per path; the others one by one, in chunks.
+QList<Task> planExistence(const PathList& paths, PathList& leaves)
 {
-    std::vector<char> exists(paths.size(), 0);
-    PathList leaves(paths.size());
+    leaves.assign(paths.size(), {});
     std::unordered_map<std::string_view, Indexes> byParent;
     Indexes singles;
     for (size_t i = 0; i < paths.size(); ++i) {
@@ -129,11 +132,6 @@ std::vector<char> existing(const PathList& paths)
         leaves[i] = path.substr(slash + 1);
         byParent[path.substr(0, slash)].push_back(i);
     }
-
-    struct Task {
-        std::string_view parent; // empty for a chunk of single paths
-        Indexes indexes;
-    };
     QList<Task> tasks;
     for (auto& [parent, group] : byParent) {
         if (group.size() < listingThreshold)
@@ -145,7 +143,15 @@ std::vector<char> existing(const PathList& paths)
         const auto first = singles.begin() + qsizetype(start);
         tasks.append(Task{{}, Indexes(first, first + qsizetype(std::min(singleChunk, singles.size() - start)))});
     }
+    return tasks;
+}
 
+// Which of `paths` exist now, as access(F_OK) answers, following `tasks`. A
+// large table is tested on the thread pool; each task writes only the answers
+// of its own paths.
+std::vector<char> existing(const PathList& paths, const PathList& leaves, const QList<Task>& tasks)
+{
+    std::vector<char> exists(paths.size(), 0);
     const auto run = [&](const Task& task) {
         if (task.parent.empty())
             testSingles(paths, task.indexes, exists);
@@ -153,15 +159,25 @@ std::vector<char> existing(const PathList& paths)
             testSiblings(task.parent, task.indexes, paths, leaves, exists);
     };
     if (paths.size() < parallelThreshold) {
-        for (const Task& task : std::as_const(tasks))
+        for (const Task& task : tasks)
             run(task);
     } else {
-        QtConcurrent::blockingMap(tasks, run);
+        QtConcurrent::blockingMap(tasks.cbegin(), tasks.cend(), run);
     }
     return exists;
 }
 
 } // namespace
+
+// The table's records in one order, with the plan of their existence test;
+// made again after the table changes.
+struct Frecency::Layout {
+    std::vector<const QString*> keys;
+    std::vector<const Entry*> entries;
+    PathList paths;
+    PathList leaves;
+    QList<Task> tasks;
+};
 
 Frecency& Frecency::shared()
 {
@@ -234,6 +250,7 @@ void Frecency::visit(const QString& url)
 {
     const QString key = Paths::normalized(url);
     const double time = now();
+    m_layout.reset();
     auto it = m_entries.find(key);
     if (it == m_entries.end())
         it = m_entries.insert(key, Entry{0, time, Paths::encoded(key)});
@@ -257,32 +274,38 @@ void Frecency::visit(const QString& url)
 
 QList<Frecency::Ranked> Frecency::ranked() const
 {
-    const double time = now();
-    std::vector<const QString*> keys;
-    std::vector<std::string_view> paths;
-    std::vector<double> scores;
-    keys.reserve(size_t(m_entries.size()));
-    paths.reserve(size_t(m_entries.size()));
-    scores.reserve(size_t(m_entries.size()));
-    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
-        keys.push_back(&it.key());
-        paths.emplace_back(it->encodedPath.constData(), size_t(it->encodedPath.size()));
-        scores.push_back(it->count * weight(time - it->lastVisit));
+    if (!m_layout) {
+        auto layout = std::make_unique<Layout>();
+        const size_t size = size_t(m_entries.size());
+        layout->keys.reserve(size);
+        layout->entries.reserve(size);
+        layout->paths.reserve(size);
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+            layout->keys.push_back(&it.key());
+            layout->entries.push_back(&it.value());
+            layout->paths.emplace_back(it->encodedPath.constData(), size_t(it->encodedPath.size()));
+        }
+        layout->tasks = planExistence(layout->paths, layout->leaves);
+        m_layout = std::move(layout);
     }
-    const std::vector<char> exists = existing(paths);
+    const Layout& layout = *m_layout;
+    const double time = now();
+    const std::vector<char> exists = existing(layout.paths, layout.leaves, layout.tasks);
 
     // Sorted as (score, position) pairs, stable, then made into the result.
     std::vector<std::pair<double, size_t>> order;
-    order.reserve(scores.size());
-    for (size_t i = 0; i < scores.size(); ++i) {
-        if (exists[i])
-            order.emplace_back(scores[i], i);
+    order.reserve(exists.size());
+    for (size_t i = 0; i < exists.size(); ++i) {
+        if (exists[i]) {
+            const Entry& entry = *layout.entries[i];
+            order.emplace_back(entry.count * weight(time - entry.lastVisit), i);
+        }
     }
     std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
     QList<Ranked> result;
     result.reserve(qsizetype(order.size()));
     for (const auto& [score, i] : order)
-        result.append(Ranked{*keys[i], score});
+        result.append(Ranked{*layout.keys[i], score});
     return result;
 }
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 #include <chrono>
 #include <functional>
+#include <memory>
 
 // Which folders the user opens, how often and how recently: visit counts that
 // age once they add up to more than 2000, ranked by count × a weight for the
@@ -61,6 +62,7 @@ private:
         QByteArray encodedPath;
     };
     using Table = QHash<QString, Entry>;
+    struct Layout;
 
     void load();
     void scheduleSave();
@@ -73,4 +75,5 @@ private:
     Clock m_clock;
     QTimer m_saveTimer; // the pending save
     QThreadPool m_writer;
+    mutable std::unique_ptr<Layout> m_layout; // derived from m_entries; reset when it changes
 };
