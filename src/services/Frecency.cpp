@@ -1,6 +1,8 @@
 #include "services/Frecency.h"
 
 #include "platform/AppPaths.h"
+#include "support/Clock.h"
+#include "support/Delay.h"
 #include "support/JsonFile.h"
 #include "support/Paths.h"
 
@@ -190,14 +192,11 @@ Frecency& Frecency::shared()
     return *instance;
 }
 
-Frecency::Frecency(QString fileURL, Clock clock, std::chrono::milliseconds delay, QObject* parent)
+Frecency::Frecency(QString fileURL, QObject* parent)
     : QObject(parent)
     , m_fileURL(std::move(fileURL))
-    , m_clock(std::move(clock))
+    , m_save(Delay::make())
 {
-    m_saveTimer.setSingleShot(true);
-    m_saveTimer.setInterval(delay);
-    connect(&m_saveTimer, &QTimer::timeout, this, &Frecency::startSave);
     m_writer.setMaxThreadCount(1); // saves land in the order they were started
     m_writer.setThreadPriority(QThread::LowPriority);
     load();
@@ -208,10 +207,9 @@ Frecency::~Frecency()
     m_writer.waitForDone();
 }
 
-double Frecency::now() const
+double Frecency::now()
 {
-    const QDateTime time = m_clock ? m_clock() : QDateTime::currentDateTimeUtc();
-    return double(time.toMSecsSinceEpoch()) / 1000.0 - referenceDate;
+    return double(Clock::now().toMSecsSinceEpoch()) / 1000.0 - referenceDate;
 }
 
 void Frecency::load()
@@ -311,7 +309,7 @@ QList<Frecency::Ranked> Frecency::ranked() const
 
 void Frecency::scheduleSave()
 {
-    m_saveTimer.start(); // restarting cancels the pending save
+    m_save->start(saveDelay, [this] { startSave(); }); // replaces the pending save
 }
 
 void Frecency::startSave()
@@ -321,9 +319,9 @@ void Frecency::startSave()
 
 void Frecency::flush()
 {
-    if (!m_saveTimer.isActive())
+    if (!m_save->isPending())
         return;
-    m_saveTimer.stop();
+    m_save->cancel();
     m_writer.waitForDone();
     write(m_entries, m_fileURL);
     emit saved();

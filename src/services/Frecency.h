@@ -7,10 +7,10 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
-#include <QTimer>
 #include <chrono>
-#include <functional>
 #include <memory>
+
+class Delay;
 
 // Which folders the user opens, how often and how recently: visit counts that
 // age once they add up to more than 2000, ranked by count × a weight for the
@@ -26,8 +26,6 @@ public:
         bool operator==(const Ranked&) const = default;
     };
 
-    using Clock = std::function<QDateTime()>;
-
     // The quiet period after the last visit before the file is written.
     static constexpr std::chrono::milliseconds saveDelay{2000};
 
@@ -35,9 +33,8 @@ public:
     // first use (main thread); a pending save is flushed when the application quits.
     static Frecency& shared();
 
-    // A table kept in `fileURL`, loaded now. `clock` gives the current time.
-    explicit Frecency(QString fileURL, Clock clock = {}, std::chrono::milliseconds delay = saveDelay,
-                      QObject* parent = nullptr);
+    // A table kept in `fileURL`, loaded now. Times come from Clock::now().
+    explicit Frecency(QString fileURL, QObject* parent = nullptr);
     ~Frecency() override;
 
     QString fileURL() const { return m_fileURL; }
@@ -67,13 +64,12 @@ private:
     void load();
     void scheduleSave();
     void startSave();
-    double now() const;
+    static double now();
     static void write(const Table& entries, const QString& fileURL);
 
     Table m_entries;
     QString m_fileURL;
-    Clock m_clock;
-    QTimer m_saveTimer; // the pending save
+    std::unique_ptr<Delay> m_save; // the pending save
     QThreadPool m_writer;
     mutable std::unique_ptr<Layout> m_layout; // derived from m_entries; reset when it changes
 };

@@ -1,6 +1,7 @@
 #include "support/Formatters.h"
 
 #include "support/Calendar.h"
+#include "support/Clock.h"
 #include "support/Dates.h"
 
 #include <QLocale>
@@ -132,7 +133,7 @@ QString date(const QDateTime& date)
     const Calendar calendar = Calendar::current();
     const QLocale locale;
     const QDateTime local = date.toTimeZone(calendar.timeZone);
-    const QDate today = calendar.day(QDateTime::currentDateTimeUtc());
+    const QDate today = calendar.day(Clock::now());
     const QDate day = local.date();
     if (day == today)
         return QStringLiteral("Today at ") + locale.toString(local.time(), QLocale::ShortFormat);

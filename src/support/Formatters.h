@@ -8,7 +8,7 @@ namespace Formatters {
 
 // "--" for the distant past; "Today at " or "Yesterday at " and the locale's
 // short time; otherwise the locale's abbreviated date with the short time.
-// Reads the current clock, time zone and locale (QLocale()).
+// Reads the current time (Clock::now()), time zone and locale (QLocale()).
 QString date(const QDateTime& date);
 
 // "m:ss" below an hour, "h:mm:ss" from an hour on, after rounding to whole

@@ -1,9 +1,8 @@
 #include "support/SubfolderList.h"
 
+#include "support/NameOrder.h"
 #include "support/Paths.h"
 
-#include <QCollator>
-#include <QLocale>
 #include <algorithm>
 #include <numeric>
 #include <vector>
@@ -12,26 +11,6 @@
 #include <sys/stat.h>
 
 namespace SubfolderList {
-namespace {
-
-// The file browser's name order; one collator per thread. The C locale's
-// collation compares code units and ignores numeric mode, so it stands in
-// with English.
-QCollator& nameCollator()
-{
-    thread_local QCollator collator = [] {
-        QLocale locale;
-        if (locale.language() == QLocale::C)
-            locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        QCollator c(locale);
-        c.setNumericMode(true);
-        c.setCaseSensitivity(Qt::CaseInsensitive);
-        return c;
-    }();
-    return collator;
-}
-
-} // namespace
 
 QStringList subfolders(const QString& of, bool includeHidden)
 {
@@ -60,15 +39,17 @@ QStringList subfolders(const QString& of, bool includeHidden)
     }
     ::closedir(dir);
 
-    std::vector<qsizetype> order(size_t(names.size()));
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(names.size()));
+    for (const QString& name : std::as_const(names))
+        keys.push_back(NameOrder::sortKey(name));
+    std::vector<size_t> order(keys.size());
     std::iota(order.begin(), order.end(), 0);
-    const QCollator& collator = nameCollator();
-    std::stable_sort(order.begin(), order.end(),
-                     [&](qsizetype a, qsizetype b) { return collator.compare(names[a], names[b]) < 0; });
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return keys[a].compare(keys[b]) < 0; });
     QStringList result;
     result.reserve(names.size());
-    for (const qsizetype index : order)
-        result.append(Paths::appending(folder, names[index]));
+    for (const size_t index : order)
+        result.append(Paths::appending(folder, names[qsizetype(index)]));
     return result;
 }
 

@@ -1,6 +1,9 @@
 #include "services/Frecency.h"
 
 #include "platform/AppPaths.h"
+#include "support/Clock.h"
+
+#include "ManualDelay.h"
 
 #include "TreeBuilder.h"
 
@@ -25,12 +28,12 @@ double since2001(const QDateTime& time)
 
 class FrecencyTest : public testing::Test {
 protected:
+    void SetUp() override { Clock::setNowForTesting([this] { return m_now; }); }
+    void TearDown() override { Clock::setNowForTesting({}); }
+
     QString file() const { return m_dir.filePath(QStringLiteral("Tollin/frecency.json")); }
 
-    std::unique_ptr<Frecency> make(std::chrono::milliseconds delay = std::chrono::milliseconds(0))
-    {
-        return std::make_unique<Frecency>(file(), [this] { return m_now; }, delay);
-    }
+    std::unique_ptr<Frecency> make() { return std::make_unique<Frecency>(file()); }
 
     void writeFile(const QByteArray& contents)
     {
@@ -167,11 +170,19 @@ TEST_F(FrecencyTest, RecentVisitsOutrankOldFrequentOnes)
 
 TEST_F(FrecencyTest, ABurstOfVisitsWritesOnceAfterTheQuietPeriod)
 {
+    ManualDelays delays;
     auto frecency = make();
+    ASSERT_EQ(delays.made().size(), 1);
+    ManualDelays::ManualDelay& save = *delays.made().first();
     QSignalSpy saves(frecency.get(), &Frecency::saved);
     for (int i = 0; i < 10; ++i)
         frecency->visit(m_tree.path("a"));
-    EXPECT_FALSE(QFile::exists(file())); // nothing written before the timer fires
+    EXPECT_EQ(save.starts(), 10); // each visit restarts the one pending save
+    EXPECT_EQ(save.delay(), Frecency::saveDelay);
+    EXPECT_EQ(save.delay(), std::chrono::seconds(2));
+    EXPECT_FALSE(QFile::exists(file()));
+
+    save.fire(); // the quiet period has passed: the file is written off the main thread
     ASSERT_TRUE(saves.wait(5000));
     QCoreApplication::processEvents();
     EXPECT_EQ(saves.size(), 1);
@@ -184,6 +195,7 @@ TEST_F(FrecencyTest, ABurstOfVisitsWritesOnceAfterTheQuietPeriod)
 
 TEST_F(FrecencyTest, TheSharedTablesPendingSaveIsFlushedAtQuit)
 {
+    ManualDelays delays; // the quiet period never ends on its own
     Frecency& frecency = Frecency::shared();
     EXPECT_EQ(frecency.fileURL(), AppPaths::dataFile(QStringLiteral("frecency.json")));
     frecency.visit(m_tree.path("b"));

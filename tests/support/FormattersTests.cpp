@@ -1,5 +1,6 @@
 #include "support/Formatters.h"
 
+#include "support/Clock.h"
 #include "support/Dates.h"
 
 #include <QLocale>
@@ -11,13 +12,24 @@ namespace {
 
 class FormattersDate : public testing::Test {
 protected:
-    void SetUp() override { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
-    void TearDown() override { QLocale::setDefault(QLocale::c()); }
-
-    static QDateTime localToday(QTime time)
+    void SetUp() override
     {
-        return QDateTime(QDateTime::currentDateTime().date(), time, QTimeZone::systemTimeZone()).toUTC();
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Clock::setNowForTesting([this] { return m_now; });
     }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::c());
+        Clock::setNowForTesting({});
+    }
+
+    // An instant at a local time of the system time zone.
+    static QDateTime local(QDate day, QTime time)
+    {
+        return QDateTime(day, time, QTimeZone::systemTimeZone()).toUTC();
+    }
+
+    QDateTime m_now = local(QDate(2026, 3, 11), QTime(14, 30));
 };
 
 TEST_F(FormattersDate, RelativeToToday)
@@ -25,20 +37,18 @@ TEST_F(FormattersDate, RelativeToToday)
     EXPECT_EQ(Formatters::date(Dates::distantPast()), QStringLiteral("--"));
     EXPECT_EQ(Formatters::date(QDateTime()), QStringLiteral("--"));
 
-    // Midnight at the start of today is earlier today whatever the time now.
-    const QString midnight = QLocale().toString(QTime(0, 0), QLocale::ShortFormat);
-    EXPECT_TRUE(midnight.startsWith(QStringLiteral("12:00"))) << midnight.toStdString();
-    EXPECT_EQ(Formatters::date(localToday(QTime(0, 0))), QStringLiteral("Today at ") + midnight);
-    EXPECT_EQ(Formatters::date(localToday(QTime(0, 0)).addSecs(-60)),
-              QStringLiteral("Yesterday at ") + QLocale().toString(QTime(23, 59), QLocale::ShortFormat));
+    const QString shortTime = QLocale().toString(QTime(9, 5), QLocale::ShortFormat);
+    EXPECT_TRUE(shortTime.startsWith(QStringLiteral("9:05"))) << shortTime.toStdString();
+    EXPECT_EQ(Formatters::date(local(QDate(2026, 3, 11), QTime(9, 5))), QStringLiteral("Today at ") + shortTime);
+    EXPECT_EQ(Formatters::date(local(QDate(2026, 3, 11), QTime(23, 0))),
+              QStringLiteral("Today at ") + QLocale().toString(QTime(23, 0), QLocale::ShortFormat));
+    EXPECT_EQ(Formatters::date(local(QDate(2026, 3, 10), QTime(9, 5))), QStringLiteral("Yesterday at ") + shortTime);
 
-    // Tomorrow and later take the abbreviated date with the time.
-    const QDateTime tomorrow = localToday(QTime(15, 45)).addDays(1);
-    const QDateTime local = tomorrow.toLocalTime();
-    const QString expected = QLocale().toString(local.date(), QStringLiteral("MMM d, yyyy")) + u' ' +
-                             QLocale().toString(local.time(), QLocale::ShortFormat);
-    EXPECT_EQ(Formatters::date(tomorrow), expected);
-    EXPECT_TRUE(expected.contains(QStringLiteral("3:45")));
+    // Earlier days, tomorrow and later take the abbreviated date with the time.
+    const QString time = QLocale().toString(QTime(15, 45), QLocale::ShortFormat);
+    EXPECT_EQ(Formatters::date(local(QDate(2026, 3, 12), QTime(15, 45))), QStringLiteral("Mar 12, 2026 ") + time);
+    EXPECT_EQ(Formatters::date(local(QDate(2026, 3, 9), QTime(15, 45))), QStringLiteral("Mar 9, 2026 ") + time);
+    EXPECT_EQ(Formatters::date(local(QDate(1999, 12, 31), QTime(15, 45))), QStringLiteral("Dec 31, 1999 ") + time);
 }
 
 TEST_F(FormattersDate, AbbreviatedFormatPerLocale)
