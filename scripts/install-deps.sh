@@ -8,6 +8,8 @@ packages=(
   g++ cmake ninja-build pkg-config git
   # Qt 6 and coroutines
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qcoro-qt6-dev
+  # Finder tags are binary property lists
+  libplist-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # tools the program and its tests run
@@ -15,7 +17,7 @@ packages=(
   # display and session bus for GUI tests
   xvfb xauth dbus dbus-x11 libxkbcommon-x11-0 fonts-dejavu-core
   # reference tools for the benchmarks
-  fd-find gdu
+  fd-find gdu fzf
 )
 
 missing=()

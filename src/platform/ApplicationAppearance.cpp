@@ -1,0 +1,61 @@
+#include "platform/ApplicationAppearance.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QPalette>
+
+ApplicationAppearance& ApplicationAppearance::shared()
+{
+    // Lives as long as the process; never destroyed after the application object.
+    static auto* appearance = new ApplicationAppearance(std::make_unique<DesktopAppearancePortal>());
+    return *appearance;
+}
+
+ApplicationAppearance::ApplicationAppearance(std::unique_ptr<AppearancePortal> portal, QObject* parent)
+    : QObject(parent)
+    , m_portal(std::move(portal))
+{
+    if (auto* application = QCoreApplication::instance())
+        application->installEventFilter(this);
+    connect(m_portal.get(), &AppearancePortal::colorSchemeChanged, this, [this](ColorScheme scheme) {
+        m_scheme = scheme;
+        update();
+    });
+    m_dark = systemIsDark();
+    m_portal->start();
+}
+
+ApplicationAppearance::~ApplicationAppearance() = default;
+
+void ApplicationAppearance::setAppearance(std::optional<Appearance> appearance)
+{
+    m_appearance = appearance;
+    update();
+}
+
+bool ApplicationAppearance::systemIsDark() const
+{
+    switch (m_scheme) {
+    case ColorScheme::dark: return true;
+    case ColorScheme::light: return false;
+    case ColorScheme::noPreference: break;
+    }
+    if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+}
+
+void ApplicationAppearance::update()
+{
+    const bool dark = m_appearance ? *m_appearance == Appearance::dark : systemIsDark();
+    if (m_dark.exchange(dark) != dark)
+        emit changed();
+}
+
+bool ApplicationAppearance::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+        update();
+    return QObject::eventFilter(watched, event);
+}

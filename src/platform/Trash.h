@@ -1,0 +1,52 @@
+#pragma once
+
+#include "support/Error.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+#include <expected>
+#include <optional>
+
+// The freedesktop Trash: the home trash $XDG_DATA_HOME/Trash, and on other
+// volumes $topdir/.Trash/$uid or $topdir/.Trash-$uid. Each trash holds the
+// items in "files/" and one "info/NAME.trashinfo" per item with its former
+// path and the time it was trashed. Stateless; thread-safe.
+namespace Trash {
+
+// What an item's .trashinfo says.
+struct Info {
+    QString originalPath;   // absolute, normalised
+    QDateTime deletionDate; // local time as written; invalid when absent
+    bool operator==(const Info&) const = default;
+};
+
+// $XDG_DATA_HOME/Trash (default ~/.local/share/Trash).
+QString homeTrash();
+
+// The trash folders that exist now on volumes mounted for the user (under
+// /media and /run/media).
+QStringList volumeTrashes();
+
+// The "files" folder of a trash, where the trashed items are.
+QString filesFolder(const QString& trash);
+
+// The "info" folder of a trash.
+QString infoFolder(const QString& trash);
+
+// The trash (its top folder) whose "files" folder holds `trashedPath` directly;
+// nothing when the path is not a trashed item.
+std::optional<QString> trashHolding(const QString& trashedPath);
+
+// The .trashinfo file of a trashed item.
+std::optional<QString> infoFile(const QString& trashedPath);
+
+// Reads the .trashinfo of a trashed item.
+std::expected<Info, Error> info(const QString& trashedPath);
+
+// Parses .trashinfo content. A relative Path is taken below `topDirectory`
+// (a volume's mount point; "/" for the home trash). Nothing when the content
+// has no [Trash Info] group with a Path.
+std::optional<Info> parseInfo(const QByteArray& content, const QString& topDirectory = QStringLiteral("/"));
+
+} // namespace Trash

@@ -1,0 +1,103 @@
+#include "services/FolderSizes.h"
+
+#include "platform/UserDefaults.h"
+#include "services/SpaceScan.h"
+#include "support/CacheTrimming.h"
+#include "support/Clock.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+FolderSizes& FolderSizes::shared()
+{
+    static FolderSizes* instance = new FolderSizes(UserDefaults::shared());
+    return *instance;
+}
+
+FolderSizes::FolderSizes(UserDefaults& defaults, Measure measure, QObject* parent)
+    : QObject(parent)
+    , m_defaults(defaults)
+    , m_measure(measure ? std::move(measure) : Measure([](const QString& url) { return SpaceScan::measureIfReadable(url); }))
+    , m_isEnabled(defaults.boolean(enabledKey).value_or(true))
+{
+    m_pool.setObjectName(QStringLiteral("FolderSizes"));
+    m_pool.setMaxThreadCount(maxRunning);
+}
+
+FolderSizes::~FolderSizes()
+{
+    m_pool.waitForDone();
+}
+
+void FolderSizes::setEnabled(bool enabled)
+{
+    m_defaults.set(enabledKey, enabled);
+    if (enabled == m_isEnabled)
+        return;
+    m_isEnabled = enabled;
+    emit isEnabledChanged(enabled);
+}
+
+void FolderSizes::setSizes(const QHash<QString, qint64>& sizes)
+{
+    if (sizes == m_sizes)
+        return;
+    m_sizes = sizes;
+    emit sizesChanged();
+}
+
+void FolderSizes::request(const QString& url, const QDateTime& modified)
+{
+    if (!m_isEnabled)
+        return;
+    const auto measured = m_measuredAt.constFind(url);
+    if (measured != m_measuredAt.cend() && *measured >= modified)
+        return;
+    if (m_waiting.contains(url))
+        return;
+    m_waiting.append(url);
+    startNext();
+}
+
+void FolderSizes::forget(const QString& url)
+{
+    m_waiting.removeAll(url);
+}
+
+qint64 FolderSizes::measure(const QString& url, const std::function<bool()>& whileTrue)
+{
+    return SpaceScan::measure(url, whileTrue);
+}
+
+void FolderSizes::startNext()
+{
+    if (m_running >= maxRunning)
+        return;
+    while (!m_waiting.isEmpty()) {
+        const QString url = m_waiting.takeFirst();
+        ++m_running;
+        measureOne(url);
+        if (m_running >= maxRunning)
+            return;
+    }
+}
+
+void FolderSizes::measureOne(const QString& url)
+{
+    QtConcurrent::run(&m_pool, [measure = m_measure, url] { return measure(url); })
+        .then(this, [this, url](std::optional<qint64> bytes) {
+            store(url, bytes);
+            --m_running;
+            startNext();
+        });
+}
+
+void FolderSizes::store(const QString& url, std::optional<qint64> bytes)
+{
+    // A folder that could not be opened is left unmeasured rather than shown as empty.
+    if (!bytes)
+        return;
+    m_sizes.insert(url, *bytes);
+    m_measuredAt.insert(url, Clock::now());
+    trimOldest(m_sizes, m_measuredAt, limit);
+    emit sizesChanged();
+}

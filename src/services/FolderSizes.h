@@ -1,0 +1,73 @@
+#pragma once
+
+#include <QDateTime>
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+#include <QThreadPool>
+#include <functional>
+#include <optional>
+
+class UserDefaults;
+
+// The measured sizes of folders shown in the lists. Rows ask for their folder
+// when they come into view and withdraw the request when they leave it; at
+// most two measurements run at a time, on a pool of their own so that they
+// never hold up folder reads. A folder is measured again only when it was
+// modified after its last measurement. Main thread only.
+class FolderSizes final : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isEnabled READ isEnabled WRITE setEnabled NOTIFY isEnabledChanged)
+
+public:
+    // Measures a folder off the main thread: its bytes on disk, or nothing
+    // when the folder cannot be opened.
+    using Measure = std::function<std::optional<qint64>(const QString& url)>;
+
+    static constexpr qsizetype limit = 5000;
+    static constexpr int maxRunning = 2;
+    static inline const QString enabledKey = QStringLiteral("folderSizes");
+
+    static FolderSizes& shared();
+
+    explicit FolderSizes(UserDefaults& defaults, Measure measure = {}, QObject* parent = nullptr);
+    ~FolderSizes() override;
+
+    bool isEnabled() const { return m_isEnabled; }
+    void setEnabled(bool enabled);
+
+    const QHash<QString, qint64>& sizes() const { return m_sizes; }
+    void setSizes(const QHash<QString, qint64>& sizes);
+
+    // Asks for `url` to be measured unless its stored size is at least as new
+    // as `modified`.
+    void request(const QString& url, const QDateTime& modified);
+
+    // Withdraws a waiting request; a running measurement still completes.
+    void forget(const QString& url);
+
+    // The bytes on disk of `url`'s tree; 0 when it cannot be read or was stopped.
+    static qint64 measure(const QString& url, const std::function<bool()>& whileTrue = {});
+
+    const QHash<QString, QDateTime>& measuredAt() const { return m_measuredAt; }
+    const QStringList& waiting() const { return m_waiting; }
+    int running() const { return m_running; }
+
+signals:
+    void isEnabledChanged(bool isEnabled);
+    void sizesChanged();
+
+private:
+    void startNext();
+    void measureOne(const QString& url);
+    void store(const QString& url, std::optional<qint64> bytes);
+
+    UserDefaults& m_defaults;
+    Measure m_measure;
+    bool m_isEnabled = true;
+    QHash<QString, qint64> m_sizes;
+    QHash<QString, QDateTime> m_measuredAt;
+    QStringList m_waiting;
+    int m_running = 0;
+    QThreadPool m_pool;
+};

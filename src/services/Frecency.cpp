@@ -1,0 +1,346 @@
+#include "services/Frecency.h"
+
+#include "platform/AppPaths.h"
+#include "support/Clock.h"
+#include "support/Delay.h"
+#include "support/JsonFile.h"
+#include "support/Paths.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QSaveFile>
+#include <QtConcurrent>
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr double ageingThreshold = 2000.0;
+constexpr double ageingFactor = 0.9;
+constexpr double referenceDate = 978307200.0; // 1 January 2001 in seconds since 1970
+
+const QString countKey = QStringLiteral("count");
+const QString lastVisitKey = QStringLiteral("lastVisit");
+
+double weight(double age)
+{
+    if (age < 3600)
+        return 4.0;
+    if (age < 86400)
+        return 2.0;
+    if (age < 604800)
+        return 0.5;
+    return 0.25;
+}
+
+// Siblings tested together from one listing of their folder, from this many on.
+constexpr size_t listingThreshold = 4;
+// Folders whose directory data is larger than this are not listed whole.
+constexpr off_t maxListedFolderBytes = 1 << 20;
+// Tables of this many paths are tested on the thread pool.
+constexpr size_t parallelThreshold = 1024;
+constexpr size_t singleChunk = 256;
+
+// The paths below are views of whole null-terminated strings, so a path and
+// its last component can be handed to the system as they are.
+using PathList = std::vector<std::string_view>;
+using Indexes = std::vector<size_t>;
+
+// Tests a path, or a leaf inside the open folder `fd`, the way access(F_OK)
+// does: symbolic links followed, any type accepted.
+bool existsAt(int fd, const char* path)
+{
+    return ::faccessat(fd, path, F_OK, 0) == 0;
+}
+
+void testSingles(const PathList& paths, const Indexes& indexes, std::vector<char>& exists)
+{
+    for (const size_t index : indexes)
+        exists[index] = existsAt(AT_FDCWD, paths[index].data());
+}
+
+// Tests the paths of `group`, all directly inside `parent`, by listing `parent` once.
+void testSiblings(std::string_view parent, const Indexes& group, const PathList& paths, const PathList& leaves,
+                  std::vector<char>& exists)
+{
+    const int fd = ::open(std::string(parent).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno != ENOENT && errno != ENOTDIR)
+            testSingles(paths, group, exists);
+        return; // a missing folder holds nothing
+    }
+    // A folder that cannot be searched hides its entries from a path test too.
+    if (::faccessat(fd, ".", X_OK, 0) != 0) {
+        ::close(fd);
+        return;
+    }
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || status.st_size > maxListedFolderBytes) {
+        for (const size_t index : group)
+            exists[index] = existsAt(fd, leaves[index].data());
+        ::close(fd);
+        return;
+    }
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
+        testSingles(paths, group, exists);
+        return;
+    }
+    std::unordered_map<std::string_view, size_t> wanted;
+    wanted.reserve(group.size());
+    for (const size_t index : group)
+        wanted.emplace(leaves[index], index);
+    while (const dirent* entry = ::readdir(dir)) {
+        const auto found = wanted.find(std::string_view(entry->d_name));
+        if (found == wanted.end())
+            continue;
+        const bool plain = entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN;
+        exists[found->second] = plain || existsAt(::dirfd(dir), entry->d_name);
+    }
+    ::closedir(dir);
+}
+
+struct Task {
+    std::string_view parent; // empty for a chunk of single paths
+    Indexes indexes;
+};
+
+// How the existence of `paths` (local 8-bit) is tested: paths that share a
+// folder are answered from one listing of it, a few system calls instead of
+// one path resolution per path; the others one by one, in chunks.
+QList<Task> planExistence(const PathList& paths, PathList& leaves)
+{
+    leaves.assign(paths.size(), {});
+    std::unordered_map<std::string_view, Indexes> byParent;
+    Indexes singles;
+    for (size_t i = 0; i < paths.size(); ++i) {
+        const std::string_view path = paths[i];
+        const size_t slash = path.rfind('/');
+        if (slash == std::string_view::npos || slash == 0 || slash + 1 == path.size()) {
+            singles.push_back(i);
+            continue;
+        }
+        leaves[i] = path.substr(slash + 1);
+        byParent[path.substr(0, slash)].push_back(i);
+    }
+    QList<Task> tasks;
+    for (auto& [parent, group] : byParent) {
+        if (group.size() < listingThreshold)
+            singles.insert(singles.end(), group.begin(), group.end());
+        else
+            tasks.append(Task{parent, std::move(group)});
+    }
+    for (size_t start = 0; start < singles.size(); start += singleChunk) {
+        const auto first = singles.begin() + qsizetype(start);
+        tasks.append(Task{{}, Indexes(first, first + qsizetype(std::min(singleChunk, singles.size() - start)))});
+    }
+    return tasks;
+}
+
+// Which of `paths` exist now, as access(F_OK) answers, following `tasks`. A
+// large table is tested on the thread pool; each task writes only the answers
+// of its own paths.
+std::vector<char> existing(const PathList& paths, const PathList& leaves, const QList<Task>& tasks)
+{
+    std::vector<char> exists(paths.size(), 0);
+    const auto run = [&](const Task& task) {
+        if (task.parent.empty())
+            testSingles(paths, task.indexes, exists);
+        else
+            testSiblings(task.parent, task.indexes, paths, leaves, exists);
+    };
+    if (paths.size() < parallelThreshold) {
+        for (const Task& task : tasks)
+            run(task);
+    } else {
+        QtConcurrent::blockingMap(tasks.cbegin(), tasks.cend(), run);
+    }
+    return exists;
+}
+
+} // namespace
+
+// The table's records in one order, with the plan of their existence test;
+// made again after the table changes.
+struct Frecency::Layout {
+    std::vector<const QString*> keys;
+    std::vector<const Entry*> entries;
+    PathList paths;
+    PathList leaves;
+    QList<Task> tasks;
+};
+
+Frecency& Frecency::shared()
+{
+    static Frecency* const instance = [] {
+        auto* frecency = new Frecency(AppPaths::dataFile(QStringLiteral("frecency.json")));
+        if (auto* application = QCoreApplication::instance())
+            QObject::connect(application, &QCoreApplication::aboutToQuit, frecency, &Frecency::flush);
+        return frecency;
+    }();
+    return *instance;
+}
+
+Frecency::Frecency(QString fileURL, QObject* parent)
+    : QObject(parent)
+    , m_fileURL(std::move(fileURL))
+    , m_save(Delay::make())
+{
+    m_writer.setMaxThreadCount(1); // saves land in the order they were started
+    m_writer.setThreadPriority(QThread::LowPriority);
+    load();
+}
+
+Frecency::~Frecency()
+{
+    m_writer.waitForDone();
+}
+
+double Frecency::now()
+{
+    return double(Clock::now().toMSecsSinceEpoch()) / 1000.0 - referenceDate;
+}
+
+void Frecency::load()
+{
+    auto document = JsonFile::read(m_fileURL);
+    if (!document) {
+        if (document.error().failure != JsonFile::ReadFailure::missing)
+            JsonFile::setAside(m_fileURL);
+        return;
+    }
+    // One malformed record makes the whole file unusable; it is kept aside.
+    bool usable = document->isObject();
+    Table entries;
+    if (usable) {
+        const QJsonObject object = document->object();
+        entries.reserve(object.size());
+        for (auto it = object.begin(); it != object.end(); ++it) {
+            const QJsonObject record = it.value().toObject();
+            const QJsonValue count = record.value(countKey);
+            const QJsonValue lastVisit = record.value(lastVisitKey);
+            if (!it.value().isObject() || !count.isDouble() || !lastVisit.isDouble()) {
+                usable = false;
+                break;
+            }
+            entries.insert(it.key(), Entry{count.toDouble(), lastVisit.toDouble(), Paths::encoded(it.key())});
+        }
+    }
+    if (!usable) {
+        JsonFile::setAside(m_fileURL);
+        return;
+    }
+    m_entries = std::move(entries);
+}
+
+void Frecency::visit(const QString& url)
+{
+    const QString key = Paths::normalized(url);
+    const double time = now();
+    m_layout.reset();
+    auto it = m_entries.find(key);
+    if (it == m_entries.end())
+        it = m_entries.insert(key, Entry{0, time, Paths::encoded(key)});
+    it->count += 1.0;
+    it->lastVisit = time;
+
+    double sum = 0;
+    for (const Entry& entry : std::as_const(m_entries))
+        sum += entry.count;
+    if (sum > ageingThreshold) {
+        for (auto entry = m_entries.begin(); entry != m_entries.end();) {
+            entry->count *= ageingFactor;
+            if (entry->count < 1.0)
+                entry = m_entries.erase(entry);
+            else
+                ++entry;
+        }
+    }
+    scheduleSave();
+}
+
+QList<Frecency::Ranked> Frecency::ranked() const
+{
+    if (!m_layout) {
+        auto layout = std::make_unique<Layout>();
+        const size_t size = size_t(m_entries.size());
+        layout->keys.reserve(size);
+        layout->entries.reserve(size);
+        layout->paths.reserve(size);
+        for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it) {
+            layout->keys.push_back(&it.key());
+            layout->entries.push_back(&it.value());
+            layout->paths.emplace_back(it->encodedPath.constData(), size_t(it->encodedPath.size()));
+        }
+        layout->tasks = planExistence(layout->paths, layout->leaves);
+        m_layout = std::move(layout);
+    }
+    const Layout& layout = *m_layout;
+    const double time = now();
+    const std::vector<char> exists = existing(layout.paths, layout.leaves, layout.tasks);
+
+    // Sorted as (score, position) pairs, stable, then made into the result.
+    std::vector<std::pair<double, size_t>> order;
+    order.reserve(exists.size());
+    for (size_t i = 0; i < exists.size(); ++i) {
+        if (exists[i]) {
+            const Entry& entry = *layout.entries[i];
+            order.emplace_back(entry.count * weight(time - entry.lastVisit), i);
+        }
+    }
+    std::stable_sort(order.begin(), order.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    QList<Ranked> result;
+    result.reserve(qsizetype(order.size()));
+    for (const auto& [score, i] : order)
+        result.append(Ranked{*layout.keys[i], score});
+    return result;
+}
+
+void Frecency::scheduleSave()
+{
+    m_save->start(saveDelay, [this] { startSave(); }); // replaces the pending save
+}
+
+void Frecency::startSave()
+{
+    QtConcurrent::run(&m_writer, &Frecency::write, m_entries, m_fileURL).then(this, [this] { emit saved(); });
+}
+
+void Frecency::flush()
+{
+    if (!m_save->isPending())
+        return;
+    m_save->cancel();
+    m_writer.waitForDone();
+    write(m_entries, m_fileURL);
+    emit saved();
+}
+
+void Frecency::write(const Table& entries, const QString& fileURL)
+{
+    QJsonObject object;
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
+        object.insert(it.key(), QJsonObject{{countKey, it->count}, {lastVisitKey, it->lastVisit}});
+    // The stored form escapes each slash; in compact JSON a slash only occurs inside strings.
+    QByteArray data = QJsonDocument(object).toJson(QJsonDocument::Compact);
+    data.replace("/", "\\/");
+
+    // A failure is ignored: the table in memory stays, and the next visit tries again.
+    QDir().mkpath(Paths::parent(fileURL));
+    QSaveFile file(fileURL);
+    if (!file.open(QIODevice::WriteOnly))
+        return;
+    file.write(data);
+    file.commit();
+}

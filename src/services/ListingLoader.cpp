@@ -1,0 +1,180 @@
+#include "services/ListingLoader.h"
+
+#include "platform/Trash.h"
+#include "services/DirectoryLoader.h"
+#include "services/Spotlight.h"
+#include "services/TrashLog.h"
+#include "support/Paths.h"
+
+#include <QCoroFuture>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+
+namespace ListingLoader {
+
+namespace {
+
+using P = MetadataPredicate;
+
+// One entry per path, in order; items that vanished since they were found drop out.
+QList<FileItem> entries(const QStringList& paths)
+{
+    QList<FileItem> items;
+    items.reserve(paths.size());
+    for (const QString& path : paths) {
+        struct stat info {};
+        if (::lstat(Paths::encoded(path).constData(), &info) == 0)
+            items << FileItem(path);
+    }
+    return items;
+}
+
+QList<FileItem> newestFirst(QList<FileItem> items)
+{
+    std::stable_sort(items.begin(), items.end(), [](const FileItem& a, const FileItem& b) { return a.modified > b.modified; });
+    return items;
+}
+
+// Builds the entries on the shared pool, off the main thread. Every awaited
+// object in this file is named: g++ 12 destroys temporaries of a co_await
+// expression twice.
+QCoro::Task<QList<FileItem>> build(QStringList paths, std::function<QList<FileItem>(QList<FileItem>)> arrange = {})
+{
+    QFuture<QList<FileItem>> future = QtConcurrent::run([paths = std::move(paths), arrange = std::move(arrange)] {
+        QList<FileItem> items = entries(paths);
+        return arrange ? arrange(std::move(items)) : items;
+    });
+    QList<FileItem> items = co_await future;
+    co_return items;
+}
+
+QFuture<DirectoryLoader::Result> readFolder(const QString& folder, bool showHidden)
+{
+    return QtConcurrent::run([folder, showHidden] { return DirectoryLoader::read(folder, showHidden); });
+}
+
+QCoro::Task<Result> loadTrash(bool showHidden)
+{
+    const QString homeFiles = Trash::filesFolder(Trash::homeTrash());
+    QFuture<DirectoryLoader::Result> reading = readFolder(homeFiles, showHidden);
+    DirectoryLoader::Result home = co_await reading;
+    Result result;
+    if (!home && home.error().code != ENOENT) {
+        QCoro::Task<QList<FileItem>> building = build(TrashLog::shared().trashedItems());
+        result.items = co_await building;
+        result.note = trashFallbackNote();
+        co_return result;
+    }
+    if (home)
+        result.items = std::move(*home);
+    // Trash folders of other volumes add their items; one that cannot be read adds none.
+    const QStringList volumeTrashes = Trash::volumeTrashes();
+    for (const QString& trash : volumeTrashes) {
+        QFuture<DirectoryLoader::Result> volumeReading = readFolder(Trash::filesFolder(trash), showHidden);
+        DirectoryLoader::Result items = co_await volumeReading;
+        if (items)
+            result.items += *items;
+    }
+    co_return result;
+}
+
+} // namespace
+
+QString trashFallbackNote()
+{
+    return QStringLiteral("Showing what Tollin moved to the Trash. To see everything, give your user permission to read the Trash folder.");
+}
+
+MetadataPredicate recentsPredicate(const QDateTime& now)
+{
+    return P::andPredicate({
+        P::comparison(MetadataKeys::lastUsedDate, P::Operator::greaterOrEqual, now.addSecs(-recentsWindowSeconds)),
+        P::notPredicate(P::comparison(MetadataKeys::contentTypeTree, P::Operator::equal, QStringLiteral("public.folder"))),
+        P::notPredicate(P::comparison(MetadataKeys::contentTypeTree, P::Operator::equal, QStringLiteral("com.apple.application"))),
+    });
+}
+
+QList<FileItem> rankedSearchResults(QList<FileItem> items, const QString& queryText)
+{
+    const QString match = SearchQuery::clean(queryText).toLower();
+    if (match.isEmpty())
+        return newestFirst(std::move(items));
+    struct Ranked {
+        int rank;
+        qsizetype index;
+    };
+    QList<Ranked> ranks;
+    ranks.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        const QString name = items.at(i).name.toLower();
+        ranks.append({name.startsWith(match) ? 0 : name.contains(match) ? 1 : 2, i});
+    }
+    std::sort(ranks.begin(), ranks.end(), [](const Ranked& a, const Ranked& b) {
+        return a.rank != b.rank ? a.rank < b.rank : a.index < b.index;
+    });
+    QList<FileItem> sorted;
+    sorted.reserve(items.size());
+    for (const Ranked& r : ranks)
+        sorted << items.at(r.index);
+    return sorted;
+}
+
+QCoro::Task<Result> load(Listing::Kind kind, bool showHidden, CancelFlag cancel)
+{
+    using Case = Listing::Kind::Case;
+    switch (kind.which()) {
+    case Case::search: {
+        const SearchQuery query = kind.query();
+        std::optional<QStringList> scopes;
+        if (query.scope != SearchQuery::Scope::mac)
+            scopes = QStringList{query.folder};
+        QCoro::Task<QStringList> searching = Spotlight::run(query.predicate(), scopes, searchLimit, std::nullopt, cancel);
+        const QStringList paths = co_await searching;
+        const QString text = query.text;
+        QCoro::Task<QList<FileItem>> building = build(paths, [text](QList<FileItem> items) { return rankedSearchResults(std::move(items), text); });
+        Result result;
+        result.items = co_await building;
+        co_return result;
+    }
+    case Case::tag: {
+        const P predicate = P::comparison(MetadataKeys::userTags, P::Operator::equal, kind.tagName());
+        QCoro::Task<QStringList> searching = Spotlight::run(predicate, std::nullopt, tagLimit, std::nullopt, cancel);
+        const QStringList paths = co_await searching;
+        QCoro::Task<QList<FileItem>> building = build(paths);
+        Result result;
+        result.items = co_await building;
+        co_return result;
+    }
+    case Case::recents: {
+        QCoro::Task<QStringList> searching = Spotlight::run(recentsPredicate(QDateTime::currentDateTimeUtc()), std::nullopt,
+                                                            recentsLimit, MetadataSort{MetadataKeys::lastUsedDate, false}, cancel);
+        const QStringList paths = co_await searching;
+        QCoro::Task<QList<FileItem>> building = build(paths);
+        Result result;
+        result.items = co_await building;
+        co_return result;
+    }
+    case Case::screenshots: {
+        const P predicate = P::comparison(MetadataKeys::isScreenCapture, P::Operator::equal, qint64(1));
+        QCoro::Task<QStringList> searching = Spotlight::run(predicate, std::nullopt, screenshotsLimit, std::nullopt, cancel);
+        const QStringList paths = co_await searching;
+        QCoro::Task<QList<FileItem>> building = build(paths, newestFirst);
+        Result result;
+        result.items = co_await building;
+        co_return result;
+    }
+    case Case::trash: {
+        QCoro::Task<Result> loading = loadTrash(showHidden);
+        Result result = co_await loading;
+        co_return result;
+    }
+    case Case::thisMac:
+        co_return Result{};
+    }
+    co_return Result{};
+}
+
+} // namespace ListingLoader

@@ -1,0 +1,382 @@
+#include "services/SpaceScan.h"
+
+#include "support/Paths.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+// ---------------------------------------------------------------- SpaceNode
+
+SpaceNode::SpaceNode(const QString& root)
+    : name(Paths::fileName(root)), isFolder(true), rootURL(root)
+{
+}
+
+SpaceNode::SpaceNode(QString name, bool isFolder, bool isPackage, SpaceNode* parent)
+    : name(std::move(name)), isFolder(isFolder), isPackage(isPackage), parent(parent)
+{
+}
+
+QString SpaceNode::url() const
+{
+    if (rootURL)
+        return *rootURL;
+    if (!parent)
+        return name;
+    return Paths::appending(parent->url(), name);
+}
+
+void SpaceNode::remove(const SpaceNode* child)
+{
+    const auto it = std::find_if(children.begin(), children.end(),
+                                 [child](const auto& node) { return node.get() == child; });
+    if (it == children.end())
+        return;
+    const qint64 removed = (*it)->size;
+    children.erase(it);
+    for (SpaceNode* node = this; node; node = node->parent)
+        node->size -= removed;
+}
+
+// ---------------------------------------------------------------- SpaceScan
+
+namespace SpaceScan {
+namespace {
+
+constexpr size_t bufferSize = 262'144;
+constexpr int concurrentDepth = 3;
+
+const std::unordered_set<std::string>& packageExtensionBytes()
+{
+    static const std::unordered_set<std::string> set = [] {
+        std::unordered_set<std::string> result;
+        for (const QString& extension : packageExtensions())
+            result.insert(extension.toStdString());
+        return result;
+    }();
+    return set;
+}
+
+bool isPackageName(std::string_view name)
+{
+    const size_t dot = name.rfind('.');
+    if (dot == std::string_view::npos || dot == 0 || dot + 1 == name.size())
+        return false;
+    std::string extension(name.substr(dot + 1));
+    for (char& c : extension)
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    return packageExtensionBytes().contains(extension);
+}
+
+// The threads that walk the first levels of a tree, shared by all scans.
+QThreadPool& walkerPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setObjectName(QStringLiteral("SpaceScan walkers"));
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        return p;
+    }();
+    return *pool;
+}
+
+struct Loop {
+    std::function<void(size_t)> body;
+    size_t count = 0;
+    std::atomic<size_t> next{0};
+    std::atomic<size_t> done{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+};
+
+// Takes iterations until none is left, asking the pool for one more helper
+// whenever one is taken and others remain. A helper that starts late finds
+// nothing left and returns without touching `body`.
+void runIterations(const std::shared_ptr<Loop>& loop)
+{
+    for (;;) {
+        const size_t i = loop->next.fetch_add(1, std::memory_order_relaxed);
+        if (i >= loop->count)
+            return;
+        if (i + 1 < loop->count)
+            (void)walkerPool().tryStart([loop] { runIterations(loop); });
+        loop->body(i);
+        if (loop->done.fetch_add(1, std::memory_order_acq_rel) + 1 == loop->count) {
+            std::lock_guard lock(loop->mutex);
+            loop->finished.notify_all();
+        }
+    }
+}
+
+// Runs body(0) … body(count - 1) on the calling thread and on as many pool
+// threads as are free, returning when every iteration has ended. The caller
+// always takes part, so nested loops never wait for a free pool thread.
+void concurrentPerform(size_t count, const std::function<void(size_t)>& body)
+{
+    auto loop = std::make_shared<Loop>();
+    loop->body = body;
+    loop->count = count;
+    runIterations(loop);
+    std::unique_lock lock(loop->mutex);
+    loop->finished.wait(lock, [&] { return loop->done.load(std::memory_order_acquire) == loop->count; });
+}
+
+// What one scan shares between its walkers.
+struct Shared {
+    std::function<void(qint64)> progress;
+    std::function<bool()> isCancelled;
+    std::mutex lock;
+    qint64 counted = 0;
+    bool stopped = false;
+
+    // Counts `count` more entries; false when the scan is to stop.
+    bool add(qint64 count)
+    {
+        qint64 before = 0;
+        qint64 after = 0;
+        {
+            std::lock_guard guard(lock);
+            before = counted;
+            counted += count;
+            after = counted;
+        }
+        if (before / checkInterval != after / checkInterval) {
+            if (isCancelled && isCancelled()) {
+                std::lock_guard guard(lock);
+                stopped = true;
+                return false;
+            }
+            if (progress)
+                progress(after);
+        }
+        std::lock_guard guard(lock);
+        return !stopped;
+    }
+
+    bool isStopped()
+    {
+        std::lock_guard guard(lock);
+        return stopped;
+    }
+};
+
+struct Subfolder {
+    std::string name;
+    bool isPackage = false;
+};
+
+// One thread's walk, with its own read buffer.
+class Walker {
+public:
+    Walker(Shared& shared, dev_t device)
+        : m_shared(shared), m_device(device), m_buffer(new char[bufferSize])
+    {
+    }
+
+    dev_t device() const { return m_device; }
+    bool rootOpened() const { return m_rootOpened; }
+
+    bool walk(const std::string& path, SpaceNode* node, bool keepsChildren, int depth)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return true;
+        struct stat status;
+        if (::fstat(fd, &status) == 0) {
+            if (depth == 0) {
+                m_device = status.st_dev;
+                m_rootOpened = true;
+            } else if (status.st_dev != m_device) {
+                ::close(fd);
+                return true;
+            }
+        } else if (depth == 0) {
+            m_rootOpened = true;
+        }
+
+        std::vector<Subfolder> subfolders;
+        qint64 entries = 0;
+        for (;;) {
+            const long read = ::syscall(SYS_getdents64, fd, m_buffer.get(), bufferSize);
+            if (read <= 0)
+                break;
+            for (long offset = 0; offset < read;) {
+                const auto* entry = reinterpret_cast<const struct dirent64*>(m_buffer.get() + offset);
+                offset += entry->d_reclen;
+                const char* name = entry->d_name;
+                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
+                    continue;
+                unsigned char type = entry->d_type;
+                struct stat entryStatus;
+                bool haveStatus = false;
+                if (type == DT_UNKNOWN) {
+                    if (::fstatat(fd, name, &entryStatus, AT_SYMLINK_NOFOLLOW) != 0)
+                        continue; // vanished: skipped, not counted
+                    haveStatus = true;
+                    type = S_ISDIR(entryStatus.st_mode) ? DT_DIR : S_ISLNK(entryStatus.st_mode) ? DT_LNK : DT_REG;
+                }
+                if (type == DT_LNK) {
+                    ++entries;
+                    if (keepsChildren)
+                        ++node->links;
+                    continue;
+                }
+                if (type == DT_DIR) {
+                    ++entries;
+                    const std::string_view nameView(name);
+                    subfolders.push_back({std::string(nameView), isPackageName(nameView)});
+                    continue;
+                }
+                if (!haveStatus && ::fstatat(fd, name, &entryStatus, AT_SYMLINK_NOFOLLOW) != 0)
+                    continue; // vanished: skipped, not counted
+                ++entries;
+                const qint64 allocated = qint64(entryStatus.st_blocks) * 512;
+                if (!keepsChildren) {
+                    node->size += allocated;
+                } else if (allocated < largeFileSize) {
+                    node->smallFiles += allocated;
+                    ++node->smallCount;
+                } else {
+                    auto file = std::make_unique<SpaceNode>(Paths::decoded(name), false, false, node);
+                    file->size = allocated;
+                    node->children.push_back(std::move(file));
+                }
+            }
+        }
+        ::close(fd);
+        if (!m_shared.add(entries))
+            return false;
+
+        const std::string prefix = (!path.empty() && path.back() == '/') ? path : path + '/';
+        if (!keepsChildren) {
+            for (const Subfolder& subfolder : subfolders)
+                if (!walk(prefix + subfolder.name, node, false, depth + 1))
+                    return false;
+            return true;
+        }
+
+        const size_t firstFolder = node->children.size();
+        node->children.reserve(firstFolder + subfolders.size());
+        for (const Subfolder& subfolder : subfolders)
+            node->children.push_back(std::make_unique<SpaceNode>(
+                Paths::decoded(subfolder.name.data(), qsizetype(subfolder.name.size())), true, subfolder.isPackage, node));
+
+        if (depth < concurrentDepth && subfolders.size() >= 2) {
+            const dev_t device = m_device;
+            concurrentPerform(subfolders.size(), [&](size_t i) {
+                Walker walker(m_shared, device);
+                SpaceNode* child = node->children[firstFolder + i].get();
+                walker.walk(prefix + subfolders[i].name, child, !child->isPackage, depth + 1);
+            });
+            return !m_shared.isStopped();
+        }
+        for (size_t i = 0; i < subfolders.size(); ++i) {
+            SpaceNode* child = node->children[firstFolder + i].get();
+            if (!walk(prefix + subfolders[i].name, child, !child->isPackage, depth + 1))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    Shared& m_shared;
+    dev_t m_device = 0;
+    bool m_rootOpened = false;
+    std::unique_ptr<char[]> m_buffer;
+};
+
+qint64 total(SpaceNode* node)
+{
+    if (!node->isFolder || node->isPackage)
+        return node->size;
+    qint64 sum = node->smallFiles;
+    for (auto& child : node->children)
+        sum += total(child.get());
+    node->size = sum;
+    std::stable_sort(node->children.begin(), node->children.end(),
+                     [](const auto& a, const auto& b) { return a->size > b->size; });
+    return sum;
+}
+
+std::unique_ptr<SpaceNode> scanTree(const QString& url, const std::function<void(qint64)>& progress,
+                                    const std::function<bool()>& isCancelled, bool* rootOpened)
+{
+    auto root = std::make_unique<SpaceNode>(url);
+    Shared shared;
+    shared.progress = progress;
+    shared.isCancelled = isCancelled;
+    bool completed = false;
+    {
+        Walker walker(shared, 0);
+        completed = walker.walk(Paths::encoded(url).toStdString(), root.get(), true, 0);
+        if (rootOpened)
+            *rootOpened = walker.rootOpened();
+    }
+    if (!completed)
+        return nullptr;
+    qint64 counted = 0;
+    {
+        std::lock_guard guard(shared.lock);
+        counted = shared.counted;
+    }
+    if (progress)
+        progress(counted);
+    total(root.get());
+    return root;
+}
+
+} // namespace
+
+const QSet<QString>& packageExtensions()
+{
+    static const QSet<QString> extensions{
+        QStringLiteral("app"), QStringLiteral("bundle"), QStringLiteral("framework"), QStringLiteral("plugin"),
+        QStringLiteral("kext"), QStringLiteral("appex"), QStringLiteral("xpc"), QStringLiteral("photoslibrary"),
+        QStringLiteral("musiclibrary"), QStringLiteral("tvlibrary"), QStringLiteral("xcodeproj"),
+        QStringLiteral("xcworkspace"), QStringLiteral("playground"), QStringLiteral("rtfd"), QStringLiteral("pages"),
+        QStringLiteral("numbers"), QStringLiteral("key"), QStringLiteral("logicx"), QStringLiteral("band"),
+        QStringLiteral("fcpbundle"), QStringLiteral("lrlibrary"), QStringLiteral("lrdata"),
+        QStringLiteral("sparsebundle"), QStringLiteral("pkg"), QStringLiteral("mpkg"),
+        QStringLiteral("imovielibrary"), QStringLiteral("theater"), QStringLiteral("scptd"),
+        QStringLiteral("prefpane"), QStringLiteral("saver"),
+    };
+    return extensions;
+}
+
+std::unique_ptr<SpaceNode> scan(const QString& url, const std::function<void(qint64)>& progress,
+                                const std::function<bool()>& isCancelled)
+{
+    return scanTree(url, progress, isCancelled, nullptr);
+}
+
+qint64 measure(const QString& url, const std::function<bool()>& whileTrue)
+{
+    const auto root = scanTree(url, {}, [&whileTrue] { return whileTrue && !whileTrue(); }, nullptr);
+    return root ? root->size : 0;
+}
+
+std::optional<qint64> measureIfReadable(const QString& url, const std::function<bool()>& whileTrue)
+{
+    bool rootOpened = false;
+    const auto root = scanTree(url, {}, [&whileTrue] { return whileTrue && !whileTrue(); }, &rootOpened);
+    if (!root || !rootOpened)
+        return std::nullopt;
+    return root->size;
+}
+
+} // namespace SpaceScan

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QByteArray>
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <expected>
+#include <optional>
+
+// One theme as written in a theme file (or built in): colours per slot key
+// for both appearances or one, a few sizes and the terminal colours. Colour
+// values stay text until the theme is resolved.
+struct ThemeDefinition {
+    struct Terminal {
+        // 16 hex colours in ANSI order (the eight normal colours, then their bright forms).
+        std::optional<QStringList> light;
+        std::optional<QStringList> dark;
+
+        bool operator==(const Terminal&) const = default;
+    };
+
+    QString name;
+    std::optional<QString> extends;
+    std::optional<QString> appearance;
+    std::optional<QMap<QString, QString>> colors;
+    std::optional<QMap<QString, QString>> light;
+    std::optional<QMap<QString, QString>> dark;
+    std::optional<double> rowHeight;
+    std::optional<double> radius;
+    std::optional<double> fontSize;
+    std::optional<Terminal> terminal;
+
+    bool operator==(const ThemeDefinition&) const = default;
+
+    // Decodes one theme from JSON; the error text describes what is wrong.
+    static std::expected<ThemeDefinition, QString> decode(const QByteArray& json);
+
+    // Reads and decodes a theme file.
+    static std::expected<ThemeDefinition, QString> read(const QString& path);
+
+    // The sample file written into a new themes folder.
+    static QString exampleFileName();
+    static QByteArray exampleText();
+};
+
+// The user's appearance choice, stored as "system", "light" or "dark".
+enum class AppearanceMode {
+    system,
+    light,
+    dark,
+};
+
+namespace AppearanceModes {
+
+QString rawValue(AppearanceMode mode);
+
+// Exact match of one of the raw values.
+std::optional<AppearanceMode> fromRawValue(const QString& text);
+
+} // namespace AppearanceModes

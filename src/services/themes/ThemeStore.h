@@ -1,0 +1,95 @@
+#pragma once
+
+#include "platform/ApplicationAppearance.h"
+#include "services/DirectoryWatcher.h"
+#include "services/themes/ResolvedTheme.h"
+#include "services/themes/ThemeDefinition.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// Every known theme (built in, then the user's theme files), the user's
+// theme, appearance mode and accent, and the load errors of the theme files.
+// Publishes the resolved current theme as `active()`, the one value any
+// thread may read. Main thread.
+class ThemeStore : public QObject {
+    Q_OBJECT
+public:
+    // The single store; the first use loads the themes and applies the chosen one.
+    static ThemeStore& shared();
+
+    // A store of its own (tests); `shared()` is the one the program uses.
+    explicit ThemeStore(ApplicationAppearance& appearance, QObject* parent = nullptr);
+    ~ThemeStore() override;
+
+    // The current resolved theme, copied out under its lock. Any thread.
+    static ResolvedTheme active();
+
+    // The colour map of the active theme's light or dark palette, copied out
+    // under the same lock (the map itself is shared, not copied). Any thread.
+    static QMap<ColorToken, RGBA> activeColors(bool dark);
+
+    // $XDG_DATA_HOME/Tollin/Themes; need not exist.
+    static QString folder();
+
+    const QList<ThemeDefinition>& themes() const { return m_themes; }
+    const QString& selectedName() const { return m_selectedName; }
+    int revision() const { return m_revision; }
+    const QStringList& errors() const { return m_errors; }
+    AppearanceMode appearanceMode() const { return m_appearanceMode; }
+    const std::optional<QString>& accentOverride() const { return m_accentOverride; }
+
+    // Reloads every definition, then applies.
+    void reload();
+
+    // Creates the themes folder with the sample file when it is missing; returns its path.
+    QString prepareFolder();
+
+    // Resolves the choices and publishes the result.
+    void apply();
+
+    // Sets the application's appearance from the choices.
+    void applyAppearance();
+
+    void setAccent(const std::optional<QString>& accent);
+    void setAppearanceMode(AppearanceMode mode);
+    void select(const QString& name);
+
+    // The named theme through its inheritance chain, with the accent when one
+    // is given; nothing when no theme bears the name.
+    std::optional<ResolvedTheme> resolve(const QString& name, const std::optional<QString>& accent = std::nullopt) const;
+    static std::optional<ResolvedTheme> resolve(const QList<ThemeDefinition>& themes, const QString& name,
+                                                const std::optional<QString>& accent = std::nullopt);
+
+    // One appearance's colours from merged colour texts keyed by token name:
+    // missing colours derived, weak ones pushed to a legible contrast.
+    static Palette palette(const QMap<QString, QString>& colors, const std::optional<QStringList>& ansi, bool isDark);
+
+    // An opaque colour close to `colour` on which white text reaches 4.5:1 where possible.
+    static RGBA fillForWhite(const RGBA& colour);
+
+signals:
+    void themesChanged();
+    void selectedNameChanged();
+    void revisionChanged();
+    void errorsChanged();
+    void appearanceModeChanged();
+    void accentOverrideChanged();
+
+private:
+    void watchFolder();
+    void setThemes(QList<ThemeDefinition> themes);
+    void setErrors(QStringList errors);
+
+    ApplicationAppearance& m_appearanceTarget;
+    QList<ThemeDefinition> m_themes;
+    QString m_selectedName;
+    int m_revision = 0;
+    QStringList m_errors;
+    DirectoryWatcher m_watcher;
+    AppearanceMode m_appearanceMode = AppearanceMode::system;
+    std::optional<QString> m_accentOverride;
+};

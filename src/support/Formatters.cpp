@@ -1,0 +1,156 @@
+#include "support/Formatters.h"
+
+#include "support/Calendar.h"
+#include "support/Clock.h"
+#include "support/Dates.h"
+
+#include <QLocale>
+#include <QList>
+#include <cmath>
+
+namespace Formatters {
+namespace {
+
+// A date format split into fields (runs of one pattern letter) and literal text.
+struct Token {
+    QString text;
+    bool isField = false;
+};
+
+bool isPatternLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
+
+QList<Token> tokenize(const QString& format)
+{
+    QList<Token> tokens;
+    const auto appendLiteral = [&](const QString& text) {
+        if (!tokens.isEmpty() && !tokens.last().isField)
+            tokens.last().text += text;
+        else
+            tokens.append(Token{text, false});
+    };
+    qsizetype i = 0;
+    while (i < format.size()) {
+        const QChar c = format[i];
+        if (c == u'\'') {
+            // Quoted text, quotes kept; '' inside stands for one quote.
+            qsizetype end = i + 1;
+            while (end < format.size()) {
+                if (format[end] == u'\'') {
+                    if (end + 1 < format.size() && format[end + 1] == u'\'') {
+                        end += 2;
+                        continue;
+                    }
+                    break;
+                }
+                ++end;
+            }
+            appendLiteral(format.mid(i, end + 1 - i));
+            i = end + 1;
+        } else if (isPatternLetter(c)) {
+            qsizetype end = i;
+            while (end < format.size() && format[end] == c)
+                ++end;
+            tokens.append(Token{format.mid(i, end - i), true});
+            i = end;
+        } else {
+            appendLiteral(QString(c));
+            ++i;
+        }
+    }
+    return tokens;
+}
+
+bool isWeekday(const Token& token)
+{
+    return token.isField && token.text.size() >= 3 && token.text[0] == u'd';
+}
+
+// Literal text of spaces and punctuation only, such as ", ".
+bool isSeparator(const Token& token)
+{
+    if (token.isField)
+        return false;
+    for (const QChar c : token.text) {
+        if (c == u'\'' || !(c.isSpace() || c.isPunct()))
+            return false;
+    }
+    return true;
+}
+
+QString abbreviatedDateFormat(const QLocale& locale)
+{
+    QList<Token> tokens = tokenize(locale.dateFormat(QLocale::LongFormat));
+    for (qsizetype i = 0; i < tokens.size();) {
+        if (!isWeekday(tokens[i])) {
+            ++i;
+            continue;
+        }
+        // Drop the weekday with the separator that joins it to the date, on
+        // whichever side that is ("dddd, MMMM d" but "y年M月d日dddd").
+        tokens.remove(i);
+        if (i < tokens.size() && isSeparator(tokens[i]) && (i == 0 || !isSeparator(tokens[i - 1]))) {
+            tokens.remove(i);
+        } else if (i > 0 && isSeparator(tokens[i - 1])) {
+            tokens.remove(i - 1);
+            --i;
+        }
+    }
+    // A weekday at the end can leave its joining text behind ("d MMMM yyyy, ").
+    while (!tokens.isEmpty() && !tokens.last().isField && tokens.last().text.trimmed().isEmpty())
+        tokens.removeLast();
+    QString format;
+    for (const Token& token : std::as_const(tokens)) {
+        if (token.isField && token.text[0] == u'M' && token.text.size() >= 4)
+            format += QStringLiteral("MMM");
+        else
+            format += token.text;
+    }
+    return format;
+}
+
+} // namespace
+
+QString abbreviatedDateTimeFormat(const QLocale& locale)
+{
+    // The locale's text between date and time, as its short date-time form joins them.
+    const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
+    const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
+    const QString dateTime = locale.dateTimeFormat(QLocale::ShortFormat);
+    QString joiner = QStringLiteral(" ");
+    if (dateTime.startsWith(shortDate) && dateTime.endsWith(shortTime) &&
+        dateTime.size() > shortDate.size() + shortTime.size())
+        joiner = dateTime.mid(shortDate.size(), dateTime.size() - shortDate.size() - shortTime.size());
+    return abbreviatedDateFormat(locale) + joiner + shortTime;
+}
+
+QString date(const QDateTime& date)
+{
+    if (Dates::isDistantPast(date))
+        return QStringLiteral("--");
+    const Calendar calendar = Calendar::current();
+    const QLocale locale;
+    const QDateTime local = date.toTimeZone(calendar.timeZone);
+    const QDate today = calendar.day(Clock::now());
+    const QDate day = local.date();
+    if (day == today)
+        return QStringLiteral("Today at ") + locale.toString(local.time(), QLocale::ShortFormat);
+    if (day == today.addDays(-1))
+        return QStringLiteral("Yesterday at ") + locale.toString(local.time(), QLocale::ShortFormat);
+    return locale.toString(local, abbreviatedDateTimeFormat(locale));
+}
+
+QString duration(double seconds)
+{
+    constexpr double limit = 9223372036854775807.0; // 2^63
+    if (!std::isfinite(seconds) || seconds >= limit)
+        return QStringLiteral("--");
+    const qint64 n = seconds <= 0 ? 0 : std::llround(seconds);
+    if (n < 3600)
+        return QString::asprintf("%lld:%02lld", n / 60, n % 60);
+    return QString::asprintf("%lld:%02lld:%02lld", n / 3600, (n / 60) % 60, n % 60);
+}
+
+} // namespace Formatters

@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+// The one text form of a modification date and of a media duration.
+namespace Formatters {
+
+// "--" for the distant past; "Today at " or "Yesterday at " and the locale's
+// short time; otherwise the locale's abbreviated date with the short time.
+// Reads the current time (Clock::now()), time zone and locale (QLocale()).
+QString date(const QDateTime& date);
+
+// "m:ss" below an hour, "h:mm:ss" from an hour on, after rounding to whole
+// seconds (halves away from zero). Negative durations count as 0; a value
+// that is not finite or too large for 64 bits gives "--".
+QString duration(double seconds);
+
+// The locale's abbreviated date with short time pattern ("MMM d, yyyy h:mm AP"
+// in American English), built from its long date form where Qt has no
+// abbreviated style: without the weekday, with abbreviated month names.
+QString abbreviatedDateTimeFormat(const QLocale& locale);
+
+} // namespace Formatters

@@ -1,0 +1,53 @@
+#include "support/Symbols.h"
+
+#include <QHash>
+
+namespace Symbols {
+namespace {
+
+const QHash<QString, QString>& table()
+{
+    static const QHash<QString, QString> files{
+        // File categories
+        {QStringLiteral("folder.fill"), QStringLiteral("folder-fill")},
+        {QStringLiteral("app"), QStringLiteral("app-window")},
+        {QStringLiteral("shippingbox"), QStringLiteral("package")},
+        {QStringLiteral("photo"), QStringLiteral("image")},
+        {QStringLiteral("film"), QStringLiteral("film-strip")},
+        {QStringLiteral("waveform"), QStringLiteral("waveform")},
+        {QStringLiteral("doc.richtext"), QStringLiteral("article")},
+        {QStringLiteral("archivebox"), QStringLiteral("archive")},
+        {QStringLiteral("chevron.left.forwardslash.chevron.right"), QStringLiteral("code")},
+        {QStringLiteral("curlybraces"), QStringLiteral("brackets-curly")},
+        {QStringLiteral("doc.text"), QStringLiteral("file-text")},
+        {QStringLiteral("externaldrive"), QStringLiteral("hard-drive")},
+        {QStringLiteral("doc"), QStringLiteral("file")},
+        // Entry states, dialogs and toasts
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("warning")},
+        {QStringLiteral("icloud.and.arrow.down"), QStringLiteral("cloud-arrow-down")},
+        {QStringLiteral("icloud.and.arrow.up"), QStringLiteral("cloud-arrow-up")},
+        {QStringLiteral("questionmark.folder"), QStringLiteral("folder-dashed")},
+        {QStringLiteral("link.badge.plus"), QStringLiteral("link")},
+        {QStringLiteral("trash"), QStringLiteral("trash")},
+        {QStringLiteral("tag"), QStringLiteral("tag")},
+        {QStringLiteral("plus"), QStringLiteral("plus")},
+    };
+    return files;
+}
+
+} // namespace
+
+QString resourcePath(const QString& name)
+{
+    const auto it = table().constFind(name);
+    if (it == table().cend())
+        return {};
+    return QStringLiteral(":/symbols/") + *it + QStringLiteral(".svg");
+}
+
+QStringList names()
+{
+    return table().keys();
+}
+
+} // namespace Symbols

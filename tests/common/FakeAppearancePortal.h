@@ -1,0 +1,12 @@
+#pragma once
+
+#include "platform/AppearancePortal.h"
+
+// Stands in for the desktop portal: answers what the test sends.
+class FakeAppearancePortal : public AppearancePortal {
+public:
+    void start() override { ++starts; }
+    void send(ColorScheme scheme) { emit colorSchemeChanged(scheme); }
+
+    int starts = 0;
+};

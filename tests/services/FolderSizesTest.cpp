@@ -1,0 +1,189 @@
+#include "services/FolderSizes.h"
+
+#include "EventLoop.h"
+#include "TestEnvironment.h"
+#include "TreeBuilder.h"
+#include "platform/UserDefaults.h"
+#include "support/Clock.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QScopeGuard>
+#include <QThread>
+
+#include <condition_variable>
+#include <gtest/gtest.h>
+#include <mutex>
+
+namespace {
+
+// A measurement that blocks until the test opens its gate, and records what started.
+class Gates {
+public:
+    FolderSizes::Measure measure()
+    {
+        return [this](const QString& url) -> std::optional<qint64> {
+            std::unique_lock lock(m_mutex);
+            m_started.append(url);
+            m_changed.notify_all();
+            m_changed.wait(lock, [&] { return m_open.contains(url); });
+            return url.size();
+        };
+    }
+    void open(const QString& url)
+    {
+        std::lock_guard lock(m_mutex);
+        m_open.insert(url);
+        m_changed.notify_all();
+    }
+    void openAll(const QStringList& urls)
+    {
+        for (const QString& url : urls)
+            open(url);
+    }
+    QStringList started()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_started;
+    }
+    bool waitForStarted(qsizetype count)
+    {
+        std::unique_lock lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::seconds(20), [&] { return m_started.size() >= count; });
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    QStringList m_started;
+    QSet<QString> m_open;
+};
+
+class FolderSizesTest : public ::testing::Test {
+protected:
+    FolderSizesTest() : defaults(TestEnvironment::home() + QStringLiteral("/folder-sizes-defaults.json")) { defaults.removeAll(); }
+    UserDefaults defaults;
+    const QDateTime modified = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+};
+
+} // namespace
+
+TEST_F(FolderSizesTest, TheUserDefaultTurnsRequestsOff)
+{
+    {
+        FolderSizes sizes(defaults, [](const QString&) { return std::optional<qint64>(1); });
+        EXPECT_TRUE(sizes.isEnabled());
+        int changed = 0;
+        QObject::connect(&sizes, &FolderSizes::isEnabledChanged, [&] { ++changed; });
+        sizes.setEnabled(false);
+        sizes.setEnabled(false);
+        EXPECT_EQ(changed, 1);
+        EXPECT_EQ(defaults.boolean(FolderSizes::enabledKey), false);
+    }
+    FolderSizes sizes(defaults, [](const QString&) { return std::optional<qint64>(1); });
+    EXPECT_FALSE(sizes.isEnabled());
+    sizes.request(QStringLiteral("/a"), modified);
+    EXPECT_TRUE(sizes.waiting().isEmpty());
+    EXPECT_EQ(sizes.running(), 0);
+}
+
+TEST_F(FolderSizesTest, RunsTwoAtATimeAndQueuesEachFolderOnce)
+{
+    Gates gates;
+    FolderSizes sizes(defaults, gates.measure());
+    const QString a = QStringLiteral("/a"), b = QStringLiteral("/bb"), c = QStringLiteral("/ccc");
+    sizes.request(a, modified);
+    sizes.request(b, modified);
+    sizes.request(c, modified);
+    sizes.request(c, modified);
+    ASSERT_TRUE(gates.waitForStarted(2));
+    EXPECT_EQ(sizes.running(), 2);
+    EXPECT_EQ(sizes.waiting(), QStringList{c});
+    EXPECT_EQ(gates.started().size(), 2);
+
+    gates.open(a);
+    ASSERT_TRUE(waitUntil([&] { return sizes.sizes().contains(a); }, 20000));
+    EXPECT_EQ(sizes.sizes().value(a), 2);
+    ASSERT_TRUE(gates.waitForStarted(3));
+    EXPECT_EQ(gates.started().last(), c);
+    EXPECT_TRUE(sizes.waiting().isEmpty());
+
+    gates.openAll({b, c});
+    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0; }, 20000));
+    EXPECT_EQ(sizes.sizes().size(), 3);
+
+    // Fresh: not measured again until the folder is modified after its measurement.
+    sizes.request(a, modified);
+    EXPECT_TRUE(sizes.waiting().isEmpty());
+    EXPECT_EQ(sizes.running(), 0);
+    sizes.request(a, sizes.measuredAt().value(a).addSecs(1));
+    ASSERT_TRUE(gates.waitForStarted(4));
+    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0; }, 20000));
+}
+
+TEST_F(FolderSizesTest, ForgetWithdrawsOnlyWaitingRequestsAndTurningOffKeepsTheQueue)
+{
+    Gates gates;
+    FolderSizes sizes(defaults, gates.measure());
+    const QString a = QStringLiteral("/a"), b = QStringLiteral("/b"), c = QStringLiteral("/c"), d = QStringLiteral("/d");
+    sizes.request(a, modified);
+    sizes.request(b, modified);
+    sizes.request(c, modified);
+    sizes.request(d, modified);
+    ASSERT_TRUE(gates.waitForStarted(2));
+    sizes.forget(c); // waiting: withdrawn
+    sizes.forget(a); // running: completes anyway
+    sizes.setEnabled(false);
+    sizes.request(QStringLiteral("/e"), modified); // ignored
+    EXPECT_EQ(sizes.waiting(), QStringList{d});
+
+    gates.openAll({a, b, d});
+    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0 && sizes.waiting().isEmpty(); }, 20000));
+    EXPECT_EQ(QSet<QString>(sizes.sizes().keyBegin(), sizes.sizes().keyEnd()), (QSet<QString>{a, b, d}));
+    EXPECT_FALSE(gates.started().contains(c));
+}
+
+TEST_F(FolderSizesTest, TheNewestFiveThousandSizesAreKept)
+{
+    QDateTime clock = modified;
+    Clock::setNowForTesting([&] {
+        clock = clock.addSecs(1);
+        return clock;
+    });
+    const auto restore = qScopeGuard([] { Clock::setNowForTesting({}); });
+    FolderSizes sizes(defaults, [](const QString&) { return std::optional<qint64>(7); });
+    for (int i = 0; i < FolderSizes::limit; ++i)
+        sizes.request(QStringLiteral("/f%1").arg(i), modified);
+    ASSERT_TRUE(waitUntil([&] { return sizes.sizes().size() == FolderSizes::limit; }, 20000));
+    const QDateTime newestBefore = clock;
+
+    sizes.request(QStringLiteral("/last"), modified);
+    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0 && sizes.sizes().size() < FolderSizes::limit; }, 20000));
+    EXPECT_EQ(sizes.sizes().size(), 3750);
+    EXPECT_EQ(sizes.measuredAt().size(), 3750);
+    EXPECT_TRUE(sizes.sizes().contains(QStringLiteral("/last")));
+    for (auto it = sizes.measuredAt().cbegin(); it != sizes.measuredAt().cend(); ++it)
+        ASSERT_GT(it.value(), newestBefore.addSecs(-3750)) << it.key().toStdString();
+}
+
+TEST_F(FolderSizesTest, RealFoldersAreMeasuredAndUnreadableOnesStayUnknown)
+{
+    TempTree tree(QStringLiteral("folder/a.txt = some text\n"));
+    FolderSizes sizes(defaults);
+    int changed = 0;
+    QObject::connect(&sizes, &FolderSizes::sizesChanged, [&] { ++changed; });
+    const QString folder = tree.path(QStringLiteral("folder"));
+    const QString missing = tree.path(QStringLiteral("missing"));
+    sizes.request(folder, modified);
+    sizes.request(missing, modified);
+    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0 && sizes.waiting().isEmpty(); }, 20000));
+    EXPECT_EQ(sizes.sizes().value(folder, -1), FolderSizes::measure(folder));
+    EXPECT_FALSE(sizes.sizes().contains(missing));
+    EXPECT_FALSE(sizes.measuredAt().contains(missing));
+    EXPECT_EQ(FolderSizes::measure(missing), 0);
+    EXPECT_EQ(changed, 1);
+
+    // Writing an equal table notifies nobody.
+    sizes.setSizes(sizes.sizes());
+    EXPECT_EQ(changed, 1);
+}

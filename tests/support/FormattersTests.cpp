@@ -1,0 +1,98 @@
+#include "support/Formatters.h"
+
+#include "support/Clock.h"
+#include "support/Dates.h"
+
+#include <QLocale>
+#include <QTimeZone>
+#include <gtest/gtest.h>
+#include <limits>
+
+namespace {
+
+class FormattersDate : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        Clock::setNowForTesting([this] { return m_now; });
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale::c());
+        Clock::setNowForTesting({});
+    }
+
+    // An instant at a local time of the system time zone.
+    static QDateTime local(QDate day, QTime time)
+    {
+        return QDateTime(day, time, QTimeZone::systemTimeZone()).toUTC();
+    }
+
+    QDateTime m_now = local(QDate(2026, 3, 11), QTime(14, 30));
+};
+
+TEST_F(FormattersDate, RelativeToToday)
+{
+    EXPECT_EQ(Formatters::date(Dates::distantPast()), QStringLiteral("--"));
+    EXPECT_EQ(Formatters::date(QDateTime()), QStringLiteral("--"));
+
+    const QString shortTime = QLocale().toString(QTime(9, 5), QLocale::ShortFormat);
+    EXPECT_TRUE(shortTime.startsWith(QStringLiteral("9:05"))) << shortTime.toStdString();
+    EXPECT_EQ(Formatters::date(local(QDate(2026, 3, 11), QTime(9, 5))), QStringLiteral("Today at ") + shortTime);
+    EXPECT_EQ(Formatters::date(local(QDate(2026, 3, 11), QTime(23, 0))),
+              QStringLiteral("Today at ") + QLocale().toString(QTime(23, 0), QLocale::ShortFormat));
+    EXPECT_EQ(Formatters::date(local(QDate(2026, 3, 10), QTime(9, 5))), QStringLiteral("Yesterday at ") + shortTime);
+
+    // Earlier days, tomorrow and later take the abbreviated date with the time.
+    const QString time = QLocale().toString(QTime(15, 45), QLocale::ShortFormat);
+    EXPECT_EQ(Formatters::date(local(QDate(2026, 3, 12), QTime(15, 45))), QStringLiteral("Mar 12, 2026 ") + time);
+    EXPECT_EQ(Formatters::date(local(QDate(2026, 3, 9), QTime(15, 45))), QStringLiteral("Mar 9, 2026 ") + time);
+    EXPECT_EQ(Formatters::date(local(QDate(1999, 12, 31), QTime(15, 45))), QStringLiteral("Dec 31, 1999 ") + time);
+}
+
+TEST_F(FormattersDate, AbbreviatedFormatPerLocale)
+{
+    const QString us = Formatters::abbreviatedDateTimeFormat(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_TRUE(us.startsWith(QStringLiteral("MMM d, yyyy "))) << us.toStdString();
+    EXPECT_EQ(QLocale(QLocale::English, QLocale::UnitedStates)
+                  .toString(QDateTime(QDate(2026, 3, 5), QTime(15, 7)), us)
+                  .left(12),
+              QStringLiteral("Mar 5, 2026 "));
+
+    // Every locale loses its weekday and keeps day, month and year.
+    const QList<QLocale> locales = {QLocale(QLocale::German), QLocale(QLocale::French), QLocale(QLocale::Spanish),
+                                    QLocale(QLocale::Russian), QLocale(QLocale::Japanese), QLocale(QLocale::Chinese),
+                                    QLocale(QLocale::Arabic), QLocale(QLocale::English, QLocale::UnitedKingdom)};
+    const QDateTime sample(QDate(2026, 3, 5), QTime(15, 7)); // a Thursday
+    EXPECT_EQ(QLocale(QLocale::Japanese).toString(sample, Formatters::abbreviatedDateTimeFormat(QLocale(QLocale::Japanese))),
+              QStringLiteral("2026年3月5日 15:07"));
+    for (const QLocale& locale : locales) {
+        const QString format = Formatters::abbreviatedDateTimeFormat(locale);
+        const QString text = locale.toString(sample, format);
+        SCOPED_TRACE(locale.name().toStdString() + " " + format.toStdString() + " -> " + text.toStdString());
+        EXPECT_FALSE(format.contains(QStringLiteral("ddd")));
+        EXPECT_FALSE(format.contains(QStringLiteral("MMMM")));
+        EXPECT_FALSE(text.contains(locale.dayName(4, QLocale::LongFormat)));
+        EXPECT_TRUE(text.contains(locale.toString(sample.date(), QStringLiteral("yyyy"))));
+        EXPECT_TRUE(text.contains(locale.toString(sample.date(), QStringLiteral("d"))));
+        EXPECT_TRUE(text.contains(locale.toString(sample.date(), QStringLiteral("MMM"))) ||
+                    text.contains(locale.toString(sample.date(), QStringLiteral("M"))));
+        EXPECT_TRUE(text.contains(locale.toString(QTime(15, 7), QLocale::ShortFormat)));
+    }
+}
+
+TEST(Formatters, Duration)
+{
+    const std::pair<double, const char*> cases[] = {
+        {0, "0:00"},       {5, "0:05"},       {65, "1:05"},          {59.5, "1:00"},
+        {59.4, "0:59"},    {3599, "59:59"},   {3599.5, "1:00:00"},   {3661, "1:01:01"},
+        {36000, "10:00:00"}, {360000, "100:00:00"}, {-3, "0:00"},
+        {std::numeric_limits<double>::quiet_NaN(), "--"}, {std::numeric_limits<double>::infinity(), "--"},
+        {1e300, "--"},
+    };
+    for (const auto& [seconds, text] : cases)
+        EXPECT_EQ(Formatters::duration(seconds), QString::fromLatin1(text)) << seconds;
+}
+
+} // namespace
