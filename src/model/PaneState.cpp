@@ -33,16 +33,6 @@ QString PaneState::normalizedURL(const QString& url)
     return Paths::normalized(url);
 }
 
-template <typename T>
-bool PaneState::assign(T& field, const T& value, void (PaneState::*changed)())
-{
-    if (field == value)
-        return false;
-    field = value;
-    emit(this->*changed)();
-    return true;
-}
-
 void PaneState::setUrl(const QString& url)
 {
     assign(m_url, url, &PaneState::urlChanged);

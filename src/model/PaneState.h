@@ -248,8 +248,16 @@ private:
     // Arrangement
     void runArrangement(bool resort);
 
+    // Stores `value` and emits `changed` when it differs from the field.
     template <typename T>
-    bool assign(T& field, const T& value, void (PaneState::*changed)());
+    bool assign(T& field, const T& value, void (PaneState::*changed)())
+    {
+        if (field == value)
+            return false;
+        field = value;
+        emit(this->*changed)();
+        return true;
+    }
 
     // Identity and location
     QUuid m_id;

@@ -8,9 +8,7 @@
 #include "support/FuzzyMatch.h"
 #include "support/NameOrder.h"
 
-#include <QCoroFuture>
-#include <QCoroTask>
-#include <QPointer>
+#include <QFutureWatcher>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -20,7 +18,7 @@
 
 namespace {
 
-// Moves folders ahead of the other items, each part keeping its order.
+// Takes the items in `order`, folders ahead of the other items, each part keeping its order.
 QList<FileItem> foldersFirst(const QList<FileItem>& items, const std::vector<qsizetype>& order)
 {
     QList<FileItem> result;
@@ -36,7 +34,7 @@ QList<FileItem> foldersFirst(const QList<FileItem>& items, const std::vector<qsi
 
 std::vector<qsizetype> identityOrder(qsizetype count)
 {
-    std::vector<qsizetype> order(size_t(count));
+    std::vector<qsizetype> order(static_cast<size_t>(count));
     std::iota(order.begin(), order.end(), qsizetype(0));
     return order;
 }
@@ -178,8 +176,17 @@ QList<FileItem> PaneState::arranged(const QList<FileItem>& items, const Arrangem
     if (arrangement.keepsOrder)
         return items;
     if (arrangement.groupByDate) {
-        QList<FileItem> result = items;
-        std::stable_sort(result.begin(), result.end(), [](const FileItem& a, const FileItem& b) { return a.modified > b.modified; });
+        // Newest first, folders mixed in.
+        std::vector<qint64> times;
+        times.reserve(size_t(items.size()));
+        for (const FileItem& item : items)
+            times.push_back(item.modified.toMSecsSinceEpoch());
+        std::vector<qsizetype> order = identityOrder(items.size());
+        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return times[size_t(a)] > times[size_t(b)]; });
+        QList<FileItem> result;
+        result.reserve(items.size());
+        for (qsizetype index : order)
+            result.append(items.at(index));
         return result;
     }
     if (arrangement.property)
@@ -207,17 +214,43 @@ QList<FileItem> PaneState::filtered(const QList<FileItem>& items, const Arrangem
 PaneState::Headings PaneState::headings(const QList<FileItem>& items, const QDateTime& now)
 {
     Headings result;
-    QString current;
-    int first = -1;
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const QString title = DateGroup::title(items.at(i).modified, now);
-        if (first >= 0 && title == current) {
-            ++result[first].count;
-            continue;
+    if (items.isEmpty())
+        return result;
+    const Calendar calendar = Calendar::current();
+    const auto titleAt = [&](qsizetype i) { return DateGroup::title(items.at(i).modified, now, calendar); };
+
+    // A list sorted newest first holds each group in one run: find each run's
+    // end by galloping instead of titling every item.
+    bool newestFirst = true;
+    for (qsizetype i = 1; i < items.size() && newestFirst; ++i)
+        newestFirst = items.at(i - 1).modified >= items.at(i).modified;
+
+    qsizetype first = 0;
+    while (first < items.size()) {
+        const QString title = titleAt(first);
+        qsizetype end = first + 1; // one past the run's last item
+        if (newestFirst) {
+            qsizetype step = 1;
+            qsizetype known = first; // last index known to carry `title`
+            while (known + step < items.size() && titleAt(known + step) == title) {
+                known += step;
+                step *= 2;
+            }
+            qsizetype low = known + 1, high = std::min(known + step, items.size()); // the run ends in [low, high]
+            while (low < high) {
+                const qsizetype middle = low + (high - low) / 2;
+                if (titleAt(middle) == title)
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            end = low;
+        } else {
+            while (end < items.size() && titleAt(end) == title)
+                ++end;
         }
-        first = int(i);
-        current = title;
-        result.insert(first, Heading{title, 1});
+        result.insert(int(first), Heading{title, int(end - first)});
+        first = end;
     }
     return result;
 }
@@ -226,10 +259,9 @@ PaneState::Positions PaneState::positions(const QList<FileItem>& items)
 {
     Positions result;
     result.reserve(items.size());
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        if (!result.contains(items.at(i).url)) // a url listed twice keeps its first row
-            result.insert(items.at(i).url, int(i));
-    }
+    // Walking backwards, a url listed twice ends with its first row.
+    for (qsizetype i = items.size() - 1; i >= 0; --i)
+        result.insert(items.at(i).url, int(i));
     return result;
 }
 
@@ -308,20 +340,22 @@ void PaneState::runArrangement(bool resort)
     }
 
     const QDateTime now = Clock::now();
-    QPointer<PaneState> self(this);
-    auto work = [source, snapshot, now, resort] {
+    using Result = std::pair<QList<FileItem>, Shown>;
+    auto* watcher = new QFutureWatcher<Result>(this);
+    connect(watcher, &QFutureWatcher<Result>::finished, this, [this, watcher, generation, resort] {
+        watcher->deleteLater();
+        if (m_arrangeGeneration != generation)
+            return; // superseded by a newer arrangement or a load's publication
+        Result result = watcher->result();
+        if (resort)
+            m_arranged = std::move(result.first);
+        publishShown(std::move(result.second));
+    });
+    watcher->setFuture(QtConcurrent::run([source, snapshot, now, resort] {
         QList<FileItem> sortedItems = resort ? arranged(source, snapshot) : source;
         Shown result = shown(sortedItems, snapshot, now);
-        return std::make_pair(std::move(sortedItems), std::move(result));
-    };
-    auto future = QtConcurrent::run(work);
-    QCoro::connect(std::move(future), this, [self, generation, resort](std::pair<QList<FileItem>, Shown> result) {
-        if (!self || self->m_arrangeGeneration != generation)
-            return;
-        if (resort)
-            self->m_arranged = std::move(result.first);
-        self->publishShown(std::move(result.second));
-    });
+        return Result(std::move(sortedItems), std::move(result));
+    }));
 }
 
 void PaneState::sort(SortKey key)

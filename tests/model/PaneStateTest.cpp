@@ -128,7 +128,7 @@ TEST_F(PaneStateTest, RevealSelectsListedItemsAndStartsRename)
     TempTree tree(QStringLiteral("a.txt\nb.txt"));
     PaneState pane(tree.root());
     ASSERT_TRUE(loaded(pane));
-    tree.add(QStringLiteral("new folder/"));
+    tree.add(QStringLiteral("\"new folder/\""));
     pane.reveal({tree.path(QStringLiteral("new folder/")), QStringLiteral("/elsewhere/x")}, true);
     ASSERT_TRUE(loaded(pane));
     EXPECT_EQ(pane.selection(), QSet<QString>{tree.path(QStringLiteral("new folder"))});
