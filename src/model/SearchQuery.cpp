@@ -1,15 +1,7 @@
 #include "model/SearchQuery.h"
 
+#include "support/Blanks.h"
 #include "support/Paths.h"
-
-namespace {
-
-bool isTrimmed(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-} // namespace
 
 QString SearchQuery::rawValue(Scope scope)
 {
@@ -126,13 +118,7 @@ QString SearchQuery::clean(const QString& text)
     QString result = text;
     result.remove(u'*');
     result.remove(u'?');
-    qsizetype start = 0;
-    qsizetype end = result.size();
-    while (start < end && isTrimmed(result.at(start)))
-        ++start;
-    while (end > start && isTrimmed(result.at(end - 1)))
-        --end;
-    return result.mid(start, end - start);
+    return Blanks::trimmed(result);
 }
 
 bool SearchQuery::sameText(const QString& a, const QString& b)

@@ -1,15 +1,11 @@
 #include "support/RGBA.h"
 
+#include "support/Blanks.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-// Spaces, tabs and the other Unicode space separators; line breaks are not blanks.
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
 
 int hexDigit(QChar c)
 {
@@ -32,13 +28,10 @@ double linear(double c)
 
 std::optional<RGBA> RGBA::fromHex(const QString& hex)
 {
+    const QString trimmed = Blanks::trimmed(hex);
     qsizetype begin = 0;
-    qsizetype end = hex.size();
-    while (begin < end && isBlank(hex.at(begin)))
-        ++begin;
-    while (end > begin && isBlank(hex.at(end - 1)))
-        --end;
-    if (begin < end && hex.at(begin) == u'#')
+    const qsizetype end = trimmed.size();
+    if (begin < end && trimmed.at(begin) == u'#')
         ++begin;
     const qsizetype length = end - begin;
     if (length != 6 && length != 8)
@@ -46,7 +39,7 @@ std::optional<RGBA> RGBA::fromHex(const QString& hex)
 
     quint64 value = 0;
     for (qsizetype i = begin; i < end; ++i) {
-        const int digit = hexDigit(hex.at(i));
+        const int digit = hexDigit(trimmed.at(i));
         if (digit < 0)
             return std::nullopt;
         value = value << 4 | quint64(digit);

@@ -1,5 +1,6 @@
 #include "services/FinderTags.h"
 
+#include "TagAttributeWriter.h"
 #include "TreeBuilder.h"
 #include "platform/ExtendedAttributes.h"
 
@@ -9,26 +10,6 @@
 #include <sys/xattr.h>
 
 namespace {
-
-// Stores an array of strings (or, with `withNumber`, one number among them)
-// as a binary property list in the file's tag attribute. False when the file
-// system keeps no user attributes.
-bool writeTags(const QString& path, const QStringList& strings, bool withNumber = false)
-{
-    plist_t array = plist_new_array();
-    for (const QString& s : strings)
-        plist_array_append_item(array, plist_new_string(s.toUtf8().constData()));
-    if (withNumber)
-        plist_array_append_item(array, plist_new_uint(6));
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(array, &bytes, &length);
-    plist_free(array);
-    const QByteArray name = ExtendedAttributes::systemName(FinderTags::attributeName);
-    const int result = ::lsetxattr(QFile::encodeName(path).constData(), name.constData(), bytes, length, 0);
-    plist_to_bin_free(bytes);
-    return result == 0;
-}
 
 } // namespace
 
@@ -64,9 +45,9 @@ TEST(FinderTags, ReadsTheFilesOwnAttributeThroughAPerFolderCache)
 {
     TempTree tree(QStringLiteral("a.txt\nb.txt\nc.txt\nlink -> a.txt\n"));
     const QString a = tree.path(QStringLiteral("a.txt"));
-    if (!writeTags(a, {QStringLiteral("Red\n6"), QStringLiteral("Project")}))
+    if (!writeTagAttribute(a, {QStringLiteral("Red\n6"), QStringLiteral("Project")}))
         GTEST_SKIP() << "this file system keeps no user attributes";
-    ASSERT_TRUE(writeTags(tree.path(QStringLiteral("b.txt")), {QStringLiteral("Red\n6")}, true));
+    ASSERT_TRUE(writeTagAttribute(tree.path(QStringLiteral("b.txt")), {QStringLiteral("Red\n6")}, true));
 
     FinderTags tags;
     EXPECT_EQ(tags.tags(a), (QList<FinderTag>{{QStringLiteral("Red"), 6}, {QStringLiteral("Project"), 0}}));
@@ -75,7 +56,7 @@ TEST(FinderTags, ReadsTheFilesOwnAttributeThroughAPerFolderCache)
     EXPECT_TRUE(tags.tags(tree.path(QStringLiteral("link"))).isEmpty());  // the link's own, not its target's
 
     // Served from the cache until the folder is forgotten.
-    ASSERT_TRUE(writeTags(a, {QStringLiteral("Blue\n4")}));
+    ASSERT_TRUE(writeTagAttribute(a, {QStringLiteral("Blue\n4")}));
     EXPECT_EQ(tags.tags(a).size(), 2);
     tags.forget(tree.root());
     EXPECT_EQ(tags.tags(a), (QList<FinderTag>{{QStringLiteral("Blue"), 4}}));
@@ -88,11 +69,11 @@ TEST(FinderTags, TheCacheHoldsSixtyFourFoldersAndDropsTheFirstCached)
     for (int i = 0; i <= FinderTags::folderLimit; ++i)
         tree.add(QStringLiteral("f%1/x.txt\n").arg(i));
     const QString first = tree.path(QStringLiteral("f0/x.txt"));
-    if (!writeTags(first, {QStringLiteral("Old")}))
+    if (!writeTagAttribute(first, {QStringLiteral("Old")}))
         GTEST_SKIP() << "this file system keeps no user attributes";
     FinderTags tags;
     tags.tags(first);
-    ASSERT_TRUE(writeTags(first, {QStringLiteral("New")}));
+    ASSERT_TRUE(writeTagAttribute(first, {QStringLiteral("New")}));
     for (int i = 1; i < FinderTags::folderLimit; ++i)
         tags.tags(tree.path(QStringLiteral("f%1/x.txt").arg(i)));
     tags.tags(first); // used again, but not moved back

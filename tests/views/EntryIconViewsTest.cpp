@@ -4,6 +4,7 @@
 #include "views/icons/IconCache.h"
 #include "views/icons/TagDots.h"
 
+#include "TagAttributeWriter.h"
 #include "TreeBuilder.h"
 #include "platform/ExtendedAttributes.h"
 #include "platform/FileLabels.h"
@@ -68,21 +69,6 @@ FileItem entry(const QString& url, FileCategory category)
     item.category = category;
     item.isFolder = category == FileCategory::folder;
     return item;
-}
-
-bool writeTags(const QString& path, const QStringList& strings)
-{
-    plist_t array = plist_new_array();
-    for (const QString& s : strings)
-        plist_array_append_item(array, plist_new_string(s.toUtf8().constData()));
-    char* bytes = nullptr;
-    uint32_t length = 0;
-    plist_to_bin(array, &bytes, &length);
-    plist_free(array);
-    const QByteArray name = ExtendedAttributes::systemName(FinderTags::attributeName);
-    const int result = ::lsetxattr(QFile::encodeName(path).constData(), name.constData(), bytes, length, 0);
-    plist_to_bin_free(bytes);
-    return result == 0;
 }
 
 } // namespace
@@ -241,7 +227,7 @@ TEST(TagDots, ShowsThreeDotsAndNamesEveryTag)
 {
     TempTree tree(QStringLiteral("tagged.txt\nplain.txt\n"));
     const QString tagged = tree.path(QStringLiteral("tagged.txt"));
-    if (!writeTags(tagged, {QStringLiteral("Red\n6"), QStringLiteral("Blue\n4"), QStringLiteral("work"), QStringLiteral("Home\n2")}))
+    if (!writeTagAttribute(tagged, {QStringLiteral("Red\n6"), QStringLiteral("Blue\n4"), QStringLiteral("work"), QStringLiteral("Home\n2")}))
         GTEST_SKIP() << "this file system keeps no user attributes";
 
     TagDots dots(tagged);

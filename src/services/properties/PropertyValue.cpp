@@ -1,5 +1,7 @@
 #include "services/properties/PropertyValue.h"
 
+#include "support/Blanks.h"
+
 #include <QTimeZone>
 
 #include <charconv>
@@ -7,27 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <locale.h>
-
-namespace {
-
-// Blanks: space separators (Zs) and the tab.
-bool isBlank(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QString trimmedBlanks(const QString& text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlank(text.at(start)))
-        ++start;
-    while (end > start && isBlank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
-} // namespace
 
 QString PropertyValue::numberText(double value)
 {
@@ -70,7 +51,7 @@ std::optional<double> PropertyValue::numberView() const
     if (isNumber())
         return std::get<1>(m_value);
     if (isText())
-        return parseNumber(trimmedBlanks(std::get<0>(m_value)));
+        return parseNumber(Blanks::trimmed(std::get<0>(m_value)));
     return std::nullopt;
 }
 
@@ -110,7 +91,7 @@ PropertyValue::SortValue PropertyValue::sortKey(PropertyType type) const
         return SortValue::text(textView());
     case PropertyType::number:
         if (isText()) {
-            if (auto number = parseNumber(trimmedBlanks(std::get<0>(m_value))))
+            if (auto number = parseNumber(Blanks::trimmed(std::get<0>(m_value))))
                 return SortValue::number(*number);
             return SortValue::text(std::get<0>(m_value));
         }
