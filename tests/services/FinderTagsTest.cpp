@@ -9,10 +9,6 @@
 #include <plist/plist.h>
 #include <sys/xattr.h>
 
-namespace {
-
-} // namespace
-
 TEST(FinderTags, ParsesNamesAndColours)
 {
     const struct {
