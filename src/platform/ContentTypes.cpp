@@ -3,7 +3,6 @@
 #include "platform/FileTypes.h"
 
 #include <QHash>
-#include <QMimeDatabase>
 #include <QSet>
 #include <QStringList>
 #include <mutex>
@@ -66,13 +65,12 @@ struct Decision {
 
 Decision decide(const QString& extension)
 {
-    static const QMimeDatabase database;
     Decision decision;
     decision.types.insert(QStringLiteral("public.item"));
     if (extension.isEmpty())
         return decision;
-    const QMimeType mime = database.mimeTypeForFile(QStringLiteral("x.") + extension, QMimeDatabase::MatchExtension);
-    if (!mime.isValid() || mime.isDefault())
+    const QMimeType mime = FileTypes::declaredType(extension);
+    if (!mime.isValid())
         return decision;
     QStringList names{mime.name()};
     names += mime.allAncestors();

@@ -110,7 +110,9 @@ bool isOrInherits(const QMimeType& type, const QSet<QString>& names)
     return false;
 }
 
-QMimeType typeFor(const QString& extension)
+} // namespace
+
+QMimeType declaredType(const QString& extension)
 {
     static const QMimeDatabase database;
     if (extension.isEmpty())
@@ -121,11 +123,10 @@ QMimeType typeFor(const QString& extension)
     return type;
 }
 
-} // namespace
 
 std::optional<Conformance> conformance(const QString& extension)
 {
-    const QMimeType type = typeFor(extension);
+    const QMimeType type = declaredType(extension);
     if (!type.isValid())
         return std::nullopt;
     const QString name = type.name();
@@ -161,7 +162,7 @@ std::optional<Conformance> conformance(const QString& extension)
 
 QString description(const QString& extension)
 {
-    const QMimeType type = typeFor(extension);
+    const QMimeType type = declaredType(extension);
     if (!type.isValid())
         return {};
     QString comment = type.comment();
@@ -172,7 +173,7 @@ QString description(const QString& extension)
 
 QString mimeTypeName(const QString& extension)
 {
-    const QMimeType type = typeFor(extension);
+    const QMimeType type = declaredType(extension);
     return type.isValid() ? type.name() : QString();
 }
 

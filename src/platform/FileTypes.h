@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMimeType>
 #include <QString>
 #include <optional>
 
@@ -30,6 +31,9 @@ std::optional<Conformance> conformance(const QString& extension);
 // The localized description of the declared type ("PNG image"), first letter
 // upper-cased; empty when the extension has no declared type.
 QString description(const QString& extension);
+
+// The declared type for a lower-cased extension; an invalid type when there is none.
+QMimeType declaredType(const QString& extension);
 
 // The MIME type name for a lower-cased extension, empty when unknown.
 QString mimeTypeName(const QString& extension);
