@@ -123,7 +123,6 @@ QMimeType declaredType(const QString& extension)
     return type;
 }
 
-
 std::optional<Conformance> conformance(const QString& extension)
 {
     const QMimeType type = declaredType(extension);
