@@ -137,6 +137,10 @@ void PaneState::setPendingRename(const std::optional<QString>& url)
 void PaneState::setFilter(const QString& filter)
 {
     assign(m_filter, filter, &PaneState::filterChanged);
+    if (m_searchScope != SearchQuery::Scope::here)
+        search();
+    else
+        applyFilter();
 }
 
 void PaneState::setIsFiltering(bool filtering)
@@ -151,17 +155,20 @@ void PaneState::setIsEditingPath(bool editing)
 
 void PaneState::setSearchScope(SearchQuery::Scope scope)
 {
-    assign(m_searchScope, scope, &PaneState::searchScopeChanged);
+    if (assign(m_searchScope, scope, &PaneState::searchScopeChanged))
+        search();
 }
 
 void PaneState::setSearchKind(SearchQuery::Kind kind)
 {
-    assign(m_searchKind, kind, &PaneState::searchKindChanged);
+    if (assign(m_searchKind, kind, &PaneState::searchKindChanged))
+        search();
 }
 
 void PaneState::setSearchChanged(SearchQuery::Changed changed)
 {
-    assign(m_searchChanged, changed, &PaneState::searchChangedChanged);
+    if (assign(m_searchChanged, changed, &PaneState::searchChangedChanged))
+        search();
 }
 
 void PaneState::setFilterFocusRequest(int request)
@@ -177,4 +184,5 @@ void PaneState::setViewMode(ViewMode mode)
 void PaneState::setIconSize(double size)
 {
     assign(m_iconSize, size, &PaneState::iconSizeChanged);
+    UserDefaults::shared().set(gridIconSizeKey, size);
 }

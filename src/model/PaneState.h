@@ -22,6 +22,7 @@
 #include <optional>
 
 class Delay;
+struct SavedSearch;
 
 // The observable model of one pane: the folder it shows (or a virtual listing
 // over it), the arranged items, selection and cursor, sorting, grouping and
@@ -32,7 +33,9 @@ class Delay;
 // is emitted only when the value changes, except `headings`, which notifies
 // on every write. The implementation is split by concern:
 // PaneState.cpp (creation and fields), PaneStateLoading.cpp,
-// PaneStateNavigation.cpp and PaneStateArrangement.cpp.
+// PaneStateNavigation.cpp, PaneStateArrangement.cpp, PaneStateSelection.cpp
+// (selection, cursor, type-ahead, opening), PaneStateSearch.cpp (the filter
+// and search field) and PaneStateView.cpp (the chosen view mode).
 class PaneState : public QObject {
     Q_OBJECT
 public:
@@ -75,6 +78,10 @@ public:
     // Polling while cloud items transfer, and after a cloud action.
     static constexpr std::chrono::milliseconds cloudPollInterval{1000};
     static constexpr std::chrono::seconds cloudWatchDuration{20};
+    // A type-to-select keystroke after a longer pause starts a new buffer.
+    static constexpr std::chrono::milliseconds typeAheadPause{1000};
+    // How long the search input must stay unchanged before the search runs.
+    static constexpr std::chrono::milliseconds searchDelay{250};
 
     explicit PaneState(const QString& url, QObject* parent = nullptr);
     ~PaneState() override;
@@ -131,11 +138,13 @@ public:
 
     // Search and filter fields
     const QString& filter() const { return m_filter; }
+    // Every assignment re-filters the shown items (scope here) or searches.
     void setFilter(const QString& filter);
     bool isFiltering() const { return m_isFiltering; }
     void setIsFiltering(bool filtering);
     bool isEditingPath() const { return m_isEditingPath; }
     void setIsEditingPath(bool editing);
+    // Scope, kind and change filter search again when their value changes.
     SearchQuery::Scope searchScope() const { return m_searchScope; }
     void setSearchScope(SearchQuery::Scope scope);
     SearchQuery::Kind searchKind() const { return m_searchKind; }
@@ -149,6 +158,7 @@ public:
     ViewMode viewMode() const { return m_viewMode; }
     void setViewMode(ViewMode mode);
     double iconSize() const { return m_iconSize; }
+    // Also stores the size as the starting size of new panes, even when unchanged.
     void setIconSize(double size);
 
     // History
@@ -169,6 +179,42 @@ public:
     void goForward();
     void goUp();
     QList<QString> recentFolders() const;
+
+    // Selection, cursor and type-ahead; they act on the shown items only.
+    // The shown item with this url; none for no url or an item not shown.
+    std::optional<FileItem> item(const std::optional<QString>& url) const;
+    // The selected items that are shown, in display order.
+    QList<FileItem> selectedItems() const;
+    // A click on an item: Ctrl toggles it, Shift extends from the anchor.
+    void click(const QString& url, Qt::KeyboardModifiers modifiers);
+    // Moves the cursor by `by` positions, clamped to the ends; with `extend`
+    // and an anchor, selects the range from the anchor.
+    void moveCursor(int by, bool extend);
+    // Whether the items are laid out as tiles (grid, or a gallery table).
+    bool isTiled() const;
+    void selectAll();
+    void invertSelection();
+    // Goes into the folder under the cursor and selects its first item.
+    void enterCursorFolder();
+    // Opens the selected files with their applications, then enters the first selected folder.
+    void openSelection();
+    // Type-to-select: selects the first item whose name begins with the typed buffer.
+    void typeAhead(const QString& text);
+
+    // Search and filter field
+    // Builds the search from the fields: a runnable query runs after
+    // `searchDelay`; otherwise a shown search closes and the items re-arrange.
+    void search();
+    // The query of the search listing shown, if one is.
+    std::optional<SearchQuery> currentSearch() const;
+    // Shows the field and asks the header to focus it.
+    void focusFilter();
+    // Runs a saved search in this pane at once.
+    void open(const SavedSearch& saved);
+
+    // View
+    // The user's choice of mode for this folder, remembered for it.
+    void chooseViewMode(ViewMode mode);
 
     // Arrangement
     Arrangement arrangement() const;
@@ -244,6 +290,10 @@ private:
 
     // Navigation
     void show(const QString& folder, const QSet<QString>& selecting);
+
+    // Selection
+    std::optional<QString> firstSelected() const;
+    void extendSelection(const QString& from, const QString& to);
 
     // Arrangement
     void runArrangement(bool resort);

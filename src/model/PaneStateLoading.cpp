@@ -150,18 +150,8 @@ void PaneState::publish(const LoadRequest& request, QList<FileItem> loaded, Arra
         setSelection(listed);
     }
 
-    if (!m_cursor || !m_selection.contains(*m_cursor)) {
-        std::optional<QString> first;
-        int firstRow = std::numeric_limits<int>::max();
-        for (const QString& url : std::as_const(m_selection)) {
-            const int row = m_positions.value(url, -1);
-            if (row >= 0 && row < firstRow) {
-                firstRow = row;
-                first = url;
-            }
-        }
-        setCursor(first);
-    }
+    if (!m_cursor || !m_selection.contains(*m_cursor))
+        setCursor(firstSelected());
     setAnchor(m_cursor);
 
     if (m_pendingRename && m_positions.contains(*m_pendingRename))
@@ -178,8 +168,9 @@ void PaneState::publish(const LoadRequest& request, QList<FileItem> loaded, Arra
 
 void PaneState::publishShown(Shown shown)
 {
-    setItems(shown.items);
+    // Positions first, so that observers of `items` look rows up in the new list.
     m_positions = std::move(shown.positions);
+    setItems(shown.items);
     setHeadings(shown.headings);
 }
 
