@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 namespace {
 
 bool loaded(const PaneState& pane)
@@ -244,6 +246,35 @@ TEST_F(PaneSelectionTest, OpeningOpensFilesThenEntersTheHighestFolder)
     EXPECT_EQ(pane.url(), dir); // the link, shown above zdir, leads to dir
     ASSERT_TRUE(loaded(pane));
     EXPECT_TRUE(pane.selection().isEmpty());
+}
+
+TEST_F(PaneSelectionTest, ObserversOfItemsFindTheNewRows)
+{
+    int mismatches = 0;
+    QObject::connect(&pane, &PaneState::itemsChanged, [&] {
+        for (qsizetype row = 0; row < pane.items().size(); ++row)
+            if (pane.positions().value(pane.items().at(row).url, -1) != row)
+                ++mismatches;
+        if (pane.positions().size() != pane.items().size())
+            ++mismatches;
+    });
+    pane.setFilter(QStringLiteral("b"));
+    pane.setFilter(QString());
+    pane.sort(SortKey::name);
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST_F(PaneSelectionTest, AnInlineRenameHoldsWhileItsItemIsShown)
+{
+    pane.setRenaming(beta);
+    pane.load({}, false);
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(pane.renaming(), beta);
+
+    QFile::remove(beta);
+    pane.load({}, false);
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_FALSE(pane.renaming().has_value());
 }
 
 TEST_F(PaneSelectionTest, TiledOnlyInTheGridAndGalleryTables)
