@@ -3,6 +3,7 @@
 #include "model/PaneState.h"
 
 #include "model/SavedSearch.h"
+#include "support/Blanks.h"
 #include "support/Delay.h"
 
 #include <QDir>
@@ -10,19 +11,6 @@
 #include <QPointer>
 
 namespace {
-
-// The text without spaces and tabs at either end.
-QString trimmedOfBlanks(const QString& text)
-{
-    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && blank(text.at(start)))
-        ++start;
-    while (end > start && blank(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
 
 bool isSearch(const std::optional<Listing>& listing)
 {
@@ -38,7 +26,7 @@ void PaneState::search()
         return;
 
     SearchQuery query;
-    query.text = trimmedOfBlanks(m_filter);
+    query.text = Blanks::trimmed(m_filter);
     query.scope = m_searchScope;
     query.folder = m_url;
     query.kind = m_searchKind;
