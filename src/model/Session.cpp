@@ -1,0 +1,168 @@
+#include "model/Session.h"
+
+#include "platform/AppPaths.h"
+#include "platform/UserDefaults.h"
+#include "support/Paths.h"
+
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <cmath>
+
+const QString Session::defaultsKey = QStringLiteral("session");
+
+namespace {
+
+bool restored = false;
+
+// A JSON number that is a whole number within the range of a 64-bit integer.
+std::optional<qint64> integer(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::trunc(number) != number || std::fabs(number) > 9.0e15)
+        return std::nullopt;
+    return qint64(number);
+}
+
+bool isAbsent(const QJsonValue& value)
+{
+    return value.isUndefined() || value.isNull();
+}
+
+std::optional<Session::Tab> decodedTab(const QJsonValue& value)
+{
+    if (!value.isObject())
+        return std::nullopt;
+    const QJsonObject object = value.toObject();
+    Session::Tab tab;
+
+    const QJsonValue left = object.value(QStringLiteral("left"));
+    if (!left.isString())
+        return std::nullopt;
+    tab.left = left.toString();
+
+    const QJsonValue rightIsActive = object.value(QStringLiteral("rightIsActive"));
+    if (!rightIsActive.isBool())
+        return std::nullopt;
+    tab.rightIsActive = rightIsActive.toBool();
+
+    const QJsonValue right = object.value(QStringLiteral("right"));
+    if (!isAbsent(right)) {
+        if (!right.isString())
+            return std::nullopt;
+        tab.right = right.toString();
+    }
+
+    const QJsonValue columns = object.value(QStringLiteral("columns"));
+    if (!isAbsent(columns)) {
+        if (!columns.isArray())
+            return std::nullopt;
+        QList<QList<QString>> grid;
+        for (const QJsonValue& column : columns.toArray()) {
+            if (!column.isArray())
+                return std::nullopt;
+            QList<QString> paths;
+            for (const QJsonValue& path : column.toArray()) {
+                if (!path.isString())
+                    return std::nullopt;
+                paths.append(path.toString());
+            }
+            grid.append(paths);
+        }
+        tab.columns = grid;
+    }
+
+    const QJsonValue active = object.value(QStringLiteral("active"));
+    if (!isAbsent(active)) {
+        tab.active = integer(active);
+        if (!tab.active)
+            return std::nullopt;
+    }
+    return tab;
+}
+
+} // namespace
+
+QByteArray Session::encoded() const
+{
+    QJsonArray tabArray;
+    for (const Tab& tab : tabs) {
+        QJsonObject object;
+        object.insert(QStringLiteral("left"), tab.left);
+        if (tab.right)
+            object.insert(QStringLiteral("right"), *tab.right);
+        object.insert(QStringLiteral("rightIsActive"), tab.rightIsActive);
+        if (tab.columns) {
+            QJsonArray grid;
+            for (const QList<QString>& column : *tab.columns)
+                grid.append(QJsonArray::fromStringList(column));
+            object.insert(QStringLiteral("columns"), grid);
+        }
+        if (tab.active)
+            object.insert(QStringLiteral("active"), double(*tab.active));
+        tabArray.append(object);
+    }
+    QJsonObject root;
+    root.insert(QStringLiteral("tabs"), tabArray);
+    root.insert(QStringLiteral("selected"), double(selected));
+    root.insert(QStringLiteral("showPreview"), showPreview);
+    return QJsonDocument(root).toJson(QJsonDocument::Compact);
+}
+
+std::optional<Session> Session::decoded(const QByteArray& json)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    const QJsonObject root = document.object();
+
+    Session session;
+    const QJsonValue tabs = root.value(QStringLiteral("tabs"));
+    if (!tabs.isArray())
+        return std::nullopt;
+    for (const QJsonValue& value : tabs.toArray()) {
+        std::optional<Tab> tab = decodedTab(value);
+        if (!tab)
+            return std::nullopt;
+        session.tabs.append(std::move(*tab));
+    }
+
+    const std::optional<qint64> selected = integer(root.value(QStringLiteral("selected")));
+    if (!selected)
+        return std::nullopt;
+    session.selected = *selected;
+
+    const QJsonValue showPreview = root.value(QStringLiteral("showPreview"));
+    if (!showPreview.isBool())
+        return std::nullopt;
+    session.showPreview = showPreview.toBool();
+    return session;
+}
+
+void Session::save() const
+{
+    UserDefaults::shared().setData(defaultsKey, encoded());
+}
+
+std::optional<Session> Session::forNewWindow()
+{
+    if (restored)
+        return std::nullopt;
+    restored = true;
+    const std::optional<QByteArray> stored = UserDefaults::shared().data(defaultsKey);
+    if (!stored)
+        return std::nullopt;
+    return decoded(*stored);
+}
+
+QString Session::folder(const QString& path)
+{
+    const QFileInfo info(path);
+    if (path.isEmpty() || !info.isDir())
+        return Paths::normalized(AppPaths::home());
+    return Paths::normalized(info.absoluteFilePath());
+}

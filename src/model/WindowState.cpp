@@ -1,0 +1,320 @@
+#include "model/WindowState.h"
+
+#include "model/PaneState.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+
+#include <algorithm>
+
+const QString WindowState::showSidebarKey = QStringLiteral("showSidebar");
+
+WindowState::WindowState(const QString& url, QObject* parent)
+    : QObject(parent)
+    , m_showSidebar(UserDefaults::shared().boolean(showSidebarKey).value_or(true))
+{
+    auto tab = std::make_shared<TabState>(url);
+    m_selectedTabID = tab->id();
+    m_tabs = {tab};
+
+    connect(this, &WindowState::tabsChanged, this, &WindowState::watchSession);
+    connect(this, &WindowState::selectedTabIDChanged, this, &WindowState::checkSession);
+    connect(this, &WindowState::showPreviewChanged, this, &WindowState::checkSession);
+    watchSession();
+}
+
+WindowState::~WindowState() = default;
+
+// MARK: Fields
+
+void WindowState::setTabs(const QList<Tab>& tabs)
+{
+    m_tabs = tabs;
+    emit tabsChanged();
+}
+
+void WindowState::setSelectedTabID(const QUuid& id)
+{
+    assign(m_selectedTabID, id, &WindowState::selectedTabIDChanged);
+}
+
+void WindowState::setClosedTabURLs(const URLs& urls)
+{
+    assign(m_closedTabURLs, urls, &WindowState::closedTabURLsChanged);
+}
+
+void WindowState::setShowPreview(bool show)
+{
+    assign(m_showPreview, show, &WindowState::showPreviewChanged);
+}
+
+void WindowState::setPreviewExpanded(bool expanded)
+{
+    assign(m_previewExpanded, expanded, &WindowState::previewExpandedChanged);
+}
+
+void WindowState::setShowSidebar(bool show)
+{
+    assign(m_showSidebar, show, &WindowState::showSidebarChanged);
+    UserDefaults::shared().set(showSidebarKey, show);
+}
+
+void WindowState::setDocumentMode(DocumentMode mode)
+{
+    assign(m_documentMode, mode, &WindowState::documentModeChanged);
+}
+
+void WindowState::setCustomizing(const std::optional<CustomizeTab>& tab)
+{
+    assign(m_customizing, tab, &WindowState::customizingChanged);
+}
+
+void WindowState::setLearnArticle(const std::optional<QString>& article)
+{
+    assign(m_learnArticle, article, &WindowState::learnArticleChanged);
+}
+
+void WindowState::setInfoFor(const std::optional<URLs>& urls)
+{
+    assign(m_infoFor, urls, &WindowState::infoForChanged);
+}
+
+void WindowState::setBatchRenaming(const std::optional<URLs>& urls)
+{
+    assign(m_batchRenaming, urls, &WindowState::batchRenamingChanged);
+}
+
+void WindowState::setIsConnecting(bool connecting)
+{
+    assign(m_isConnecting, connecting, &WindowState::isConnectingChanged);
+}
+
+void WindowState::setReviewing(const std::optional<QString>& root)
+{
+    assign(m_reviewing, root, &WindowState::reviewingChanged);
+}
+
+void WindowState::setCleaningUp(const std::optional<QString>& folder)
+{
+    assign(m_cleaningUp, folder, &WindowState::cleaningUpChanged);
+}
+
+void WindowState::setShowingSpace(const std::optional<QString>& folder)
+{
+    assign(m_showingSpace, folder, &WindowState::showingSpaceChanged);
+}
+
+void WindowState::setFindingDuplicates(const std::optional<QString>& folder)
+{
+    assign(m_findingDuplicates, folder, &WindowState::findingDuplicatesChanged);
+}
+
+void WindowState::setFindingInFiles(const std::optional<QString>& folder)
+{
+    assign(m_findingInFiles, folder, &WindowState::findingInFilesChanged);
+}
+
+void WindowState::setComparing(const std::optional<URLs>& pair)
+{
+    assign(m_comparing, pair, &WindowState::comparingChanged);
+}
+
+void WindowState::setComparingFolders(const std::optional<URLs>& pair)
+{
+    assign(m_comparingFolders, pair, &WindowState::comparingFoldersChanged);
+}
+
+void WindowState::setIsWelcoming(bool welcoming)
+{
+    assign(m_isWelcoming, welcoming, &WindowState::isWelcomingChanged);
+}
+
+void WindowState::setListFocusRequest(int request)
+{
+    assign(m_listFocusRequest, request, &WindowState::listFocusRequestChanged);
+}
+
+void WindowState::requestListFocus()
+{
+    setListFocusRequest(m_listFocusRequest + 1);
+}
+
+void WindowState::setIsTyping(bool typing)
+{
+    assign(m_isTyping, typing, &WindowState::isTypingChanged);
+}
+
+bool WindowState::isOverlayOpen() const
+{
+    return m_customizing || m_infoFor || m_batchRenaming || m_isConnecting || m_isWelcoming || m_reviewing
+        || m_comparing || m_findingInFiles || m_cleaningUp || m_findingDuplicates || m_showingSpace;
+}
+
+// MARK: Tabs
+
+qsizetype WindowState::selectedIndex() const
+{
+    const auto it = std::find_if(m_tabs.cbegin(), m_tabs.cend(), [this](const Tab& tab) { return tab->id() == m_selectedTabID; });
+    return it == m_tabs.cend() ? -1 : it - m_tabs.cbegin();
+}
+
+WindowState::Tab WindowState::activeTab() const
+{
+    const qsizetype index = selectedIndex();
+    return index >= 0 ? m_tabs[index] : m_tabs.first();
+}
+
+void WindowState::newTab(const std::optional<QString>& at)
+{
+    const QString folder = at ? *at : activeTab()->activePane()->url();
+    auto tab = std::make_shared<TabState>(folder);
+    QList<Tab> tabs = m_tabs;
+    const qsizetype index = selectedIndex();
+    if (index >= 0)
+        tabs.insert(index + 1, tab);
+    else
+        tabs.append(tab);
+    setTabs(tabs);
+    setSelectedTabID(tab->id());
+}
+
+void WindowState::closeTab(const std::optional<QUuid>& id)
+{
+    const QUuid closing = id.value_or(m_selectedTabID);
+    if (m_tabs.size() < 2) {
+        // This window closes as if its close button had been clicked (not
+        // whichever window is key), once the caller has returned.
+        if (nsWindow)
+            QMetaObject::invokeMethod(nsWindow.data(), "close", Qt::QueuedConnection);
+        return;
+    }
+    const auto it = std::find_if(m_tabs.cbegin(), m_tabs.cend(), [&](const Tab& tab) { return tab->id() == closing; });
+    if (it == m_tabs.cend())
+        return;
+    const qsizetype index = it - m_tabs.cbegin();
+
+    URLs closed = m_closedTabURLs;
+    closed.append((*it)->activePane()->url());
+    setClosedTabURLs(closed);
+
+    QList<Tab> tabs = m_tabs;
+    tabs.removeAt(index);
+    setTabs(tabs);
+    if (m_selectedTabID == closing)
+        setSelectedTabID(m_tabs[std::min(m_tabs.size() - 1, index)]->id());
+}
+
+void WindowState::reopenClosedTab()
+{
+    if (m_closedTabURLs.isEmpty())
+        return;
+    URLs closed = m_closedTabURLs;
+    const QString folder = closed.takeLast();
+    setClosedTabURLs(closed);
+    newTab(folder);
+}
+
+void WindowState::selectTab(int offset)
+{
+    const qsizetype count = m_tabs.size();
+    const qsizetype index = selectedIndex();
+    if (count == 0 || index < 0)
+        return;
+    // A true modulo, so any negative offset wraps as well.
+    const qsizetype next = (((index + offset) % count) + count) % count;
+    setSelectedTabID(m_tabs[next]->id());
+}
+
+void WindowState::moveTab(const QUuid& dragged, const QUuid& target)
+{
+    QList<Tab> tabs = m_tabs;
+    const auto indexOf = [&](const QUuid& id) -> qsizetype {
+        const auto it = std::find_if(tabs.cbegin(), tabs.cend(), [&](const Tab& tab) { return tab->id() == id; });
+        return it == tabs.cend() ? -1 : it - tabs.cbegin();
+    };
+    const qsizetype from = indexOf(dragged);
+    const qsizetype to = indexOf(target);
+    if (dragged != target && from >= 0 && to >= 0)
+        tabs.move(from, to);
+    setTabs(tabs);
+}
+
+// MARK: Filter
+
+void WindowState::endFilter()
+{
+    const TabState::Pane pane = activeTab()->activePane();
+    pane->setSearchScope(SearchQuery::Scope::here);
+    pane->setFilter(QString());
+    pane->setIsFiltering(false);
+    if (pane->listing() && pane->listing()->kind.which() == Listing::Kind::Case::search)
+        pane->closeListing();
+    requestListFocus();
+}
+
+// MARK: Session
+
+Session WindowState::session() const
+{
+    Session session;
+    for (const Tab& tab : m_tabs) {
+        const QList<TabState::Pane> panes = tab->panes();
+        const auto active = std::find_if(panes.cbegin(), panes.cend(),
+                                         [&](const TabState::Pane& pane) { return pane->id() == tab->activePaneID(); });
+        const qint64 activeIndex = active == panes.cend() ? 0 : active - panes.cbegin();
+
+        Session::Tab entry;
+        entry.left = panes.first()->url();
+        if (panes.size() >= 2)
+            entry.right = panes[1]->url();
+        entry.rightIsActive = activeIndex == 1;
+        QList<QList<QString>> columns;
+        for (const TabState::Column& column : tab->columns()) {
+            QList<QString> paths;
+            for (const TabState::Pane& pane : column)
+                paths.append(pane->url());
+            columns.append(paths);
+        }
+        entry.columns = columns;
+        entry.active = activeIndex;
+        session.tabs.append(entry);
+    }
+    session.selected = std::max<qint64>(selectedIndex(), 0);
+    session.showPreview = m_showPreview;
+    return session;
+}
+
+void WindowState::restore(const Session& session)
+{
+    if (session.tabs.isEmpty())
+        return;
+    QList<Tab> tabs;
+    for (const Session::Tab& saved : session.tabs)
+        tabs.append(std::make_shared<TabState>(saved));
+    setTabs(tabs);
+    const qint64 index = std::clamp<qint64>(session.selected, 0, tabs.size() - 1);
+    setSelectedTabID(tabs[index]->id());
+    setShowPreview(session.showPreview);
+}
+
+void WindowState::watchSession()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_sessionWatch))
+        disconnect(connection);
+    m_sessionWatch.clear();
+    for (const Tab& tab : std::as_const(m_tabs)) {
+        m_sessionWatch.append(connect(tab.get(), &TabState::columnsChanged, this, &WindowState::watchSession));
+        m_sessionWatch.append(connect(tab.get(), &TabState::activePaneIDChanged, this, &WindowState::checkSession));
+        for (const TabState::Pane& pane : tab->panes())
+            m_sessionWatch.append(connect(pane.get(), &PaneState::urlChanged, this, &WindowState::checkSession));
+    }
+    checkSession();
+}
+
+void WindowState::checkSession()
+{
+    Session current = session();
+    if (current == m_lastSession)
+        return;
+    m_lastSession = std::move(current);
+    emit sessionChanged();
+}

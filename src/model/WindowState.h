@@ -1,0 +1,191 @@
+#pragma once
+
+#include "model/CustomizeTab.h"
+#include "model/DocumentMode.h"
+#include "model/FocusTarget.h"
+#include "model/Session.h"
+#include "model/TabState.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+#include <memory>
+#include <optional>
+
+class UndoManager;
+
+// The observable model of one browser window: its tabs, which one is
+// selected and the folders of recently closed tabs; the sidebar and preview
+// flags; one field per tool panel, sheet or dialog (open while it holds a
+// value or is true); and the focus bookkeeping. Every observed field notifies
+// only when its value changes, except `tabs`, which notifies on every write.
+// Main thread only.
+class WindowState : public QObject {
+    Q_OBJECT
+public:
+    using Tab = std::shared_ptr<TabState>;
+    using URLs = QList<QString>;
+
+    // A window with one tab on `url`.
+    explicit WindowState(const QString& url, QObject* parent = nullptr);
+    ~WindowState() override;
+
+    static const QString showSidebarKey;
+
+    // Tabs
+    const QList<Tab>& tabs() const { return m_tabs; }
+    void setTabs(const QList<Tab>& tabs);
+    QUuid selectedTabID() const { return m_selectedTabID; }
+    void setSelectedTabID(const QUuid& id);
+    // The folders of closed tabs, the most recent last.
+    const URLs& closedTabURLs() const { return m_closedTabURLs; }
+
+    // The selected tab, else the first.
+    Tab activeTab() const;
+    // A new tab on `at` (absent: the active pane's folder) right after the selected tab, selected.
+    void newTab(const std::optional<QString>& at = std::nullopt);
+    // Closes a tab (absent: the selected one); closing the only tab closes this window.
+    void closeTab(const std::optional<QUuid>& id = std::nullopt);
+    void reopenClosedTab();
+    // Selects the tab `offset` places away, wrapping around.
+    void selectTab(int offset);
+    void moveTab(const QUuid& dragged, const QUuid& target);
+
+    // Preview and sidebar
+    bool showPreview() const { return m_showPreview; }
+    void setShowPreview(bool show);
+    bool previewExpanded() const { return m_previewExpanded; }
+    void setPreviewExpanded(bool expanded);
+    bool showSidebar() const { return m_showSidebar; }
+    // Also stores the flag under "showSidebar", on every call.
+    void setShowSidebar(bool show);
+    DocumentMode documentMode() const { return m_documentMode; }
+    void setDocumentMode(DocumentMode mode);
+
+    // One-shot request for the preview's editor (not observed).
+    std::optional<QString> focusEditorFor;
+    std::optional<int> editorLine;
+
+    // Panels, sheets and dialogs
+    const std::optional<CustomizeTab>& customizing() const { return m_customizing; }
+    void setCustomizing(const std::optional<CustomizeTab>& tab);
+    const std::optional<QString>& learnArticle() const { return m_learnArticle; }
+    void setLearnArticle(const std::optional<QString>& article);
+    const std::optional<URLs>& infoFor() const { return m_infoFor; }
+    void setInfoFor(const std::optional<URLs>& urls);
+    const std::optional<URLs>& batchRenaming() const { return m_batchRenaming; }
+    void setBatchRenaming(const std::optional<URLs>& urls);
+    bool isConnecting() const { return m_isConnecting; }
+    void setIsConnecting(bool connecting);
+    const std::optional<QString>& reviewing() const { return m_reviewing; }
+    void setReviewing(const std::optional<QString>& root);
+    const std::optional<QString>& cleaningUp() const { return m_cleaningUp; }
+    void setCleaningUp(const std::optional<QString>& folder);
+    const std::optional<QString>& showingSpace() const { return m_showingSpace; }
+    void setShowingSpace(const std::optional<QString>& folder);
+    const std::optional<QString>& findingDuplicates() const { return m_findingDuplicates; }
+    void setFindingDuplicates(const std::optional<QString>& folder);
+    const std::optional<QString>& findingInFiles() const { return m_findingInFiles; }
+    void setFindingInFiles(const std::optional<QString>& folder);
+    const std::optional<URLs>& comparing() const { return m_comparing; }
+    void setComparing(const std::optional<URLs>& pair);
+    const std::optional<URLs>& comparingFolders() const { return m_comparingFolders; }
+    void setComparingFolders(const std::optional<URLs>& pair);
+    bool isWelcoming() const { return m_isWelcoming; }
+    void setIsWelcoming(bool welcoming);
+
+    // Whether a dialog, a sheet or a tool panel covers the panes.
+    bool isOverlayOpen() const;
+
+    // Focus
+    // Each change asks the active pane's file list to take keyboard focus.
+    int listFocusRequest() const { return m_listFocusRequest; }
+    void setListFocusRequest(int request);
+    bool isTyping() const { return m_isTyping; }
+    void setIsTyping(bool typing);
+    // What the window's views last reported as focused (not observed).
+    std::optional<FocusTarget> focusedTarget;
+
+    // The window's undo manager and its platform window (the top-level
+    // widget), set by the main window; weak.
+    QPointer<UndoManager> undoManager;
+    QPointer<QObject> nsWindow;
+
+    // Ends the active pane's filter or search and hands focus back to its list.
+    void endFilter();
+
+    // Layout as a saved session, and its replacement by one.
+    Session session() const;
+    void restore(const Session& session);
+
+signals:
+    void tabsChanged();
+    void selectedTabIDChanged();
+    void closedTabURLsChanged();
+    void showPreviewChanged();
+    void previewExpandedChanged();
+    void showSidebarChanged();
+    void documentModeChanged();
+    void customizingChanged();
+    void learnArticleChanged();
+    void infoForChanged();
+    void batchRenamingChanged();
+    void isConnectingChanged();
+    void reviewingChanged();
+    void cleaningUpChanged();
+    void showingSpaceChanged();
+    void findingDuplicatesChanged();
+    void findingInFilesChanged();
+    void comparingChanged();
+    void comparingFoldersChanged();
+    void isWelcomingChanged();
+    void listFocusRequestChanged();
+    void isTypingChanged();
+    // `session()` has a new value: a tab, the selected tab, the preview flag,
+    // a tab's grid or active pane, or a pane's folder changed.
+    void sessionChanged();
+
+private:
+    template <typename T>
+    void assign(T& field, const T& value, void (WindowState::*changed)())
+    {
+        if (field == value)
+            return;
+        field = value;
+        emit(this->*changed)();
+    }
+    void setClosedTabURLs(const URLs& urls);
+    void requestListFocus();
+    qsizetype selectedIndex() const;
+    // Follows every tab, grid and pane folder that `session()` reads.
+    void watchSession();
+    void checkSession();
+
+    QList<Tab> m_tabs;
+    QUuid m_selectedTabID;
+    URLs m_closedTabURLs;
+    bool m_showPreview = false;
+    bool m_previewExpanded = false;
+    bool m_showSidebar = true;
+    DocumentMode m_documentMode = DocumentMode::preview;
+    std::optional<CustomizeTab> m_customizing;
+    std::optional<QString> m_learnArticle;
+    std::optional<URLs> m_infoFor;
+    std::optional<URLs> m_batchRenaming;
+    bool m_isConnecting = false;
+    std::optional<QString> m_reviewing;
+    std::optional<QString> m_cleaningUp;
+    std::optional<QString> m_showingSpace;
+    std::optional<QString> m_findingDuplicates;
+    std::optional<QString> m_findingInFiles;
+    std::optional<URLs> m_comparing;
+    std::optional<URLs> m_comparingFolders;
+    bool m_isWelcoming = false;
+    int m_listFocusRequest = 0;
+    bool m_isTyping = false;
+
+    QList<QMetaObject::Connection> m_sessionWatch;
+    Session m_lastSession;
+};
