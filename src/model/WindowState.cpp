@@ -4,6 +4,8 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 
+#include <QGuiApplication>
+
 #include <algorithm>
 
 const QString WindowState::showSidebarKey = QStringLiteral("showSidebar");
@@ -141,6 +143,44 @@ void WindowState::requestListFocus()
 void WindowState::setIsTyping(bool typing)
 {
     assign(m_isTyping, typing, &WindowState::isTypingChanged);
+}
+
+bool WindowState::isTextInput(const QObject* responder)
+{
+    // Class names, so that the model needs no widgets.
+    static const char* const textClasses[] = {"QLineEdit", "QTextEdit", "QPlainTextEdit", "TollinTerminalView"};
+    if (!responder)
+        return false;
+    return std::any_of(std::begin(textClasses), std::end(textClasses),
+                       [responder](const char* name) { return responder->inherits(name); });
+}
+
+void WindowState::watchFirstResponder()
+{
+    disconnect(m_responderObservation);
+    m_responderObservation = {};
+    if (!nsWindow)
+        return;
+
+    // The application's focus object, when it lies in this window; focus in
+    // another window (or none) leaves this window's first responder as it was.
+    const QPointer<QObject> window = nsWindow;
+    const auto inWindow = [window](const QObject* responder) {
+        for (const QObject* object = responder; object && window; object = object->parent()) {
+            if (object == window)
+                return true;
+        }
+        return false;
+    };
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    QObject* current = application ? QGuiApplication::focusObject() : nullptr;
+    setIsTyping(inWindow(current) && isTextInput(current));
+    if (!application)
+        return;
+    m_responderObservation = connect(application, &QGuiApplication::focusObjectChanged, this, [this, inWindow](QObject* responder) {
+        if (inWindow(responder))
+            setIsTyping(isTextInput(responder));
+    });
 }
 
 bool WindowState::isOverlayOpen() const

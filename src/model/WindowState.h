@@ -105,6 +105,12 @@ public:
     void setListFocusRequest(int request);
     bool isTyping() const { return m_isTyping; }
     void setIsTyping(bool typing);
+    // (Re)starts keeping `isTyping` current from the focus widget of
+    // `nsWindow`: typing while it is a text input (QLineEdit, QTextEdit,
+    // QPlainTextEdit) or a terminal view. Delivers the current value at once.
+    void watchFirstResponder();
+    // Whether a focus object counts as a text input or a terminal view.
+    static bool isTextInput(const QObject* responder);
     // What the window's views last reported as focused (not observed).
     std::optional<FocusTarget> focusedTarget;
 
@@ -186,6 +192,7 @@ private:
     int m_listFocusRequest = 0;
     bool m_isTyping = false;
 
+    QMetaObject::Connection m_responderObservation;
     QList<QMetaObject::Connection> m_sessionWatch;
     Session m_lastSession;
 };
