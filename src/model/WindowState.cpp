@@ -26,7 +26,7 @@ WindowState::WindowState(const QString& url, QObject* parent)
 
 WindowState::~WindowState() = default;
 
-// MARK: Fields
+// Fields
 
 void WindowState::setTabs(const QList<Tab>& tabs)
 {
@@ -189,7 +189,7 @@ bool WindowState::isOverlayOpen() const
         || m_comparing || m_findingInFiles || m_cleaningUp || m_findingDuplicates || m_showingSpace;
 }
 
-// MARK: Tabs
+// Tabs
 
 qsizetype WindowState::selectedIndex() const
 {
@@ -278,7 +278,19 @@ void WindowState::moveTab(const QUuid& dragged, const QUuid& target)
     setTabs(tabs);
 }
 
-// MARK: Filter
+// Preview and filter
+
+std::optional<FileItem> WindowState::previewedItem() const
+{
+    const TabState::Pane pane = activeTab()->activePane();
+    const std::optional<QString>& cursor = pane->cursor();
+    if (cursor && pane->selection().contains(*cursor))
+        return pane->item(cursor);
+    const QList<FileItem> selected = pane->selectedItems();
+    if (selected.size() == 1)
+        return selected.first();
+    return std::nullopt;
+}
 
 void WindowState::endFilter()
 {
@@ -291,7 +303,7 @@ void WindowState::endFilter()
     requestListFocus();
 }
 
-// MARK: Session
+// Session
 
 Session WindowState::session() const
 {

@@ -2,6 +2,7 @@
 
 #include "model/CustomizeTab.h"
 #include "model/DocumentMode.h"
+#include "model/FileItem.h"
 #include "model/FocusTarget.h"
 #include "model/Session.h"
 #include "model/TabState.h"
@@ -118,6 +119,10 @@ public:
     // widget), set by the main window; weak.
     QPointer<UndoManager> undoManager;
     QPointer<QObject> nsWindow;
+
+    // The item the preview panel shows: the active pane's cursor item when
+    // the cursor is on a selected item, else the single selected item.
+    std::optional<FileItem> previewedItem() const;
 
     // Ends the active pane's filter or search and hands focus back to its list.
     void endFilter();

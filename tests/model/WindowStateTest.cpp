@@ -279,6 +279,36 @@ TEST_F(WindowStateTest, FieldsNotifyOnlyOnChange)
     EXPECT_NE(FocusTarget::palette(), FocusTarget::customize());
 }
 
+TEST_F(WindowStateTest, PreviewedItemPrefersTheCursorInTheSelection)
+{
+    tree.add(QStringLiteral("F/b.txt\nF/c.txt\nF/d.txt"));
+    WindowState window(f);
+    const TabState::Pane pane = window.activeTab()->activePane();
+    ASSERT_TRUE(waitUntil([&] { return !pane->isLoading() && pane->items().size() == 4; }));
+    const QString a = f + QStringLiteral("/a.txt");
+    const QString b = f + QStringLiteral("/b.txt");
+    const QString c = f + QStringLiteral("/c.txt");
+    const QString d = f + QStringLiteral("/d.txt");
+
+    pane->setSelection({a, b, c});
+    pane->setCursor(b);
+    ASSERT_TRUE(window.previewedItem());
+    EXPECT_EQ(window.previewedItem()->url, b);
+    pane->setCursor(d);
+    EXPECT_FALSE(window.previewedItem());
+
+    pane->setSelection({c});
+    pane->setCursor(std::nullopt);
+    ASSERT_TRUE(window.previewedItem());
+    EXPECT_EQ(window.previewedItem()->url, c);
+
+    // The cursor on a selected URL that is not listed: nothing, without falling back.
+    const QString gone = f + QStringLiteral("/gone.txt");
+    pane->setSelection({c, gone});
+    pane->setCursor(gone);
+    EXPECT_FALSE(window.previewedItem());
+}
+
 TEST_F(WindowStateTest, EndFilterLeavesSearchesButNotOtherListings)
 {
     WindowState window(f);
