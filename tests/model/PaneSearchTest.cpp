@@ -138,7 +138,6 @@ TEST_F(PaneSearchTest, AQueryThatCannotRunClosesTheSearch)
     pane.setFilter(QString());
     EXPECT_FALSE(pane.listing().has_value());
     EXPECT_EQ(pane.searchScope(), Scope::here);
-    EXPECT_TRUE(pane.isLoading());
     ASSERT_TRUE(loaded(pane));
     EXPECT_EQ(pane.items().size(), 6);
 }

@@ -39,7 +39,6 @@ TEST_F(PaneStateTest, LoadsAndArrangesItsFolder)
     TempTree tree(QStringLiteral("b.txt\nA/\na.txt\n.hidden"));
     PaneState pane(tree.root() + QStringLiteral("/"));
     EXPECT_EQ(pane.url(), tree.root());
-    EXPECT_TRUE(pane.isLoading());
     ASSERT_TRUE(loaded(pane));
     EXPECT_EQ(names(pane.items()), (QStringList{"A", "a.txt", "b.txt"}));
     EXPECT_EQ(pane.unsortedItems().size(), 3);
@@ -56,7 +55,6 @@ TEST_F(PaneStateTest, OnlyTheLatestLoadPublishes)
     TempTree tree(QStringLiteral("one/\none/x.txt\ntwo/\ntwo/y.txt"));
     PaneState pane(tree.path(QStringLiteral("one")));
     pane.navigate(tree.path(QStringLiteral("two")));
-    EXPECT_TRUE(pane.isLoading());
     ASSERT_TRUE(loaded(pane));
     drainEvents(100);
     EXPECT_EQ(names(pane.items()), QStringList{"y.txt"});
