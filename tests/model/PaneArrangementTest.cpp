@@ -2,6 +2,8 @@
 
 #include "support/Dates.h"
 
+#include "PaneTestSupport.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -21,14 +23,6 @@ FileItem entry(const QString& name, bool folder = false, std::optional<qint64> s
     item.modified = modified;
     item.kind = kind.isEmpty() ? (folder ? QStringLiteral("Folder") : QStringLiteral("Document")) : kind;
     return item;
-}
-
-QStringList names(const QList<FileItem>& items)
-{
-    QStringList result;
-    for (const FileItem& item : items)
-        result.append(item.name);
-    return result;
 }
 
 QDateTime day(int d)

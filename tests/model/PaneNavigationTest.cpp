@@ -2,17 +2,13 @@
 
 #include "platform/UserDefaults.h"
 
+#include "PaneTestSupport.h"
 #include "EventLoop.h"
 #include "TreeBuilder.h"
 
 #include <gtest/gtest.h>
 
 namespace {
-
-bool loaded(const PaneState& pane)
-{
-    return waitUntil([&] { return !pane.isLoading(); });
-}
 
 class PaneNavigationTest : public ::testing::Test {
 protected:

@@ -4,6 +4,7 @@
 #include "platform/Trash.h"
 #include "platform/UserDefaults.h"
 
+#include "PaneTestSupport.h"
 #include "EventLoop.h"
 #include "ManualDelay.h"
 #include "TreeBuilder.h"
@@ -14,19 +15,6 @@
 #include <QSignalSpy>
 
 namespace {
-
-bool loaded(const PaneState& pane)
-{
-    return waitUntil([&] { return !pane.isLoading(); });
-}
-
-QStringList names(const QList<FileItem>& items)
-{
-    QStringList result;
-    for (const FileItem& item : items)
-        result.append(item.name);
-    return result;
-}
 
 using Scope = SearchQuery::Scope;
 using Kind = SearchQuery::Kind;

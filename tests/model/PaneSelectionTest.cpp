@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "support/Clock.h"
 
+#include "PaneTestSupport.h"
 #include "EventLoop.h"
 #include "FakeWorkspace.h"
 #include "TreeBuilder.h"
@@ -12,19 +13,6 @@
 #include <QFile>
 
 namespace {
-
-bool loaded(const PaneState& pane)
-{
-    return waitUntil([&] { return !pane.isLoading(); });
-}
-
-QStringList names(const QList<FileItem>& items)
-{
-    QStringList result;
-    for (const FileItem& item : items)
-        result.append(item.name);
-    return result;
-}
 
 // Shown in this order: dir, alpha.txt, beta.txt, bravo.txt, charlie.txt.
 class PaneSelectionTest : public ::testing::Test {

@@ -3,6 +3,7 @@
 #include "platform/UserDefaults.h"
 #include "support/Clock.h"
 
+#include "PaneTestSupport.h"
 #include "EventLoop.h"
 #include "ManualDelay.h"
 #include "TreeBuilder.h"
@@ -14,19 +15,6 @@
 #include <QSignalSpy>
 
 namespace {
-
-QStringList names(const QList<FileItem>& items)
-{
-    QStringList result;
-    for (const FileItem& item : items)
-        result.append(item.name);
-    return result;
-}
-
-bool loaded(const PaneState& pane)
-{
-    return waitUntil([&] { return !pane.isLoading(); });
-}
 
 class PaneStateTest : public ::testing::Test {
 protected:

@@ -2,6 +2,7 @@
 
 #include "platform/UserDefaults.h"
 
+#include "PaneTestSupport.h"
 #include "EventLoop.h"
 #include "TreeBuilder.h"
 
@@ -10,11 +11,6 @@
 #include <QSignalSpy>
 
 namespace {
-
-bool loaded(const PaneState& pane)
-{
-    return waitUntil([&] { return !pane.isLoading(); });
-}
 
 const QString gridIconSize = QStringLiteral("gridIconSize");
 
