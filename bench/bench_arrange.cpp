@@ -94,15 +94,3 @@ BENCHMARK(BM_ArrangeByName)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ArrangeByDateWithGroups)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PaneLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    // Keep the benchmark's frecency and defaults out of the user's home.
-    qputenv("XDG_DATA_HOME", "/tmp/tollin-bench-data");
-    qputenv("XDG_CONFIG_HOME", "/tmp/tollin-bench-config");
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

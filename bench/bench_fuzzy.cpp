@@ -8,7 +8,6 @@
 #include "services/Frecency.h"
 #include "support/FuzzyMatch.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -192,12 +191,3 @@ BENCHMARK(BM_FuzzyScoreParallel)->DenseRange(0, 2)->Unit(benchmark::kMillisecond
 BENCHMARK(BM_Fzf)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrecencyRanked)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_FrecencyRankedFirstCall)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

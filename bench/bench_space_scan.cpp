@@ -4,7 +4,6 @@
 
 #include "services/SpaceScan.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <benchmark/benchmark.h>
@@ -102,12 +101,3 @@ BENCHMARK(BM_Gdu_Generated)->Unit(benchmark::kMillisecond)->UseRealTime()->Itera
 BENCHMARK(BM_SpaceScan_Usr)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Du_Usr)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Gdu_Usr)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
-
-int main(int argc, char** argv)
-{
-    QCoreApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
