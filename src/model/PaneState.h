@@ -1,9 +1,9 @@
 #pragma once
 
-#include "model/FileItem.h"
-#include "model/Listing.h"
-#include "model/SearchQuery.h"
-#include "model/SortKey.h"
+#include "records/FileItem.h"
+#include "records/Listing.h"
+#include "records/SearchQuery.h"
+#include "records/SortKey.h"
 #include "model/ViewPreferences.h"
 #include "services/DirectoryWatcher.h"
 #include "services/git/RepoStatus.h"

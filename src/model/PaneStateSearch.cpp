@@ -2,7 +2,7 @@
 // query, focusing the field and running saved searches.
 #include "model/PaneState.h"
 
-#include "model/SavedSearch.h"
+#include "records/SavedSearch.h"
 #include "support/Blanks.h"
 #include "support/Delay.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/PaneEdge.h"
-#include "model/Session.h"
+#include "records/PaneEdge.h"
+#include "records/Session.h"
 
 #include <QList>
 #include <QObject>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/FileItem.h"
-#include "model/ViewMode.h"
+#include "records/FileItem.h"
+#include "records/ViewMode.h"
 
 #include <QHash>
 #include <QList>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "model/CustomizeTab.h"
-#include "model/DocumentMode.h"
-#include "model/FileItem.h"
-#include "model/FocusTarget.h"
-#include "model/Session.h"
+#include "records/CustomizeTab.h"
+#include "records/DocumentMode.h"
+#include "records/FileItem.h"
+#include "records/FocusTarget.h"
+#include "records/Session.h"
 #include "model/TabState.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 // Raw values of the small enumerations of the window and tab models.
-#include "model/CustomizeTab.h"
-#include "model/DocumentMode.h"
-#include "model/PaneEdge.h"
+#include "records/CustomizeTab.h"
+#include "records/DocumentMode.h"
+#include "records/PaneEdge.h"
 
 namespace {
 

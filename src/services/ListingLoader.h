@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/FileItem.h"
-#include "model/Listing.h"
+#include "records/FileItem.h"
+#include "records/Listing.h"
 #include "platform/MetadataPredicate.h"
 #include "support/CancelFlag.h"
 

@@ -1,6 +1,6 @@
 #include "services/Spotlight.h"
 
-#include "model/SearchQuery.h"
+#include "records/SearchQuery.h"
 #include "platform/MetadataQuery.h"
 #include "services/FinderTags.h"
 #include "support/Paths.h"

@@ -1,6 +1,6 @@
 #include "model/PaneState.h"
 
-#include "model/SavedSearch.h"
+#include "records/SavedSearch.h"
 #include "platform/Trash.h"
 #include "platform/UserDefaults.h"
 

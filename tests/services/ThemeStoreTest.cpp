@@ -3,7 +3,7 @@
 
 #include "FakeAppearancePortal.h"
 
-#include "model/FileCategory.h"
+#include "records/FileCategory.h"
 #include "platform/UserDefaults.h"
 
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #include "support/Symbols.h"
 
-#include "model/FileCategory.h"
+#include "records/FileCategory.h"
 
 #include <QFile>
 #include <gtest/gtest.h>

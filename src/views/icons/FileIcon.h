@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/FileItem.h"
+#include "records/FileItem.h"
 
 #include <QWidget>
 

@@ -1,5 +1,5 @@
 #include "model/PaneState.h"
-#include "model/Session.h"
+#include "records/Session.h"
 #include "model/WindowState.h"
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"

@@ -1,4 +1,4 @@
-#include "model/SavedSearch.h"
+#include "records/SavedSearch.h"
 
 #include "support/Paths.h"
 

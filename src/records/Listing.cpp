@@ -1,4 +1,4 @@
-#include "model/Listing.h"
+#include "records/Listing.h"
 
 bool Listing::Kind::operator==(const Kind& other) const
 {

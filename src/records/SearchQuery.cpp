@@ -1,4 +1,4 @@
-#include "model/SearchQuery.h"
+#include "records/SearchQuery.h"
 
 #include "support/Blanks.h"
 #include "support/Paths.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/SearchQuery.h"
+#include "records/SearchQuery.h"
 
 #include <QString>
 #include <variant>

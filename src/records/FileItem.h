@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/FileCategory.h"
+#include "records/FileCategory.h"
 
 #include <QDateTime>
 #include <QHashFunctions>

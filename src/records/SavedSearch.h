@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/SearchQuery.h"
+#include "records/SearchQuery.h"
 #include "support/Error.h"
 
 #include <QJsonObject>

@@ -1,4 +1,4 @@
-#include "model/FileItem.h"
+#include "records/FileItem.h"
 
 #include "platform/FileTypes.h"
 #include "support/Dates.h"

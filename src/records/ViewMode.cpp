@@ -1,4 +1,4 @@
-#include "model/ViewMode.h"
+#include "records/ViewMode.h"
 
 std::optional<ViewMode> ViewMode::fromRawValue(const QString& rawValue)
 {

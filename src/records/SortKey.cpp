@@ -1,4 +1,4 @@
-#include "model/SortKey.h"
+#include "records/SortKey.h"
 
 namespace SortKeys {
 

@@ -1,4 +1,4 @@
-#include "model/FileCategory.h"
+#include "records/FileCategory.h"
 
 #include "platform/FileTypes.h"
 #include "support/Paths.h"

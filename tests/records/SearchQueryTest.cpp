@@ -1,6 +1,6 @@
-#include "model/Listing.h"
-#include "model/SavedSearch.h"
-#include "model/SearchQuery.h"
+#include "records/Listing.h"
+#include "records/SavedSearch.h"
+#include "records/SearchQuery.h"
 
 #include "QtPrinters.h"
 

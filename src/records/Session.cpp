@@ -1,4 +1,4 @@
-#include "model/Session.h"
+#include "records/Session.h"
 
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
