@@ -35,7 +35,9 @@ struct SavedSearch;
 // is emitted only when the value changes, except `headings`, which notifies
 // on every write. The implementation is split by concern:
 // PaneState.cpp (creation and fields), PaneStateLoading.cpp,
-// PaneStateNavigation.cpp, PaneStateArrangement.cpp, PaneStateSelection.cpp
+// PaneStateNavigation.cpp, PaneStateArrangement.cpp (the current arrangement
+// and the operations that re-arrange; the sorting and filtering themselves
+// are the pure functions of `Arrangement`), PaneStateSelection.cpp
 // (selection, cursor, type-ahead, opening), PaneStateSearch.cpp (the filter
 // and search field) and PaneStateView.cpp (the chosen view mode).
 class PaneState : public QObject {
@@ -196,6 +198,7 @@ public:
     void chooseViewMode(ViewMode mode);
 
     // Arrangement
+    // The settings the items are arranged by now.
     Arrangement arrangement() const;
     std::optional<PropertySortValues> propertySortValues() const;
     void applySort();
