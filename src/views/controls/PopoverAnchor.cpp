@@ -101,8 +101,9 @@ void PopoverAnchor::show()
     };
     m_panel = panel;
     place();
+    // A popup takes the keyboard while it is open without activating
+    // itself; the anchor's window stays the active one.
     panel->show();
-    panel->activateWindow();
 }
 
 void PopoverAnchor::dismiss()

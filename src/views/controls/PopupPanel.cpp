@@ -2,16 +2,21 @@
 
 #include "views/controls/PopupChrome.h"
 
+#include <QApplication>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
 
 PopupPanel::PopupPanel(QWidget* parentWindow)
     : QWidget(parentWindow, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
       m_chrome(new PopupChrome(nullptr, this))
 {
     setAttribute(Qt::WA_TranslucentBackground);
+    // The press that closes the panel is handed on by the panel itself.
+    setAttribute(Qt::WA_NoMouseReplay);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -57,6 +62,34 @@ void PopupPanel::keyPressEvent(QKeyEvent* event)
         return;
     }
     QWidget::keyPressEvent(event);
+}
+
+void PopupPanel::mousePressEvent(QMouseEvent* event)
+{
+    if (rect().contains(event->position().toPoint())) {
+        QWidget::mousePressEvent(event);
+        return;
+    }
+    event->accept();
+    const QPoint global = event->globalPosition().toPoint();
+    const Qt::MouseButton button = event->button();
+    const Qt::MouseButtons buttons = event->buttons();
+    const Qt::KeyboardModifiers modifiers = event->modifiers();
+    const QPointingDevice* device = event->pointingDevice();
+    close();
+
+    QWidget* target = QApplication::widgetAt(global);
+    if (!target)
+        return;
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != target->window() && !modal->isAncestorOf(target))
+        return;
+    QWindow* window = target->window()->windowHandle();
+    if (!window)
+        return;
+    const QPointF local = window->mapFromGlobal(global);
+    QCoreApplication::postEvent(window, new QMouseEvent(QEvent::MouseButtonPress, local, local, QPointF(global), button,
+                                                        buttons, modifiers, device));
 }
 
 void PopupPanel::hideEvent(QHideEvent* event)

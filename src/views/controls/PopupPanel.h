@@ -7,8 +7,11 @@ class PopupChrome;
 
 // The top-level window of an open popover: a frameless, translucent
 // `Qt::Popup` whose transient parent is the anchor's window, holding the
-// chrome around the content. Escape asks to close it (`onEscape`); when the
-// window system closes it (a click outside), `onClosed` tells its owner.
+// chrome around the content. Escape asks to close it (`onEscape`). A
+// mouse-down outside closes it and is then handed to whatever lies under the
+// pointer, so the click that closes a popover still acts on its target (X11
+// grabs the pointer for a popup and would swallow it). `onClosed` tells the
+// owner whenever the panel goes away.
 class PopupPanel : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +27,7 @@ public:
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
