@@ -38,7 +38,7 @@ void FocusRing::follow()
         hide();
         return;
     }
-    setGeometry(m_control->geometry().adjusted(-width, -width, width, width));
+    setGeometry(m_control->geometry().adjusted(-ringWidth, -ringWidth, ringWidth, ringWidth));
     raise();
     show();
     update();
@@ -72,6 +72,6 @@ bool FocusRing::eventFilter(QObject* watched, QEvent* event)
 void FocusRing::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    const qreal radius = (m_radius ? m_radius() : 0) + width;
-    ControlStyle::strokeInside(painter, rect(), radius, ControlStyle::faded(Theme::accent, opacity), width);
+    const qreal radius = (m_radius ? m_radius() : 0) + ringWidth;
+    ControlStyle::strokeInside(painter, rect(), radius, ControlStyle::faded(Theme::accent, opacity), ringWidth);
 }

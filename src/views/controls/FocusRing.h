@@ -11,7 +11,7 @@
 class FocusRing : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int width = 3;
+    static constexpr int ringWidth = 3;
     static constexpr qreal opacity = 0.55;
 
     // Gives `control` a ring whose inner edge follows the control's shape with

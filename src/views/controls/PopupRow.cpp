@@ -47,12 +47,12 @@ QSize PopupRow::sizeHint() const
     if (m_shortcut)
         width += spacing + QFontMetricsF(popupRowShortcutFont()).horizontalAdvance(*m_shortcut);
     width += padding;
-    return {int(std::ceil(width)), height};
+    return {int(std::ceil(width)), rowHeight};
 }
 
 QSize PopupRow::minimumSizeHint() const
 {
-    return {padding + symbolColumn + spacing + padding, height};
+    return {padding + symbolColumn + spacing + padding, rowHeight};
 }
 
 bool PopupRow::hitButton(const QPoint& pos) const

@@ -12,7 +12,7 @@
 class PopupRow : public QAbstractButton {
     Q_OBJECT
 public:
-    static constexpr int height = 26;
+    static constexpr int rowHeight = 26;
     static constexpr int padding = 6;
     static constexpr int spacing = 8;
     static constexpr int symbolColumn = 16;

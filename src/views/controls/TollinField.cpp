@@ -82,12 +82,12 @@ void TollinField::applyTheme()
 
 QSize TollinField::sizeHint() const
 {
-    return {m_edit->sizeHint().width() + 2 * inset, height};
+    return {m_edit->sizeHint().width() + 2 * inset, fieldHeight};
 }
 
 QSize TollinField::minimumSizeHint() const
 {
-    return {2 * inset + 8, height};
+    return {2 * inset + 8, fieldHeight};
 }
 
 void TollinField::showEvent(QShowEvent* event)

@@ -14,7 +14,7 @@ class QLineEdit;
 class TollinField : public QWidget {
     Q_OBJECT
 public:
-    static constexpr int height = 28;
+    static constexpr int fieldHeight = 28;
     static constexpr int inset = 8;
     static constexpr qreal radius = 6;
     static constexpr qreal restingOpacity = 0.6;

@@ -59,7 +59,7 @@ QSize TollinMenuButton::sizeHint() const
 {
     const QSize minimum = minimumSizeHint();
     const qreal title = QFontMetricsF(menuButtonFont()).horizontalAdvance(currentTitle());
-    return {minimum.width() + int(std::ceil(title)), height};
+    return {minimum.width() + int(std::ceil(title)), buttonHeight};
 }
 
 QSize TollinMenuButton::minimumSizeHint() const
@@ -68,7 +68,7 @@ QSize TollinMenuButton::minimumSizeHint() const
     if (hasSymbols() && !currentSymbol().isEmpty())
         width += ControlStyle::symbolSide(symbolSize) + spacing;
     width += spacing + minimumSpace + spacing + ControlStyle::symbolSide(chevronSize) + padding;
-    return {int(std::ceil(width)), height};
+    return {int(std::ceil(width)), buttonHeight};
 }
 
 bool TollinMenuButton::hitButton(const QPoint& pos) const

@@ -14,7 +14,7 @@ class PopoverAnchor;
 class TollinMenuButton : public QAbstractButton {
     Q_OBJECT
 public:
-    static constexpr int height = 28;
+    static constexpr int buttonHeight = 28;
     static constexpr int padding = 8;
     static constexpr int spacing = 6;
     static constexpr int minimumSpace = 2;

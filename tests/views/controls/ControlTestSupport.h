@@ -8,8 +8,20 @@
 #include <QImage>
 #include <QSaveFile>
 #include <QWidget>
+#include <gtest/gtest.h>
 
 namespace ControlTests {
+
+// The program creates its theme store before any view; so do these tests.
+class ThemeStoreEnvironment : public ::testing::Environment {
+public:
+    void SetUp() override { ThemeStore::shared(); }
+};
+
+inline const bool themeStoreReady = [] {
+    ::testing::AddGlobalTestEnvironment(new ThemeStoreEnvironment);
+    return true;
+}();
 
 // The widget drawn alone on a transparent image at one pixel per point.
 inline QImage render(QWidget& widget)
@@ -19,6 +31,31 @@ inline QImage render(QWidget& widget)
     image.fill(Qt::transparent);
     widget.render(&image, {}, {}, QWidget::DrawChildren);
     return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// The widget drawn over an opaque `base` colour.
+inline QImage renderOver(QWidget& widget, const QColor& base)
+{
+    widget.ensurePolished();
+    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
+    image.fill(base);
+    widget.render(&image, {}, {}, QWidget::DrawChildren);
+    return image.convertToFormat(QImage::Format_ARGB32);
+}
+
+// `color` laid over an opaque `base`, as drawing it there gives.
+inline QColor over(const QColor& color, const QColor& base)
+{
+    const float a = color.alphaF();
+    const auto mix = [a](float top, float bottom) { return top * a + bottom * (1 - a); };
+    return QColor::fromRgbF(mix(color.redF(), base.redF()), mix(color.greenF(), base.greenF()),
+                            mix(color.blueF(), base.blueF()), 1.0f);
+}
+
+inline QColor faded(QColor color, qreal opacity)
+{
+    color.setAlphaF(float(color.alphaF() * opacity));
+    return color;
 }
 
 inline void enter(QWidget* widget)
