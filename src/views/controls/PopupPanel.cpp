@@ -76,6 +76,8 @@ void PopupPanel::mousePressEvent(QMouseEvent* event)
     const Qt::MouseButtons buttons = event->buttons();
     const Qt::KeyboardModifiers modifiers = event->modifiers();
     const QPointingDevice* device = event->pointingDevice();
+    // Qt clears this on every mouse event; set again, so Qt never replays the press as well.
+    setAttribute(Qt::WA_NoMouseReplay);
     close();
 
     QWidget* target = QApplication::widgetAt(global);
