@@ -12,7 +12,7 @@ namespace {
 
 // One pass of a box blur of `radius` over the alpha bytes of `image`, along
 // rows (`horizontal`) or columns.
-void boxBlurAlpha(QImage& image, int radius, bool horizontal)
+void popupShadowBoxBlur(QImage& image, int radius, bool horizontal)
 {
     if (radius <= 0)
         return;
@@ -101,8 +101,8 @@ QImage PopupChrome::shadowImage(QSize card, qreal devicePixelRatio)
             radius * devicePixelRatio));
     }
     for (int pass = 0; pass < 3; ++pass) {
-        boxBlurAlpha(alpha, boxRadius, true);
-        boxBlurAlpha(alpha, boxRadius, false);
+        popupShadowBoxBlur(alpha, boxRadius, true);
+        popupShadowBoxBlur(alpha, boxRadius, false);
     }
     QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
     shadow.fill(Qt::black);

@@ -21,7 +21,6 @@
 namespace {
 
 using ControlTests::over;
-using ControlTests::render;
 using ControlTests::renderOver;
 using ControlTests::sameColor;
 using Kind = TollinButtonStyle::Kind;

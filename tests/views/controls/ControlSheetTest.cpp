@@ -35,14 +35,14 @@
 
 namespace {
 
-void hoverOver(QWidget* widget)
+void sheetHoverOver(QWidget* widget)
 {
     QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
     QApplication::sendEvent(widget, &enter);
 }
 
 // The sheet's own surface in the theme's background colour.
-class SheetSurface : public QWidget {
+class ControlSheetSurface : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override
     {
@@ -51,7 +51,7 @@ protected:
     }
 };
 
-QLabel* caption(const QString& text)
+QLabel* sheetCaption(const QString& text)
 {
     auto* label = new QLabel(text);
     QPalette palette = label->palette();
@@ -60,25 +60,25 @@ QLabel* caption(const QString& text)
     return label;
 }
 
-QHBoxLayout* row(QVBoxLayout* column, const QString& title)
+QHBoxLayout* sheetRow(QVBoxLayout* column, const QString& title)
 {
-    column->addWidget(caption(title));
+    column->addWidget(sheetCaption(title));
     auto* line = new QHBoxLayout;
     line->setSpacing(10);
     column->addLayout(line);
     return line;
 }
 
-struct Sheet {
-    std::unique_ptr<SheetSurface> surface = std::make_unique<SheetSurface>();
+struct ControlSheet {
+    std::unique_ptr<ControlSheetSurface> surface = std::make_unique<ControlSheetSurface>();
     TollinField* focusedField = nullptr;
     QString menuChoice = QStringLiteral("Grid");
     double panelSize = 300;
 };
 
-std::unique_ptr<Sheet> buildSheet()
+std::unique_ptr<ControlSheet> buildControlSheet()
 {
-    auto sheet = std::make_unique<Sheet>();
+    auto sheet = std::make_unique<ControlSheet>();
     auto* outer = new QHBoxLayout(sheet->surface.get());
     outer->setContentsMargins(20, 20, 20, 20);
     outer->setSpacing(28);
@@ -87,7 +87,7 @@ std::unique_ptr<Sheet> buildSheet()
     outer->addLayout(left);
 
     using Kind = TollinButtonStyle::Kind;
-    QHBoxLayout* buttons = row(left, QStringLiteral("Buttons: primary, secondary, destructive, chip, pressed primary"));
+    QHBoxLayout* buttons = sheetRow(left, QStringLiteral("Buttons: primary, secondary, destructive, chip, pressed primary"));
     buttons->addWidget(new TollinButton(QStringLiteral("Save"), Kind::primary));
     buttons->addWidget(new TollinButton(QStringLiteral("Cancel"), Kind::secondary));
     buttons->addWidget(new TollinButton(QStringLiteral("Delete"), Kind::destructive));
@@ -97,7 +97,7 @@ std::unique_ptr<Sheet> buildSheet()
     buttons->addWidget(pressed);
     buttons->addStretch();
 
-    QHBoxLayout* panel = row(left, QStringLiteral("Panel buttons: primary, plain, disabled primary, focused"));
+    QHBoxLayout* panel = sheetRow(left, QStringLiteral("Panel buttons: primary, plain, disabled primary, focused"));
     panel->addWidget(new PanelButton(QStringLiteral("Rename"), true));
     panel->addWidget(new PanelButton(QStringLiteral("Preview"), false));
     auto* disabled = new PanelButton(QStringLiteral("Disabled"), true);
@@ -108,7 +108,7 @@ std::unique_ptr<Sheet> buildSheet()
     panel->addWidget(focusedButton);
     panel->addStretch();
 
-    QHBoxLayout* toggles = row(left, QStringLiteral("Switches and checkboxes"));
+    QHBoxLayout* toggles = sheetRow(left, QStringLiteral("Switches and checkboxes"));
     toggles->addWidget(new TollinSwitch(true));
     toggles->addWidget(new TollinSwitch(false));
     toggles->addSpacing(12);
@@ -118,7 +118,7 @@ std::unique_ptr<Sheet> buildSheet()
     toggles->addWidget(new CheckboxMark(false));
     toggles->addStretch();
 
-    QHBoxLayout* small = row(left, QStringLiteral("Key hints and ghost buttons (plain, active, hovered)"));
+    QHBoxLayout* small = sheetRow(left, QStringLiteral("Key hints and ghost buttons (plain, active, hovered)"));
     small->addWidget(new KeyHint(QStringLiteral("K")));
     small->addWidget(new KeyHint(QStringLiteral("Ctrl+Shift+P")));
     small->addWidget(new KeyHint(QStringLiteral("Esc")));
@@ -129,7 +129,7 @@ std::unique_ptr<Sheet> buildSheet()
     small->addWidget(hovered);
     small->addStretch();
 
-    QHBoxLayout* menus = row(left, QStringLiteral("Menu buttons: with symbol, without, hovered"));
+    QHBoxLayout* menus = sheetRow(left, QStringLiteral("Menu buttons: with symbol, without, hovered"));
     const QList<QString> modes{QStringLiteral("Grid"), QStringLiteral("List"), QStringLiteral("Columns")};
     auto* menu = new TollinMenu<QString>(modes, Binding<QString>::to(sheet->menuChoice),
                                          [](const QString& s) { return s; },
@@ -146,7 +146,7 @@ std::unique_ptr<Sheet> buildSheet()
     menus->addWidget(hoveredMenu);
     menus->addStretch();
 
-    QHBoxLayout* fields = row(left, QStringLiteral("Text fields: placeholder, text, focused, trailing"));
+    QHBoxLayout* fields = sheetRow(left, QStringLiteral("Text fields: placeholder, text, focused, trailing"));
     auto* empty = new TollinField(QStringLiteral("Search"));
     empty->setFixedWidth(120);
     fields->addWidget(empty);
@@ -161,7 +161,7 @@ std::unique_ptr<Sheet> buildSheet()
     fields->addWidget(trailing);
     fields->addStretch();
 
-    QHBoxLayout* bubble = row(left, QStringLiteral("Tooltip bubble and resize handles"));
+    QHBoxLayout* bubble = sheetRow(left, QStringLiteral("Tooltip bubble and resize handles"));
     auto* tooltip = new TooltipBubble(QStringLiteral("Previous month"));
     tooltip->setWindowFlags(Qt::Widget);
     tooltip->setFixedSize(tooltip->sizeHint());
@@ -183,7 +183,7 @@ std::unique_ptr<Sheet> buildSheet()
     auto* right = new QVBoxLayout;
     right->setSpacing(8);
     outer->addLayout(right);
-    right->addWidget(caption(QStringLiteral("Popover with rows; mini calendar")));
+    right->addWidget(sheetCaption(QStringLiteral("Popover with rows; mini calendar")));
     auto* list = new QWidget;
     auto* listLayout = new QVBoxLayout(list);
     listLayout->setContentsMargins(5, 5, 5, 5);
@@ -212,13 +212,13 @@ std::unique_ptr<Sheet> buildSheet()
 
     sheet->surface->resize(sheet->surface->sizeHint());
     sheet->surface->show();
-    hoverOver(hovered);
-    hoverOver(hoveredMenu);
-    hoverOver(hoveredRow);
+    sheetHoverOver(hovered);
+    sheetHoverOver(hoveredMenu);
+    sheetHoverOver(hoveredRow);
     return sheet;
 }
 
-QString artifactsFolder()
+QString controlSheetFolder()
 {
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
     QDir().mkpath(folder);
@@ -234,7 +234,7 @@ TEST(ControlSheet, IsDrawnInTheLightAndTheDarkThemeAndSaved)
     QList<QImage> images;
     for (const AppearanceMode mode : {AppearanceMode::light, AppearanceMode::dark}) {
         store.setAppearanceMode(mode);
-        auto sheet = buildSheet();
+        auto sheet = buildControlSheet();
         QApplication::setActiveWindow(sheet->surface.get());
         // One focus at a time: the button's ring is taken first and laid into
         // the sheet taken with the field focused.
@@ -252,7 +252,7 @@ TEST(ControlSheet, IsDrawnInTheLightAndTheDarkThemeAndSaved)
             painter.drawImage(ringArea.topLeft(), ring);
         }
         const QString name = mode == AppearanceMode::light ? QStringLiteral("light") : QStringLiteral("dark");
-        const QString path = artifactsFolder() + QStringLiteral("/controls-%1.png").arg(name);
+        const QString path = controlSheetFolder() + QStringLiteral("/controls-%1.png").arg(name);
         ASSERT_TRUE(image.save(path)) << path.toStdString();
         images.append(image);
         // The surface shows the theme's background in its corner.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "WidgetImages.h"
 #include "services/themes/ThemeStore.h"
 
 #include <QApplication>
@@ -22,16 +23,6 @@ inline const bool themeStoreReady = [] {
     ::testing::AddGlobalTestEnvironment(new ThemeStoreEnvironment);
     return true;
 }();
-
-// The widget drawn alone on a transparent image at one pixel per point.
-inline QImage render(QWidget& widget)
-{
-    widget.ensurePolished();
-    QImage image(widget.size(), QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    widget.render(&image, {}, {}, QWidget::DrawChildren);
-    return image.convertToFormat(QImage::Format_ARGB32);
-}
 
 // The widget drawn over an opaque `base` colour.
 inline QImage renderOver(QWidget& widget, const QColor& base)

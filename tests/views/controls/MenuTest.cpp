@@ -19,7 +19,6 @@ namespace {
 using ControlTests::enter;
 using ControlTests::leave;
 using ControlTests::over;
-using ControlTests::render;
 using ControlTests::renderOver;
 using ControlTests::sameColor;
 
@@ -88,16 +87,16 @@ TEST(PopupSectionAndDivider, TakeTheirFixedSpace)
     EXPECT_GT(section.sizeHint().height(), 6);
 }
 
-enum class Mode { grid, list, columns };
+enum class MenuTestMode { grid, list, columns };
 
-QString modeTitle(Mode mode)
+QString menuTestModeTitle(MenuTestMode mode)
 {
     switch (mode) {
-    case Mode::grid:
+    case MenuTestMode::grid:
         return QStringLiteral("Grid");
-    case Mode::list:
+    case MenuTestMode::list:
         return QStringLiteral("List");
-    case Mode::columns:
+    case MenuTestMode::columns:
         return QStringLiteral("Columns");
     }
     return {};
@@ -122,9 +121,9 @@ protected:
     }
 
     QWidget window;
-    Mode selection = Mode::list;
+    MenuTestMode selection = MenuTestMode::list;
     int writes = 0;
-    Binding<Mode> binding{[this] { return selection; }, [this](const Mode& mode) {
+    Binding<MenuTestMode> binding{[this] { return selection; }, [this](const MenuTestMode& mode) {
                               selection = mode;
                               ++writes;
                           }};
@@ -132,7 +131,7 @@ protected:
 
 TEST_F(TollinMenuTest, AClickOpensTheChoicesWithTheCurrentOneChecked)
 {
-    auto* menu = new TollinMenu<Mode>({Mode::grid, Mode::list, Mode::columns}, binding, modeTitle);
+    auto* menu = new TollinMenu<MenuTestMode>({MenuTestMode::grid, MenuTestMode::list, MenuTestMode::columns}, binding, menuTestModeTitle);
     show(menu);
     EXPECT_EQ(menu->height(), TollinMenuButton::buttonHeight);
     QTest::mouseClick(menu, Qt::LeftButton);
@@ -163,27 +162,27 @@ TEST_F(TollinMenuTest, AClickOpensTheChoicesWithTheCurrentOneChecked)
 
 TEST_F(TollinMenuTest, PickingARowWritesTheChoiceThenCloses)
 {
-    auto* menu = new TollinMenu<Mode>({Mode::grid, Mode::list, Mode::columns}, binding, modeTitle);
+    auto* menu = new TollinMenu<MenuTestMode>({MenuTestMode::grid, MenuTestMode::list, MenuTestMode::columns}, binding, menuTestModeTitle);
     show(menu);
     QTest::mouseClick(menu, Qt::LeftButton);
     QTest::mouseClick(rows(menu)[2], Qt::LeftButton);
-    EXPECT_EQ(selection, Mode::columns);
+    EXPECT_EQ(selection, MenuTestMode::columns);
     EXPECT_EQ(writes, 1);
     EXPECT_FALSE(menu->isOpen());
     // The row already checked is written again.
     QTest::mouseClick(menu, Qt::LeftButton);
     ASSERT_TRUE(rows(menu)[2]->isChecked());
     QTest::mouseClick(rows(menu)[2], Qt::LeftButton);
-    EXPECT_EQ(selection, Mode::columns);
+    EXPECT_EQ(selection, MenuTestMode::columns);
     EXPECT_EQ(writes, 2);
     EXPECT_FALSE(menu->isOpen());
 }
 
 TEST_F(TollinMenuTest, ASelectionOutsideTheOptionsIsShownWithNoRowChecked)
 {
-    selection = Mode::columns;
-    auto* menu = new TollinMenu<Mode>({Mode::grid, Mode::list}, binding, modeTitle,
-                                      [](const Mode&) { return QStringLiteral("tag"); });
+    selection = MenuTestMode::columns;
+    auto* menu = new TollinMenu<MenuTestMode>({MenuTestMode::grid, MenuTestMode::list}, binding, menuTestModeTitle,
+                                      [](const MenuTestMode&) { return QStringLiteral("tag"); });
     show(menu);
     EXPECT_EQ(menu->accessibleName(), QStringLiteral("Columns"));
     QTest::mouseClick(menu, Qt::LeftButton);
@@ -195,7 +194,7 @@ TEST_F(TollinMenuTest, ASelectionOutsideTheOptionsIsShownWithNoRowChecked)
 
 TEST_F(TollinMenuTest, AnEmptyListOpensAnEmptyPaddedList)
 {
-    auto* menu = new TollinMenu<Mode>({}, binding, modeTitle);
+    auto* menu = new TollinMenu<MenuTestMode>({}, binding, menuTestModeTitle);
     show(menu);
     QTest::mouseClick(menu, Qt::LeftButton);
     ASSERT_TRUE(menu->isOpen());

@@ -151,9 +151,9 @@ TEST_F(MiniCalendarTest, APressedDayIsDimmedAndTheSteppersCarryTooltips)
 {
     auto calendar = shown(QDate(2025, 3, 14));
     CalendarDayButton* day = calendar->dayButton(14);
-    const qreal alpha = ControlTests::render(*day).pixelColor(3, 13).alphaF();
+    const qreal alpha = render(*day).pixelColor(3, 13).alphaF();
     day->setDown(true);
-    EXPECT_NEAR(ControlTests::render(*day).pixelColor(3, 13).alphaF(), alpha * 0.6, 0.01);
+    EXPECT_NEAR(render(*day).pixelColor(3, 13).alphaF(), alpha * 0.6, 0.01);
     day->setDown(false);
     // The steppers carry the program's tooltip.
     EXPECT_EQ(calendar->previousButton()->findChild<TooltipModifier*>()->text(), QStringLiteral("Previous month"));

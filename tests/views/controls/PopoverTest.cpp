@@ -17,7 +17,7 @@ namespace {
 
 constexpr int M = PopoverAnchor::margin;
 
-struct PlacementCase {
+struct PopoverPlacementCase {
     const char* name;
     QSize fitting;
     QRect anchor;
@@ -33,7 +33,7 @@ TEST(PopoverPlacement, FollowsTheAnchorTheWindowAndTheScreen)
     const QRect window(100, 100, 600, 500);
     // A card of 200 by 100 inside its margins.
     const QSize fitting(200 + 2 * M, 100 + 2 * M);
-    const PlacementCase cases[] = {
+    const PopoverPlacementCase cases[] = {
         {"under, left-aligned, card 4 below", fitting, QRect(150, 200, 80, 28), window, screen, false,
          QPoint(150 - M, 228 + 4 - M)},
         {"over when asked", fitting, QRect(150, 200, 80, 28), window, screen, true,
@@ -54,7 +54,7 @@ TEST(PopoverPlacement, FollowsTheAnchorTheWindowAndTheScreen)
         {"without a screen nothing is clamped", fitting, QRect(150, 5000, 80, 28), window, std::nullopt, false,
          QPoint(150 - M, 5028 + 4 - M)},
     };
-    for (const PlacementCase& c : cases)
+    for (const PopoverPlacementCase& c : cases)
         EXPECT_EQ(PopoverAnchor::placement(c.fitting, c.anchor, c.window, c.visible, c.above), c.expected) << c.name;
 }
 
