@@ -2,6 +2,7 @@
 
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/FocusRing.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupPanel.h"
 #include "views/controls/PopupRow.h"
@@ -23,8 +24,9 @@ QFont menuButtonFont()
 TollinMenuButton::TollinMenuButton(QWidget* parent)
     : QAbstractButton(parent), m_popover(tollinPopover(this, false, [this] { return makeList(); }))
 {
-    setFocusPolicy(Qt::NoFocus);
+    setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    FocusRing::attach(this, [] { return radius; });
     // A click always opens; it never toggles.
     connect(this, &QAbstractButton::clicked, this, [this] { m_popover->setPresented(true); });
     connect(m_popover, &PopoverAnchor::presentedChanged, this, [this] { update(); });

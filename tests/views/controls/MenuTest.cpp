@@ -178,6 +178,16 @@ TEST_F(TollinMenuTest, PickingARowWritesTheChoiceThenCloses)
     EXPECT_FALSE(menu->isOpen());
 }
 
+TEST_F(TollinMenuTest, SpaceOnTheFocusedButtonOpensIt)
+{
+    auto* menu = new TollinMenu<MenuTestMode>({MenuTestMode::grid}, binding, menuTestModeTitle);
+    show(menu);
+    EXPECT_EQ(menu->focusPolicy(), Qt::TabFocus);
+    menu->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(menu, Qt::Key_Space);
+    EXPECT_TRUE(menu->isOpen());
+}
+
 TEST_F(TollinMenuTest, ASelectionOutsideTheOptionsIsShownWithNoRowChecked)
 {
     selection = MenuTestMode::columns;
