@@ -29,6 +29,7 @@ protected:
         layout->addWidget(other);
         window.resize(300, 120);
         window.show();
+        window.activateWindow();
         QApplication::setActiveWindow(&window);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
     }
