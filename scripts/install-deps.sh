@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qcoro-qt6-dev
   # Finder tags are binary property lists
   libplist-dev
+  # note pages: Markdown, the web view, math
+  libcmark-gfm-dev libcmark-gfm-extensions-dev qt6-webengine-dev libjs-katex fonts-katex
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # tools the program and its tests run
@@ -17,7 +19,7 @@ packages=(
   # display and session bus for GUI tests
   xvfb xauth dbus dbus-x11 libxkbcommon-x11-0 fonts-dejavu-core
   # reference tools for the benchmarks
-  fd-find gdu fzf
+  fd-find gdu fzf cmark-gfm
 )
 
 missing=()
