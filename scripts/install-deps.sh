@@ -22,6 +22,29 @@ packages=(
   fd-find gdu fzf cmark-gfm
 )
 
+# The diagram script of note pages: Mermaid from npm, pinned, in a folder the build reads.
+mermaid_version=11.4.1
+mermaid_prefix=/usr/local/share/tollin/npm
+
+install_mermaid() {
+  if [ -f "$mermaid_prefix/node_modules/mermaid/package.json" ] &&
+     grep -q "\"version\": \"$mermaid_version\"" "$mermaid_prefix/node_modules/mermaid/package.json"; then
+    return 0
+  fi
+  local sudo_cmd=
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=sudo
+  fi
+  if ! command -v npm >/dev/null 2>&1; then
+    $sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+  fi
+  $sudo_cmd mkdir -p "$mermaid_prefix"
+  # Without the registry, diagrams stay as their source text.
+  $sudo_cmd npm install --no-audit --no-fund --prefix "$mermaid_prefix" "mermaid@$mermaid_version" >/dev/null ||
+    echo "npm could not install mermaid: note diagrams will show as source text" >&2
+}
+trap install_mermaid EXIT
+
 missing=()
 for p in "${packages[@]}"; do
   if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
