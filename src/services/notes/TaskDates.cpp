@@ -37,6 +37,14 @@ QString taskMonthDayFormat(const QLocale& locale)
 
 std::optional<QDateTime> TaskDates::date(const QString& text)
 {
+    const std::optional<QDate> found = day(text);
+    if (!found)
+        return std::nullopt;
+    return found->startOfDay(Qt::LocalTime);
+}
+
+std::optional<QDate> TaskDates::day(const QString& text)
+{
     if (text.size() != 10)
         return std::nullopt;
     const QStringList parts = text.split(u'-', Qt::SkipEmptyParts);
@@ -51,13 +59,16 @@ std::optional<QDateTime> TaskDates::date(const QString& text)
     const QDate first(year, month, 1);
     if (!first.isValid())
         return std::nullopt;
-    return first.addDays(day - 1).startOfDay(Qt::LocalTime);
+    return first.addDays(day - 1);
 }
 
 QString TaskDates::label(const QDateTime& date, const QDateTime& today)
 {
-    const QDate day = date.toLocalTime().date();
-    const QDate now = today.toLocalTime().date();
+    return label(date.toLocalTime().date(), today.toLocalTime().date());
+}
+
+QString TaskDates::label(QDate day, QDate now)
+{
     if (!day.isValid() || !now.isValid())
         return QStringLiteral("Today");
     const qint64 days = now.daysTo(day);

@@ -523,23 +523,24 @@ const QRegularExpression& MarkdownHTML::taskPriority()
 
 QString MarkdownHTML::taskChips(const QString& html, bool isDone, const QDateTime& today)
 {
-    const QDateTime startOfToday = today.toLocalTime().date().startOfDay(Qt::LocalTime);
+    // Days, not instants: a field's day is late when it lies before today's.
+    const QDate todayDay = today.toLocalTime().date();
+    const QLocale locale;
     QString out = replaceTaskFields(html, taskDate(), [&](const QRegularExpressionMatch& match) {
         const QString marker = match.captured(1);
         const QString dateText = match.captured(2);
-        const std::optional<QDateTime> date = TaskDates::date(dateText);
-        if (!date)
+        const std::optional<QDate> day = TaskDates::day(dateText);
+        if (!day)
             return marker + u' ' + dateText;
         const std::optional<TaskDateField> field = taskDateField(marker);
         if (!field)
             return QString();
-        const bool late = !isDone && field->canBeLate && *date < startOfToday;
+        const bool late = !isDone && field->canBeLate && *day < todayDay;
         const QString label = QString::fromLatin1(field->label);
-        const QString title =
-            escape(label + u' ' + QLocale().toString(date->toLocalTime().date(), QLocale::LongFormat));
+        const QString title = escape(label + u' ' + locale.toString(*day, QLocale::LongFormat));
         return QStringLiteral(" <span class=\"task-chip ") + QLatin1String(field->key) +
                (late ? QStringLiteral(" late") : QString()) + QStringLiteral("\" title=\"") + title +
-               QStringLiteral("\">") + label + u' ' + escape(TaskDates::label(*date, today)) + QStringLiteral("</span>");
+               QStringLiteral("\">") + label + u' ' + escape(TaskDates::label(*day, todayDay)) + QStringLiteral("</span>");
     });
     out = replaceTaskFields(out, taskRepeat(), [](const QRegularExpressionMatch& match) {
         return QStringLiteral(" <span class=\"task-chip repeat\" title=\"Repeats\">↻ ") + match.captured(1).trimmed() +
