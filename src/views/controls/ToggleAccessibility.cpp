@@ -47,6 +47,10 @@ public:
     }
 };
 
+// Qt asks the factory about every object, including those of library classes
+// whose type information is hidden (QtWebEngine's); UBSan's vptr check cannot
+// verify calls on those and reports them falsely.
+__attribute__((no_sanitize("vptr")))
 QAccessibleInterface* toggleAccessibleFactory(const QString& className, QObject* object)
 {
     if (!object || !object->isWidgetType())
