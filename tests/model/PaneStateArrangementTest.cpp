@@ -87,6 +87,20 @@ TEST_F(PaneStateArrangementTest, LargeListsRearrangeInTheBackgroundAndOnlyTheNew
     pane.setFilter(QStringLiteral("file-0042"));
     ASSERT_TRUE(waitUntil([&] { return pane.items().size() == 1; }));
     EXPECT_EQ(pane.items().first().name, QStringLiteral("file-0042.txt"));
+
+    // A filter typed while a re-sort runs keeps the re-sort.
+    pane.setFilter(QString());
+    ASSERT_TRUE(waitUntil([&] { return pane.items().size() == count; }));
+    items.clear();
+    pane.setSortAscending(false);
+    pane.setFilter(QStringLiteral("file-00"));
+    ASSERT_TRUE(waitUntil([&] { return items.count() >= 1; }));
+    drainEvents(100);
+    ASSERT_EQ(pane.items().size(), 100);
+    EXPECT_EQ(pane.items().first().name, QStringLiteral("file-0099.txt"));
+    pane.setFilter(QString());
+    ASSERT_TRUE(waitUntil([&] { return pane.items().size() == count; }));
+    EXPECT_EQ(pane.items().first().name, last);
 }
 
 } // namespace
