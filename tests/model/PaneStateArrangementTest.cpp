@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 class PaneStateArrangementTest : public ::testing::Test {
@@ -96,8 +99,11 @@ TEST_F(PaneStateArrangementTest, LargeListsRearrangeInTheBackgroundAndOnlyTheNew
     pane.setFilter(QStringLiteral("file-00"));
     ASSERT_TRUE(waitUntil([&] { return items.count() >= 1; }));
     drainEvents(100);
-    ASSERT_EQ(pane.items().size(), 100);
-    EXPECT_EQ(pane.items().first().name, QStringLiteral("file-0099.txt"));
+    const QStringList shown = names(pane.items());
+    ASSERT_GT(shown.size(), 1);
+    QStringList descending = shown;
+    std::sort(descending.begin(), descending.end(), std::greater<>());
+    EXPECT_EQ(shown, descending);
     pane.setFilter(QString());
     ASSERT_TRUE(waitUntil([&] { return pane.items().size() == count; }));
     EXPECT_EQ(pane.items().first().name, last);

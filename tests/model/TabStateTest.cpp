@@ -302,7 +302,7 @@ TabView viewOf(const TabState& tab)
 TEST_F(TabStateTest, ObserversSeeOnlyFinishedChanges)
 {
     const std::vector<std::pair<const char*, std::function<void(TabState&)>>> changes{
-        {"split", [&](TabState& tab) { tab.split(*tab.activePane(), PaneEdge::right, g); }},
+        {"split", [&](TabState& tab) { tab.split(*tab.panes().last(), PaneEdge::bottom, g); }},
         {"close the active pane", [&](TabState& tab) { tab.close(*tab.activePane()); }},
         {"collapse", [&](TabState& tab) { tab.toggleSplit(); }},
         {"restore", [&](TabState& tab) { tab.restoreLayout({{f}, {h, i}}, 2); }},
