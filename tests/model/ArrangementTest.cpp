@@ -106,10 +106,11 @@ TEST(Arrangement, ManyCollatingEqualTextsSortSafely)
             continue;
         const FileItem& before = result.at(i - 1);
         const FileItem& after = result.at(i);
-        const int texts = NameOrder::compare(values.value(before.url).textValue(), values.value(after.url).textValue());
+        const int texts = NameOrder::compare(values.constFind(before.url)->textValue(), values.constFind(after.url)->textValue());
         EXPECT_LE(texts, 0) << before.name.toStdString() << " before " << after.name.toStdString();
-        if (texts == 0)
+        if (texts == 0) {
             EXPECT_LT(NameOrder::compare(before.name, after.name), 0) << before.name.toStdString();
+        }
     }
     EXPECT_EQ(seen.size(), items.size());
 }
