@@ -1,5 +1,6 @@
 #pragma once
 
+#include "TestFiles.h"
 #include "platform/metadata/MetadataQuery.h"
 
 #include <QDir>
@@ -32,12 +33,6 @@ inline QStringList search(const P& predicate, const QString& root, MetadataQuery
     return names(MetadataQuery::run(std::move(request)), root);
 }
 
-inline void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
 
 // Empty files (folders for names ending in "/"), for names TreeBuilder cannot take.
 inline void makeItems(const QString& root, const QStringList& items)
