@@ -2,6 +2,7 @@
 
 #include "services/compare/FolderDiff.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -12,23 +13,24 @@ namespace ContentCompare {
 
 namespace {
 
-// Reads up to `size` bytes, retrying after signals and short reads, so that a
-// short answer always means the end of the file; -1 on an error.
-qint64 readFully(int fd, char* buffer, qint64 size)
+// Reads until at least `expected` bytes are in (at most `wanted`, and at
+// least one read even when nothing is expected) or the file ends; -1 on an
+// error. A read that brings exactly the expected bytes ends it: a regular
+// file on a local file system returns less than asked only at its end.
+qint64 readPiece(int fd, char* buffer, qint64 wanted, qint64 expected)
 {
     qint64 total = 0;
-    while (total < size) {
-        const ssize_t got = ::read(fd, buffer + total, size_t(size - total));
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer + total, size_t(wanted - total));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
             return -1;
         }
-        if (got == 0)
-            break;
         total += got;
+        if (got == 0 || total >= expected)
+            return total;
     }
-    return total;
 }
 
 struct ChunkBuffers {
@@ -38,37 +40,31 @@ struct ChunkBuffers {
 
 } // namespace
 
-int openRegular(const QByteArray& path, bool followLinks, struct stat* status)
+int openForReading(int folderFd, const char* name, bool followLinks)
 {
-    const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW);
-    const int fd = ::open(path.constData(), flags);
-    if (fd < 0)
-        return -1;
-    if (::fstat(fd, status) != 0 || !S_ISREG(status->st_mode)) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
+    return ::openat(folderFd, name, O_RDONLY | O_CLOEXEC | O_NONBLOCK | (followLinks ? 0 : O_NOFOLLOW));
 }
 
-bool sameRemainingBytes(int first, int second, const CancelFlag* cancel)
+bool sameBytes(int first, int second, qint64 size, const CancelFlag* cancel)
 {
     thread_local ChunkBuffers buffers;
-    for (;;) {
+    if (size > FolderDiff::chunkSize) {
+        ::posix_fadvise(first, 0, 0, POSIX_FADV_SEQUENTIAL);
+        ::posix_fadvise(second, 0, 0, POSIX_FADV_SEQUENTIAL);
+    }
+    for (qint64 remaining = size;;) {
         if (cancel && cancel->isCancelled())
             return false;
-        const qint64 a = readFully(first, buffers.first.get(), FolderDiff::chunkSize);
-        if (a < 0)
+        const qint64 wanted = remaining >= FolderDiff::chunkSize ? FolderDiff::chunkSize : remaining + 1;
+        const qint64 expected = std::min(wanted, remaining);
+        if (readPiece(first, buffers.first.get(), wanted, expected) != expected
+            || readPiece(second, buffers.second.get(), wanted, expected) != expected)
             return false;
-        const qint64 b = readFully(second, buffers.second.get(), FolderDiff::chunkSize);
-        if (b < 0 || a != b)
+        if (std::memcmp(buffers.first.get(), buffers.second.get(), size_t(expected)) != 0)
             return false;
-        if (a == 0)
-            return true;
-        if (std::memcmp(buffers.first.get(), buffers.second.get(), size_t(a)) != 0)
-            return false;
-        if (a < FolderDiff::chunkSize)
-            return true; // both ended together
+        remaining -= expected;
+        if (wanted > expected)
+            return true; // both ended at `size`
     }
 }
 

@@ -9,6 +9,8 @@
 #include <QStandardPaths>
 #include <QtConcurrent>
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace FileCompare {
@@ -93,15 +95,15 @@ bool sameBytesNow(const QString& left, const QString& right, const CancelFlag& c
     if (!S_ISREG(leftStatus.st_mode) || !S_ISREG(rightStatus.st_mode) || leftStatus.st_size != rightStatus.st_size)
         return false;
 
-    const int first = ContentCompare::openRegular(leftPath, true, &leftStatus);
+    const int first = ContentCompare::openForReading(AT_FDCWD, leftPath.constData(), true);
     if (first < 0)
         return false;
-    const int second = ContentCompare::openRegular(rightPath, true, &rightStatus);
+    const int second = ContentCompare::openForReading(AT_FDCWD, rightPath.constData(), true);
     if (second < 0) {
         ::close(first);
         return false;
     }
-    const bool same = ContentCompare::sameRemainingBytes(first, second, &cancel);
+    const bool same = ContentCompare::sameBytes(first, second, qint64(leftStatus.st_size), &cancel);
     ::close(first);
     ::close(second);
     return same;

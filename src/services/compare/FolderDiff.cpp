@@ -1,19 +1,15 @@
 #include "services/compare/FolderDiff.h"
 
+#include "services/compare/CompareThreads.h"
 #include "services/compare/ContentCompare.h"
 #include "services/compare/FolderWalk.h"
 #include "support/NameOrder.h"
 #include "support/Paths.h"
 
 #include <QCoroFuture>
-#include <QThread>
-#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -52,98 +48,66 @@ namespace {
 using FolderWalk::Folder;
 using FolderWalk::Item;
 
-// The threads that read file contents, shared by all comparisons.
-QThreadPool& contentReaderPool()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("FolderDiff readers"));
-        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-        return p;
-    }();
-    return *pool;
-}
-
 // Two files of equal size whose contents decide between `same` and `changed`.
 struct ContentJob {
     qsizetype entry = 0;
-    std::string left;  // full paths
-    std::string right;
+    std::string name;
     qint64 size = 0;
     qint64 leftModifiedNs = 0;
     qint64 rightModifiedNs = 0;
 };
 
+// Pairs of files in one pair of folders, read by one thread, so that each
+// file is opened by its name in a folder opened once.
+struct ContentBatch {
+    static constexpr size_t capacity = 64;
+    std::string leftFolder; // full paths
+    std::string rightFolder;
+    std::vector<ContentJob> jobs;
+};
+
+// A folder descriptor closed on every exit.
+struct BatchFolder {
+    int fd = -1;
+    explicit BatchFolder(const std::string& path) : fd(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)) {}
+    BatchFolder(const BatchFolder&) = delete;
+    BatchFolder& operator=(const BatchFolder&) = delete;
+    ~BatchFolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 // Whether two files of equal size are identical. Large files are judged by
 // their modification times, but only when both can be opened: a file that
 // cannot be read is never the same as another.
-bool sameContents(const ContentJob& job, const CancelFlag& cancel)
+bool sameContents(int leftFolder, int rightFolder, const ContentJob& job, const CancelFlag& cancel)
 {
-    struct stat leftStatus;
-    struct stat rightStatus;
-    const int left = ContentCompare::openRegular(QByteArray::fromRawData(job.left.c_str(), qsizetype(job.left.size() + 1)),
-                                                 false, &leftStatus);
+    const int left = ContentCompare::openForReading(leftFolder, job.name.c_str(), false);
     if (left < 0)
         return false;
-    const int right = ContentCompare::openRegular(
-        QByteArray::fromRawData(job.right.c_str(), qsizetype(job.right.size() + 1)), false, &rightStatus);
+    const int right = ContentCompare::openForReading(rightFolder, job.name.c_str(), false);
     if (right < 0) {
         ::close(left);
         return false;
     }
-    bool same = false;
-    if (job.size > readLimit) {
-        same = job.leftModifiedNs == job.rightModifiedNs;
-    } else {
-        ::posix_fadvise(left, 0, 0, POSIX_FADV_SEQUENTIAL);
-        ::posix_fadvise(right, 0, 0, POSIX_FADV_SEQUENTIAL);
-        same = ContentCompare::sameRemainingBytes(left, right, &cancel);
-    }
+    const bool same = job.size > readLimit ? job.leftModifiedNs == job.rightModifiedNs
+                                           : ContentCompare::sameBytes(left, right, job.size, &cancel);
     ::close(left);
     ::close(right);
     return same;
 }
 
-// What the content reads of one comparison share; held by every reader, so
-// that a reader that starts after the work is done touches only live memory.
-struct ContentWork {
-    std::vector<ContentJob> jobs;
-    std::vector<char> same;
-    CancelFlag cancel;
-    std::atomic<size_t> next{0};
-    std::atomic<size_t> done{0};
-    std::mutex mutex;
-    std::condition_variable finished;
-};
-
-void readContents(const std::shared_ptr<ContentWork>& work)
+// Decides the pairs of one batch into `same` (one flag a job).
+void readBatch(const ContentBatch& batch, char* same, const CancelFlag& cancel)
 {
-    const size_t count = work->jobs.size();
-    for (;;) {
-        const size_t i = work->next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= count)
-            return;
-        work->same[i] = sameContents(work->jobs[i], work->cancel) ? 1 : 0;
-        if (work->done.fetch_add(1, std::memory_order_acq_rel) + 1 == count) {
-            std::lock_guard lock(work->mutex);
-            work->finished.notify_all();
-        }
-    }
-}
-
-// Decides every job on the calling thread and on the free reader threads.
-void runContentJobs(const std::shared_ptr<ContentWork>& work)
-{
-    const size_t count = work->jobs.size();
-    if (count == 0)
-        return;
-    work->same.assign(count, 0);
-    const int helpers = int(std::min<size_t>(count - 1, size_t(contentReaderPool().maxThreadCount())));
-    for (int i = 0; i < helpers; ++i)
-        contentReaderPool().start([work] { readContents(work); });
-    readContents(work);
-    std::unique_lock lock(work->mutex);
-    work->finished.wait(lock, [&] { return work->done.load(std::memory_order_acquire) == count; });
+    const BatchFolder left(batch.leftFolder);
+    const BatchFolder right(batch.rightFolder);
+    if (left.fd < 0 || right.fd < 0)
+        return; // unreadable: none of them is the same
+    for (size_t i = 0; i < batch.jobs.size(); ++i)
+        same[i] = sameContents(left.fd, right.fd, batch.jobs[i], cancel) ? 1 : 0;
 }
 
 // One name of a folder pair: the item on each side, either may be absent.
@@ -214,7 +178,28 @@ std::vector<NamePair> joinedNames(const Folder* left, const Folder* right)
     return sorted;
 }
 
-// Lists the differences of two folder trees in the file browser's order.
+// The entries of one folder pair's subtree, with the content reads that
+// decide its pairs of equal size (their `entry` indexes into `entries`).
+struct SubtreeListing {
+    QList<Entry> entries;
+    std::vector<ContentBatch> batches;
+
+    void append(SubtreeListing&& other)
+    {
+        const qsizetype offset = entries.size();
+        entries.append(std::move(other.entries));
+        batches.reserve(batches.size() + other.batches.size());
+        for (ContentBatch& batch : other.batches) {
+            for (ContentJob& job : batch.jobs)
+                job.entry += offset;
+            batches.push_back(std::move(batch));
+        }
+    }
+};
+
+// Lists the differences of two folder trees in the file browser's order:
+// names in `NameOrder`, a folder's contents right after it. The subtrees of
+// the first levels are listed on several threads.
 class TreeComparer {
 public:
     TreeComparer(const FolderWalk::Tree& left, const FolderWalk::Tree& right, const CancelFlag& cancel)
@@ -222,49 +207,84 @@ public:
     {
     }
 
-    bool compareFolders(const Folder* left, const Folder* right, const QString& prefix, const std::string& rawPrefix)
+    void listFolders(const Folder* left, const Folder* right, const QString& prefix, const std::string& rawPrefix,
+                     int depth, SubtreeListing& out) const
     {
         if (m_cancel.isCancelled())
-            return false;
-        for (const NamePair& pair : joinedNames(left, right)) {
-            const QString path = prefix.isEmpty() ? pair.name : prefix + u'/' + pair.name;
-            const std::string rawPath = rawPrefix.empty() ? pair.rawName() : rawPrefix + '/' + pair.rawName();
+            return;
+        const std::vector<NamePair> pairs = joinedNames(left, right);
+
+        // Folders on both sides are listed first, in parallel near the top.
+        std::vector<size_t> shared;
+        for (size_t i = 0; i < pairs.size(); ++i)
+            if (pairs[i].left && pairs[i].right && pairs[i].left->isFolder && pairs[i].right->isFolder)
+                shared.push_back(i);
+        std::vector<SubtreeListing> sublistings(shared.size());
+        const auto listShared = [&](size_t k) {
+            const NamePair& pair = pairs[shared[k]];
+            listFolders(pair.left->folder.get(), pair.right->folder.get(), joined(prefix, pair.name),
+                        joined(rawPrefix, pair.rawName()), depth + 1, sublistings[k]);
+        };
+        if (depth < parallelListDepth && shared.size() >= 2)
+            CompareThreads::perform(shared.size(), listShared);
+        else
+            for (size_t k = 0; k < shared.size(); ++k)
+                listShared(k);
+
+        size_t nextShared = 0;
+        ContentBatch* batch = nullptr; // the batch this folder pair is filling
+        for (size_t i = 0; i < pairs.size(); ++i) {
+            const NamePair& pair = pairs[i];
+            if (nextShared < shared.size() && shared[nextShared] == i) {
+                out.append(std::move(sublistings[nextShared++]));
+                batch = nullptr;
+                continue;
+            }
+            const QString path = joined(prefix, pair.name);
             if (!pair.left || !pair.right) {
-                listOneSided(pair.left ? *pair.left : *pair.right, pair.left ? Status::onlyLeft : Status::onlyRight, path);
+                listOneSided(pair.left ? *pair.left : *pair.right, pair.left ? Status::onlyLeft : Status::onlyRight, path,
+                             out);
                 continue;
             }
             const Item& l = *pair.left;
             const Item& r = *pair.right;
-            if (l.isFolder && r.isFolder) {
-                if (!compareFolders(l.folder.get(), r.folder.get(), path, rawPath))
-                    return false;
-                continue;
-            }
+            const std::string rawPath = joined(rawPrefix, pair.rawName());
             if (l.isFolder != r.isFolder) {
                 // A folder against a file: one changed entry, then the
                 // folder's contents one by one as one-sided entries.
-                m_entries.append(Entry{path, Status::changed, false, std::nullopt, std::nullopt, 0});
-                const bool ok = l.isFolder ? compareFolders(l.folder.get(), nullptr, path, rawPath)
-                                           : compareFolders(nullptr, r.folder.get(), path, rawPath);
-                if (!ok)
-                    return false;
+                out.entries.append(Entry{path, Status::changed, false, std::nullopt, std::nullopt, 0});
+                if (l.isFolder)
+                    listFolders(l.folder.get(), nullptr, path, rawPath, depth + 1, out);
+                else
+                    listFolders(nullptr, r.folder.get(), path, rawPath, depth + 1, out);
+                batch = nullptr;
                 continue;
             }
-            Entry entry{path, Status::changed, false, l.size, r.size, 0};
             if (l.size == r.size) {
-                m_jobs.push_back({m_entries.size(), m_leftRoot + '/' + rawPath, m_rightRoot + '/' + rawPath, l.size,
-                                  l.modifiedNs, r.modifiedNs});
+                if (!batch || batch->jobs.size() == ContentBatch::capacity) {
+                    out.batches.push_back({joined(m_leftRoot, rawPrefix), joined(m_rightRoot, rawPrefix), {}});
+                    batch = &out.batches.back();
+                }
+                batch->jobs.push_back({out.entries.size(), pair.rawName(), l.size, l.modifiedNs, r.modifiedNs});
             }
-            m_entries.append(std::move(entry));
+            out.entries.append(Entry{path, Status::changed, false, l.size, r.size, 0});
         }
-        return true;
     }
 
-    QList<Entry> takeEntries() { return std::move(m_entries); }
-    std::vector<ContentJob> takeJobs() { return std::move(m_jobs); }
-
 private:
-    void listOneSided(const Item& item, Status status, const QString& path)
+    static constexpr int parallelListDepth = 3;
+
+    static QString joined(const QString& prefix, const QString& name)
+    {
+        return prefix.isEmpty() ? name : prefix + u'/' + name;
+    }
+
+    static std::string joined(const std::string& prefix, const std::string& name)
+    {
+        return prefix.empty() ? name : prefix + '/' + name;
+    }
+
+    static void listOneSided(const Item& item, Status status, const QString& path, SubtreeListing& out)
     {
         Entry entry{path, status, item.isFolder, std::nullopt, std::nullopt, 0};
         if (item.isFolder)
@@ -273,14 +293,12 @@ private:
             entry.leftSize = item.size;
         else
             entry.rightSize = item.size;
-        m_entries.append(std::move(entry));
+        out.entries.append(std::move(entry));
     }
 
     const std::string& m_leftRoot;
     const std::string& m_rightRoot;
     const CancelFlag& m_cancel;
-    QList<Entry> m_entries;
-    std::vector<ContentJob> m_jobs;
 };
 
 Result cancelledResult()
@@ -293,26 +311,29 @@ Result cancelledResult()
 Result compareNow(const QString& left, const QString& right, int limit, const CancelFlag& cancel)
 {
     // The two sides are walked at the same time.
-    QFuture<FolderWalk::Tree> leftWalk =
-        QtConcurrent::run(&contentReaderPool(), [left, limit, cancel] { return FolderWalk::walk(left, limit, cancel); });
-    FolderWalk::Tree rightTree = FolderWalk::walk(right, limit, cancel);
-    FolderWalk::Tree leftTree = leftWalk.takeResult();
+    FolderWalk::Tree trees[2];
+    CompareThreads::perform(2, [&](size_t side) { trees[side] = FolderWalk::walk(side == 0 ? left : right, limit, cancel); });
     if (cancel.isCancelled())
         return cancelledResult();
 
-    TreeComparer comparer(leftTree, rightTree, cancel);
-    if (!comparer.compareFolders(&leftTree.top, &rightTree.top, QString(), std::string()))
-        return cancelledResult();
-    Result result{comparer.takeEntries(), leftTree.isPartial || rightTree.isPartial};
-
-    auto work = std::make_shared<ContentWork>();
-    work->jobs = comparer.takeJobs();
-    work->cancel = cancel;
-    runContentJobs(work);
+    SubtreeListing listing;
+    TreeComparer(trees[0], trees[1], cancel).listFolders(&trees[0].top, &trees[1].top, QString(), std::string(), 0, listing);
     if (cancel.isCancelled())
         return cancelledResult();
-    for (size_t i = 0; i < work->jobs.size(); ++i)
-        result.entries[work->jobs[i].entry].status = work->same[i] ? Status::same : Status::changed;
+
+    // Pairs of equal size are read on every free thread, a batch at a time.
+    std::vector<std::vector<char>> same(listing.batches.size());
+    CompareThreads::perform(listing.batches.size(), [&](size_t b) {
+        same[b].assign(listing.batches[b].jobs.size(), 0);
+        readBatch(listing.batches[b], same[b].data(), cancel);
+    });
+    if (cancel.isCancelled())
+        return cancelledResult();
+
+    Result result{std::move(listing.entries), trees[0].isPartial || trees[1].isPartial};
+    for (size_t b = 0; b < listing.batches.size(); ++b)
+        for (size_t i = 0; i < listing.batches[b].jobs.size(); ++i)
+            result.entries[listing.batches[b].jobs[i].entry].status = same[b][i] ? Status::same : Status::changed;
     return result;
 }
 

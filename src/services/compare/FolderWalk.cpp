@@ -1,7 +1,9 @@
 #include "services/compare/FolderWalk.h"
 
+#include "services/compare/CompareThreads.h"
 #include "support/Paths.h"
 
+#include <atomic>
 #include <climits>
 #include <cstdlib>
 #include <dirent.h>
@@ -15,6 +17,8 @@ namespace FolderWalk {
 namespace {
 
 constexpr size_t folderWalkBufferSize = 65'536;
+// Subfolders of the first levels are walked on several threads.
+constexpr int parallelWalkDepth = 3;
 
 qint64 nanosecondsOf(const struct timespec& time)
 {
@@ -34,106 +38,80 @@ struct FolderWalkDescriptor {
     }
 };
 
-struct FolderWalkName {
-    std::string name;
-    unsigned char type = DT_UNKNOWN;
-};
+// What the threads of one walk share: the item count against the limit.
+struct WalkShared {
+    qint64 limit = 0;
+    dev_t device = 0;
+    const CancelFlag* cancel = nullptr;
+    std::atomic<qint64> taken{0};
+    std::atomic<bool> stopped{false};
 
-class TreeWalker {
-public:
-    TreeWalker(int limit, const CancelFlag& cancel)
-        : m_limit(limit), m_cancel(cancel), m_buffer(new char[folderWalkBufferSize])
-    {
-    }
-
-    bool isPartial() const { return m_stopped; }
-
-    // Reads the folder open at `fd` into `folder`, descending into each
-    // subfolder as it is met. Returns false once the walk has stopped.
-    bool walkFolder(int fd, Folder& folder)
-    {
-        if (m_cancel.isCancelled()) {
-            m_stopped = true;
-            return false;
-        }
-        const std::vector<FolderWalkName> names = readNames(fd);
-        folder.items.reserve(names.size());
-        for (const FolderWalkName& entry : names) {
-            unsigned char type = entry.type;
-            struct stat status;
-            bool haveStatus = false;
-            if (type != DT_DIR && type != DT_REG && type != DT_UNKNOWN)
-                continue; // links, pipes, sockets, devices
-            if (type != DT_DIR) {
-                if (::fstatat(fd, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-                    continue; // vanished
-                haveStatus = true;
-                if (S_ISDIR(status.st_mode))
-                    type = DT_DIR;
-                else if (S_ISREG(status.st_mode))
-                    type = DT_REG;
-                else
-                    continue;
-            }
-
-            if (type == DT_REG) {
-                if (!take())
-                    return false;
-                Item item;
-                item.name = entry.name;
-                item.size = qint64(status.st_size);
-                item.modifiedNs = nanosecondsOf(status.st_mtim);
-                folder.items.push_back(std::move(item));
-                continue;
-            }
-
-            // A folder: opened without following links; one on another
-            // device (a mount point) is not part of the tree.
-            const int childFd = ::openat(fd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            FolderWalkDescriptor child(childFd);
-            if (childFd >= 0) {
-                if (::fstat(childFd, &status) != 0)
-                    continue;
-                haveStatus = true;
-            } else if (!haveStatus) {
-                if (::fstatat(fd, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
-                    continue; // vanished
-                haveStatus = true;
-            }
-            if (!S_ISDIR(status.st_mode) || status.st_dev != m_device)
-                continue;
-            if (!take())
-                return false;
-            Item item;
-            item.name = entry.name;
-            item.isFolder = true;
-            item.modifiedNs = nanosecondsOf(status.st_mtim);
-            item.folder = std::make_unique<Folder>();
-            Folder* contents = item.folder.get();
-            folder.items.push_back(std::move(item));
-            if (childFd >= 0 && !walkFolder(childFd, *contents))
-                return false;
-        }
-        return true;
-    }
-
-    void setDevice(dev_t device) { m_device = device; }
-
-private:
     // Counts one more item; false (and the walk stops) when the limit is full.
     bool take()
     {
-        if (m_taken >= m_limit) {
-            m_stopped = true;
+        if (taken.fetch_add(1, std::memory_order_relaxed) >= limit) {
+            stopped.store(true, std::memory_order_relaxed);
             return false;
         }
-        ++m_taken;
         return true;
     }
 
-    std::vector<FolderWalkName> readNames(int fd)
+    bool isStopped() const { return stopped.load(std::memory_order_relaxed); }
+};
+
+// One thread's part of a walk, with its own read buffer.
+class FolderWalker {
+public:
+    explicit FolderWalker(WalkShared& shared) : m_shared(shared), m_buffer(new char[folderWalkBufferSize]) {}
+
+    // Reads the folder open at `fd` into `folder`: first its own items, then
+    // the contents of each subfolder. Returns false once the walk has stopped.
+    bool walkFolder(int fd, Folder& folder, int depth)
     {
-        std::vector<FolderWalkName> names;
+        if (m_shared.isStopped())
+            return false;
+        if (m_shared.cancel->isCancelled()) {
+            m_shared.stopped = true;
+            return false;
+        }
+        readItems(fd, folder);
+        if (m_shared.isStopped())
+            return false;
+
+        std::vector<Item*> subfolders;
+        for (Item& item : folder.items)
+            if (item.isFolder)
+                subfolders.push_back(&item);
+        if (depth < parallelWalkDepth && subfolders.size() >= 2) {
+            CompareThreads::perform(subfolders.size(), [&](size_t i) {
+                FolderWalker walker(m_shared);
+                walker.descend(fd, *subfolders[i], depth + 1);
+            });
+            return !m_shared.isStopped();
+        }
+        for (Item* subfolder : subfolders)
+            if (!descend(fd, *subfolder, depth + 1))
+                return false;
+        return true;
+    }
+
+private:
+    // Walks a subfolder, opened without following links. One that cannot be
+    // opened, or that is another device by now, keeps no contents.
+    bool descend(int parentFd, Item& item, int depth)
+    {
+        FolderWalkDescriptor child(::openat(parentFd, item.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (child.fd < 0)
+            return !m_shared.isStopped();
+        struct stat status;
+        if (::fstat(child.fd, &status) != 0 || status.st_dev != m_shared.device)
+            return !m_shared.isStopped();
+        return walkFolder(child.fd, *item.folder, depth);
+    }
+
+    void readItems(int fd, Folder& folder)
+    {
+        std::vector<std::string> names;
         for (;;) {
             const long read = ::syscall(SYS_getdents64, fd, m_buffer.get(), folderWalkBufferSize);
             if (read <= 0)
@@ -144,18 +122,38 @@ private:
                 const char* name = record->d_name;
                 if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
                     continue;
-                names.push_back({std::string(name), record->d_type});
+                const unsigned char type = record->d_type;
+                if (type != DT_DIR && type != DT_REG && type != DT_UNKNOWN)
+                    continue; // links, pipes, sockets, devices
+                names.emplace_back(name);
             }
         }
-        return names;
+
+        folder.items.reserve(names.size());
+        for (std::string& name : names) {
+            struct stat status;
+            if (::fstatat(fd, name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+                continue; // vanished
+            const bool isFolder = S_ISDIR(status.st_mode);
+            if (!isFolder && !S_ISREG(status.st_mode))
+                continue;
+            if (isFolder && status.st_dev != m_shared.device)
+                continue; // a mount point: another device
+            if (!m_shared.take())
+                return;
+            Item item;
+            item.name = std::move(name);
+            item.isFolder = isFolder;
+            item.size = isFolder ? 0 : qint64(status.st_size);
+            item.modifiedNs = nanosecondsOf(status.st_mtim);
+            if (isFolder)
+                item.folder = std::make_unique<Folder>();
+            folder.items.push_back(std::move(item));
+        }
     }
 
-    const qint64 m_limit;
-    const CancelFlag& m_cancel;
+    WalkShared& m_shared;
     std::unique_ptr<char[]> m_buffer;
-    qint64 m_taken = 0;
-    bool m_stopped = false;
-    dev_t m_device = 0;
 };
 
 } // namespace
@@ -175,10 +173,13 @@ Tree walk(const QString& root, int limit, const CancelFlag& cancel)
     char resolved[PATH_MAX];
     tree.root = ::realpath(encoded.constData(), resolved) ? std::string(resolved) : encoded.toStdString();
 
-    TreeWalker walker(std::max(limit, 0), cancel);
-    walker.setDevice(status.st_dev);
-    walker.walkFolder(top.fd, tree.top);
-    tree.isPartial = walker.isPartial();
+    WalkShared shared;
+    shared.limit = std::max(limit, 0);
+    shared.device = status.st_dev;
+    shared.cancel = &cancel;
+    FolderWalker walker(shared);
+    walker.walkFolder(top.fd, tree.top, 0);
+    tree.isPartial = shared.isStopped();
     return tree;
 }
 

@@ -24,7 +24,7 @@ struct Item {
 };
 
 struct Folder {
-    std::vector<Item> items; // in the order the walk met them
+    std::vector<Item> items; // in the order the folder lists them
 };
 
 struct Tree {
@@ -33,8 +33,10 @@ struct Tree {
     bool isPartial = false; // stopped at the limit, or cancelled
 };
 
-// Walks `root` depth first, taking at most `limit` items; `isPartial` is set
-// when one more existed. Unreadable subfolders are passed over.
+// Walks `root`, a folder's own items before its subfolders' contents (the
+// subfolders of the first levels on several threads), taking at most `limit`
+// items; `isPartial` is set when one more existed. Unreadable subfolders keep
+// no contents.
 Tree walk(const QString& root, int limit, const CancelFlag& cancel);
 
 // The files (non-folder items) at any depth inside `folder`.
