@@ -15,29 +15,6 @@
 
 namespace FolderDiff {
 
-QString rawValue(Status status)
-{
-    switch (status) {
-    case Status::onlyLeft:
-        return QStringLiteral("onlyLeft");
-    case Status::onlyRight:
-        return QStringLiteral("onlyRight");
-    case Status::changed:
-        return QStringLiteral("changed");
-    case Status::same:
-        return QStringLiteral("same");
-    }
-    return QStringLiteral("same");
-}
-
-std::optional<Status> statusFromRawValue(const QString& rawValue)
-{
-    for (const Status status : allStatuses)
-        if (FolderDiff::rawValue(status) == rawValue)
-            return status;
-    return std::nullopt;
-}
-
 qsizetype Result::count(Status status) const
 {
     return std::count_if(entries.cbegin(), entries.cend(), [status](const Entry& entry) { return entry.status == status; });

@@ -2,6 +2,7 @@
 
 #include "services/fileops/FileOperations.h"
 #include "support/CancelFlag.h"
+#include "support/RawValues.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -21,15 +22,24 @@
 // mount points below the root are not items of the comparison.
 namespace FolderDiff {
 
-// The verdict for one path, in this order.
+// The verdict for one path, in this order. Its raw values are the case names.
 enum class Status : quint8 { onlyLeft, onlyRight, changed, same };
 
-inline constexpr std::array<Status, 4> allStatuses{Status::onlyLeft, Status::onlyRight, Status::changed,
-                                                   Status::same};
+namespace Statuses {
 
-// "onlyLeft", "onlyRight", "changed", "same".
-QString rawValue(Status status);
-std::optional<Status> statusFromRawValue(const QString& rawValue);
+inline constexpr RawValueTable<Status, 4> rawValues{{
+    {Status::onlyLeft, u"onlyLeft"},
+    {Status::onlyRight, u"onlyRight"},
+    {Status::changed, u"changed"},
+    {Status::same, u"same"},
+}};
+static_assert(RawValues::isComplete(rawValues));
+
+inline QString rawValue(Status status) { return RawValues::rawValue(rawValues, status); }
+inline std::optional<Status> fromRawValue(QStringView text) { return RawValues::caseWithRawValue(rawValues, text); }
+constexpr std::array<Status, 4> allCases() { return RawValues::allCases(rawValues); }
+
+} // namespace Statuses
 
 // One listed path.
 struct Entry {

@@ -60,7 +60,7 @@ inline QStringList lines(const FolderDiff::Result& result)
 {
     QStringList out;
     for (const FolderDiff::Entry& entry : result.entries) {
-        QString line = entry.path + u' ' + FolderDiff::rawValue(entry.status);
+        QString line = entry.path + u' ' + FolderDiff::Statuses::rawValue(entry.status);
         if (entry.isFolder)
             line += QStringLiteral(" folder files=%1").arg(entry.files);
         if (entry.leftSize)

@@ -243,10 +243,10 @@ TEST(FolderDiff, ComparesOffTheMainThreadAndStopsWhenCancelled)
 TEST(FolderDiff, StatusesKeepTheirRawValues)
 {
     QStringList raw;
-    for (const Status status : FolderDiff::allStatuses) {
-        raw << FolderDiff::rawValue(status);
-        EXPECT_EQ(FolderDiff::statusFromRawValue(raw.last()), status);
+    for (const Status status : FolderDiff::Statuses::allCases()) {
+        raw << FolderDiff::Statuses::rawValue(status);
+        EXPECT_EQ(FolderDiff::Statuses::fromRawValue(raw.last()), status);
     }
     EXPECT_EQ(raw, (QStringList{"onlyLeft", "onlyRight", "changed", "same"}));
-    EXPECT_EQ(FolderDiff::statusFromRawValue(QStringLiteral("Same")), std::nullopt);
+    EXPECT_EQ(FolderDiff::Statuses::fromRawValue(u"Same"), std::nullopt);
 }
