@@ -13,7 +13,7 @@
 
 namespace {
 
-void writeBytes(const QString& path, const QByteArray& bytes)
+void writeCompareBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
@@ -21,7 +21,7 @@ void writeBytes(const QString& path, const QByteArray& bytes)
 }
 
 // Child processes of this process that are still there (zombies included).
-QStringList childProcesses()
+QStringList childProcessesOfTest()
 {
     QStringList children;
     const QString self = QString::number(::getpid());
@@ -43,9 +43,9 @@ QStringList childProcesses()
 TEST(FileCompare, DiffIsEmptyForIdenticalFilesAndUnifiedOtherwise)
 {
     TempTree tree(QStringLiteral("old.txt = one\nsame.txt = one\n"));
-    writeBytes(tree.path(QStringLiteral("old.txt")), "one\ntwo\nthree\n");
-    writeBytes(tree.path(QStringLiteral("same.txt")), "one\ntwo\nthree\n");
-    writeBytes(tree.path(QStringLiteral("-new.txt")), "one\n2\nthree\nfour\n");
+    writeCompareBytes(tree.path(QStringLiteral("old.txt")), "one\ntwo\nthree\n");
+    writeCompareBytes(tree.path(QStringLiteral("same.txt")), "one\ntwo\nthree\n");
+    writeCompareBytes(tree.path(QStringLiteral("-new.txt")), "one\n2\nthree\nfour\n");
 
     EXPECT_EQ(QCoro::waitFor(FileCompare::diff(tree.path(QStringLiteral("old.txt")), tree.path(QStringLiteral("same.txt")))),
               QString());
@@ -82,20 +82,20 @@ TEST(FileCompare, LongDiffStopsAtTheCapAndLeavesNoProcess)
         left += "left line " + QByteArray::number(i) + '\n';
         right += "right line " + QByteArray::number(i) + '\n';
     }
-    writeBytes(tree.path(QStringLiteral("left.txt")), left);
-    writeBytes(tree.path(QStringLiteral("right.txt")), right);
+    writeCompareBytes(tree.path(QStringLiteral("left.txt")), left);
+    writeCompareBytes(tree.path(QStringLiteral("right.txt")), right);
 
     const QString diff = FileCompare::diffNow(tree.path(QStringLiteral("left.txt")), tree.path(QStringLiteral("right.txt")));
     EXPECT_EQ(diff.size(), FileCompare::diffOutputCap); // ASCII: one character a byte
     EXPECT_TRUE(diff.startsWith(QStringLiteral("--- ")));
-    EXPECT_TRUE(childProcesses().isEmpty()) << childProcesses().join(u' ').toStdString();
+    EXPECT_TRUE(childProcessesOfTest().isEmpty()) << childProcessesOfTest().join(u' ').toStdString();
 }
 
 TEST(FileCompare, DiffShowsInvalidUtf8AsReplacementCharacters)
 {
     TempTree tree;
-    writeBytes(tree.path(QStringLiteral("a.txt")), "caf\xe9\n");
-    writeBytes(tree.path(QStringLiteral("b.txt")), "cafe\n");
+    writeCompareBytes(tree.path(QStringLiteral("a.txt")), "caf\xe9\n");
+    writeCompareBytes(tree.path(QStringLiteral("b.txt")), "cafe\n");
     const QString diff = FileCompare::diffNow(tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("b.txt")));
     EXPECT_TRUE(diff.contains(QStringLiteral("-caf\uFFFD\n"))) << diff.toStdString();
     EXPECT_TRUE(diff.contains(QStringLiteral("+cafe\n")));
@@ -108,7 +108,7 @@ TEST(FileCompare, DiffStopsWhenCancelled)
     cancel.cancel();
     EXPECT_EQ(QCoro::waitFor(FileCompare::diff(tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("b.txt")), cancel)),
               QString());
-    EXPECT_TRUE(childProcesses().isEmpty());
+    EXPECT_TRUE(childProcessesOfTest().isEmpty());
 }
 
 TEST(FileCompare, SameBytesOnlyForTwoReadableFilesWithEqualContents)

@@ -10,14 +10,11 @@
 
 #include <sys/stat.h>
 
-using CompareTest::lines;
-using FolderDiff::Status;
-
 namespace {
 
-constexpr int noLimit = 50'000;
+constexpr int compareNoLimit = 50'000;
 
-FolderDiff::Result compared(const TempTree& left, const TempTree& right, int limit = noLimit)
+FolderDiff::Result comparedTrees(const TempTree& left, const TempTree& right, int limit = compareNoLimit)
 {
     return FolderDiff::compareNow(left.root(), right.root(), limit);
 }
@@ -34,12 +31,12 @@ TEST(FolderDiff, IdenticalTreesListEveryFileAsSameAndNoFolder)
         "nothing/\n");
     TempTree left(description);
     TempTree right(description);
-    const FolderDiff::Result result = compared(left, right);
-    EXPECT_EQ(lines(result), (QStringList{".hidden same L=1 R=1", "docs/a.txt same L=5 R=5",
+    const FolderDiff::Result result = comparedTrees(left, right);
+    EXPECT_EQ(CompareTest::lines(result), (QStringList{".hidden same L=1 R=1", "docs/a.txt same L=5 R=5",
                                           "docs/deep/b.txt same L=4 R=4", "empty.txt same L=0 R=0"}));
     EXPECT_FALSE(result.isPartial);
-    EXPECT_EQ(result.count(Status::same), 4);
-    EXPECT_EQ(result.count(Status::changed), 0);
+    EXPECT_EQ(result.count(FolderDiff::Status::same), 4);
+    EXPECT_EQ(result.count(FolderDiff::Status::changed), 0);
 }
 
 TEST(FolderDiff, ClassifiesEveryKindOfDifference)
@@ -65,8 +62,8 @@ TEST(FolderDiff, ClassifiesEveryKindOfDifference)
         "onlyR.txt = yy\n"
         "emptyBoth/\n"
         "x = a file\n"));
-    const FolderDiff::Result result = compared(left, right);
-    EXPECT_EQ(lines(result), (QStringList{
+    const FolderDiff::Result result = comparedTrees(left, right);
+    EXPECT_EQ(CompareTest::lines(result), (QStringList{
                                  ".DS_Store onlyLeft L=1",
                                  "common/diff.txt changed L=10 R=10",
                                  "common/same.txt same L=5 R=5",
@@ -80,10 +77,10 @@ TEST(FolderDiff, ClassifiesEveryKindOfDifference)
                                  "x/sub onlyLeft folder files=1",
                              }));
     EXPECT_FALSE(result.isPartial);
-    EXPECT_EQ(result.count(Status::onlyLeft), 6);
-    EXPECT_EQ(result.count(Status::onlyRight), 1);
-    EXPECT_EQ(result.count(Status::changed), 3);
-    EXPECT_EQ(result.count(Status::same), 1);
+    EXPECT_EQ(result.count(FolderDiff::Status::onlyLeft), 6);
+    EXPECT_EQ(result.count(FolderDiff::Status::onlyRight), 1);
+    EXPECT_EQ(result.count(FolderDiff::Status::changed), 3);
+    EXPECT_EQ(result.count(FolderDiff::Status::same), 1);
 }
 
 TEST(FolderDiff, EntriesComeInTheFileBrowsersOrderAndNamesAreCaseSensitive)
@@ -96,7 +93,7 @@ TEST(FolderDiff, EntriesComeInTheFileBrowsersOrderAndNamesAreCaseSensitive)
         "\"a b.txt\" = a\n"
         "a-c.txt = a\n"));
     TempTree right(QStringLiteral("a/b.txt = right\nREADME.txt = b\n"));
-    const FolderDiff::Result result = compared(left, right);
+    const FolderDiff::Result result = comparedTrees(left, right);
     QStringList paths;
     for (const FolderDiff::Entry& entry : result.entries)
         paths << entry.path;
@@ -104,8 +101,8 @@ TEST(FolderDiff, EntriesComeInTheFileBrowsersOrderAndNamesAreCaseSensitive)
     EXPECT_EQ(paths, (QStringList{"a/b.txt", "a b.txt", "a-c.txt", "apple", "Banana", "cherry", "file2", "file10",
                                   "README.txt", "readme.txt"}));
     // Names equal but for case are told apart by their bytes.
-    EXPECT_EQ(result.entries.at(8).status, Status::onlyRight);
-    EXPECT_EQ(result.entries.at(9).status, Status::onlyLeft);
+    EXPECT_EQ(result.entries.at(8).status, FolderDiff::Status::onlyRight);
+    EXPECT_EQ(result.entries.at(9).status, FolderDiff::Status::onlyLeft);
 }
 
 TEST(FolderDiff, SmallFilesAreReadWhileLargeOnesGoByDate)
@@ -126,8 +123,8 @@ TEST(FolderDiff, SmallFilesAreReadWhileLargeOnesGoByDate)
     CompareTest::poke(right.path(QStringLiteral("at-limit")), limit - 1, 'x');
     CompareTest::poke(right.path(QStringLiteral("small")), 9, 'x');
 
-    const FolderDiff::Result result = compared(left, right);
-    EXPECT_EQ(lines(result), (QStringList{
+    const FolderDiff::Result result = comparedTrees(left, right);
+    EXPECT_EQ(CompareTest::lines(result), (QStringList{
                                  QStringLiteral("at-limit changed L=%1 R=%1").arg(limit),
                                  QStringLiteral("large-other-date changed L=%1 R=%1").arg(large),
                                  QStringLiteral("large-same-date same L=%1 R=%1").arg(large),
@@ -149,8 +146,8 @@ TEST(FolderDiff, FilesThatCannotBeReadAreNeverTheSame)
     ::chmod(QFile::encodeName(right.path(QStringLiteral("large.bin"))).constData(), 0);
 
     FolderDiff::Result result;
-    CompareTest::withoutRoot({left.root(), right.root()}, [&] { result = compared(left, right); });
-    EXPECT_EQ(lines(result), (QStringList{QStringLiteral("large.bin changed L=%1 R=%1").arg(large),
+    CompareTest::withoutRoot({left.root(), right.root()}, [&] { result = comparedTrees(left, right); });
+    EXPECT_EQ(CompareTest::lines(result), (QStringList{QStringLiteral("large.bin changed L=%1 R=%1").arg(large),
                                           "small.txt changed L=10 R=10"}));
 }
 
@@ -159,8 +156,8 @@ TEST(FolderDiff, UnreadableSubfolderListsItselfButNoContents)
     TempTree left(QStringLiteral("locked/inner.txt = a\nopen.txt = b\n"));
     TempTree right(QStringLiteral("locked/inner.txt = a\nlocked/ mode=000\nopen.txt = b\n"));
     FolderDiff::Result result;
-    CompareTest::withoutRoot({left.root(), right.root(), left.path("locked")}, [&] { result = compared(left, right); });
-    EXPECT_EQ(lines(result), (QStringList{"locked/inner.txt onlyLeft L=1", "open.txt same L=1 R=1"}));
+    CompareTest::withoutRoot({left.root(), right.root(), left.path("locked")}, [&] { result = comparedTrees(left, right); });
+    EXPECT_EQ(CompareTest::lines(result), (QStringList{"locked/inner.txt onlyLeft L=1", "open.txt same L=1 R=1"}));
     EXPECT_FALSE(result.isPartial);
 }
 
@@ -178,8 +175,8 @@ TEST(FolderDiff, LinksAndSpecialFilesAreNotItems)
     ASSERT_EQ(::mkfifo(QFile::encodeName(left.path(QStringLiteral("pipe"))).constData(), 0644), 0);
     ASSERT_EQ(::mkfifo(QFile::encodeName(right.path(QStringLiteral("pipe"))).constData(), 0644), 0);
 
-    const FolderDiff::Result result = compared(left, right);
-    EXPECT_EQ(lines(result), QStringList{"real.txt same L=4 R=4"});
+    const FolderDiff::Result result = comparedTrees(left, right);
+    EXPECT_EQ(CompareTest::lines(result), QStringList{"real.txt same L=4 R=4"});
 }
 
 TEST(FolderDiff, LimitStopsEachWalkAndMarksThePartialResult)
@@ -188,33 +185,33 @@ TEST(FolderDiff, LimitStopsEachWalkAndMarksThePartialResult)
     TempTree left(five);
     TempTree right(five);
 
-    const FolderDiff::Result partial = compared(left, right, 3);
+    const FolderDiff::Result partial = comparedTrees(left, right, 3);
     EXPECT_TRUE(partial.isPartial);
     // Each side saw three items; what one side missed shows as one-sided on the other.
-    const qsizetype both = partial.count(Status::same) + partial.count(Status::changed);
-    EXPECT_EQ(partial.count(Status::onlyLeft) + both, 3);
-    EXPECT_EQ(partial.count(Status::onlyRight) + both, 3);
+    const qsizetype both = partial.count(FolderDiff::Status::same) + partial.count(FolderDiff::Status::changed);
+    EXPECT_EQ(partial.count(FolderDiff::Status::onlyLeft) + both, 3);
+    EXPECT_EQ(partial.count(FolderDiff::Status::onlyRight) + both, 3);
 
-    const FolderDiff::Result exact = compared(left, right, 5);
+    const FolderDiff::Result exact = comparedTrees(left, right, 5);
     EXPECT_FALSE(exact.isPartial);
-    EXPECT_EQ(exact.count(Status::same), 5);
+    EXPECT_EQ(exact.count(FolderDiff::Status::same), 5);
 
     // Folders count as items too.
     TempTree nested(QStringLiteral("a/b/c.txt = c\n"));
     TempTree empty;
-    EXPECT_FALSE(compared(nested, empty, 3).isPartial);
-    EXPECT_TRUE(compared(nested, empty, 2).isPartial);
+    EXPECT_FALSE(comparedTrees(nested, empty, 3).isPartial);
+    EXPECT_TRUE(comparedTrees(nested, empty, 2).isPartial);
 }
 
 TEST(FolderDiff, MissingRootsContributeNothing)
 {
     TempTree right(QStringLiteral("one.txt = 1\ntwo.txt = 22\n"));
     const QString missing = right.path(QStringLiteral("nope"));
-    EXPECT_EQ(lines(FolderDiff::compareNow(missing, right.root(), noLimit)),
+    EXPECT_EQ(CompareTest::lines(FolderDiff::compareNow(missing, right.root(), compareNoLimit)),
               (QStringList{"one.txt onlyRight R=1", "two.txt onlyRight R=2"}));
-    EXPECT_EQ(lines(FolderDiff::compareNow(right.path(QStringLiteral("one.txt")), right.root(), noLimit)),
+    EXPECT_EQ(CompareTest::lines(FolderDiff::compareNow(right.path(QStringLiteral("one.txt")), right.root(), compareNoLimit)),
               (QStringList{"one.txt onlyRight R=1", "two.txt onlyRight R=2"}));
-    EXPECT_EQ(FolderDiff::compareNow(missing, missing, noLimit), FolderDiff::Result{});
+    EXPECT_EQ(FolderDiff::compareNow(missing, missing, compareNoLimit), FolderDiff::Result{});
 }
 
 TEST(FolderDiff, RootReachedThroughALinkIsWalked)
@@ -222,7 +219,7 @@ TEST(FolderDiff, RootReachedThroughALinkIsWalked)
     TempTree left(QStringLiteral("a.txt = a\n"));
     TempTree right(QStringLiteral("real/a.txt = a\n"));
     TreeBuilder::build(right.root(), QStringLiteral("link -> %1\n").arg(right.path(QStringLiteral("real"))));
-    EXPECT_EQ(lines(FolderDiff::compareNow(left.root(), right.path(QStringLiteral("link")), noLimit)),
+    EXPECT_EQ(CompareTest::lines(FolderDiff::compareNow(left.root(), right.path(QStringLiteral("link")), compareNoLimit)),
               QStringList{"a.txt same L=1 R=1"});
 }
 
@@ -230,12 +227,12 @@ TEST(FolderDiff, ComparesOffTheMainThreadAndStopsWhenCancelled)
 {
     TempTree left(QStringLiteral("a.txt = a\nb.txt = b\n"));
     TempTree right(QStringLiteral("a.txt = a\n"));
-    const FolderDiff::Result result = QCoro::waitFor(FolderDiff::compare(left.root(), right.root(), noLimit));
-    EXPECT_EQ(lines(result), (QStringList{"a.txt same L=1 R=1", "b.txt onlyLeft L=1"}));
+    const FolderDiff::Result result = QCoro::waitFor(FolderDiff::compare(left.root(), right.root(), compareNoLimit));
+    EXPECT_EQ(CompareTest::lines(result), (QStringList{"a.txt same L=1 R=1", "b.txt onlyLeft L=1"}));
 
     CancelFlag cancel;
     cancel.cancel();
-    const FolderDiff::Result cancelled = QCoro::waitFor(FolderDiff::compare(left.root(), right.root(), noLimit, cancel));
+    const FolderDiff::Result cancelled = QCoro::waitFor(FolderDiff::compare(left.root(), right.root(), compareNoLimit, cancel));
     EXPECT_TRUE(cancelled.entries.isEmpty());
     EXPECT_TRUE(cancelled.isPartial);
 }
@@ -243,7 +240,7 @@ TEST(FolderDiff, ComparesOffTheMainThreadAndStopsWhenCancelled)
 TEST(FolderDiff, StatusesKeepTheirRawValues)
 {
     QStringList raw;
-    for (const Status status : FolderDiff::Statuses::allCases()) {
+    for (const FolderDiff::Status status : FolderDiff::Statuses::allCases()) {
         raw << FolderDiff::Statuses::rawValue(status);
         EXPECT_EQ(FolderDiff::Statuses::fromRawValue(raw.last()), status);
     }

@@ -9,30 +9,26 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
-using FolderDiff::Entry;
-using FolderDiff::Status;
-using FolderDiff::SyncMode;
-
 namespace {
 
-Entry file(const QString& path, Status status, qint64 left = 1, qint64 right = 1)
+FolderDiff::Entry planFile(const QString& path, FolderDiff::Status status, qint64 left = 1, qint64 right = 1)
 {
-    Entry entry{path, status, false, std::nullopt, std::nullopt, 0};
-    if (status != Status::onlyRight)
+    FolderDiff::Entry entry{path, status, false, std::nullopt, std::nullopt, 0};
+    if (status != FolderDiff::Status::onlyRight)
         entry.leftSize = left;
-    if (status != Status::onlyLeft)
+    if (status != FolderDiff::Status::onlyLeft)
         entry.rightSize = right;
     return entry;
 }
 
-Entry folder(const QString& path, Status status, qint64 files)
+FolderDiff::Entry planFolder(const QString& path, FolderDiff::Status status, qint64 files)
 {
-    return Entry{path, status, true, std::nullopt, std::nullopt, files};
+    return FolderDiff::Entry{path, status, true, std::nullopt, std::nullopt, files};
 }
 
 // The plan in words: "copy FROM>TO", "replace PATH", "remove PATH", with
 // paths relative to the roots and "L:" or "R:" for the side.
-QStringList described(const FolderDiff::SyncPlan& plan, const QString& left, const QString& right)
+QStringList describedPlan(const FolderDiff::SyncPlan& plan, const QString& left, const QString& right)
 {
     const auto side = [&](const QString& path) {
         if (path.startsWith(left + u'/'))
@@ -52,13 +48,13 @@ QStringList described(const FolderDiff::SyncPlan& plan, const QString& left, con
 }
 
 // Two empty roots: nothing the plan names exists yet, so no copy is left out.
-struct Roots {
+struct PlanRoots {
     TempTree tree{QStringLiteral("left/\nright/\n")};
     QString left = tree.path(QStringLiteral("left"));
     QString right = tree.path(QStringLiteral("right"));
 };
 
-QDateTime at(qint64 seconds)
+QDateTime planDate(qint64 seconds)
 {
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC);
 }
@@ -67,33 +63,34 @@ QDateTime at(qint64 seconds)
 
 TEST(FolderSyncPlan, EachModeFollowsItsTable)
 {
-    Roots roots;
+    PlanRoots roots;
     const FolderDiff::Result result{{
-        file(QStringLiteral("a.txt"), Status::onlyLeft),
-        folder(QStringLiteral("b"), Status::onlyRight, 3),
-        file(QStringLiteral("c.txt"), Status::changed, 1, 2),
-        file(QStringLiteral("d.txt"), Status::same),
-        Entry{QStringLiteral("e"), Status::changed, false, std::nullopt, std::nullopt, 0}, // folder against file
+        planFile(QStringLiteral("a.txt"), FolderDiff::Status::onlyLeft),
+        planFolder(QStringLiteral("b"), FolderDiff::Status::onlyRight, 3),
+        planFile(QStringLiteral("c.txt"), FolderDiff::Status::changed, 1, 2),
+        planFile(QStringLiteral("d.txt"), FolderDiff::Status::same),
+        // A folder against a file.
+        FolderDiff::Entry{QStringLiteral("e"), FolderDiff::Status::changed, false, std::nullopt, std::nullopt, 0},
     }};
     // The left side of c.txt is newer.
     const auto modified = [&](const QString& path) {
-        return path.startsWith(roots.left) ? at(2000) : at(1000);
+        return path.startsWith(roots.left) ? planDate(2000) : planDate(1000);
     };
     const struct {
-        SyncMode mode;
+        FolderDiff::SyncMode mode;
         QStringList plan;
     } cases[] = {
-        {SyncMode::copyMissing(true), {"copy L:a.txt>R:a.txt"}},
-        {SyncMode::copyMissing(false), {"copy R:b>L:b"}},
-        {SyncMode::mirror(true),
+        {FolderDiff::SyncMode::copyMissing(true), {"copy L:a.txt>R:a.txt"}},
+        {FolderDiff::SyncMode::copyMissing(false), {"copy R:b>L:b"}},
+        {FolderDiff::SyncMode::mirror(true),
          {"copy L:a.txt>R:a.txt", "copy L:c.txt>R:c.txt", "copy L:e>R:e", "replace R:c.txt", "replace R:e", "remove R:b"}},
-        {SyncMode::mirror(false),
+        {FolderDiff::SyncMode::mirror(false),
          {"copy R:b>L:b", "copy R:c.txt>L:c.txt", "copy R:e>L:e", "replace L:c.txt", "replace L:e", "remove L:a.txt"}},
-        {SyncMode::bothWays(), {"copy L:a.txt>R:a.txt", "copy R:b>L:b", "copy L:c.txt>R:c.txt", "replace R:c.txt"}},
+        {FolderDiff::SyncMode::bothWays(), {"copy L:a.txt>R:a.txt", "copy R:b>L:b", "copy L:c.txt>R:c.txt", "replace R:c.txt"}},
     };
     for (const auto& c : cases) {
         const FolderDiff::SyncPlan plan = FolderDiff::plan(result, roots.left, roots.right, c.mode, modified);
-        EXPECT_EQ(described(plan, roots.left, roots.right), c.plan) << int(c.mode.kind) << c.mode.toRight;
+        EXPECT_EQ(describedPlan(plan, roots.left, roots.right), c.plan) << int(c.mode.kind) << c.mode.toRight;
         for (const QString& replaced : plan.replaced)
             EXPECT_EQ(std::count_if(plan.copies.cbegin(), plan.copies.cend(),
                                     [&](const auto& move) { return move.to == replaced; }),
@@ -103,10 +100,12 @@ TEST(FolderSyncPlan, EachModeFollowsItsTable)
 
 TEST(FolderSyncPlan, SameEntriesPlanNothingInAnyMode)
 {
-    Roots roots;
-    const FolderDiff::Result result{{file(QStringLiteral("a"), Status::same), file(QStringLiteral("b/c"), Status::same)}};
-    for (const SyncMode mode : {SyncMode::copyMissing(true), SyncMode::copyMissing(false), SyncMode::mirror(true),
-                                SyncMode::mirror(false), SyncMode::bothWays()}) {
+    PlanRoots roots;
+    const FolderDiff::Result result{{planFile(QStringLiteral("a"), FolderDiff::Status::same),
+                                     planFile(QStringLiteral("b/c"), FolderDiff::Status::same)}};
+    for (const FolderDiff::SyncMode mode :
+         {FolderDiff::SyncMode::copyMissing(true), FolderDiff::SyncMode::copyMissing(false),
+          FolderDiff::SyncMode::mirror(true), FolderDiff::SyncMode::mirror(false), FolderDiff::SyncMode::bothWays()}) {
         const FolderDiff::SyncPlan plan = FolderDiff::plan(result, roots.left, roots.right, mode);
         EXPECT_TRUE(plan.isEmpty());
         EXPECT_EQ(plan, FolderDiff::SyncPlan{});
@@ -115,18 +114,18 @@ TEST(FolderSyncPlan, SameEntriesPlanNothingInAnyMode)
 
 TEST(FolderSyncPlan, BothWaysLetsTheNewerFileWin)
 {
-    Roots roots;
-    const FolderDiff::Result result{{file(QStringLiteral("x"), Status::changed)}};
+    PlanRoots roots;
+    const FolderDiff::Result result{{planFile(QStringLiteral("x"), FolderDiff::Status::changed)}};
     const struct {
         QDateTime left;
         QDateTime right;
         QStringList plan;
     } cases[] = {
-        {at(2000), at(1000), {"copy L:x>R:x", "replace R:x"}},
-        {at(1000), at(2000), {"copy R:x>L:x", "replace L:x"}},
-        {at(1000), at(1000), {}},
+        {planDate(2000), planDate(1000), {"copy L:x>R:x", "replace R:x"}},
+        {planDate(1000), planDate(2000), {"copy R:x>L:x", "replace L:x"}},
+        {planDate(1000), planDate(1000), {}},
         // An unreadable date is the distant past: the other side wins.
-        {QDateTime(), at(1000), {"copy R:x>L:x", "replace L:x"}},
+        {QDateTime(), planDate(1000), {"copy R:x>L:x", "replace L:x"}},
     };
     for (const auto& c : cases) {
         int asked = 0;
@@ -134,8 +133,8 @@ TEST(FolderSyncPlan, BothWaysLetsTheNewerFileWin)
             ++asked;
             return path.startsWith(roots.left) ? c.left : c.right;
         };
-        const auto plan = FolderDiff::plan(result, roots.left, roots.right, SyncMode::bothWays(), modified);
-        EXPECT_EQ(described(plan, roots.left, roots.right), c.plan);
+        const auto plan = FolderDiff::plan(result, roots.left, roots.right, FolderDiff::SyncMode::bothWays(), modified);
+        EXPECT_EQ(describedPlan(plan, roots.left, roots.right), c.plan);
         EXPECT_EQ(asked, 2);
     }
 }
@@ -153,18 +152,20 @@ TEST(FolderSyncPlan, DefaultDatesComeFromTheFileSystem)
     EXPECT_TRUE(Dates::isDistantPast(FolderDiff::modifiedDate(tree.path(QStringLiteral("nope")))));
 
     // y is gone on the right since the comparison: its unreadable date loses.
-    const FolderDiff::Result result{{file(QStringLiteral("x"), Status::changed), file(QStringLiteral("y"), Status::changed)}};
-    const auto plan = FolderDiff::plan(result, left, right, SyncMode::bothWays());
-    EXPECT_EQ(described(plan, left, right), (QStringList{"copy R:x>L:x", "copy L:y>R:y", "replace L:x", "replace R:y"}));
+    const FolderDiff::Result result{{planFile(QStringLiteral("x"), FolderDiff::Status::changed),
+                                     planFile(QStringLiteral("y"), FolderDiff::Status::changed)}};
+    const auto plan = FolderDiff::plan(result, left, right, FolderDiff::SyncMode::bothWays());
+    EXPECT_EQ(describedPlan(plan, left, right), (QStringList{"copy R:x>L:x", "copy L:y>R:y", "replace L:x", "replace R:y"}));
 }
 
 TEST(FolderSyncPlan, ListsKeepTheOrderOfTheEntries)
 {
-    Roots roots;
-    const FolderDiff::Result result{{file(QStringLiteral("a"), Status::onlyLeft), file(QStringLiteral("b/c"), Status::onlyLeft),
-                                     file(QStringLiteral("d"), Status::onlyLeft)}};
-    const auto plan = FolderDiff::plan(result, roots.left, roots.right, SyncMode::copyMissing(true));
-    EXPECT_EQ(described(plan, roots.left, roots.right), (QStringList{"copy L:a>R:a", "copy L:b/c>R:b/c", "copy L:d>R:d"}));
+    PlanRoots roots;
+    const FolderDiff::Result result{{planFile(QStringLiteral("a"), FolderDiff::Status::onlyLeft),
+                                     planFile(QStringLiteral("b/c"), FolderDiff::Status::onlyLeft),
+                                     planFile(QStringLiteral("d"), FolderDiff::Status::onlyLeft)}};
+    const auto plan = FolderDiff::plan(result, roots.left, roots.right, FolderDiff::SyncMode::copyMissing(true));
+    EXPECT_EQ(describedPlan(plan, roots.left, roots.right), (QStringList{"copy L:a>R:a", "copy L:b/c>R:b/c", "copy L:d>R:d"}));
 }
 
 TEST(FolderSyncPlan, NeverCopiesOntoAnItemTheComparisonDidNotSee)
@@ -176,21 +177,21 @@ TEST(FolderSyncPlan, NeverCopiesOntoAnItemTheComparisonDidNotSee)
     const QString left = tree.path(QStringLiteral("left"));
     const QString right = tree.path(QStringLiteral("right"));
     const FolderDiff::Result partial{{
-                                         file(QStringLiteral("extra"), Status::onlyLeft),
-                                         folder(QStringLiteral("folder"), Status::onlyRight, 0),
-                                         file(QStringLiteral("gone"), Status::onlyRight),
-                                         file(QStringLiteral("new"), Status::onlyLeft),
-                                         file(QStringLiteral("seen-late"), Status::onlyRight),
+                                         planFile(QStringLiteral("extra"), FolderDiff::Status::onlyLeft),
+                                         planFolder(QStringLiteral("folder"), FolderDiff::Status::onlyRight, 0),
+                                         planFile(QStringLiteral("gone"), FolderDiff::Status::onlyRight),
+                                         planFile(QStringLiteral("new"), FolderDiff::Status::onlyLeft),
+                                         planFile(QStringLiteral("seen-late"), FolderDiff::Status::onlyRight),
                                      },
                                      true};
-    EXPECT_EQ(described(FolderDiff::plan(partial, left, right, SyncMode::copyMissing(true)), left, right),
+    EXPECT_EQ(describedPlan(FolderDiff::plan(partial, left, right, FolderDiff::SyncMode::copyMissing(true)), left, right),
               QStringList{"copy L:new>R:new"});
-    EXPECT_EQ(described(FolderDiff::plan(partial, left, right, SyncMode::bothWays()), left, right),
+    EXPECT_EQ(describedPlan(FolderDiff::plan(partial, left, right, FolderDiff::SyncMode::bothWays()), left, right),
               (QStringList{"copy R:gone>L:gone", "copy L:new>R:new"}));
     // A mirror neither copies onto them nor removes what the other side has.
-    EXPECT_EQ(described(FolderDiff::plan(partial, left, right, SyncMode::mirror(true)), left, right),
+    EXPECT_EQ(describedPlan(FolderDiff::plan(partial, left, right, FolderDiff::SyncMode::mirror(true)), left, right),
               (QStringList{"copy L:new>R:new", "remove R:gone"}));
-    EXPECT_EQ(described(FolderDiff::plan(partial, left, right, SyncMode::mirror(false)), left, right),
+    EXPECT_EQ(describedPlan(FolderDiff::plan(partial, left, right, FolderDiff::SyncMode::mirror(false)), left, right),
               (QStringList{"copy R:gone>L:gone", "remove L:new"}));
 }
 
@@ -200,18 +201,18 @@ TEST(FolderSyncPlan, APathThatCannotBeCheckedCountsAsTaken)
     const QString left = tree.path(QStringLiteral("left"));
     const QString right = tree.path(QStringLiteral("right"));
     // The right walk could not read "locked", so its contents look missing there.
-    const FolderDiff::Result result{{file(QStringLiteral("locked/a"), Status::onlyLeft)}};
+    const FolderDiff::Result result{{planFile(QStringLiteral("locked/a"), FolderDiff::Status::onlyLeft)}};
     FolderDiff::SyncPlan plan;
     CompareTest::withoutRoot({tree.root(), left, right},
-                             [&] { plan = FolderDiff::plan(result, left, right, SyncMode::copyMissing(true)); });
+                             [&] { plan = FolderDiff::plan(result, left, right, FolderDiff::SyncMode::copyMissing(true)); });
     EXPECT_TRUE(plan.isEmpty());
 }
 
 TEST(FolderSyncPlan, ModesCompareByCaseAndDirection)
 {
-    EXPECT_EQ(SyncMode::mirror(true), SyncMode::mirror(true));
-    EXPECT_NE(SyncMode::mirror(true), SyncMode::mirror(false));
-    EXPECT_NE(SyncMode::mirror(true), SyncMode::copyMissing(true));
-    EXPECT_EQ(SyncMode::bothWays(), SyncMode::bothWays());
-    EXPECT_EQ(qHash(SyncMode::copyMissing(false)), qHash(SyncMode::copyMissing(false)));
+    EXPECT_EQ(FolderDiff::SyncMode::mirror(true), FolderDiff::SyncMode::mirror(true));
+    EXPECT_NE(FolderDiff::SyncMode::mirror(true), FolderDiff::SyncMode::mirror(false));
+    EXPECT_NE(FolderDiff::SyncMode::mirror(true), FolderDiff::SyncMode::copyMissing(true));
+    EXPECT_EQ(FolderDiff::SyncMode::bothWays(), FolderDiff::SyncMode::bothWays());
+    EXPECT_EQ(qHash(FolderDiff::SyncMode::copyMissing(false)), qHash(FolderDiff::SyncMode::copyMissing(false)));
 }
