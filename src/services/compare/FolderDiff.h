@@ -41,6 +41,11 @@ constexpr std::array<Status, 4> allCases() { return RawValues::allCases(rawValue
 
 } // namespace Statuses
 
+inline size_t qHash(Status status, size_t seed = 0)
+{
+    return ::qHash(int(status), seed);
+}
+
 // One listed path.
 struct Entry {
     QString path; // relative to both roots, components joined by "/"

@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QFile>
+#include <QSet>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
@@ -246,4 +247,6 @@ TEST(FolderDiff, StatusesKeepTheirRawValues)
     }
     EXPECT_EQ(raw, (QStringList{"onlyLeft", "onlyRight", "changed", "same"}));
     EXPECT_EQ(FolderDiff::Statuses::fromRawValue(u"Same"), std::nullopt);
+    const QSet<FolderDiff::Status> set{FolderDiff::Status::same, FolderDiff::Status::same, FolderDiff::Status::changed};
+    EXPECT_EQ(set.size(), 2);
 }
