@@ -2,6 +2,7 @@
 
 #include "QtPrinters.h"
 #include "CompareTestSupport.h"
+#include "TestFiles.h"
 #include "TreeBuilder.h"
 
 #include <QCoroTask>
@@ -12,13 +13,6 @@
 #include <unistd.h>
 
 namespace {
-
-void writeCompareBytes(const QString& path, const QByteArray& bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
 
 // Child processes of this process that are still there (zombies included).
 QStringList childProcessesOfTest()
@@ -43,9 +37,9 @@ QStringList childProcessesOfTest()
 TEST(FileCompare, DiffIsEmptyForIdenticalFilesAndUnifiedOtherwise)
 {
     TempTree tree(QStringLiteral("old.txt = one\nsame.txt = one\n"));
-    writeCompareBytes(tree.path(QStringLiteral("old.txt")), "one\ntwo\nthree\n");
-    writeCompareBytes(tree.path(QStringLiteral("same.txt")), "one\ntwo\nthree\n");
-    writeCompareBytes(tree.path(QStringLiteral("-new.txt")), "one\n2\nthree\nfour\n");
+    writeFile(tree.path(QStringLiteral("old.txt")), "one\ntwo\nthree\n");
+    writeFile(tree.path(QStringLiteral("same.txt")), "one\ntwo\nthree\n");
+    writeFile(tree.path(QStringLiteral("-new.txt")), "one\n2\nthree\nfour\n");
 
     EXPECT_EQ(QCoro::waitFor(FileCompare::diff(tree.path(QStringLiteral("old.txt")), tree.path(QStringLiteral("same.txt")))),
               QString());
@@ -82,8 +76,8 @@ TEST(FileCompare, LongDiffStopsAtTheCapAndLeavesNoProcess)
         left += "left line " + QByteArray::number(i) + '\n';
         right += "right line " + QByteArray::number(i) + '\n';
     }
-    writeCompareBytes(tree.path(QStringLiteral("left.txt")), left);
-    writeCompareBytes(tree.path(QStringLiteral("right.txt")), right);
+    writeFile(tree.path(QStringLiteral("left.txt")), left);
+    writeFile(tree.path(QStringLiteral("right.txt")), right);
 
     const QString diff = FileCompare::diffNow(tree.path(QStringLiteral("left.txt")), tree.path(QStringLiteral("right.txt")));
     EXPECT_EQ(diff.size(), FileCompare::diffOutputCap); // ASCII: one character a byte
@@ -94,8 +88,8 @@ TEST(FileCompare, LongDiffStopsAtTheCapAndLeavesNoProcess)
 TEST(FileCompare, DiffShowsInvalidUtf8AsReplacementCharacters)
 {
     TempTree tree;
-    writeCompareBytes(tree.path(QStringLiteral("a.txt")), "caf\xe9\n");
-    writeCompareBytes(tree.path(QStringLiteral("b.txt")), "cafe\n");
+    writeFile(tree.path(QStringLiteral("a.txt")), "caf\xe9\n");
+    writeFile(tree.path(QStringLiteral("b.txt")), "cafe\n");
     const QString diff = FileCompare::diffNow(tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("b.txt")));
     EXPECT_TRUE(diff.contains(QStringLiteral("-caf\uFFFD\n"))) << diff.toStdString();
     EXPECT_TRUE(diff.contains(QStringLiteral("+cafe\n")));
