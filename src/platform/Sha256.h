@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+
+// SHA-256 through OpenSSL's libcrypto, which uses the processor's SHA
+// instructions where it has them (several times faster than
+// QCryptographicHash). One object per computation; not shared between threads.
+class Sha256 {
+public:
+    Sha256();
+    ~Sha256();
+    Sha256(const Sha256&) = delete;
+    Sha256& operator=(const Sha256&) = delete;
+
+    void add(const char* data, size_t size);
+    void add(const QByteArray& data) { add(data.constData(), size_t(data.size())); }
+
+    // The 32-byte digest of everything added. Ends the computation.
+    QByteArray result();
+
+    // The digest written as 64 lowercase hexadecimal digits.
+    static QString hex(const QByteArray& digest);
+    static QByteArray digest(const QByteArray& data);
+
+private:
+    struct Context;
+    Context* m_context;
+};

@@ -1,0 +1,360 @@
+#include "services/tools/Duplicates.h"
+
+#include "platform/Sha256.h"
+#include "services/tools/ToolFolderEntries.h"
+#include "support/Dates.h"
+#include "support/Paths.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <algorithm>
+#include <optional>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace Duplicates {
+namespace {
+
+// A regular file recorded by the walk.
+struct Recorded {
+    QByteArray path;
+    QDateTime modified;
+    qint64 size = 0;
+    std::optional<QByteArray> head;
+    std::optional<QByteArray> full;
+};
+
+// The threads that read and digest files, shared by all scans.
+QThreadPool& readerPool()
+{
+    static QThreadPool* pool = [] {
+        auto* p = new QThreadPool;
+        p->setObjectName(QStringLiteral("Duplicates readers"));
+        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
+        return p;
+    }();
+    return *pool;
+}
+
+const std::unordered_set<std::string>& skippedNameBytes()
+{
+    static const std::unordered_set<std::string> names = [] {
+        std::unordered_set<std::string> result;
+        for (const QString& name : skippedFolders())
+            result.insert(Paths::encoded(name).toStdString());
+        return result;
+    }();
+    return names;
+}
+
+// The digest of the file at `path` when it reads exactly `expected` bytes
+// (reading stops at `limit` bytes when one is given); nothing when it cannot
+// be opened, is no longer a regular file, a read fails, or its length is not
+// the one the walk saw. A digest of part of a file is never returned.
+std::optional<QByteArray> digestOf(const QByteArray& path, qint64 expected, std::optional<qint64> limit)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status;
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    if (!limit)
+        (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+
+    thread_local std::unique_ptr<char[]> buffer(new char[size_t(chunkSize)]);
+    // Without a limit, one byte past the expected length shows that the file grew.
+    const qint64 cap = limit ? *limit : expected + 1;
+    Sha256 hash;
+    qint64 total = 0;
+    bool failed = false;
+    while (total < cap) {
+        const qint64 want = std::min(chunkSize, cap - total);
+        const ssize_t got = ::read(fd, buffer.get(), size_t(want));
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            failed = true;
+            break;
+        }
+        if (got == 0)
+            break;
+        hash.add(buffer.get(), size_t(got));
+        total += got;
+    }
+    ::close(fd);
+    if (failed || total != expected)
+        return std::nullopt;
+    return hash.result();
+}
+
+// Sets of two or more items with equal keys, each in the items' order, the
+// sets in the order of their first items. Items without a key join none.
+template <typename Key>
+std::vector<std::vector<size_t>> equalSets(const std::vector<size_t>& items, Key key)
+{
+    std::vector<std::vector<size_t>> sets;
+    QHash<QByteArray, size_t> setOfKey;
+    for (size_t item : items) {
+        const std::optional<QByteArray>& value = key(item);
+        if (!value)
+            continue;
+        const auto found = setOfKey.constFind(*value);
+        if (found != setOfKey.constEnd()) {
+            sets[*found].push_back(item);
+        } else {
+            setOfKey.insert(*value, sets.size());
+            sets.push_back({item});
+        }
+    }
+    std::erase_if(sets, [](const std::vector<size_t>& set) { return set.size() < 2; });
+    return sets;
+}
+
+// The walk: regular files by size, in the order they were met.
+struct Walk {
+    std::vector<Recorded> files;                     // sizes with two or more files come out of this
+    std::unordered_map<qint64, std::vector<size_t>> bySize;
+    qint64 counted = 0;
+    bool isPartial = false;
+};
+
+struct WalkFrame {
+    int fd = -1;
+    QByteArray path;
+    std::vector<ToolFolderEntries::Entry> entries;
+    size_t next = 0;
+};
+
+QByteArray joinedPath(const QByteArray& folder, const std::string& name)
+{
+    QByteArray path = folder;
+    if (!path.endsWith('/'))
+        path += '/';
+    path.append(name.data(), qsizetype(name.size()));
+    return path;
+}
+
+Walk walkFolder(const QString& folder, qint64 minimumSize, qint64 limit, const CancelFlag& cancel)
+{
+    Walk walk;
+    const int rootFd = ::open(Paths::encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (rootFd < 0)
+        return walk;
+    struct stat rootStatus;
+    if (::fstat(rootFd, &rootStatus) != 0) {
+        ::close(rootFd);
+        return walk;
+    }
+    const dev_t device = rootStatus.st_dev;
+    const auto& skipped = skippedNameBytes();
+    std::set<std::pair<dev_t, ino_t>> linkedInodes;
+    ToolFolderEntries reader;
+
+    std::vector<WalkFrame> stack;
+    stack.push_back({rootFd, Paths::encoded(folder), {}, 0});
+    reader.read(rootFd, stack.back().entries);
+
+    while (!stack.empty()) {
+        WalkFrame& frame = stack.back();
+        if (frame.next == frame.entries.size()) {
+            ::close(frame.fd);
+            stack.pop_back();
+            continue;
+        }
+        const ToolFolderEntries::Entry& entry = frame.entries[frame.next++];
+        if (skipped.contains(entry.name) || entry.name.front() == '.')
+            continue;
+
+        if (entry.type == DT_DIR) {
+            const int fd = ::openat(frame.fd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct stat status;
+            if (::fstat(fd, &status) != 0 || status.st_dev != device) {
+                ::close(fd); // another volume mounted inside the tree
+                continue;
+            }
+            WalkFrame child{fd, joinedPath(frame.path, entry.name), {}, 0};
+            reader.read(fd, child.entries);
+            stack.push_back(std::move(child)); // `frame` is not used past this point
+            continue;
+        }
+        if (entry.type != DT_REG)
+            continue;
+
+        struct stat status;
+        if (::fstatat(frame.fd, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+            continue;
+        ++walk.counted;
+        if (walk.counted >= limit || cancel.isCancelled()) {
+            walk.isPartial = true;
+            break;
+        }
+        const qint64 size = status.st_size;
+        if (size < minimumSize)
+            continue;
+        if (status.st_nlink > 1 && !linkedInodes.insert({status.st_dev, status.st_ino}).second)
+            continue; // another name of a file already recorded
+        walk.bySize[size].push_back(walk.files.size());
+        walk.files.push_back({joinedPath(frame.path, entry.name),
+                              Dates::fromUnix(status.st_mtim.tv_sec, status.st_mtim.tv_nsec), size, {}, {}});
+    }
+    for (WalkFrame& frame : stack)
+        ::close(frame.fd);
+    return walk;
+}
+
+// Runs `work` for every item on the reader pool (the calling thread helps).
+void forEachConcurrently(std::vector<size_t>& items, const std::function<void(size_t)>& work)
+{
+    QtConcurrent::blockingMap(&readerPool(), items, [&work](size_t& item) { work(item); });
+}
+
+File fileOf(const Recorded& recorded)
+{
+    return File{Paths::decoded(recorded.path.constData(), recorded.path.size()), recorded.modified};
+}
+
+} // namespace
+
+QString Group::id() const
+{
+    QStringList paths;
+    paths.reserve(files.size());
+    for (const File& file : files)
+        paths.append(file.url);
+    return paths.join(u'|');
+}
+
+const QSet<QString>& skippedFolders()
+{
+    static const QSet<QString> names{
+        QStringLiteral("node_modules"), QStringLiteral(".git"),     QStringLiteral("build"),
+        QStringLiteral("DerivedData"),  QStringLiteral("Pods"),     QStringLiteral(".build"),
+        QStringLiteral("target"),       QStringLiteral("dist"),     QStringLiteral(".next"),
+        QStringLiteral("vendor"),       QStringLiteral("__pycache__"),
+    };
+    return names;
+}
+
+Scan find(const QString& folder, qint64 minimumSize, qint64 limit, const CancelFlag& cancel)
+{
+    Walk walk = walkFolder(folder, minimumSize, limit, cancel);
+    Scan scan;
+    scan.files = walk.counted;
+    scan.isPartial = walk.isPartial;
+    const Scan stopped{{}, walk.counted, true};
+    if (cancel.isCancelled())
+        return stopped;
+
+    // Only sizes that two or more files share are read at all.
+    std::vector<std::vector<size_t>> sizeSets;
+    std::vector<size_t> toHead;
+    for (auto& [size, items] : walk.bySize) {
+        if (items.size() < 2)
+            continue;
+        toHead.insert(toHead.end(), items.begin(), items.end());
+        sizeSets.push_back(std::move(items));
+    }
+    forEachConcurrently(toHead, [&](size_t item) {
+        if (cancel.isCancelled())
+            return;
+        Recorded& file = walk.files[item];
+        file.head = digestOf(file.path, std::min(file.size, headSize), headSize);
+    });
+    if (cancel.isCancelled())
+        return stopped;
+
+    std::vector<std::vector<size_t>> finalSets;
+    std::vector<std::vector<size_t>> headSets;
+    std::vector<size_t> toDigest;
+    for (const std::vector<size_t>& items : sizeSets) {
+        for (std::vector<size_t>& set : equalSets(items, [&](size_t i) -> auto& { return walk.files[i].head; })) {
+            if (walk.files[set.front()].size <= headSize) {
+                finalSets.push_back(std::move(set)); // the head digest covered the whole file
+            } else {
+                toDigest.insert(toDigest.end(), set.begin(), set.end());
+                headSets.push_back(std::move(set));
+            }
+        }
+    }
+    // Largest files first, so that one long read does not start last.
+    std::sort(toDigest.begin(), toDigest.end(),
+              [&](size_t a, size_t b) { return walk.files[a].size > walk.files[b].size; });
+    forEachConcurrently(toDigest, [&](size_t item) {
+        if (cancel.isCancelled())
+            return;
+        Recorded& file = walk.files[item];
+        file.full = digestOf(file.path, file.size, std::nullopt);
+    });
+    if (cancel.isCancelled())
+        return stopped;
+    for (const std::vector<size_t>& items : headSets)
+        for (std::vector<size_t>& set : equalSets(items, [&](size_t i) -> auto& { return walk.files[i].full; }))
+            finalSets.push_back(std::move(set));
+
+    for (const std::vector<size_t>& set : finalSets) {
+        Group group;
+        group.size = walk.files[set.front()].size;
+        for (size_t item : set)
+            group.files.append(fileOf(walk.files[item]));
+        std::sort(group.files.begin(), group.files.end(), [](const File& a, const File& b) {
+            if (a.modified != b.modified)
+                return a.modified < b.modified;
+            return a.url < b.url;
+        });
+        scan.groups.append(std::move(group));
+    }
+    std::sort(scan.groups.begin(), scan.groups.end(), [](const Group& a, const Group& b) {
+        if (a.wasted() != b.wasted())
+            return a.wasted() > b.wasted();
+        return a.files.front().url > b.files.front().url;
+    });
+    return scan;
+}
+
+std::optional<QByteArray> digest(const QString& path, qint64 length, std::optional<qint64> limit)
+{
+    return digestOf(Paths::encoded(path), length, limit);
+}
+
+QString suggestedKeep(const Group& group)
+{
+    static const QRegularExpression numbered(QStringLiteral("\\(\\d+\\)$"),
+                                             QRegularExpression::UseUnicodePropertiesOption);
+    for (const File& file : group.files) {
+        QString name = Paths::fileName(file.url);
+        const qsizetype dot = name.lastIndexOf(u'.');
+        if (dot > 0)
+            name.truncate(dot);
+        name = name.toLower();
+        const bool looksLikeCopy = name.endsWith(QLatin1String(" copy")) || name.contains(QLatin1String(" copy "))
+                                || name.startsWith(QLatin1String("copy of")) || numbered.match(name).hasMatch();
+        if (!looksLikeCopy)
+            return file.url;
+    }
+    return group.files.isEmpty() ? QString() : group.files.front().url;
+}
+
+} // namespace Duplicates
+
+size_t qHash(const Duplicates::File& file, size_t seed)
+{
+    return qHashMulti(seed, file.url, file.modified);
+}
