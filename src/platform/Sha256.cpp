@@ -5,6 +5,7 @@
 #include <openssl/evp.h>
 
 #include <memory>
+#include <utility>
 
 // libcrypto's context, or Qt's hash when OpenSSL could not set one up.
 struct Sha256::Context {
@@ -24,8 +25,32 @@ Sha256::Sha256() : m_context(new Context)
 
 Sha256::~Sha256()
 {
+    if (!m_context)
+        return;
     EVP_MD_CTX_free(m_context->evp);
     delete m_context;
+}
+
+Sha256::Sha256(Sha256&& other) noexcept : m_context(std::exchange(other.m_context, nullptr)) {}
+
+Sha256& Sha256::operator=(Sha256&& other) noexcept
+{
+    std::swap(m_context, other.m_context);
+    return *this;
+}
+
+std::optional<Sha256> Sha256::copy() const
+{
+    if (!m_context->evp)
+        return std::nullopt; // Qt's hash, the fallback, cannot be copied
+    EVP_MD_CTX* evp = EVP_MD_CTX_new();
+    if (!evp || EVP_MD_CTX_copy_ex(evp, m_context->evp) != 1) {
+        EVP_MD_CTX_free(evp);
+        return std::nullopt;
+    }
+    auto* context = new Context;
+    context->evp = evp;
+    return Sha256(context);
 }
 
 void Sha256::add(const char* data, size_t size)

@@ -12,6 +12,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cerrno>
 #include <optional>
 #include <set>
 #include <string>
@@ -28,12 +29,17 @@
 namespace Duplicates {
 namespace {
 
+// Bytes compared quickly before the head digest.
+constexpr qint64 probeSize = 4096;
+
 // A regular file recorded by the walk.
 struct Recorded {
-    QByteArray path;
+    QByteArray path; // relative to the scanned folder
     QDateTime modified;
     qint64 size = 0;
+    std::optional<size_t> probe; // a quick hash of the first bytes
     std::optional<QByteArray> head;
+    std::optional<Sha256> afterHead; // files longer than the head, until their whole digest
     std::optional<QByteArray> full;
 };
 
@@ -60,58 +66,115 @@ const std::unordered_set<std::string>& skippedNameBytes()
     return names;
 }
 
-// The digest of the file at `path` when it reads exactly `expected` bytes
-// (reading stops at `limit` bytes when one is given); nothing when it cannot
-// be opened, is no longer a regular file, a read fails, or its length is not
-// the one the walk saw. A digest of part of a file is never returned.
-std::optional<QByteArray> digestOf(const QByteArray& path, qint64 expected, std::optional<qint64> limit)
+// Opens `path` (below the folder open at `folderFd`) for reading when it is
+// (still) a regular file; -1 otherwise.
+// Links are not followed, and a special file swapped in never blocks the open.
+int openRegularFile(int folderFd, const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    const int fd = ::openat(folderFd, path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
     if (fd < 0)
-        return std::nullopt;
+        return -1;
     struct stat status;
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
         ::close(fd);
-        return std::nullopt;
+        return -1;
     }
-    if (!limit)
-        (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    return fd;
+}
 
+// Feeds the file open at `fd`, from offset `start` on, into `hash` in reads of
+// at most `chunkSize`, until `cap` bytes in all (counted from the file's
+// beginning) or the end of the file. The byte total reached, or nothing when
+// a read failed: the caller never gets a digest of part of a file.
+std::optional<qint64> feedHash(int fd, Sha256& hash, qint64 start, qint64 cap)
+{
     thread_local std::unique_ptr<char[]> buffer(new char[size_t(chunkSize)]);
-    // Without a limit, one byte past the expected length shows that the file grew.
-    const qint64 cap = limit ? *limit : expected + 1;
-    Sha256 hash;
-    qint64 total = 0;
-    bool failed = false;
+    if (start > 0 && ::lseek(fd, start, SEEK_SET) != start)
+        return std::nullopt;
+    qint64 total = start;
     while (total < cap) {
         const qint64 want = std::min(chunkSize, cap - total);
         const ssize_t got = ::read(fd, buffer.get(), size_t(want));
         if (got < 0) {
             if (errno == EINTR)
                 continue;
-            failed = true;
-            break;
+            return std::nullopt;
         }
         if (got == 0)
             break;
         hash.add(buffer.get(), size_t(got));
         total += got;
     }
+    return total;
+}
+
+// A quick hash of the first `probeSize` bytes of a recorded file: files of one
+// size that differ there are told apart before any digest is computed.
+void probeStart(int folderFd, Recorded& file)
+{
+    const int fd = openRegularFile(folderFd, file.path);
+    if (fd < 0)
+        return;
+    char block[probeSize];
+    const qint64 wanted = std::min(file.size, probeSize);
+    qint64 got = 0;
+    while (got < wanted) {
+        const ssize_t read = ::read(fd, block + got, size_t(wanted - got));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            break;
+        got += read;
+    }
     ::close(fd);
-    if (failed || total != expected)
-        return std::nullopt;
-    return hash.result();
+    if (got == wanted)
+        file.probe = qHashBits(block, size_t(got), 0);
+}
+
+// The head digest of a recorded file; for a file longer than the head, the
+// hash state after the head is kept so that the whole-file digest reads on
+// from there.
+void digestHead(int folderFd, Recorded& file)
+{
+    const int fd = openRegularFile(folderFd, file.path);
+    if (fd < 0)
+        return;
+    Sha256 hash;
+    const std::optional<qint64> total = feedHash(fd, hash, 0, headSize);
+    ::close(fd);
+    if (total != std::min(file.size, headSize))
+        return; // a failed read, or the file changed since the walk
+    if (file.size > headSize)
+        file.afterHead = hash.copy();
+    file.head = hash.result();
+}
+
+// The whole-file digest of a recorded file whose head digest matched others.
+// One byte past the recorded size is asked for, to see a file that grew.
+void digestWhole(int folderFd, Recorded& file)
+{
+    std::optional<Sha256> resumed = std::exchange(file.afterHead, std::nullopt);
+    const int fd = openRegularFile(folderFd, file.path);
+    if (fd < 0)
+        return;
+    (void)::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    Sha256 hash = resumed ? std::move(*resumed) : Sha256();
+    const std::optional<qint64> total = feedHash(fd, hash, resumed ? headSize : 0, file.size + 1);
+    ::close(fd);
+    if (total == file.size)
+        file.full = hash.result();
 }
 
 // Sets of two or more items with equal keys, each in the items' order, the
 // sets in the order of their first items. Items without a key join none.
-template <typename Key>
-std::vector<std::vector<size_t>> equalSets(const std::vector<size_t>& items, Key key)
+template <typename KeyOf>
+std::vector<std::vector<size_t>> equalSets(const std::vector<size_t>& items, KeyOf keyOf)
 {
+    using Value = typename std::decay_t<decltype(keyOf(size_t(0)))>::value_type;
     std::vector<std::vector<size_t>> sets;
-    QHash<QByteArray, size_t> setOfKey;
+    QHash<Value, size_t> setOfKey;
     for (size_t item : items) {
-        const std::optional<QByteArray>& value = key(item);
+        const std::optional<Value>& value = keyOf(item);
         if (!value)
             continue;
         const auto found = setOfKey.constFind(*value);
@@ -126,8 +189,27 @@ std::vector<std::vector<size_t>> equalSets(const std::vector<size_t>& items, Key
     return sets;
 }
 
+// A folder descriptor held for as long as the scan reads below it.
+struct HeldFolder {
+    int fd = -1;
+    HeldFolder() = default;
+    explicit HeldFolder(int fd) : fd(fd) {}
+    HeldFolder(HeldFolder&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+    HeldFolder& operator=(HeldFolder&& other) noexcept
+    {
+        std::swap(fd, other.fd);
+        return *this;
+    }
+    ~HeldFolder()
+    {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
 // The walk: regular files by size, in the order they were met.
 struct Walk {
+    HeldFolder root;
     std::vector<Recorded> files;                     // sizes with two or more files come out of this
     std::unordered_map<qint64, std::vector<size_t>> bySize;
     qint64 counted = 0;
@@ -144,7 +226,7 @@ struct WalkFrame {
 QByteArray joinedPath(const QByteArray& folder, const std::string& name)
 {
     QByteArray path = folder;
-    if (!path.endsWith('/'))
+    if (!path.isEmpty() && !path.endsWith('/'))
         path += '/';
     path.append(name.data(), qsizetype(name.size()));
     return path;
@@ -156,19 +238,21 @@ Walk walkFolder(const QString& folder, qint64 minimumSize, qint64 limit, const C
     const int rootFd = ::open(Paths::encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rootFd < 0)
         return walk;
+    walk.root = HeldFolder(rootFd);
     struct stat rootStatus;
-    if (::fstat(rootFd, &rootStatus) != 0) {
-        ::close(rootFd);
+    if (::fstat(rootFd, &rootStatus) != 0)
         return walk;
-    }
+    const int listedFd = ::dup(rootFd);
+    if (listedFd < 0)
+        return walk;
     const dev_t device = rootStatus.st_dev;
     const auto& skipped = skippedNameBytes();
     std::set<std::pair<dev_t, ino_t>> linkedInodes;
     ToolFolderEntries reader;
 
     std::vector<WalkFrame> stack;
-    stack.push_back({rootFd, Paths::encoded(folder), {}, 0});
-    reader.read(rootFd, stack.back().entries);
+    stack.push_back({listedFd, QByteArray(), {}, 0}); // paths are kept relative to the root
+    reader.read(listedFd, stack.back().entries);
 
     while (!stack.empty()) {
         WalkFrame& frame = stack.back();
@@ -213,7 +297,7 @@ Walk walkFolder(const QString& folder, qint64 minimumSize, qint64 limit, const C
             continue; // another name of a file already recorded
         walk.bySize[size].push_back(walk.files.size());
         walk.files.push_back({joinedPath(frame.path, entry.name),
-                              Dates::fromUnix(status.st_mtim.tv_sec, status.st_mtim.tv_nsec), size, {}, {}});
+                              Dates::fromUnix(status.st_mtim.tv_sec, status.st_mtim.tv_nsec), size, {}, {}, {}, {}});
     }
     for (WalkFrame& frame : stack)
         ::close(frame.fd);
@@ -226,9 +310,10 @@ void forEachConcurrently(std::vector<size_t>& items, const std::function<void(si
     QtConcurrent::blockingMap(&readerPool(), items, [&work](size_t& item) { work(item); });
 }
 
-File fileOf(const Recorded& recorded)
+File fileOf(const QString& folder, const Recorded& recorded)
 {
-    return File{Paths::decoded(recorded.path.constData(), recorded.path.size()), recorded.modified};
+    return File{Paths::appending(folder, Paths::decoded(recorded.path.constData(), recorded.path.size())),
+                recorded.modified};
 }
 
 } // namespace
@@ -255,7 +340,8 @@ const QSet<QString>& skippedFolders()
 
 Scan find(const QString& folder, qint64 minimumSize, qint64 limit, const CancelFlag& cancel)
 {
-    Walk walk = walkFolder(folder, minimumSize, limit, cancel);
+    const QString root = Paths::normalized(folder);
+    Walk walk = walkFolder(root, minimumSize, limit, cancel);
     Scan scan;
     scan.files = walk.counted;
     scan.isPartial = walk.isPartial;
@@ -263,20 +349,35 @@ Scan find(const QString& folder, qint64 minimumSize, qint64 limit, const CancelF
     if (cancel.isCancelled())
         return stopped;
 
-    // Only sizes that two or more files share are read at all.
+    // Only sizes that two or more files share are read at all, and only files
+    // whose first bytes match another's of their size are digested.
+    std::vector<size_t> toProbe;
     std::vector<std::vector<size_t>> sizeSets;
-    std::vector<size_t> toHead;
     for (auto& [size, items] : walk.bySize) {
         if (items.size() < 2)
             continue;
-        toHead.insert(toHead.end(), items.begin(), items.end());
+        toProbe.insert(toProbe.end(), items.begin(), items.end());
         sizeSets.push_back(std::move(items));
     }
+    walk.bySize.clear();
+    forEachConcurrently(toProbe, [&](size_t item) {
+        if (!cancel.isCancelled())
+            probeStart(walk.root.fd, walk.files[item]);
+    });
+    if (cancel.isCancelled())
+        return stopped;
+
+    std::vector<std::vector<size_t>> probeSets;
+    std::vector<size_t> toHead;
+    for (const std::vector<size_t>& items : sizeSets) {
+        for (std::vector<size_t>& set : equalSets(items, [&](size_t i) -> auto& { return walk.files[i].probe; })) {
+            toHead.insert(toHead.end(), set.begin(), set.end());
+            probeSets.push_back(std::move(set));
+        }
+    }
     forEachConcurrently(toHead, [&](size_t item) {
-        if (cancel.isCancelled())
-            return;
-        Recorded& file = walk.files[item];
-        file.head = digestOf(file.path, std::min(file.size, headSize), headSize);
+        if (!cancel.isCancelled())
+            digestHead(walk.root.fd, walk.files[item]);
     });
     if (cancel.isCancelled())
         return stopped;
@@ -284,7 +385,7 @@ Scan find(const QString& folder, qint64 minimumSize, qint64 limit, const CancelF
     std::vector<std::vector<size_t>> finalSets;
     std::vector<std::vector<size_t>> headSets;
     std::vector<size_t> toDigest;
-    for (const std::vector<size_t>& items : sizeSets) {
+    for (const std::vector<size_t>& items : probeSets) {
         for (std::vector<size_t>& set : equalSets(items, [&](size_t i) -> auto& { return walk.files[i].head; })) {
             if (walk.files[set.front()].size <= headSize) {
                 finalSets.push_back(std::move(set)); // the head digest covered the whole file
@@ -298,10 +399,8 @@ Scan find(const QString& folder, qint64 minimumSize, qint64 limit, const CancelF
     std::sort(toDigest.begin(), toDigest.end(),
               [&](size_t a, size_t b) { return walk.files[a].size > walk.files[b].size; });
     forEachConcurrently(toDigest, [&](size_t item) {
-        if (cancel.isCancelled())
-            return;
-        Recorded& file = walk.files[item];
-        file.full = digestOf(file.path, file.size, std::nullopt);
+        if (!cancel.isCancelled())
+            digestWhole(walk.root.fd, walk.files[item]);
     });
     if (cancel.isCancelled())
         return stopped;
@@ -313,7 +412,7 @@ Scan find(const QString& folder, qint64 minimumSize, qint64 limit, const CancelF
         Group group;
         group.size = walk.files[set.front()].size;
         for (size_t item : set)
-            group.files.append(fileOf(walk.files[item]));
+            group.files.append(fileOf(root, walk.files[item]));
         std::sort(group.files.begin(), group.files.end(), [](const File& a, const File& b) {
             if (a.modified != b.modified)
                 return a.modified < b.modified;
@@ -331,7 +430,15 @@ Scan find(const QString& folder, qint64 minimumSize, qint64 limit, const CancelF
 
 std::optional<QByteArray> digest(const QString& path, qint64 length, std::optional<qint64> limit)
 {
-    return digestOf(Paths::encoded(path), length, limit);
+    const int fd = openRegularFile(AT_FDCWD, Paths::encoded(path));
+    if (fd < 0)
+        return std::nullopt;
+    Sha256 hash;
+    const std::optional<qint64> total = feedHash(fd, hash, 0, limit ? *limit : length + 1);
+    ::close(fd);
+    if (total != length)
+        return std::nullopt;
+    return hash.result();
 }
 
 QString suggestedKeep(const Group& group)

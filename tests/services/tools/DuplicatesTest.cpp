@@ -62,6 +62,11 @@ TEST(Duplicates, NarrowsBySizeThenHeadThenWholeFile)
     // Equal at exactly the head size.
     writeBytes(root + "/head/x.bin", pattern(65'536, 1));
     writeBytes(root + "/head/y.bin", pattern(65'536, 1));
+    // Same first 4 KiB, different before the end of the head: no group.
+    QByteArray early = pattern(30'000, 5);
+    writeBytes(root + "/early/u.bin", early);
+    early[20'000] = char(early[20'000] ^ 1);
+    writeBytes(root + "/early/v.bin", early);
     // Same first 65,536 bytes, different later: no group.
     QByteArray late = pattern(100'000, 2);
     writeBytes(root + "/late/p.bin", late);
@@ -75,7 +80,7 @@ TEST(Duplicates, NarrowsBySizeThenHeadThenWholeFile)
     writeBytes(root + "/alone.bin", pattern(1234, 4));
 
     const Duplicates::Scan scan = Duplicates::find(root, 1, noLimit);
-    EXPECT_EQ(scan.files, 11);
+    EXPECT_EQ(scan.files, 13);
     EXPECT_FALSE(scan.isPartial);
     ASSERT_EQ(scan.groups.size(), 3);
     EXPECT_EQ(scan.groups[0].size, 300'000);
