@@ -46,7 +46,7 @@ quint64 nextRandom(quint64& state)
     return z ^ (z >> 31);
 }
 
-// `size` bytes of a stream that depends only on `seed`, from `offset` on.
+// `size` bytes of a stream that depends only on `seed`.
 void fillRandom(char* bytes, qint64 size, quint64 seed)
 {
     quint64 state = seed;
@@ -324,9 +324,12 @@ void BM_Jdupes(benchmark::State& state)
     measureTool(state, {"jdupes", "-r", "-q", duplicateTree()});
 }
 
+// rmlint takes a virtual disk for a rotational one and then calls fsync on
+// every file to read its extents (about 40 s here); without that it runs as
+// it does on solid-state disks.
 void BM_Rmlint(benchmark::State& state)
 {
-    measureTool(state, {"rmlint", "-T", "df", "-o", "fdupes", duplicateTree()});
+    measureTool(state, {"rmlint", "-T", "df", "--without-fiemap", "-o", "fdupes", duplicateTree()});
 }
 
 // ---------------------------------------------------------------- find in files
