@@ -1,7 +1,9 @@
 #include "platform/ChildProcess.h"
 
+#include <QCoroFuture>
 #include <QCoroProcess>
-#include <QCoroSignal>
+#include <QFuture>
+#include <QPromise>
 #include <QPointer>
 #include <QProcessEnvironment>
 #include <QTimer>
@@ -52,12 +54,23 @@ void ChildProcess::setEnvironmentValue(const QString& name, const QString& value
 
 QCoro::Task<bool> ChildProcess::start()
 {
+    // A program that cannot be run leaves the starting state without ever
+    // running. (Awaiting the signal itself would bind its private tag.)
+    QPromise<void> settled;
+    QFuture<void> settling = settled.future();
+    settled.start();
+    bool isSettled = false;
+    const QMetaObject::Connection watch = QObject::connect(
+        m_process.get(), &QProcess::stateChanged, m_process.get(), [&](QProcess::ProcessState state) {
+            if (state != QProcess::Starting && !isSettled) {
+                isSettled = true;
+                settled.finish();
+            }
+        });
     m_process->start(QIODevice::ReadOnly);
-    // A program that cannot be run leaves the starting state without ever running.
-    while (m_process->state() == QProcess::Starting) {
-        auto changed = qCoro(m_process.get(), &QProcess::stateChanged);
-        co_await changed;
-    }
+    if (m_process->state() == QProcess::Starting)
+        co_await settling;
+    QObject::disconnect(watch);
     co_return m_process->state() == QProcess::Running;
 }
 
