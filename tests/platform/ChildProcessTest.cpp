@@ -11,7 +11,7 @@
 
 namespace {
 
-QCoro::Task<QByteArray> runToEnd(ChildProcess& child)
+QCoro::Task<QByteArray> runChildToEnd(ChildProcess& child)
 {
     auto starting = child.start();
     if (!co_await starting)
@@ -27,14 +27,14 @@ TEST(ChildProcess, RunsAnArgumentListInAFolderWithAnAddedVariable)
     ChildProcess child("/bin/sh", {"-c", "pwd; printf '%s|%s' \"$TOLLIN_CHILD_TEST\" \"$1\"", "sh", "a b; $(x)"});
     child.setWorkingDirectory(folder.path());
     child.setEnvironmentValue("TOLLIN_CHILD_TEST", "yes");
-    EXPECT_EQ(QCoro::waitFor(runToEnd(child)), QFile::encodeName(folder.path()) + "\nyes|a b; $(x)");
+    EXPECT_EQ(QCoro::waitFor(runChildToEnd(child)), QFile::encodeName(folder.path()) + "\nyes|a b; $(x)");
     EXPECT_FALSE(child.isRunning());
 }
 
 TEST(ChildProcess, AProgramThatCannotStartReportsIt)
 {
     ChildProcess child("/nonexistent/tollin-tool", {});
-    EXPECT_EQ(QCoro::waitFor(runToEnd(child)), QByteArray("(not started)"));
+    EXPECT_EQ(QCoro::waitFor(runChildToEnd(child)), QByteArray("(not started)"));
 }
 
 TEST(ChildProcess, TerminatingKillsAProgramThatIgnoresIt)

@@ -1,7 +1,7 @@
 #include "services/tools/BuildJunk.h"
 
 #include "platform/AppPaths.h"
-#include "services/tools/ToolFolderEntries.h"
+#include "services/tools/ListedFolder.h"
 #include "support/Paths.h"
 
 #include <string>
@@ -58,14 +58,6 @@ bool markersBeside(const EncodedRule& rule, int parentFd)
             return true;
     return false;
 }
-
-struct JunkFrame {
-    int fd = -1;
-    QByteArray path;
-    int level = 0; // of the folder's entries: 1 for the starting folder's own
-    std::vector<ToolFolderEntries::Entry> entries;
-    size_t next = 0;
-};
 
 QByteArray joinedJunkPath(const QByteArray& folder, const std::string& name)
 {
@@ -124,40 +116,40 @@ bool matches(const std::optional<QStringList>& markers, const QString& folder)
 QList<Found> find(const QString& folder, int depth)
 {
     QList<Found> found;
-    const QString start = Paths::normalized(folder);
-    const int rootFd = ::open(Paths::encoded(start).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (rootFd < 0)
+    FolderEntries::Buffer buffer;
+    // The open folders from the start down, with their paths; the entries of
+    // the folder at index i are at level i + 1.
+    std::vector<std::unique_ptr<ListedFolder>> stack;
+    std::vector<QByteArray> paths;
+    paths.push_back(Paths::encoded(Paths::normalized(folder)));
+    stack.push_back(std::make_unique<ListedFolder>(paths.back(), buffer));
+    if (!stack.back()->isOpen())
         return found;
 
-    ToolFolderEntries reader;
-    std::vector<JunkFrame> stack;
-    stack.push_back({rootFd, Paths::encoded(start), 1, {}, 0});
-    reader.read(rootFd, stack.back().entries);
-
     while (!stack.empty()) {
-        JunkFrame& frame = stack.back();
-        if (frame.next == frame.entries.size()) {
-            ::close(frame.fd);
+        ListedFolder& listed = *stack.back();
+        if (listed.next == listed.entries.size()) {
             stack.pop_back();
+            paths.pop_back();
             continue;
         }
-        const ToolFolderEntries::Entry& entry = frame.entries[frame.next++];
+        const ListedFolder::Entry& entry = listed.entries[listed.next++];
         if (entry.type != DT_DIR)
             continue; // files, and symbolic links to folders
+        const int level = int(stack.size());
 
-        if (const EncodedRule* rule = ruleNamed(entry.name); rule && markersBeside(*rule, frame.fd)) {
-            const QByteArray path = joinedJunkPath(frame.path, entry.name);
+        QByteArray path = joinedJunkPath(paths.back(), entry.name);
+        if (const EncodedRule* rule = ruleNamed(entry.name); rule && markersBeside(*rule, listed.fd())) {
             found.append(Found{Paths::decoded(path.constData(), path.size()), rule->rule->kind});
             continue;
         }
-        if (entry.name == ".git" || entry.name == "Library" || frame.level >= depth)
+        if (entry.name == ".git" || entry.name == "Library" || level >= depth)
             continue;
-        const int fd = ::openat(frame.fd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
+        auto child = std::make_unique<ListedFolder>(path, buffer, O_NOFOLLOW);
+        if (!child->isOpen())
             continue;
-        JunkFrame child{fd, joinedJunkPath(frame.path, entry.name), frame.level + 1, {}, 0};
-        reader.read(fd, child.entries);
         stack.push_back(std::move(child));
+        paths.push_back(std::move(path));
     }
     return found;
 }

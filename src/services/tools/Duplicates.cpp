@@ -1,7 +1,7 @@
 #include "services/tools/Duplicates.h"
 
 #include "platform/Sha256.h"
-#include "services/tools/ToolFolderEntries.h"
+#include "services/tools/ListedFolder.h"
 #include "support/Dates.h"
 #include "support/Paths.h"
 
@@ -216,74 +216,68 @@ struct Walk {
     bool isPartial = false;
 };
 
-struct WalkFrame {
-    int fd = -1;
-    QByteArray path;
-    std::vector<ToolFolderEntries::Entry> entries;
-    size_t next = 0;
-};
-
-QByteArray joinedPath(const QByteArray& folder, const std::string& name)
+QByteArray joinedPath(const QByteArray& folder, QByteArrayView name)
 {
     QByteArray path = folder;
     if (!path.isEmpty() && !path.endsWith('/'))
         path += '/';
-    path.append(name.data(), qsizetype(name.size()));
+    path.append(name);
     return path;
 }
 
 Walk walkFolder(const QString& folder, qint64 minimumSize, qint64 limit, const CancelFlag& cancel)
 {
     Walk walk;
-    const int rootFd = ::open(Paths::encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const QByteArray rootPath = Paths::encoded(folder);
+    const int rootFd = ::open(rootPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (rootFd < 0)
         return walk;
     walk.root = HeldFolder(rootFd);
     struct stat rootStatus;
     if (::fstat(rootFd, &rootStatus) != 0)
         return walk;
-    const int listedFd = ::dup(rootFd);
-    if (listedFd < 0)
-        return walk;
     const dev_t device = rootStatus.st_dev;
     const auto& skipped = skippedNameBytes();
     std::set<std::pair<dev_t, ino_t>> linkedInodes;
-    ToolFolderEntries reader;
+    FolderEntries::Buffer buffer;
 
-    std::vector<WalkFrame> stack;
-    stack.push_back({listedFd, QByteArray(), {}, 0}); // paths are kept relative to the root
-    reader.read(listedFd, stack.back().entries);
+    // The open folders from the root down, each with the path below the root
+    // (which files are recorded by) and its listing.
+    std::vector<std::unique_ptr<ListedFolder>> stack;
+    std::vector<QByteArray> relativePaths;
+    stack.push_back(std::make_unique<ListedFolder>(rootPath, buffer));
+    relativePaths.push_back(QByteArray());
+    if (!stack.back()->isOpen())
+        return walk;
 
     while (!stack.empty()) {
-        WalkFrame& frame = stack.back();
-        if (frame.next == frame.entries.size()) {
-            ::close(frame.fd);
+        ListedFolder& listed = *stack.back();
+        const QByteArray& relative = relativePaths.back();
+        if (listed.next == listed.entries.size()) {
             stack.pop_back();
+            relativePaths.pop_back();
             continue;
         }
-        const ToolFolderEntries::Entry& entry = frame.entries[frame.next++];
+        const ListedFolder::Entry& entry = listed.entries[listed.next++];
         if (skipped.contains(entry.name) || entry.name.front() == '.')
             continue;
 
         if (entry.type == DT_DIR) {
-            const int fd = ::openat(frame.fd, entry.name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-            if (fd < 0)
-                continue;
+            QByteArray childRelative = joinedPath(relative, QByteArrayView(entry.name.data(), qsizetype(entry.name.size())));
+            auto child = std::make_unique<ListedFolder>(joinedPath(rootPath, childRelative), buffer,
+                                                        O_NOFOLLOW);
             struct stat status;
-            if (::fstat(fd, &status) != 0 || status.st_dev != device) {
-                ::close(fd); // another volume mounted inside the tree
-                continue;
-            }
-            WalkFrame child{fd, joinedPath(frame.path, entry.name), {}, 0};
-            reader.read(fd, child.entries);
-            stack.push_back(std::move(child)); // `frame` is not used past this point
+            if (!child->isOpen() || ::fstat(child->fd(), &status) != 0 || status.st_dev != device)
+                continue; // unreadable, vanished, or another volume mounted inside the tree
+            stack.push_back(std::move(child)); // `listed` and `entry` are not used past this point
+            relativePaths.push_back(std::move(childRelative));
             continue;
         }
         if (entry.type != DT_REG)
             continue;
 
         struct stat status;
-        if (::fstatat(frame.fd, entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
+        if (::fstatat(listed.fd(), entry.name.c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode))
             continue;
         ++walk.counted;
         if (walk.counted >= limit || cancel.isCancelled()) {
@@ -296,11 +290,9 @@ Walk walkFolder(const QString& folder, qint64 minimumSize, qint64 limit, const C
         if (status.st_nlink > 1 && !linkedInodes.insert({status.st_dev, status.st_ino}).second)
             continue; // another name of a file already recorded
         walk.bySize[size].push_back(walk.files.size());
-        walk.files.push_back({joinedPath(frame.path, entry.name),
+        walk.files.push_back({joinedPath(relative, QByteArrayView(entry.name.data(), qsizetype(entry.name.size()))),
                               Dates::fromUnix(status.st_mtim.tv_sec, status.st_mtim.tv_nsec), size, {}, {}, {}, {}});
     }
-    for (WalkFrame& frame : stack)
-        ::close(frame.fd);
     return walk;
 }
 

@@ -16,7 +16,7 @@ struct TreemapCase {
     QList<QRectF> expected;
 };
 
-void expectRects(const QList<QRectF>& actual, const QList<QRectF>& expected, const char* name)
+void expectTreemapRects(const QList<QRectF>& actual, const QList<QRectF>& expected, const char* name)
 {
     ASSERT_EQ(actual.size(), expected.size()) << name;
     for (qsizetype i = 0; i < expected.size(); ++i) {
@@ -56,7 +56,7 @@ TEST(TreemapLayout, LaysOutRowsAlongTheShorterSide)
          {QRectF(6, 20, 4.0 / 3, 3), QRectF(6 + 4.0 / 3, 20, 8.0 / 3, 3)}},
     };
     for (const TreemapCase& c : cases)
-        expectRects(Treemap::layout(c.weights, c.in), c.expected, c.name);
+        expectTreemapRects(Treemap::layout(c.weights, c.in), c.expected, c.name);
 }
 
 TEST(TreemapLayout, DegenerateInputsYieldEmptyRectangles)

@@ -11,7 +11,7 @@
 namespace {
 
 // The found folders as "relative path: kind", sorted.
-QStringList describe(const QList<BuildJunk::Found>& found, const QString& root)
+QStringList describeJunk(const QList<BuildJunk::Found>& found, const QString& root)
 {
     QStringList lines;
     for (const BuildJunk::Found& item : found)
@@ -43,7 +43,7 @@ TEST(BuildJunk, FindsRuleFoldersWithTheirMarkers)
         modules -> web/node_modules
         linked/node_modules -> ../web/node_modules
     )");
-    EXPECT_EQ(describe(BuildJunk::find(tree.root(), 7), tree.root()),
+    EXPECT_EQ(describeJunk(BuildJunk::find(tree.root(), 7), tree.root()),
               (QStringList{
                   "app/build: Gradle",
                   "plain/dist/node_modules: npm",
@@ -63,10 +63,10 @@ TEST(BuildJunk, LooksDownToTheDepthAndNoFurther)
         a/b/c/d/e/f/g/node_modules/
         x/y/node_modules/
     )");
-    EXPECT_EQ(describe(BuildJunk::find(tree.root(), 7), tree.root()),
+    EXPECT_EQ(describeJunk(BuildJunk::find(tree.root(), 7), tree.root()),
               (QStringList{"1/2/3/4/5/6/node_modules: npm", "x/y/node_modules: npm"}));
-    EXPECT_EQ(describe(BuildJunk::find(tree.root(), 2), tree.root()), QStringList{});
-    EXPECT_EQ(describe(BuildJunk::find(tree.root(), 3), tree.root()), QStringList{"x/y/node_modules: npm"});
+    EXPECT_EQ(describeJunk(BuildJunk::find(tree.root(), 2), tree.root()), QStringList{});
+    EXPECT_EQ(describeJunk(BuildJunk::find(tree.root(), 3), tree.root()), QStringList{"x/y/node_modules: npm"});
 }
 
 TEST(BuildJunk, ReportsNormalisedPaths)

@@ -1,5 +1,6 @@
 #include "services/tools/ContentSearch.h"
 
+#include "TestFiles.h"
 #include "TreeBuilder.h"
 
 #include <QCoroTask>
@@ -14,15 +15,12 @@
 
 namespace {
 
-using ContentSearch::Options;
-using ContentSearch::Tools;
-
-const Tools withGit{QStringLiteral("/usr/bin/git"), QStringLiteral("/usr/bin/rg")};
-const Tools withRipgrep{std::nullopt, QStringLiteral("/usr/bin/rg")};
-const Tools withGrep{std::nullopt, std::nullopt};
+const ContentSearch::Tools searchWithGit{QStringLiteral("/usr/bin/git"), QStringLiteral("/usr/bin/rg")};
+const ContentSearch::Tools searchWithRipgrep{std::nullopt, QStringLiteral("/usr/bin/rg")};
+const ContentSearch::Tools searchWithGrep{std::nullopt, std::nullopt};
 
 // One delivery as the callback saw it.
-struct Delivery {
+struct SearchDelivery {
     QList<ContentSearch::FileMatches> found;
     bool isDone = false;
 
@@ -35,11 +33,11 @@ struct Delivery {
     }
 };
 
-QList<Delivery> search(const QString& query, const QString& folder, const Tools& tools, Options options = {},
+QList<SearchDelivery> runSearch(const QString& query, const QString& folder, const ContentSearch::Tools& tools, ContentSearch::Options options = {},
                        bool inRepository = false, const CancelFlag& cancel = {},
-                       std::function<void(const Delivery&)> onDelivery = {})
+                       std::function<void(const SearchDelivery&)> onDelivery = {})
 {
-    QList<Delivery> deliveries;
+    QList<SearchDelivery> deliveries;
     const auto update = [&](const QList<ContentSearch::FileMatches>& found, bool isDone) {
         deliveries.append({found, isDone});
         if (onDelivery)
@@ -50,15 +48,15 @@ QList<Delivery> search(const QString& query, const QString& folder, const Tools&
 }
 
 // The deliveries as (matches, isDone) pairs.
-QList<std::pair<qsizetype, bool>> shape(const QList<Delivery>& deliveries)
+QList<std::pair<qsizetype, bool>> deliveryShape(const QList<SearchDelivery>& deliveries)
 {
     QList<std::pair<qsizetype, bool>> pairs;
-    for (const Delivery& delivery : deliveries)
+    for (const SearchDelivery& delivery : deliveries)
         pairs.append({delivery.matchCount(), delivery.isDone});
     return pairs;
 }
 
-QString lines(int count, const QString& text)
+QString repeatedLines(int count, const QString& text)
 {
     QString result;
     for (int i = 0; i < count; ++i)
@@ -66,17 +64,9 @@ QString lines(int count, const QString& text)
     return result;
 }
 
-void writeText(const QString& path, const QString& text)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(text.toUtf8());
-}
-
 // A stand-in search tool: a shell script that prints what it is given,
 // whatever its arguments.
-QString scriptTool(const TempTree& tree, const QString& name, const QByteArray& body)
+QString stubSearchTool(const TempTree& tree, const QString& name, const QByteArray& body)
 {
     const QString path = tree.path(name);
     QFile file(path);
@@ -89,39 +79,39 @@ QString scriptTool(const TempTree& tree, const QString& name, const QByteArray& 
 
 TEST(ContentSearchCommand, ChoosesTheToolAndItsArguments)
 {
-    const Options fixed{false, false};
-    const Options regexCase{true, true};
+    const ContentSearch::Options fixed{false, false};
+    const ContentSearch::Options regexCase{true, true};
     const QString folder = QStringLiteral("/any");
     const struct {
         const char* name;
         QString query;
-        Options options;
+        ContentSearch::Options options;
         bool inRepository;
-        Tools tools;
+        ContentSearch::Tools tools;
         ContentSearch::Command expected;
     } cases[] = {
         {"git grep, fixed, lower case",
-         "error", fixed, true, withGit,
+         "error", fixed, true, searchWithGit,
          {"/usr/bin/git",
           {"-c", "core.quotepath=off", "grep", "-n", "-I", "-z", "--untracked", "--no-color", "-F", "-i", "-e", "error",
            "--", "."}}},
         {"git grep, regex, match case",
-         "err.r", regexCase, true, withGit,
+         "err.r", regexCase, true, searchWithGit,
          {"/usr/bin/git",
           {"-c", "core.quotepath=off", "grep", "-n", "-I", "-z", "--untracked", "--no-color", "-E", "-e", "err.r", "--",
            "."}}},
         {"a capital letter searches case-sensitively",
-         "Error", fixed, true, withGit,
+         "Error", fixed, true, searchWithGit,
          {"/usr/bin/git",
           {"-c", "core.quotepath=off", "grep", "-n", "-I", "-z", "--untracked", "--no-color", "-F", "-e", "Error", "--",
            "."}}},
         {"ripgrep outside a repository",
-         "error", fixed, false, withGit,
+         "error", fixed, false, searchWithGit,
          {"/usr/bin/rg",
           {"--line-number", "--no-heading", "--null", "--color", "never", "--max-columns", "400", "--fixed-strings",
            "--ignore-case", "-e", "error", "."}}},
         {"ripgrep in a repository without git, regex, with a capital",
-         "-Error", Options{true, false}, true, withRipgrep,
+         "-Error", ContentSearch::Options{true, false}, true, searchWithRipgrep,
          {"/usr/bin/rg",
           {"--line-number", "--no-heading", "--null", "--color", "never", "--max-columns", "400", "--case-sensitive",
            "-e", "-Error", "."}}},
@@ -132,7 +122,7 @@ TEST(ContentSearchCommand, ChoosesTheToolAndItsArguments)
 
 TEST(ContentSearchCommand, GrepSkipsTheGeneratedFolders)
 {
-    const ContentSearch::Command command = ContentSearch::command("todo", "/any", {}, false, withGrep);
+    const ContentSearch::Command command = ContentSearch::command("todo", "/any", {}, false, searchWithGrep);
     EXPECT_EQ(command.tool, "/usr/bin/grep");
     QStringList expected{"-r", "-n", "-I", "--null", "-F", "-i"};
     for (const char* name : {"node_modules", ".git", "build", "dist", ".next", ".nuxt", "DerivedData", ".build", "Pods",
@@ -142,7 +132,7 @@ TEST(ContentSearchCommand, GrepSkipsTheGeneratedFolders)
     EXPECT_EQ(command.arguments, expected);
     EXPECT_EQ(ContentSearch::skippedFolders().size(), 16);
 
-    const ContentSearch::Command regex = ContentSearch::command("T.do", "/any", Options{true, false}, true, withGrep);
+    const ContentSearch::Command regex = ContentSearch::command("T.do", "/any", ContentSearch::Options{true, false}, true, searchWithGrep);
     EXPECT_EQ(regex.arguments.mid(0, 6), (QStringList{"-r", "-n", "-I", "--null", "-E", "--exclude-dir=node_modules"}));
 }
 
@@ -188,11 +178,11 @@ TEST(ContentSearchParse, CutsLongLinesToFourHundredCharacters)
 TEST(ContentSearchRun, StreamsBatchesOfFiftyAndEndsWithOneFinalDelivery)
 {
     TempTree tree;
-    writeText(tree.path("fifty.txt"), lines(50, "a needle here"));
-    writeText(tree.path("more/many.txt"), lines(120, "haystack"));
+    writeFile(tree.path("fifty.txt"), repeatedLines(50, "a needle here").toUtf8());
+    writeFile(tree.path("more/many.txt"), repeatedLines(120, "haystack").toUtf8());
 
-    const QList<Delivery> exactly = search("needle", tree.root(), withRipgrep);
-    EXPECT_EQ(shape(exactly), (QList<std::pair<qsizetype, bool>>{{50, false}, {50, true}}));
+    const QList<SearchDelivery> exactly = runSearch("needle", tree.root(), searchWithRipgrep);
+    EXPECT_EQ(deliveryShape(exactly), (QList<std::pair<qsizetype, bool>>{{50, false}, {50, true}}));
     ASSERT_EQ(exactly.last().found.size(), 1);
     const ContentSearch::FileMatches& file = exactly.last().found.first();
     EXPECT_EQ(file.path, "fifty.txt");
@@ -200,21 +190,21 @@ TEST(ContentSearchRun, StreamsBatchesOfFiftyAndEndsWithOneFinalDelivery)
     EXPECT_EQ(file.matches.first(), (ContentSearch::Match{1, "a needle here"}));
     EXPECT_EQ(file.matches.last().line, 50);
 
-    const QList<Delivery> batches = search("haystack", tree.root(), withRipgrep);
-    EXPECT_EQ(shape(batches), (QList<std::pair<qsizetype, bool>>{{50, false}, {100, false}, {120, true}}));
+    const QList<SearchDelivery> batches = runSearch("haystack", tree.root(), searchWithRipgrep);
+    EXPECT_EQ(deliveryShape(batches), (QList<std::pair<qsizetype, bool>>{{50, false}, {100, false}, {120, true}}));
     EXPECT_EQ(batches.last().found.first().path, "more/many.txt");
 
-    EXPECT_EQ(shape(search("absent", tree.root(), withRipgrep)), (QList<std::pair<qsizetype, bool>>{{0, true}}));
+    EXPECT_EQ(deliveryShape(runSearch("absent", tree.root(), searchWithRipgrep)), (QList<std::pair<qsizetype, bool>>{{0, true}}));
 }
 
 TEST(ContentSearchRun, StopsTheToolAtTwoThousandMatches)
 {
     TempTree tree;
-    writeText(tree.path("a.txt"), lines(2500, "match"));
-    writeText(tree.path("b.txt"), lines(2500, "match"));
+    writeFile(tree.path("a.txt"), repeatedLines(2500, "match").toUtf8());
+    writeFile(tree.path("b.txt"), repeatedLines(2500, "match").toUtf8());
     QElapsedTimer timer;
     timer.start();
-    const QList<Delivery> deliveries = search("match", tree.root(), withRipgrep);
+    const QList<SearchDelivery> deliveries = runSearch("match", tree.root(), searchWithRipgrep);
     ASSERT_FALSE(deliveries.isEmpty());
     EXPECT_EQ(deliveries.last().matchCount(), 2000);
     EXPECT_TRUE(deliveries.last().isDone);
@@ -235,7 +225,7 @@ TEST(ContentSearchRun, SearchesWithGitGrepAndGrep)
     git.start("git", {"init", "-q"});
     ASSERT_TRUE(git.waitForFinished());
 
-    const auto paths = [](const QList<Delivery>& deliveries) {
+    const auto paths = [](const QList<SearchDelivery>& deliveries) {
         QStringList result;
         for (const auto& file : deliveries.last().found)
             result.append(file.path);
@@ -243,27 +233,27 @@ TEST(ContentSearchRun, SearchesWithGitGrepAndGrep)
         return result;
     };
     // git grep finds untracked files too.
-    const QList<Delivery> viaGit = search("needle", tree.root(), withGit, {}, true);
+    const QList<SearchDelivery> viaGit = runSearch("needle", tree.root(), searchWithGit, {}, true);
     EXPECT_EQ(paths(viaGit), (QStringList{"node_modules/c.txt", "src/a.txt", "with space/d.txt"}));
 
-    const QList<Delivery> viaGrep = search("needle", tree.root(), withGrep);
+    const QList<SearchDelivery> viaGrep = runSearch("needle", tree.root(), searchWithGrep);
     EXPECT_EQ(paths(viaGrep), (QStringList{"src/a.txt", "with space/d.txt"}));
     EXPECT_EQ(viaGrep.last().found.size(), 2);
 
     // A query that begins with a hyphen is searched for, not read as an option.
-    EXPECT_EQ(paths(search("-needle", tree.root(), withRipgrep)), QStringList{"with space/d.txt"});
-    EXPECT_EQ(paths(search("-needle", tree.root(), withGrep)), QStringList{"with space/d.txt"});
+    EXPECT_EQ(paths(runSearch("-needle", tree.root(), searchWithRipgrep)), QStringList{"with space/d.txt"});
+    EXPECT_EQ(paths(runSearch("-needle", tree.root(), searchWithGrep)), QStringList{"with space/d.txt"});
     // Case: lower case finds any case; a capital only itself.
-    EXPECT_EQ(paths(search("Needle", tree.root(), withGrep)), QStringList{"src/a.txt"});
+    EXPECT_EQ(paths(runSearch("Needle", tree.root(), searchWithGrep)), QStringList{"src/a.txt"});
 }
 
 TEST(ContentSearchRun, GroupsLinesByFileInOrderOfFirstArrival)
 {
     TempTree tree;
-    const QString tool = scriptTool(tree, "tool",
+    const QString tool = stubSearchTool(tree, "tool",
                                     R"(printf 'b\0001:one\r\na\0002:two\nnoise\nb\0003:three\n')" "\n"
                                     R"(printf 'env\0004:%s' "$GIT_OPTIONAL_LOCKS")");
-    const QList<Delivery> deliveries = search("x", tree.root(), Tools{std::nullopt, tool});
+    const QList<SearchDelivery> deliveries = runSearch("x", tree.root(), ContentSearch::Tools{std::nullopt, tool});
     ASSERT_EQ(deliveries.size(), 1);
     const QList<ContentSearch::FileMatches>& found = deliveries.first().found;
     ASSERT_EQ(found.size(), 3);
@@ -286,21 +276,21 @@ TEST(ContentSearchRun, CancellingStopsTheToolAndStillDeliversOnce)
     ASSERT_TRUE(data.open(QIODevice::WriteOnly));
     data.write(output);
     data.close();
-    const QString tool = scriptTool(tree, "slow", "cat \"$(dirname \"$0\")/output\"\nexec sleep 30");
+    const QString tool = stubSearchTool(tree, "slow", "cat \"$(dirname \"$0\")/output\"\nexec sleep 30");
     CancelFlag cancel;
     QElapsedTimer timer;
     timer.start();
-    const QList<Delivery> deliveries =
-        search("x", tree.root(), Tools{std::nullopt, tool}, {}, false, cancel, [&](const Delivery&) { cancel.cancel(); });
+    const QList<SearchDelivery> deliveries =
+        runSearch("x", tree.root(), ContentSearch::Tools{std::nullopt, tool}, {}, false, cancel, [&](const SearchDelivery&) { cancel.cancel(); });
     EXPECT_LT(timer.elapsed(), 10'000);
-    EXPECT_EQ(shape(deliveries), (QList<std::pair<qsizetype, bool>>{{50, false}, {60, true}}));
+    EXPECT_EQ(deliveryShape(deliveries), (QList<std::pair<qsizetype, bool>>{{50, false}, {60, true}}));
 }
 
 TEST(ContentSearchRun, AToolThatCannotStartDeliversNothingOnce)
 {
     TempTree tree;
-    const QList<Delivery> deliveries = search("x", tree.root(), Tools{std::nullopt, tree.path("missing-rg")});
-    EXPECT_EQ(shape(deliveries), (QList<std::pair<qsizetype, bool>>{{0, true}}));
+    const QList<SearchDelivery> deliveries = runSearch("x", tree.root(), ContentSearch::Tools{std::nullopt, tree.path("missing-rg")});
+    EXPECT_EQ(deliveryShape(deliveries), (QList<std::pair<qsizetype, bool>>{{0, true}}));
 }
 
 } // namespace

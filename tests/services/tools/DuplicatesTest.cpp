@@ -1,5 +1,6 @@
 #include "services/tools/Duplicates.h"
 
+#include "TestFiles.h"
 #include "TreeBuilder.h"
 
 #include <QCryptographicHash>
@@ -15,18 +16,10 @@
 
 namespace {
 
-constexpr qint64 noLimit = 300'000;
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
-    ASSERT_EQ(file.write(bytes), bytes.size());
-}
+constexpr qint64 duplicateNoLimit = 300'000;
 
 // `size` bytes of a pattern that depends on `seed`.
-QByteArray pattern(qint64 size, int seed)
+QByteArray duplicatePattern(qint64 size, int seed)
 {
     QByteArray bytes(size, Qt::Uninitialized);
     quint32 state = quint32(seed) * 2654435761u + 1;
@@ -37,13 +30,13 @@ QByteArray pattern(qint64 size, int seed)
     return bytes;
 }
 
-void setModified(const QString& path, qint64 secondsSince1970)
+void setDuplicateModified(const QString& path, qint64 secondsSince1970)
 {
     const struct timespec times[2] = {{secondsSince1970, 0}, {secondsSince1970, 0}};
     ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, AT_SYMLINK_NOFOLLOW), 0);
 }
 
-QStringList namesOf(const Duplicates::Group& group, const QString& root)
+QStringList duplicateNames(const Duplicates::Group& group, const QString& root)
 {
     QStringList names;
     for (const Duplicates::File& file : group.files)
@@ -56,30 +49,30 @@ TEST(Duplicates, NarrowsBySizeThenHeadThenWholeFile)
     TempTree tree;
     const QString root = tree.root();
     // Equal small files: the head digest covers them whole.
-    writeBytes(root + "/small/a.txt", "0123456789");
-    writeBytes(root + "/small/deep/er/b.txt", "0123456789");
-    writeBytes(root + "/small/c.txt", "9876543210"); // same size, other content
+    writeFile(root + "/small/a.txt", "0123456789");
+    writeFile(root + "/small/deep/er/b.txt", "0123456789");
+    writeFile(root + "/small/c.txt", "9876543210"); // same size, other content
     // Equal at exactly the head size.
-    writeBytes(root + "/head/x.bin", pattern(65'536, 1));
-    writeBytes(root + "/head/y.bin", pattern(65'536, 1));
+    writeFile(root + "/head/x.bin", duplicatePattern(65'536, 1));
+    writeFile(root + "/head/y.bin", duplicatePattern(65'536, 1));
     // Same first 4 KiB, different before the end of the head: no group.
-    QByteArray early = pattern(30'000, 5);
-    writeBytes(root + "/early/u.bin", early);
+    QByteArray early = duplicatePattern(30'000, 5);
+    writeFile(root + "/early/u.bin", early);
     early[20'000] = char(early[20'000] ^ 1);
-    writeBytes(root + "/early/v.bin", early);
+    writeFile(root + "/early/v.bin", early);
     // Same first 65,536 bytes, different later: no group.
-    QByteArray late = pattern(100'000, 2);
-    writeBytes(root + "/late/p.bin", late);
+    QByteArray late = duplicatePattern(100'000, 2);
+    writeFile(root + "/late/p.bin", late);
     late[90'000] = char(late[90'000] ^ 1);
-    writeBytes(root + "/late/q.bin", late);
+    writeFile(root + "/late/q.bin", late);
     // Equal past the head.
-    writeBytes(root + "/big/1.bin", pattern(300'000, 3));
-    writeBytes(root + "/big/2.bin", pattern(300'000, 3));
-    writeBytes(root + "/big/3.bin", pattern(300'000, 3));
+    writeFile(root + "/big/1.bin", duplicatePattern(300'000, 3));
+    writeFile(root + "/big/2.bin", duplicatePattern(300'000, 3));
+    writeFile(root + "/big/3.bin", duplicatePattern(300'000, 3));
     // A size nobody else has.
-    writeBytes(root + "/alone.bin", pattern(1234, 4));
+    writeFile(root + "/alone.bin", duplicatePattern(1234, 4));
 
-    const Duplicates::Scan scan = Duplicates::find(root, 1, noLimit);
+    const Duplicates::Scan scan = Duplicates::find(root, 1, duplicateNoLimit);
     EXPECT_EQ(scan.files, 13);
     EXPECT_FALSE(scan.isPartial);
     ASSERT_EQ(scan.groups.size(), 3);
@@ -87,7 +80,7 @@ TEST(Duplicates, NarrowsBySizeThenHeadThenWholeFile)
     EXPECT_EQ(scan.groups[0].files.size(), 3);
     EXPECT_EQ(scan.groups[1].size, 65'536);
     EXPECT_EQ(scan.groups[2].size, 10);
-    QStringList small = namesOf(scan.groups[2], root);
+    QStringList small = duplicateNames(scan.groups[2], root);
     small.sort();
     EXPECT_EQ(small, (QStringList{"small/a.txt", "small/deep/er/b.txt"}));
 }
@@ -106,12 +99,12 @@ TEST(Duplicates, PassesOverSkippedHiddenLinkedAndOtherNames)
         linked-folder -> Build
     )");
     const QString root = tree.root();
-    const Duplicates::Scan scan = Duplicates::find(root, 1, noLimit);
+    const Duplicates::Scan scan = Duplicates::find(root, 1, duplicateNoLimit);
     EXPECT_EQ(scan.files, 2); // Build/inside.txt and kept.txt
     ASSERT_EQ(scan.groups.size(), 1);
-    EXPECT_EQ(namesOf(scan.groups[0], root).size(), 2);
-    EXPECT_TRUE(namesOf(scan.groups[0], root).contains("Build/inside.txt"));
-    EXPECT_TRUE(namesOf(scan.groups[0], root).contains("kept.txt"));
+    EXPECT_EQ(duplicateNames(scan.groups[0], root).size(), 2);
+    EXPECT_TRUE(duplicateNames(scan.groups[0], root).contains("Build/inside.txt"));
+    EXPECT_TRUE(duplicateNames(scan.groups[0], root).contains("kept.txt"));
 }
 
 TEST(Duplicates, HardLinksToOneFileAreNotAPair)
@@ -119,23 +112,23 @@ TEST(Duplicates, HardLinksToOneFileAreNotAPair)
     TempTree tree("a.txt = twins\nc.txt = other");
     const QString root = tree.root();
     ASSERT_EQ(::link(QFile::encodeName(root + "/a.txt").constData(), QFile::encodeName(root + "/b.txt").constData()), 0);
-    EXPECT_TRUE(Duplicates::find(root, 1, noLimit).groups.isEmpty());
+    EXPECT_TRUE(Duplicates::find(root, 1, duplicateNoLimit).groups.isEmpty());
 
     tree.add("d.txt = twins");
-    const Duplicates::Scan scan = Duplicates::find(root, 1, noLimit);
+    const Duplicates::Scan scan = Duplicates::find(root, 1, duplicateNoLimit);
     ASSERT_EQ(scan.groups.size(), 1);
     EXPECT_EQ(scan.groups[0].files.size(), 2); // one name of the linked file, and d.txt
-    EXPECT_TRUE(namesOf(scan.groups[0], root).contains("d.txt"));
+    EXPECT_TRUE(duplicateNames(scan.groups[0], root).contains("d.txt"));
 }
 
 TEST(Duplicates, MinimumSizeDecidesWhetherEmptyFilesAreCompared)
 {
     TempTree tree("e1\ne2\nsub/e3\nfull.txt = x");
-    const Duplicates::Scan counted = Duplicates::find(tree.root(), 1, noLimit);
+    const Duplicates::Scan counted = Duplicates::find(tree.root(), 1, duplicateNoLimit);
     EXPECT_EQ(counted.files, 4);
     EXPECT_TRUE(counted.groups.isEmpty());
 
-    const Duplicates::Scan all = Duplicates::find(tree.root(), 0, noLimit);
+    const Duplicates::Scan all = Duplicates::find(tree.root(), 0, duplicateNoLimit);
     ASSERT_EQ(all.groups.size(), 1);
     EXPECT_EQ(all.groups[0].size, 0);
     EXPECT_EQ(all.groups[0].files.size(), 3);
@@ -145,7 +138,7 @@ TEST(Duplicates, StopsAtTheLimitAndWhenCancelled)
 {
     TempTree tree;
     for (int i = 0; i < 50; ++i)
-        writeBytes(tree.path(QStringLiteral("f%1.txt").arg(i)), "same content");
+        writeFile(tree.path(QStringLiteral("f%1.txt").arg(i)), "same content");
 
     const Duplicates::Scan limited = Duplicates::find(tree.root(), 1, 10);
     EXPECT_TRUE(limited.isPartial);
@@ -155,14 +148,14 @@ TEST(Duplicates, StopsAtTheLimitAndWhenCancelled)
 
     CancelFlag cancel;
     cancel.cancel();
-    const Duplicates::Scan cancelled = Duplicates::find(tree.root(), 1, noLimit, cancel);
+    const Duplicates::Scan cancelled = Duplicates::find(tree.root(), 1, duplicateNoLimit, cancel);
     EXPECT_TRUE(cancelled.isPartial);
     EXPECT_TRUE(cancelled.groups.isEmpty());
 }
 
 TEST(Duplicates, AFolderThatCannotBeOpenedGivesAnEmptyCompleteScan)
 {
-    const Duplicates::Scan scan = Duplicates::find(QStringLiteral("/nonexistent/tollin-duplicates"), 1, noLimit);
+    const Duplicates::Scan scan = Duplicates::find(QStringLiteral("/nonexistent/tollin-duplicates"), 1, duplicateNoLimit);
     EXPECT_EQ(scan, (Duplicates::Scan{{}, 0, false}));
 }
 
@@ -171,26 +164,26 @@ TEST(Duplicates, OrdersGroupsByWastedSpaceAndFilesByAge)
     TempTree tree;
     const QString root = tree.root();
     for (const char* name : {"m/a", "m/b", "m/c"})
-        writeBytes(root + "/" + name, pattern(1'000'000, 7)); // wastes 2,000,000
+        writeFile(root + "/" + name, duplicatePattern(1'000'000, 7)); // wastes 2,000,000
     for (const char* name : {"l/a", "l/b"})
-        writeBytes(root + "/" + name, pattern(1'500'000, 8)); // wastes 1,500,000
+        writeFile(root + "/" + name, duplicatePattern(1'500'000, 8)); // wastes 1,500,000
     for (const char* name : {"t1/x", "t1/y"})
-        writeBytes(root + "/" + name, pattern(500, 9)); // 500 each: ties broken by path, descending
+        writeFile(root + "/" + name, duplicatePattern(500, 9)); // 500 each: ties broken by path, descending
     for (const char* name : {"t2/x", "t2/y"})
-        writeBytes(root + "/" + name, pattern(500, 10));
-    setModified(root + "/m/a", 3000);
-    setModified(root + "/m/b", 1000);
-    setModified(root + "/m/c", 1000);
+        writeFile(root + "/" + name, duplicatePattern(500, 10));
+    setDuplicateModified(root + "/m/a", 3000);
+    setDuplicateModified(root + "/m/b", 1000);
+    setDuplicateModified(root + "/m/c", 1000);
     for (const char* name : {"t1/x", "t1/y", "t2/x", "t2/y"})
-        setModified(root + "/" + name, 5000);
+        setDuplicateModified(root + "/" + name, 5000);
 
-    const Duplicates::Scan scan = Duplicates::find(root, 1, noLimit);
+    const Duplicates::Scan scan = Duplicates::find(root, 1, duplicateNoLimit);
     ASSERT_EQ(scan.groups.size(), 4);
-    EXPECT_EQ(namesOf(scan.groups[0], root), (QStringList{"m/b", "m/c", "m/a"}));
+    EXPECT_EQ(duplicateNames(scan.groups[0], root), (QStringList{"m/b", "m/c", "m/a"}));
     EXPECT_EQ(scan.groups[0].wasted(), 2'000'000);
     EXPECT_EQ(scan.groups[1].size, 1'500'000);
-    EXPECT_EQ(namesOf(scan.groups[2], root), (QStringList{"t2/x", "t2/y"}));
-    EXPECT_EQ(namesOf(scan.groups[3], root), (QStringList{"t1/x", "t1/y"}));
+    EXPECT_EQ(duplicateNames(scan.groups[2], root), (QStringList{"t2/x", "t2/y"}));
+    EXPECT_EQ(duplicateNames(scan.groups[3], root), (QStringList{"t1/x", "t1/y"}));
     EXPECT_EQ(scan.groups[0].files[1].modified, QDateTime::fromSecsSinceEpoch(1000, Qt::UTC));
 }
 
@@ -226,8 +219,8 @@ TEST(Duplicates, GivesNoDigestForAFileItCannotReadWhole)
 {
     TempTree tree;
     const QString path = tree.path("data.bin");
-    const QByteArray bytes = pattern(200'000, 11);
-    writeBytes(path, bytes);
+    const QByteArray bytes = duplicatePattern(200'000, 11);
+    writeFile(path, bytes);
     const QByteArray whole = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256);
     const QByteArray head = QCryptographicHash::hash(bytes.left(65'536), QCryptographicHash::Sha256);
 
@@ -250,9 +243,9 @@ TEST(Duplicates, AFileThatCannotBeOpenedJoinsNoGroup)
         GTEST_SKIP() << "permissions do not stop the superuser";
     TempTree tree("a.txt = same\nb.txt = same\nc.txt = same");
     ASSERT_EQ(::chmod(QFile::encodeName(tree.path("c.txt")).constData(), 0), 0);
-    const Duplicates::Scan scan = Duplicates::find(tree.root(), 1, noLimit);
+    const Duplicates::Scan scan = Duplicates::find(tree.root(), 1, duplicateNoLimit);
     ASSERT_EQ(scan.groups.size(), 1);
-    EXPECT_EQ(namesOf(scan.groups[0], tree.root()), (QStringList{"a.txt", "b.txt"}));
+    EXPECT_EQ(duplicateNames(scan.groups[0], tree.root()), (QStringList{"a.txt", "b.txt"}));
 }
 
 } // namespace

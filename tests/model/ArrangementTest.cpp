@@ -1,0 +1,147 @@
+#include "model/Arrangement.h"
+
+#include "support/Dates.h"
+
+#include "ItemNames.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+FileItem entry(const QString& name, bool folder = false, std::optional<qint64> size = std::nullopt,
+               const QDateTime& modified = Dates::distantPast(), const QString& kind = {})
+{
+    FileItem item;
+    item.url = QStringLiteral("/f/") + name;
+    item.destination = item.url;
+    item.name = name;
+    item.isFolder = folder;
+    item.size = folder ? std::nullopt : size;
+    item.modified = modified;
+    item.kind = kind.isEmpty() ? (folder ? QStringLiteral("Folder") : QStringLiteral("Document")) : kind;
+    return item;
+}
+
+QDateTime day(int d)
+{
+    return QDateTime(QDate(2024, 5, d), QTime(12, 0), Qt::UTC);
+}
+
+TEST(Arrangement, SortsByKeyWithFoldersFirstInBothDirections)
+{
+    const QList<FileItem> items{
+        entry("b.txt", false, 10, day(3), "Text"), entry("Zeta", true, {}, day(1)), entry("a10.txt", false, 5, day(2), "Image"),
+        entry("a2.txt", false, std::nullopt, day(5), "Text"), entry("alpha", true, {}, day(4)),
+    };
+    struct Case {
+        SortKey key;
+        bool ascending;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {SortKey::name, true, {"alpha", "Zeta", "a2.txt", "a10.txt", "b.txt"}},
+        {SortKey::name, false, {"Zeta", "alpha", "b.txt", "a10.txt", "a2.txt"}},
+        {SortKey::size, true, {"Zeta", "alpha", "a2.txt", "a10.txt", "b.txt"}},
+        {SortKey::size, false, {"Zeta", "alpha", "b.txt", "a10.txt", "a2.txt"}},
+        {SortKey::modified, true, {"Zeta", "alpha", "a10.txt", "b.txt", "a2.txt"}},
+        {SortKey::modified, false, {"alpha", "Zeta", "a2.txt", "b.txt", "a10.txt"}},
+        // Equal kinds keep their input order in both directions.
+        {SortKey::kind, true, {"Zeta", "alpha", "a10.txt", "b.txt", "a2.txt"}},
+        {SortKey::kind, false, {"Zeta", "alpha", "b.txt", "a2.txt", "a10.txt"}},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(names(Arrangement::sorted(items, c.key, c.ascending)), c.expected)
+            << SortKeys::rawValue(c.key).toStdString() << " " << c.ascending;
+}
+
+TEST(Arrangement, PropertySortIsATotalOrder)
+{
+    const QList<FileItem> items{
+        entry("none-b"), entry("text-b2"), entry("num-10"), entry("text-a"), entry("num-2"), entry("none-a"),
+        entry("nan"), entry("text-b1"), entry("dir", true),
+    };
+    Arrangement::PropertySortValues values{
+        {"/f/text-b2", PropertyValue::SortValue::text("b")},
+        {"/f/num-10", PropertyValue::SortValue::number(10)},
+        {"/f/text-a", PropertyValue::SortValue::text("a")},
+        {"/f/num-2", PropertyValue::SortValue::number(2)},
+        {"/f/nan", PropertyValue::SortValue::number(std::nan(""))},
+        {"/f/text-b1", PropertyValue::SortValue::text("B")},
+        {"/f/dir", PropertyValue::SortValue::number(1)},
+    };
+    // Numbers before texts ascending; texts that collate alike ("b", "B") fall
+    // back to the name; a NaN sorts as the text "nan"; items without a value
+    // come last, by name, in both directions; folders first.
+    EXPECT_EQ(names(Arrangement::sorted(items, values, true)),
+              (QStringList{"dir", "num-2", "num-10", "text-a", "text-b1", "text-b2", "nan", "none-a", "none-b"}));
+    EXPECT_EQ(names(Arrangement::sorted(items, values, false)),
+              (QStringList{"dir", "nan", "text-b1", "text-b2", "text-a", "num-10", "num-2", "none-a", "none-b"}));
+    // No values at all: the name order, whatever the direction.
+    EXPECT_EQ(names(Arrangement::sorted(items, Arrangement::PropertySortValues{}, false)),
+              names(Arrangement::sorted(items, SortKey::name, true)));
+}
+
+TEST(Arrangement, ManyCollatingEqualTextsSortSafely)
+{
+    QList<FileItem> items;
+    Arrangement::PropertySortValues values;
+    for (int i = 0; i < 2000; ++i) {
+        const QString name = QStringLiteral("item%1").arg(i);
+        items.append(entry(name));
+        const QString text = (i % 3 == 0) ? QStringLiteral("e\u0301") : (i % 3 == 1 ? QStringLiteral("\u00e9") : QStringLiteral("E\u0301"));
+        values.insert(QStringLiteral("/f/") + name, PropertyValue::SortValue::text(text));
+    }
+    const auto result = Arrangement::sorted(items, values, true);
+    EXPECT_EQ(result.size(), items.size());
+}
+
+TEST(Arrangement, ArrangedHonoursOrderKeepingAndDateGrouping)
+{
+    const QList<FileItem> items{entry("b", false, 1, day(1)), entry("dir", true, {}, day(2)), entry("a", false, 1, day(3))};
+    Arrangement arrangement;
+    arrangement.keepsOrder = true;
+    EXPECT_EQ(names(arrangement.arranged(items)), (QStringList{"b", "dir", "a"}));
+    arrangement.keepsOrder = false;
+    arrangement.groupByDate = true;
+    arrangement.key = SortKey::size;
+    EXPECT_EQ(names(arrangement.arranged(items)), (QStringList{"a", "dir", "b"}));
+}
+
+TEST(Arrangement, FilterAndIgnoredPaths)
+{
+    QList<FileItem> items{entry("report.pdf"), entry("build", true), entry("notes.md"), entry("readme.txt")};
+    items[1].url = QStringLiteral("/repo/build");
+    items[2].url = QStringLiteral("/repo/build/sub/notes.md");
+    Arrangement arrangement;
+    EXPECT_EQ(arrangement.filtered(items), items);
+
+    arrangement.filter = QStringLiteral("rep");
+    EXPECT_EQ(names(arrangement.filtered(items)), (QStringList{"report.pdf"}));
+
+    arrangement.filter = QString();
+    arrangement.ignored = IgnoredPaths{QStringLiteral("/repo"), {QStringLiteral("/repo/build"), QStringLiteral("/repo")}};
+    // An ignored folder hides everything below it; the root itself is never tested.
+    EXPECT_EQ(names(arrangement.filtered(items)), (QStringList{"report.pdf", "readme.txt"}));
+}
+
+TEST(Arrangement, HeadingsAndPositions)
+{
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    EXPECT_TRUE(Arrangement::headings({}, now).isEmpty());
+    const QList<FileItem> items{entry("a", false, 1, now), entry("b", false, 1, now), entry("c", false, 1, now.addYears(-3))};
+    const auto headings = Arrangement::headings(items, now);
+    ASSERT_EQ(headings.size(), 2);
+    EXPECT_EQ(headings.value(0).count, 2);
+    EXPECT_EQ(headings.value(2).count, 1);
+    EXPECT_NE(headings.value(0).title, headings.value(2).title);
+
+    QList<FileItem> twice{entry("x"), entry("y"), entry("x")};
+    const auto positions = Arrangement::positions(twice);
+    EXPECT_EQ(positions.value("/f/x"), 0);
+    EXPECT_EQ(positions.value("/f/y"), 1);
+}
+
+} // namespace

@@ -1,0 +1,241 @@
+#include "model/PaneState.h"
+
+#include "platform/UserDefaults.h"
+#include "support/Clock.h"
+
+#include "PaneTestSupport.h"
+#include "EventLoop.h"
+#include "ManualDelay.h"
+#include "TreeBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+
+namespace {
+
+class PaneStateLoadingTest : public ::testing::Test {
+protected:
+    void SetUp() override { UserDefaults::shared().removeAll(); }
+    void TearDown() override { Clock::setMonotonicForTesting({}); Clock::setNowForTesting({}); }
+};
+
+TEST_F(PaneStateLoadingTest, LoadsAndArrangesItsFolder)
+{
+    TempTree tree(QStringLiteral("b.txt\nA/\na.txt\n.hidden"));
+    PaneState pane(tree.root() + QStringLiteral("/"));
+    EXPECT_EQ(pane.url(), tree.root());
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(names(pane.items()), (QStringList{"A", "a.txt", "b.txt"}));
+    EXPECT_EQ(pane.unsortedItems().size(), 3);
+    EXPECT_EQ(pane.positions().value(tree.path(QStringLiteral("a.txt"))), 1);
+    EXPECT_FALSE(pane.error().has_value());
+
+    pane.setShowHidden(true);
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(pane.items().size(), 4);
+}
+
+TEST_F(PaneStateLoadingTest, OnlyTheLatestLoadPublishes)
+{
+    TempTree tree(QStringLiteral("one/\none/x.txt\ntwo/\ntwo/y.txt"));
+    PaneState pane(tree.path(QStringLiteral("one")));
+    pane.navigate(tree.path(QStringLiteral("two")));
+    ASSERT_TRUE(loaded(pane));
+    drainEvents(100);
+    EXPECT_EQ(names(pane.items()), QStringList{"y.txt"});
+    EXPECT_FALSE(pane.isLoading());
+}
+
+TEST_F(PaneStateLoadingTest, AFailedReadShowsTheErrorAndALaterReadClearsIt)
+{
+    TempTree tree(QStringLiteral("gone/\ngone/a.txt"));
+    PaneState pane(tree.path(QStringLiteral("gone")));
+    ASSERT_TRUE(loaded(pane));
+    pane.setSelection({tree.path(QStringLiteral("gone/a.txt"))});
+    pane.setCursor(tree.path(QStringLiteral("gone/a.txt")));
+
+    QDir(tree.path(QStringLiteral("gone"))).removeRecursively();
+    pane.load(pane.selection(), false);
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(pane.error(), QStringLiteral("The folder “gone” doesn’t exist."));
+    EXPECT_TRUE(pane.items().isEmpty());
+    EXPECT_TRUE(pane.selection().isEmpty());
+    EXPECT_FALSE(pane.cursor().has_value());
+
+    tree.add(QStringLiteral("gone/b.txt"));
+    pane.load({}, false);
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_FALSE(pane.error().has_value());
+    EXPECT_EQ(names(pane.items()), QStringList{"b.txt"});
+}
+
+TEST_F(PaneStateLoadingTest, AFolderReplacedByAFileIsAnError)
+{
+    TempTree tree(QStringLiteral("x/"));
+    PaneState pane(tree.path(QStringLiteral("x")));
+    ASSERT_TRUE(loaded(pane));
+    QDir().rmdir(tree.path(QStringLiteral("x")));
+    tree.add(QStringLiteral("x = now a file"));
+    pane.load({}, false);
+    ASSERT_TRUE(loaded(pane));
+    ASSERT_TRUE(pane.error().has_value());
+    EXPECT_TRUE(pane.items().isEmpty());
+}
+
+TEST_F(PaneStateLoadingTest, ReloadKeepsOnlyListedSelectionAndMovesTheCursor)
+{
+    TempTree tree(QStringLiteral("a.txt\nb.txt\nc.txt"));
+    PaneState pane(tree.root());
+    ASSERT_TRUE(loaded(pane));
+    const QString a = tree.path(QStringLiteral("a.txt")), b = tree.path(QStringLiteral("b.txt")), c = tree.path(QStringLiteral("c.txt"));
+
+    pane.setCursor(a);
+    QFile::remove(a);
+    pane.load({a, c}, false);
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(pane.selection(), QSet<QString>{c});
+    EXPECT_EQ(pane.cursor(), c); // the old cursor is no longer selected
+    EXPECT_EQ(pane.anchor(), c);
+
+    pane.load({b, c}, false);
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(pane.cursor(), c); // still selected: stays
+
+    pane.load({}, false);
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_FALSE(pane.cursor().has_value());
+}
+
+TEST_F(PaneStateLoadingTest, RevealSelectsListedItemsAndStartsRename)
+{
+    TempTree tree(QStringLiteral("a.txt\nb.txt"));
+    PaneState pane(tree.root());
+    ASSERT_TRUE(loaded(pane));
+    tree.add(QStringLiteral("\"new folder/\""));
+    pane.reveal({tree.path(QStringLiteral("new folder/")), QStringLiteral("/elsewhere/x")}, true);
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(pane.selection(), QSet<QString>{tree.path(QStringLiteral("new folder"))});
+    EXPECT_EQ(pane.renaming(), tree.path(QStringLiteral("new folder")));
+    EXPECT_TRUE(pane.pendingSelection().isEmpty());
+    EXPECT_FALSE(pane.pendingRename().has_value());
+
+    // The renamed item disappears: the inline rename ends.
+    QDir().rmdir(tree.path(QStringLiteral("new folder")));
+    pane.load(pane.selection(), false);
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_FALSE(pane.renaming().has_value());
+
+    // A pending rename of an item that is not listed is dropped.
+    pane.reveal({QStringLiteral("/elsewhere/y")}, true);
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_FALSE(pane.renaming().has_value());
+    EXPECT_FALSE(pane.pendingRename().has_value());
+}
+
+TEST_F(PaneStateLoadingTest, SortChangedDuringALoadArrangesAgain)
+{
+    TempTree tree(QStringLiteral("a.txt size=10\nb.txt size=30\nc.txt size=20"));
+    PaneState pane(tree.root());
+    pane.sort(SortKey::size); // while the first load runs
+    ASSERT_TRUE(loaded(pane));
+    drainEvents(50);
+    EXPECT_EQ(names(pane.items()), (QStringList{"b.txt", "c.txt", "a.txt"}));
+}
+
+TEST_F(PaneStateLoadingTest, FolderChangesScheduleOneDebouncedReload)
+{
+    ManualDelays delays;
+    TempTree tree(QStringLiteral("a.txt"));
+    // Each load takes 400 ms on the pane's monotonic clock.
+    std::chrono::steady_clock::time_point fake{};
+    int calls = 0;
+    Clock::setMonotonicForTesting([&] { return fake + std::chrono::milliseconds(400 * (calls++ % 2)); });
+    PaneState pane(tree.root());
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(pane.lastLoadTime(), std::chrono::milliseconds(400));
+
+    auto* reload = delays.made().first();
+    for (int i = 0; i < 10; ++i)
+        tree.add(QStringLiteral("new%1.txt").arg(i));
+    ASSERT_TRUE(waitUntil([&] { return reload->isPending(); }));
+    drainEvents(100);
+    EXPECT_EQ(reload->delay(), std::chrono::milliseconds(1200));
+    reload->fire();
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(pane.items().size(), 11);
+
+    // A quick folder waits the minimum.
+    Clock::setMonotonicForTesting({});
+    pane.load({}, false);
+    ASSERT_TRUE(loaded(pane));
+    tree.add(QStringLiteral("more.txt"));
+    ASSERT_TRUE(waitUntil([&] { return reload->isPending(); }));
+    EXPECT_EQ(reload->delay(), PaneState::minimumReloadDelay);
+}
+
+TEST_F(PaneStateLoadingTest, CloudWindowPollsEverySecond)
+{
+    ManualDelays delays;
+    TempTree tree(QStringLiteral("a.txt"));
+    PaneState pane(tree.root());
+    ASSERT_TRUE(loaded(pane));
+    auto* reload = delays.made().first();
+    EXPECT_FALSE(reload->isPending()); // no transfer, no window: nothing scheduled
+
+    pane.followCloudChanges();
+    ASSERT_TRUE(loaded(pane));
+    ASSERT_TRUE(reload->isPending());
+    EXPECT_EQ(reload->delay(), std::chrono::milliseconds(1000));
+
+    // After the window has passed, the next publication schedules nothing.
+    const QDateTime later = QDateTime::currentDateTimeUtc().addSecs(21);
+    Clock::setNowForTesting([later] { return later; });
+    reload->fire();
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_FALSE(reload->isPending());
+}
+
+TEST_F(PaneStateLoadingTest, NewFolderAppliesRememberedModeButColumnsStay)
+{
+    TempTree tree(QStringLiteral("docs/\npics/\npics/a.jpg\npics/b.png\npics/c.jpg"));
+    PaneState pane(tree.path(QStringLiteral("docs")));
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(pane.viewMode(), ViewPreferences::shared().defaultMode());
+
+    pane.navigate(tree.path(QStringLiteral("pics")));
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(pane.viewMode(), ViewMode::grid); // mostly pictures
+
+    pane.goBack();
+    ASSERT_TRUE(loaded(pane));
+    pane.setViewMode(ViewMode::columns);
+    pane.navigate(tree.path(QStringLiteral("pics")));
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(pane.viewMode(), ViewMode::columns);
+
+    // Reloading never changes the view mode.
+    pane.setViewMode(ViewMode::list);
+    pane.load({}, false);
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(pane.viewMode(), ViewMode::list);
+}
+
+TEST_F(PaneStateLoadingTest, UnchangedReloadNotifiesOnlyLoadingAndHeadings)
+{
+    TempTree tree(QStringLiteral("a.txt\nb.txt"));
+    PaneState pane(tree.root());
+    ASSERT_TRUE(loaded(pane));
+    QSignalSpy items(&pane, &PaneState::itemsChanged);
+    QSignalSpy unsorted(&pane, &PaneState::unsortedItemsChanged);
+    QSignalSpy headings(&pane, &PaneState::headingsChanged);
+    pane.load({}, false);
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(items.count(), 0);
+    EXPECT_EQ(unsorted.count(), 0);
+    EXPECT_EQ(headings.count(), 1);
+}
+
+} // namespace
