@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qcoro-qt6-dev
   # Finder tags are binary property lists
   libplist-dev
+  # SHA-256 with the processor's SHA instructions (duplicate finder)
+  libssl-dev
   # note pages: Markdown, the web view, math
   libcmark-gfm-dev libcmark-gfm-extensions-dev qt6-webengine-dev libjs-katex fonts-katex
   # tests and benchmarks
@@ -19,7 +21,7 @@ packages=(
   # display and session bus for GUI tests
   xvfb xauth dbus dbus-x11 libxkbcommon-x11-0 fonts-dejavu-core
   # reference tools for the benchmarks
-  fd-find gdu fzf cmark-gfm
+  fd-find gdu fzf cmark-gfm jdupes rmlint
 )
 
 # The diagram script of note pages: Mermaid from npm, pinned, in a folder the build reads.

@@ -12,6 +12,10 @@ class Git : public QObject {
 public:
     static Git& shared();
 
+    // The git program to run, found once on PATH; nothing when git is not
+    // installed (git features are then off). Any thread.
+    static std::optional<QString> executable();
+
     // The last status read for the repository holding `folder`; nothing
     // outside a repository or before the first read.
     std::optional<RepoStatus> status(const QString& folder) const;

@@ -1,0 +1,277 @@
+#include "services/tools/ContentSearch.h"
+
+#include "platform/ChildProcess.h"
+#include "services/git/Git.h"
+#include "support/Paths.h"
+
+#include <QHash>
+#include <QStandardPaths>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <limits>
+
+namespace ContentSearch {
+namespace {
+
+const QString grepPath = QStringLiteral("/usr/bin/grep");
+
+// Bytes of one output line that are kept; the rest of a longer line is
+// dropped before decoding (a match's text keeps only its first characters).
+constexpr qsizetype lineByteLimit = 256 * 1024;
+
+QString cutToTextLimit(QString text)
+{
+    if (text.size() > textLimit) {
+        QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+        qsizetype end = 0;
+        for (int count = 0; count < textLimit; ++count) {
+            const qsizetype next = graphemes.toNextBoundary();
+            if (next < 0)
+                break;
+            end = next;
+        }
+        text.truncate(end);
+    }
+    qsizetype start = 0;
+    qsizetype stop = text.size();
+    const auto isBlank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < stop && isBlank(text.at(start)))
+        ++start;
+    while (stop > start && isBlank(text.at(stop - 1)))
+        --stop;
+    return text.mid(start, stop - start);
+}
+
+// The output of one search: lines split, parsed and grouped by file, with
+// the deliveries the caller sees.
+class SearchOutput {
+public:
+    SearchOutput(QString folder, Update update) : m_folder(std::move(folder)), m_update(std::move(update)) {}
+
+    // Takes more output; false once the match limit is reached, after which
+    // nothing more is read.
+    bool feed(const QByteArray& bytes)
+    {
+        const char* data = bytes.constData();
+        const qsizetype size = bytes.size();
+        qsizetype start = 0;
+        while (!m_stopped && start < size) {
+            const char* end = std::find_if(data + start, data + size, [](char c) { return c == '\n' || c == '\r'; });
+            const qsizetype stop = end - data;
+            append(data + start, stop - start);
+            if (stop == size)
+                break;
+            takeLine();
+            start = stop + 1;
+        }
+        return !m_stopped;
+    }
+
+    // The output has ended: an unterminated last line still counts.
+    void endOfOutput()
+    {
+        if (!m_stopped)
+            takeLine();
+    }
+
+    // The final delivery; made once.
+    void finish()
+    {
+        if (m_finished)
+            return;
+        m_finished = true;
+        m_update(m_results, true);
+    }
+
+    bool isFinished() const { return m_finished; }
+
+private:
+    void append(const char* data, qsizetype length)
+    {
+        const qsizetype room = lineByteLimit - m_line.size();
+        m_line.append(data, std::min(length, std::max<qsizetype>(room, 0)));
+    }
+
+    void takeLine()
+    {
+        if (m_line.isEmpty())
+            return; // between the two characters of "\r\n", or a blank line
+        const QString line = QString::fromUtf8(m_line);
+        m_line.clear();
+        std::optional<ParsedLine> parsed = parse(line);
+        if (!parsed)
+            return;
+        const auto known = m_index.constFind(parsed->path);
+        if (known != m_index.constEnd()) {
+            m_results[*known].matches.append(Match{parsed->line, std::move(parsed->text)});
+        } else {
+            m_index.insert(parsed->path, m_results.size());
+            m_results.append(FileMatches{Paths::normalized(Paths::appending(m_folder, parsed->path)), parsed->path,
+                                         {Match{parsed->line, std::move(parsed->text)}}});
+        }
+        if (m_total == matchLimit - 1) {
+            m_stopped = true;
+            return;
+        }
+        ++m_total;
+        if (++m_pending == batchSize) {
+            m_update(m_results, false);
+            m_pending = 0;
+        }
+    }
+
+    QString m_folder;
+    Update m_update;
+    QList<FileMatches> m_results;
+    QHash<QString, qsizetype> m_index;
+    QByteArray m_line;
+    int m_total = 0;
+    int m_pending = 0;
+    bool m_stopped = false;
+    bool m_finished = false;
+};
+
+} // namespace
+
+std::optional<QString> ripgrep()
+{
+    static const std::optional<QString> path = []() -> std::optional<QString> {
+        const QString found = QStandardPaths::findExecutable(QStringLiteral("rg"));
+        if (found.isEmpty())
+            return std::nullopt;
+        return found;
+    }();
+    return path;
+}
+
+Tools Tools::installed()
+{
+    return Tools{Git::executable(), ContentSearch::ripgrep()};
+}
+
+const QStringList& skippedFolders()
+{
+    static const QStringList names{
+        QStringLiteral("node_modules"), QStringLiteral(".git"),     QStringLiteral("build"),
+        QStringLiteral("dist"),         QStringLiteral(".next"),    QStringLiteral(".nuxt"),
+        QStringLiteral("DerivedData"),  QStringLiteral(".build"),   QStringLiteral("Pods"),
+        QStringLiteral("target"),       QStringLiteral(".venv"),    QStringLiteral("venv"),
+        QStringLiteral("__pycache__"),  QStringLiteral(".gradle"),  QStringLiteral(".cache"),
+        QStringLiteral("coverage"),
+    };
+    return names;
+}
+
+Command command(const QString& query, const QString& folder, const Options& options, bool inRepository,
+                const Tools& tools)
+{
+    Q_UNUSED(folder);
+    const bool ignoresCase = !options.matchCase && query.toLower() == query;
+
+    if (inRepository && tools.git) {
+        QStringList arguments{QStringLiteral("-c"),  QStringLiteral("core.quotepath=off"),
+                              QStringLiteral("grep"), QStringLiteral("-n"),
+                              QStringLiteral("-I"),   QStringLiteral("-z"),
+                              QStringLiteral("--untracked"), QStringLiteral("--no-color")};
+        arguments << (options.regex ? QStringLiteral("-E") : QStringLiteral("-F"));
+        if (ignoresCase)
+            arguments << QStringLiteral("-i");
+        arguments << QStringLiteral("-e") << query << QStringLiteral("--") << QStringLiteral(".");
+        return {*tools.git, arguments};
+    }
+
+    if (tools.ripgrep) {
+        QStringList arguments{QStringLiteral("--line-number"), QStringLiteral("--no-heading"),
+                              QStringLiteral("--null"),        QStringLiteral("--color"),
+                              QStringLiteral("never"),         QStringLiteral("--max-columns"),
+                              QString::number(textLimit)};
+        if (!options.regex)
+            arguments << QStringLiteral("--fixed-strings");
+        arguments << (ignoresCase ? QStringLiteral("--ignore-case") : QStringLiteral("--case-sensitive"));
+        arguments << QStringLiteral("-e") << query << QStringLiteral(".");
+        return {*tools.ripgrep, arguments};
+    }
+
+    QStringList arguments{QStringLiteral("-r"), QStringLiteral("-n"), QStringLiteral("-I"), QStringLiteral("--null")};
+    arguments << (options.regex ? QStringLiteral("-E") : QStringLiteral("-F"));
+    if (ignoresCase)
+        arguments << QStringLiteral("-i");
+    for (const QString& name : skippedFolders())
+        arguments << QStringLiteral("--exclude-dir=") + name;
+    arguments << QStringLiteral("-e") << query << QStringLiteral(".");
+    return {grepPath, arguments};
+}
+
+std::optional<ParsedLine> parse(QStringView line)
+{
+    const qsizetype nul = line.indexOf(QChar(0));
+    if (nul < 0)
+        return std::nullopt;
+    QStringView path = line.left(nul);
+    if (path.startsWith(u"./"))
+        path = path.mid(2);
+
+    const QStringView rest = line.mid(nul + 1);
+    qsizetype separator = -1;
+    for (qsizetype i = 0; i < rest.size(); ++i) {
+        if (rest[i] == QChar(0) || rest[i] == u':') {
+            separator = i;
+            break;
+        }
+    }
+    if (separator <= 0)
+        return std::nullopt;
+
+    qint64 number = 0;
+    for (qsizetype i = 0; i < separator; ++i) {
+        const QChar c = rest[i];
+        if (c < u'0' || c > u'9')
+            return std::nullopt;
+        if (number > (std::numeric_limits<qint64>::max() - 9) / 10)
+            return std::nullopt;
+        number = number * 10 + (c.unicode() - u'0');
+    }
+    return ParsedLine{path.toString(), number, cutToTextLimit(rest.mid(separator + 1).toString())};
+}
+
+QCoro::Task<> run(QString query, QString folder, Options options, bool inRepository, Update update,
+                  CancelFlag cancel, Tools tools)
+{
+    const Command chosen = command(query, folder, options, inRepository, tools);
+    ChildProcess child(chosen.tool, chosen.arguments);
+    child.setWorkingDirectory(folder);
+    child.setEnvironmentValue(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
+
+    auto starting = child.start();
+    const bool started = co_await starting;
+    if (!started) {
+        update({}, true);
+        co_return;
+    }
+    child.terminateWhenCancelled(cancel);
+
+    SearchOutput output(folder, std::move(update));
+    QProcess& process = child.process();
+    const auto readMore = [&] {
+        if (output.isFinished())
+            return;
+        if (!output.feed(process.readAllStandardOutput())) {
+            // The match limit: stop the tool, drop what it has not yet said.
+            child.terminate();
+            output.finish();
+        }
+    };
+    const QMetaObject::Connection reading = QObject::connect(&process, &QProcess::readyReadStandardOutput, readMore);
+
+    auto exiting = child.exited();
+    co_await exiting;
+    QObject::disconnect(reading);
+    if (!output.isFinished()) {
+        readMore();
+        output.endOfOutput();
+        output.finish();
+    }
+}
+
+} // namespace ContentSearch

@@ -1,0 +1,296 @@
+#include "services/tools/ContentSearch.h"
+
+#include "TestFiles.h"
+#include "TreeBuilder.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+const ContentSearch::Tools searchWithGit{QStringLiteral("/usr/bin/git"), QStringLiteral("/usr/bin/rg")};
+const ContentSearch::Tools searchWithRipgrep{std::nullopt, QStringLiteral("/usr/bin/rg")};
+const ContentSearch::Tools searchWithGrep{std::nullopt, std::nullopt};
+
+// One delivery as the callback saw it.
+struct SearchDelivery {
+    QList<ContentSearch::FileMatches> found;
+    bool isDone = false;
+
+    qsizetype matchCount() const
+    {
+        qsizetype count = 0;
+        for (const auto& file : found)
+            count += file.matches.size();
+        return count;
+    }
+};
+
+QList<SearchDelivery> runSearch(const QString& query, const QString& folder, const ContentSearch::Tools& tools, ContentSearch::Options options = {},
+                       bool inRepository = false, const CancelFlag& cancel = {},
+                       std::function<void(const SearchDelivery&)> onDelivery = {})
+{
+    QList<SearchDelivery> deliveries;
+    const auto update = [&](const QList<ContentSearch::FileMatches>& found, bool isDone) {
+        deliveries.append({found, isDone});
+        if (onDelivery)
+            onDelivery(deliveries.last());
+    };
+    QCoro::waitFor(ContentSearch::run(query, folder, options, inRepository, update, cancel, tools));
+    return deliveries;
+}
+
+// The deliveries as (matches, isDone) pairs.
+QList<std::pair<qsizetype, bool>> deliveryShape(const QList<SearchDelivery>& deliveries)
+{
+    QList<std::pair<qsizetype, bool>> pairs;
+    for (const SearchDelivery& delivery : deliveries)
+        pairs.append({delivery.matchCount(), delivery.isDone});
+    return pairs;
+}
+
+QString repeatedLines(int count, const QString& text)
+{
+    QString result;
+    for (int i = 0; i < count; ++i)
+        result += text + u'\n';
+    return result;
+}
+
+// A stand-in search tool: a shell script that prints what it is given,
+// whatever its arguments.
+QString stubSearchTool(const TempTree& tree, const QString& name, const QByteArray& body)
+{
+    const QString path = tree.path(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\n" + body + "\n");
+    file.close();
+    ::chmod(QFile::encodeName(path).constData(), 0755);
+    return path;
+}
+
+TEST(ContentSearchCommand, ChoosesTheToolAndItsArguments)
+{
+    const ContentSearch::Options fixed{false, false};
+    const ContentSearch::Options regexCase{true, true};
+    const QString folder = QStringLiteral("/any");
+    const struct {
+        const char* name;
+        QString query;
+        ContentSearch::Options options;
+        bool inRepository;
+        ContentSearch::Tools tools;
+        ContentSearch::Command expected;
+    } cases[] = {
+        {"git grep, fixed, lower case",
+         "error", fixed, true, searchWithGit,
+         {"/usr/bin/git",
+          {"-c", "core.quotepath=off", "grep", "-n", "-I", "-z", "--untracked", "--no-color", "-F", "-i", "-e", "error",
+           "--", "."}}},
+        {"git grep, regex, match case",
+         "err.r", regexCase, true, searchWithGit,
+         {"/usr/bin/git",
+          {"-c", "core.quotepath=off", "grep", "-n", "-I", "-z", "--untracked", "--no-color", "-E", "-e", "err.r", "--",
+           "."}}},
+        {"a capital letter searches case-sensitively",
+         "Error", fixed, true, searchWithGit,
+         {"/usr/bin/git",
+          {"-c", "core.quotepath=off", "grep", "-n", "-I", "-z", "--untracked", "--no-color", "-F", "-e", "Error", "--",
+           "."}}},
+        {"ripgrep outside a repository",
+         "error", fixed, false, searchWithGit,
+         {"/usr/bin/rg",
+          {"--line-number", "--no-heading", "--null", "--color", "never", "--max-columns", "400", "--fixed-strings",
+           "--ignore-case", "-e", "error", "."}}},
+        {"ripgrep in a repository without git, regex, with a capital",
+         "-Error", ContentSearch::Options{true, false}, true, searchWithRipgrep,
+         {"/usr/bin/rg",
+          {"--line-number", "--no-heading", "--null", "--color", "never", "--max-columns", "400", "--case-sensitive",
+           "-e", "-Error", "."}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ContentSearch::command(c.query, folder, c.options, c.inRepository, c.tools), c.expected) << c.name;
+}
+
+TEST(ContentSearchCommand, GrepSkipsTheGeneratedFolders)
+{
+    const ContentSearch::Command command = ContentSearch::command("todo", "/any", {}, false, searchWithGrep);
+    EXPECT_EQ(command.tool, "/usr/bin/grep");
+    QStringList expected{"-r", "-n", "-I", "--null", "-F", "-i"};
+    for (const char* name : {"node_modules", ".git", "build", "dist", ".next", ".nuxt", "DerivedData", ".build", "Pods",
+                             "target", ".venv", "venv", "__pycache__", ".gradle", ".cache", "coverage"})
+        expected << QStringLiteral("--exclude-dir=") + name;
+    expected << "-e" << "todo" << ".";
+    EXPECT_EQ(command.arguments, expected);
+    EXPECT_EQ(ContentSearch::skippedFolders().size(), 16);
+
+    const ContentSearch::Command regex = ContentSearch::command("T.do", "/any", ContentSearch::Options{true, false}, true, searchWithGrep);
+    EXPECT_EQ(regex.arguments.mid(0, 6), (QStringList{"-r", "-n", "-I", "--null", "-E", "--exclude-dir=node_modules"}));
+}
+
+TEST(ContentSearchParse, ReadsMatchLinesOfEveryTool)
+{
+    using P = ContentSearch::ParsedLine;
+    const QString nul(QChar(0));
+    const struct {
+        const char* name;
+        QString line;
+        std::optional<P> expected;
+    } cases[] = {
+        {"grep", "./src/a.txt" + nul + "12:  some text\t", P{"src/a.txt", 12, "some text"}},
+        {"git grep", "src/a.txt" + nul + "12" + nul + "  some text", P{"src/a.txt", 12, "some text"}},
+        {"a colon in the text", "a" + nul + "3:key: value", P{"a", 3, "key: value"}},
+        {"a NUL after the number in ripgrep text", "a" + nul + "3:x" + nul + "y", P{"a", 3, "x" + nul + "y"}},
+        {"no NUL", "src/a.txt:12:text", std::nullopt},
+        {"nothing before the separator", "a" + nul + ":text", std::nullopt},
+        {"not a number", "a" + nul + "1x:text", std::nullopt},
+        {"no separator", "a" + nul + "12", std::nullopt},
+        {"a notice", "rg: ./x: Permission denied", std::nullopt},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ContentSearch::parse(c.line), c.expected) << c.name;
+}
+
+TEST(ContentSearchParse, CutsLongLinesToFourHundredCharacters)
+{
+    const QString nul(QChar(0));
+    const auto parsed = ContentSearch::parse("f" + nul + "1:" + QString(600, u'x'));
+    ASSERT_TRUE(parsed);
+    EXPECT_EQ(parsed->text.size(), 400);
+
+    // Characters as the user sees them: a letter with a combining accent is one.
+    QString accented;
+    for (int i = 0; i < 500; ++i)
+        accented += QStringLiteral("e\u0301");
+    const auto graphemes = ContentSearch::parse("f" + nul + "1:" + accented);
+    ASSERT_TRUE(graphemes);
+    EXPECT_EQ(graphemes->text, accented.left(800));
+}
+
+TEST(ContentSearchRun, StreamsBatchesOfFiftyAndEndsWithOneFinalDelivery)
+{
+    TempTree tree;
+    writeFile(tree.path("fifty.txt"), repeatedLines(50, "a needle here").toUtf8());
+    writeFile(tree.path("more/many.txt"), repeatedLines(120, "haystack").toUtf8());
+
+    const QList<SearchDelivery> exactly = runSearch("needle", tree.root(), searchWithRipgrep);
+    EXPECT_EQ(deliveryShape(exactly), (QList<std::pair<qsizetype, bool>>{{50, false}, {50, true}}));
+    ASSERT_EQ(exactly.last().found.size(), 1);
+    const ContentSearch::FileMatches& file = exactly.last().found.first();
+    EXPECT_EQ(file.path, "fifty.txt");
+    EXPECT_EQ(file.url, tree.path("fifty.txt"));
+    EXPECT_EQ(file.matches.first(), (ContentSearch::Match{1, "a needle here"}));
+    EXPECT_EQ(file.matches.last().line, 50);
+
+    const QList<SearchDelivery> batches = runSearch("haystack", tree.root(), searchWithRipgrep);
+    EXPECT_EQ(deliveryShape(batches), (QList<std::pair<qsizetype, bool>>{{50, false}, {100, false}, {120, true}}));
+    EXPECT_EQ(batches.last().found.first().path, "more/many.txt");
+
+    EXPECT_EQ(deliveryShape(runSearch("absent", tree.root(), searchWithRipgrep)), (QList<std::pair<qsizetype, bool>>{{0, true}}));
+}
+
+TEST(ContentSearchRun, StopsTheToolAtTwoThousandMatches)
+{
+    TempTree tree;
+    writeFile(tree.path("a.txt"), repeatedLines(2500, "match").toUtf8());
+    writeFile(tree.path("b.txt"), repeatedLines(2500, "match").toUtf8());
+    QElapsedTimer timer;
+    timer.start();
+    const QList<SearchDelivery> deliveries = runSearch("match", tree.root(), searchWithRipgrep);
+    ASSERT_FALSE(deliveries.isEmpty());
+    EXPECT_EQ(deliveries.last().matchCount(), 2000);
+    EXPECT_TRUE(deliveries.last().isDone);
+    EXPECT_EQ(deliveries.size(), 2000 / 50); // 39 batches, then the final one
+    EXPECT_LT(timer.elapsed(), 10'000);
+}
+
+TEST(ContentSearchRun, SearchesWithGitGrepAndGrep)
+{
+    TempTree tree(R"(
+        src/a.txt = first Needle line
+        src/b.txt = nothing
+        node_modules/c.txt = needle in a package
+        "with space/d.txt" = -needle-
+    )");
+    QProcess git;
+    git.setWorkingDirectory(tree.root());
+    git.start("git", {"init", "-q"});
+    ASSERT_TRUE(git.waitForFinished());
+
+    const auto paths = [](const QList<SearchDelivery>& deliveries) {
+        QStringList result;
+        for (const auto& file : deliveries.last().found)
+            result.append(file.path);
+        result.sort();
+        return result;
+    };
+    // git grep finds untracked files too.
+    const QList<SearchDelivery> viaGit = runSearch("needle", tree.root(), searchWithGit, {}, true);
+    EXPECT_EQ(paths(viaGit), (QStringList{"node_modules/c.txt", "src/a.txt", "with space/d.txt"}));
+
+    const QList<SearchDelivery> viaGrep = runSearch("needle", tree.root(), searchWithGrep);
+    EXPECT_EQ(paths(viaGrep), (QStringList{"src/a.txt", "with space/d.txt"}));
+    EXPECT_EQ(viaGrep.last().found.size(), 2);
+
+    // A query that begins with a hyphen is searched for, not read as an option.
+    EXPECT_EQ(paths(runSearch("-needle", tree.root(), searchWithRipgrep)), QStringList{"with space/d.txt"});
+    EXPECT_EQ(paths(runSearch("-needle", tree.root(), searchWithGrep)), QStringList{"with space/d.txt"});
+    // Case: lower case finds any case; a capital only itself.
+    EXPECT_EQ(paths(runSearch("Needle", tree.root(), searchWithGrep)), QStringList{"src/a.txt"});
+}
+
+TEST(ContentSearchRun, GroupsLinesByFileInOrderOfFirstArrival)
+{
+    TempTree tree;
+    const QString tool = stubSearchTool(tree, "tool",
+                                    R"(printf 'b\0001:one\r\na\0002:two\nnoise\nb\0003:three\n')" "\n"
+                                    R"(printf 'env\0004:%s' "$GIT_OPTIONAL_LOCKS")");
+    const QList<SearchDelivery> deliveries = runSearch("x", tree.root(), ContentSearch::Tools{std::nullopt, tool});
+    ASSERT_EQ(deliveries.size(), 1);
+    const QList<ContentSearch::FileMatches>& found = deliveries.first().found;
+    ASSERT_EQ(found.size(), 3);
+    EXPECT_EQ(found[0].path, "b");
+    EXPECT_EQ(found[0].matches, (QList<ContentSearch::Match>{{1, "one"}, {3, "three"}}));
+    EXPECT_EQ(found[1].path, "a");
+    // The environment the tool runs in, and an unterminated last line.
+    EXPECT_EQ(found[2].matches, (QList<ContentSearch::Match>{{4, "0"}}));
+}
+
+TEST(ContentSearchRun, CancellingStopsTheToolAndStillDeliversOnce)
+{
+    TempTree tree;
+    // Sixty match lines in one write (under the pipe's atomic size), then a
+    // tool that would run on for half a minute.
+    QByteArray output;
+    for (int i = 1; i <= 60; ++i)
+        output += "f" + QByteArray(1, 0) + QByteArray::number(i) + ":line\n";
+    QFile data(tree.path("output"));
+    ASSERT_TRUE(data.open(QIODevice::WriteOnly));
+    data.write(output);
+    data.close();
+    const QString tool = stubSearchTool(tree, "slow", "cat \"$(dirname \"$0\")/output\"\nexec sleep 30");
+    CancelFlag cancel;
+    QElapsedTimer timer;
+    timer.start();
+    const QList<SearchDelivery> deliveries =
+        runSearch("x", tree.root(), ContentSearch::Tools{std::nullopt, tool}, {}, false, cancel, [&](const SearchDelivery&) { cancel.cancel(); });
+    EXPECT_LT(timer.elapsed(), 10'000);
+    EXPECT_EQ(deliveryShape(deliveries), (QList<std::pair<qsizetype, bool>>{{50, false}, {60, true}}));
+}
+
+TEST(ContentSearchRun, AToolThatCannotStartDeliversNothingOnce)
+{
+    TempTree tree;
+    const QList<SearchDelivery> deliveries = runSearch("x", tree.root(), ContentSearch::Tools{std::nullopt, tree.path("missing-rg")});
+    EXPECT_EQ(deliveryShape(deliveries), (QList<std::pair<qsizetype, bool>>{{0, true}}));
+}
+
+} // namespace
