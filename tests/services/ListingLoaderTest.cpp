@@ -1,6 +1,6 @@
 #include "services/ListingLoader.h"
 
-#include "platform/MetadataQuery.h"
+#include "platform/metadata/MetadataQuery.h"
 #include "platform/RecentFiles.h"
 #include "platform/Screenshots.h"
 #include "platform/Trash.h"

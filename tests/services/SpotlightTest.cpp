@@ -1,6 +1,6 @@
 #include "services/Spotlight.h"
 
-#include "platform/MetadataQuery.h"
+#include "platform/metadata/MetadataQuery.h"
 
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
