@@ -18,7 +18,7 @@ QString diffOf(const GitTestRepo& repo, const QString& path, Change change)
     return QCoro::waitFor(Git::diff({path, change, change != Change::untracked, true}, repo.root()));
 }
 
-QString untracked(const GitTestRepo& repo, const QString& path)
+QString untrackedDiff(const GitTestRepo& repo, const QString& path)
 {
     return diffOf(repo, path, Change::untracked);
 }
@@ -39,27 +39,27 @@ TEST(GitDiffTest, UntrackedFileAddsEveryLine)
     };
     for (const auto& c : cases) {
         repo.write(QStringLiteral("new.txt"), c.contents);
-        EXPECT_EQ(untracked(repo, QStringLiteral("new.txt")), c.diff) << c.contents.toStdString();
+        EXPECT_EQ(untrackedDiff(repo, QStringLiteral("new.txt")), c.diff) << c.contents.toStdString();
     }
-    EXPECT_EQ(untracked(repo, QStringLiteral("gone.txt")), QStringLiteral("Not a text file."));
+    EXPECT_EQ(untrackedDiff(repo, QStringLiteral("gone.txt")), QStringLiteral("Not a text file."));
 }
 
 TEST(GitDiffTest, OddUntrackedFilesAreNotReadWhole)
 {
     GitTestRepo repo;
     repo.write(QStringLiteral("big.txt"), QByteArray(int(Git::untrackedTextLimit), 'a'));
-    EXPECT_EQ(untracked(repo, QStringLiteral("big.txt")), QStringLiteral("Too large to show."));
+    EXPECT_EQ(untrackedDiff(repo, QStringLiteral("big.txt")), QStringLiteral("Too large to show."));
     repo.write(QStringLiteral("fits.txt"), QByteArray(int(Git::untrackedTextLimit) - 1, 'a'));
-    EXPECT_EQ(untracked(repo, QStringLiteral("fits.txt")).size(), Git::untrackedTextLimit); // "+" and the bytes
+    EXPECT_EQ(untrackedDiff(repo, QStringLiteral("fits.txt")).size(), Git::untrackedTextLimit); // "+" and the bytes
 
     // A pipe would block a read; a folder named without "/" is no folder diff.
     ASSERT_EQ(::mkfifo(QFile::encodeName(repo.path(QStringLiteral("pipe"))).constData(), 0600), 0);
     QElapsedTimer clock;
     clock.start();
-    EXPECT_EQ(untracked(repo, QStringLiteral("pipe")), QStringLiteral("Not a text file."));
+    EXPECT_EQ(untrackedDiff(repo, QStringLiteral("pipe")), QStringLiteral("Not a text file."));
     EXPECT_LT(clock.elapsed(), 3000);
     repo.write(QStringLiteral("dir/a.txt"), "a\n");
-    EXPECT_EQ(untracked(repo, QStringLiteral("dir")), QStringLiteral("Not a text file."));
+    EXPECT_EQ(untrackedDiff(repo, QStringLiteral("dir")), QStringLiteral("Not a text file."));
 }
 
 TEST(GitDiffTest, UntrackedFolderSections)
@@ -84,7 +84,7 @@ TEST(GitDiffTest, UntrackedFolderSections)
                                             "new file mode 100644\n"
                                             "@@ -0,0 +1,1 @@\n"
                                             "+");
-    EXPECT_EQ(untracked(repo, QStringLiteral("new/")), expected);
+    EXPECT_EQ(untrackedDiff(repo, QStringLiteral("new/")), expected);
     // The shown path gains its "/" when the caller's path lacks it.
     EXPECT_EQ(Git::untrackedFolderDiff(repo.path(QStringLiteral("new")), QStringLiteral("new")), expected);
     EXPECT_EQ(Git::untrackedFolderDiff(repo.path(QStringLiteral("missing")), QStringLiteral("missing/")), QString());
@@ -95,12 +95,12 @@ TEST(GitDiffTest, UntrackedFolderLimits)
     GitTestRepo repo;
     for (int i = 0; i < 50; ++i)
         repo.write(QStringLiteral("many/f%1.txt").arg(i, 2, 10, QChar(u'0')), "x\n");
-    EXPECT_EQ(untracked(repo, QStringLiteral("many/")).count(QStringLiteral("diff --git ")),
+    EXPECT_EQ(untrackedDiff(repo, QStringLiteral("many/")).count(QStringLiteral("diff --git ")),
               Git::untrackedFolderSections);
 
     repo.write(QStringLiteral("sizes/at.txt"), QByteArray(int(Git::untrackedTextLimit), 'a'));
     repo.write(QStringLiteral("sizes/below.txt"), QByteArray(int(Git::untrackedTextLimit) - 1, 'b'));
-    const QString sizes = untracked(repo, QStringLiteral("sizes/"));
+    const QString sizes = untrackedDiff(repo, QStringLiteral("sizes/"));
     EXPECT_TRUE(sizes.startsWith(QStringLiteral("diff --git a/sizes/at.txt b/sizes/at.txt\nnew file mode 100644\n"
                                                 "Binary files differ\ndiff --git a/sizes/below.txt")));
     EXPECT_TRUE(sizes.contains(QStringLiteral("@@ -0,0 +1,1 @@\n+bbb")));

@@ -16,16 +16,16 @@ namespace {
 using Change = RepoStatus::Change;
 
 // The service is one per process; every test works in repositories of its own.
-Git& service()
+Git& gitService()
 {
     return Git::shared();
 }
 
-bool refreshed(const QString& folder, const std::function<bool(const RepoStatus&)>& holds)
+bool statusHolds(const QString& folder, const std::function<bool(const RepoStatus&)>& holds)
 {
     return waitUntil(
         [&] {
-            const std::optional<RepoStatus> status = service().status(folder);
+            const std::optional<RepoStatus> status = gitService().status(folder);
             return status && holds(*status);
         },
         20000);
@@ -34,7 +34,7 @@ bool refreshed(const QString& folder, const std::function<bool(const RepoStatus&
 // Refreshes and waits until the running reads are done.
 void refreshAndSettle(const QString& folder)
 {
-    service().refresh(folder);
+    gitService().refresh(folder);
     drainEvents(1500);
 }
 
@@ -44,8 +44,8 @@ TEST(GitServiceTest, RootIsTheInnermostFolderHoldingGit)
     repo.write(QStringLiteral("lib/a.txt"), "a\n");
     repo.commitAll();
     QDir().mkpath(repo.path(QStringLiteral("deep/er")));
-    EXPECT_EQ(service().root(repo.path(QStringLiteral("deep/er"))), repo.root());
-    EXPECT_EQ(service().root(repo.root()), repo.root());
+    EXPECT_EQ(gitService().root(repo.path(QStringLiteral("deep/er"))), repo.root());
+    EXPECT_EQ(gitService().root(repo.root()), repo.root());
 
     // A submodule's ".git" is a file; the submodule is its own repository.
     GitTestRepo library;
@@ -55,25 +55,25 @@ TEST(GitServiceTest, RootIsTheInnermostFolderHoldingGit)
               QStringLiteral("sub")});
     QDir().mkpath(repo.path(QStringLiteral("sub/inner")));
     EXPECT_TRUE(QFileInfo(repo.path(QStringLiteral("sub/.git"))).isFile());
-    EXPECT_EQ(service().root(repo.path(QStringLiteral("sub/inner"))), repo.path(QStringLiteral("sub")));
+    EXPECT_EQ(gitService().root(repo.path(QStringLiteral("sub/inner"))), repo.path(QStringLiteral("sub")));
 
     // "/" is never a root.
-    EXPECT_EQ(service().root(QStringLiteral("/")), std::nullopt);
+    EXPECT_EQ(gitService().root(QStringLiteral("/")), std::nullopt);
 }
 
 TEST(GitServiceTest, AMissIsRemembered)
 {
     GitTestRepo later(false);
     later.write(QStringLiteral("a.txt"), "a\n");
-    EXPECT_EQ(service().root(later.root()), std::nullopt);
-    service().refresh(later.root());
-    EXPECT_EQ(service().status(later.root()), std::nullopt);
+    EXPECT_EQ(gitService().root(later.root()), std::nullopt);
+    gitService().refresh(later.root());
+    EXPECT_EQ(gitService().status(later.root()), std::nullopt);
 
     later.git({QStringLiteral("init"), QStringLiteral("-q")});
     refreshAndSettle(later.root());
-    EXPECT_EQ(service().root(later.root()), std::nullopt);
-    EXPECT_EQ(service().status(later.root()), std::nullopt);
-    EXPECT_FALSE(service().repos().contains(later.root()));
+    EXPECT_EQ(gitService().root(later.root()), std::nullopt);
+    EXPECT_EQ(gitService().status(later.root()), std::nullopt);
+    EXPECT_FALSE(gitService().repos().contains(later.root()));
 }
 
 TEST(GitServiceTest, RefreshPublishesOnlyChanges)
@@ -83,12 +83,12 @@ TEST(GitServiceTest, RefreshPublishesOnlyChanges)
     repo.commitAll();
     const QString folder = repo.path(QStringLiteral("sub"));
     QDir().mkpath(folder);
-    QSignalSpy changed(&service(), &Git::reposChanged);
-    QSignalSpy ignoredChanged(&service(), &Git::ignoredChanged);
+    QSignalSpy changed(&gitService(), &Git::reposChanged);
+    QSignalSpy ignoredChanged(&gitService(), &Git::ignoredChanged);
 
-    EXPECT_EQ(service().status(folder), std::nullopt); // nothing before the first read
-    service().refresh(folder);
-    ASSERT_TRUE(refreshed(folder, [](const RepoStatus& status) { return status.branch == QLatin1String("main"); }));
+    EXPECT_EQ(gitService().status(folder), std::nullopt); // nothing before the first read
+    gitService().refresh(folder);
+    ASSERT_TRUE(statusHolds(folder, [](const RepoStatus& status) { return status.branch == QLatin1String("main"); }));
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(changed.at(0).at(0).toString(), repo.root());
     EXPECT_EQ(ignoredChanged.count(), 0);
@@ -96,36 +96,36 @@ TEST(GitServiceTest, RefreshPublishesOnlyChanges)
     // The same status again: stored silently.
     refreshAndSettle(repo.root());
     EXPECT_EQ(changed.count(), 1);
-    ASSERT_TRUE(service().status(folder));
-    EXPECT_TRUE(service().status(folder)->files.isEmpty());
+    ASSERT_TRUE(gitService().status(folder));
+    EXPECT_TRUE(gitService().status(folder)->files.isEmpty());
 
     // Two refreshes in a row: only the second publishes.
     repo.write(QStringLiteral("b.txt"), "b\n");
-    service().refresh(folder);
+    gitService().refresh(folder);
     repo.write(QStringLiteral("c.txt"), "c\n");
-    service().refresh(repo.root());
-    ASSERT_TRUE(refreshed(folder, [](const RepoStatus& status) { return status.files.size() == 2; }));
+    gitService().refresh(repo.root());
+    ASSERT_TRUE(statusHolds(folder, [](const RepoStatus& status) { return status.files.size() == 2; }));
     drainEvents(1000);
     EXPECT_EQ(changed.count(), 2);
 
     // Ignored paths that change are announced as such.
     repo.write(QStringLiteral(".gitignore"), "c.txt\n");
-    service().refresh(folder);
-    ASSERT_TRUE(refreshed(folder, [&](const RepoStatus& status) { return !status.ignored.isEmpty(); }));
+    gitService().refresh(folder);
+    ASSERT_TRUE(statusHolds(folder, [&](const RepoStatus& status) { return !status.ignored.isEmpty(); }));
     EXPECT_EQ(ignoredChanged.count(), 1);
     EXPECT_EQ(ignoredChanged.at(0).at(0).toString(), repo.root());
     repo.write(QStringLiteral("d.txt"), "d\n");
-    service().refresh(folder);
-    ASSERT_TRUE(refreshed(folder, [&](const RepoStatus& status) {
+    gitService().refresh(folder);
+    ASSERT_TRUE(statusHolds(folder, [&](const RepoStatus& status) {
         return status.changedPaths.contains(repo.path(QStringLiteral("d.txt")));
     }));
     EXPECT_EQ(ignoredChanged.count(), 1);
 
     // A repository that is gone keeps its last status; a failed read changes nothing.
-    const RepoStatus last = *service().status(folder);
+    const RepoStatus last = *gitService().status(folder);
     QDir(repo.path(QStringLiteral(".git"))).removeRecursively();
     refreshAndSettle(folder);
-    EXPECT_EQ(service().status(folder), last);
+    EXPECT_EQ(gitService().status(folder), last);
 }
 
 TEST(GitServiceTest, StagingAndUnstaging)
@@ -146,53 +146,53 @@ TEST(GitServiceTest, StagingAndUnstaging)
     };
 
     // Staging an untracked folder adds all of it.
-    QCoro::waitFor(service().setStaged(true, {QStringLiteral("build/"), Change::untracked, false, true}, root));
-    ASSERT_TRUE(refreshed(root, [&](const RepoStatus& status) {
+    QCoro::waitFor(gitService().setStaged(true, {QStringLiteral("build/"), Change::untracked, false, true}, root));
+    ASSERT_TRUE(statusHolds(root, [&](const RepoStatus& status) {
         return fileIn(status, QStringLiteral("build/deep/b.o")).has_value();
     }));
-    const RepoStatus staged = *service().status(root);
+    const RepoStatus staged = *gitService().status(root);
     EXPECT_EQ(fileIn(staged, QStringLiteral("build/a.o")), (RepoStatus::File{"build/a.o", Change::added, true, false}));
 
     // Unstaging a rename names only its new path: the old one stays deleted in the index.
-    QCoro::waitFor(service().setStaged(false, {QStringLiteral("new.txt"), Change::renamed, true, false}, root));
-    ASSERT_TRUE(refreshed(root, [&](const RepoStatus& status) {
+    QCoro::waitFor(gitService().setStaged(false, {QStringLiteral("new.txt"), Change::renamed, true, false}, root));
+    ASSERT_TRUE(statusHolds(root, [&](const RepoStatus& status) {
         return fileIn(status, QStringLiteral("new.txt")) == RepoStatus::File{"new.txt", Change::untracked, false, true};
     }));
-    EXPECT_EQ(fileIn(*service().status(root), QStringLiteral("old.txt")),
+    EXPECT_EQ(fileIn(*gitService().status(root), QStringLiteral("old.txt")),
               (RepoStatus::File{"old.txt", Change::deleted, true, false}));
 
     // A failing stage shows only through the (unchanged) status.
-    QCoro::waitFor(service().setStaged(true, {QStringLiteral("missing.txt"), Change::modified, false, true}, root));
+    QCoro::waitFor(gitService().setStaged(true, {QStringLiteral("missing.txt"), Change::modified, false, true}, root));
     drainEvents(1000);
-    EXPECT_FALSE(fileIn(*service().status(root), QStringLiteral("missing.txt")));
+    EXPECT_FALSE(fileIn(*gitService().status(root), QStringLiteral("missing.txt")));
 }
 
 TEST(GitServiceTest, HidesIgnoredIsStoredOnEveryAssignment)
 {
-    QSignalSpy changed(&service(), &Git::hidesIgnoredChanged);
-    const bool start = service().hidesIgnored();
+    QSignalSpy changed(&gitService(), &Git::hidesIgnoredChanged);
+    const bool start = gitService().hidesIgnored();
 
     UserDefaults::shared().set(QStringLiteral("hideIgnored"), !start);
-    service().setHidesIgnored(start);
+    gitService().setHidesIgnored(start);
     EXPECT_EQ(UserDefaults::shared().boolean(QStringLiteral("hideIgnored")), start);
     EXPECT_EQ(changed.count(), 0);
 
-    service().setHidesIgnored(!start);
-    EXPECT_EQ(service().hidesIgnored(), !start);
+    gitService().setHidesIgnored(!start);
+    EXPECT_EQ(gitService().hidesIgnored(), !start);
     EXPECT_EQ(UserDefaults::shared().boolean(QStringLiteral("hideIgnored")), !start);
     EXPECT_EQ(changed.count(), 1);
-    service().setHidesIgnored(start);
+    gitService().setHidesIgnored(start);
     EXPECT_EQ(changed.count(), 2);
 }
 
 TEST(GitServiceTest, BusyLabelsNotifyOnChange)
 {
-    QSignalSpy changed(&service(), &Git::busyChanged);
+    QSignalSpy changed(&gitService(), &Git::busyChanged);
     const QHash<QString, QString> busy{{QStringLiteral("/r"), QStringLiteral("Fetching…")}};
-    service().setBusy(busy);
-    service().setBusy(busy);
-    EXPECT_EQ(service().busy(), busy);
-    service().setBusy({});
+    gitService().setBusy(busy);
+    gitService().setBusy(busy);
+    EXPECT_EQ(gitService().busy(), busy);
+    gitService().setBusy({});
     EXPECT_EQ(changed.count(), 2);
 }
 

@@ -12,12 +12,12 @@ using Change = RepoStatus::Change;
 const QString statusRoot = QStringLiteral("/work/repo");
 
 // NUL-separated porcelain records.
-QString records(const QStringList& list)
+QString porcelainRecords(const QStringList& list)
 {
     return list.join(QChar(u'\0')) + QChar(u'\0');
 }
 
-QStringList paths(const QList<RepoStatus::File>& files)
+QStringList filePaths(const QList<RepoStatus::File>& files)
 {
     QStringList result;
     for (const RepoStatus::File& file : files)
@@ -43,7 +43,7 @@ TEST(RepoStatusParseTest, RenamesSkipTheirFormerPath)
 {
     // In the index, and in the working tree (an intent-to-add rename).
     const RepoStatus status =
-        Git::parse(records({"R  new.txt", "old.txt", " R moved.txt", "gone.txt", "C  copy.txt", "orig.txt"}), statusRoot);
+        Git::parse(porcelainRecords({"R  new.txt", "old.txt", " R moved.txt", "gone.txt", "C  copy.txt", "orig.txt"}), statusRoot);
     ASSERT_EQ(status.files.size(), 3);
     EXPECT_EQ(status.files[0], (RepoStatus::File{"copy.txt", Change::renamed, true, false}));
     EXPECT_EQ(status.files[1], (RepoStatus::File{"moved.txt", Change::modified, false, true}));
@@ -58,7 +58,7 @@ TEST(RepoStatusParseTest, RenamesSkipTheirFormerPath)
 
 TEST(RepoStatusParseTest, UntrackedFolderAndIgnoredPaths)
 {
-    const RepoStatus status = Git::parse(records({"?? build/", "!! .env", "!! node_modules/"}), statusRoot);
+    const RepoStatus status = Git::parse(porcelainRecords({"?? build/", "!! .env", "!! node_modules/"}), statusRoot);
     ASSERT_EQ(status.files.size(), 1);
     EXPECT_EQ(status.files[0], (RepoStatus::File{"build/", Change::untracked, false, true}));
     EXPECT_EQ(status.changedPaths, (QHash<QString, Change>{{statusRoot + "/build", Change::untracked}}));
@@ -90,12 +90,12 @@ TEST(RepoStatusParseTest, ClassifiesEachPair)
         EXPECT_EQ(status.changedPaths.value(statusRoot + "/f.txt"), c.change) << c.xy;
     }
     // Too short to hold a path.
-    EXPECT_TRUE(Git::parse(records({"M", " M ", "??"}), statusRoot).files.isEmpty());
+    EXPECT_TRUE(Git::parse(porcelainRecords({"M", " M ", "??"}), statusRoot).files.isEmpty());
 }
 
 TEST(RepoStatusParseTest, FoldersWithChangesReachTheRoot)
 {
-    const RepoStatus status = Git::parse(records({" M src/ui/view.txt", " M src/ui/more.txt", "?? docs/a/b/"}), statusRoot);
+    const RepoStatus status = Git::parse(porcelainRecords({" M src/ui/view.txt", " M src/ui/more.txt", "?? docs/a/b/"}), statusRoot);
     EXPECT_EQ(status.foldersWithChanges,
               (QSet<QString>{statusRoot, statusRoot + "/src", statusRoot + "/src/ui", statusRoot + "/docs",
                              statusRoot + "/docs/a"}));
@@ -103,8 +103,8 @@ TEST(RepoStatusParseTest, FoldersWithChangesReachTheRoot)
 
 TEST(RepoStatusParseTest, FilesInNameOrder)
 {
-    const RepoStatus status = Git::parse(records({"?? file10", "?? file2", "?? File1", " M b/x", " M a"}), statusRoot);
-    EXPECT_EQ(paths(status.files), (QStringList{"a", "b/x", "File1", "file2", "file10"}));
+    const RepoStatus status = Git::parse(porcelainRecords({"?? file10", "?? file2", "?? File1", " M b/x", " M a"}), statusRoot);
+    EXPECT_EQ(filePaths(status.files), (QStringList{"a", "b/x", "File1", "file2", "file10"}));
 }
 
 TEST(RepoStatusParseTest, BranchHeaders)

@@ -15,7 +15,7 @@ namespace {
 
 using Change = RepoStatus::Change;
 
-FileItem listed(const QString& path, bool isFolder = false)
+FileItem listedItem(const QString& path, bool isFolder = false)
 {
     FileItem item;
     item.url = path;
@@ -23,13 +23,13 @@ FileItem listed(const QString& path, bool isFolder = false)
     return item;
 }
 
-std::optional<Change> letter(const FileItem& item)
+std::optional<Change> badgeLetter(const FileItem& item)
 {
     const std::optional<GitBadge::Content> content = GitBadge::content(item);
     return content ? content->change : std::nullopt;
 }
 
-bool hasDot(const FileItem& item)
+bool badgeHasDot(const FileItem& item)
 {
     const std::optional<GitBadge::Content> content = GitBadge::content(item);
     return content && !content->change;
@@ -70,23 +70,23 @@ TEST_F(GitBadgeTest, NothingWithoutAStatus)
     GitTestRepo plain(false);
     plain.write(QStringLiteral("a.txt"), "a\n");
     for (const QString& path : {plain.path(QStringLiteral("a.txt")), repo.path(QStringLiteral("src/main.c"))}) {
-        EXPECT_FALSE(GitBadge::content(listed(path))) << path.toStdString();
+        EXPECT_FALSE(GitBadge::content(listedItem(path))) << path.toStdString();
         EXPECT_EQ(IgnoredDim::opacity(path), 1.0);
     }
-    EXPECT_FALSE(GitBadge::content(listed(repo.path(QStringLiteral("src")), true)));
+    EXPECT_FALSE(GitBadge::content(listedItem(repo.path(QStringLiteral("src")), true)));
 }
 
 TEST_F(GitBadgeTest, LettersDotsAndFading)
 {
     refresh();
-    EXPECT_EQ(letter(listed(repo.path(QStringLiteral("src/main.c")))), Change::modified);
-    EXPECT_EQ(letter(listed(repo.path(QStringLiteral("src/new")), true)), Change::untracked);
-    EXPECT_TRUE(hasDot(listed(repo.path(QStringLiteral("src")), true)));
+    EXPECT_EQ(badgeLetter(listedItem(repo.path(QStringLiteral("src/main.c")))), Change::modified);
+    EXPECT_EQ(badgeLetter(listedItem(repo.path(QStringLiteral("src/new")), true)), Change::untracked);
+    EXPECT_TRUE(badgeHasDot(listedItem(repo.path(QStringLiteral("src")), true)));
     // A changed submodule shows its letter, not the dot.
-    EXPECT_EQ(letter(listed(repo.path(QStringLiteral("sub")), true)), Change::modified);
+    EXPECT_EQ(badgeLetter(listedItem(repo.path(QStringLiteral("sub")), true)), Change::modified);
     // A file never shows the dot, even at a path among the folders with changes.
-    EXPECT_FALSE(GitBadge::content(listed(repo.path(QStringLiteral("src")), false)));
-    EXPECT_FALSE(GitBadge::content(listed(repo.path(QStringLiteral(".gitignore")))));
+    EXPECT_FALSE(GitBadge::content(listedItem(repo.path(QStringLiteral("src")), false)));
+    EXPECT_FALSE(GitBadge::content(listedItem(repo.path(QStringLiteral(".gitignore")))));
 
     EXPECT_EQ(IgnoredDim::opacity(repo.path(QStringLiteral("node_modules"))), IgnoredDim::dimmedOpacity);
     EXPECT_EQ(IgnoredDim::opacity(repo.path(QStringLiteral("node_modules/pkg/index.js"))), IgnoredDim::dimmedOpacity);
@@ -113,7 +113,7 @@ TEST_F(GitBadgeTest, ColoursAndHelp)
 
 TEST_F(GitBadgeTest, WidgetFollowsTheService)
 {
-    GitBadge badge(listed(repo.path(QStringLiteral("src/main.c"))));
+    GitBadge badge(listedItem(repo.path(QStringLiteral("src/main.c"))));
     EXPECT_EQ(badge.sizeHint(), QSize(0, 0));
     EXPECT_TRUE(badge.toolTip().isEmpty());
     refresh();
@@ -133,7 +133,7 @@ TEST_F(GitBadgeTest, WidgetFollowsTheService)
         }
     EXPECT_TRUE(orange);
 
-    badge.setItem(listed(repo.path(QStringLiteral(".gitignore"))));
+    badge.setItem(listedItem(repo.path(QStringLiteral(".gitignore"))));
     EXPECT_EQ(badge.sizeHint(), QSize(0, 0));
 }
 
