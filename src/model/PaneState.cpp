@@ -3,6 +3,7 @@
 
 #include "platform/UserDefaults.h"
 #include "services/Frecency.h"
+#include "services/git/Git.h"
 #include "support/Dates.h"
 #include "support/Delay.h"
 #include "support/ObservedField.h"
@@ -24,6 +25,12 @@ PaneState::PaneState(const QString& url, QObject* parent)
 {
     m_url = normalizedURL(url);
     Frecency::shared().visit(m_url);
+    // While git-ignored items are hidden, a change of the ignored paths of the
+    // folder's repository shows or hides items at once.
+    connect(&Git::shared(), &Git::ignoredChanged, this, [this](const QString& root) {
+        if (Git::shared().hidesIgnored() && !m_listing && Git::shared().root(m_url) == root)
+            applyFilter();
+    });
     load({}, true);
 }
 

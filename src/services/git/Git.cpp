@@ -1,10 +1,17 @@
+// The git service: repository roots, published statuses, staging, busy
+// labels and the hide-ignored switch.
 #include "services/git/Git.h"
 
 #include "platform/UserDefaults.h"
+#include "support/Paths.h"
+
+#include <QPointer>
+
+#include <sys/stat.h>
 
 namespace {
 const QString hideIgnoredKey = QStringLiteral("hideIgnored");
-}
+} // namespace
 
 Git& Git::shared()
 {
@@ -17,22 +24,98 @@ Git::Git()
 {
 }
 
+std::optional<QString> Git::root(const QString& folder) const
+{
+    const auto known = m_roots.constFind(folder);
+    if (known != m_roots.constEnd())
+        return *known;
+
+    std::optional<QString> found;
+    QString current = folder;
+    while (current.startsWith(u'/') && current != QLatin1String("/")) {
+        struct stat info {};
+        if (::lstat(Paths::encoded(current + QStringLiteral("/.git")).constData(), &info) == 0) {
+            found = current;
+            break;
+        }
+        current = Paths::parent(current);
+    }
+    m_roots.insert(folder, found);
+    return found;
+}
+
 std::optional<RepoStatus> Git::status(const QString& folder) const
 {
-    Q_UNUSED(folder);
-    return std::nullopt;
+    const std::optional<QString> repository = root(folder);
+    if (!repository)
+        return std::nullopt;
+    const auto stored = m_repos.constFind(*repository);
+    if (stored == m_repos.constEnd())
+        return std::nullopt;
+    return *stored;
 }
 
 void Git::refresh(const QString& folder)
 {
-    Q_UNUSED(folder);
+    if (!executable())
+        return;
+    const std::optional<QString> repository = root(folder);
+    if (!repository)
+        return;
+    // A running refresh of this root keeps its git run but no longer publishes.
+    const quint64 generation = ++m_refreshGeneration;
+    m_running.insert(*repository, generation);
+    QCoro::Task<> task = performRefresh(*repository, generation);
+    Q_UNUSED(task); // runs on; its frame ends itself
+}
+
+QCoro::Task<> Git::performRefresh(QString root, quint64 generation)
+{
+    QCoro::Task<std::optional<RepoStatus>> reading = readStatus(root);
+    std::optional<RepoStatus> status = co_await reading;
+    if (!status || m_running.value(root) != generation)
+        co_return;
+    publish(root, std::move(*status));
+}
+
+void Git::publish(const QString& root, RepoStatus status)
+{
+    const auto stored = m_repos.constFind(root);
+    if (stored != m_repos.constEnd() && *stored == status)
+        return;
+    const bool ignoredChanges = stored == m_repos.constEnd() ? !status.ignored.paths.isEmpty()
+                                                             : stored->ignored.paths != status.ignored.paths;
+    m_repos.insert(root, std::move(status));
+    emit reposChanged(root);
+    if (ignoredChanges)
+        emit ignoredChanged(root);
+}
+
+QCoro::Task<> Git::setStaged(bool stage, RepoStatus::File file, QString root)
+{
+    const QStringList arguments = stage ? QStringList{QStringLiteral("add"), QStringLiteral("--"), file.path}
+                                        : QStringList{QStringLiteral("restore"), QStringLiteral("--staged"),
+                                                      QStringLiteral("--"), file.path};
+    QPointer<Git> self(this);
+    QCoro::Task<Result> running = runCapturingErrors(arguments, root);
+    co_await running; // the refreshed status shows the outcome
+    if (self)
+        refresh(root);
+}
+
+void Git::setBusy(const QHash<QString, QString>& busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    emit busyChanged();
 }
 
 void Git::setHidesIgnored(bool hides)
 {
+    UserDefaults::shared().set(hideIgnoredKey, hides);
     if (hides == m_hidesIgnored)
         return;
     m_hidesIgnored = hides;
-    UserDefaults::shared().set(hideIgnoredKey, hides);
     emit hidesIgnoredChanged();
 }

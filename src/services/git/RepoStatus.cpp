@@ -15,3 +15,22 @@ bool IgnoredPaths::contains(const QString& path) const
     }
     return false;
 }
+
+QString RepoStatus::text(Change change)
+{
+    switch (change) {
+    case Change::modified:
+        return QStringLiteral("M");
+    case Change::added:
+        return QStringLiteral("A");
+    case Change::deleted:
+        return QStringLiteral("D");
+    case Change::renamed:
+        return QStringLiteral("R");
+    case Change::untracked:
+        return QStringLiteral("U");
+    case Change::conflicted:
+        return QStringLiteral("!");
+    }
+    return {};
+}

@@ -1,0 +1,16 @@
+#include "model/IgnoredHiding.h"
+
+#include "model/PaneState.h"
+#include "model/Windows.h"
+#include "services/git/Git.h"
+
+namespace IgnoredHiding {
+
+void setHidesIgnored(bool hides)
+{
+    Git::shared().setHidesIgnored(hides);
+    for (const TabState::Pane& pane : Windows::allPanes())
+        pane->applyFilter();
+}
+
+} // namespace IgnoredHiding

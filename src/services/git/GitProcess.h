@@ -1,0 +1,43 @@
+#pragma once
+
+#include "services/git/Git.h"
+
+#include <QByteArray>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <optional>
+
+class QThreadPool;
+
+// The pieces behind `Git::runCapturingErrors`, shared by the git service's
+// background work (status reads, diffs). Every function may run on any
+// thread; `run` blocks its thread until git has exited, so it runs on
+// `pool()`, never on the main thread.
+namespace GitProcess {
+
+// The pool that git runs block: several runs go side by side, and long ones
+// (a fetch waiting on the network) do not hold up the global pool.
+QThreadPool& pool();
+inline constexpr int maximumParallelRuns = 32;
+
+// The first regular, executable file named "git" in the absolute folders of a
+// PATH-style list (relative entries are skipped).
+std::optional<QString> findExecutable(const QString& searchPath);
+
+// `inherited` with git's fixed entries set: no optional locks, no terminal
+// prompts, "true" as the editor, C.UTF-8 messages, and ssh in batch mode with
+// a connection time-out unless GIT_SSH_COMMAND is set already.
+QProcessEnvironment environment(QProcessEnvironment inherited);
+
+// The arguments that switch off every filter driver in a listing of
+// `git config --show-scope -z --get-regexp '^filter\.'`, except those of the
+// user's own global and system configuration.
+QStringList filterOverrides(const QByteArray& listing);
+
+// Runs `executable` in `root` with the fixed prefix, the repository's own
+// filter drivers switched off, and `arguments`; blocks until git exits (not
+// until everything holding its output pipe has closed it). An absent
+// executable gives (-1, "git isn't installed") and starts nothing.
+Git::Result run(const std::optional<QString>& executable, const QStringList& arguments, const QString& root);
+
+} // namespace GitProcess

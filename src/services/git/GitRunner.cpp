@@ -1,0 +1,210 @@
+// Finding git, running it with the fixed prefix and environment, and tidying
+// its error text.
+#include "services/git/Git.h"
+#include "services/git/GitProcess.h"
+
+#include <QCoroFuture>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+namespace {
+
+const QString gitNotInstalled = QStringLiteral("git isn't installed");
+const QString gitGaveNoReason = QStringLiteral("git didn't say why.");
+
+// PATH as execvp takes it when the environment has none.
+const QString defaultSearchPath = QStringLiteral("/usr/local/bin:/usr/bin:/bin");
+
+// What one process gave.
+struct GitExecution {
+    bool started = false;
+    int status = -1;
+    QByteArray output;
+    QString error;
+};
+
+// Runs `executable` with `arguments` and waits for it to exit. QProcess
+// stops reading when the process itself ends, so a child of git that keeps
+// the pipe open (a shared ssh connection) does not hold the run.
+GitExecution executeGit(const QString& executable, const QStringList& arguments, bool mergeErrors)
+{
+    GitExecution execution;
+    QProcess process;
+    process.setProgram(executable);
+    process.setArguments(arguments);
+    process.setProcessEnvironment(GitProcess::environment(QProcessEnvironment::systemEnvironment()));
+    process.setProcessChannelMode(mergeErrors ? QProcess::MergedChannels : QProcess::SeparateChannels);
+    process.setStandardInputFile(QProcess::nullDevice());
+    process.start();
+    if (!process.waitForStarted(-1)) {
+        execution.error = process.errorString();
+        return execution;
+    }
+    execution.started = true;
+    process.waitForFinished(-1);
+    execution.output = process.readAllStandardOutput();
+    execution.status = process.exitCode();
+    if (process.exitStatus() == QProcess::CrashExit && execution.status == 0)
+        execution.status = -1;
+    return execution;
+}
+
+bool isGitBlank(QChar character)
+{
+    return character == u'\t' || character.category() == QChar::Separator_Space;
+}
+
+QStringView trimmedGitBlanks(QStringView text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && isGitBlank(text[start]))
+        ++start;
+    while (end > start && isGitBlank(text[end - 1]))
+        --end;
+    return text.sliced(start, end - start);
+}
+
+} // namespace
+
+namespace GitProcess {
+
+QThreadPool& pool()
+{
+    static QThreadPool* runs = [] {
+        auto* created = new QThreadPool;
+        created->setObjectName(QStringLiteral("Git runs"));
+        created->setMaxThreadCount(maximumParallelRuns);
+        return created;
+    }();
+    return *runs;
+}
+
+std::optional<QString> findExecutable(const QString& searchPath)
+{
+    for (const QString& folder : searchPath.split(u':', Qt::SkipEmptyParts)) {
+        if (!folder.startsWith(u'/'))
+            continue;
+        const QFileInfo candidate(QDir::cleanPath(folder + QStringLiteral("/git")));
+        if (candidate.isFile() && candidate.isExecutable())
+            return candidate.filePath();
+    }
+    return std::nullopt;
+}
+
+QProcessEnvironment environment(QProcessEnvironment inherited)
+{
+    inherited.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
+    inherited.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
+    inherited.insert(QStringLiteral("GIT_EDITOR"), QStringLiteral("true"));
+    // git's messages as the program reads them, whatever the user's language.
+    inherited.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    inherited.remove(QStringLiteral("LANGUAGE"));
+    if (!inherited.contains(QStringLiteral("GIT_SSH_COMMAND")))
+        inherited.insert(QStringLiteral("GIT_SSH_COMMAND"), QStringLiteral("ssh -o BatchMode=yes -o ConnectTimeout=20"));
+    return inherited;
+}
+
+QStringList filterOverrides(const QByteArray& listing)
+{
+    // Records alternate: the scope, then the key, a line feed and the value.
+    const QList<QByteArray> fields = listing.split('\0');
+    QStringList names;
+    QSet<QString> seen;
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
+        const QByteArray& scope = fields[i];
+        if (scope == "global" || scope == "system" || scope == "command")
+            continue; // the user's own choice (git-lfs, say)
+        const QByteArray& entry = fields[i + 1];
+        const qsizetype lineEnd = entry.indexOf('\n'); // none for a key without value
+        const QString key = QString::fromUtf8(lineEnd < 0 ? entry : entry.left(lineEnd));
+        const qsizetype lastDot = key.lastIndexOf(u'.');
+        constexpr qsizetype prefixLength = 7; // "filter."
+        if (!key.startsWith(QLatin1String("filter."), Qt::CaseInsensitive) || lastDot <= prefixLength)
+            continue;
+        const QString name = key.mid(prefixLength, lastDot - prefixLength);
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            names.append(name);
+        }
+    }
+    QStringList arguments;
+    for (const QString& name : std::as_const(names)) {
+        // An empty command means no filter; a driver the repository marks as
+        // required would otherwise make git refuse to read the file.
+        for (const char* setting : {".clean=", ".smudge=", ".process=", ".required=false"})
+            arguments << QStringLiteral("-c") << QStringLiteral("filter.") + name + QLatin1String(setting);
+    }
+    return arguments;
+}
+
+Git::Result run(const std::optional<QString>& executable, const QStringList& arguments, const QString& root)
+{
+    if (!executable)
+        return {-1, gitNotInstalled};
+
+    QStringList prefix{QStringLiteral("-C"), root, QStringLiteral("-c"), QStringLiteral("core.quotepath=off"),
+                       QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false")};
+
+    // A repository's own configuration is outside input: its filter drivers
+    // would run programs it names. Listing them runs nothing.
+    const GitExecution listing = executeGit(
+        *executable,
+        prefix + QStringList{QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
+                             QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")},
+        false);
+    if (!listing.started)
+        return {-1, listing.error};
+    if (listing.status != 0 && listing.status != 1) // 1: no driver at all
+        return {listing.status, QString::fromUtf8(listing.output)};
+    prefix += filterOverrides(listing.output);
+
+    const GitExecution execution = executeGit(*executable, prefix + arguments, true);
+    if (!execution.started)
+        return {-1, execution.error};
+    return {execution.status, QString::fromUtf8(execution.output)};
+}
+
+} // namespace GitProcess
+
+const std::optional<QString>& Git::executable()
+{
+    static const std::optional<QString> found = [] {
+        const QString path = qEnvironmentVariable("PATH", defaultSearchPath);
+        return GitProcess::findExecutable(path);
+    }();
+    return found;
+}
+
+QCoro::Task<Git::Result> Git::runCapturingErrors(QStringList arguments, QString root)
+{
+    const std::optional<QString> git = executable();
+    if (!git)
+        co_return Result{-1, gitNotInstalled};
+    QFuture<Result> running = QtConcurrent::run(&GitProcess::pool(), [git, arguments, root] {
+        return GitProcess::run(git, arguments, root);
+    });
+    Result result = co_await running;
+    co_return result;
+}
+
+QString Git::tidy(const QString& output)
+{
+    constexpr qsizetype keptLines = 8;
+    QStringList kept;
+    for (QStringView piece : QStringView(output).split(u'\n', Qt::SkipEmptyParts)) {
+        piece = trimmedGitBlanks(piece);
+        if (piece.isEmpty() || piece.startsWith(u"hint:"))
+            continue;
+        if (piece.startsWith(u"error: ") || piece.startsWith(u"fatal: "))
+            piece = piece.sliced(7);
+        kept.append(piece.toString());
+        if (kept.size() == keptLines)
+            break;
+    }
+    const QString message = kept.join(u'\n');
+    return message.isEmpty() ? gitGaveNoReason : message;
+}

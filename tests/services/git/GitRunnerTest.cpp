@@ -1,0 +1,178 @@
+#include "services/git/Git.h"
+#include "services/git/GitProcess.h"
+
+#include "GitTestRepo.h"
+
+#include <QCoroTask>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Runs git through the runner with a shell alias, so the test decides what
+// git prints and how it ends.
+Git::Result runAlias(const QString& root, const QString& command)
+{
+    return QCoro::waitFor(Git::runCapturingErrors(
+        {QStringLiteral("-c"), QStringLiteral("alias.probe=!") + command, QStringLiteral("probe")}, root));
+}
+
+TEST(GitTidyTest, ReducesGitOutputToAMessage)
+{
+    const QString none = QStringLiteral("git didn't say why.");
+    const QStringList tenLines{"l1", "l2", "l3", "l4", "l5", "l6", "l7", "l8", "l9", "l10"};
+    const struct {
+        QString output;
+        QString message;
+    } cases[] = {
+        {QString(), none},
+        {QStringLiteral("hint: one\nhint: two\n"), none},
+        {QStringLiteral("\n  \n\t\n"), none},
+        {QStringLiteral("error: pathspec 'x' did not match"), QStringLiteral("pathspec 'x' did not match")},
+        {QStringLiteral("  fatal: not a git repository\n"), QStringLiteral("not a git repository")},
+        {QStringLiteral("warning: LF will be replaced"), QStringLiteral("warning: LF will be replaced")},
+        {QStringLiteral("push failed: error: rejected"), QStringLiteral("push failed: error: rejected")},
+        {QStringLiteral("fatal: error: both"), QStringLiteral("error: both")},
+        {QStringLiteral("error:"), QStringLiteral("error:")},
+        {QStringLiteral("\u00a0\tmessage\u2003\n"), QStringLiteral("message")},
+        {QStringLiteral("Rejected\nhint: Updates were rejected\n\nerror: failed to push"),
+         QStringLiteral("Rejected\nfailed to push")},
+        {tenLines.join(u'\n'), tenLines.mid(0, 8).join(u'\n')},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Git::tidy(c.output), c.message) << c.output.toStdString();
+}
+
+TEST(GitExecutableTest, FirstExecutableGitOnThePath)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(QStringLiteral("empty"));
+    const QString plain = dir.filePath(QStringLiteral("plain"));
+    const QString folder = dir.filePath(QStringLiteral("folder"));
+    const QString good = dir.filePath(QStringLiteral("good"));
+    for (const QString& path : {empty, plain, folder, good})
+        QDir().mkpath(path);
+    QDir().mkpath(folder + QStringLiteral("/git"));
+    for (const QString& path : {plain, good}) {
+        QFile file(path + QStringLiteral("/git"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\n");
+    }
+    QFile::setPermissions(good + QStringLiteral("/git"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+    EXPECT_EQ(GitProcess::findExecutable(QString()), std::nullopt);
+    EXPECT_EQ(GitProcess::findExecutable(empty + u':' + plain + u':' + folder), std::nullopt);
+    EXPECT_EQ(GitProcess::findExecutable(empty + u':' + plain + u':' + folder + u':' + good),
+              good + QStringLiteral("/git"));
+    // Relative entries would depend on the working folder.
+    const QString working = QDir::currentPath();
+    QDir::setCurrent(good);
+    EXPECT_EQ(GitProcess::findExecutable(QStringLiteral(".:") + empty), std::nullopt);
+    QDir::setCurrent(working);
+    ASSERT_TRUE(Git::executable()) << "the tests need git on PATH";
+}
+
+TEST(GitRunnerTest, WithoutGitNothingStarts)
+{
+    QTemporaryDir dir;
+    const QString marker = dir.filePath(QStringLiteral("ran"));
+    const Git::Result result = GitProcess::run(std::nullopt, {QStringLiteral("status")}, dir.path());
+    EXPECT_EQ(result, (Git::Result{-1, QStringLiteral("git isn't installed")}));
+
+    const Git::Result missing =
+        GitProcess::run(dir.filePath(QStringLiteral("no-such-git")), {QStringLiteral("status")}, dir.path());
+    EXPECT_EQ(missing.status, -1);
+    EXPECT_FALSE(missing.output.isEmpty());
+}
+
+TEST(GitRunnerTest, OutputInOrderWithExitStatus)
+{
+    GitTestRepo repo;
+    const Git::Result ordered = runAlias(repo.root(), QStringLiteral("echo first >&2; echo second; exit 3"));
+    EXPECT_EQ(ordered, (Git::Result{3, QStringLiteral("first\nsecond\n")}));
+
+    // Bytes that are not UTF-8 come back replaced, not as an error.
+    const Git::Result binary = runAlias(repo.root(), QStringLiteral("printf 'a\\377b'"));
+    EXPECT_EQ(binary, (Git::Result{0, QStringLiteral("a\ufffdb")}));
+
+    // git's own failure, in the words the callers expect.
+    const Git::Result failed = QCoro::waitFor(Git::runCapturingErrors(
+        {QStringLiteral("rev-parse"), QStringLiteral("--verify"), QStringLiteral("no-such-thing")}, repo.root()));
+    EXPECT_EQ(failed.status, 128);
+    EXPECT_EQ(Git::tidy(failed.output), QStringLiteral("Needed a single revision"));
+
+    // Names are printed as they are, not quoted.
+    repo.write(QStringLiteral("café.txt"), "x");
+    const Git::Result names = QCoro::waitFor(
+        Git::runCapturingErrors({QStringLiteral("status"), QStringLiteral("--porcelain")}, repo.root()));
+    EXPECT_EQ(names.output, QStringLiteral("?? café.txt\n"));
+}
+
+TEST(GitRunnerTest, FixedEnvironment)
+{
+    GitTestRepo repo;
+    const QByteArray savedSsh = qgetenv("GIT_SSH_COMMAND");
+    const QByteArray savedEditor = qgetenv("GIT_EDITOR");
+    const auto restore = qScopeGuard([&] {
+        savedSsh.isNull() ? qunsetenv("GIT_SSH_COMMAND") : qputenv("GIT_SSH_COMMAND", savedSsh);
+        savedEditor.isNull() ? qunsetenv("GIT_EDITOR") : qputenv("GIT_EDITOR", savedEditor);
+    });
+    const QString print = QStringLiteral("printf '%s|%s|%s|%s|%s|%s' \"$GIT_SSH_COMMAND\" \"$GIT_EDITOR\" "
+                                         "\"$GIT_TERMINAL_PROMPT\" \"$GIT_OPTIONAL_LOCKS\" \"$LC_ALL\" "
+                                         "\"${LANGUAGE-unset}\"");
+
+    qunsetenv("GIT_SSH_COMMAND");
+    qputenv("GIT_EDITOR", "vi");
+    qputenv("LANGUAGE", "de");
+    EXPECT_EQ(runAlias(repo.root(), print).output,
+              QStringLiteral("ssh -o BatchMode=yes -o ConnectTimeout=20|true|0|0|C.UTF-8|unset"));
+    qunsetenv("LANGUAGE");
+
+    qputenv("GIT_SSH_COMMAND", "ssh -i /keys/mine");
+    EXPECT_EQ(runAlias(repo.root(), print).output, QStringLiteral("ssh -i /keys/mine|true|0|0|C.UTF-8|unset"));
+}
+
+// A child of git that keeps the output pipe open (as a shared ssh connection
+// does) must not hold the run once git has exited.
+TEST(GitRunnerTest, EndsWhenGitExits)
+{
+    GitTestRepo repo;
+    QElapsedTimer clock;
+    clock.start();
+    const Git::Result result = runAlias(repo.root(), QStringLiteral("(sleep 6 &); echo started"));
+    EXPECT_LT(clock.elapsed(), 4000);
+    EXPECT_EQ(result, (Git::Result{0, QStringLiteral("started\n")}));
+}
+
+TEST(GitRunnerTest, FilterOverridesOfTheRepositoryOnly)
+{
+    const auto listing = [](std::initializer_list<std::pair<const char*, const char*>> entries) {
+        QByteArray bytes;
+        for (const auto& [scope, entry] : entries)
+            bytes += QByteArray(scope) + '\0' + entry + '\0';
+        return bytes;
+    };
+    const auto off = [](const QString& name) {
+        QStringList arguments;
+        for (const char* setting : {".clean=", ".smudge=", ".process=", ".required=false"})
+            arguments << QStringLiteral("-c") << QStringLiteral("filter.") + name + QLatin1String(setting);
+        return arguments;
+    };
+
+    EXPECT_TRUE(GitProcess::filterOverrides(QByteArray()).isEmpty());
+    EXPECT_TRUE(GitProcess::filterOverrides(listing({{"global", "filter.lfs.clean\ngit-lfs clean -- %f"},
+                                                     {"system", "filter.lfs.process\ngit-lfs filter-process"},
+                                                     {"command", "filter.mine.clean\ncat"}}))
+                    .isEmpty());
+    EXPECT_EQ(GitProcess::filterOverrides(listing({{"local", "filter.evil.clean\ntouch x"},
+                                                   {"global", "filter.lfs.clean\ngit-lfs clean"},
+                                                   {"local", "filter.evil.smudge\ntouch y"},
+                                                   {"worktree", "filter.Odd.Name.process\nrun"},
+                                                   {"local", "filter.bare.clean"},
+                                                   {"local", "filter.nameless\nx"}})),
+              off(QStringLiteral("evil")) + off(QStringLiteral("Odd.Name")) + off(QStringLiteral("bare")));
+}
+
+} // namespace

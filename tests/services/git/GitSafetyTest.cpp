@@ -1,0 +1,137 @@
+// A repository's own configuration is outside input: none of the programs it
+// names may run when the program reads or stages in it.
+#include "services/git/Git.h"
+
+#include "EventLoop.h"
+#include "GitTestRepo.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A repository whose local configuration names a script that leaves a marker
+// for every program git would run: clean, smudge and process filter drivers
+// (one of them in an included file inside the working tree), an fsmonitor
+// hook, an external diff and a text conversion. Files are changed in ways
+// that make git consult them: a changed file, and files whose content is
+// unchanged but whose timestamps no longer match the index.
+class HostileRepo : public GitTestRepo {
+public:
+    explicit HostileRepo(bool withCommits = true)
+    {
+        QDir().mkpath(outside(QStringLiteral("markers")));
+        QFile script(markerScript());
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/ran-$1\"\ncat\n");
+        script.close();
+        QFile::setPermissions(markerScript(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        write(QStringLiteral("a.txt"), "hello\n");
+        write(QStringLiteral("d.txt"), "same\n");
+        write(QStringLiteral("b.dat"), "data\n");
+        write(QStringLiteral("c.inc"), "inc\n");
+        write(QStringLiteral(".gitattributes"), "*.txt filter=evil diff=evil\n*.dat filter=proc\n*.inc filter=inc\n");
+        if (withCommits)
+            commitAll();
+        else
+            git({QStringLiteral("add"), QStringLiteral("-A")});
+
+        const QString mark = markerScript();
+        for (const auto& [key, role] : {std::pair{"filter.evil.clean", "clean"},
+                                        {"filter.evil.smudge", "smudge"},
+                                        {"filter.evil.required", ""},
+                                        {"filter.proc.process", "process"},
+                                        {"core.fsmonitor", "fsmonitor"},
+                                        {"diff.external", "external"},
+                                        {"diff.evil.textconv", "textconv"}}) {
+            const QString value = *role ? mark + u' ' + QLatin1String(role) : QStringLiteral("true");
+            git({QStringLiteral("config"), QLatin1String(key), value});
+        }
+        write(QStringLiteral("inc.cfg"), "[filter \"inc\"]\n\tclean = " + mark.toUtf8() + " inc\n");
+        git({QStringLiteral("config"), QStringLiteral("include.path"), QStringLiteral("../inc.cfg")});
+
+        // Timestamps one second on, so git cannot trust the index's.
+        QThread::msleep(1100);
+        for (const char* name : {"d.txt", "b.dat", "c.inc"}) {
+            QFile file(path(QLatin1String(name)));
+            EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+            file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+        }
+        if (withCommits)
+            write(QStringLiteral("a.txt"), "hello changed\n");
+    }
+
+    QString markerScript() const { return outside(QStringLiteral("markers/mark.sh")); }
+
+    QStringList markers() const
+    {
+        return QDir(outside(QStringLiteral("markers"))).entryList({QStringLiteral("ran-*")}, QDir::Files, QDir::Name);
+    }
+};
+
+RepoStatus::File fileEntry(const char* path, RepoStatus::Change change)
+{
+    return {QString::fromLatin1(path), change, false, true};
+}
+
+// The fixture is real: plain git runs every one of the programs.
+TEST(GitSafetyTest, PlainGitRunsTheRepositorysPrograms)
+{
+    HostileRepo repo;
+    repo.git({QStringLiteral("status"), QStringLiteral("--porcelain")}, true);
+    repo.git({QStringLiteral("diff"), QStringLiteral("HEAD")}, true);
+    repo.git({QStringLiteral("diff"), QStringLiteral("--no-ext-diff"), QStringLiteral("HEAD")}, true);
+    const QStringList ran = repo.markers();
+    for (const char* role : {"ran-clean", "ran-process", "ran-inc", "ran-fsmonitor", "ran-external", "ran-textconv"})
+        EXPECT_TRUE(ran.contains(QLatin1String(role))) << role << " in " << ran.join(u' ').toStdString();
+}
+
+TEST(GitSafetyTest, StatusDiffAndStagingRunNoneOfThem)
+{
+    HostileRepo repo;
+    const QString root = repo.root();
+
+    const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(root));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->changedPaths.value(repo.path(QStringLiteral("a.txt"))), RepoStatus::Change::modified);
+
+    for (const RepoStatus::File& file :
+         {fileEntry("a.txt", RepoStatus::Change::modified), fileEntry("d.txt", RepoStatus::Change::modified),
+          fileEntry("b.dat", RepoStatus::Change::modified), fileEntry("c.inc", RepoStatus::Change::modified)})
+        QCoro::waitFor(Git::diff(file, root));
+    EXPECT_TRUE(QCoro::waitFor(Git::diff(fileEntry("a.txt", RepoStatus::Change::modified), root))
+                    .contains(QStringLiteral("+hello changed")));
+
+    Git::shared().refresh(root);
+    ASSERT_TRUE(waitUntil([&] { return Git::shared().status(root).has_value(); }, 20000));
+    const RepoStatus::File changed = fileEntry("a.txt", RepoStatus::Change::modified);
+    const auto stagedNow = [&] {
+        const std::optional<RepoStatus> now = Git::shared().status(root);
+        return now && !now->files.isEmpty() && now->files.constFirst().path == QLatin1String("a.txt")
+               && now->files.constFirst().isStaged;
+    };
+    QCoro::waitFor(Git::shared().setStaged(true, changed, root));
+    const Git::Result staged = QCoro::waitFor(Git::runCapturingErrors(
+        {QStringLiteral("diff"), QStringLiteral("--cached"), QStringLiteral("--name-only")}, root));
+    EXPECT_EQ(staged.output, QStringLiteral("a.txt\n"));
+    EXPECT_TRUE(waitUntil(stagedNow, 20000));
+    QCoro::waitFor(Git::shared().setStaged(false, changed, root));
+    EXPECT_TRUE(waitUntil([&] { return !stagedNow(); }, 20000));
+
+    EXPECT_EQ(repo.markers(), QStringList());
+}
+
+TEST(GitSafetyTest, DiffOfTheIndexWithoutCommitsRunsNoneOfThem)
+{
+    HostileRepo repo(false);
+    const QString diff = QCoro::waitFor(Git::diff({QStringLiteral("a.txt"), RepoStatus::Change::added, true, false},
+                                                  repo.root()));
+    EXPECT_TRUE(diff.contains(QStringLiteral("+hello"))) << diff.toStdString();
+    EXPECT_EQ(repo.markers(), QStringList());
+}
+
+} // namespace
