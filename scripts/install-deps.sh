@@ -10,6 +10,8 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qcoro-qt6-dev
   # Finder tags are binary property lists
   libplist-dev
+  # preview engines: photo metadata, media details, PDF pages, font faces, image formats
+  libexiv2-dev libavformat-dev qt6-pdf-dev libfreetype-dev qt6-image-formats-plugins
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # tools the program and its tests run
@@ -17,7 +19,9 @@ packages=(
   # display and session bus for GUI tests
   xvfb xauth dbus dbus-x11 libxkbcommon-x11-0 fonts-dejavu-core
   # reference tools for the benchmarks
-  fd-find gdu fzf
+  fd-find gdu fzf highlight python3
+  # small videos made by the preview tests
+  ffmpeg
 )
 
 missing=()
