@@ -208,32 +208,36 @@ QHash<QString, Language> buildLanguages()
 
 QHash<QString, QString> buildAliases()
 {
-    const std::initializer_list<std::pair<const char*, std::initializer_list<const char*>>> groups{
-        {"js", {"javascript", "mjs", "cjs", "jsx", "typescript", "ts", "tsx", "mts", "cts", "graphql", "gql"}},
-        {"html", {"vue", "svelte", "astro", "xml", "svg", "plist", "xhtml", "htm", "storyboard", "xib", "entitlements",
-                  "csproj"}},
-        {"cpp", {"c++", "cc", "cxx", "hpp", "hh", "hxx", "c", "h", "objc", "objective-c", "m", "mm"}},
-        {"java", {"java", "kotlin", "kt", "kts", "scala", "groovy", "gradle", "dart", "proto"}},
-        {"sh", {"shell", "bash", "zsh", "fish", "console", "shellscript", "command", "ps1", "powershell"}},
-        {"toml", {"ini", "cfg", "conf", "properties", "env", "tf", "hcl"}},
-        {"rb", {"ruby", "rake", "gemspec", "ex", "exs", "elixir"}},
-        {"json", {"jsonc", "json5", "geojson", "webmanifest", "ipynb"}},
-        {"py", {"python", "pyw", "pyi", "r"}},
-        {"css", {"scss", "sass", "less"}},
-        {"sql", {"psql", "mysql", "sqlite"}},
-        {"rs", {"rust", "zig"}},
-        {"cs", {"csharp", "c#"}},
-        {"make", {"makefile", "mk"}},
-        {"php", {"pl", "perl"}},
-        {"go", {"golang"}},
-        {"yaml", {"yml"}},
-        {"dockerfile", {"docker"}},
-        {"lua", {"lua"}},
+    struct AliasGroup {
+        const char* language;
+        const char* names;   // separated by spaces
+    };
+    static constexpr AliasGroup groups[]{
+        {"js", "javascript mjs cjs jsx typescript ts tsx mts cts graphql gql"},
+        {"html", "vue svelte astro xml svg plist xhtml htm storyboard xib entitlements csproj"},
+        {"cpp", "c++ cc cxx hpp hh hxx c h objc objective-c m mm"},
+        {"java", "java kotlin kt kts scala groovy gradle dart proto"},
+        {"sh", "shell bash zsh fish console shellscript command ps1 powershell"},
+        {"toml", "ini cfg conf properties env tf hcl"},
+        {"rb", "ruby rake gemspec ex exs elixir"},
+        {"json", "jsonc json5 geojson webmanifest ipynb"},
+        {"py", "python pyw pyi r"},
+        {"css", "scss sass less"},
+        {"sql", "psql mysql sqlite"},
+        {"rs", "rust zig"},
+        {"cs", "csharp c#"},
+        {"make", "makefile mk"},
+        {"php", "pl perl"},
+        {"go", "golang"},
+        {"yaml", "yml"},
+        {"dockerfile", "docker"},
+        {"lua", "lua"},
     };
     QHash<QString, QString> table;
-    for (const auto& [language, names] : groups) {
-        for (const char* name : names)
-            table.insert(QString::fromLatin1(name), QString::fromLatin1(language));
+    for (const AliasGroup& group : groups) {
+        const QString language = QString::fromLatin1(group.language);
+        for (const QString& name : QString::fromLatin1(group.names).split(u' '))
+            table.insert(name, language);
     }
     return table;
 }
