@@ -20,8 +20,8 @@ packages=(
   xvfb xauth dbus dbus-x11 libxkbcommon-x11-0 fonts-dejavu-core
   # reference tools for the benchmarks
   fd-find gdu fzf highlight python3
-  # small videos made by the preview tests
-  ffmpeg
+  # small videos and a variable font for the preview tests
+  ffmpeg fonts-inter-variable
 )
 
 missing=()
