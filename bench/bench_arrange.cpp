@@ -3,6 +3,7 @@
 // (read, arrange, publish) beside the bare read.
 #include "BenchSupport.h"
 
+#include "model/Arrangement.h"
 #include "model/PaneState.h"
 #include "services/DirectoryLoader.h"
 #include "support/Dates.h"
@@ -46,18 +47,18 @@ QList<FileItem> syntheticItems()
 void BM_ArrangeByName(benchmark::State& state)
 {
     const QList<FileItem> items = syntheticItems();
-    PaneState::Arrangement arrangement;
+    Arrangement arrangement;
     for (auto _ : state)
-        benchmark::DoNotOptimize(PaneState::shown(PaneState::arranged(items, arrangement), arrangement, QDateTime::currentDateTimeUtc()));
+        benchmark::DoNotOptimize(arrangement.shown(arrangement.arranged(items), QDateTime::currentDateTimeUtc()));
 }
 
 void BM_ArrangeByDateWithGroups(benchmark::State& state)
 {
     const QList<FileItem> items = syntheticItems();
-    PaneState::Arrangement arrangement;
+    Arrangement arrangement;
     arrangement.groupByDate = true;
     for (auto _ : state)
-        benchmark::DoNotOptimize(PaneState::shown(PaneState::arranged(items, arrangement), arrangement, QDateTime::currentDateTimeUtc()));
+        benchmark::DoNotOptimize(arrangement.shown(arrangement.arranged(items), QDateTime::currentDateTimeUtc()));
 }
 
 void makeFolder(const QString& root)

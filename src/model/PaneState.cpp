@@ -5,6 +5,7 @@
 #include "services/Frecency.h"
 #include "support/Dates.h"
 #include "support/Delay.h"
+#include "support/ObservedField.h"
 #include "support/Paths.h"
 
 namespace {
@@ -35,37 +36,37 @@ QString PaneState::normalizedURL(const QString& url)
 
 void PaneState::setUrl(const QString& url)
 {
-    assign(m_url, url, &PaneState::urlChanged);
+    assignAndNotify(m_url, url, this, &PaneState::urlChanged);
 }
 
 void PaneState::setListing(const std::optional<Listing>& listing)
 {
-    assign(m_listing, listing, &PaneState::listingChanged);
+    assignAndNotify(m_listing, listing, this, &PaneState::listingChanged);
 }
 
 void PaneState::setListingNote(const std::optional<QString>& note)
 {
-    assign(m_listingNote, note, &PaneState::listingNoteChanged);
+    assignAndNotify(m_listingNote, note, this, &PaneState::listingNoteChanged);
 }
 
 void PaneState::setIsLoading(bool loading)
 {
-    assign(m_isLoading, loading, &PaneState::isLoadingChanged);
+    assignAndNotify(m_isLoading, loading, this, &PaneState::isLoadingChanged);
 }
 
 void PaneState::setError(const std::optional<QString>& error)
 {
-    assign(m_error, error, &PaneState::errorChanged);
+    assignAndNotify(m_error, error, this, &PaneState::errorChanged);
 }
 
 void PaneState::setUnsortedItems(const QList<FileItem>& items)
 {
-    assign(m_unsortedItems, items, &PaneState::unsortedItemsChanged);
+    assignAndNotify(m_unsortedItems, items, this, &PaneState::unsortedItemsChanged);
 }
 
 void PaneState::setItems(const QList<FileItem>& items)
 {
-    assign(m_items, items, &PaneState::itemsChanged);
+    assignAndNotify(m_items, items, this, &PaneState::itemsChanged);
 }
 
 void PaneState::setHeadings(const Headings& headings)
@@ -76,67 +77,67 @@ void PaneState::setHeadings(const Headings& headings)
 
 void PaneState::setSortKey(SortKey key)
 {
-    assign(m_sortKey, key, &PaneState::sortKeyChanged);
-    assign(m_groupByDate, false, &PaneState::groupByDateChanged);
+    assignAndNotify(m_sortKey, key, this, &PaneState::sortKeyChanged);
+    assignAndNotify(m_groupByDate, false, this, &PaneState::groupByDateChanged);
     applySort();
 }
 
 void PaneState::setSortAscending(bool ascending)
 {
-    assign(m_sortAscending, ascending, &PaneState::sortAscendingChanged);
+    assignAndNotify(m_sortAscending, ascending, this, &PaneState::sortAscendingChanged);
     applySort();
 }
 
 void PaneState::setGroupByDate(bool group)
 {
-    assign(m_groupByDate, group, &PaneState::groupByDateChanged);
+    assignAndNotify(m_groupByDate, group, this, &PaneState::groupByDateChanged);
     applySort();
 }
 
 void PaneState::setPropertySort(const std::optional<QString>& key)
 {
-    assign(m_propertySort, key, &PaneState::propertySortChanged);
+    assignAndNotify(m_propertySort, key, this, &PaneState::propertySortChanged);
 }
 
 void PaneState::setShowHidden(bool show)
 {
-    assign(m_showHidden, show, &PaneState::showHiddenChanged);
+    assignAndNotify(m_showHidden, show, this, &PaneState::showHiddenChanged);
     load(m_selection, false);
 }
 
 void PaneState::setSelection(const QSet<QString>& selection)
 {
-    assign(m_selection, selection, &PaneState::selectionChanged);
+    assignAndNotify(m_selection, selection, this, &PaneState::selectionChanged);
 }
 
 void PaneState::setCursor(const std::optional<QString>& cursor)
 {
-    assign(m_cursor, cursor, &PaneState::cursorChanged);
+    assignAndNotify(m_cursor, cursor, this, &PaneState::cursorChanged);
 }
 
 void PaneState::setAnchor(const std::optional<QString>& anchor)
 {
-    assign(m_anchor, anchor, &PaneState::anchorChanged);
+    assignAndNotify(m_anchor, anchor, this, &PaneState::anchorChanged);
 }
 
 void PaneState::setRenaming(const std::optional<QString>& url)
 {
-    assign(m_renaming, url, &PaneState::renamingChanged);
+    assignAndNotify(m_renaming, url, this, &PaneState::renamingChanged);
 }
 
 void PaneState::setPendingSelection(const QSet<QString>& urls)
 {
-    assign(m_pendingSelection, urls, &PaneState::pendingSelectionChanged);
+    assignAndNotify(m_pendingSelection, urls, this, &PaneState::pendingSelectionChanged);
 }
 
 void PaneState::setPendingRename(const std::optional<QString>& url)
 {
-    assign(m_pendingRename, url, &PaneState::pendingRenameChanged);
+    assignAndNotify(m_pendingRename, url, this, &PaneState::pendingRenameChanged);
 }
 
 void PaneState::setFilter(const QString& filter)
 {
-    assign(m_filter, filter, &PaneState::filterChanged);
+    assignAndNotify(m_filter, filter, this, &PaneState::filterChanged);
     if (m_searchScope != SearchQuery::Scope::here)
         search();
     else
@@ -145,44 +146,44 @@ void PaneState::setFilter(const QString& filter)
 
 void PaneState::setIsFiltering(bool filtering)
 {
-    assign(m_isFiltering, filtering, &PaneState::isFilteringChanged);
+    assignAndNotify(m_isFiltering, filtering, this, &PaneState::isFilteringChanged);
 }
 
 void PaneState::setIsEditingPath(bool editing)
 {
-    assign(m_isEditingPath, editing, &PaneState::isEditingPathChanged);
+    assignAndNotify(m_isEditingPath, editing, this, &PaneState::isEditingPathChanged);
 }
 
 void PaneState::setSearchScope(SearchQuery::Scope scope)
 {
-    if (assign(m_searchScope, scope, &PaneState::searchScopeChanged))
+    if (assignAndNotify(m_searchScope, scope, this, &PaneState::searchScopeChanged))
         search();
 }
 
 void PaneState::setSearchKind(SearchQuery::Kind kind)
 {
-    if (assign(m_searchKind, kind, &PaneState::searchKindChanged))
+    if (assignAndNotify(m_searchKind, kind, this, &PaneState::searchKindChanged))
         search();
 }
 
 void PaneState::setSearchChanged(SearchQuery::Changed changed)
 {
-    if (assign(m_searchChanged, changed, &PaneState::searchChangedChanged))
+    if (assignAndNotify(m_searchChanged, changed, this, &PaneState::searchChangedChanged))
         search();
 }
 
 void PaneState::setFilterFocusRequest(int request)
 {
-    assign(m_filterFocusRequest, request, &PaneState::filterFocusRequestChanged);
+    assignAndNotify(m_filterFocusRequest, request, this, &PaneState::filterFocusRequestChanged);
 }
 
 void PaneState::setViewMode(ViewMode mode)
 {
-    assign(m_viewMode, mode, &PaneState::viewModeChanged);
+    assignAndNotify(m_viewMode, mode, this, &PaneState::viewModeChanged);
 }
 
 void PaneState::setIconSize(double size)
 {
-    assign(m_iconSize, size, &PaneState::iconSizeChanged);
+    assignAndNotify(m_iconSize, size, this, &PaneState::iconSizeChanged);
     UserDefaults::shared().set(gridIconSizeKey, size);
 }

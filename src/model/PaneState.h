@@ -4,10 +4,12 @@
 #include "records/Listing.h"
 #include "records/SearchQuery.h"
 #include "records/SortKey.h"
+#include "model/Arrangement.h"
 #include "model/ViewPreferences.h"
 #include "services/DirectoryWatcher.h"
 #include "services/git/RepoStatus.h"
 #include "services/properties/PropertyValue.h"
+#include "support/Async.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -33,42 +35,21 @@ struct SavedSearch;
 // is emitted only when the value changes, except `headings`, which notifies
 // on every write. The implementation is split by concern:
 // PaneState.cpp (creation and fields), PaneStateLoading.cpp,
-// PaneStateNavigation.cpp, PaneStateArrangement.cpp, PaneStateSelection.cpp
+// PaneStateNavigation.cpp, PaneStateArrangement.cpp (the current arrangement
+// and the operations that re-arrange; the sorting and filtering themselves
+// are the pure functions of `Arrangement`), PaneStateSelection.cpp
 // (selection, cursor, type-ahead, opening), PaneStateSearch.cpp (the filter
 // and search field) and PaneStateView.cpp (the chosen view mode).
 class PaneState : public QObject {
     Q_OBJECT
 public:
-    // One date-group heading: its title and the number of rows under it.
-    struct Heading {
-        QString title;
-        int count = 0;
-        bool operator==(const Heading&) const = default;
-    };
-
-    using Positions = QHash<QString, int>;
-    using Headings = QMap<int, Heading>;
-    using PropertySortValues = QHash<QString, PropertyValue::SortValue>;
-
-    // Every setting the arrangement of a list depends on, taken on the main
-    // thread and handed to background work as a copy.
-    struct Arrangement {
-        SortKey key = SortKey::name;
-        bool ascending = true;
-        bool groupByDate = false;
-        bool keepsOrder = false;
-        QString filter;
-        IgnoredPaths ignored;
-        std::optional<PropertySortValues> property;
-        bool operator==(const Arrangement&) const = default;
-    };
-
-    // The result of one arrangement: what the pane shows.
-    struct Shown {
-        QList<FileItem> items;
-        Positions positions;
-        Headings headings;
-    };
+    // The arrangement's types, under the names the pane's users know.
+    using Heading = ::Heading;
+    using Arrangement = ::Arrangement;
+    using Shown = ::Shown;
+    using Positions = Arrangement::Positions;
+    using Headings = Arrangement::Headings;
+    using PropertySortValues = Arrangement::PropertySortValues;
 
     // Items of this count and more are arranged off the main thread.
     static constexpr int backgroundArrangeThreshold = 3000;
@@ -217,6 +198,7 @@ public:
     void chooseViewMode(ViewMode mode);
 
     // Arrangement
+    // The settings the items are arranged by now.
     Arrangement arrangement() const;
     std::optional<PropertySortValues> propertySortValues() const;
     void applySort();
@@ -224,16 +206,6 @@ public:
     void sort(SortKey key);
     void sort(SortKey key, bool ascending);
     void sort(const QString& byProperty, bool ascending);
-
-    // Pure arrangement functions; callable on any thread.
-    static QList<FileItem> sorted(QList<FileItem> items, SortKey key, bool ascending);
-    static QList<FileItem> sorted(QList<FileItem> items, const PropertySortValues& values, bool ascending);
-    static QList<FileItem> arranged(const QList<FileItem>& items, const Arrangement& arrangement);
-    static QList<FileItem> filtered(const QList<FileItem>& items, const Arrangement& arrangement);
-    static Headings headings(const QList<FileItem>& items, const QDateTime& now);
-    static Positions positions(const QList<FileItem>& items);
-    // Filters a sorted list and builds its positions and headings.
-    static Shown shown(const QList<FileItem>& sortedItems, const Arrangement& arrangement, const QDateTime& now);
 
     // The normalised form of a folder or item path, as the pane stores it.
     static QString normalizedURL(const QString& url);
@@ -298,17 +270,6 @@ private:
     // Arrangement
     void runArrangement(bool resort);
 
-    // Stores `value` and emits `changed` when it differs from the field.
-    template <typename T>
-    bool assign(T& field, const T& value, void (PaneState::*changed)())
-    {
-        if (field == value)
-            return false;
-        field = value;
-        emit(this->*changed)();
-        return true;
-    }
-
     // Identity and location
     QUuid m_id;
     QString m_url;
@@ -331,7 +292,7 @@ private:
     QList<FileItem> m_items;
     Positions m_positions;
     Headings m_headings;
-    quint64 m_arrangeGeneration = 0;   // the current background arrangement
+    Async::Generation m_arrangeGeneration; // the current background arrangement
 
     // Arrangement parameters
     SortKey m_sortKey = SortKey::name;

@@ -94,8 +94,8 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
     const QDateTime now = Clock::now();
     QFuture<Computed> arranging = QtConcurrent::run([loaded, snapshot, now] {
         Computed computed;
-        computed.arranged = arranged(loaded, snapshot);
-        computed.shown = shown(computed.arranged, snapshot, now);
+        computed.arranged = snapshot.arranged(loaded);
+        computed.shown = snapshot.shown(computed.arranged, now);
         computed.isMostlyMedia = ViewPreferences::isMostlyMedia(loaded);
         return computed;
     });
@@ -110,7 +110,7 @@ void PaneState::publish(const LoadRequest& request, QList<FileItem> loaded, Arra
                         QList<FileItem> arrangedItems, Shown shown, bool isMostlyMedia)
 {
     setError(std::nullopt);
-    ++m_arrangeGeneration; // a running re-arrangement is superseded
+    m_arrangeGeneration.supersede(); // a running re-arrangement is dropped
     FinderTags::shared().forget(request.url);
     if (!request.listing)
         Git::shared().refresh(request.url);
@@ -178,9 +178,9 @@ void PaneState::show(const QList<FileItem>& items)
 {
     Shown result;
     result.items = items;
-    result.positions = positions(items);
+    result.positions = Arrangement::positions(items);
     if (m_groupByDate)
-        result.headings = headings(items, Clock::now());
+        result.headings = Arrangement::headings(items, Clock::now());
     publishShown(std::move(result));
 }
 

@@ -2,6 +2,7 @@
 #include "model/PaneState.h"
 
 #include "services/Frecency.h"
+#include "support/ObservedField.h"
 #include "support/Paths.h"
 
 void PaneState::navigate(const QString& to, const QSet<QString>& selecting)
@@ -10,10 +11,7 @@ void PaneState::navigate(const QString& to, const QSet<QString>& selecting)
     if (folder != m_url) {
         m_backStack.append(m_url);
         emit backStackChanged();
-        if (!m_forwardStack.isEmpty()) {
-            m_forwardStack.clear();
-            emit forwardStackChanged();
-        }
+        assignAndNotify(m_forwardStack, {}, this, &PaneState::forwardStackChanged);
         show(folder, selecting);
         return;
     }

@@ -1,6 +1,7 @@
 #include "model/TabState.h"
 
 #include "model/PaneState.h"
+#include "support/ObservedField.h"
 
 #include <algorithm>
 
@@ -48,26 +49,17 @@ void TabState::setColumns(const QList<Column>& columns)
 
 void TabState::setActivePaneID(const QUuid& id)
 {
-    if (m_activePaneID == id)
-        return;
-    m_activePaneID = id;
-    emit activePaneIDChanged();
+    assignAndNotify(m_activePaneID, id, this, &TabState::activePaneIDChanged);
 }
 
 void TabState::setColumnSplit(double split)
 {
-    if (m_columnSplit == split)
-        return;
-    m_columnSplit = split;
-    emit columnSplitChanged();
+    assignAndNotify(m_columnSplit, split, this, &TabState::columnSplitChanged);
 }
 
 void TabState::setRowSplits(const QList<double>& splits)
 {
-    if (m_rowSplits == splits)
-        return;
-    m_rowSplits = splits;
-    emit rowSplitsChanged();
+    assignAndNotify(m_rowSplits, splits, this, &TabState::rowSplitsChanged);
 }
 
 void TabState::setRowSplit(int column, double split)
@@ -81,18 +73,12 @@ void TabState::setRowSplit(int column, double split)
 
 void TabState::setSelectedTerminalID(const std::optional<QUuid>& id)
 {
-    if (m_selectedTerminalID == id)
-        return;
-    m_selectedTerminalID = id;
-    emit selectedTerminalIDChanged();
+    assignAndNotify(m_selectedTerminalID, id, this, &TabState::selectedTerminalIDChanged);
 }
 
 void TabState::setShowTerminal(bool show)
 {
-    if (m_showTerminal == show)
-        return;
-    m_showTerminal = show;
-    emit showTerminalChanged();
+    assignAndNotify(m_showTerminal, show, this, &TabState::showTerminalChanged);
 }
 
 void TabState::resetSplits()

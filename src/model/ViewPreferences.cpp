@@ -1,6 +1,7 @@
 #include "model/ViewPreferences.h"
 
 #include "platform/UserDefaults.h"
+#include "support/ObservedField.h"
 #include "support/Paths.h"
 
 #include <QJsonObject>
@@ -33,7 +34,7 @@ ViewPreferences::ViewPreferences(UserDefaults& defaults, QObject* parent)
     const QString modeText = defaults.string(defaultViewModeKey)
                                  .or_else([&] { return defaults.string(legacyViewModeKey); })
                                  .value_or(QString());
-    m_defaultMode = ViewMode::fromRawValue(modeText).value_or(ViewMode::list);
+    m_defaultMode = ViewModes::fromRawValue(modeText).value_or(ViewMode::list);
 
     m_gridForMedia = defaults.boolean(gridForMediaKey).value_or(true);
 
@@ -45,7 +46,7 @@ ViewPreferences::ViewPreferences(UserDefaults& defaults, QObject* parent)
             allStrings = it.value().isString();
         if (allStrings) {
             for (auto it = stored->begin(); it != stored->end(); ++it) {
-                if (const auto mode = ViewMode::fromRawValue(it.value().toString()))
+                if (const auto mode = ViewModes::fromRawValue(it.value().toString()))
                     m_folderModes.insert(it.key(), *mode);
             }
         }
@@ -59,39 +60,27 @@ QString ViewPreferences::folderKey(const QString& url)
 
 void ViewPreferences::setVimKeys(bool on)
 {
-    const bool changed = m_vimKeys != on;
-    m_vimKeys = on;
+    assignAndNotify(m_vimKeys, on, this, &ViewPreferences::vimKeysChanged);
     m_defaults.set(vimKeysKey, on);
-    if (changed)
-        emit vimKeysChanged();
 }
 
 void ViewPreferences::setDefault(ViewMode mode)
 {
-    const bool changed = m_defaultMode != mode;
-    m_defaultMode = mode;
-    if (changed)
-        emit defaultModeChanged();
-    m_defaults.set(defaultViewModeKey, mode.rawValue());
+    assignAndNotify(m_defaultMode, mode, this, &ViewPreferences::defaultModeChanged);
+    m_defaults.set(defaultViewModeKey, ViewModes::rawValue(mode));
 }
 
 void ViewPreferences::setGridForMedia(bool on)
 {
-    const bool changed = m_gridForMedia != on;
-    m_gridForMedia = on;
-    if (changed)
-        emit gridForMediaChanged();
+    assignAndNotify(m_gridForMedia, on, this, &ViewPreferences::gridForMediaChanged);
     m_defaults.set(gridForMediaKey, on);
 }
 
 void ViewPreferences::remember(ViewMode mode, const QString& url)
 {
-    const QString key = folderKey(url);
-    const auto it = m_folderModes.constFind(key);
-    const bool changed = it == m_folderModes.cend() || *it != mode;
-    m_folderModes.insert(key, mode);
-    if (changed)
-        emit folderModesChanged();
+    QHash<QString, ViewMode> modes = m_folderModes;
+    modes.insert(folderKey(url), mode);
+    assignAndNotify(m_folderModes, modes, this, &ViewPreferences::folderModesChanged);
     save();
 }
 
@@ -123,10 +112,7 @@ bool ViewPreferences::isMostlyMedia(const QList<FileItem>& items)
 
 void ViewPreferences::forgetFolderModes()
 {
-    const bool changed = !m_folderModes.isEmpty();
-    m_folderModes.clear();
-    if (changed)
-        emit folderModesChanged();
+    assignAndNotify(m_folderModes, {}, this, &ViewPreferences::folderModesChanged);
     save();
 }
 
@@ -134,6 +120,6 @@ void ViewPreferences::save()
 {
     QJsonObject stored;
     for (auto it = m_folderModes.cbegin(); it != m_folderModes.cend(); ++it)
-        stored.insert(it.key(), it.value().rawValue());
+        stored.insert(it.key(), ViewModes::rawValue(it.value()));
     m_defaults.set(folderViewModesKey, stored);
 }

@@ -3,6 +3,7 @@
 #include "model/PaneState.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "support/ObservedField.h"
 
 #include <QGuiApplication>
 
@@ -36,103 +37,103 @@ void WindowState::setTabs(const QList<Tab>& tabs)
 
 void WindowState::setSelectedTabID(const QUuid& id)
 {
-    assign(m_selectedTabID, id, &WindowState::selectedTabIDChanged);
+    assignAndNotify(m_selectedTabID, id, this, &WindowState::selectedTabIDChanged);
 }
 
 void WindowState::setClosedTabURLs(const URLs& urls)
 {
-    assign(m_closedTabURLs, urls, &WindowState::closedTabURLsChanged);
+    assignAndNotify(m_closedTabURLs, urls, this, &WindowState::closedTabURLsChanged);
 }
 
 void WindowState::setShowPreview(bool show)
 {
-    assign(m_showPreview, show, &WindowState::showPreviewChanged);
+    assignAndNotify(m_showPreview, show, this, &WindowState::showPreviewChanged);
 }
 
 void WindowState::setPreviewExpanded(bool expanded)
 {
-    assign(m_previewExpanded, expanded, &WindowState::previewExpandedChanged);
+    assignAndNotify(m_previewExpanded, expanded, this, &WindowState::previewExpandedChanged);
 }
 
 void WindowState::setShowSidebar(bool show)
 {
-    assign(m_showSidebar, show, &WindowState::showSidebarChanged);
+    assignAndNotify(m_showSidebar, show, this, &WindowState::showSidebarChanged);
     UserDefaults::shared().set(showSidebarKey, show);
 }
 
 void WindowState::setDocumentMode(DocumentMode mode)
 {
-    assign(m_documentMode, mode, &WindowState::documentModeChanged);
+    assignAndNotify(m_documentMode, mode, this, &WindowState::documentModeChanged);
 }
 
 void WindowState::setCustomizing(const std::optional<CustomizeTab>& tab)
 {
-    assign(m_customizing, tab, &WindowState::customizingChanged);
+    assignAndNotify(m_customizing, tab, this, &WindowState::customizingChanged);
 }
 
 void WindowState::setLearnArticle(const std::optional<QString>& article)
 {
-    assign(m_learnArticle, article, &WindowState::learnArticleChanged);
+    assignAndNotify(m_learnArticle, article, this, &WindowState::learnArticleChanged);
 }
 
 void WindowState::setInfoFor(const std::optional<URLs>& urls)
 {
-    assign(m_infoFor, urls, &WindowState::infoForChanged);
+    assignAndNotify(m_infoFor, urls, this, &WindowState::infoForChanged);
 }
 
 void WindowState::setBatchRenaming(const std::optional<URLs>& urls)
 {
-    assign(m_batchRenaming, urls, &WindowState::batchRenamingChanged);
+    assignAndNotify(m_batchRenaming, urls, this, &WindowState::batchRenamingChanged);
 }
 
 void WindowState::setIsConnecting(bool connecting)
 {
-    assign(m_isConnecting, connecting, &WindowState::isConnectingChanged);
+    assignAndNotify(m_isConnecting, connecting, this, &WindowState::isConnectingChanged);
 }
 
 void WindowState::setReviewing(const std::optional<QString>& root)
 {
-    assign(m_reviewing, root, &WindowState::reviewingChanged);
+    assignAndNotify(m_reviewing, root, this, &WindowState::reviewingChanged);
 }
 
 void WindowState::setCleaningUp(const std::optional<QString>& folder)
 {
-    assign(m_cleaningUp, folder, &WindowState::cleaningUpChanged);
+    assignAndNotify(m_cleaningUp, folder, this, &WindowState::cleaningUpChanged);
 }
 
 void WindowState::setShowingSpace(const std::optional<QString>& folder)
 {
-    assign(m_showingSpace, folder, &WindowState::showingSpaceChanged);
+    assignAndNotify(m_showingSpace, folder, this, &WindowState::showingSpaceChanged);
 }
 
 void WindowState::setFindingDuplicates(const std::optional<QString>& folder)
 {
-    assign(m_findingDuplicates, folder, &WindowState::findingDuplicatesChanged);
+    assignAndNotify(m_findingDuplicates, folder, this, &WindowState::findingDuplicatesChanged);
 }
 
 void WindowState::setFindingInFiles(const std::optional<QString>& folder)
 {
-    assign(m_findingInFiles, folder, &WindowState::findingInFilesChanged);
+    assignAndNotify(m_findingInFiles, folder, this, &WindowState::findingInFilesChanged);
 }
 
 void WindowState::setComparing(const std::optional<URLs>& pair)
 {
-    assign(m_comparing, pair, &WindowState::comparingChanged);
+    assignAndNotify(m_comparing, pair, this, &WindowState::comparingChanged);
 }
 
 void WindowState::setComparingFolders(const std::optional<URLs>& pair)
 {
-    assign(m_comparingFolders, pair, &WindowState::comparingFoldersChanged);
+    assignAndNotify(m_comparingFolders, pair, this, &WindowState::comparingFoldersChanged);
 }
 
 void WindowState::setIsWelcoming(bool welcoming)
 {
-    assign(m_isWelcoming, welcoming, &WindowState::isWelcomingChanged);
+    assignAndNotify(m_isWelcoming, welcoming, this, &WindowState::isWelcomingChanged);
 }
 
 void WindowState::setListFocusRequest(int request)
 {
-    assign(m_listFocusRequest, request, &WindowState::listFocusRequestChanged);
+    assignAndNotify(m_listFocusRequest, request, this, &WindowState::listFocusRequestChanged);
 }
 
 void WindowState::requestListFocus()
@@ -142,7 +143,7 @@ void WindowState::requestListFocus()
 
 void WindowState::setIsTyping(bool typing)
 {
-    assign(m_isTyping, typing, &WindowState::isTypingChanged);
+    assignAndNotify(m_isTyping, typing, this, &WindowState::isTypingChanged);
 }
 
 bool WindowState::isTextInput(const QObject* responder)

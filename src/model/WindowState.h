@@ -159,14 +159,6 @@ signals:
     void sessionChanged();
 
 private:
-    template <typename T>
-    void assign(T& field, const T& value, void (WindowState::*changed)())
-    {
-        if (field == value)
-            return;
-        field = value;
-        emit(this->*changed)();
-    }
     void setClosedTabURLs(const URLs& urls);
     void requestListFocus();
     qsizetype selectedIndex() const;

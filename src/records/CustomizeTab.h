@@ -1,28 +1,32 @@
 #pragma once
 
+#include "support/RawValues.h"
+
 #include <QHashFunctions>
 #include <QString>
 #include <array>
 #include <optional>
 
 // The tabs of the settings sheet.
-class CustomizeTab {
-public:
-    enum Value : quint8 { sidebar, appearance, general, learn };
+enum class CustomizeTab : quint8 { sidebar, appearance, general, learn };
 
-    constexpr CustomizeTab(Value value = sidebar) : m_value(value) {}
-    constexpr operator Value() const { return m_value; }
+namespace CustomizeTabs {
 
-    static std::optional<CustomizeTab> fromRawValue(const QString& rawValue);
-    QString rawValue() const;
+inline constexpr RawValueTable<CustomizeTab, 4> rawValues{{
+    {CustomizeTab::sidebar, u"Sidebar"},
+    {CustomizeTab::appearance, u"Appearance"},
+    {CustomizeTab::general, u"General"},
+    {CustomizeTab::learn, u"Learn"},
+}};
+static_assert(RawValues::isComplete(rawValues));
 
-    static constexpr std::array<CustomizeTab, 4> allCases() { return {sidebar, appearance, general, learn}; }
+inline QString rawValue(CustomizeTab tab) { return RawValues::rawValue(rawValues, tab); }
+inline std::optional<CustomizeTab> fromRawValue(QStringView text) { return RawValues::caseWithRawValue(rawValues, text); }
+constexpr std::array<CustomizeTab, 4> allCases() { return RawValues::allCases(rawValues); }
 
-private:
-    Value m_value;
-};
+} // namespace CustomizeTabs
 
 inline size_t qHash(CustomizeTab tab, size_t seed = 0)
 {
-    return qHash(int(CustomizeTab::Value(tab)), seed);
+    return qHash(int(tab), seed);
 }

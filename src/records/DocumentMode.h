@@ -1,28 +1,31 @@
 #pragma once
 
+#include "support/RawValues.h"
+
 #include <QHashFunctions>
 #include <QString>
 #include <array>
 #include <optional>
 
 // How the preview panel shows a document that can be edited.
-class DocumentMode {
-public:
-    enum Value : quint8 { preview, edit, split };
+enum class DocumentMode : quint8 { preview, edit, split };
 
-    constexpr DocumentMode(Value value = preview) : m_value(value) {}
-    constexpr operator Value() const { return m_value; }
+namespace DocumentModes {
 
-    static std::optional<DocumentMode> fromRawValue(const QString& rawValue);
-    QString rawValue() const;
+inline constexpr RawValueTable<DocumentMode, 3> rawValues{{
+    {DocumentMode::preview, u"Preview"},
+    {DocumentMode::edit, u"Edit"},
+    {DocumentMode::split, u"Split"},
+}};
+static_assert(RawValues::isComplete(rawValues));
 
-    static constexpr std::array<DocumentMode, 3> allCases() { return {preview, edit, split}; }
+inline QString rawValue(DocumentMode mode) { return RawValues::rawValue(rawValues, mode); }
+inline std::optional<DocumentMode> fromRawValue(QStringView text) { return RawValues::caseWithRawValue(rawValues, text); }
+constexpr std::array<DocumentMode, 3> allCases() { return RawValues::allCases(rawValues); }
 
-private:
-    Value m_value;
-};
+} // namespace DocumentModes
 
 inline size_t qHash(DocumentMode mode, size_t seed = 0)
 {
-    return qHash(int(DocumentMode::Value(mode)), seed);
+    return qHash(int(mode), seed);
 }

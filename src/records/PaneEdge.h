@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/RawValues.h"
+
 #include <QHashFunctions>
 #include <QString>
 #include <array>
@@ -7,23 +9,25 @@
 
 // An edge of a pane at which the pane grid grows: `left` and `right` add a
 // column, `top` and `bottom` add a pane to the pane's column.
-class PaneEdge {
-public:
-    enum Value : quint8 { left, right, top, bottom };
+enum class PaneEdge : quint8 { left, right, top, bottom };
 
-    constexpr PaneEdge(Value value) : m_value(value) {}
-    constexpr operator Value() const { return m_value; }
+namespace PaneEdges {
 
-    static std::optional<PaneEdge> fromRawValue(const QString& rawValue);
-    QString rawValue() const;
+inline constexpr RawValueTable<PaneEdge, 4> rawValues{{
+    {PaneEdge::left, u"left"},
+    {PaneEdge::right, u"right"},
+    {PaneEdge::top, u"top"},
+    {PaneEdge::bottom, u"bottom"},
+}};
+static_assert(RawValues::isComplete(rawValues));
 
-    static constexpr std::array<PaneEdge, 4> allCases() { return {left, right, top, bottom}; }
+inline QString rawValue(PaneEdge edge) { return RawValues::rawValue(rawValues, edge); }
+inline std::optional<PaneEdge> fromRawValue(QStringView text) { return RawValues::caseWithRawValue(rawValues, text); }
+constexpr std::array<PaneEdge, 4> allCases() { return RawValues::allCases(rawValues); }
 
-private:
-    Value m_value;
-};
+} // namespace PaneEdges
 
 inline size_t qHash(PaneEdge edge, size_t seed = 0)
 {
-    return qHash(int(PaneEdge::Value(edge)), seed);
+    return qHash(int(edge), seed);
 }

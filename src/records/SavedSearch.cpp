@@ -27,9 +27,9 @@ SavedSearch::SavedSearch(const SearchQuery& query, std::optional<QString> givenN
             name.chop(1);
     }
     text = query.cleanedText();
-    scope = SearchQuery::rawValue(query.scope);
-    kind = SearchQuery::rawValue(query.kind);
-    changed = SearchQuery::rawValue(query.changed);
+    scope = SearchQuery::Scopes::rawValue(query.scope);
+    kind = SearchQuery::Kinds::rawValue(query.kind);
+    changed = SearchQuery::Changes::rawValue(query.changed);
     folderPath = Paths::normalized(query.folder);
 }
 
@@ -37,11 +37,11 @@ SearchQuery SavedSearch::query() const
 {
     SearchQuery result;
     result.text = text;
-    result.scope = SearchQuery::sameText(scope, SearchQuery::rawValue(SearchQuery::Scope::mac)) ? SearchQuery::Scope::mac
+    result.scope = SearchQuery::sameText(scope, SearchQuery::Scopes::rawValue(SearchQuery::Scope::mac)) ? SearchQuery::Scope::mac
                                                                                               : SearchQuery::Scope::below;
     result.folder = folderPath;
-    result.kind = SearchQuery::kindFromRawValue(kind).value_or(SearchQuery::Kind::any);
-    result.changed = SearchQuery::changedFromRawValue(changed).value_or(SearchQuery::Changed::any);
+    result.kind = SearchQuery::Kinds::fromRawValue(kind).value_or(SearchQuery::Kind::any);
+    result.changed = SearchQuery::Changes::fromRawValue(changed).value_or(SearchQuery::Changed::any);
     result.name = name;
     return result;
 }

@@ -3,82 +3,22 @@
 #include "support/Blanks.h"
 #include "support/Paths.h"
 
-QString SearchQuery::rawValue(Scope scope)
+// The raw values are plain ASCII, which canonical composition leaves as it
+// is: a text is canonically equivalent to one exactly when its composed form
+// equals it.
+std::optional<SearchQuery::Scope> SearchQuery::Scopes::fromRawValue(const QString& text)
 {
-    switch (scope) {
-    case Scope::here: return QStringLiteral("This folder");
-    case Scope::below: return QStringLiteral("Everything in it");
-    case Scope::mac: return QStringLiteral("This Mac");
-    }
-    return {};
+    return RawValues::caseWithRawValue(rawValues, text.normalized(QString::NormalizationForm_C));
 }
 
-QString SearchQuery::rawValue(Kind kind)
+std::optional<SearchQuery::Kind> SearchQuery::Kinds::fromRawValue(const QString& text)
 {
-    switch (kind) {
-    case Kind::any: return QStringLiteral("Any kind");
-    case Kind::folders: return QStringLiteral("Folders");
-    case Kind::documents: return QStringLiteral("Documents");
-    case Kind::images: return QStringLiteral("Images");
-    case Kind::media: return QStringLiteral("Audio & video");
-    case Kind::code: return QStringLiteral("Code");
-    case Kind::pdfs: return QStringLiteral("PDFs");
-    }
-    return {};
+    return RawValues::caseWithRawValue(rawValues, text.normalized(QString::NormalizationForm_C));
 }
 
-QString SearchQuery::rawValue(Changed changed)
+std::optional<SearchQuery::Changed> SearchQuery::Changes::fromRawValue(const QString& text)
 {
-    switch (changed) {
-    case Changed::any: return QStringLiteral("Any time");
-    case Changed::today: return QStringLiteral("Today");
-    case Changed::week: return QStringLiteral("This week");
-    case Changed::month: return QStringLiteral("This month");
-    case Changed::year: return QStringLiteral("This year");
-    }
-    return {};
-}
-
-const QList<SearchQuery::Scope>& SearchQuery::allScopes()
-{
-    static const QList<Scope> cases{Scope::here, Scope::below, Scope::mac};
-    return cases;
-}
-
-const QList<SearchQuery::Kind>& SearchQuery::allKinds()
-{
-    static const QList<Kind> cases{Kind::any, Kind::folders, Kind::documents, Kind::images, Kind::media, Kind::code, Kind::pdfs};
-    return cases;
-}
-
-const QList<SearchQuery::Changed>& SearchQuery::allChanged()
-{
-    static const QList<Changed> cases{Changed::any, Changed::today, Changed::week, Changed::month, Changed::year};
-    return cases;
-}
-
-std::optional<SearchQuery::Scope> SearchQuery::scopeFromRawValue(const QString& raw)
-{
-    for (Scope scope : allScopes())
-        if (sameText(rawValue(scope), raw))
-            return scope;
-    return std::nullopt;
-}
-
-std::optional<SearchQuery::Kind> SearchQuery::kindFromRawValue(const QString& raw)
-{
-    for (Kind kind : allKinds())
-        if (sameText(rawValue(kind), raw))
-            return kind;
-    return std::nullopt;
-}
-
-std::optional<SearchQuery::Changed> SearchQuery::changedFromRawValue(const QString& raw)
-{
-    for (Changed changed : allChanged())
-        if (sameText(rawValue(changed), raw))
-            return changed;
-    return std::nullopt;
+    return RawValues::caseWithRawValue(rawValues, text.normalized(QString::NormalizationForm_C));
 }
 
 QStringList SearchQuery::contentTypes(Kind kind)
@@ -147,9 +87,9 @@ QString SearchQuery::filterSummary() const
 {
     QStringList parts;
     if (kind != Kind::any)
-        parts << rawValue(kind);
+        parts << Kinds::rawValue(kind);
     if (changed != Changed::any)
-        parts << QStringLiteral("changed ") + rawValue(changed).toLower();
+        parts << QStringLiteral("changed ") + Changes::rawValue(changed).toLower();
     if (parts.isEmpty())
         return QStringLiteral("Everything");
     return parts.join(QStringLiteral(" · "));

@@ -1,19 +1,60 @@
 #pragma once
 
 #include "platform/MetadataPredicate.h"
+#include "support/RawValues.h"
 
 #include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <optional>
 
 // One search: text, where, which kind of item, how recently changed and an
 // optional display name. A plain value, usable on any thread.
 struct SearchQuery {
-    enum class Scope { here, below, mac };
-    enum class Kind { any, folders, documents, images, media, code, pdfs };
-    enum class Changed { any, today, week, month, year };
+    enum class Scope : quint8 { here, below, mac };
+    enum class Kind : quint8 { any, folders, documents, images, media, code, pdfs };
+    enum class Changed : quint8 { any, today, week, month, year };
+
+    // Raw values: the texts summaries show and saved searches store. A text
+    // matches a raw value when the two are canonically equivalent.
+    struct Scopes {
+        static constexpr RawValueTable<Scope, 3> rawValues{{
+            {Scope::here, u"This folder"},
+            {Scope::below, u"Everything in it"},
+            {Scope::mac, u"This Mac"},
+        }};
+        static QString rawValue(Scope scope) { return RawValues::rawValue(rawValues, scope); }
+        static std::optional<Scope> fromRawValue(const QString& text);
+        static constexpr std::array<Scope, 3> allCases() { return RawValues::allCases(rawValues); }
+    };
+    struct Kinds {
+        static constexpr RawValueTable<Kind, 7> rawValues{{
+            {Kind::any, u"Any kind"},
+            {Kind::folders, u"Folders"},
+            {Kind::documents, u"Documents"},
+            {Kind::images, u"Images"},
+            {Kind::media, u"Audio & video"},
+            {Kind::code, u"Code"},
+            {Kind::pdfs, u"PDFs"},
+        }};
+        static QString rawValue(Kind kind) { return RawValues::rawValue(rawValues, kind); }
+        static std::optional<Kind> fromRawValue(const QString& text);
+        static constexpr std::array<Kind, 7> allCases() { return RawValues::allCases(rawValues); }
+    };
+    struct Changes {
+        static constexpr RawValueTable<Changed, 5> rawValues{{
+            {Changed::any, u"Any time"},
+            {Changed::today, u"Today"},
+            {Changed::week, u"This week"},
+            {Changed::month, u"This month"},
+            {Changed::year, u"This year"},
+        }};
+        static QString rawValue(Changed changed) { return RawValues::rawValue(rawValues, changed); }
+        static std::optional<Changed> fromRawValue(const QString& text);
+        static constexpr std::array<Changed, 5> allCases() { return RawValues::allCases(rawValues); }
+    };
 
     QString text;              // as typed
     Scope scope = Scope::here;
@@ -21,17 +62,6 @@ struct SearchQuery {
     Kind kind = Kind::any;
     Changed changed = Changed::any;
     std::optional<QString> name;
-
-    // Raw values: the texts summaries show and saved searches store.
-    static QString rawValue(Scope scope);
-    static QString rawValue(Kind kind);
-    static QString rawValue(Changed changed);
-    static std::optional<Scope> scopeFromRawValue(const QString& raw);
-    static std::optional<Kind> kindFromRawValue(const QString& raw);
-    static std::optional<Changed> changedFromRawValue(const QString& raw);
-    static const QList<Scope>& allScopes();
-    static const QList<Kind>& allKinds();
-    static const QList<Changed>& allChanged();
 
     // The uniform type identifiers a kind stands for, in table order.
     static QStringList contentTypes(Kind kind);
@@ -64,3 +94,7 @@ struct SearchQuery {
     // Whether two strings are canonically equivalent.
     static bool sameText(const QString& a, const QString& b);
 };
+
+static_assert(RawValues::isComplete(SearchQuery::Scopes::rawValues));
+static_assert(RawValues::isComplete(SearchQuery::Kinds::rawValues));
+static_assert(RawValues::isComplete(SearchQuery::Changes::rawValues));

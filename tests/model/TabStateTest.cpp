@@ -52,8 +52,8 @@ TEST_F(TabStateTest, SplitPlacesThePaneAtTheEdge)
     {
         TabState tab(f);
         Pane a = tab.activePane();
-        for (PaneEdge edge : PaneEdge::allCases())
-            EXPECT_TRUE(tab.canSplit(*a, edge)) << edge.rawValue().toStdString();
+        for (PaneEdge edge : PaneEdges::allCases())
+            EXPECT_TRUE(tab.canSplit(*a, edge)) << PaneEdges::rawValue(edge).toStdString();
         Pane added = tab.split(*a, PaneEdge::left, g);
         ASSERT_NE(added, nullptr);
         EXPECT_EQ(tab.columns(), (Grid{{added}, {a}}));
@@ -94,7 +94,7 @@ TEST_F(TabStateTest, SplitPlacesThePaneAtTheEdge)
         EXPECT_EQ(tab.columns(), (Grid{{a, fourth}, {added, b}}));
         // Four panes allow nothing.
         for (const Pane& pane : tab.panes())
-            for (PaneEdge edge : PaneEdge::allCases())
+            for (PaneEdge edge : PaneEdges::allCases())
                 EXPECT_FALSE(tab.canSplit(*pane, edge));
         const Grid before = tab.columns();
         EXPECT_EQ(tab.split(*a, PaneEdge::right, f), nullptr);
@@ -286,14 +286,6 @@ TEST_F(TabStateTest, UnchangedWritesStaySilent)
     EXPECT_EQ(split.count() + rows.count() + terminal.count(), 0);
     tab.setShowTerminal(true);
     EXPECT_EQ(terminal.count(), 1);
-}
-
-TEST(PaneEdge, RawValues)
-{
-    for (PaneEdge edge : PaneEdge::allCases())
-        EXPECT_EQ(PaneEdge::fromRawValue(edge.rawValue()), edge);
-    EXPECT_EQ(PaneEdge(PaneEdge::bottom).rawValue(), QStringLiteral("bottom"));
-    EXPECT_FALSE(PaneEdge::fromRawValue(QStringLiteral("Left")));
 }
 
 } // namespace

@@ -273,8 +273,8 @@ TEST_F(WindowStateTest, FieldsNotifyOnlyOnChange)
     window.setTabs(window.tabs());
     EXPECT_EQ(tabs.count(), 1);
 
-    EXPECT_EQ(DocumentMode(DocumentMode::split).rawValue(), QStringLiteral("Split"));
-    EXPECT_EQ(CustomizeTab::fromRawValue(QStringLiteral("Appearance")), CustomizeTab::appearance);
+    EXPECT_EQ(DocumentModes::rawValue(DocumentMode::split), QStringLiteral("Split"));
+    EXPECT_EQ(CustomizeTabs::fromRawValue(QStringLiteral("Appearance")), CustomizeTab::appearance);
     EXPECT_EQ(FocusTarget::pane(window.activeTab()->activePaneID()), FocusTarget::pane(window.activeTab()->activePaneID()));
     EXPECT_NE(FocusTarget::palette(), FocusTarget::customize());
 }

@@ -1,41 +1,20 @@
-#include "model/PaneState.h"
 #include "records/Session.h"
-#include "model/WindowState.h"
+
 #include "platform/AppPaths.h"
 #include "platform/UserDefaults.h"
 #include "support/Paths.h"
 
 #include "TreeBuilder.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
 
-using Grid = QList<QList<QString>>;
+using SessionGrid = QList<QList<QString>>;
 
-QString home()
+QString sessionHome()
 {
     return Paths::normalized(AppPaths::home());
-}
-
-Grid folders(const TabState& tab)
-{
-    Grid grid;
-    for (const TabState::Column& column : tab.columns()) {
-        QList<QString> urls;
-        for (const TabState::Pane& pane : column)
-            urls.append(pane->url());
-        grid.append(urls);
-    }
-    return grid;
-}
-
-qsizetype activeIndex(const TabState& tab)
-{
-    return tab.panes().indexOf(tab.activePane());
 }
 
 class SessionTest : public ::testing::Test {
@@ -49,57 +28,10 @@ protected:
     QString i = tree.path(QStringLiteral("I"));
 };
 
-TEST_F(SessionTest, AWindowsLayoutAsASession)
-{
-    WindowState window(f);
-    window.newTab(g);
-    TabState& tab = *window.activeTab();
-    const TabState::Pane first = tab.activePane();
-    const TabState::Pane right = tab.split(*first, PaneEdge::right, h);
-    tab.split(*right, PaneEdge::bottom, i);
-    window.setShowPreview(true);
-
-    const Session session = window.session();
-    ASSERT_EQ(session.tabs.size(), 2);
-    EXPECT_EQ(session.selected, 1);
-    EXPECT_TRUE(session.showPreview);
-    // A one-pane tab.
-    EXPECT_EQ(session.tabs[0], (Session::Tab{f, std::nullopt, false, Grid{{f}}, 0}));
-    // Three panes with the lower pane of the second column active.
-    EXPECT_EQ(session.tabs[1], (Session::Tab{g, h, false, Grid{{g}, {h, i}}, 2}));
-
-    const QJsonObject json = QJsonDocument::fromJson(session.encoded()).object();
-    EXPECT_EQ(json.value(QStringLiteral("selected")).toInt(), 1);
-    const QJsonObject firstTab = json.value(QStringLiteral("tabs"))[0].toObject();
-    EXPECT_FALSE(firstTab.contains(QStringLiteral("right")));
-    EXPECT_EQ(firstTab.value(QStringLiteral("rightIsActive")), QJsonValue(false));
-    EXPECT_FALSE(session.encoded().contains(' '));
-
-    tab.activate(*right);
-    EXPECT_EQ(window.session().tabs[1].active, 1);
-    EXPECT_TRUE(window.session().tabs[1].rightIsActive);
-
-    // A stale selection is written as 0.
-    window.setSelectedTabID(QUuid::createUuid());
-    EXPECT_EQ(window.session().selected, 0);
-}
-
-TEST_F(SessionTest, AStackedColumnWritesTheLowerPaneAsRight)
-{
-    WindowState window(f);
-    TabState& tab = *window.activeTab();
-    tab.split(*tab.activePane(), PaneEdge::bottom, g);
-    const Session::Tab entry = window.session().tabs.first();
-    EXPECT_EQ(entry.right, g);
-    EXPECT_EQ(entry.columns, (Grid{{f, g}}));
-    EXPECT_EQ(entry.active, 1);
-    EXPECT_TRUE(entry.rightIsActive);
-}
-
 TEST_F(SessionTest, EncodingRoundTrips)
 {
-    const Session session{{Session::Tab{f, std::nullopt, false, Grid{{f}}, 0},
-                           Session::Tab{g, h, true, Grid{{g}, {h, i}}, 1},
+    const Session session{{Session::Tab{f, std::nullopt, false, SessionGrid{{f}}, 0},
+                           Session::Tab{g, h, true, SessionGrid{{g}, {h, i}}, 1},
                            Session::Tab{i, std::nullopt, false, std::nullopt, std::nullopt}},
                           2, true};
     EXPECT_EQ(Session::decoded(session.encoded()), session);
@@ -140,91 +72,15 @@ TEST_F(SessionTest, FolderFallsBackToHome)
     EXPECT_EQ(Session::folder(f), f);
     EXPECT_EQ(Session::folder(f + QStringLiteral("/")), f);
     EXPECT_EQ(Session::folder(tree.path(QStringLiteral("link"))), tree.path(QStringLiteral("link")));
-    EXPECT_EQ(Session::folder(tree.path(QStringLiteral("file.txt"))), home());
-    EXPECT_EQ(Session::folder(tree.path(QStringLiteral("gone"))), home());
-    EXPECT_EQ(Session::folder(QString()), home());
-}
-
-TEST_F(SessionTest, SavedTabsAreRebuilt)
-{
-    struct Case {
-        Session::Tab saved;
-        Grid grid;
-        qsizetype active;
-    };
-    const QString gone = tree.path(QStringLiteral("gone"));
-    const Case cases[] = {
-        {{f, std::nullopt, false, std::nullopt, std::nullopt}, {{f}}, 0},
-        {{f, g, true, std::nullopt, std::nullopt}, {{f}, {g}}, 1},
-        {{f, g, false, Grid{}, 3}, {{f}, {g}}, 0},                          // empty columns: left and right
-        {{f, g, true, Grid{{f, g}, {h, i}}, 9}, {{f, g}, {h, i}}, 3},       // active clamped
-        {{f, g, true, Grid{{h}, {gone, i}}, std::nullopt}, {{h}, {home(), i}}, 0},
-        {{gone, std::nullopt, false, std::nullopt, std::nullopt}, {{home()}}, 0},
-    };
-    for (const Case& c : cases) {
-        TabState tab(c.saved);
-        EXPECT_EQ(folders(tab), c.grid);
-        EXPECT_EQ(activeIndex(tab), c.active);
-    }
-}
-
-TEST_F(SessionTest, RestoreReplacesTabsAndClampsTheSelection)
-{
-    Session session;
-    for (const QString& folder : {f, g, h, i, f})
-        session.tabs.append(Session::Tab{folder, std::nullopt, false, std::nullopt, std::nullopt});
-    session.showPreview = true;
-
-    WindowState window(g);
-    window.setShowSidebar(false);
-    window.setFindingInFiles(g);
-    session.selected = 9;
-    window.restore(session);
-    ASSERT_EQ(window.tabs().size(), 5);
-    EXPECT_EQ(window.activeTab(), window.tabs()[4]);
-    EXPECT_TRUE(window.showPreview());
-    EXPECT_FALSE(window.showSidebar());
-    EXPECT_EQ(window.findingInFiles(), g);
-
-    session.selected = -2;
-    window.restore(session);
-    EXPECT_EQ(window.activeTab(), window.tabs()[0]);
-
-    // No tabs: nothing changes, not even the preview flag.
-    const QList<WindowState::Tab> before = window.tabs();
-    window.restore(Session{{}, 0, false});
-    EXPECT_EQ(window.tabs(), before);
-    EXPECT_TRUE(window.showPreview());
-}
-
-TEST_F(SessionTest, ChangesOfTheLayoutAreAnnounced)
-{
-    WindowState window(f);
-    QSignalSpy spy(&window, &WindowState::sessionChanged);
-    window.setShowSidebar(false); // not part of the layout
-    EXPECT_EQ(spy.count(), 0);
-
-    window.newTab(g);
-    EXPECT_GE(spy.count(), 1);
-    spy.clear();
-    TabState& tab = *window.activeTab();
-    const TabState::Pane added = tab.split(*tab.activePane(), PaneEdge::right, h);
-    EXPECT_GE(spy.count(), 1);
-    spy.clear();
-    added->navigate(i); // a pane added after the window was made
-    EXPECT_EQ(spy.count(), 1);
-    tab.activateNext(1);
-    EXPECT_EQ(spy.count(), 2);
-    window.setShowPreview(true);
-    EXPECT_EQ(spy.count(), 3);
-    window.setTabs(window.tabs()); // same layout
-    EXPECT_EQ(spy.count(), 3);
+    EXPECT_EQ(Session::folder(tree.path(QStringLiteral("file.txt"))), sessionHome());
+    EXPECT_EQ(Session::folder(tree.path(QStringLiteral("gone"))), sessionHome());
+    EXPECT_EQ(Session::folder(QString()), sessionHome());
 }
 
 // The stored session is handed out once per process; only this test reads it.
 TEST_F(SessionTest, OnlyTheFirstWindowRestores)
 {
-    const Session good{{Session::Tab{f, std::nullopt, false, Grid{{f}}, 0}}, 0, false};
+    const Session good{{Session::Tab{f, std::nullopt, false, SessionGrid{{f}}, 0}}, 0, false};
     good.save();
     EXPECT_EQ(Session::forNewWindow(), good);
     EXPECT_FALSE(Session::forNewWindow());
@@ -234,23 +90,13 @@ TEST_F(SessionTest, AnUnreadableStoredSessionIsReplacedByTheNextSave)
 {
     UserDefaults::shared().setData(Session::defaultsKey, QByteArray(R"({"tabs":[{"left":"/"}],"selected":0,"showPreview":false})"));
     EXPECT_FALSE(Session::decoded(*UserDefaults::shared().data(Session::defaultsKey)));
-    const Session good{{Session::Tab{f, std::nullopt, false, Grid{{f}}, 0}}, 0, false};
+    const Session good{{Session::Tab{f, std::nullopt, false, SessionGrid{{f}}, 0}}, 0, false};
     good.save();
     EXPECT_EQ(Session::decoded(*UserDefaults::shared().data(Session::defaultsKey)), good);
 
     // A value of another type under the key counts as absent.
     UserDefaults::shared().set(Session::defaultsKey, QStringLiteral("text"));
     EXPECT_FALSE(UserDefaults::shared().data(Session::defaultsKey));
-}
-
-TEST_F(SessionTest, AnEmptySessionOpensOneTabOnHome)
-{
-    const auto stored = Session::decoded(R"({"tabs":[],"selected":0,"showPreview":false})");
-    ASSERT_TRUE(stored);
-    WindowState window(Session::folder(stored->tabs.isEmpty() ? QString() : stored->tabs.first().left));
-    window.restore(*stored);
-    ASSERT_EQ(window.tabs().size(), 1);
-    EXPECT_EQ(window.activeTab()->activePane()->url(), home());
 }
 
 } // namespace

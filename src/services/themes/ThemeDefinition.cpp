@@ -163,26 +163,3 @@ QByteArray ThemeDefinition::exampleText()
         "  \"fontSize\": 13\n"
         "}\n");
 }
-
-namespace AppearanceModes {
-
-QString rawValue(AppearanceMode mode)
-{
-    switch (mode) {
-    case AppearanceMode::system: return QStringLiteral("system");
-    case AppearanceMode::light: return QStringLiteral("light");
-    case AppearanceMode::dark: return QStringLiteral("dark");
-    }
-    return QStringLiteral("system");
-}
-
-std::optional<AppearanceMode> fromRawValue(const QString& text)
-{
-    for (const AppearanceMode mode : {AppearanceMode::system, AppearanceMode::light, AppearanceMode::dark}) {
-        if (rawValue(mode) == text)
-            return mode;
-    }
-    return std::nullopt;
-}
-
-} // namespace AppearanceModes

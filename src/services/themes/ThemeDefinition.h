@@ -1,9 +1,12 @@
 #pragma once
 
+#include "support/RawValues.h"
+
 #include <QByteArray>
 #include <QMap>
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <expected>
 #include <optional>
 
@@ -44,7 +47,7 @@ struct ThemeDefinition {
 };
 
 // The user's appearance choice, stored as "system", "light" or "dark".
-enum class AppearanceMode {
+enum class AppearanceMode : quint8 {
     system,
     light,
     dark,
@@ -52,9 +55,16 @@ enum class AppearanceMode {
 
 namespace AppearanceModes {
 
-QString rawValue(AppearanceMode mode);
+inline constexpr RawValueTable<AppearanceMode, 3> rawValues{{
+    {AppearanceMode::system, u"system"},
+    {AppearanceMode::light, u"light"},
+    {AppearanceMode::dark, u"dark"},
+}};
+static_assert(RawValues::isComplete(rawValues));
 
+inline QString rawValue(AppearanceMode mode) { return RawValues::rawValue(rawValues, mode); }
 // Exact match of one of the raw values.
-std::optional<AppearanceMode> fromRawValue(const QString& text);
+inline std::optional<AppearanceMode> fromRawValue(QStringView text) { return RawValues::caseWithRawValue(rawValues, text); }
+constexpr std::array<AppearanceMode, 3> allCases() { return RawValues::allCases(rawValues); }
 
 } // namespace AppearanceModes

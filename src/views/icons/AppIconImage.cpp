@@ -1,11 +1,11 @@
 #include "views/icons/AppIconImage.h"
 
 #include "services/themes/Theme.h"
+#include "support/Async.h"
 #include "views/icons/IconCache.h"
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QFutureWatcher>
 
 AppIconImage::AppIconImage(FileItem item, QWidget* parent)
     : QWidget(parent), m_item(std::move(item))
@@ -35,7 +35,7 @@ std::optional<QImage> AppIconImage::shownImage() const
 
 void AppIconImage::startTask()
 {
-    const quint64 generation = ++m_generation;
+    Async::Generation::Token token = m_generation.next();
     m_taskRunning = true;
     if (auto image = IconCache::cached(m_item)) {
         m_image = std::move(image);
@@ -43,23 +43,18 @@ void AppIconImage::startTask()
         update();
         return;
     }
-    // The watcher goes with the view, so a result for a view that is gone is dropped.
-    auto* watcher = new QFutureWatcher<QImage>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, generation] {
-        watcher->deleteLater();
-        if (m_generation != generation)
-            return;
-        m_image = watcher->result();
+    // A result for a view that is gone, or for an item it no longer shows, is dropped.
+    Async::deliver(IconCache::load(m_item), this, std::move(token), [this](QImage image) {
+        m_image = std::move(image);
         m_taskRunning = false;
         update();
     });
-    watcher->setFuture(IconCache::load(m_item));
 }
 
 void AppIconImage::cancelTask()
 {
     // The fetch itself runs on and fills the cache; only its result is dropped.
-    ++m_generation;
+    m_generation.supersede();
     m_taskRunning = false;
 }
 

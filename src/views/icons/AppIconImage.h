@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/FileItem.h"
+#include "support/Async.h"
 
 #include <QImage>
 #include <QWidget>
@@ -34,6 +35,6 @@ private:
 
     FileItem m_item;
     std::optional<QImage> m_image;
-    quint64 m_generation = 0;
+    Async::Generation m_generation;
     bool m_taskRunning = false;
 };

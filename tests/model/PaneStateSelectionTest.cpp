@@ -15,7 +15,7 @@
 namespace {
 
 // Shown in this order: dir, alpha.txt, beta.txt, bravo.txt, charlie.txt.
-class PaneSelectionTest : public ::testing::Test {
+class PaneStateSelectionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -41,7 +41,7 @@ protected:
             charlie = at("charlie.txt");
 };
 
-TEST_F(PaneSelectionTest, ItemsAreLookedUpAmongTheShownInDisplayOrder)
+TEST_F(PaneStateSelectionTest, ItemsAreLookedUpAmongTheShownInDisplayOrder)
 {
     EXPECT_FALSE(pane.item(std::nullopt).has_value());
     EXPECT_FALSE(pane.item(QStringLiteral("/elsewhere/x")).has_value());
@@ -58,7 +58,7 @@ TEST_F(PaneSelectionTest, ItemsAreLookedUpAmongTheShownInDisplayOrder)
     EXPECT_EQ(names(pane.selectedItems()), QStringList{"alpha.txt"});
 }
 
-TEST_F(PaneSelectionTest, ClicksWithModifiers)
+TEST_F(PaneStateSelectionTest, ClicksWithModifiers)
 {
     // Shift without an anchor is a plain click.
     pane.click(beta, Qt::ShiftModifier);
@@ -87,7 +87,7 @@ TEST_F(PaneSelectionTest, ClicksWithModifiers)
     expectState({dir}, dir, dir);
 }
 
-TEST_F(PaneSelectionTest, ExtendingFromAFilteredOutAnchorChangesNothing)
+TEST_F(PaneStateSelectionTest, ExtendingFromAFilteredOutAnchorChangesNothing)
 {
     pane.click(beta, Qt::NoModifier);
     pane.setFilter(QStringLiteral("charlie"));
@@ -99,7 +99,7 @@ TEST_F(PaneSelectionTest, ExtendingFromAFilteredOutAnchorChangesNothing)
     expectState({beta}, beta, beta);
 }
 
-TEST_F(PaneSelectionTest, CursorMovesStopAtTheEnds)
+TEST_F(PaneStateSelectionTest, CursorMovesStopAtTheEnds)
 {
     pane.moveCursor(1, false); // no cursor: down selects the first item
     expectState({dir}, dir, dir);
@@ -134,7 +134,7 @@ TEST_F(PaneSelectionTest, CursorMovesStopAtTheEnds)
     expectState({alpha}, alpha, alpha);
 }
 
-TEST_F(PaneSelectionTest, SelectAllAndInvertActOnTheShownItems)
+TEST_F(PaneStateSelectionTest, SelectAllAndInvertActOnTheShownItems)
 {
     pane.setFilter(QStringLiteral("br"));
     ASSERT_EQ(names(pane.items()), QStringList{"bravo.txt"});
@@ -157,7 +157,7 @@ TEST_F(PaneSelectionTest, SelectAllAndInvertActOnTheShownItems)
     expectState({}, std::nullopt, std::nullopt);
 }
 
-TEST_F(PaneSelectionTest, TypeAheadBuildsItsBufferWithinAPause)
+TEST_F(PaneStateSelectionTest, TypeAheadBuildsItsBufferWithinAPause)
 {
     QDateTime now = QDateTime::currentDateTimeUtc();
     Clock::setNowForTesting([&] { return now; });
@@ -186,7 +186,7 @@ TEST_F(PaneSelectionTest, TypeAheadBuildsItsBufferWithinAPause)
     expectState({dir}, dir, dir);
 }
 
-TEST_F(PaneSelectionTest, EnteringTheCursorFolderSelectsItsFirstItem)
+TEST_F(PaneStateSelectionTest, EnteringTheCursorFolderSelectsItsFirstItem)
 {
     pane.setCursor(alpha); // a file: nothing happens
     pane.enterCursorFolder();
@@ -199,7 +199,7 @@ TEST_F(PaneSelectionTest, EnteringTheCursorFolderSelectsItsFirstItem)
     expectState({at("dir/one.txt")}, at("dir/one.txt"), at("dir/one.txt"));
 }
 
-TEST_F(PaneSelectionTest, EnteringALinkToTheOwnFolderLeavesNoRequestBehind)
+TEST_F(PaneStateSelectionTest, EnteringALinkToTheOwnFolderLeavesNoRequestBehind)
 {
     tree.add(QStringLiteral("self -> ."));
     pane.load({}, false);
@@ -215,7 +215,7 @@ TEST_F(PaneSelectionTest, EnteringALinkToTheOwnFolderLeavesNoRequestBehind)
     EXPECT_EQ(pane.selection(), QSet<QString>{charlie});
 }
 
-TEST_F(PaneSelectionTest, OpeningOpensFilesThenEntersTheHighestFolder)
+TEST_F(PaneStateSelectionTest, OpeningOpensFilesThenEntersTheHighestFolder)
 {
     FakeWorkspace workspace;
     tree.add(QStringLiteral("zdir/\nzdir/z.txt\nlink -> dir\nbroken -> missing.txt"));
@@ -236,7 +236,7 @@ TEST_F(PaneSelectionTest, OpeningOpensFilesThenEntersTheHighestFolder)
     EXPECT_TRUE(pane.selection().isEmpty());
 }
 
-TEST_F(PaneSelectionTest, ObserversOfItemsFindTheNewRows)
+TEST_F(PaneStateSelectionTest, ObserversOfItemsFindTheNewRows)
 {
     int mismatches = 0;
     QObject::connect(&pane, &PaneState::itemsChanged, [&] {
@@ -252,7 +252,7 @@ TEST_F(PaneSelectionTest, ObserversOfItemsFindTheNewRows)
     EXPECT_EQ(mismatches, 0);
 }
 
-TEST_F(PaneSelectionTest, AnInlineRenameHoldsWhileItsItemIsShown)
+TEST_F(PaneStateSelectionTest, AnInlineRenameHoldsWhileItsItemIsShown)
 {
     pane.setRenaming(beta);
     pane.load({}, false);
@@ -265,7 +265,7 @@ TEST_F(PaneSelectionTest, AnInlineRenameHoldsWhileItsItemIsShown)
     EXPECT_FALSE(pane.renaming().has_value());
 }
 
-TEST_F(PaneSelectionTest, TiledOnlyInTheGridAndGalleryTables)
+TEST_F(PaneStateSelectionTest, TiledOnlyInTheGridAndGalleryTables)
 {
     const struct {
         ViewMode mode;
@@ -273,7 +273,7 @@ TEST_F(PaneSelectionTest, TiledOnlyInTheGridAndGalleryTables)
     } cases[] = {{ViewMode::grid, true}, {ViewMode::list, false}, {ViewMode::columns, false}, {ViewMode::table, false}};
     for (const auto& c : cases) {
         pane.setViewMode(c.mode);
-        EXPECT_EQ(pane.isTiled(), c.tiled) << ViewMode(c.mode).rawValue().toStdString();
+        EXPECT_EQ(pane.isTiled(), c.tiled) << ViewModes::rawValue(c.mode).toStdString();
     }
     pane.show(Listing{Listing::Kind::recents()});
     pane.setViewMode(ViewMode::table);

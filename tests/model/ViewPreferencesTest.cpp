@@ -48,18 +48,6 @@ QList<FileItem> items(const QStringList& names)
     return result;
 }
 
-TEST(ViewMode, RawValues)
-{
-    QStringList raw;
-    for (const ViewMode mode : ViewMode::allCases()) {
-        raw.append(mode.rawValue());
-        EXPECT_EQ(ViewMode::fromRawValue(mode.rawValue()), mode);
-    }
-    EXPECT_EQ(raw, (QStringList{"grid", "list", "columns", "table"}));
-    EXPECT_FALSE(ViewMode::fromRawValue(QStringLiteral("Grid")).has_value());
-    EXPECT_FALSE(ViewMode::fromRawValue(QString()).has_value());
-}
-
 TEST(ViewPreferencesMedia, CountsPicturesAndVideosAmongFiles)
 {
     QStringList tenFolders;

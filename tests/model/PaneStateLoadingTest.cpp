@@ -16,13 +16,13 @@
 
 namespace {
 
-class PaneStateTest : public ::testing::Test {
+class PaneStateLoadingTest : public ::testing::Test {
 protected:
     void SetUp() override { UserDefaults::shared().removeAll(); }
     void TearDown() override { Clock::setMonotonicForTesting({}); Clock::setNowForTesting({}); }
 };
 
-TEST_F(PaneStateTest, LoadsAndArrangesItsFolder)
+TEST_F(PaneStateLoadingTest, LoadsAndArrangesItsFolder)
 {
     TempTree tree(QStringLiteral("b.txt\nA/\na.txt\n.hidden"));
     PaneState pane(tree.root() + QStringLiteral("/"));
@@ -38,7 +38,7 @@ TEST_F(PaneStateTest, LoadsAndArrangesItsFolder)
     EXPECT_EQ(pane.items().size(), 4);
 }
 
-TEST_F(PaneStateTest, OnlyTheLatestLoadPublishes)
+TEST_F(PaneStateLoadingTest, OnlyTheLatestLoadPublishes)
 {
     TempTree tree(QStringLiteral("one/\none/x.txt\ntwo/\ntwo/y.txt"));
     PaneState pane(tree.path(QStringLiteral("one")));
@@ -49,7 +49,7 @@ TEST_F(PaneStateTest, OnlyTheLatestLoadPublishes)
     EXPECT_FALSE(pane.isLoading());
 }
 
-TEST_F(PaneStateTest, AFailedReadShowsTheErrorAndALaterReadClearsIt)
+TEST_F(PaneStateLoadingTest, AFailedReadShowsTheErrorAndALaterReadClearsIt)
 {
     TempTree tree(QStringLiteral("gone/\ngone/a.txt"));
     PaneState pane(tree.path(QStringLiteral("gone")));
@@ -72,7 +72,7 @@ TEST_F(PaneStateTest, AFailedReadShowsTheErrorAndALaterReadClearsIt)
     EXPECT_EQ(names(pane.items()), QStringList{"b.txt"});
 }
 
-TEST_F(PaneStateTest, AFolderReplacedByAFileIsAnError)
+TEST_F(PaneStateLoadingTest, AFolderReplacedByAFileIsAnError)
 {
     TempTree tree(QStringLiteral("x/"));
     PaneState pane(tree.path(QStringLiteral("x")));
@@ -85,7 +85,7 @@ TEST_F(PaneStateTest, AFolderReplacedByAFileIsAnError)
     EXPECT_TRUE(pane.items().isEmpty());
 }
 
-TEST_F(PaneStateTest, ReloadKeepsOnlyListedSelectionAndMovesTheCursor)
+TEST_F(PaneStateLoadingTest, ReloadKeepsOnlyListedSelectionAndMovesTheCursor)
 {
     TempTree tree(QStringLiteral("a.txt\nb.txt\nc.txt"));
     PaneState pane(tree.root());
@@ -109,7 +109,7 @@ TEST_F(PaneStateTest, ReloadKeepsOnlyListedSelectionAndMovesTheCursor)
     EXPECT_FALSE(pane.cursor().has_value());
 }
 
-TEST_F(PaneStateTest, RevealSelectsListedItemsAndStartsRename)
+TEST_F(PaneStateLoadingTest, RevealSelectsListedItemsAndStartsRename)
 {
     TempTree tree(QStringLiteral("a.txt\nb.txt"));
     PaneState pane(tree.root());
@@ -135,7 +135,7 @@ TEST_F(PaneStateTest, RevealSelectsListedItemsAndStartsRename)
     EXPECT_FALSE(pane.pendingRename().has_value());
 }
 
-TEST_F(PaneStateTest, SortChangedDuringALoadArrangesAgain)
+TEST_F(PaneStateLoadingTest, SortChangedDuringALoadArrangesAgain)
 {
     TempTree tree(QStringLiteral("a.txt size=10\nb.txt size=30\nc.txt size=20"));
     PaneState pane(tree.root());
@@ -145,7 +145,7 @@ TEST_F(PaneStateTest, SortChangedDuringALoadArrangesAgain)
     EXPECT_EQ(names(pane.items()), (QStringList{"b.txt", "c.txt", "a.txt"}));
 }
 
-TEST_F(PaneStateTest, FolderChangesScheduleOneDebouncedReload)
+TEST_F(PaneStateLoadingTest, FolderChangesScheduleOneDebouncedReload)
 {
     ManualDelays delays;
     TempTree tree(QStringLiteral("a.txt"));
@@ -176,7 +176,7 @@ TEST_F(PaneStateTest, FolderChangesScheduleOneDebouncedReload)
     EXPECT_EQ(reload->delay(), PaneState::minimumReloadDelay);
 }
 
-TEST_F(PaneStateTest, CloudWindowPollsEverySecond)
+TEST_F(PaneStateLoadingTest, CloudWindowPollsEverySecond)
 {
     ManualDelays delays;
     TempTree tree(QStringLiteral("a.txt"));
@@ -198,7 +198,7 @@ TEST_F(PaneStateTest, CloudWindowPollsEverySecond)
     EXPECT_FALSE(reload->isPending());
 }
 
-TEST_F(PaneStateTest, NewFolderAppliesRememberedModeButColumnsStay)
+TEST_F(PaneStateLoadingTest, NewFolderAppliesRememberedModeButColumnsStay)
 {
     TempTree tree(QStringLiteral("docs/\npics/\npics/a.jpg\npics/b.png\npics/c.jpg"));
     PaneState pane(tree.path(QStringLiteral("docs")));
@@ -223,7 +223,7 @@ TEST_F(PaneStateTest, NewFolderAppliesRememberedModeButColumnsStay)
     EXPECT_EQ(pane.viewMode(), ViewMode::list);
 }
 
-TEST_F(PaneStateTest, UnchangedReloadNotifiesOnlyLoadingAndHeadings)
+TEST_F(PaneStateLoadingTest, UnchangedReloadNotifiesOnlyLoadingAndHeadings)
 {
     TempTree tree(QStringLiteral("a.txt\nb.txt"));
     PaneState pane(tree.root());

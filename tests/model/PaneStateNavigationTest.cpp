@@ -10,7 +10,7 @@
 
 namespace {
 
-class PaneNavigationTest : public ::testing::Test {
+class PaneStateNavigationTest : public ::testing::Test {
 protected:
     void SetUp() override { UserDefaults::shared().removeAll(); }
     TempTree tree{QStringLiteral("A/\nA/inner.txt\nB/\nB/b.txt\nC/")};
@@ -18,7 +18,7 @@ protected:
     QString b = tree.path(QStringLiteral("B"));
 };
 
-TEST_F(PaneNavigationTest, HistoryStacksAndRecentFolders)
+TEST_F(PaneStateNavigationTest, HistoryStacksAndRecentFolders)
 {
     PaneState pane(a);
     pane.navigate(b);
@@ -43,7 +43,7 @@ TEST_F(PaneNavigationTest, HistoryStacksAndRecentFolders)
     EXPECT_TRUE(pane.selection().isEmpty());
 }
 
-TEST_F(PaneNavigationTest, BackSelectsTheFolderJustLeft)
+TEST_F(PaneStateNavigationTest, BackSelectsTheFolderJustLeft)
 {
     PaneState pane(tree.root());
     ASSERT_TRUE(loaded(pane));
@@ -55,7 +55,7 @@ TEST_F(PaneNavigationTest, BackSelectsTheFolderJustLeft)
     EXPECT_EQ(pane.cursor(), b);
 }
 
-TEST_F(PaneNavigationTest, UpSelectsTheFolderAndIsUndoneByBack)
+TEST_F(PaneStateNavigationTest, UpSelectsTheFolderAndIsUndoneByBack)
 {
     PaneState pane(b);
     ASSERT_TRUE(loaded(pane));
@@ -74,7 +74,7 @@ TEST_F(PaneNavigationTest, UpSelectsTheFolderAndIsUndoneByBack)
     ASSERT_TRUE(loaded(root));
 }
 
-TEST_F(PaneNavigationTest, NavigatingToTheSameFolder)
+TEST_F(PaneStateNavigationTest, NavigatingToTheSameFolder)
 {
     PaneState pane(a);
     ASSERT_TRUE(loaded(pane));
@@ -87,7 +87,7 @@ TEST_F(PaneNavigationTest, NavigatingToTheSameFolder)
     EXPECT_TRUE(pane.backStack().isEmpty());
 }
 
-TEST_F(PaneNavigationTest, ListingsKeepTheHistory)
+TEST_F(PaneStateNavigationTest, ListingsKeepTheHistory)
 {
     PaneState pane(a);
     ASSERT_TRUE(loaded(pane));

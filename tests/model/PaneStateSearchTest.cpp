@@ -20,7 +20,7 @@ using Scope = SearchQuery::Scope;
 using Kind = SearchQuery::Kind;
 using Changed = SearchQuery::Changed;
 
-class PaneSearchTest : public ::testing::Test {
+class PaneStateSearchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -53,7 +53,7 @@ protected:
     ManualDelays::ManualDelay* debounce = nullptr;
 };
 
-TEST_F(PaneSearchTest, TheScopeHereFiltersAndNeverSearches)
+TEST_F(PaneStateSearchTest, TheScopeHereFiltersAndNeverSearches)
 {
     pane.setSearchKind(Kind::images);
     for (const char* text : {"a", "ap", "app"})
@@ -68,7 +68,7 @@ TEST_F(PaneSearchTest, TheScopeHereFiltersAndNeverSearches)
     EXPECT_EQ(headings.count(), 1);
 }
 
-TEST_F(PaneSearchTest, TypingBelowRunsOneSearchForTheLastText)
+TEST_F(PaneStateSearchTest, TypingBelowRunsOneSearchForTheLastText)
 {
     pane.setSearchScope(Scope::below);
     EXPECT_FALSE(debounce->isPending()); // no text, no filter: nothing to run
@@ -93,7 +93,7 @@ TEST_F(PaneSearchTest, TypingBelowRunsOneSearchForTheLastText)
     EXPECT_TRUE(debounce->isPending());
 }
 
-TEST_F(PaneSearchTest, AFilterAloneMakesASearchRunnable)
+TEST_F(PaneStateSearchTest, AFilterAloneMakesASearchRunnable)
 {
     pane.setSearchScope(Scope::below);
     pane.setSearchKind(Kind::images);
@@ -103,7 +103,7 @@ TEST_F(PaneSearchTest, AFilterAloneMakesASearchRunnable)
     ASSERT_TRUE(loaded(pane));
 }
 
-TEST_F(PaneSearchTest, AQueryThatCannotRunClosesTheSearch)
+TEST_F(PaneStateSearchTest, AQueryThatCannotRunClosesTheSearch)
 {
     // Only wildcards, in the scope mac.
     pane.setSearchScope(Scope::below);
@@ -130,7 +130,7 @@ TEST_F(PaneSearchTest, AQueryThatCannotRunClosesTheSearch)
     EXPECT_EQ(pane.items().size(), 6);
 }
 
-TEST_F(PaneSearchTest, AnotherListingIsFilteredNotClosed)
+TEST_F(PaneStateSearchTest, AnotherListingIsFilteredNotClosed)
 {
     const QString trash = Trash::homeTrash();
     QDir(trash).removeRecursively();
@@ -151,7 +151,7 @@ TEST_F(PaneSearchTest, AnotherListingIsFilteredNotClosed)
     QDir(trash).removeRecursively();
 }
 
-TEST_F(PaneSearchTest, FocusingTheFieldAlwaysRaisesTheRequest)
+TEST_F(PaneStateSearchTest, FocusingTheFieldAlwaysRaisesTheRequest)
 {
     QSignalSpy requests(&pane, &PaneState::filterFocusRequestChanged);
     pane.focusFilter();
@@ -161,7 +161,7 @@ TEST_F(PaneSearchTest, FocusingTheFieldAlwaysRaisesTheRequest)
     EXPECT_EQ(requests.count(), 2);
 }
 
-TEST_F(PaneSearchTest, AnotherFolderResetsTheFieldButKeepsTheFilters)
+TEST_F(PaneStateSearchTest, AnotherFolderResetsTheFieldButKeepsTheFilters)
 {
     pane.setIsEditingPath(true);
     pane.focusFilter();
@@ -180,7 +180,7 @@ TEST_F(PaneSearchTest, AnotherFolderResetsTheFieldButKeepsTheFilters)
     ASSERT_TRUE(loaded(pane));
 }
 
-TEST_F(PaneSearchTest, ASavedSearchOfTheOwnFolderShowsAtOnce)
+TEST_F(PaneStateSearchTest, ASavedSearchOfTheOwnFolderShowsAtOnce)
 {
     // A pending search is cancelled and never replaces the saved one.
     pane.setSearchScope(Scope::below);
@@ -212,7 +212,7 @@ TEST_F(PaneSearchTest, ASavedSearchOfTheOwnFolderShowsAtOnce)
     ASSERT_TRUE(loaded(pane));
 }
 
-TEST_F(PaneSearchTest, ASavedSearchElsewhereNavigatesFirst)
+TEST_F(PaneStateSearchTest, ASavedSearchElsewhereNavigatesFirst)
 {
     const QString sub = tree.path(QStringLiteral("sub"));
     pane.open(SavedSearch(query(QStringLiteral("abc"), Scope::below, sub)));
@@ -230,7 +230,7 @@ TEST_F(PaneSearchTest, ASavedSearchElsewhereNavigatesFirst)
     ASSERT_TRUE(loaded(pane));
 }
 
-TEST_F(PaneSearchTest, ASavedSearchOfAGoneFolderChangesNothing)
+TEST_F(PaneStateSearchTest, ASavedSearchOfAGoneFolderChangesNothing)
 {
     const QString reports = tree.path(QStringLiteral("Reports"));
     const SavedSearch saved(query(QStringLiteral("q"), Scope::below, reports));
@@ -254,7 +254,7 @@ TEST_F(PaneSearchTest, ASavedSearchOfAGoneFolderChangesNothing)
     EXPECT_FALSE(pane.isLoading());
 }
 
-TEST_F(PaneSearchTest, ASavedSearchOfTheWholeComputerStaysInThePane)
+TEST_F(PaneStateSearchTest, ASavedSearchOfTheWholeComputerStaysInThePane)
 {
     const SavedSearch saved(query(QStringLiteral("zz-no-such-name"), Scope::mac, QStringLiteral("/elsewhere")));
     pane.open(saved);

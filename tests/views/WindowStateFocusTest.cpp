@@ -35,7 +35,7 @@ struct FocusWindow {
     }
 };
 
-TEST(WindowFocus, IsTypingFollowsTheFocusWidget)
+TEST(WindowStateFocus, IsTypingFollowsTheFocusWidget)
 {
     UserDefaults::shared().removeAll();
     TempTree tree;

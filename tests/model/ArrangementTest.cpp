@@ -1,8 +1,8 @@
-#include "model/PaneState.h"
+#include "model/Arrangement.h"
 
 #include "support/Dates.h"
 
-#include "PaneTestSupport.h"
+#include "ItemNames.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +30,7 @@ QDateTime day(int d)
     return QDateTime(QDate(2024, 5, d), QTime(12, 0), Qt::UTC);
 }
 
-TEST(PaneArrangement, SortsByKeyWithFoldersFirstInBothDirections)
+TEST(Arrangement, SortsByKeyWithFoldersFirstInBothDirections)
 {
     const QList<FileItem> items{
         entry("b.txt", false, 10, day(3), "Text"), entry("Zeta", true, {}, day(1)), entry("a10.txt", false, 5, day(2), "Image"),
@@ -53,17 +53,17 @@ TEST(PaneArrangement, SortsByKeyWithFoldersFirstInBothDirections)
         {SortKey::kind, false, {"Zeta", "alpha", "b.txt", "a2.txt", "a10.txt"}},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(names(PaneState::sorted(items, c.key, c.ascending)), c.expected)
+        EXPECT_EQ(names(Arrangement::sorted(items, c.key, c.ascending)), c.expected)
             << SortKeys::rawValue(c.key).toStdString() << " " << c.ascending;
 }
 
-TEST(PaneArrangement, PropertySortIsATotalOrder)
+TEST(Arrangement, PropertySortIsATotalOrder)
 {
     const QList<FileItem> items{
         entry("none-b"), entry("text-b2"), entry("num-10"), entry("text-a"), entry("num-2"), entry("none-a"),
         entry("nan"), entry("text-b1"), entry("dir", true),
     };
-    PaneState::PropertySortValues values{
+    Arrangement::PropertySortValues values{
         {"/f/text-b2", PropertyValue::SortValue::text("b")},
         {"/f/num-10", PropertyValue::SortValue::number(10)},
         {"/f/text-a", PropertyValue::SortValue::text("a")},
@@ -75,71 +75,71 @@ TEST(PaneArrangement, PropertySortIsATotalOrder)
     // Numbers before texts ascending; texts that collate alike ("b", "B") fall
     // back to the name; a NaN sorts as the text "nan"; items without a value
     // come last, by name, in both directions; folders first.
-    EXPECT_EQ(names(PaneState::sorted(items, values, true)),
+    EXPECT_EQ(names(Arrangement::sorted(items, values, true)),
               (QStringList{"dir", "num-2", "num-10", "text-a", "text-b1", "text-b2", "nan", "none-a", "none-b"}));
-    EXPECT_EQ(names(PaneState::sorted(items, values, false)),
+    EXPECT_EQ(names(Arrangement::sorted(items, values, false)),
               (QStringList{"dir", "nan", "text-b1", "text-b2", "text-a", "num-10", "num-2", "none-a", "none-b"}));
     // No values at all: the name order, whatever the direction.
-    EXPECT_EQ(names(PaneState::sorted(items, PaneState::PropertySortValues{}, false)),
-              names(PaneState::sorted(items, SortKey::name, true)));
+    EXPECT_EQ(names(Arrangement::sorted(items, Arrangement::PropertySortValues{}, false)),
+              names(Arrangement::sorted(items, SortKey::name, true)));
 }
 
-TEST(PaneArrangement, ManyCollatingEqualTextsSortSafely)
+TEST(Arrangement, ManyCollatingEqualTextsSortSafely)
 {
     QList<FileItem> items;
-    PaneState::PropertySortValues values;
+    Arrangement::PropertySortValues values;
     for (int i = 0; i < 2000; ++i) {
         const QString name = QStringLiteral("item%1").arg(i);
         items.append(entry(name));
         const QString text = (i % 3 == 0) ? QStringLiteral("e\u0301") : (i % 3 == 1 ? QStringLiteral("\u00e9") : QStringLiteral("E\u0301"));
         values.insert(QStringLiteral("/f/") + name, PropertyValue::SortValue::text(text));
     }
-    const auto result = PaneState::sorted(items, values, true);
+    const auto result = Arrangement::sorted(items, values, true);
     EXPECT_EQ(result.size(), items.size());
 }
 
-TEST(PaneArrangement, ArrangedHonoursOrderKeepingAndDateGrouping)
+TEST(Arrangement, ArrangedHonoursOrderKeepingAndDateGrouping)
 {
     const QList<FileItem> items{entry("b", false, 1, day(1)), entry("dir", true, {}, day(2)), entry("a", false, 1, day(3))};
-    PaneState::Arrangement arrangement;
+    Arrangement arrangement;
     arrangement.keepsOrder = true;
-    EXPECT_EQ(names(PaneState::arranged(items, arrangement)), (QStringList{"b", "dir", "a"}));
+    EXPECT_EQ(names(arrangement.arranged(items)), (QStringList{"b", "dir", "a"}));
     arrangement.keepsOrder = false;
     arrangement.groupByDate = true;
     arrangement.key = SortKey::size;
-    EXPECT_EQ(names(PaneState::arranged(items, arrangement)), (QStringList{"a", "dir", "b"}));
+    EXPECT_EQ(names(arrangement.arranged(items)), (QStringList{"a", "dir", "b"}));
 }
 
-TEST(PaneArrangement, FilterAndIgnoredPaths)
+TEST(Arrangement, FilterAndIgnoredPaths)
 {
     QList<FileItem> items{entry("report.pdf"), entry("build", true), entry("notes.md"), entry("readme.txt")};
     items[1].url = QStringLiteral("/repo/build");
     items[2].url = QStringLiteral("/repo/build/sub/notes.md");
-    PaneState::Arrangement arrangement;
-    EXPECT_EQ(PaneState::filtered(items, arrangement), items);
+    Arrangement arrangement;
+    EXPECT_EQ(arrangement.filtered(items), items);
 
     arrangement.filter = QStringLiteral("rep");
-    EXPECT_EQ(names(PaneState::filtered(items, arrangement)), (QStringList{"report.pdf"}));
+    EXPECT_EQ(names(arrangement.filtered(items)), (QStringList{"report.pdf"}));
 
     arrangement.filter = QString();
     arrangement.ignored = IgnoredPaths{QStringLiteral("/repo"), {QStringLiteral("/repo/build"), QStringLiteral("/repo")}};
     // An ignored folder hides everything below it; the root itself is never tested.
-    EXPECT_EQ(names(PaneState::filtered(items, arrangement)), (QStringList{"report.pdf", "readme.txt"}));
+    EXPECT_EQ(names(arrangement.filtered(items)), (QStringList{"report.pdf", "readme.txt"}));
 }
 
-TEST(PaneArrangement, HeadingsAndPositions)
+TEST(Arrangement, HeadingsAndPositions)
 {
     const QDateTime now = QDateTime::currentDateTimeUtc();
-    EXPECT_TRUE(PaneState::headings({}, now).isEmpty());
+    EXPECT_TRUE(Arrangement::headings({}, now).isEmpty());
     const QList<FileItem> items{entry("a", false, 1, now), entry("b", false, 1, now), entry("c", false, 1, now.addYears(-3))};
-    const auto headings = PaneState::headings(items, now);
+    const auto headings = Arrangement::headings(items, now);
     ASSERT_EQ(headings.size(), 2);
     EXPECT_EQ(headings.value(0).count, 2);
     EXPECT_EQ(headings.value(2).count, 1);
     EXPECT_NE(headings.value(0).title, headings.value(2).title);
 
     QList<FileItem> twice{entry("x"), entry("y"), entry("x")};
-    const auto positions = PaneState::positions(twice);
+    const auto positions = Arrangement::positions(twice);
     EXPECT_EQ(positions.value("/f/x"), 0);
     EXPECT_EQ(positions.value("/f/y"), 1);
 }

@@ -14,7 +14,7 @@ namespace {
 
 const QString gridIconSize = QStringLiteral("gridIconSize");
 
-class PaneViewModeTest : public ::testing::Test {
+class PaneStateViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
@@ -32,7 +32,7 @@ protected:
     TempTree tree{QStringLiteral("docs/\ndocs/a.txt\npics/\npics/a.jpg\npics/b.png\npics/c.jpg")};
 };
 
-TEST_F(PaneViewModeTest, ColumnsCarryOverAndOtherModesGiveWayToTheFolders)
+TEST_F(PaneStateViewTest, ColumnsCarryOverAndOtherModesGiveWayToTheFolders)
 {
     PaneState pane(tree.root());
     ASSERT_TRUE(loaded(pane));
@@ -55,7 +55,7 @@ TEST_F(PaneViewModeTest, ColumnsCarryOverAndOtherModesGiveWayToTheFolders)
     EXPECT_EQ(pane.viewMode(), ViewMode::columns);
 }
 
-TEST_F(PaneViewModeTest, ChoosingTheCurrentModeStillRemembersIt)
+TEST_F(PaneStateViewTest, ChoosingTheCurrentModeStillRemembersIt)
 {
     PaneState pane(tree.path(QStringLiteral("docs")));
     ASSERT_TRUE(loaded(pane));
@@ -73,7 +73,7 @@ TEST_F(PaneViewModeTest, ChoosingTheCurrentModeStillRemembersIt)
     ASSERT_TRUE(loaded(pane));
 }
 
-TEST_F(PaneViewModeTest, LeavingTheTableDropsThePropertySort)
+TEST_F(PaneStateViewTest, LeavingTheTableDropsThePropertySort)
 {
     PaneState pane(tree.path(QStringLiteral("docs")));
     ASSERT_TRUE(loaded(pane));
@@ -90,7 +90,7 @@ TEST_F(PaneViewModeTest, LeavingTheTableDropsThePropertySort)
     EXPECT_EQ(pane.viewMode(), ViewMode::list);
 }
 
-TEST_F(PaneViewModeTest, EveryIconSizeIsStoredForNewPanes)
+TEST_F(PaneStateViewTest, EveryIconSizeIsStoredForNewPanes)
 {
     UserDefaults::shared().set(gridIconSize, QStringLiteral("large"));
     PaneState first(tree.root());

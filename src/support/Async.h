@@ -1,0 +1,87 @@
+#pragma once
+
+#include <QFuture>
+#include <QFutureWatcher>
+#include <QObject>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrentRun>
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+// Background work whose newest answer alone counts: the work runs on a
+// thread pool, and its result is handed to a receiver (a QObject) on the
+// receiver's thread, but only while the receiver lives and no newer request
+// has begun.
+namespace Async {
+
+// The requests of one owner: beginning a request makes the answers to all
+// earlier ones stale. Used on the thread of the receiver the answers go to.
+class Generation {
+public:
+    // One request's claim to have its answer delivered. Copies share the claim.
+    class Token {
+    public:
+        // Whether no newer request has begun (and nothing superseded this one).
+        bool isCurrent() const { return m_counter && *m_counter == m_value; }
+
+    private:
+        friend class Generation;
+        Token(std::shared_ptr<const quint64> counter, quint64 value)
+            : m_counter(std::move(counter)), m_value(value) {}
+
+        std::shared_ptr<const quint64> m_counter;
+        quint64 m_value = 0;
+    };
+
+    Generation() = default;
+    Generation(const Generation&) = delete;
+    Generation& operator=(const Generation&) = delete;
+
+    // Begins a request; every earlier token becomes stale.
+    Token next() { return Token(m_counter, ++*m_counter); }
+    // Makes every token handed out so far stale.
+    void supersede() { ++*m_counter; }
+
+private:
+    std::shared_ptr<quint64> m_counter = std::make_shared<quint64>(0);
+};
+
+// Calls `onResult(result)` on `receiver`'s thread once `future` has its
+// result, unless `receiver` has been destroyed or `token` is stale by then.
+// A future that ends without a result (cancelled, or its work threw)
+// delivers nothing. Call on `receiver`'s thread.
+template <typename T, typename OnResult>
+void deliver(QFuture<T> future, QObject* receiver, Generation::Token token, OnResult onResult)
+{
+    Q_ASSERT(receiver && receiver->thread() == QThread::currentThread());
+    // The watcher is the receiver's child: destroyed with it, it delivers nothing.
+    auto* watcher = new QFutureWatcher<T>(receiver);
+    QObject::connect(watcher, &QFutureWatcherBase::finished, receiver,
+                     [watcher, token = std::move(token), onResult = std::move(onResult)]() mutable {
+                         watcher->deleteLater();
+                         if (!token.isCurrent())
+                             return;
+                         if constexpr (std::is_void_v<T>) {
+                             if (!watcher->isCanceled())
+                                 onResult();
+                         } else {
+                             if (watcher->future().resultCount() == 0)
+                                 return;
+                             onResult(watcher->result());
+                         }
+                     });
+    watcher->setFuture(std::move(future));
+}
+
+// Runs `work` on `pool` and hands its result to `onResult` as deliver() does.
+template <typename Work, typename OnResult>
+void run(QThreadPool& pool, QObject* receiver, Generation::Token token, Work work, OnResult onResult)
+{
+    auto future = QtConcurrent::run(&pool, std::move(work));
+    deliver(std::move(future), receiver, std::move(token), std::move(onResult));
+}
+
+} // namespace Async
