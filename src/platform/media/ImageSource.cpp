@@ -1,6 +1,9 @@
 #include "platform/media/ImageSource.h"
 
+#include "platform/media/BoundedFile.h"
+
 #include <QFile>
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QImageReader>
 #include <QVariantList>
@@ -29,6 +32,50 @@ void prepareExiv2()
         Exiv2::LogMsg::setLevel(Exiv2::LogMsg::mute);
     });
 }
+
+// The metadata reader's file access, stopped (by the reader's own error)
+// once it has read `propertiesReadBudget` bytes or spent
+// `propertiesTimeLimit`: damaged files can otherwise lead it through
+// gigabytes a few bytes at a time.
+class BoundedMetadataIo final : public Exiv2::FileIo {
+public:
+    explicit BoundedMetadataIo(const std::string& path)
+        : Exiv2::FileIo(path)
+        , m_deadline(propertiesTimeLimit)
+    {
+    }
+
+    Exiv2::DataBuf read(long count) override
+    {
+        spend(count);
+        return Exiv2::FileIo::read(count);
+    }
+
+    long read(Exiv2::byte* buffer, long count) override
+    {
+        spend(count);
+        return Exiv2::FileIo::read(buffer, count);
+    }
+
+    int getb() override
+    {
+        spend(1);
+        return Exiv2::FileIo::getb();
+    }
+
+private:
+    void spend(long count)
+    {
+        m_read += std::max<long>(count, 0);
+        // The clock is read once every few thousand calls: single-byte reads are common.
+        if (m_read > propertiesReadBudget || (++m_calls % 4096 == 0 && m_deadline.hasExpired()))
+            throw Exiv2::Error(Exiv2::kerFailedToReadImageData);
+    }
+
+    qint64 m_read = 0;
+    quint64 m_calls = 0;
+    QDeadlineTimer m_deadline;
+};
 
 quint32 readBigEndian32(const QByteArray& bytes, qsizetype at)
 {
@@ -176,7 +223,8 @@ std::optional<Metadata> readMetadata(const QString& path)
         return std::nullopt;
     prepareExiv2();
     try {
-        auto image = Exiv2::ImageFactory::open(QFile::encodeName(path).toStdString());
+        Exiv2::BasicIo::AutoPtr io(new BoundedMetadataIo(QFile::encodeName(path).toStdString()));
+        auto image = Exiv2::ImageFactory::open(io);
         if (!image.get())
             return std::nullopt;
         image->readMetadata();
@@ -307,10 +355,16 @@ std::optional<QString> iccProfileName(const QByteArray& profile)
 
 std::optional<QVariantMap> properties(const QString& path)
 {
-    QImageReader reader(path);
-    const bool qtReads = reader.canRead();
-    const QSize size = qtReads ? reader.size() : QSize();
-    reader.setDevice(nullptr);
+    QSize size;
+    bool qtReads = false;
+    {
+        BoundedFile file(path, propertiesReadBudget, propertiesTimeLimit);
+        if (file.open(QIODevice::ReadOnly)) {
+            QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
+            qtReads = reader.canRead();
+            size = qtReads ? reader.size() : QSize();
+        }
+    }
 
     std::optional<Metadata> metadata = readMetadata(path);
     if (!qtReads && !(metadata && metadata->width))
@@ -335,12 +389,18 @@ std::optional<QVariantMap> properties(const QString& path)
 
 QImage thumbnail(const QString& path, int maxPixelSize)
 {
-    QImageReader reader(path);
+    BoundedFile file(path, thumbnailReadBudget, thumbnailTimeLimit);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
     reader.setAutoTransform(true);
     const QSize size = reader.size();
     if (size.isValid() && std::max(size.width(), size.height()) > maxPixelSize)
         reader.setScaledSize(size.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    return reader.read();
+    QImage image = reader.read();
+    if (file.wasStopped())
+        return {};   // what was decoded before the limit is not the picture
+    return image;
 }
 
 } // namespace ImageSource

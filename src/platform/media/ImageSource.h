@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QString>
 #include <QVariantMap>
+#include <chrono>
 #include <optional>
 
 // Our stand-in for an image source of the platform's image I/O: the
@@ -42,6 +43,13 @@ inline const QString latitudeRef = QStringLiteral("LatitudeRef");               
 inline const QString longitude = QStringLiteral("Longitude");                     // double, degrees
 inline const QString longitudeRef = QStringLiteral("LongitudeRef");               // text
 } // namespace Key
+
+// The image readers read at most so much of a file, for so long: enough for
+// any real header or picture, never gigabytes of garbage.
+inline constexpr qint64 propertiesReadBudget = 32 * 1024 * 1024;
+inline constexpr std::chrono::milliseconds propertiesTimeLimit{2'000};
+inline constexpr qint64 thumbnailReadBudget = 256 * 1024 * 1024;
+inline constexpr std::chrono::milliseconds thumbnailTimeLimit{10'000};
 
 // Files larger than this are not handed to the metadata reader.
 inline constexpr qint64 maxMetadataFileSize = qint64(2) * 1024 * 1024 * 1024;

@@ -1,5 +1,6 @@
 #include "services/preview/MediaInfo.h"
 
+#include "platform/media/BoundedFile.h"
 #include "platform/media/ImageSource.h"
 #include "platform/media/MediaAsset.h"
 #include "support/CacheTrimming.h"
@@ -189,8 +190,14 @@ MediaInfo::Details MediaInfo::video(const QString& path)
 MediaInfo::Details MediaInfo::pdf(const QString& path)
 {
     Details details;
+    // A damaged document can send the PDF reader through the whole file: it reads a bounded part.
+    BoundedFile file(path, pdfReadBudget, pdfTimeLimit);
+    if (!file.open(QIODevice::ReadOnly))
+        return details;
     QPdfDocument document;
-    if (document.load(path) == QPdfDocument::Error::None && document.status() == QPdfDocument::Status::Ready)
+    document.load(&file);
+    if (document.status() == QPdfDocument::Status::Ready && document.error() == QPdfDocument::Error::None)
         details.pages = document.pageCount();
+    document.close();
     return details;
 }

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QString>
 #include <QThreadPool>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -42,6 +43,9 @@ public:
 
     static constexpr int maxRunning = 4;
     static constexpr qsizetype limit = 3000;
+    // A PDF's page count comes from at most so much of the file, read for so long.
+    static constexpr qint64 pdfReadBudget = 64 * 1024 * 1024;
+    static constexpr std::chrono::milliseconds pdfTimeLimit{5'000};
 
     static MediaInfo& shared();
 
