@@ -5,13 +5,15 @@ set -euo pipefail
 
 packages=(
   # toolchain
-  g++ cmake ninja-build pkg-config git
+  g++ cmake ninja-build pkg-config git ccache lld
   # Qt 6 and coroutines
   qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qcoro-qt6-dev
   # Finder tags are binary property lists
   libplist-dev
   # preview engines: photo metadata, media details, PDF pages, font faces, image formats
   libexiv2-dev libavformat-dev qt6-pdf-dev libfreetype-dev qt6-image-formats-plugins
+  # note pages: Markdown, the web view, math
+  libcmark-gfm-dev libcmark-gfm-extensions-dev qt6-webengine-dev libjs-katex fonts-katex
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # tools the program and its tests run
@@ -19,10 +21,33 @@ packages=(
   # display and session bus for GUI tests
   xvfb xauth dbus dbus-x11 libxkbcommon-x11-0 fonts-dejavu-core
   # reference tools for the benchmarks
-  fd-find gdu fzf highlight python3
+  fd-find gdu fzf cmark-gfm highlight python3
   # small videos and a variable font for the preview tests
   ffmpeg fonts-inter-variable
 )
+
+# The diagram script of note pages: Mermaid from npm, pinned, in a folder the build reads.
+mermaid_version=11.4.1
+mermaid_prefix=/usr/local/share/tollin/npm
+
+install_mermaid() {
+  if [ -f "$mermaid_prefix/node_modules/mermaid/package.json" ] &&
+     grep -q "\"version\": \"$mermaid_version\"" "$mermaid_prefix/node_modules/mermaid/package.json"; then
+    return 0
+  fi
+  local sudo_cmd=
+  if [ "$(id -u)" -ne 0 ]; then
+    sudo_cmd=sudo
+  fi
+  if ! command -v npm >/dev/null 2>&1; then
+    $sudo_cmd env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends npm
+  fi
+  $sudo_cmd mkdir -p "$mermaid_prefix"
+  # Without the registry, diagrams stay as their source text.
+  $sudo_cmd npm install --no-audit --no-fund --prefix "$mermaid_prefix" "mermaid@$mermaid_version" >/dev/null ||
+    echo "npm could not install mermaid: note diagrams will show as source text" >&2
+}
+trap install_mermaid EXIT
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,10 +1,11 @@
 #include "platform/Screenshots.h"
 
+#include "platform/FolderEntries.h"
 #include "support/Paths.h"
 
 #include <QStandardPaths>
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace Screenshots {
@@ -35,19 +36,16 @@ QStringList all()
 {
     QStringList result;
     for (const QString& folder : folders()) {
-        DIR* dir = ::opendir(Paths::encoded(folder).constData());
-        if (!dir)
-            continue;
-        while (const dirent* record = ::readdir(dir)) {
-            const QString name = Paths::decoded(record->d_name);
+        FolderEntries entries(Paths::encoded(folder).constData());
+        while (const FolderEntries::Entry* entry = entries.next()) {
+            const QString name = Paths::decoded(entry->name.data(), qsizetype(entry->name.size()));
             if (!name.startsWith(prefix))
                 continue;
-            const QString path = Paths::appending(folder, name);
+            // Links count by what they lead to.
             struct stat info {};
-            if (::stat(Paths::encoded(path).constData(), &info) == 0 && !S_ISDIR(info.st_mode))
-                result << path;
+            if (::fstatat(entries.fd(), entry->name.data(), &info, 0) == 0 && !S_ISDIR(info.st_mode))
+                result << Paths::appending(folder, name);
         }
-        ::closedir(dir);
     }
     return result;
 }

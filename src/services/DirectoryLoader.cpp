@@ -1,5 +1,6 @@
 #include "services/DirectoryLoader.h"
 
+#include "platform/FolderEntries.h"
 #include "services/FastDirectoryReader.h"
 #include "support/Paths.h"
 
@@ -9,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 
 namespace DirectoryLoader {
 
@@ -32,30 +32,19 @@ QString messageForError(int errorNumber, const QString& folder)
 Result listEntries(const QString& folder, bool showHidden)
 {
     const QString base = Paths::normalized(folder);
-    DIR* dir = ::opendir(Paths::encoded(base).constData());
-    if (!dir) {
-        const int error = errno;
-        return std::unexpected(Error::fromErrno(error, messageForError(error, base)));
-    }
+    FolderEntries reader(Paths::encoded(base).constData());
+    if (!reader.isOpen())
+        return std::unexpected(Error::fromErrno(reader.error(), messageForError(reader.error(), base)));
     QList<FileItem> entries;
-    for (;;) {
-        errno = 0;
-        const dirent* record = ::readdir(dir);
-        if (!record) {
-            const int error = errno;
-            ::closedir(dir);
-            if (error != 0)
-                return std::unexpected(Error::fromErrno(error, messageForError(error, base)));
-            entries.squeeze();
-            return entries;
-        }
-        const char* rawName = record->d_name;
-        if (rawName[0] == '.' && (rawName[1] == 0 || (rawName[1] == '.' && rawName[2] == 0)))
+    while (const FolderEntries::Entry* record = reader.next()) {
+        if (record->name.front() == '.' && !showHidden)
             continue;
-        if (rawName[0] == '.' && !showHidden)
-            continue;
-        entries.append(FileItem(Paths::appending(base, Paths::decoded(rawName))));
+        entries.append(FileItem(Paths::appending(base, Paths::decoded(record->name.data(), qsizetype(record->name.size())))));
     }
+    if (reader.error() != 0)
+        return std::unexpected(Error::fromErrno(reader.error(), messageForError(reader.error(), base)));
+    entries.squeeze();
+    return entries;
 }
 
 Result read(const QString& folder, bool showHidden)

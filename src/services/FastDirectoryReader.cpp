@@ -1,29 +1,17 @@
 #include "services/FastDirectoryReader.h"
 
+#include "platform/FolderEntries.h"
 #include "support/Dates.h"
 #include "support/Paths.h"
 
 #include <QHash>
 
-#include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace FastDirectoryReader {
 
 namespace {
-
-// Closes the folder stream (and its descriptor) on every exit.
-struct DirectoryStream {
-    DIR* dir = nullptr;
-    ~DirectoryStream()
-    {
-        if (dir)
-            ::closedir(dir);
-    }
-};
 
 struct ExtensionInfo {
     QString kind;
@@ -38,14 +26,10 @@ std::optional<QList<FileItem>> read(const QString& folder, bool showHidden)
         return std::nullopt;
 
     const QString base = Paths::normalized(folder);
-    const int fd = ::open(Paths::encoded(base).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
+    FolderEntries reader(Paths::encoded(base).constData());
+    if (!reader.isOpen())
         return std::nullopt;
-    DirectoryStream stream{::fdopendir(fd)};
-    if (!stream.dir) {
-        ::close(fd);
-        return std::nullopt;
-    }
+    const int fd = reader.fd();
 
     // Type lookups happen once per distinct extension and read.
     QHash<QString, ExtensionInfo> byExtension;
@@ -53,30 +37,23 @@ std::optional<QList<FileItem>> read(const QString& folder, bool showHidden)
     const QString prefix = base == QLatin1String("/") ? base : base + u'/';
 
     QList<FileItem> entries;
-    for (;;) {
-        errno = 0;
-        const dirent* record = ::readdir(stream.dir);
-        if (!record) {
-            if (errno != 0)
-                return std::nullopt;
-            break;
-        }
-        const char* rawName = record->d_name;
-        if (rawName[0] == '.' && (rawName[1] == 0 || (rawName[1] == '.' && rawName[2] == 0)))
-            continue;
+    while (const FolderEntries::Entry* record = reader.next()) {
+        const char* rawName = record->name.data();
         const bool hidden = rawName[0] == '.';
         if (hidden && !showHidden)
             continue;
 
-        const QString name = Paths::decoded(rawName);
+        const QString name = Paths::decoded(rawName, qsizetype(record->name.size()));
         QString path = prefix + name;
 
-        struct stat info {};
-        if (record->d_type == DT_LNK) {
+        if (record->type == DT_LNK) {
             entries.append(FileItem(path));
             continue;
         }
-        if (::fstatat(fd, rawName, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        struct stat info {};
+        if (record->status)
+            info = *record->status;
+        else if (::fstatat(fd, rawName, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue; // vanished or unreadable: left out, as a failed record
         if (S_ISLNK(info.st_mode)) {
             entries.append(FileItem(path));
@@ -105,6 +82,8 @@ std::optional<QList<FileItem>> read(const QString& folder, bool showHidden)
             item.category = cached->category;
         }
     }
+    if (reader.error() != 0)
+        return std::nullopt;
     entries.squeeze(); // a large folder would otherwise hold up to twice its entries' room
     return entries;
 }

@@ -5,7 +5,7 @@
 #include <QList>
 #include <optional>
 
-// Reads a whole folder in one pass over its descriptor (readdir + fstatat),
+// Reads a whole folder in one pass over its descriptor (FolderEntries + fstatat),
 // without building entries one resource query at a time. Declines (returns
 // nothing) for cloud-store folders and whenever the folder cannot be read.
 namespace FastDirectoryReader {

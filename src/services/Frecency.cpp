@@ -1,6 +1,7 @@
 #include "services/Frecency.h"
 
 #include "platform/AppPaths.h"
+#include "platform/FolderEntries.h"
 #include "support/Clock.h"
 #include "support/Delay.h"
 #include "support/JsonFile.h"
@@ -18,7 +19,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include <dirent.h>
+#include <cerrno>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -73,42 +74,32 @@ void testSingles(const PathList& paths, const Indexes& indexes, std::vector<char
 void testSiblings(std::string_view parent, const Indexes& group, const PathList& paths, const PathList& leaves,
                   std::vector<char>& exists)
 {
-    const int fd = ::open(std::string(parent).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno != ENOENT && errno != ENOTDIR)
+    FolderEntries folder(std::string(parent).c_str());
+    if (!folder.isOpen()) {
+        if (folder.error() != ENOENT && folder.error() != ENOTDIR)
             testSingles(paths, group, exists);
         return; // a missing folder holds nothing
     }
+    const int fd = folder.fd();
     // A folder that cannot be searched hides its entries from a path test too.
-    if (::faccessat(fd, ".", X_OK, 0) != 0) {
-        ::close(fd);
+    if (::faccessat(fd, ".", X_OK, 0) != 0)
         return;
-    }
     struct stat status;
     if (::fstat(fd, &status) != 0 || status.st_size > maxListedFolderBytes) {
         for (const size_t index : group)
             exists[index] = existsAt(fd, leaves[index].data());
-        ::close(fd);
-        return;
-    }
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        testSingles(paths, group, exists);
         return;
     }
     std::unordered_map<std::string_view, size_t> wanted;
     wanted.reserve(group.size());
     for (const size_t index : group)
         wanted.emplace(leaves[index], index);
-    while (const dirent* entry = ::readdir(dir)) {
-        const auto found = wanted.find(std::string_view(entry->d_name));
+    while (const FolderEntries::Entry* entry = folder.next()) {
+        const auto found = wanted.find(entry->name);
         if (found == wanted.end())
             continue;
-        const bool plain = entry->d_type != DT_LNK && entry->d_type != DT_UNKNOWN;
-        exists[found->second] = plain || existsAt(::dirfd(dir), entry->d_name);
+        exists[found->second] = entry->type != DT_LNK || existsAt(fd, entry->name.data());
     }
-    ::closedir(dir);
 }
 
 struct Task {
@@ -197,6 +188,7 @@ Frecency::Frecency(QString fileURL, QObject* parent)
     , m_fileURL(std::move(fileURL))
     , m_save(Delay::make())
 {
+    m_writer.setObjectName(QStringLiteral("Frecency writer"));
     m_writer.setMaxThreadCount(1); // saves land in the order they were started
     m_writer.setThreadPriority(QThread::LowPriority);
     load();

@@ -2,7 +2,7 @@
 
 #include "records/FileItem.h"
 #include "records/Listing.h"
-#include "platform/MetadataPredicate.h"
+#include "platform/metadata/MetadataPredicate.h"
 #include "support/CancelFlag.h"
 
 #include <QCoroTask>

@@ -1,5 +1,7 @@
 #include "services/SpaceScan.h"
 
+#include "platform/FolderEntries.h"
+#include "support/CancelFlag.h"
 #include "support/Paths.h"
 
 #include <QThreadPool>
@@ -13,11 +15,8 @@
 #include <string_view>
 #include <unordered_set>
 
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 // ---------------------------------------------------------------- SpaceNode
 
@@ -57,7 +56,6 @@ void SpaceNode::remove(const SpaceNode* child)
 namespace SpaceScan {
 namespace {
 
-constexpr size_t bufferSize = 262'144;
 constexpr int concurrentDepth = 3;
 
 const std::unordered_set<std::string>& packageExtensionBytes()
@@ -141,8 +139,8 @@ struct Shared {
     std::function<void(qint64)> progress;
     std::function<bool()> isCancelled;
     std::mutex lock;
-    qint64 counted = 0;
-    bool stopped = false;
+    qint64 counted = 0; // under `lock`
+    CancelFlag stop;
 
     // Counts `count` more entries; false when the scan is to stop.
     bool add(qint64 count)
@@ -157,22 +155,16 @@ struct Shared {
         }
         if (before / checkInterval != after / checkInterval) {
             if (isCancelled && isCancelled()) {
-                std::lock_guard guard(lock);
-                stopped = true;
+                stop.cancel();
                 return false;
             }
             if (progress)
                 progress(after);
         }
-        std::lock_guard guard(lock);
-        return !stopped;
+        return !stop.isCancelled();
     }
 
-    bool isStopped()
-    {
-        std::lock_guard guard(lock);
-        return stopped;
-    }
+    bool isStopped() const { return stop.isCancelled(); }
 };
 
 struct Subfolder {
@@ -184,7 +176,7 @@ struct Subfolder {
 class Walker {
 public:
     Walker(Shared& shared, dev_t device)
-        : m_shared(shared), m_device(device), m_buffer(new char[bufferSize])
+        : m_shared(shared), m_device(device)
     {
     }
 
@@ -193,56 +185,41 @@ public:
 
     bool walk(const std::string& path, SpaceNode* node, bool keepsChildren, int depth)
     {
-        const int fd = ::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd < 0)
-            return true;
-        struct stat status;
-        if (::fstat(fd, &status) == 0) {
-            if (depth == 0) {
-                m_device = status.st_dev;
-                m_rootOpened = true;
-            } else if (status.st_dev != m_device) {
-                ::close(fd);
-                return true;
-            }
-        } else if (depth == 0) {
-            m_rootOpened = true;
-        }
-
         std::vector<Subfolder> subfolders;
         qint64 entries = 0;
-        for (;;) {
-            const long read = ::syscall(SYS_getdents64, fd, m_buffer.get(), bufferSize);
-            if (read <= 0)
-                break;
-            for (long offset = 0; offset < read;) {
-                const auto* entry = reinterpret_cast<const struct dirent64*>(m_buffer.get() + offset);
-                offset += entry->d_reclen;
-                const char* name = entry->d_name;
-                if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0)))
-                    continue;
-                unsigned char type = entry->d_type;
-                struct stat entryStatus;
-                bool haveStatus = false;
-                if (type == DT_UNKNOWN) {
-                    if (::fstatat(fd, name, &entryStatus, AT_SYMLINK_NOFOLLOW) != 0)
-                        continue; // vanished: skipped, not counted
-                    haveStatus = true;
-                    type = S_ISDIR(entryStatus.st_mode) ? DT_DIR : S_ISLNK(entryStatus.st_mode) ? DT_LNK : DT_REG;
+        {
+            FolderEntries folder(path.c_str(), m_buffer, O_NOFOLLOW);
+            if (!folder.isOpen())
+                return true;
+            const int fd = folder.fd();
+            struct stat status;
+            if (::fstat(fd, &status) == 0) {
+                if (depth == 0) {
+                    m_device = status.st_dev;
+                    m_rootOpened = true;
+                } else if (status.st_dev != m_device) {
+                    return true;
                 }
-                if (type == DT_LNK) {
+            } else if (depth == 0) {
+                m_rootOpened = true;
+            }
+
+            while (const FolderEntries::Entry* entry = folder.next()) {
+                if (entry->type == DT_LNK) {
                     ++entries;
                     if (keepsChildren)
                         ++node->links;
                     continue;
                 }
-                if (type == DT_DIR) {
+                if (entry->type == DT_DIR) {
                     ++entries;
-                    const std::string_view nameView(name);
-                    subfolders.push_back({std::string(nameView), isPackageName(nameView)});
+                    subfolders.push_back({std::string(entry->name), isPackageName(entry->name)});
                     continue;
                 }
-                if (!haveStatus && ::fstatat(fd, name, &entryStatus, AT_SYMLINK_NOFOLLOW) != 0)
+                struct stat entryStatus;
+                if (entry->status)
+                    entryStatus = *entry->status;
+                else if (::fstatat(fd, entry->name.data(), &entryStatus, AT_SYMLINK_NOFOLLOW) != 0)
                     continue; // vanished: skipped, not counted
                 ++entries;
                 const qint64 allocated = qint64(entryStatus.st_blocks) * 512;
@@ -252,13 +229,12 @@ public:
                     node->smallFiles += allocated;
                     ++node->smallCount;
                 } else {
-                    auto file = std::make_unique<SpaceNode>(Paths::decoded(name), false, false, node);
+                    auto file = std::make_unique<SpaceNode>(Paths::decoded(entry->name.data(), qsizetype(entry->name.size())), false, false, node);
                     file->size = allocated;
                     node->children.push_back(std::move(file));
                 }
             }
         }
-        ::close(fd);
         if (!m_shared.add(entries))
             return false;
 
@@ -297,7 +273,7 @@ private:
     Shared& m_shared;
     dev_t m_device = 0;
     bool m_rootOpened = false;
-    std::unique_ptr<char[]> m_buffer;
+    FolderEntries::Buffer m_buffer;
 };
 
 qint64 total(SpaceNode* node)

@@ -1,7 +1,7 @@
 #include "services/Spotlight.h"
 
 #include "records/SearchQuery.h"
-#include "platform/MetadataQuery.h"
+#include "platform/metadata/MetadataQuery.h"
 #include "services/FinderTags.h"
 #include "support/Paths.h"
 

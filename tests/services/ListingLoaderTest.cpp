@@ -1,6 +1,7 @@
+#include "TestFiles.h"
 #include "services/ListingLoader.h"
 
-#include "platform/MetadataQuery.h"
+#include "platform/metadata/MetadataQuery.h"
 #include "platform/RecentFiles.h"
 #include "platform/Screenshots.h"
 #include "platform/Trash.h"
@@ -41,18 +42,7 @@ ListingLoader::Result load(const Listing::Kind& kind, bool showHidden = false)
     return QCoro::waitFor(ListingLoader::load(kind, showHidden));
 }
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
 
-struct LocalComputer {
-    explicit LocalComputer(const QString& root) { MetadataQuery::setLocalComputerScopes(QStringList{root}); }
-    ~LocalComputer() { MetadataQuery::setLocalComputerScopes(std::nullopt); }
-};
 
 } // namespace
 

@@ -1,6 +1,7 @@
+#include "TestFiles.h"
 #include "services/Spotlight.h"
 
-#include "platform/MetadataQuery.h"
+#include "platform/metadata/MetadataQuery.h"
 
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
@@ -25,11 +26,6 @@ QStringList relative(const QStringList& paths, const QString& root)
     return result;
 }
 
-// Stands in for the machine's home folder and volumes while a test runs.
-struct LocalComputer {
-    explicit LocalComputer(const QString& root) { MetadataQuery::setLocalComputerScopes(QStringList{root}); }
-    ~LocalComputer() { MetadataQuery::setLocalComputerScopes(std::nullopt); }
-};
 
 } // namespace
 

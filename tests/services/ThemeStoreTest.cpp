@@ -29,7 +29,7 @@ bool waitUntil(const std::function<bool()>& condition)
     return true;
 }
 
-void writeFile(const QString& name, const QByteArray& text)
+void writeTheme(const QString& name, const QByteArray& text)
 {
     QDir().mkpath(ThemeStore::folder());
     QSaveFile file(ThemeStore::folder() + u'/' + name);
@@ -83,15 +83,15 @@ TEST_F(ThemeStoreTest, StartsWithTheBuiltInThemesAndPublishesTheBase)
 
 TEST_F(ThemeStoreTest, LoadsUserFilesInPathOrderAndReportsBrokenOnes)
 {
-    writeFile(QStringLiteral("a.json"), R"({"name": "Nord", "colors": {"accent": "#00AA00"}})");
-    writeFile(QStringLiteral("b.JSON"), R"({"name": "Mine", "light": {"text": "#010101"}})");
-    writeFile(QStringLiteral("c.json"), R"({"name": "Mine", "light": {"text": "#020202"}})");
-    writeFile(QStringLiteral(".hidden.json"), R"({"name": "Hidden"})");
-    writeFile(QStringLiteral("broken.json"), R"({"name": "Broken", "rowHeight": "30"})");
-    writeFile(QStringLiteral("nameless.json"), R"({"colors": {}})");
-    writeFile(QStringLiteral("notes.txt"), R"({"name": "Text"})");
+    writeTheme(QStringLiteral("a.json"), R"({"name": "Nord", "colors": {"accent": "#00AA00"}})");
+    writeTheme(QStringLiteral("b.JSON"), R"({"name": "Mine", "light": {"text": "#010101"}})");
+    writeTheme(QStringLiteral("c.json"), R"({"name": "Mine", "light": {"text": "#020202"}})");
+    writeTheme(QStringLiteral(".hidden.json"), R"({"name": "Hidden"})");
+    writeTheme(QStringLiteral("broken.json"), R"({"name": "Broken", "rowHeight": "30"})");
+    writeTheme(QStringLiteral("nameless.json"), R"({"colors": {}})");
+    writeTheme(QStringLiteral("notes.txt"), R"({"name": "Text"})");
     QDir().mkpath(ThemeStore::folder() + QStringLiteral("/sub"));
-    writeFile(QStringLiteral("sub/deep.json"), R"({"name": "Deep"})");
+    writeTheme(QStringLiteral("sub/deep.json"), R"({"name": "Deep"})");
 
     ThemeStore store(appearance);
     EXPECT_EQ(names(store), (QStringList{"Tollin", "Paper", "Dracula", "Solarized", "Catppuccin", "Hidden", "Nord", "Mine"}));
@@ -103,7 +103,7 @@ TEST_F(ThemeStoreTest, LoadsUserFilesInPathOrderAndReportsBrokenOnes)
 
 TEST_F(ThemeStoreTest, AUserThemeNamedTollinChangesEveryThemeBuiltOnIt)
 {
-    writeFile(QStringLiteral("base.json"), R"({"name": "Tollin", "light": {"selection": "#11223344"}})");
+    writeTheme(QStringLiteral("base.json"), R"({"name": "Tollin", "light": {"selection": "#11223344"}})");
     ThemeStore store(appearance);
     EXPECT_EQ(names(store).last(), QStringLiteral("Tollin"));
     store.select(QStringLiteral("Paper"));
@@ -164,7 +164,7 @@ TEST_F(ThemeStoreTest, StoredChoicesAreReadAtStart)
 
 TEST_F(ThemeStoreTest, AppearanceFollowsTheModeThenTheThemeThenTheSystem)
 {
-    writeFile(QStringLiteral("night.json"), R"({"name": "Night", "appearance": "dark"})");
+    writeTheme(QStringLiteral("night.json"), R"({"name": "Night", "appearance": "dark"})");
     ThemeStore store(appearance);
     EXPECT_FALSE(appearance.isDark());
 
@@ -208,13 +208,13 @@ TEST_F(ThemeStoreTest, ChangesInTheWatchedFolderReload)
     store.select(QStringLiteral("Live"));
     EXPECT_EQ(ThemeStore::active().name, QStringLiteral("Tollin"));
 
-    writeFile(QStringLiteral("live.json"), R"({"name": "Live", "colors": {"accent": "#00FF00"})");
+    writeTheme(QStringLiteral("live.json"), R"({"name": "Live", "colors": {"accent": "#00FF00"})");
     ASSERT_TRUE(waitUntil([&] { return !store.errors().isEmpty(); }));
     EXPECT_TRUE(store.errors().first().startsWith(QStringLiteral("live.json: ")));
     EXPECT_EQ(ThemeStore::active().name, QStringLiteral("Tollin"));
 
     // A repaired file replaces the broken one: its error goes, the theme applies.
-    writeFile(QStringLiteral("live.json"), R"({"name": "Live", "light": {"background": "not a colour"}})");
+    writeTheme(QStringLiteral("live.json"), R"({"name": "Live", "light": {"background": "not a colour"}})");
     ASSERT_TRUE(waitUntil([&] { return store.errors().isEmpty() && ThemeStore::active().name == QStringLiteral("Live"); }));
     // A token that does not parse draws magenta; the others draw normally.
     EXPECT_EQ(Theme::color(ColorToken::background, false), Theme::standBy);

@@ -1,3 +1,4 @@
+#include "TestFiles.h"
 #include "services/TrashLog.h"
 
 #include "QtPrinters.h"
@@ -17,12 +18,6 @@ QByteArray contentOf(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& content)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    file.write(content);
-}
 
 QStringList setAside(const QString& logPath)
 {

@@ -54,7 +54,7 @@ TEST(TagDots, ShowsThreeDotsAndNamesEveryTag)
     const QImage image = render(dots);
     EXPECT_EQ(image.pixelColor(4, 5), FileLabels::colors()[6]);  // first dot, left of the overlap
     EXPECT_EQ(image.pixelColor(11, 5), FileLabels::colors()[4]); // second dot, over the first
-    EXPECT_EQ(image.pixelColor(20, 5), Theme::textTertiary.color());
+    EXPECT_TRUE(near(image.pixelColor(20, 5), Theme::textTertiary.color())); // as drawn in 8 bits
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0); // outside the circle
     // The border, inside the circle, in the background colour.
     EXPECT_TRUE(near(image.pixelColor(20, 0), Theme::background.color()) || qAlpha(image.pixel(20, 0)) < 255);

@@ -1,5 +1,6 @@
 #include "services/preview/SyntaxHighlighter.h"
 
+#include "services/notes/render/MarkdownHTML.h"
 #include "services/themes/ThemeStore.h"
 
 namespace SyntaxHighlighter {
@@ -30,20 +31,10 @@ KindColours kindColours(Kind kind)
     return {0, "#000000", "#000000"};
 }
 
-// Element-content escaping: "&", then "<", then ">"; quotes stay.
+// Pieces of the code escaped for element content by the note renderer's own rule.
 void appendEscapedHtml(QString& out, QStringView text)
 {
-    qsizetype plainFrom = 0;
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text.at(i).unicode();
-        const char* entity = c == u'&' ? "&amp;" : c == u'<' ? "&lt;" : c == u'>' ? "&gt;" : nullptr;
-        if (!entity)
-            continue;
-        out.append(text.mid(plainFrom, i - plainFrom));
-        out.append(QLatin1StringView(entity));
-        plainFrom = i + 1;
-    }
-    out.append(text.mid(plainFrom));
+    out.append(MarkdownHTML::escape(text.toString()));
 }
 
 QColor toColor(const RGBA& colour)

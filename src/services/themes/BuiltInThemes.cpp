@@ -207,4 +207,9 @@ const QList<ThemeDefinition>& all()
     return themes;
 }
 
+QString baseName()
+{
+    return QStringLiteral("Tollin");
+}
+
 } // namespace BuiltInThemes

@@ -8,6 +8,9 @@
 // "Tollin" is the base theme every other theme builds on.
 namespace BuiltInThemes {
 
+// The name of the base theme, "Tollin".
+QString baseName();
+
 const ThemeDefinition& tollin();
 const ThemeDefinition& paper();
 const ThemeDefinition& nord();

@@ -1,11 +1,11 @@
 // Resolution of a theme name into light and dark palettes.
 #include "services/themes/ThemeStore.h"
+#include "services/themes/BuiltInThemes.h"
 
 #include <algorithm>
 
 namespace {
 
-const QString baseThemeName = QStringLiteral("Tollin");
 
 constexpr double accentContrast = 3.0;
 constexpr double secondaryContrast = 4.5;
@@ -71,10 +71,10 @@ std::optional<ResolvedTheme> ThemeStore::resolve(const QList<ThemeDefinition>& t
         chain.prepend(&*found);
         if (found->extends)
             next = *found->extends;
-        else if (found->name == baseThemeName)
+        else if (found->name == BuiltInThemes::baseName())
             break;
         else
-            next = baseThemeName;
+            next = BuiltInThemes::baseName();
     }
     if (chain.isEmpty())
         return std::nullopt;

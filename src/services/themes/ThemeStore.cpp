@@ -19,7 +19,6 @@ namespace {
 const QString themeKey = QStringLiteral("theme");
 const QString appearanceModeKey = QStringLiteral("appearanceMode");
 const QString accentColorKey = QStringLiteral("accentColor");
-const QString baseThemeName = QStringLiteral("Tollin");
 
 // The published theme: written only by apply(), read from any thread. Holders
 // only copy it in or out.
@@ -51,7 +50,7 @@ ThemeStore::ThemeStore(ApplicationAppearance& appearance, QObject* parent)
     m_appearanceMode = AppearanceModes::fromRawValue(defaults.string(appearanceModeKey).value_or(QString())).value_or(AppearanceMode::system);
     if (const auto accent = defaults.string(accentColorKey); accent && RGBA::fromHex(*accent))
         m_accentOverride = *accent;
-    m_selectedName = defaults.string(themeKey).value_or(baseThemeName);
+    m_selectedName = defaults.string(themeKey).value_or(BuiltInThemes::baseName());
     reload();
     if (QFileInfo(folder()).isDir())
         watchFolder();
@@ -139,7 +138,7 @@ void ThemeStore::apply()
 {
     std::optional<ResolvedTheme> resolved = resolve(m_selectedName, m_accentOverride);
     if (!resolved)
-        resolved = resolve(baseThemeName, m_accentOverride);
+        resolved = resolve(BuiltInThemes::baseName(), m_accentOverride);
     ResolvedTheme value = resolved ? std::move(*resolved) : ResolvedTheme::fallback();
     {
         ActiveTheme& active = activeTheme();

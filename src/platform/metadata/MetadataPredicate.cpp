@@ -1,4 +1,4 @@
-#include "platform/MetadataPredicate.h"
+#include "platform/metadata/MetadataPredicate.h"
 
 #include <QStringList>
 

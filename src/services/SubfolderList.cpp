@@ -1,5 +1,6 @@
-#include "support/SubfolderList.h"
+#include "services/SubfolderList.h"
 
+#include "platform/FolderEntries.h"
 #include "support/NameOrder.h"
 #include "support/Paths.h"
 
@@ -7,7 +8,7 @@
 #include <numeric>
 #include <vector>
 
-#include <dirent.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace SubfolderList {
@@ -17,27 +18,21 @@ QStringList subfolders(const QString& of, bool includeHidden)
     const QString folder = Paths::normalized(of);
     if (folder.isEmpty())
         return {};
-    DIR* dir = ::opendir(Paths::encoded(folder).constData());
-    if (!dir)
-        return {};
-    const int fd = ::dirfd(dir);
+    FolderEntries entries(Paths::encoded(folder).constData());
     QStringList names;
-    while (const dirent* entry = ::readdir(dir)) {
-        const char* name = entry->d_name;
-        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-            continue;
+    while (const FolderEntries::Entry* entry = entries.next()) {
+        const char* name = entry->name.data();
         if (!includeHidden && name[0] == '.')
             continue;
-        bool isFolder = entry->d_type == DT_DIR;
-        if (entry->d_type == DT_LNK || entry->d_type == DT_UNKNOWN) {
+        bool isFolder = entry->type == DT_DIR;
+        if (entry->type == DT_LNK) {
             // Links are judged by what they lead to; one that leads nowhere is skipped.
             struct stat status;
-            isFolder = ::fstatat(fd, name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+            isFolder = ::fstatat(entries.fd(), name, &status, 0) == 0 && S_ISDIR(status.st_mode);
         }
         if (isFolder)
-            names.append(Paths::decoded(name));
+            names.append(Paths::decoded(name, qsizetype(entry->name.size())));
     }
-    ::closedir(dir);
 
     std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(names.size()));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/MetadataPredicate.h"
+#include "platform/metadata/MetadataPredicate.h"
 #include "support/CancelFlag.h"
 
 #include <QFuture>

@@ -1,4 +1,4 @@
-#include "support/SubfolderList.h"
+#include "services/SubfolderList.h"
 
 #include "TreeBuilder.h"
 

@@ -1,0 +1,140 @@
+#include "views/controls/ControlStyle.h"
+
+#include "platform/ApplicationAppearance.h"
+#include "services/themes/ThemeStore.h"
+#include "views/icons/SymbolImage.h"
+
+#include <QApplication>
+#include <QPainter>
+#include <QWidget>
+#include <algorithm>
+#include <cmath>
+
+namespace ControlStyle {
+namespace {
+
+// The smooth corner: the curve reaches this many radii along each edge.
+constexpr qreal smoothCornerReach = 1.52866483;
+
+// One smooth corner at `corner`, starting along `along` (unit vector pointing
+// back along the edge the path arrives on) and ending along `down` (unit
+// vector pointing along the edge it leaves on).
+void addSmoothCorner(QPainterPath& path, QPointF corner, QPointF along, QPointF down, qreal r)
+{
+    const auto at = [&](qreal x, qreal y) { return corner + along * (x * r) + down * (y * r); };
+    path.lineTo(at(smoothCornerReach, 0));
+    path.cubicTo(at(1.08849323, 0), at(0.86840689, 0), at(0.66993427, 0.06549600));
+    path.lineTo(at(0.63149399, 0.07491100));
+    path.cubicTo(at(0.37282392, 0.16905899), at(0.16906013, 0.37282401), at(0.07491176, 0.63149399));
+    path.cubicTo(at(0, 0.86840701), at(0, 1.08849299), at(0, smoothCornerReach));
+}
+
+} // namespace
+
+double themeFontSize()
+{
+    return ThemeStore::active().fontSize;
+}
+
+double themeRadius()
+{
+    return ThemeStore::active().radius;
+}
+
+QFont font(double size, QFont::Weight weight)
+{
+    QFont result = QApplication::font();
+    result.setPixelSize(std::max(1, int(std::lround(size))));
+    result.setWeight(weight);
+    return result;
+}
+
+QPainterPath continuousRect(const QRectF& rect, qreal radius)
+{
+    QPainterPath path;
+    const qreal shorter = std::min(rect.width(), rect.height());
+    if (radius <= 0 || shorter <= 0) {
+        path.addRect(rect);
+        return path;
+    }
+    if (radius * smoothCornerReach > shorter / 2) {
+        const qreal r = std::min(radius, shorter / 2);
+        path.addRoundedRect(rect, r, r);
+        return path;
+    }
+    path.moveTo(rect.left() + radius * smoothCornerReach, rect.top());
+    addSmoothCorner(path, rect.topRight(), {-1, 0}, {0, 1}, radius);
+    addSmoothCorner(path, rect.bottomRight(), {0, -1}, {-1, 0}, radius);
+    addSmoothCorner(path, rect.bottomLeft(), {1, 0}, {0, -1}, radius);
+    addSmoothCorner(path, rect.topLeft(), {0, 1}, {1, 0}, radius);
+    path.closeSubpath();
+    return path;
+}
+
+void fillShape(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color)
+{
+    if (color.alpha() == 0)
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(color);
+    painter.drawPath(continuousRect(rect, radius));
+    painter.restore();
+}
+
+void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal width)
+{
+    if (color.alpha() == 0 || width <= 0)
+        return;
+    const qreal half = width / 2;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPen pen(color, width);
+    pen.setCapStyle(Qt::FlatCap);
+    pen.setJoinStyle(Qt::MiterJoin);
+    pen.setMiterLimit(10);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(continuousRect(rect.adjusted(half, half, -half, -half), std::max<qreal>(0, radius - half)));
+    painter.restore();
+}
+
+qreal symbolSide(qreal fontSize)
+{
+    return std::round(fontSize * 1.2);
+}
+
+void drawSymbol(QPainter& painter, const QString& name, const QPointF& centre, qreal fontSize, const QColor& color)
+{
+    if (name.isEmpty())
+        return;
+    const qreal side = symbolSide(fontSize);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const QPixmap image = SymbolImage::pixmap(name, side, color, ratio);
+    painter.drawPixmap(QPointF(centre.x() - side / 2, centre.y() - side / 2), image);
+}
+
+QColor systemRed()
+{
+    return ApplicationAppearance::shared().isDark() ? QColor(255, 69, 58) : QColor(255, 59, 48);
+}
+
+QColor faded(QColor color, qreal opacity)
+{
+    color.setAlphaF(float(std::clamp<qreal>(color.alphaF() * opacity, 0, 1)));
+    return color;
+}
+
+void followTheme(QWidget* widget, std::function<void()> refresh)
+{
+    if (!refresh)
+        refresh = [widget] {
+            widget->updateGeometry();
+            widget->update();
+        };
+    QObject::connect(&ThemeStore::shared(), &ThemeStore::revisionChanged, widget, refresh);
+    QObject::connect(&ApplicationAppearance::shared(), &ApplicationAppearance::changed, widget, refresh);
+}
+
+} // namespace ControlStyle

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QPainterPath>
+#include <QRectF>
+#include <QString>
+#include <functional>
+
+class QPainter;
+class QWidget;
+
+// What the program's own controls share: the theme's text size and corner
+// radius, fonts in points (device-independent pixels), shapes with smooth
+// ("continuous") corners, hairlines drawn inside an edge, symbols drawn at a
+// font size, and repainting when the theme or the appearance changes.
+// Main thread.
+namespace ControlStyle {
+
+// The active theme's text size (13 unless the theme sets another), read under
+// the theme's lock each time.
+double themeFontSize();
+
+// The active theme's corner radius (6 unless the theme sets another).
+double themeRadius();
+
+// The application's font at `size` points (device-independent pixels).
+QFont font(double size, QFont::Weight weight = QFont::Normal);
+
+// A rectangle with smoothly curved corners of `radius`; a radius too large for
+// the smooth curve (a capsule) gives circular corners, at most half the
+// shorter side.
+QPainterPath continuousRect(const QRectF& rect, qreal radius);
+
+// Fills the rounded shape of `rect`.
+void fillShape(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color);
+
+// A line of `width` drawn inside the edge of the rounded shape of `rect`.
+void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal width = 1);
+
+// The side of the square a symbol takes at a font size: a symbol set in a
+// font of 13 points is drawn about as large as that font's capitals and more.
+qreal symbolSide(qreal fontSize);
+
+// Draws the symbol `name` centred on `centre`, as large as at `fontSize`.
+// Unknown names draw nothing.
+void drawSymbol(QPainter& painter, const QString& name, const QPointF& centre, qreal fontSize, const QColor& color);
+
+// The desktop's red of destructive entries (lighter in the dark appearance).
+QColor systemRed();
+
+// `color` with its alpha multiplied by `opacity`.
+QColor faded(QColor color, qreal opacity);
+
+// Calls `refresh` (by default: the widget's updateGeometry() and update())
+// whenever the theme or the application's appearance changes, for as long as
+// `widget` lives.
+void followTheme(QWidget* widget, std::function<void()> refresh = {});
+
+} // namespace ControlStyle

@@ -1,0 +1,55 @@
+#include "views/controls/KeyHint.h"
+
+#include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+QFont keyHintFont()
+{
+    return ControlStyle::font(KeyHint::fontSize, QFont::Medium);
+}
+
+} // namespace
+
+KeyHint::KeyHint(QString text, QWidget* parent)
+    : QWidget(parent), m_text(std::move(text))
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setAccessibleName(m_text);
+    ControlStyle::followTheme(this);
+}
+
+void KeyHint::setText(const QString& text)
+{
+    if (text == m_text)
+        return;
+    m_text = text;
+    setAccessibleName(m_text);
+    updateGeometry();
+    update();
+}
+
+QSize KeyHint::sizeHint() const
+{
+    const QFontMetricsF metrics(keyHintFont());
+    const int width = int(std::ceil(metrics.horizontalAdvance(m_text))) + 2 * inset;
+    const int height = int(std::ceil(metrics.height()));
+    return {std::max(minimumSide, width), std::max(minimumSide, height)};
+}
+
+void KeyHint::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds = rect();
+    ControlStyle::fillShape(painter, bounds, radius, Theme::hover);
+    ControlStyle::strokeInside(painter, bounds, radius, Theme::border);
+    painter.setFont(keyHintFont());
+    painter.setPen(Theme::textSecondary.color());
+    painter.drawText(bounds, Qt::AlignCenter, m_text);
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QWidget>
+#include <functional>
+
+class PopupChrome;
+
+// The top-level window of an open popover: a frameless, translucent
+// `Qt::Popup` whose transient parent is the anchor's window, holding the
+// chrome around the content. Escape asks to close it (`onEscape`). A
+// mouse-down outside closes it and is then handed to whatever lies under the
+// pointer, so the click that closes a popover still acts on its target (X11
+// grabs the pointer for a popup and would swallow it). `onClosed` tells the
+// owner whenever the panel goes away.
+class PopupPanel : public QWidget {
+    Q_OBJECT
+public:
+    explicit PopupPanel(QWidget* parentWindow);
+
+    PopupChrome* chrome() const { return m_chrome; }
+
+    std::function<void()> onEscape;
+    std::function<void()> onClosed;
+    // Called on the next turn of the event loop after the content asked for another size.
+    std::function<void()> onResize;
+
+protected:
+    bool event(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void queueResize();
+
+    PopupChrome* m_chrome;
+    bool m_resizeQueued = false;
+};

@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QPointer>
+#include <QRect>
+#include <QString>
+#include <QWidget>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class Delay;
+
+// The bubble of the program's hover tooltip: the text on one line, 8 of
+// inset left and right, 22 high, on the elevated colour with a strong border,
+// inside a transparent margin of 1. A click-through tooltip window.
+class TooltipBubble : public QWidget {
+    Q_OBJECT
+public:
+    explicit TooltipBubble(QString text, QWidget* parent = nullptr);
+
+    const QString& text() const { return m_text; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+};
+
+// The program's own hover tooltip on one view: after the pointer has rested
+// on the view for 0.65 s, a bubble with the text is shown centred 6 below the
+// view (above it when there is no room below). Leaving the view hides it at
+// once; a mouse-down or key-down anywhere in the application hides it too.
+// Made by `tollinTooltip`; a child of the view. Main thread.
+class TooltipModifier : public QObject {
+    Q_OBJECT
+public:
+    static constexpr std::chrono::milliseconds delay{650};
+    // Space between the view and the bubble, and between the bubble and the screen's edges.
+    static constexpr int gap = 6;
+    static constexpr int screenInset = 4;
+
+    TooltipModifier(QWidget* view, QString text);
+    ~TooltipModifier() override;
+
+    const QString& text() const { return m_text; }
+    void setText(const QString& text);
+
+    bool isHovering() const { return m_isHovering; }
+    bool isShown() const { return m_isShown; }
+
+    // The bubble on screen, if any.
+    TooltipBubble* bubble() const { return m_panel; }
+
+    // Shows the bubble for `text` under `view` unless one is shown; hides it.
+    void show(const QString& text, QWidget* view);
+    void hide();
+
+    // The bubble's top-left corner for a bubble of `size` beside `anchor`
+    // (global coordinates), kept inside `visible` when there is one.
+    static QPoint placement(QSize size, const QRect& anchor, const std::optional<QRect>& visible);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void setHovering(bool hovering);
+    void updateAnchor();
+
+    QPointer<QWidget> m_view;
+    QString m_text;
+    bool m_isHovering = false;
+    bool m_isShown = false;
+    std::unique_ptr<Delay> m_delay;
+    QPointer<TooltipBubble> m_panel;
+    bool m_monitoring = false;
+};
+
+// Gives `view` the program's hover tooltip with `text`; calling it again
+// changes the text. Returns the view's tooltip.
+TooltipModifier* tollinTooltip(QWidget* view, const QString& text);

@@ -1,0 +1,260 @@
+#include "views/notes/MarkdownView.h"
+
+#include "platform/Workspace.h"
+#include "services/notes/Notes.h"
+#include "services/notes/RemoteContent.h"
+#include "services/notes/render/MarkdownRenderer.h"
+#include "services/themes/Theme.h"
+#include "support/Paths.h"
+#include "views/notes/NoteRequestBlocker.h"
+#include "views/notes/NoteScheme.h"
+#include "views/notes/NoteWebPage.h"
+#include "views/notes/PageLibraries.h"
+#include "views/notes/PageScript.h"
+
+#include <QCoro/QCoroFuture>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStringDecoder>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <QWebEngineView>
+#include <QtConcurrent>
+
+namespace {
+
+MarkdownView::OpenURL& openExternallyHook()
+{
+    static MarkdownView::OpenURL open = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    return open;
+}
+
+// The name of a wikilink with its percent-encoding undone; as it came when
+// that fails (a malformed escape, bytes that are no UTF-8).
+QString decodedWikiName(const QString& encoded)
+{
+    static const QRegularExpression malformed(QStringLiteral("%(?![0-9A-Fa-f]{2})"));
+    if (malformed.match(encoded).hasMatch())
+        return encoded;
+    const QByteArray bytes = QByteArray::fromPercentEncoding(encoded.toUtf8());
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder(bytes);
+    return decoder.hasError() ? encoded : decoded;
+}
+
+} // namespace
+
+MarkdownView::MarkdownView(OpenFile onOpenFile, QWidget* parent)
+    : QWidget(parent), m_onOpenFile(std::move(onOpenFile))
+{
+    m_view = new QWebEngineView(this);
+    m_page = new NoteWebPage(NoteScheme::profile(), m_view);
+    m_blocker = new NoteRequestBlocker(m_page);
+    m_page->setUrlRequestInterceptor(m_blocker);
+    m_page->setBackgroundColor(Theme::background);
+    m_page->setDecide([this](const NoteWebPage::Navigation& navigation) {
+        return decide(navigation.url, navigation.type == QWebEnginePage::NavigationTypeLinkClicked,
+                      navigation.isMainFrame, navigation.asNewWindow);
+    });
+    m_view->setPage(m_page);
+    m_view->setContextMenuPolicy(Qt::NoContextMenu);
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+
+    connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (!ok)
+            return;
+        m_isLoaded = true;
+        drawLibraries();
+    });
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { reloadAfterCrash(); });
+}
+
+MarkdownView::~MarkdownView()
+{
+    removePage();
+    if (!m_grantedFolder.isEmpty())
+        NoteScheme::revokeFolder(m_grantedFolder);
+}
+
+void MarkdownView::setOpenExternally(OpenURL open)
+{
+    openExternallyHook() = open ? std::move(open) : [](const QUrl& url) { QDesktopServices::openUrl(url); };
+}
+
+void MarkdownView::render(const QString& markdown, const QString& filePath, bool allowsRemote)
+{
+    const Rendered pair{markdown, Paths::normalized(filePath)};
+    if (allowsRemote == m_isBlocking) {
+        switchRules(allowsRemote, pair);
+        return;
+    }
+    if (m_rendered && m_rendered->markdown == pair.markdown && m_rendered->filePath == pair.filePath)
+        return;
+    const bool sameFile = m_rendered && m_rendered->filePath == pair.filePath;
+    m_rendered = pair;
+    if (sameFile && m_isLoaded) {
+        ++m_updateGeneration;
+        updateInPlace(markdown);
+        return;
+    }
+    fullLoad();
+}
+
+void MarkdownView::switchRules(bool allowsRemote, const Rendered& pair)
+{
+    ++m_updateGeneration;
+    if (allowsRemote)
+        m_blocker->allowRemote();
+    else
+        m_blocker->block(RemoteContent::shared().blockingRules()); // no list: every web load stays blocked
+    m_isBlocking = !allowsRemote;
+    m_rendered.reset();
+    render(pair.markdown, pair.filePath, allowsRemote);
+}
+
+void MarkdownView::fullLoad()
+{
+    ++m_updateGeneration;
+    const QString page = MarkdownRenderer::page(m_rendered->markdown, NoteScheme::url(m_rendered->filePath));
+    if (m_pageFile.isEmpty()) {
+        m_pageFile = QDir::tempPath() + QStringLiteral("/Tollin-preview-") +
+                     QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".html");
+        NoteScheme::grantPage(m_pageFile);
+    }
+    QSaveFile file(m_pageFile);
+    if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.commit())
+        return;
+    grantFolderOf(m_rendered->filePath);
+    m_isLoaded = false;
+    m_page->load(NoteScheme::url(m_pageFile));
+}
+
+void MarkdownView::grantFolderOf(const QString& filePath)
+{
+    const QString folder = Notes::vault(filePath).value_or(Paths::parent(filePath));
+    if (folder == m_grantedFolder)
+        return;
+    NoteScheme::grantFolder(folder);
+    if (!m_grantedFolder.isEmpty())
+        NoteScheme::revokeFolder(m_grantedFolder);
+    m_grantedFolder = folder;
+}
+
+void MarkdownView::updateInPlace(const QString& markdown)
+{
+    const quint64 generation = m_updateGeneration;
+    QPointer<MarkdownView> self(this);
+    [](QPointer<MarkdownView> self, QString markdown, quint64 generation) -> QCoro::Task<void> {
+        QFuture<QString> built = QtConcurrent::run([markdown] {
+            const QByteArray json =
+                QJsonDocument(QJsonArray{MarkdownRenderer::body(markdown)}).toJson(QJsonDocument::Compact);
+            return QStringLiteral("document.querySelector('article').innerHTML = ") + QString::fromUtf8(json) +
+                   QStringLiteral("[0]");
+        });
+        co_await built;
+        if (!self || self->m_updateGeneration != generation)
+            co_return;
+        auto applied = PageScript::evaluate(self->m_page, built.result(), PageScript::programWorld);
+        co_await applied;
+        if (self)
+            self->drawLibraries();
+    }(self, markdown, generation);
+}
+
+void MarkdownView::drawLibraries()
+{
+    QPointer<MarkdownView> self(this);
+    [](QPointer<MarkdownView> self) -> QCoro::Task<void> {
+        auto drawing = PageLibraries::draw(self ? QPointer<QWebEnginePage>(self->m_page) : nullptr);
+        co_await drawing;
+        if (self)
+            emit self->pageReady();
+    }(self);
+}
+
+void MarkdownView::reloadAfterCrash()
+{
+    m_isLoaded = false;
+    if (!m_rendered)
+        return;
+    const Rendered pair = *m_rendered;
+    m_rendered.reset();
+    render(pair.markdown, pair.filePath, !m_isBlocking);
+}
+
+void MarkdownView::removePage()
+{
+    ++m_updateGeneration;
+    if (m_pageFile.isEmpty())
+        return;
+    QFile::remove(m_pageFile);
+    NoteScheme::revokePage(m_pageFile);
+}
+
+void MarkdownView::scrollToAnchor(const QString& fragment)
+{
+    QString id = QUrl::fromPercentEncoding(fragment.toUtf8());
+    if (id.isEmpty())
+        id = fragment;
+    PageScript::evaluate(m_page,
+                         QStringLiteral("document.getElementById(") + PageScript::literal(id) +
+                             QStringLiteral(")?.scrollIntoView({behavior: 'smooth'})"),
+                         PageScript::programWorld);
+}
+
+bool MarkdownView::decide(const QUrl& url, bool isLinkClick, bool isMainFrame, bool asNewWindow)
+{
+    const QString scheme = url.scheme();
+    const bool isOwnScheme = scheme == QLatin1String(NoteScheme::name);
+    if (!isLinkClick && !asNewWindow) {
+        // The page's own load and reloads; subframes load under the request blocker.
+        if (!isMainFrame)
+            return true;
+        return isOwnScheme && !m_pageFile.isEmpty() && NoteScheme::path(url) == Paths::normalized(m_pageFile);
+    }
+    if (url.isEmpty())
+        return false;
+    const QString text = url.toString(QUrl::FullyEncoded);
+    if (scheme == QLatin1String("tollin-task")) {
+        static const QRegularExpression decimal(QStringLiteral("^[+-]?[0-9]+$"));
+        const QString rest = text.mid(12);
+        bool ok = false;
+        const qint64 line = rest.toLongLong(&ok);
+        if (ok && decimal.match(rest).hasMatch() && m_onToggleTask)
+            m_onToggleTask(line);
+        return false;
+    }
+    if (scheme == QLatin1String("tollin-wiki")) {
+        if (m_onWikilink)
+            m_onWikilink(decodedWikiName(text.mid(12)));
+        return false;
+    }
+    if (isOwnScheme || url.isLocalFile()) {
+        const QString path = isOwnScheme ? NoteScheme::path(url) : Paths::normalized(url.toLocalFile());
+        if (path.isEmpty())
+            return false;
+        if (!asNewWindow && !m_pageFile.isEmpty() && path == Paths::normalized(m_pageFile))
+            return true;
+        if (url.hasFragment() && m_rendered &&
+            (path == Paths::parent(m_rendered->filePath) || path == m_rendered->filePath)) {
+            scrollToAnchor(url.fragment(QUrl::FullyEncoded));
+            return false;
+        }
+        if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
+            Workspace::shared().open(path);
+        else if (m_onOpenFile)
+            m_onOpenFile(path);
+        return false;
+    }
+    if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
+        openExternallyHook()(url);
+    return false;
+}

@@ -1,0 +1,84 @@
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class NoteRequestBlocker;
+class NoteWebPage;
+class QWebEngineView;
+
+// Shows a rendered note in a web view: the note page is written to a
+// temporary file ("Tollin-preview-UUID.html") and loaded through the note
+// scheme; later text of the same note replaces the article in place. Clicks
+// come back through the link bridge: task boxes, wikilinks, anchors of the
+// note, local files and web links each go to their action, and the page never
+// navigates away from the note. Main thread.
+class MarkdownView final : public QWidget {
+    Q_OBJECT
+public:
+    using OpenFile = std::function<void(const QString& path)>;
+    using Wikilink = std::function<void(const QString& name)>;
+    using ToggleTask = std::function<void(qint64 line)>;
+    using OpenURL = std::function<void(const QUrl& url)>;
+
+    explicit MarkdownView(OpenFile onOpenFile, QWidget* parent = nullptr);
+    ~MarkdownView() override;
+
+    void setOnOpenFile(OpenFile action) { m_onOpenFile = std::move(action); }
+    void setOnWikilink(Wikilink action) { m_onWikilink = std::move(action); }
+    void setOnToggleTask(ToggleTask action) { m_onToggleTask = std::move(action); }
+
+    // Shows `markdown`, the text of the note at `filePath`. Nothing happens
+    // when the same text of the same note is shown already; web loads are
+    // allowed only with `allowsRemote`.
+    void render(const QString& markdown, const QString& filePath, bool allowsRemote);
+
+    // Cancels a pending update and deletes the page file.
+    void removePage();
+
+    QWebEngineView* webView() const { return m_view; }
+    QString pageFile() const { return m_pageFile; }
+    bool isLoaded() const { return m_isLoaded; }
+    bool isBlocking() const { return m_isBlocking; }
+
+    // Where web and mail links go (the desktop's default application); tests replace it.
+    static void setOpenExternally(OpenURL open);
+
+signals:
+    // A full load finished, or an in-place update was applied; math and
+    // diagrams have been drawn after it.
+    void pageReady();
+
+private:
+    struct Rendered {
+        QString markdown;
+        QString filePath;
+    };
+
+    void switchRules(bool allowsRemote, const Rendered& pair);
+    void fullLoad();
+    void updateInPlace(const QString& markdown);
+    void drawLibraries();
+    bool decide(const QUrl& url, bool isLinkClick, bool isMainFrame, bool asNewWindow);
+    void scrollToAnchor(const QString& fragment);
+    void grantFolderOf(const QString& filePath);
+    void reloadAfterCrash();
+
+    OpenFile m_onOpenFile;
+    Wikilink m_onWikilink;
+    ToggleTask m_onToggleTask;
+    std::optional<Rendered> m_rendered;
+    QString m_pageFile;
+    QString m_grantedFolder;
+    bool m_isLoaded = false;
+    quint64 m_updateGeneration = 0;
+    bool m_isBlocking = false;
+
+    QWebEngineView* m_view = nullptr;
+    NoteWebPage* m_page = nullptr;
+    NoteRequestBlocker* m_blocker = nullptr;
+};

@@ -1,0 +1,181 @@
+#include "views/notes/NoteScheme.h"
+
+#include "support/Paths.h"
+#include "views/notes/PageLibraries.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QMimeDatabase>
+#include <QWebEngineProfile>
+#include <QWebEngineUrlRequestJob>
+#include <QWebEngineUrlScheme>
+#include <QWebEngineUrlSchemeHandler>
+
+#include <unistd.h>
+
+namespace {
+
+// Custom schemes must be known before the web engine starts, so the scheme is
+// registered while the program loads. The engine's sandbox cannot run as root:
+// there it is switched off, as the engine asks.
+const bool noteSchemeRegistered = [] {
+    if (geteuid() == 0 && qEnvironmentVariableIsEmpty("QTWEBENGINE_DISABLE_SANDBOX"))
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QWebEngineUrlScheme scheme(NoteScheme::name);
+    scheme.setSyntax(QWebEngineUrlScheme::Syntax::Host);
+    scheme.setFlags(QWebEngineUrlScheme::SecureScheme | QWebEngineUrlScheme::LocalScheme |
+                    QWebEngineUrlScheme::LocalAccessAllowed | QWebEngineUrlScheme::CorsEnabled);
+    QWebEngineUrlScheme::registerScheme(scheme);
+    // The link schemes of task boxes and wikilinks: known to the engine, so
+    // their clicks reach the page's navigation decision like any link.
+    for (const char* link : {"tollin-task", "tollin-wiki"}) {
+        QWebEngineUrlScheme linkScheme(link);
+        linkScheme.setSyntax(QWebEngineUrlScheme::Syntax::Path);
+        linkScheme.setFlags(QWebEngineUrlScheme::LocalScheme);
+        QWebEngineUrlScheme::registerScheme(linkScheme);
+    }
+    return true;
+}();
+
+// Serves nothing: links of these schemes are decided before anything loads.
+class RefusingSchemeHandler final : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+    void requestStarted(QWebEngineUrlRequestJob* job) override { job->fail(QWebEngineUrlRequestJob::RequestDenied); }
+};
+
+struct NoteSchemeGrants {
+    QHash<QString, int> pages;
+    QHash<QString, int> folders; // canonical paths
+};
+
+NoteSchemeGrants& noteSchemeGrants()
+{
+    static NoteSchemeGrants grants;
+    return grants;
+}
+
+QString canonicalFolder(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? Paths::normalized(folder) : canonical;
+}
+
+void changeCount(QHash<QString, int>& counts, const QString& key, int by)
+{
+    const int count = counts.value(key) + by;
+    if (count > 0)
+        counts.insert(key, count);
+    else
+        counts.remove(key);
+}
+
+class NoteSchemeHandler final : public QWebEngineUrlSchemeHandler {
+public:
+    using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
+
+    void requestStarted(QWebEngineUrlRequestJob* job) override
+    {
+        if (job->requestMethod() != QByteArrayLiteral("GET")) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        const QString path = NoteScheme::path(job->requestUrl());
+        if (path.isEmpty() || !QFileInfo(path).isFile()) {
+            job->fail(QWebEngineUrlRequestJob::UrlNotFound);
+            return;
+        }
+        if (!NoteScheme::isServed(path)) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        auto* file = new QFile(path, job);
+        if (!file->open(QIODevice::ReadOnly)) {
+            job->fail(QWebEngineUrlRequestJob::RequestDenied);
+            return;
+        }
+        static const QMimeDatabase types;
+        job->reply(types.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8(), file);
+    }
+};
+
+} // namespace
+
+namespace NoteScheme {
+
+QUrl url(const QString& path)
+{
+    QUrl url;
+    url.setScheme(QString::fromLatin1(name));
+    url.setHost(QString::fromLatin1(host));
+    url.setPath(path);
+    return url;
+}
+
+QString path(const QUrl& url)
+{
+    if (url.scheme() != QLatin1String(name) || url.host() != QLatin1String(host))
+        return {};
+    const QString path = url.path(QUrl::FullyDecoded);
+    return path.startsWith(u'/') ? Paths::normalized(path) : QString();
+}
+
+QWebEngineProfile* profile()
+{
+    static QWebEngineProfile* const shared = [] {
+        Q_UNUSED(noteSchemeRegistered);
+        auto* profile = new QWebEngineProfile(QCoreApplication::instance());
+        profile->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        profile->setPersistentCookiesPolicy(QWebEngineProfile::NoPersistentCookies);
+        profile->installUrlSchemeHandler(name, new NoteSchemeHandler(profile));
+        profile->installUrlSchemeHandler("tollin-task", new RefusingSchemeHandler(profile));
+        profile->installUrlSchemeHandler("tollin-wiki", new RefusingSchemeHandler(profile));
+        return profile;
+    }();
+    return shared;
+}
+
+void grantPage(const QString& pageFile)
+{
+    changeCount(noteSchemeGrants().pages, Paths::normalized(pageFile), 1);
+}
+
+void revokePage(const QString& pageFile)
+{
+    changeCount(noteSchemeGrants().pages, Paths::normalized(pageFile), -1);
+}
+
+void grantFolder(const QString& folder)
+{
+    changeCount(noteSchemeGrants().folders, canonicalFolder(folder), 1);
+}
+
+void revokeFolder(const QString& folder)
+{
+    changeCount(noteSchemeGrants().folders, canonicalFolder(folder), -1);
+}
+
+bool isServed(const QString& path)
+{
+    const NoteSchemeGrants& grants = noteSchemeGrants();
+    if (grants.pages.contains(Paths::normalized(path)))
+        return true;
+    // Symbolic links are followed before the test, so a link cannot lead out.
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    if (const std::optional<QString> web = PageLibraries::folder()) {
+        const QString webFolder = QFileInfo(*web).canonicalFilePath();
+        if (!webFolder.isEmpty() && Paths::isWithin(canonical, webFolder))
+            return true;
+    }
+    for (auto it = grants.folders.constBegin(); it != grants.folders.constEnd(); ++it) {
+        if (Paths::isWithin(canonical, it.key()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace NoteScheme

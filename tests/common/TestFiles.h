@@ -1,0 +1,25 @@
+#pragma once
+
+#include "platform/metadata/MetadataQuery.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+// Writes a file whole, making its folder first.
+inline void writeFile(const QString& path, const QByteArray& content)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+// Stands in for the machine's home folder and volumes while a test runs.
+struct LocalComputer {
+    explicit LocalComputer(const QString& root) { MetadataQuery::setLocalComputerScopes(QStringList{root}); }
+    ~LocalComputer() { MetadataQuery::setLocalComputerScopes(std::nullopt); }
+    LocalComputer(const LocalComputer&) = delete;
+    LocalComputer& operator=(const LocalComputer&) = delete;
+};

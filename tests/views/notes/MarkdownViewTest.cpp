@@ -1,0 +1,234 @@
+#include "views/notes/MarkdownView.h"
+#include "views/notes/NoteScheme.h"
+#include "views/notes/PageLibraries.h"
+#include "views/notes/PageScript.h"
+
+#include "EventLoop.h"
+#include "FakeWorkspace.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWebEnginePage>
+#include <QWebEngineView>
+#include <gtest/gtest.h>
+
+namespace {
+
+// A note in a vault of its own, shown in a view.
+struct NoteFixture {
+    QTemporaryDir dir;
+    QString vault;
+    QString note;
+    QStringList opened;
+    QStringList wikilinks;
+    QList<qint64> toggled;
+    QList<QUrl> external;
+    MarkdownView view{[this](const QString& path) { opened.append(path); }};
+
+    NoteFixture()
+    {
+        vault = dir.path() + QStringLiteral("/vault");
+        QDir().mkpath(vault + QStringLiteral("/.obsidian"));
+        note = vault + QStringLiteral("/Note.md");
+        view.setOnWikilink([this](const QString& name) { wikilinks.append(name); });
+        view.setOnToggleTask([this](qint64 line) { toggled.append(line); });
+        MarkdownView::setOpenExternally([this](const QUrl& url) { external.append(url); });
+        view.resize(800, 600);
+        view.show();
+    }
+    ~NoteFixture() { MarkdownView::setOpenExternally({}); }
+
+    // Renders and waits until the page is ready (loaded and drawn).
+    bool show(const QString& markdown, bool allowsRemote = false)
+    {
+        QSignalSpy ready(&view, &MarkdownView::pageReady);
+        view.render(markdown, note, allowsRemote);
+        return ready.wait(20000);
+    }
+
+    QVariant evaluate(const QString& script)
+    {
+        std::optional<QVariant> result;
+        bool done = false;
+        [](QPointer<QWebEnginePage> page, QString script, std::optional<QVariant>& result, bool& done) -> QCoro::Task<void> {
+            auto task = PageScript::evaluate(page, script, PageScript::programWorld);
+            result = co_await task;
+            done = true;
+        }(view.webView()->page(), script, result, done);
+        waitUntil([&] { return done; }, 10000);
+        return result.value_or(QVariant());
+    }
+
+    // Clicks the element as a person would: the mouse at its centre.
+    void click(const QString& selector)
+    {
+        const QVariantList box = evaluate(QStringLiteral("(() => { const e = document.querySelector(") +
+                                          PageScript::literal(selector) +
+                                          QStringLiteral("); e.scrollIntoView({block: 'center'}); const r = "
+                                                         "e.getBoundingClientRect(); return [r.left + r.width / 2, "
+                                                         "r.top + r.height / 2]; })()"))
+                                     .toList();
+        ASSERT_EQ(box.size(), 2) << selector.toStdString();
+        drainEvents(100);
+        QWidget* target = view.webView()->focusProxy();
+        ASSERT_NE(target, nullptr);
+        const QPoint point(int(box[0].toDouble()), int(box[1].toDouble()));
+        QTest::mouseClick(target, Qt::LeftButton, {}, point);
+        drainEvents(300);
+    }
+};
+
+TEST(MarkdownView, ShowsTheNotePageFromItsFile)
+{
+    NoteFixture f;
+    ASSERT_TRUE(f.show(QStringLiteral("# Hello\n\nText")));
+    EXPECT_TRUE(f.view.isLoaded());
+    EXPECT_TRUE(f.view.isBlocking());
+    const QString page = f.view.pageFile();
+    EXPECT_TRUE(QFileInfo(page).fileName().startsWith(QStringLiteral("Tollin-preview-")));
+    EXPECT_TRUE(QFile::exists(page));
+    EXPECT_EQ(f.evaluate(QStringLiteral("document.querySelector('h1').id")).toString(), QStringLiteral("hello"));
+    EXPECT_EQ(NoteScheme::path(f.view.webView()->url()), page);
+
+    // The same text again: nothing happens.
+    QSignalSpy loads(f.view.webView()->page(), &QWebEnginePage::loadStarted);
+    QSignalSpy ready(&f.view, &MarkdownView::pageReady);
+    f.view.render(QStringLiteral("# Hello\n\nText"), f.note, false);
+    drainEvents(500);
+    EXPECT_EQ(loads.count(), 0);
+    EXPECT_EQ(ready.count(), 0);
+
+    // New text of the same note replaces the article in place.
+    f.evaluate(QStringLiteral("window.sameDocument = true"));
+    ASSERT_TRUE(f.show(QStringLiteral("# Changed\n\n$x^2$")));
+    EXPECT_EQ(loads.count(), 0);
+    EXPECT_TRUE(f.evaluate(QStringLiteral("window.sameDocument === true")).toBool());
+    EXPECT_EQ(f.evaluate(QStringLiteral("document.querySelector('h1').id")).toString(), QStringLiteral("changed"));
+    // The new formula was typeset after the replacement.
+    EXPECT_TRUE(f.evaluate(QStringLiteral("!!document.querySelector('.math[data-drawn] .katex')")).toBool());
+
+    // Removing the page deletes its file.
+    f.view.removePage();
+    EXPECT_FALSE(QFile::exists(page));
+}
+
+TEST(MarkdownView, LinkBridgeRoutesClicksAndStaysOnThePage)
+{
+    NoteFixture f;
+    QFile other(f.vault + QStringLiteral("/report.pdf"));
+    ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+    other.close();
+    QString text = QStringLiteral("- [ ] task one\n\n[wiki](tollin-wiki:My%20note) [bad](tollin-wiki:a%zz) "
+                                  "[file](report.pdf#page=2) [web](https://example.org/x) [mail](mailto:a@b.c) "
+                                  "[other](ftp://example.org/) [empty](tollin-task:) [letters](tollin-task:12a) "
+                                  "[jump](#far-heading) [quote](#it's)\n\n");
+    for (int i = 0; i < 200; ++i)
+        text += QStringLiteral("filler line %1\n\n").arg(i);
+    text += QStringLiteral("## Far heading\n");
+    ASSERT_TRUE(f.show(text));
+    const QUrl pageURL = f.view.webView()->url();
+
+    f.click(QStringLiteral("a.task-box"));
+    EXPECT_EQ(f.toggled, QList<qint64>{1});
+    f.click(QStringLiteral("a[href='tollin-task:']"));
+    f.click(QStringLiteral("a[href='tollin-task:12a']"));
+    EXPECT_EQ(f.toggled, QList<qint64>{1});
+
+    f.click(QStringLiteral("a.wiki"));
+    f.click(QStringLiteral("a[href='tollin-wiki:a%zz']"));
+    EXPECT_EQ(f.wikilinks, (QStringList{QStringLiteral("My note"), QStringLiteral("a%zz")}));
+
+    f.click(QStringLiteral("a.file"));
+    EXPECT_EQ(f.opened, QStringList{f.vault + QStringLiteral("/report.pdf")});
+
+    f.click(QStringLiteral("a[href^='https:']"));
+    f.click(QStringLiteral("a[href^='mailto:']"));
+    f.click(QStringLiteral("a[href^='ftp:']"));
+    EXPECT_EQ(f.external, (QList<QUrl>{QUrl(QStringLiteral("https://example.org/x")), QUrl(QStringLiteral("mailto:a@b.c"))}));
+
+    EXPECT_EQ(f.evaluate(QStringLiteral("window.scrollY")).toInt(), 0);
+    f.click(QStringLiteral("a[href='#far-heading']"));
+    EXPECT_TRUE(waitUntil([&] { return f.evaluate(QStringLiteral("window.scrollY")).toInt() > 100; }, 5000));
+    // A quote in the fragment reaches the script as data: nothing breaks, nothing runs.
+    f.click(QStringLiteral("a[href=\"#it's\"]"));
+
+    drainEvents(300);
+    EXPECT_EQ(f.view.webView()->url(), pageURL);
+    EXPECT_TRUE(f.opened.size() == 1);
+}
+
+TEST(MarkdownView, RemoteLoadsFollowTheSetting)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->close();
+        }
+    });
+    const QString note = QStringLiteral("![remote](http://127.0.0.1:%1/picture.png)\n").arg(server.serverPort());
+
+    NoteFixture f;
+    ASSERT_TRUE(f.show(note));
+    drainEvents(1500);
+    EXPECT_EQ(connections, 0);
+
+    ASSERT_TRUE(f.show(note, true));
+    EXPECT_FALSE(f.view.isBlocking());
+    EXPECT_TRUE(waitUntil([&] { return connections > 0; }, 5000));
+
+    const int before = connections;
+    ASSERT_TRUE(f.show(note + QStringLiteral("\nagain"), false));
+    EXPECT_TRUE(f.view.isBlocking());
+    drainEvents(1500);
+    EXPECT_EQ(connections, before);
+}
+
+TEST(MarkdownView, PagesReadOnlyTheirVaultAndTheProgramsResources)
+{
+    NoteFixture f;
+    QTemporaryDir outside;
+    const QString secret = outside.path() + QStringLiteral("/secret.txt");
+    QFile file(secret);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("secret");
+    file.close();
+    QFile inside(f.vault + QStringLiteral("/inside.txt"));
+    ASSERT_TRUE(inside.open(QIODevice::WriteOnly));
+    inside.close();
+    ASSERT_TRUE(QFile::link(secret, f.vault + QStringLiteral("/link.txt")));
+
+    ASSERT_TRUE(f.show(QStringLiteral("<iframe src=\"file://%1\"></iframe>\n<img src=\"../../%2\">")
+                           .arg(secret, QDir(f.vault).relativeFilePath(secret))));
+    EXPECT_TRUE(NoteScheme::isServed(f.view.pageFile()));
+    EXPECT_TRUE(NoteScheme::isServed(f.vault + QStringLiteral("/inside.txt")));
+    EXPECT_FALSE(NoteScheme::isServed(secret));
+    EXPECT_FALSE(NoteScheme::isServed(f.vault + QStringLiteral("/link.txt")));
+    EXPECT_FALSE(NoteScheme::isServed(QStringLiteral("/etc/passwd")));
+
+    // Neither the frame nor the picture got the file.
+    EXPECT_EQ(f.evaluate(QStringLiteral("document.querySelector('img').naturalWidth")).toInt(), 0);
+    EXPECT_EQ(f.view.webView()->url(), NoteScheme::url(f.view.pageFile()));
+}
+
+TEST(MarkdownView, DrawsDiagrams)
+{
+    NoteFixture f;
+    ASSERT_TRUE(f.show(QStringLiteral("```mermaid\ngraph TD\n  A --> B\n```\n\n```mermaid\nnot a diagram (\n```\n")));
+    const bool drawn = waitUntil([&] { return f.evaluate(QStringLiteral("!!document.querySelector('.diagram svg')")).toBool(); }, 15000);
+    if (!PageLibraries::source(QStringLiteral("vask/vask.global.js")))
+        GTEST_SKIP() << "the diagram script is not installed";
+    EXPECT_TRUE(drawn);
+    EXPECT_TRUE(waitUntil([&] {
+        return f.evaluate(QStringLiteral("document.querySelector('.diagram-error')?.textContent.startsWith('Diagram: ') === true")).toBool();
+    }, 10000));
+}
+
+} // namespace
