@@ -12,6 +12,8 @@ packages=(
   libplist-dev
   # SHA-256 with the processor's SHA instructions (duplicate finder)
   libssl-dev
+  # preview engines: photo metadata, media details, PDF pages, font faces, image formats
+  libexiv2-dev libavformat-dev qt6-pdf-dev libfreetype-dev qt6-image-formats-plugins
   # note pages: Markdown, the web view, math
   libcmark-gfm-dev libcmark-gfm-extensions-dev qt6-webengine-dev libjs-katex fonts-katex
   # tests and benchmarks
@@ -21,7 +23,9 @@ packages=(
   # display and session bus for GUI tests
   xvfb xauth dbus dbus-x11 libxkbcommon-x11-0 fonts-dejavu-core
   # reference tools for the benchmarks
-  fd-find gdu fzf cmark-gfm jdupes rmlint
+  fd-find gdu fzf cmark-gfm jdupes rmlint highlight python3
+  # small videos and a variable font for the preview tests
+  ffmpeg fonts-inter-variable
 )
 
 # The diagram script of note pages: Mermaid from npm, pinned, in a folder the build reads.

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QVariantMap>
+#include <chrono>
+#include <optional>
+
+// Our stand-in for an image source of the platform's image I/O: the
+// properties of a file's first image, read without decoding its pixels, and
+// small thumbnails with the orientation applied. Pixel sizes come from
+// QImageReader (else from the metadata reader, for HEIF and AVIF), metadata
+// (EXIF, TIFF, GPS, the colour profile) from libexiv2, the resolution from
+// EXIF or the JPEG and PNG headers. Thread-safe; blocks while it reads.
+namespace ImageSource {
+
+// The keys of the property table, as the platform's image I/O names them.
+namespace Key {
+inline const QString pixelWidth = QStringLiteral("PixelWidth");     // integer
+inline const QString pixelHeight = QStringLiteral("PixelHeight");   // integer
+inline const QString orientation = QStringLiteral("Orientation");   // integer, EXIF 1...8
+inline const QString dpiWidth = QStringLiteral("DPIWidth");         // double
+inline const QString profileName = QStringLiteral("ProfileName");   // text
+inline const QString exif = QStringLiteral("{Exif}");               // table
+inline const QString tiff = QStringLiteral("{TIFF}");               // table
+inline const QString gps = QStringLiteral("{GPS}");                 // table
+
+// {TIFF}
+inline const QString make = QStringLiteral("Make");
+inline const QString model = QStringLiteral("Model");
+// {Exif}
+inline const QString lensModel = QStringLiteral("LensModel");
+inline const QString focalLenIn35mmFilm = QStringLiteral("FocalLenIn35mmFilm");   // integer
+inline const QString focalLength = QStringLiteral("FocalLength");                 // double
+inline const QString fNumber = QStringLiteral("FNumber");                         // double
+inline const QString exposureTime = QStringLiteral("ExposureTime");               // double
+inline const QString isoSpeedRatings = QStringLiteral("ISOSpeedRatings");         // list of integers
+inline const QString dateTimeOriginal = QStringLiteral("DateTimeOriginal");       // text
+inline const QString offsetTimeOriginal = QStringLiteral("OffsetTimeOriginal");   // text
+// {GPS}
+inline const QString latitude = QStringLiteral("Latitude");                       // double, degrees
+inline const QString latitudeRef = QStringLiteral("LatitudeRef");                 // text
+inline const QString longitude = QStringLiteral("Longitude");                     // double, degrees
+inline const QString longitudeRef = QStringLiteral("LongitudeRef");               // text
+} // namespace Key
+
+// The image readers read at most so much of a file, for so long: enough for
+// any real header or picture, never gigabytes of garbage.
+inline constexpr qint64 propertiesReadBudget = 32 * 1024 * 1024;
+inline constexpr std::chrono::milliseconds propertiesTimeLimit{2'000};
+inline constexpr qint64 thumbnailReadBudget = 256 * 1024 * 1024;
+inline constexpr std::chrono::milliseconds thumbnailTimeLimit{10'000};
+
+// Files larger than this are not handed to the metadata reader.
+inline constexpr qint64 maxMetadataFileSize = qint64(2) * 1024 * 1024 * 1024;
+
+// The properties of the first image; none when the file is not an image
+// that can be read. A value the file does not give is missing from the table.
+std::optional<QVariantMap> properties(const QString& path);
+
+// The first image decoded at most `maxPixelSize` on its longer side (never
+// enlarged), turned upright; a null image when it cannot be read.
+QImage thumbnail(const QString& path, int maxPixelSize);
+
+// The description of an ICC profile ('desc' tag, version 2 or 4); none
+// when the data holds none.
+std::optional<QString> iccProfileName(const QByteArray& profile);
+
+} // namespace ImageSource
