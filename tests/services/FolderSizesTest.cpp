@@ -205,15 +205,15 @@ TEST_F(FolderSizesTest, AFailureIsRememberedUntilTheFolderChangesAndPoolThreadsR
     const QString folder = QStringLiteral("/unmeasurable");
     sizes.request(folder, modified);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(calls, 1);
-    EXPECT_GE(niceness, ThreadPriority::backgroundNice);
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_GE(niceness.load(), ThreadPriority::backgroundNice);
 
     sizes.request(folder, modified);
     ASSERT_TRUE(settled());
-    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(calls.load(), 1);
     EXPECT_TRUE(sizes.sizes().isEmpty());
 
     sizes.request(folder, modified.addSecs(1));
     ASSERT_TRUE(settled());
-    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(calls.load(), 2);
 }
