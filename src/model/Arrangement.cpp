@@ -166,6 +166,28 @@ QList<FileItem> Arrangement::sorted(QList<FileItem> items, const PropertySortVal
     return foldersFirst(items, order);
 }
 
+bool Arrangement::operator==(const Arrangement& other) const
+{
+    if (key != other.key || ascending != other.ascending || groupByDate != other.groupByDate
+        || keepsOrder != other.keepsOrder || filter != other.filter || ignored != other.ignored
+        || property.has_value() != other.property.has_value())
+        return false;
+    if (!property)
+        return true;
+    if (property->size() != other.property->size())
+        return false;
+    for (auto it = property->cbegin(); it != property->cend(); ++it) {
+        const auto found = other.property->constFind(it.key());
+        if (found == other.property->cend())
+            return false;
+        const bool bothNaN = it->isNumber() && found->isNumber() && std::isnan(it->numberValue())
+            && std::isnan(found->numberValue());
+        if (!bothNaN && !(*it == *found))
+            return false;
+    }
+    return true;
+}
+
 QList<FileItem> Arrangement::arranged(const QList<FileItem>& items) const
 {
     if (keepsOrder)

@@ -40,7 +40,8 @@ struct Arrangement {
     IgnoredPaths ignored;
     std::optional<PropertySortValues> property;
 
-    bool operator==(const Arrangement&) const = default;
+    // Property values compare as values: two NaN numbers are equal.
+    bool operator==(const Arrangement& other) const;
 
     // The items in this order: as given when it keeps the order, newest
     // first when grouped by date, else by the property values or the key.

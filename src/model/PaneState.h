@@ -250,6 +250,8 @@ private:
     void publish(const LoadRequest& request, QList<FileItem> loaded, Arrangement snapshot, QList<FileItem> arrangedItems,
                  Shown shown, bool isMostlyMedia);
     void scheduleReload(std::chrono::milliseconds after);
+    void claimOneShotRequests(const LoadRequest& request);
+    void dropOneShotRequests();
     void show(const QList<FileItem>& items);
     void publishShown(Shown shown);
     void setIsLoading(bool loading);
@@ -285,6 +287,14 @@ private:
     std::unique_ptr<Delay> m_reloadDebounce;
     std::optional<QDateTime> m_cloudWatchUntil;
     bool m_selectFirstOnLoad = false;
+    // The load that owns the one-shot requests (select first, pending
+    // selection and rename); generation 0 while no load has claimed them.
+    struct OneShotOwner {
+        quint64 generation = 0;
+        QString url;
+        std::optional<Listing> listing;
+    };
+    OneShotOwner m_oneShot;
 
     // Content
     QList<FileItem> m_unsortedItems;
@@ -293,6 +303,7 @@ private:
     Positions m_positions;
     Headings m_headings;
     Async::Generation m_arrangeGeneration; // the current background arrangement
+    bool m_resortPending = false;          // the running background arrangement re-sorts
 
     // Arrangement parameters
     SortKey m_sortKey = SortKey::name;

@@ -63,16 +63,20 @@ void PaneState::applyFilter()
 void PaneState::runArrangement(bool resort)
 {
     const Arrangement snapshot = arrangement();
-    // Supersedes a background arrangement still running, also when this one is done at once.
+    // Supersedes a background arrangement still running, also when this one
+    // is done at once; a re-sort it had not delivered is done here instead.
     Async::Generation::Token token = m_arrangeGeneration.next();
+    resort = resort || m_resortPending;
     const QList<FileItem> source = resort ? m_unsortedItems : m_arranged;
 
     if (source.size() < backgroundArrangeThreshold) {
+        m_resortPending = false;
         if (resort)
             m_arranged = snapshot.arranged(source);
         show(snapshot.filtered(m_arranged));
         return;
     }
+    m_resortPending = resort;
 
     const QDateTime now = Clock::now();
     using Result = std::pair<QList<FileItem>, Shown>;
@@ -84,6 +88,7 @@ void PaneState::runArrangement(bool resort)
             return Result(std::move(sortedItems), std::move(result));
         },
         [this, resort](Result result) {
+            m_resortPending = false;
             if (resort)
                 m_arranged = std::move(result.first);
             publishShown(std::move(result.second));

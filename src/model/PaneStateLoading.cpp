@@ -45,6 +45,7 @@ void PaneState::load(const QSet<QString>& selecting, bool isNewFolder)
     request.start = Clock::monotonic();
     request.isNewFolder = isNewFolder;
     request.selecting = selecting;
+    claimOneShotRequests(request);
     setIsLoading(true);
 
     QCoro::Task<> task = performLoad(std::move(request));
@@ -78,8 +79,13 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
         if (!self || m_loadGeneration != request.generation || m_url != request.url)
             co_return;
         if (!result) {
-            // The watcher stays armed; pending selection and rename wait for the next good load.
+            // The watcher stays armed. The one-shot requests of this load end
+            // with it, and nothing of the previous folder stays to be filtered.
+            dropOneShotRequests();
             setError(result.error().message);
+            m_arrangeGeneration.supersede();
+            m_resortPending = false;
+            m_arranged.clear();
             setUnsortedItems({});
             show(QList<FileItem>{});
             setSelection({});
@@ -111,6 +117,7 @@ void PaneState::publish(const LoadRequest& request, QList<FileItem> loaded, Arra
 {
     setError(std::nullopt);
     m_arrangeGeneration.supersede(); // a running re-arrangement is dropped
+    m_resortPending = false;
     FinderTags::shared().forget(request.url);
     if (!request.listing)
         Git::shared().refresh(request.url);
@@ -132,9 +139,13 @@ void PaneState::publish(const LoadRequest& request, QList<FileItem> loaded, Arra
     if (request.isNewFolder && m_viewMode != ViewMode::columns && !request.listing)
         setViewMode(ViewPreferences::shared().mode(request.url, isMostlyMedia));
 
-    if (m_selectFirstOnLoad && !m_items.isEmpty()) {
+    // Any newer load has taken over or dropped the one-shot requests, so these are this load's own.
+    const bool selectFirst = m_oneShot.generation == request.generation && m_selectFirstOnLoad;
+    m_oneShot = {};
+    m_selectFirstOnLoad = false;
+    if (selectFirst && !m_items.isEmpty()) {
         setSelection({m_items.first().url});
-        m_selectFirstOnLoad = false;
+        setPendingSelection({});
     } else if (!m_pendingSelection.isEmpty()) {
         QSet<QString> listed;
         for (const QString& url : std::as_const(m_pendingSelection))
@@ -164,6 +175,31 @@ void PaneState::publish(const LoadRequest& request, QList<FileItem> loaded, Arra
         scheduleReload(std::chrono::duration_cast<std::chrono::milliseconds>(cloudPollInterval));
 
     setIsLoading(false);
+}
+
+void PaneState::claimOneShotRequests(const LoadRequest& request)
+{
+    const bool requested = m_selectFirstOnLoad || !m_pendingSelection.isEmpty() || m_pendingRename;
+    if (!requested) {
+        m_oneShot = {};
+        return;
+    }
+    // Requests made since the last load belong to this one; a running load's
+    // requests carry over to a reload of the same folder or listing only.
+    const bool unclaimed = m_oneShot.generation == 0;
+    if (unclaimed || (m_oneShot.url == request.url && m_oneShot.listing == request.listing)) {
+        m_oneShot = {request.generation, request.url, request.listing};
+        return;
+    }
+    dropOneShotRequests();
+}
+
+void PaneState::dropOneShotRequests()
+{
+    m_oneShot = {};
+    m_selectFirstOnLoad = false;
+    setPendingSelection({});
+    setPendingRename(std::nullopt);
 }
 
 void PaneState::publishShown(Shown shown)

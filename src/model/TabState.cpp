@@ -41,12 +41,6 @@ TabState::TabState(const Session::Tab& saved, QObject* parent)
 
 TabState::~TabState() = default;
 
-void TabState::setColumns(const QList<Column>& columns)
-{
-    m_columns = columns;
-    emit columnsChanged();
-}
-
 void TabState::setActivePaneID(const QUuid& id)
 {
     assignAndNotify(m_activePaneID, id, this, &TabState::activePaneIDChanged);
@@ -81,10 +75,25 @@ void TabState::setShowTerminal(bool show)
     assignAndNotify(m_showTerminal, show, this, &TabState::showTerminalChanged);
 }
 
-void TabState::resetSplits()
+void TabState::changeGrid(const QList<Column>& columns, const QUuid& active, bool evenSplits)
 {
-    setColumnSplit(evenSplit);
-    setRowSplits({evenSplit, evenSplit});
+    // Every field takes its new value before any signal, so observers see a whole change.
+    const QUuid previousActive = m_activePaneID;
+    const double previousColumnSplit = m_columnSplit;
+    const QList<double> previousRowSplits = m_rowSplits;
+    m_columns = columns;
+    m_activePaneID = active;
+    if (evenSplits) {
+        m_columnSplit = evenSplit;
+        m_rowSplits = {evenSplit, evenSplit};
+    }
+    emit columnsChanged();
+    if (m_columnSplit != previousColumnSplit)
+        emit columnSplitChanged();
+    if (m_rowSplits != previousRowSplits)
+        emit rowSplitsChanged();
+    if (m_activePaneID != previousActive)
+        emit activePaneIDChanged();
 }
 
 QList<TabState::Pane> TabState::panes() const
@@ -179,9 +188,10 @@ TabState::Pane TabState::split(const PaneState& pane, PaneEdge edge, const QStri
         grid[at->column].insert(at->row + 1, added);
         break;
     }
-    setColumns(grid);
-    resetSplits();
-    activate(*added);
+    const QUuid previous = m_activePaneID;
+    m_recent.removeAll(previous);
+    m_recent.prepend(previous);
+    changeGrid(grid, added->id(), true);
     return added;
 }
 
@@ -192,8 +202,8 @@ void TabState::toggleSplit()
         split(*active, PaneEdge::right, active->url());
         return;
     }
-    setColumns({Column{active}});
     m_recent.clear();
+    changeGrid({Column{active}}, active->id(), false);
 }
 
 void TabState::close(const PaneState& pane)
@@ -209,20 +219,19 @@ void TabState::close(const PaneState& pane)
     grid[at->column].removeAt(at->row);
     if (grid[at->column].isEmpty())
         grid.removeAt(at->column);
-    setColumns(grid); // `pane` may be gone from here on
-    resetSplits();
     m_recent.removeAll(closedID);
 
-    if (m_activePaneID == closedID) {
-        const QList<Pane> remaining = panes();
-        QUuid next = remaining.first()->id();
+    QUuid next = m_activePaneID;
+    if (next == closedID) {
+        next = grid.first().first()->id();
         if (!m_recent.isEmpty()) {
             const QUuid& recent = m_recent.first();
-            if (std::any_of(remaining.cbegin(), remaining.cend(), [&](const Pane& p) { return p->id() == recent; }))
-                next = recent;
+            for (const Column& column : std::as_const(grid))
+                if (std::any_of(column.cbegin(), column.cend(), [&](const Pane& p) { return p->id() == recent; }))
+                    next = recent;
         }
-        setActivePaneID(next);
     }
+    changeGrid(grid, next, true); // `pane` may be gone from here on
 }
 
 void TabState::activate(const PaneState& pane)
@@ -269,9 +278,9 @@ void TabState::restoreLayout(const QList<QList<QString>>& grid, qint64 active)
         if (!column.isEmpty())
             built.append(column);
     }
-    setColumns(built);
-
-    const QList<Pane> all = panes();
+    QList<Pane> all;
+    for (const Column& column : std::as_const(built))
+        all.append(column);
     const qint64 index = std::clamp<qint64>(active, 0, all.size() - 1);
-    setActivePaneID(all[index]->id());
+    changeGrid(built, all[index]->id(), false);
 }

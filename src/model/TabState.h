@@ -81,9 +81,9 @@ private:
         qsizetype row = -1;
     };
     std::optional<Position> position(const PaneState& pane) const;
-    void setColumns(const QList<Column>& columns);
     void setActivePaneID(const QUuid& id);
-    void resetSplits();
+    // Sets the grid, the active pane and (with `evenSplits`) even splits, then notifies.
+    void changeGrid(const QList<Column>& columns, const QUuid& active, bool evenSplits);
 
     QUuid m_id;
     QList<Column> m_columns;

@@ -35,6 +35,22 @@ void WindowState::setTabs(const QList<Tab>& tabs)
     emit tabsChanged();
 }
 
+void WindowState::changeTabs(const QList<Tab>& tabs, const QUuid& selected, std::optional<bool> showPreview)
+{
+    // Every field takes its new value before any signal, so observers see a whole change.
+    const QUuid previousSelected = m_selectedTabID;
+    const bool previousPreview = m_showPreview;
+    m_tabs = tabs;
+    m_selectedTabID = selected;
+    if (showPreview)
+        m_showPreview = *showPreview;
+    emit tabsChanged();
+    if (m_selectedTabID != previousSelected)
+        emit selectedTabIDChanged();
+    if (m_showPreview != previousPreview)
+        emit showPreviewChanged();
+}
+
 void WindowState::setSelectedTabID(const QUuid& id)
 {
     assignAndNotify(m_selectedTabID, id, this, &WindowState::selectedTabIDChanged);
@@ -214,8 +230,7 @@ void WindowState::newTab(const std::optional<QString>& at)
         tabs.insert(index + 1, tab);
     else
         tabs.append(tab);
-    setTabs(tabs);
-    setSelectedTabID(tab->id());
+    changeTabs(tabs, tab->id());
 }
 
 void WindowState::closeTab(const std::optional<QUuid>& id)
@@ -235,13 +250,12 @@ void WindowState::closeTab(const std::optional<QUuid>& id)
 
     URLs closed = m_closedTabURLs;
     closed.append((*it)->activePane()->url());
-    setClosedTabURLs(closed);
 
     QList<Tab> tabs = m_tabs;
     tabs.removeAt(index);
-    setTabs(tabs);
-    if (m_selectedTabID == closing)
-        setSelectedTabID(m_tabs[std::min(m_tabs.size() - 1, index)]->id());
+    const QUuid selected = m_selectedTabID == closing ? tabs[std::min(tabs.size() - 1, index)]->id() : m_selectedTabID;
+    changeTabs(tabs, selected);
+    setClosedTabURLs(closed);
 }
 
 void WindowState::reopenClosedTab()
@@ -343,10 +357,8 @@ void WindowState::restore(const Session& session)
     QList<Tab> tabs;
     for (const Session::Tab& saved : session.tabs)
         tabs.append(std::make_shared<TabState>(saved));
-    setTabs(tabs);
     const qint64 index = std::clamp<qint64>(session.selected, 0, tabs.size() - 1);
-    setSelectedTabID(tabs[index]->id());
-    setShowPreview(session.showPreview);
+    changeTabs(tabs, tabs[index]->id(), session.showPreview);
 }
 
 void WindowState::watchSession()

@@ -159,6 +159,8 @@ signals:
     void sessionChanged();
 
 private:
+    // Sets the tabs, the selected tab and (when given) the preview flag, then notifies.
+    void changeTabs(const QList<Tab>& tabs, const QUuid& selected, std::optional<bool> showPreview = {});
     void setClosedTabURLs(const URLs& urls);
     void requestListFocus();
     qsizetype selectedIndex() const;

@@ -133,11 +133,15 @@ void UndoManager::runTop(QList<Group>& from, State state)
     const State previous = m_state;
     m_state = state;
     m_open = Group{{}, group.name};
+    // The handlers run inside a group of their own, so grouping they do nests in it.
+    const int level = m_explicitLevel;
+    m_explicitLevel = level + 1;
     for (auto it = group.actions.crbegin(); it != group.actions.crend(); ++it) {
         if (it->hasTarget && !it->target)
             continue;
         it->handler();
     }
+    m_explicitLevel = level;
     closeGroup(); // the handlers' registrations form the opposite group, same name
     m_state = previous;
     emit changed();

@@ -12,8 +12,9 @@
 //   unless explicit beginUndoGrouping()/endUndoGrouping() calls group them.
 // - undo() runs the top group's handlers, last registered first. What they
 //   register meanwhile becomes the redo group, under the same action name;
-//   redo() does the converse. A registration outside undo and redo empties
-//   the redo stack.
+//   redo() does the converse. The handlers run inside a group of their own,
+//   so grouping they do themselves nests in it. A registration outside undo
+//   and redo empties the redo stack.
 // Main thread only.
 class UndoManager : public QObject {
     Q_OBJECT

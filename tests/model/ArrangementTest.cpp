@@ -1,6 +1,7 @@
 #include "model/Arrangement.h"
 
 #include "support/Dates.h"
+#include "support/NameOrder.h"
 
 #include "ItemNames.h"
 
@@ -95,7 +96,36 @@ TEST(Arrangement, ManyCollatingEqualTextsSortSafely)
         values.insert(QStringLiteral("/f/") + name, PropertyValue::SortValue::text(text));
     }
     const auto result = Arrangement::sorted(items, values, true);
-    EXPECT_EQ(result.size(), items.size());
+    ASSERT_EQ(result.size(), items.size());
+    // Texts that collate alike order by name, so each neighbour pair is in
+    // order by its text, or by its name when the texts collate alike.
+    QSet<QString> seen;
+    for (qsizetype i = 0; i < result.size(); ++i) {
+        seen.insert(result.at(i).name);
+        if (i == 0)
+            continue;
+        const FileItem& before = result.at(i - 1);
+        const FileItem& after = result.at(i);
+        const int texts = NameOrder::compare(values.constFind(before.url)->textValue(), values.constFind(after.url)->textValue());
+        EXPECT_LE(texts, 0) << before.name.toStdString() << " before " << after.name.toStdString();
+        if (texts == 0) {
+            EXPECT_LT(NameOrder::compare(before.name, after.name), 0) << before.name.toStdString();
+        }
+    }
+    EXPECT_EQ(seen.size(), items.size());
+}
+
+TEST(Arrangement, NaNPropertyValuesCompareEqual)
+{
+    Arrangement arrangement;
+    arrangement.property = Arrangement::PropertySortValues{
+        {QStringLiteral("/f/a"), PropertyValue::SortValue::number(std::nan(""))},
+        {QStringLiteral("/f/b"), PropertyValue::SortValue::number(2)}};
+    const Arrangement copy = arrangement;
+    EXPECT_EQ(arrangement, copy);
+    Arrangement other = arrangement;
+    other.property->insert(QStringLiteral("/f/a"), PropertyValue::SortValue::number(1));
+    EXPECT_NE(arrangement, other);
 }
 
 TEST(Arrangement, ArrangedHonoursOrderKeepingAndDateGrouping)

@@ -9,6 +9,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
 namespace {
 
 class PaneStateArrangementTest : public ::testing::Test {
@@ -87,6 +90,23 @@ TEST_F(PaneStateArrangementTest, LargeListsRearrangeInTheBackgroundAndOnlyTheNew
     pane.setFilter(QStringLiteral("file-0042"));
     ASSERT_TRUE(waitUntil([&] { return pane.items().size() == 1; }));
     EXPECT_EQ(pane.items().first().name, QStringLiteral("file-0042.txt"));
+
+    // A filter typed while a re-sort runs keeps the re-sort.
+    pane.setFilter(QString());
+    ASSERT_TRUE(waitUntil([&] { return pane.items().size() == count; }));
+    items.clear();
+    pane.setSortAscending(false);
+    pane.setFilter(QStringLiteral("file-00"));
+    ASSERT_TRUE(waitUntil([&] { return items.count() >= 1; }));
+    drainEvents(100);
+    const QStringList shown = names(pane.items());
+    ASSERT_GT(shown.size(), 1);
+    QStringList descending = shown;
+    std::sort(descending.begin(), descending.end(), std::greater<>());
+    EXPECT_EQ(shown, descending);
+    pane.setFilter(QString());
+    ASSERT_TRUE(waitUntil([&] { return pane.items().size() == count; }));
+    EXPECT_EQ(pane.items().first().name, last);
 }
 
 } // namespace

@@ -42,10 +42,12 @@ TEST_F(PaneStateLoadingTest, OnlyTheLatestLoadPublishes)
 {
     TempTree tree(QStringLiteral("one/\none/x.txt\ntwo/\ntwo/y.txt"));
     PaneState pane(tree.path(QStringLiteral("one")));
+    QList<QStringList> published;
+    QObject::connect(&pane, &PaneState::itemsChanged, [&] { published.append(names(pane.items())); });
     pane.navigate(tree.path(QStringLiteral("two")));
     ASSERT_TRUE(loaded(pane));
     drainEvents(100);
-    EXPECT_EQ(names(pane.items()), QStringList{"y.txt"});
+    EXPECT_EQ(published, QList<QStringList>{QStringList{"y.txt"}});
     EXPECT_FALSE(pane.isLoading());
 }
 
@@ -70,6 +72,49 @@ TEST_F(PaneStateLoadingTest, AFailedReadShowsTheErrorAndALaterReadClearsIt)
     ASSERT_TRUE(loaded(pane));
     EXPECT_FALSE(pane.error().has_value());
     EXPECT_EQ(names(pane.items()), QStringList{"b.txt"});
+}
+
+TEST_F(PaneStateLoadingTest, AFailedReadLeavesNothingToFilter)
+{
+    TempTree tree(QStringLiteral("gone/\ngone/a.txt\ngone/b.txt"));
+    PaneState pane(tree.path(QStringLiteral("gone")));
+    ASSERT_TRUE(loaded(pane));
+    QDir(tree.path(QStringLiteral("gone"))).removeRecursively();
+    pane.load({}, false);
+    ASSERT_TRUE(loaded(pane));
+    ASSERT_TRUE(pane.error().has_value());
+
+    pane.setFilter(QStringLiteral("a"));
+    pane.setFilter(QString());
+    drainEvents(50);
+    EXPECT_TRUE(pane.arranged().isEmpty());
+    EXPECT_TRUE(pane.items().isEmpty());
+}
+
+TEST_F(PaneStateLoadingTest, OneShotRequestsEndWithTheLoadThatAskedForThem)
+{
+    // Entering a folder selects its first item; when that load fails or a
+    // load of another folder supersedes it, the other folder selects nothing.
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "failed" : "superseded");
+        TempTree tree(QStringLiteral("a/\nb/\nb/x.txt"));
+        PaneState pane(tree.root());
+        ASSERT_TRUE(loaded(pane));
+        pane.setCursor(tree.path(QStringLiteral("a")));
+        if (fails) {
+            QDir().rmdir(tree.path(QStringLiteral("a")));
+            pane.enterCursorFolder();
+            ASSERT_TRUE(loaded(pane));
+            ASSERT_TRUE(pane.error().has_value());
+        } else {
+            pane.enterCursorFolder();
+        }
+        pane.navigate(tree.path(QStringLiteral("b")));
+        ASSERT_TRUE(loaded(pane));
+        drainEvents(50);
+        EXPECT_EQ(names(pane.items()), QStringList{"x.txt"});
+        EXPECT_TRUE(pane.selection().isEmpty());
+    }
 }
 
 TEST_F(PaneStateLoadingTest, AFolderReplacedByAFileIsAnError)

@@ -7,6 +7,7 @@
 #include "PaneTestSupport.h"
 #include "EventLoop.h"
 #include "ManualDelay.h"
+#include "TestFiles.h"
 #include "TreeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -256,12 +257,14 @@ TEST_F(PaneStateSearchTest, ASavedSearchOfAGoneFolderChangesNothing)
 
 TEST_F(PaneStateSearchTest, ASavedSearchOfTheWholeComputerStaysInThePane)
 {
-    const SavedSearch saved(query(QStringLiteral("zz-no-such-name"), Scope::mac, QStringLiteral("/elsewhere")));
+    const LocalComputer computer(tree.root());
+    const SavedSearch saved(query(QStringLiteral("abc-inner"), Scope::mac, QStringLiteral("/elsewhere")));
     pane.open(saved);
     EXPECT_EQ(pane.url(), tree.root());
     EXPECT_EQ(pane.currentSearch(), saved.query());
     EXPECT_EQ(pane.searchScope(), Scope::mac);
     ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(names(pane.items()), QStringList{"abc-inner.txt"});
 }
 
 } // namespace

@@ -7,6 +7,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using Pane = TabState::Pane;
@@ -271,6 +274,54 @@ TEST_F(TabStateTest, RestoreLayoutTakesAtMostTwoByTwo)
         EXPECT_EQ(tab.columns(), before);
         EXPECT_EQ(columns.count(), 0);
         EXPECT_EQ(tab.activePane()->url(), f);
+    }
+}
+
+// What an observer of a tab sees: its grid, active pane and splits.
+struct TabView {
+    QList<QUuid> panes;
+    QUuid active;
+    bool activeIsShown = false;
+    double columnSplit = 0;
+    QList<double> rowSplits;
+    bool operator==(const TabView&) const = default;
+};
+
+TabView viewOf(const TabState& tab)
+{
+    TabView view;
+    for (const Pane& pane : tab.panes())
+        view.panes.append(pane->id());
+    view.active = tab.activePaneID();
+    view.activeIsShown = view.panes.contains(view.active);
+    view.columnSplit = tab.columnSplit();
+    view.rowSplits = tab.rowSplits();
+    return view;
+}
+
+TEST_F(TabStateTest, ObserversSeeOnlyFinishedChanges)
+{
+    const std::vector<std::pair<const char*, std::function<void(TabState&)>>> changes{
+        {"split", [&](TabState& tab) { tab.split(*tab.panes().last(), PaneEdge::bottom, g); }},
+        {"close the active pane", [&](TabState& tab) { tab.close(*tab.activePane()); }},
+        {"collapse", [&](TabState& tab) { tab.toggleSplit(); }},
+        {"restore", [&](TabState& tab) { tab.restoreLayout({{f}, {h, i}}, 2); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        TabState tab(f);
+        threePanes(tab);
+        tab.setColumnSplit(0.3);
+        tab.setRowSplit(0, 0.7);
+        tab.activateNext(1);
+        QList<TabView> seen;
+        for (auto signal : {&TabState::columnsChanged, &TabState::activePaneIDChanged, &TabState::columnSplitChanged,
+                            &TabState::rowSplitsChanged})
+            QObject::connect(&tab, signal, [&] { seen.append(viewOf(tab)); });
+        change(tab);
+        ASSERT_FALSE(seen.isEmpty());
+        for (const TabView& view : std::as_const(seen))
+            EXPECT_TRUE(view == viewOf(tab));
     }
 }
 

@@ -12,6 +12,9 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace {
 
 using SessionGrid = QList<QList<QString>>;
@@ -170,6 +173,55 @@ TEST_F(WindowStateSessionTest, ChangesOfTheLayoutAreAnnounced)
     EXPECT_EQ(spy.count(), 3);
     window.setTabs(window.tabs()); // same layout
     EXPECT_EQ(spy.count(), 3);
+}
+
+TEST_F(WindowStateSessionTest, ObserversSeeOnlyFinishedTabChanges)
+{
+    // What an observer of the window sees: its tabs, the selected tab and the session.
+    struct WindowView {
+        QList<QUuid> tabs;
+        QUuid selected;
+        bool selectedIsShown = false;
+        Session session;
+        bool operator==(const WindowView&) const = default;
+    };
+    const auto viewOf = [](const WindowState& window) {
+        WindowView view;
+        for (const WindowState::Tab& tab : window.tabs())
+            view.tabs.append(tab->id());
+        view.selected = window.selectedTabID();
+        view.selectedIsShown = view.tabs.contains(view.selected);
+        view.session = window.session();
+        return view;
+    };
+    Session saved;
+    saved.tabs = {Session::Tab{}, Session::Tab{}};
+    saved.tabs[0].left = f;
+    saved.tabs[1].left = g;
+    saved.selected = 1;
+    saved.showPreview = true;
+
+    const std::vector<std::pair<const char*, std::function<void(WindowState&)>>> changes{
+        {"new tab", [&](WindowState& window) { window.newTab(h); }},
+        {"close the selected tab", [&](WindowState& window) { window.closeTab(std::nullopt); }},
+        {"restore", [&](WindowState& window) { window.restore(saved); }},
+    };
+    for (const auto& [name, change] : changes) {
+        SCOPED_TRACE(name);
+        WindowState window(f);
+        window.newTab(g);
+        window.selectTab(-1);
+        QList<WindowView> seen;
+        for (auto signal : {&WindowState::tabsChanged, &WindowState::selectedTabIDChanged, &WindowState::showPreviewChanged,
+                            &WindowState::sessionChanged})
+            QObject::connect(&window, signal, [&] { seen.append(viewOf(window)); });
+        QSignalSpy sessions(&window, &WindowState::sessionChanged);
+        change(window);
+        ASSERT_FALSE(seen.isEmpty());
+        for (const WindowView& view : std::as_const(seen))
+            EXPECT_TRUE(view == viewOf(window));
+        EXPECT_EQ(sessions.count(), 1);
+    }
 }
 
 TEST_F(WindowStateSessionTest, AnEmptySessionOpensOneTabOnHome)

@@ -99,6 +99,30 @@ TEST(UndoManager, ExplicitGroupsNestAndUndoWithoutWaiting)
     EXPECT_EQ(b.value, 2);
 }
 
+TEST(UndoManager, GroupingInsideAHandlerStaysInOneRedoStep)
+{
+    UndoManager undo;
+    int a = 1, b = 1;
+    // The undo handler registers its redo partly inside a group of its own.
+    undo.registerUndo([&] {
+        undo.beginUndoGrouping();
+        a = 0;
+        undo.registerUndo([&] { a = 1; });
+        undo.endUndoGrouping();
+        b = 0;
+        undo.registerUndo([&] { b = 1; });
+    });
+    undo.setActionName(QStringLiteral("Move"));
+    turnEventLoop();
+
+    undo.undo();
+    EXPECT_EQ(std::pair(a, b), std::pair(0, 0));
+    EXPECT_EQ(undo.groupingLevel(), 0);
+    undo.redo();
+    EXPECT_EQ(std::pair(a, b), std::pair(1, 1));
+    EXPECT_FALSE(undo.canRedo());
+}
+
 TEST(UndoManager, HandlersOfADestroyedTargetAreSkippedAndRemovable)
 {
     UndoManager undo;

@@ -95,10 +95,15 @@ void FolderWalk::readFolder(const Task& task, std::vector<Found>& results, std::
     FolderEntries entries(task.path.c_str(), buffer, O_NOFOLLOW);
     if (!entries.isOpen() || !firstVisit(entries.fd()))
         return;
-    while (!stopped()) {
-        const FolderEntries::Entry* entry = entries.next();
-        if (!entry)
-            break;
+    // A stop is looked at on the first entry and then every few entries, not at each one.
+    constexpr unsigned stopCheckInterval = 64;
+    unsigned sinceCheck = 0;
+    while (const FolderEntries::Entry* entry = entries.next()) {
+        if (sinceCheck-- == 0) {
+            if (stopped())
+                break;
+            sinceCheck = stopCheckInterval - 1;
+        }
         if (nameExcluded(entry->name))
             continue;
         const bool isFolder = entry->type == DT_DIR;
