@@ -20,6 +20,8 @@ packages=(
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # tools the program and its tests run
   zip libarchive-tools ripgrep grep diffutils findutils
+  # opening files with their default application
+  xdg-utils
   # display and session bus for GUI tests
   xvfb xauth dbus dbus-x11 libxkbcommon-x11-0 fonts-dejavu-core
   # reference tools for the benchmarks

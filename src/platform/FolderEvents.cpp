@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 namespace {
-constexpr uint32_t watchMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_ATTRIB | IN_CLOSE_WRITE
-    | IN_DELETE_SELF | IN_MOVE_SELF | IN_ONLYDIR;
+constexpr uint32_t entryMask = IN_CREATE | IN_DELETE | IN_MOVED_FROM | IN_MOVED_TO | IN_DELETE_SELF | IN_MOVE_SELF;
+constexpr uint32_t contentMask = IN_ATTRIB | IN_CLOSE_WRITE;
 }
 
 FolderEvents& FolderEvents::shared()
@@ -36,15 +36,17 @@ FolderEvents::~FolderEvents()
         ::close(m_fd);
 }
 
-FolderEvents::Token FolderEvents::subscribe(const QString& folder, std::function<void()> onChange)
+FolderEvents::Token FolderEvents::subscribe(const QString& folder, std::function<void()> onChange, Changes changes)
 {
     if (m_fd < 0)
         return 0;
-    const int watch = ::inotify_add_watch(m_fd, Paths::encoded(folder).constData(), watchMask);
+    const uint32_t mask = entryMask | (changes == Changes::entriesAndContent ? contentMask : 0);
+    // IN_MASK_ADD widens a watch shared with other subscribers, never narrows it.
+    const int watch = ::inotify_add_watch(m_fd, Paths::encoded(folder).constData(), mask | IN_ONLYDIR | IN_MASK_ADD);
     if (watch < 0)
         return 0;
     const Token token = m_nextToken++;
-    m_subscriptions.insert(token, Subscription{watch, std::move(onChange)});
+    m_subscriptions.insert(token, Subscription{watch, mask, std::move(onChange)});
     m_tokensByWatch[watch].insert(token);
     return token;
 }
@@ -72,6 +74,7 @@ void FolderEvents::readEvents()
 {
     alignas(inotify_event) char buffer[16384];
     QList<int> changed;
+    QHash<int, uint32_t> changedMasks;
     QSet<int> gone;
     bool overflow = false;
     for (;;) {
@@ -89,8 +92,9 @@ void FolderEvents::readEvents()
                 gone.insert(event->wd);
                 continue;
             }
-            if (!changed.contains(event->wd))
+            if (!changedMasks.contains(event->wd))
                 changed.append(event->wd);
+            changedMasks[event->wd] |= event->mask;
         }
     }
 
@@ -98,9 +102,12 @@ void FolderEvents::readEvents()
     if (overflow) {
         toCall = m_subscriptions.keys();
     } else {
-        for (int watch : std::as_const(changed))
+        for (int watch : std::as_const(changed)) {
+            const uint32_t events = changedMasks.value(watch);
             for (Token token : m_tokensByWatch.value(watch))
-                toCall.append(token);
+                if (m_subscriptions.value(token).mask & events)
+                    toCall.append(token);
+        }
     }
 
     // The kernel dropped these watches (folder deleted or unmounted): their

@@ -9,10 +9,12 @@
 class QSocketNotifier;
 
 // One inotify instance for the whole process, on the main thread. Each
-// subscription watches one folder for entries created, deleted, moved,
-// changed in their attributes or closed after writing, and for the folder
-// itself being deleted or moved. Subscriptions to the same folder share one
-// kernel watch. Events that arrive together reach each subscriber as one call.
+// subscription watches one folder for entries created, deleted or moved, and
+// for the folder itself being deleted or moved; a subscription that asks for
+// content changes also hears of entries changed in their attributes or closed
+// after writing. Subscriptions to the same folder share one kernel watch,
+// which carries the union of what they asked for; each subscriber hears only
+// its own kinds. Events that arrive together reach each subscriber as one call.
 class FolderEvents : public QObject {
     Q_OBJECT
 public:
@@ -20,8 +22,10 @@ public:
 
     static FolderEvents& shared();
 
+    enum class Changes { entries, entriesAndContent };
+
     // Starts watching; returns 0 when the folder cannot be watched.
-    Token subscribe(const QString& folder, std::function<void()> onChange);
+    Token subscribe(const QString& folder, std::function<void()> onChange, Changes changes = Changes::entries);
     void unsubscribe(Token token);
 
     // Number of kernel watches held (for tests).
@@ -37,6 +41,7 @@ private:
     Token m_nextToken = 1;
     struct Subscription {
         int watch;
+        quint32 mask; // the inotify events this subscriber hears
         std::function<void()> onChange;
     };
     QHash<Token, Subscription> m_subscriptions;

@@ -3,10 +3,10 @@
 #include "support/Paths.h"
 
 #include <QDir>
-#include <QFile>
 #include <QStorageInfo>
-#include <QUrl>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -100,6 +100,30 @@ std::optional<QString> infoFile(const QString& trashedPath)
     return Paths::appending(infoFolder(*trash), Paths::fileName(Paths::normalized(trashedPath)) + QStringLiteral(".trashinfo"));
 }
 
+// The whole content of a file named by its bytes (Qt's files would re-encode the name).
+static std::optional<QByteArray> readInfoFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return std::nullopt;
+    QByteArray content;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t count = ::read(fd, buffer, sizeof buffer);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (count == 0)
+            break;
+        content.append(buffer, count);
+    }
+    ::close(fd);
+    return content;
+}
+
 std::optional<Info> parseInfo(const QByteArray& content, const QString& topDirectory)
 {
     bool inGroup = false;
@@ -121,7 +145,7 @@ std::optional<Info> parseInfo(const QByteArray& content, const QString& topDirec
         const QByteArray key = line.left(equals).trimmed();
         const QByteArray value = line.mid(equals + 1).trimmed();
         if (key == "Path" && !path) {
-            const QString decoded = QUrl::fromPercentEncoding(value);
+            const QString decoded = Paths::decoded(QByteArray::fromPercentEncoding(value));
             if (decoded.isEmpty())
                 continue;
             if (decoded.startsWith(u'/')) {
@@ -148,10 +172,10 @@ std::expected<Info, Error> info(const QString& trashedPath)
     const auto file = infoFile(trashedPath);
     if (!trash || !file)
         return std::unexpected(Error{QStringLiteral("“%1” isn’t in the Trash.").arg(Paths::fileName(trashedPath))});
-    QFile infoFile(*file);
-    if (!infoFile.open(QIODevice::ReadOnly))
+    const auto content = readInfoFile(Paths::encoded(*file));
+    if (!content)
         return std::unexpected(Error{QStringLiteral("The Trash has no record of where “%1” came from.").arg(Paths::fileName(trashedPath))});
-    auto parsed = parseInfo(infoFile.readAll(), topDirectoryOf(*trash));
+    auto parsed = parseInfo(*content, topDirectoryOf(*trash));
     if (!parsed)
         return std::unexpected(Error{QStringLiteral("The Trash has no record of where “%1” came from.").arg(Paths::fileName(trashedPath))});
     return *parsed;

@@ -23,7 +23,13 @@ UserDefaults::UserDefaults(QString path)
 void UserDefaults::load()
 {
     const auto document = JsonFile::readSettingAside(m_path);
-    m_values = document && document->isObject() ? document->object() : QJsonObject();
+    if (document && !document->isObject()) {
+        // Valid JSON that is not an object is set aside like a damaged file.
+        (void)JsonFile::setAside(m_path);
+        m_values = QJsonObject();
+        return;
+    }
+    m_values = document ? document->object() : QJsonObject();
 }
 
 void UserDefaults::reload()

@@ -1,7 +1,9 @@
 #include "platform/Workspace.h"
 
-#include <QDesktopServices>
-#include <QUrl>
+#include "support/Paths.h"
+
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace {
 
@@ -11,12 +13,17 @@ Workspace*& installed()
     return workspace;
 }
 
+// xdg-open's exit statuses.
+constexpr int xdgOpenFileMissing = 2;
+constexpr int xdgOpenToolMissing = 3; // also: no application for the type
+constexpr int xdgOpenActionFailed = 4;
+
 } // namespace
 
 Workspace& Workspace::shared()
 {
-    static DesktopWorkspace desktop;
-    return installed() ? *installed() : desktop;
+    static DesktopWorkspace* desktop = new DesktopWorkspace;
+    return installed() ? *installed() : *desktop;
 }
 
 void Workspace::setShared(Workspace* workspace)
@@ -24,7 +31,51 @@ void Workspace::setShared(Workspace* workspace)
     installed() = workspace;
 }
 
+DesktopWorkspace::DesktopWorkspace(QString program)
+    : m_program(std::move(program))
+{
+}
+
+QString DesktopWorkspace::messageForExitCode(int code, const QString& path)
+{
+    const QString name = Paths::fileName(path);
+    switch (code) {
+    case xdgOpenFileMissing:
+        return QStringLiteral("“%1” couldn’t be opened because it doesn’t exist.").arg(name);
+    case xdgOpenToolMissing:
+    case xdgOpenActionFailed:
+        return QStringLiteral("“%1” couldn’t be opened because no application is set to open it.").arg(name);
+    default:
+        return QStringLiteral("“%1” couldn’t be opened (xdg-open ended with status %2).").arg(name).arg(code);
+    }
+}
+
 void DesktopWorkspace::open(const QString& path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    const QString program = m_program.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("xdg-open")) : m_program;
+    if (program.isEmpty()) {
+        emit openFailed(path, QStringLiteral("“%1” couldn’t be opened because xdg-open isn’t installed.").arg(Paths::fileName(path)));
+        return;
+    }
+    // A percent-encoded file URL of the path's bytes: QProcess would re-encode
+    // a path argument lossily.
+    const QString url = QStringLiteral("file://") + QString::fromLatin1(Paths::encoded(path).toPercentEncoding("/"));
+    auto* process = new QProcess(this);
+    process->setProgram(program);
+    process->setArguments({url});
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    connect(process, &QProcess::errorOccurred, this, [this, process, path](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart)
+            return;
+        emit openFailed(path, QStringLiteral("“%1” couldn’t be opened because xdg-open couldn’t be started.").arg(Paths::fileName(path)));
+        process->deleteLater();
+    });
+    connect(process, &QProcess::finished, this, [this, process, path](int code, QProcess::ExitStatus status) {
+        if (status != QProcess::NormalExit || code != 0)
+            emit openFailed(path, messageForExitCode(status == QProcess::NormalExit ? code : -1, path));
+        process->deleteLater();
+    });
+    process->start();
 }

@@ -11,15 +11,17 @@
 
 namespace {
 
-std::optional<QString> readLinkTarget(const QByteArray& path)
+std::optional<QByteArray> readLinkTarget(const QByteArray& path)
 {
     QByteArray buffer(PATH_MAX, Qt::Uninitialized);
     for (;;) {
         const ssize_t length = ::readlink(path.constData(), buffer.data(), size_t(buffer.size()));
         if (length < 0)
             return std::nullopt;
-        if (length < buffer.size())
-            return Paths::decoded(buffer.constData(), length);
+        if (length < buffer.size()) {
+            buffer.truncate(length);
+            return buffer;
+        }
         buffer.resize(buffer.size() * 2);
     }
 }
@@ -74,11 +76,18 @@ FileItem::FileItem(const QString& given)
     if (S_ISLNK(info.st_mode)) {
         destination = resolvedLinkPath(url);
         if (auto target = readLinkTarget(encodedPath)) {
-            // A relative target is joined to the link's folder as it stands, not normalised.
-            const QString targetPath = target->startsWith(u'/') ? *target : Paths::appending(Paths::parent(url), *target);
+            // A relative target is joined to the link's folder as it stands, not
+            // normalised; existence is tested on the target's own bytes.
+            QByteArray targetPath = *target;
+            if (!target->startsWith('/')) {
+                QByteArray folder = Paths::encoded(Paths::parent(url));
+                if (!folder.endsWith('/'))
+                    folder.append('/');
+                targetPath.prepend(folder);
+            }
             struct stat targetInfo {};
-            if (::stat(Paths::encoded(targetPath).constData(), &targetInfo) != 0)
-                brokenTarget = targetPath;
+            if (::stat(targetPath.constData(), &targetInfo) != 0)
+                brokenTarget = Paths::decoded(targetPath);
         }
         struct stat destinationInfo {};
         leadsToFolder = ::stat(encodedPath.constData(), &destinationInfo) == 0 && S_ISDIR(destinationInfo.st_mode);

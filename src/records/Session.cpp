@@ -4,11 +4,12 @@
 #include "platform/UserDefaults.h"
 #include "support/Paths.h"
 
-#include <QFileInfo>
+#include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
+#include <sys/stat.h>
 
 const QString Session::defaultsKey = QStringLiteral("session");
 
@@ -161,8 +162,11 @@ std::optional<Session> Session::forNewWindow()
 
 QString Session::folder(const QString& path)
 {
-    const QFileInfo info(path);
-    if (path.isEmpty() || !info.isDir())
+    if (path.isEmpty())
         return Paths::normalized(AppPaths::home());
-    return Paths::normalized(info.absoluteFilePath());
+    const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path);
+    struct stat info {};
+    if (::stat(Paths::encoded(absolute).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return Paths::normalized(AppPaths::home());
+    return Paths::normalized(absolute);
 }

@@ -15,8 +15,8 @@ void DirectoryWatcher::stop()
     }
 }
 
-void DirectoryWatcher::watch(const QString& folder, std::function<void()> onChange)
+void DirectoryWatcher::watch(const QString& folder, std::function<void()> onChange, Changes changes)
 {
     stop();
-    m_token = FolderEvents::shared().subscribe(folder, std::move(onChange));
+    m_token = FolderEvents::shared().subscribe(folder, std::move(onChange), changes);
 }

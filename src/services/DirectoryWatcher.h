@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/FolderEvents.h"
+
 #include <QString>
 #include <functional>
 
 // Watches one folder at a time and calls its owner back on the main thread
-// after entries are created, deleted, renamed or changed, and when the folder
-// itself is deleted or moved. A folder that cannot be watched leaves the
+// after entries are created, deleted or renamed, and when the folder itself is
+// deleted or moved; with `Changes::entriesAndContent` also after an entry's
+// attributes change or it is closed after writing. A folder that cannot be watched leaves the
 // watcher idle, reporting nothing. Main thread only.
 class DirectoryWatcher {
 public:
@@ -15,7 +18,8 @@ public:
     DirectoryWatcher& operator=(const DirectoryWatcher&) = delete;
 
     // Replaces whatever was watched before, even the same folder.
-    void watch(const QString& folder, std::function<void()> onChange);
+    using Changes = FolderEvents::Changes;
+    void watch(const QString& folder, std::function<void()> onChange, Changes changes = Changes::entries);
 
     // Stops watching.
     void stop();

@@ -1,5 +1,6 @@
 #include "services/FolderSizes.h"
 
+#include "platform/ThreadPriority.h"
 #include "platform/UserDefaults.h"
 #include "services/SpaceScan.h"
 #include "support/CacheTrimming.h"
@@ -52,15 +53,20 @@ void FolderSizes::request(const QString& url, const QDateTime& modified)
     const auto measured = m_measuredAt.constFind(url);
     if (measured != m_measuredAt.cend() && *measured >= modified)
         return;
+    const auto failed = m_failures.constFind(url);
+    if (failed != m_failures.cend() && *failed == modified)
+        return;
     if (m_waiting.contains(url))
         return;
     m_waiting.append(url);
+    m_requestedDates.insert(url, modified);
     startNext();
 }
 
 void FolderSizes::forget(const QString& url)
 {
     m_waiting.removeAll(url);
+    m_requestedDates.remove(url);
 }
 
 qint64 FolderSizes::measure(const QString& url, const std::function<bool()>& whileTrue)
@@ -75,27 +81,36 @@ void FolderSizes::startNext()
     while (!m_waiting.isEmpty()) {
         const QString url = m_waiting.takeFirst();
         ++m_running;
-        measureOne(url);
+        measureOne(url, m_requestedDates.take(url));
         if (m_running >= maxRunning)
             return;
     }
 }
 
-void FolderSizes::measureOne(const QString& url)
+void FolderSizes::measureOne(const QString& url, const QDateTime& modified)
 {
-    QtConcurrent::run(&m_pool, [measure = m_measure, url] { return measure(url); })
-        .then(this, [this, url](std::optional<qint64> bytes) {
-            store(url, bytes);
+    QtConcurrent::run(&m_pool, [measure = m_measure, url] {
+        ThreadPriority::lowerCurrentThread();
+        return measure(url);
+    }).then(this, [this, url, modified](std::optional<qint64> bytes) {
+            store(url, bytes, modified);
             --m_running;
             startNext();
         });
 }
 
-void FolderSizes::store(const QString& url, std::optional<qint64> bytes)
+void FolderSizes::store(const QString& url, std::optional<qint64> bytes, const QDateTime& modified)
 {
-    // A folder that could not be opened is left unmeasured rather than shown as empty.
-    if (!bytes)
+    // A folder that could not be opened is left unmeasured rather than shown
+    // as empty, and is not tried again until its modification date changes.
+    if (!bytes) {
+        m_failures.insert(url, modified);
+        m_failedAt.insert(url, Clock::now());
+        trimOldest(m_failures, m_failedAt, limit);
         return;
+    }
+    m_failures.remove(url);
+    m_failedAt.remove(url);
     m_sizes.insert(url, *bytes);
     m_measuredAt.insert(url, Clock::now());
     trimOldest(m_sizes, m_measuredAt, limit);

@@ -14,7 +14,9 @@ class UserDefaults;
 // when they come into view and withdraw the request when they leave it; at
 // most two measurements run at a time, on a pool of their own so that they
 // never hold up folder reads. A folder is measured again only when it was
-// modified after its last measurement. Main thread only.
+// modified after its last measurement; one that could not be measured is
+// tried again only when its modification date changes. The pool's threads run
+// at low priority. Main thread only.
 class FolderSizes final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isEnabled READ isEnabled WRITE setEnabled NOTIFY isEnabledChanged)
@@ -59,15 +61,18 @@ signals:
 
 private:
     void startNext();
-    void measureOne(const QString& url);
-    void store(const QString& url, std::optional<qint64> bytes);
+    void measureOne(const QString& url, const QDateTime& modified);
+    void store(const QString& url, std::optional<qint64> bytes, const QDateTime& modified);
 
     UserDefaults& m_defaults;
     Measure m_measure;
     bool m_isEnabled = true;
     QHash<QString, qint64> m_sizes;
     QHash<QString, QDateTime> m_measuredAt;
+    QHash<QString, QDateTime> m_failures; // folder → modification date it could not be measured at
+    QHash<QString, QDateTime> m_failedAt;
     QStringList m_waiting;
+    QHash<QString, QDateTime> m_requestedDates; // waiting folder → the date it was requested with
     int m_running = 0;
     QThreadPool m_pool;
 };

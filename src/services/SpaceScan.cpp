@@ -1,5 +1,7 @@
 #include "services/SpaceScan.h"
 
+#include "platform/ThreadPriority.h"
+
 #include "platform/FolderEntries.h"
 #include "support/CancelFlag.h"
 #include "support/Paths.h"
@@ -112,7 +114,10 @@ void runIterations(const std::shared_ptr<Loop>& loop)
         if (i >= loop->count)
             return;
         if (i + 1 < loop->count)
-            (void)walkerPool().tryStart([loop] { runIterations(loop); });
+            (void)walkerPool().tryStart([loop] {
+                ThreadPriority::lowerCurrentThread();
+                runIterations(loop);
+            });
         loop->body(i);
         if (loop->done.fetch_add(1, std::memory_order_acq_rel) + 1 == loop->count) {
             std::lock_guard lock(loop->mutex);

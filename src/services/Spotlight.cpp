@@ -10,6 +10,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <limits>
 
 namespace Spotlight {
 
@@ -112,7 +113,9 @@ QCoro::Task<QStringList> files(QString name, int limit, CancelFlag cancel)
     using P = MetadataPredicate;
     const P predicate = P::comparison(MetadataKeys::fsName, P::Operator::like, u'*' + text + u'*',
                                       P::caseInsensitive | P::diacriticInsensitive);
-    QCoro::Task<QStringList> query = run(predicate, std::nullopt, limit * 4, std::nullopt, cancel);
+    // Four times the limit leaves the ranking room; the product is bounded to an int.
+    const int candidates = limit > std::numeric_limits<int>::max() / 4 ? std::numeric_limits<int>::max() : limit * 4;
+    QCoro::Task<QStringList> query = run(predicate, std::nullopt, candidates, std::nullopt, cancel);
     const QStringList found = co_await query;
     if (found.isEmpty())
         co_return QStringList();

@@ -9,15 +9,15 @@
 
 // Holds a cache keyed by file path to `limit` entries: once it holds more,
 // the entries stored longest ago leave both tables until three quarters of
-// the limit remain. `stored` records when each entry of `cache` was stored.
+// the limit remain (a negative limit counts as 0). `stored` records when each entry of `cache` was stored.
 // Not thread-safe: call it on the thread that owns both tables.
 template <typename Value>
 void trimOldest(QHash<QString, Value>& cache, QHash<QString, QDateTime>& stored, qsizetype limit)
 {
     if (cache.size() <= limit)
         return;
-    const qsizetype keep = limit * 3 / 4;
-    const qsizetype removeCount = std::max<qsizetype>(stored.size() - keep, 0);
+    const qsizetype keep = std::max<qsizetype>(limit, 0) * 3 / 4;
+    const qsizetype removeCount = std::clamp<qsizetype>(stored.size() - keep, 0, stored.size());
     if (removeCount == 0)
         return;
     QList<std::pair<QString, QDateTime>> byDate;

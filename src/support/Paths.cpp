@@ -1,7 +1,8 @@
 #include "support/Paths.h"
 
 #include <QDir>
-#include <QFile>
+
+#include <cstring>
 
 namespace Paths {
 
@@ -60,12 +61,119 @@ bool isWithin(const QString& path, const QString& folder)
 
 QByteArray encoded(const QString& path)
 {
-    return QFile::encodeName(path);
+    QByteArray bytes;
+    bytes.reserve(path.size());
+    const qsizetype count = path.size();
+    for (qsizetype i = 0; i < count; ++i) {
+        const char16_t unit = path.at(i).unicode();
+        char32_t code = unit;
+        if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            bytes.append(char(unit - 0xDC00));
+            continue;
+        }
+        if (QChar::isHighSurrogate(unit) && i + 1 < count && QChar::isLowSurrogate(path.at(i + 1).unicode())) {
+            code = QChar::surrogateToUcs4(unit, path.at(i + 1).unicode());
+            ++i;
+        } else if (QChar::isSurrogate(unit)) {
+            code = 0xFFFD; // a lone surrogate no name can hold
+        }
+        if (code < 0x80) {
+            bytes.append(char(code));
+        } else if (code < 0x800) {
+            bytes.append(char(0xC0 | (code >> 6)));
+            bytes.append(char(0x80 | (code & 0x3F)));
+        } else if (code < 0x10000) {
+            bytes.append(char(0xE0 | (code >> 12)));
+            bytes.append(char(0x80 | ((code >> 6) & 0x3F)));
+            bytes.append(char(0x80 | (code & 0x3F)));
+        } else {
+            bytes.append(char(0xF0 | (code >> 18)));
+            bytes.append(char(0x80 | ((code >> 12) & 0x3F)));
+            bytes.append(char(0x80 | ((code >> 6) & 0x3F)));
+            bytes.append(char(0x80 | (code & 0x3F)));
+        }
+    }
+    return bytes;
 }
+
+namespace {
+
+// Length of the well-formed UTF-8 sequence at `at` (and its code point), or 0.
+int validSequence(const unsigned char* at, qsizetype available, char32_t& code)
+{
+    const unsigned char lead = at[0];
+    int length = 0;
+    char32_t minimum = 0;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+        minimum = 0x80;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+        minimum = 0x800;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+        minimum = 0x10000;
+    } else {
+        return 0;
+    }
+    if (available < length)
+        return 0;
+    for (int k = 1; k < length; ++k) {
+        if ((at[k] & 0xC0) != 0x80)
+            return 0;
+        code = (code << 6) | (at[k] & 0x3F);
+    }
+    if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+} // namespace
 
 QString decoded(const char* bytes, qsizetype length)
 {
-    return QFile::decodeName(length < 0 ? QByteArray(bytes) : QByteArray(bytes, length));
+    if (length < 0)
+        length = qsizetype(std::strlen(bytes));
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+    QString text;
+    text.reserve(length);
+    qsizetype i = 0;
+    while (i < length) {
+        const unsigned char byte = data[i];
+        if (byte < 0x80) {
+            text.append(QChar(char16_t(byte)));
+            ++i;
+            continue;
+        }
+        char32_t code = 0;
+        const int sequence = validSequence(data + i, length - i, code);
+        if (sequence == 0) {
+            text.append(QChar(char16_t(0xDC00 + byte)));
+            ++i;
+            continue;
+        }
+        if (code >= 0x10000) {
+            text.append(QChar(QChar::highSurrogate(code)));
+            text.append(QChar(QChar::lowSurrogate(code)));
+        } else {
+            text.append(QChar(char16_t(code)));
+        }
+        i += sequence;
+    }
+    return text;
+}
+
+QString decoded(const QByteArray& bytes)
+{
+    return decoded(bytes.constData(), bytes.size());
+}
+
+QString decoded(std::string_view bytes)
+{
+    return decoded(bytes.data(), qsizetype(bytes.size()));
 }
 
 } // namespace Paths

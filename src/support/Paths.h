@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <string_view>
+
 // File locations are absolute paths held as QString, normalised by one rule:
 // "." and ".." resolved, no doubled or trailing slash except for the root "/".
 namespace Paths {
@@ -24,8 +26,14 @@ QString extension(const QString& name);
 // Whether `path` is `folder` itself or lies below it.
 bool isWithin(const QString& path, const QString& folder);
 
-// Local 8-bit form for system calls, and back.
+// File-system bytes for system calls, and back, losslessly. Names are read as
+// UTF-8; each byte that is not part of well-formed UTF-8 decodes to the lone
+// surrogate U+DC00 + byte (U+DC80…U+DCFF), which no valid name produces, and
+// encodes back to that byte. Qt's own file classes would re-encode such a
+// path lossily: give it to system calls through `encoded`.
 QByteArray encoded(const QString& path);
 QString decoded(const char* bytes, qsizetype length = -1);
+QString decoded(const QByteArray& bytes);
+QString decoded(std::string_view bytes);
 
 } // namespace Paths

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 
 namespace {
 
@@ -43,12 +44,25 @@ TEST(UserDefaults, TypedValuesSurviveAReload)
 
 TEST(UserDefaults, CorruptFileIsSetAsideAndDefaultsStartEmpty)
 {
-    TempTree tree(QStringLiteral("defaults.json = [1, 2"));
-    UserDefaults defaults(tree.path(QStringLiteral("defaults.json")));
-    EXPECT_FALSE(defaults.contains(QStringLiteral("anything")));
-    EXPECT_EQ(QDir(tree.root()).entryList({QStringLiteral("defaults.json.corrupt-*")}).size(), 1);
-    defaults.set(QStringLiteral("k"), 1);
-    EXPECT_EQ(UserDefaults(tree.path(QStringLiteral("defaults.json"))).number(QStringLiteral("k")), 1.0);
+    // Unparsable, and valid JSON that is not an object: both are kept aside.
+    for (const QByteArray content : {QByteArray("[1, 2"), QByteArray("[1, 2]"), QByteArray("\"text\"")}) {
+        TempTree tree;
+        const QString path = tree.path(QStringLiteral("defaults.json"));
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(content);
+        }
+        UserDefaults defaults(path);
+        EXPECT_FALSE(defaults.contains(QStringLiteral("anything")));
+        const QStringList aside = QDir(tree.root()).entryList({QStringLiteral("defaults.json.corrupt-*")});
+        ASSERT_EQ(aside.size(), 1) << content.constData();
+        QFile kept(tree.path(aside.first()));
+        ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+        EXPECT_EQ(kept.readAll(), content);
+        defaults.set(QStringLiteral("k"), 1);
+        EXPECT_EQ(UserDefaults(path).number(QStringLiteral("k")), 1.0);
+    }
 }
 
 TEST(UserDefaults, SharedInstanceLivesInTheConfigFolder)

@@ -1,9 +1,12 @@
 #include "records/FileItem.h"
 #include "support/Dates.h"
+#include "support/Paths.h"
 
 #include "TreeBuilder.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 namespace {
 
@@ -84,6 +87,24 @@ TEST(FileItem, SymbolicLinks)
     EXPECT_TRUE(loop.brokenTarget.has_value());
     EXPECT_EQ(loop.kind, QStringLiteral("Broken link"));
     EXPECT_FALSE(loop.isFolder);
+}
+
+// A link whose target name is not valid UTF-8 leads to that very file.
+TEST(FileItem, LinkToNameOutsideUtf8)
+{
+    TempTree tree(QStringLiteral("placeholder.txt = x"));
+    const QByteArray folder = Paths::encoded(tree.path(QString()));
+    const QByteArray target = folder + "/target-\xff.txt";
+    const int fd = ::open(target.constData(), O_CREAT | O_WRONLY, 0644);
+    ASSERT_GE(fd, 0);
+    ASSERT_EQ(::write(fd, "12345", 5), 5);
+    ::close(fd);
+    ASSERT_EQ(::symlink("target-\xff.txt", (folder + "/link.txt").constData()), 0);
+
+    const FileItem link(tree.path(QStringLiteral("link.txt")));
+    EXPECT_FALSE(link.brokenTarget.has_value());
+    EXPECT_NE(link.kind, QStringLiteral("Broken link"));
+    EXPECT_EQ(Paths::encoded(Paths::fileName(link.destination)), QByteArray("target-\xff.txt"));
 }
 
 TEST(FileItem, VanishedPathGetsDefaults)

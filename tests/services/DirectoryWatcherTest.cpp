@@ -138,3 +138,27 @@ TEST(DirectoryWatcher, CallbackMayReleaseItsOwnWatcher)
 }
 
 } // namespace
+
+// Content and attribute changes of entries reach only a watcher that asks for
+// them, even when it shares the kernel watch with one that does not.
+TEST(DirectoryWatcher, ContentChangesReachOnlyWatchersThatAskForThem)
+{
+    TempTree tree(QStringLiteral("log/\nlog/app.log = start"));
+    DirectoryWatcher entries, content;
+    Counter entryCounter, contentCounter;
+    entries.watch(tree.path(QStringLiteral("log")), entryCounter.callback());
+    content.watch(tree.path(QStringLiteral("log")), contentCounter.callback(), DirectoryWatcher::Changes::entriesAndContent);
+
+    {
+        QFile file(tree.path(QStringLiteral("log/app.log")));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("more\n");
+    }
+    ASSERT_TRUE(waitUntil([&] { return contentCounter.calls > 0; }));
+    QFile::setPermissions(tree.path(QStringLiteral("log/app.log")), QFileDevice::ReadOwner);
+    ASSERT_TRUE(waitUntil([&] { return contentCounter.calls > 1; }));
+    // Let any late event arrive before checking that none reached the other.
+    tree.add(QStringLiteral("log/marker"));
+    ASSERT_TRUE(waitUntil([&] { return entryCounter.calls > 0; }));
+    EXPECT_EQ(entryCounter.calls, 1);
+}

@@ -1,5 +1,6 @@
 #include "services/DirectoryLoader.h"
 #include "services/FastDirectoryReader.h"
+#include "support/Paths.h"
 
 #include "TreeBuilder.h"
 
@@ -8,7 +9,10 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QSet>
 #include <algorithm>
+#include <cstring>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -130,6 +134,23 @@ TEST(FolderReading, FailuresReachTheCaller)
     EXPECT_EQ(missing.error().message, QStringLiteral("The folder “gone” doesn’t exist."));
 }
 
+TEST(FolderReading, ErrorMessagesNameTheFolder)
+{
+    const QString folder = QStringLiteral("/somewhere/Reports");
+    const struct {
+        int code;
+        QString message;
+    } cases[] = {
+        {ENOENT, QStringLiteral("The folder “Reports” doesn’t exist.")},
+        {EACCES, QStringLiteral("The folder “Reports” couldn’t be opened because you don’t have permission to see its contents.")},
+        {EPERM, QStringLiteral("The folder “Reports” couldn’t be opened because you don’t have permission to see its contents.")},
+        {ENOTDIR, QStringLiteral("“Reports” couldn’t be opened because it isn’t a folder.")},
+        {ELOOP, QStringLiteral("The folder “Reports” couldn’t be opened: ") + QString::fromLocal8Bit(std::strerror(ELOOP)) + u'.'},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(DirectoryLoader::messageForError(c.code, folder), c.message) << c.code;
+}
+
 TEST(FolderReading, UnreadableFolderFailsWithPermissionMessage)
 {
     if (::geteuid() == 0)
@@ -139,7 +160,7 @@ TEST(FolderReading, UnreadableFolderFailsWithPermissionMessage)
     const auto result = DirectoryLoader::read(tree.path(QStringLiteral("locked")), false);
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error().code, EACCES);
-    EXPECT_TRUE(result.error().message.contains(QStringLiteral("permission")));
+    EXPECT_EQ(result.error().message, QStringLiteral("The folder “locked” couldn’t be opened because you don’t have permission to see its contents."));
 }
 
 TEST(FolderReading, NonUtf8NamesAreListed)
@@ -155,6 +176,50 @@ TEST(FolderReading, NonUtf8NamesAreListed)
     ASSERT_EQ(entries->size(), 1);
     EXPECT_TRUE(entries->first().name.startsWith(QStringLiteral("bad-")));
     EXPECT_EQ(entries->first().category, FileCategory::text);
+}
+
+// Names that differ only in bytes outside UTF-8, beside the lossy spelling of
+// one of them (U+FFFD), give one row each whose path reaches its own file.
+TEST(FolderReading, NamesOutsideUtf8KeepTheirOwnFiles)
+{
+    TempTree tree;
+    const QByteArray root = Paths::encoded(tree.root());
+    const QList<QByteArray> rawNames{"bad-\xff.txt", "bad-\xfe.txt", "bad-\xef\xbf\xbd.txt"};
+    for (qsizetype i = 0; i < rawNames.size(); ++i) {
+        FILE* file = std::fopen((root + '/' + rawNames.at(i)).constData(), "w");
+        ASSERT_NE(file, nullptr);
+        std::fwrite("xxx", 1, size_t(i + 1), file); // sizes 1, 2, 3 tell the files apart
+        std::fclose(file);
+    }
+    const auto fast = FastDirectoryReader::read(tree.root(), false);
+    ASSERT_TRUE(fast.has_value());
+    const auto listed = DirectoryLoader::listEntries(tree.root(), false);
+    ASSERT_TRUE(listed.has_value());
+    for (const QList<FileItem>& items : {*fast, *listed}) {
+        ASSERT_EQ(items.size(), rawNames.size());
+        QSet<QString> urls;
+        for (const FileItem& item : items) {
+            urls.insert(item.url);
+            const QByteArray raw = Paths::encoded(item.url);
+            const qsizetype index = rawNames.indexOf(raw.mid(root.size() + 1));
+            ASSERT_GE(index, 0) << raw.constData();
+            EXPECT_EQ(item.size, qint64(index + 1));
+            struct stat info {};
+            ASSERT_EQ(::lstat(raw.constData(), &info), 0);
+            EXPECT_EQ(info.st_size, index + 1);
+        }
+        EXPECT_EQ(urls.size(), rawNames.size());
+    }
+    // Rename and remove each through its row's path: each acts on its own file.
+    for (const FileItem& item : *fast) {
+        const QByteArray raw = Paths::encoded(item.url);
+        ASSERT_EQ(::rename(raw.constData(), (raw + ".moved").constData()), 0);
+        struct stat info {};
+        ASSERT_EQ(::lstat((raw + ".moved").constData(), &info), 0);
+        EXPECT_EQ(info.st_size, item.size.value_or(-1));
+        EXPECT_EQ(::unlink((raw + ".moved").constData()), 0);
+    }
+    EXPECT_TRUE(QDir(tree.root()).isEmpty());
 }
 
 TEST(FolderReading, AsyncLoadReadsOffTheMainThread)

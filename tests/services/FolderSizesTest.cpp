@@ -3,6 +3,7 @@
 #include "EventLoop.h"
 #include "TestEnvironment.h"
 #include "TreeBuilder.h"
+#include "platform/ThreadPriority.h"
 #include "platform/UserDefaults.h"
 #include "support/Clock.h"
 
@@ -11,9 +12,12 @@
 #include <QScopeGuard>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <gtest/gtest.h>
 #include <mutex>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -186,4 +190,30 @@ TEST_F(FolderSizesTest, RealFoldersAreMeasuredAndUnreadableOnesStayUnknown)
     // Writing an equal table notifies nobody.
     sizes.setSizes(sizes.sizes());
     EXPECT_EQ(changed, 1);
+}
+
+TEST_F(FolderSizesTest, AFailureIsRememberedUntilTheFolderChangesAndPoolThreadsRunLow)
+{
+    std::atomic<int> calls{0};
+    std::atomic<int> niceness{-100};
+    FolderSizes sizes(defaults, [&](const QString&) -> std::optional<qint64> {
+        niceness = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
+        ++calls;
+        return std::nullopt;
+    });
+    const auto settled = [&] { return waitUntil([&] { return sizes.running() == 0 && sizes.waiting().isEmpty(); }, 20000); };
+    const QString folder = QStringLiteral("/unmeasurable");
+    sizes.request(folder, modified);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_GE(niceness.load(), ThreadPriority::backgroundNice);
+
+    sizes.request(folder, modified);
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(calls.load(), 1);
+    EXPECT_TRUE(sizes.sizes().isEmpty());
+
+    sizes.request(folder, modified.addSecs(1));
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(calls.load(), 2);
 }

@@ -154,14 +154,17 @@ TEST(ListingLoader, trash)
     result = load(Listing::Kind::trash(), true);
     EXPECT_EQ(result.items.size(), 2);
 
-    if (::geteuid() != 0) {
-        QFile::setPermissions(Trash::filesFolder(trash), QFileDevice::Permissions());
-        result = load(Listing::Kind::trash());
-        QFile::setPermissions(Trash::filesFolder(trash), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        EXPECT_EQ(result.note, ListingLoader::trashFallbackNote());
-        EXPECT_EQ(namesOf(result.items), QStringList{QStringLiteral("a.txt")});
-    }
     TrashLog::shared().forget(Trash::filesFolder(trash) + QStringLiteral("/a.txt"));
+
+    // A Trash folder that cannot be read (here a file where it should be, an
+    // error root gets too) shows the trash log's items with the note.
+    QDir(Trash::filesFolder(trash)).removeRecursively();
+    TreeBuilder::build(trash, QStringLiteral("files = not a folder\nkept.txt\n"));
+    TrashLog::shared().record(trash + QStringLiteral("/kept.txt"), QStringLiteral("/home/u/kept.txt"));
+    result = load(Listing::Kind::trash());
+    TrashLog::shared().forget(trash + QStringLiteral("/kept.txt"));
+    EXPECT_EQ(result.note, QStringLiteral("Showing what Tollin moved to the Trash. To see everything, give your user permission to read the Trash folder."));
+    EXPECT_EQ(namesOf(result.items), QStringList{QStringLiteral("kept.txt")});
     QDir(trash).removeRecursively();
 }
 

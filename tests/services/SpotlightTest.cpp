@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -90,6 +91,8 @@ TEST(Spotlight, filesByNameAreRanked)
               (QStringList{QStringLiteral("readme.md"), QStringLiteral("README.txt"), QStringLiteral("readme-long-name.md"),
                            QStringLiteral("deep/er/readme.md"), QStringLiteral("notes-readme.md")}));
     EXPECT_EQ(QCoro::waitFor(Spotlight::files(QStringLiteral("Read"), 2)).size(), 2);
+    // A limit too large to multiply still finds everything.
+    EXPECT_EQ(QCoro::waitFor(Spotlight::files(QStringLiteral("Read"), std::numeric_limits<int>::max())).size(), 5);
     EXPECT_TRUE(QCoro::waitFor(Spotlight::files(QStringLiteral("*?"), 10)).isEmpty());
     EXPECT_TRUE(QCoro::waitFor(Spotlight::files(QStringLiteral("   "), 10)).isEmpty());
 }

@@ -1,6 +1,7 @@
 #include "support/CacheTrimming.h"
 
 #include <gtest/gtest.h>
+#include <limits>
 
 namespace {
 
@@ -59,4 +60,16 @@ TEST(CacheTrimming, CountsDatesWithoutValuesAndNeverRemovesUndatedValues)
     EXPECT_EQ(QSet<QString>(stored.keyBegin(), stored.keyEnd()),
               (QSet<QString>{QStringLiteral("/f2"), QStringLiteral("/f3"), QStringLiteral("/f4")}));
     EXPECT_EQ(cache.size(), 4); // f2, f3, f4 and the undated value
+}
+
+TEST(CacheTrimming, NegativeLimitEmptiesBothTables)
+{
+    for (const qsizetype limit : {qsizetype(-1), qsizetype(-400), std::numeric_limits<qsizetype>::min() / 2}) {
+        QHash<QString, qint64> cache;
+        QHash<QString, QDateTime> stored;
+        fill(cache, stored, 10);
+        trimOldest(cache, stored, limit);
+        EXPECT_TRUE(cache.isEmpty()) << limit;
+        EXPECT_TRUE(stored.isEmpty()) << limit;
+    }
 }

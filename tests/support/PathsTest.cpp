@@ -1,5 +1,7 @@
 #include "support/Paths.h"
 
+#include <QSet>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -41,3 +43,22 @@ TEST(Paths, Components)
 }
 
 } // namespace
+
+// Every byte string a name can hold comes back from decoded → encoded
+// unchanged, and names that differ only in invalid bytes decode apart.
+TEST(Paths, EncodingRoundTripsEveryName)
+{
+    const QList<QByteArray> names{
+        "plain.txt", "caf\xc3\xa9", "\xf0\x9f\x98\x80 smile", "bad-\xff.txt", "bad-\xfe.txt",
+        "\xc3", "\xed\xb2\x80 surrogate", "\xc0\xaf overlong", "\xf4\x90\x80\x80 too big", "bad-\xef\xbf\xbd.txt",
+    };
+    QSet<QString> seen;
+    for (const QByteArray& name : names) {
+        const QString text = Paths::decoded(name);
+        EXPECT_EQ(Paths::encoded(text), name) << name.toHex().constData();
+        seen.insert(text);
+    }
+    EXPECT_EQ(seen.size(), names.size());
+    EXPECT_EQ(Paths::decoded(QByteArray("bad-\xff.txt")), QStringLiteral("bad-") + QChar(0xDCFF) + QStringLiteral(".txt"));
+    EXPECT_EQ(Paths::decoded(QByteArray("caf\xc3\xa9")), QString::fromUtf8("caf\xc3\xa9"));
+}

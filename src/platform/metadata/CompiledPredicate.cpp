@@ -81,14 +81,14 @@ std::optional<std::string> readPlainContent(const MetadataItem& item)
 const QString& MetadataItem::qPath() const
 {
     if (!pathText)
-        pathText = QFile::decodeName(QByteArray::fromStdString(path()));
+        pathText = Paths::decoded(path());
     return *pathText;
 }
 
 const QString& MetadataItem::qName() const
 {
     if (!nameText)
-        nameText = QFile::decodeName(QByteArray(name.data(), qsizetype(name.size())));
+        nameText = Paths::decoded(name);
     return *nameText;
 }
 

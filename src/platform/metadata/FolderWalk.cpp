@@ -1,4 +1,5 @@
 #include "platform/metadata/FolderWalk.h"
+#include "support/Paths.h"
 
 #include <QFile>
 #include <QThread>
@@ -13,9 +14,9 @@ FolderWalk::FolderWalk(const CompiledPredicate& predicate, const EvaluationConte
     : m_predicate(predicate), m_context(context), m_exclusions(exclusions), m_hooks(std::move(hooks))
 {
     for (const QString& name : exclusions.names)
-        m_excludedNames.push_back(QFile::encodeName(name.toLower()).toStdString());
+        m_excludedNames.push_back(Paths::encoded(name.toLower()).toStdString());
     for (const QString& prefix : exclusions.prefixes)
-        m_excludedPrefixes.push_back(QFile::encodeName(prefix).toStdString());
+        m_excludedPrefixes.push_back(Paths::encoded(prefix).toStdString());
 }
 
 int FolderWalk::idealWorkerCount()
@@ -33,7 +34,7 @@ void FolderWalk::addRoot(const QString& root)
     if (isExcluded(root, m_exclusions))
         return;
     std::lock_guard lock(m_mutex);
-    m_queue.push_back({QFile::encodeName(root).toStdString(), int(root == QLatin1String("/") ? 0 : root.count(u'/'))});
+    m_queue.push_back({Paths::encoded(root).toStdString(), int(root == QLatin1String("/") ? 0 : root.count(u'/'))});
     ++m_pending;
 }
 

@@ -39,7 +39,7 @@ QStringList orderedResults(std::vector<Found> found, const Request& request, con
             return a.depth != b.depth ? a.depth < b.depth : a.path < b.path;
         });
         for (const Found& item : found)
-            paths << QFile::decodeName(QByteArray::fromStdString(item.path));
+            paths << Paths::decoded(item.path);
     } else {
         struct Keyed {
             QString path;
@@ -49,7 +49,7 @@ QStringList orderedResults(std::vector<Found> found, const Request& request, con
         std::vector<Keyed> keyed;
         keyed.reserve(found.size());
         for (const Found& item : found) {
-            Keyed entry{QFile::decodeName(QByteArray::fromStdString(item.path)), 0, {}};
+            Keyed entry{Paths::decoded(item.path), 0, {}};
             if (request.sort->key == MetadataKeys::lastUsedDate) {
                 entry.number = context.recents ? context.recents->value(entry.path).toMSecsSinceEpoch() : 0;
             } else if (request.sort->key == MetadataKeys::contentChangeDate) {
@@ -175,11 +175,11 @@ struct Query {
                 }))
                 continue;
             struct stat info {};
-            const QByteArray encoded = QFile::encodeName(path);
+            const QByteArray encoded = Paths::encoded(path);
             if (::lstat(encoded.constData(), &info) != 0)
                 continue; // vanished
-            const std::string folder = QFile::encodeName(Paths::parent(path)).toStdString();
-            const QByteArray ownName = QFile::encodeName(Paths::fileName(path));
+            const std::string folder = Paths::encoded(Paths::parent(path)).toStdString();
+            const QByteArray ownName = Paths::encoded(Paths::fileName(path));
             MetadataItem item{folder, -1, std::string_view(ownName.constData(), size_t(ownName.size())), S_ISDIR(info.st_mode), context, {}, {}, {}, {}};
             item.pathText = path;
             if (predicate.matches(item)) {

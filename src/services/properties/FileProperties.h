@@ -9,6 +9,10 @@
 
 // The store of custom file properties: values read from files so far, and
 // per-folder column settings. Main thread only.
+//
+// Not built yet: always answers "nothing known": `values()` is always empty,
+// `revision()` always 0, `type()` always text and `columns()` always the
+// defaults; no file or folder setting is read.
 class FileProperties : public QObject {
     Q_OBJECT
 public:

@@ -79,13 +79,17 @@ QString ThemeStore::folder()
 
 void ThemeStore::watchFolder()
 {
-    // Each event reloads once, later on the main thread, if the store still exists.
-    m_watcher.watch(folder(), [store = QPointer<ThemeStore>(this)] {
-        QTimer::singleShot(0, store, [store] {
-            if (store)
-                store->reload();
-        });
-    });
+    // Each event reloads once, later on the main thread, if the store still
+    // exists; a theme file edited in place counts as well.
+    m_watcher.watch(
+        folder(),
+        [store = QPointer<ThemeStore>(this)] {
+            QTimer::singleShot(0, store, [store] {
+                if (store)
+                    store->reload();
+            });
+        },
+        DirectoryWatcher::Changes::entriesAndContent);
 }
 
 void ThemeStore::reload()
