@@ -45,7 +45,7 @@ TEST(UserDefaults, TypedValuesSurviveAReload)
 TEST(UserDefaults, CorruptFileIsSetAsideAndDefaultsStartEmpty)
 {
     // Unparsable, and valid JSON that is not an object: both are kept aside.
-    for (const QByteArray content : {QByteArray("[1, 2"), QByteArray("[1, 2]"), QByteArray("\"text\"")}) {
+    for (const QByteArray& content : {QByteArray("[1, 2"), QByteArray("[1, 2]"), QByteArray("\"text\"")}) {
         TempTree tree;
         const QString path = tree.path(QStringLiteral("defaults.json"));
         {

@@ -40,7 +40,7 @@ TEST(PreviewHostileFiles, SparseHugeFiles)
     // Real headers followed by gigabytes of nothing (sparse: no disk is used): one size
     // within reach of the metadata reader, one beyond it.
     const std::vector<std::pair<const char*, QByteArray>> heads{
-        {"big.png", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x10\0\0\0\x10\0\x08\x06\0\0\0", 33)},
+        {"big.png", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\rIHDR\0\0\x10\0\0\0\x10\0\x08\x06\0\0\0", 29)},
         {"big.jpg", QByteArray("\xFF\xD8\xFF\xE0\0\x10JFIF\0\x01\x01\x01\0\x90\0\x90\0\0", 20)},
         {"big.mp4", QByteArray("\0\0\0\x18" "ftypisom\0\0\0\0isomiso2", 24)},
         {"big.pdf", QByteArray("%PDF-1.7\n")},
