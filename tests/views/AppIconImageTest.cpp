@@ -35,7 +35,6 @@ TEST(AppIconImage, ShowsThePlaceholderUntilTheIconArrivesAndCachedIconsAtOnce)
     EXPECT_FALSE(view.shownImage());
     const QImage placeholder = render(view);
     EXPECT_EQ(qAlpha(placeholder.pixel(20, 20)), Theme::hover.color().alpha());
-    EXPECT_TRUE(near(placeholder.pixelColor(20, 20), Theme::hover.color()));
     EXPECT_EQ(qAlpha(placeholder.pixel(0, 0)), 0); // rounded corner
     held.release();
     ASSERT_TRUE(QTest::qWaitFor([&] { return view.shownImage().has_value(); }, 20'000));

@@ -167,7 +167,7 @@ TEST(IconCache, ADesktopEntryShowsTheIconItsIconValueNames)
         const QString path = tree.path(QStringLiteral("apps/") + QLatin1String(c.name));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(QString::fromUtf8(c.text).arg(tree.path(QStringLiteral("apps"))).toUtf8());
+        file.write(QByteArray(c.text).replace("%1", QFile::encodeName(tree.path(QStringLiteral("apps")))));
         file.close();
         const FileItem item(path);
         ASSERT_EQ(item.category, FileCategory::app) << c.name;
