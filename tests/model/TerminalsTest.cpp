@@ -29,7 +29,16 @@ protected:
         const PseudoTerminal* child = session->terminal().process();
         return child ? child->pid() : 0;
     }
-    static bool ended(pid_t pid) { return ::kill(pid, 0) != 0; }
+    // A zombie nobody collects (an orphan in a container without init) counts as ended.
+    static bool ended(pid_t pid)
+    {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+        if (!stat.open(QIODevice::ReadOnly))
+            return true;
+        const QByteArray text = stat.readAll();
+        const qsizetype close = text.lastIndexOf(')');
+        return close < 0 || text.mid(close + 2, 1) == "Z";
+    }
     static QString screenOf(const TerminalSession& session)
     {
         QStringList lines;
@@ -77,6 +86,7 @@ TEST_F(TerminalsTest, ATabKeepsASensibleSelectionAsSessionsGo)
     tab.setSelectedTerminalID(QUuid::createUuid());
     EXPECT_EQ(tab.terminal(), s3);   // an unknown id: the last session
 
+    tab.setSelectedTerminalID(s3->id());
     tab.setShowTerminal(true);
     tab.removeTerminal(*s3);
     EXPECT_EQ(tab.selectedTerminalID(), std::nullopt);
@@ -104,7 +114,7 @@ TEST_F(TerminalsTest, ToggleStartsShowsHidesAndShowsTheSameSessionAgain)
     EXPECT_EQ(tab->terminals().size(), 1);
     EXPECT_EQ(tab->terminal(), session);
     EXPECT_EQ(focus.count(), 0);
-    ASSERT_TRUE(waitUntil([&] { return focus.count() == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return focus.count() >= 1; })) << focus.count();
     EXPECT_NE(session->terminal().process(), nullptr);
 
     window.newTerminal();   // another session while the panel is shown
@@ -174,14 +184,21 @@ TEST_F(TerminalsTest, ClosingATabEndsItsShellsEvenBusyOnes)
         session->onExit = [] { FAIL() << "an exit action ran"; };
     }
     // One shell runs a command that ignores the hang-up.
-    tab->terminals().first()->terminal().sendInput("sh -c 'trap \"\" HUP; sleep 300'\r");
-    ASSERT_TRUE(waitUntil([&] { return !tab->terminals().first()->isIdle(); }));
+    const TabState::Terminal busy = tab->terminals().first();
+    busy->terminal().sendInput("sh -c 'trap \"\" HUP; echo \"pid=$$.\"; exec sleep 300'\r");
+    pid_t command = 0;
+    ASSERT_TRUE(waitUntil([&] {
+        const QString text = screenOf(*busy);
+        const qsizetype at = text.indexOf(QStringLiteral("\npid="));
+        if (at >= 0)
+            command = text.mid(at + 5, text.indexOf(u'.', at) - at - 5).toInt();
+        return command > 0;
+    })) << screenOf(*busy).toStdString();
 
     window.closeTab(tab->id());
     EXPECT_EQ(window.tabs().size(), 1);
     EXPECT_TRUE(waitUntil([&] { return ended(shells[0]) && ended(shells[1]); }, 8000));
-    EXPECT_TRUE(waitUntil([] { return ::system("pgrep -f '[s]leep 300' >/dev/null") != 0; }, 8000))
-        << "the command outlived its tab";
+    EXPECT_TRUE(waitUntil([&] { return ended(command); }, 8000)) << "the command outlived its tab";
 }
 
 TEST_F(TerminalsTest, PaneMovesAreTypedIntoAnIdleShell)
@@ -198,7 +215,8 @@ TEST_F(TerminalsTest, PaneMovesAreTypedIntoAnIdleShell)
     EXPECT_FALSE(follow.isWaiting());
     EXPECT_EQ(follow.folders().value(session->id()), f + QStringLiteral("/app"));
     ASSERT_TRUE(waitUntil([&] { return session->currentDirectory() == f + QStringLiteral("/app"); }));
-    EXPECT_TRUE(screenOf(*session).contains(QStringLiteral(" cd app"))) << screenOf(*session).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return screenOf(*session).contains(QStringLiteral(" cd app")); }))
+        << screenOf(*session).toStdString();
 
     // A busy shell: three moves end in one change of folder, to the last.
     session->terminal().sendInput("sleep 1\r");

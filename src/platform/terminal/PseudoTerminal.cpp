@@ -7,6 +7,10 @@
 #include <QTimer>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <dirent.h>
 #include <csignal>
 #include <fcntl.h>
 #include <pty.h>
@@ -37,16 +41,58 @@ int openProcessDescriptor(pid_t pid)
     return -1;
 }
 
-// Signals the child's session: its own process group and the terminal's
-// foreground group, while that group still belongs to the child's session.
-// The child is not reaped before its end is collected, so its id (the
-// session's and its group's id) can't have been reused.
-void signalSession(pid_t session, std::optional<pid_t> foreground, int signal)
+// The processes of a session: every process whose session id is `session`,
+// from /proc/PID/stat (the fields after the command's closing parenthesis:
+// state, parent, group, session).
+std::vector<pid_t> sessionMembers(pid_t session)
 {
-    ::kill(-session, signal);
-    ::kill(session, signal);
+    std::vector<pid_t> members;
+    DIR* proc = ::opendir("/proc");
+    if (!proc)
+        return members;
+    while (dirent* entry = ::readdir(proc)) {
+        char* end = nullptr;
+        const long pid = std::strtol(entry->d_name, &end, 10);
+        if (pid <= 0 || *end != 0)
+            continue;
+        char path[64];
+        std::snprintf(path, sizeof path, "/proc/%ld/stat", pid);
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        char buffer[512];
+        const ssize_t length = ::read(fd, buffer, sizeof buffer - 1);
+        ::close(fd);
+        if (length <= 0)
+            continue;
+        buffer[length] = 0;
+        const char* fields = std::strrchr(buffer, ')');
+        char state = 0;
+        long parent = 0, group = 0, sid = 0;
+        if (fields && std::sscanf(fields + 1, " %c %ld %ld %ld", &state, &parent, &group, &sid) == 4 && sid == session)
+            members.push_back(pid_t(pid));
+    }
+    ::closedir(proc);
+    return members;
+}
+
+// Signals the child's session: its process group, the terminal's foreground
+// group, and every other process of the session (background jobs in groups of
+// their own). The child is not reaped before its end is collected, so its id
+// (the session's and its group's id) can't have been reused.
+// Once the leader has been collected its id is only signalled through the
+// processes still in its session (Linux keeps an id unused while it names a
+// live session or group).
+void signalSession(pid_t session, std::optional<pid_t> foreground, int signal, bool leaderCollected = false)
+{
+    if (!leaderCollected) {
+        ::kill(-session, signal);
+        ::kill(session, signal);
+    }
     if (foreground && *foreground > 0 && *foreground != session && ::getsid(*foreground) == session)
         ::kill(-*foreground, signal);
+    for (const pid_t member : sessionMembers(session))
+        ::kill(member, signal);
 }
 
 // Children whose terminal object is gone: killed when their grace ends, and
@@ -61,31 +107,36 @@ public:
 
     void adopt(pid_t pid, std::optional<pid_t> foreground, int processFd, std::chrono::milliseconds grace)
     {
+        // Whatever is left of the session when the grace ends is killed, also
+        // when the shell itself has ended by then.
         auto* timer = new QTimer(this);
         timer->setSingleShot(true);
-        connect(timer, &QTimer::timeout, this, [pid, foreground] {
+        connect(timer, &QTimer::timeout, this, [pid, foreground, timer] {
             int status = 0;
-            if (::waitpid(pid, &status, WNOHANG) == 0)
-                signalSession(pid, foreground, SIGKILL);
+            signalSession(pid, foreground, SIGKILL, ::waitpid(pid, &status, WNOHANG) != 0);
+            timer->deleteLater();
         });
         timer->start(grace);
-        auto finish = [pid, processFd, timer](QObject* source) {
+        // The shell is collected as soon as it ends.
+        auto collected = [pid] {
             int status = 0;
-            const pid_t result = ::waitpid(pid, &status, WNOHANG);
-            if (result == 0)
-                return;
-            timer->stop();
-            timer->deleteLater();
-            if (processFd >= 0)
-                ::close(processFd);
-            source->deleteLater();
+            return ::waitpid(pid, &status, WNOHANG) != 0;
         };
         if (processFd >= 0) {
             auto* notifier = new QSocketNotifier(processFd, QSocketNotifier::Read, this);
-            connect(notifier, &QSocketNotifier::activated, this, [notifier, finish] { finish(notifier); });
+            connect(notifier, &QSocketNotifier::activated, this, [notifier, processFd, collected] {
+                if (!collected())
+                    return;
+                notifier->setEnabled(false);
+                notifier->deleteLater();
+                ::close(processFd);
+            });
         } else {
             auto* poll = new QTimer(this);
-            connect(poll, &QTimer::timeout, this, [poll, finish] { finish(poll); });
+            connect(poll, &QTimer::timeout, this, [poll, collected] {
+                if (collected())
+                    poll->deleteLater();
+            });
             poll->start(exitPollInterval * 5);
         }
     }
@@ -328,11 +379,10 @@ void PseudoTerminal::terminate(std::chrono::milliseconds grace)
     const std::optional<pid_t> foreground = foregroundProcessGroup();
     signalSession(pid, foreground, SIGHUP);
     signalSession(pid, foreground, SIGCONT);
-    // After the grace the whole session is killed, unless its end was collected
-    // (then `m_pid` no longer names it); once this object is gone, the orphan
-    // reaper that its destructor hands the child to does the same.
+    // After the grace whatever is left of the session is killed, also when the
+    // shell itself has ended; once this object is gone, the orphan reaper that
+    // its destructor hands the child to does the same.
     QTimer::singleShot(grace, this, [this, pid, foreground] {
-        if (m_pid == pid)
-            signalSession(pid, foreground, SIGKILL);
+        signalSession(pid, foreground, SIGKILL, m_pid != pid);
     });
 }

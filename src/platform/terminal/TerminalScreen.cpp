@@ -381,13 +381,18 @@ void TerminalScreen::paste(const QString& text)
     vterm_keyboard_end_paste(m_vterm);
 }
 
+// libvterm 0.1.4 reports buttons even when no program asked for the mouse.
 void TerminalScreen::mouseMove(int row, int column, int modifiers)
 {
+    if (m_mouseMode == MouseMode::none)
+        return;
     vterm_mouse_move(m_vterm, row, column, vtermModifiers(modifiers));
 }
 
 void TerminalScreen::mouseButton(int button, bool pressed, int modifiers)
 {
+    if (m_mouseMode == MouseMode::none)
+        return;
     vterm_mouse_button(m_vterm, button, pressed, vtermModifiers(modifiers));
 }
 

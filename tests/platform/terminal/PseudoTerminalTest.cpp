@@ -16,11 +16,11 @@ QStringList plainEnvironment()
     return {QStringLiteral("PATH=/usr/bin:/bin"), QStringLiteral("TERM=xterm-256color")};
 }
 
-struct Run {
+struct PtyRun {
     PseudoTerminal terminal;
     QByteArray output;
     std::optional<std::optional<int>> ended;
-    Run()
+    PtyRun()
     {
         QObject::connect(&terminal, &PseudoTerminal::received, [this](const QByteArray& bytes) { output += bytes; });
         QObject::connect(&terminal, &PseudoTerminal::finished, [this](std::optional<int> status) { ended = status; });
@@ -32,9 +32,16 @@ struct Run {
     }
 };
 
+// Whether a process runs: a zombie that nobody collects (an orphan whose
+// new parent does not reap) counts as ended.
 bool processExists(pid_t pid)
 {
-    return ::kill(pid, 0) == 0;
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.mid(close + 2, 1) != "Z";
 }
 
 // The process ids a shell script printed, one per line.
@@ -55,7 +62,7 @@ QList<pid_t> printedIds(const QByteArray& output)
 TEST(PseudoTerminal, RunsAChildOnATerminalAndReportsItsEnd)
 {
     QTemporaryDir folder;
-    Run run;
+    PtyRun run;
     ASSERT_TRUE(run.start(QStringLiteral("pwd; stty size; test -t 0 && echo tty; printf '%s' \"$TERM\"; exit 3"),
                           folder.path()));
     EXPECT_GT(run.terminal.pid(), 0);
@@ -83,7 +90,7 @@ TEST(PseudoTerminal, AProgramThatCantRunEndsAtOnce)
 
 TEST(PseudoTerminal, WritesReachTheChildAndTheSizeIsTold)
 {
-    Run run;
+    PtyRun run;
     ASSERT_TRUE(run.start(QStringLiteral("read line; echo \"got:$line\"; read again; stty size")));
     run.terminal.write("hello\r");
     ASSERT_TRUE(waitUntil([&] { return run.output.contains("got:hello"); }));
@@ -95,7 +102,7 @@ TEST(PseudoTerminal, WritesReachTheChildAndTheSizeIsTold)
 
 TEST(PseudoTerminal, TerminateEndsTheWholeSessionEvenWhenItIgnoresTheHangUp)
 {
-    Run run;
+    PtyRun run;
     // A background job, and a foreground job in a group of its own that
     // ignores the hang-up: both go, the second after the grace period.
     ASSERT_TRUE(run.start(QStringLiteral("set -m; sleep 300 & echo $!; sh -c 'trap \"\" HUP; echo $$; exec sleep 300'")));
@@ -113,7 +120,7 @@ TEST(PseudoTerminal, AChildOutlivingItsTerminalObjectIsEndedAndReaped)
 {
     pid_t pid = 0;
     {
-        auto run = std::make_unique<Run>();
+        auto run = std::make_unique<PtyRun>();
         ASSERT_TRUE(run->start(QStringLiteral("trap '' HUP; echo ready; while :; do sleep 1; done")));
         ASSERT_TRUE(waitUntil([&] { return run->output.contains("ready"); }));
         pid = run->terminal.pid();
@@ -125,7 +132,7 @@ TEST(PseudoTerminal, AChildOutlivingItsTerminalObjectIsEndedAndReaped)
 TEST(ProcessInfo, ReadsTheWorkingFolderAndChildren)
 {
     QTemporaryDir folder;
-    Run run;
+    PtyRun run;
     ASSERT_TRUE(run.start(QStringLiteral("echo ready; read line"), folder.path()));
     ASSERT_TRUE(waitUntil([&] { return run.output.contains("ready"); }));
     EXPECT_EQ(ProcessInfo::currentDirectory(run.terminal.pid()), QDir(folder.path()).canonicalPath());

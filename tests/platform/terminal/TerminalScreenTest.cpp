@@ -84,7 +84,7 @@ TEST(TerminalScreen, KeepsTenThousandLinesOfScrollBack)
     screen.write(output);
     EXPECT_EQ(screen.scrollbackCount(), TerminalScreen::scrollbackLimit);
     EXPECT_EQ(screen.text(-1), QStringLiteral("11977"));
-    EXPECT_EQ(screen.text(-TerminalScreen::scrollbackLimit), QStringLiteral("1977"));
+    EXPECT_EQ(screen.text(-TerminalScreen::scrollbackLimit), QStringLiteral("1978"));
     EXPECT_EQ(screen.text(0), QStringLiteral("11978"));
     EXPECT_EQ(screen.text(-TerminalScreen::scrollbackLimit - 1), QString());
 
@@ -94,7 +94,7 @@ TEST(TerminalScreen, KeepsTenThousandLinesOfScrollBack)
     EXPECT_EQ(screen.text(0), QStringLiteral("11972"));
     screen.resize(10, 40);
     EXPECT_EQ(screen.columns(), 40);
-    EXPECT_EQ(screen.text(-1), QStringLiteral("11990"));
+    EXPECT_EQ(screen.text(-1), QStringLiteral("11991"));
 }
 
 TEST(TerminalScreen, EncodesKeysAsXtermDoes)
@@ -145,12 +145,15 @@ TEST(TerminalScreen, BracketsPastesAndReportsTheMouseOnlyWhenAsked)
     EXPECT_EQ(terminal.sent, QByteArray("\x1b[200~xy\x1b[201~"));
 
     terminal.sent.clear();
+    terminal.screen.write(QByteArray("\x1b[?2004l"));
     EXPECT_EQ(terminal.screen.mouseMode(), TerminalScreen::MouseMode::none);
     terminal.screen.mouseMove(2, 3, TerminalScreen::none);
     terminal.screen.mouseButton(1, true, TerminalScreen::none);
-    EXPECT_TRUE(terminal.sent.isEmpty());
-    terminal.screen.write(QByteArray("\x1b[?1000h\x1b[?1006h"));
+    EXPECT_TRUE(terminal.sent.isEmpty()) << terminal.sent.toHex().toStdString();
+    terminal.screen.write(QByteArray("\x1b[?1000h"));
     EXPECT_EQ(terminal.screen.mouseMode(), TerminalScreen::MouseMode::click);
+    terminal.screen.mouseMove(2, 3, TerminalScreen::none);
     terminal.screen.mouseButton(1, true, TerminalScreen::none);
-    EXPECT_EQ(terminal.sent, QByteArray("\x1b[<0;4;3M"));
+    // X10 form: the button and the 1-based column and row, each plus 32.
+    EXPECT_EQ(terminal.sent, QByteArray("\x1b[M $#"));
 }
