@@ -42,7 +42,7 @@ protected:
         window->show();
         QApplication::setActiveWindow(window.get());
         view->setFocus();
-        ASSERT_TRUE(waitUntil([&] { return screenText().contains(QStringLiteral("$ ")); })) << screenText().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return screenText().startsWith(u'$'); })) << screenText().toStdString();
     }
     void TearDown() override
     {
@@ -159,11 +159,13 @@ TEST_F(TerminalViewTest, ScrollsBackAndSelectsAndCopies)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("alpha beta-gamma"));
 
     // A drag selects characters.
-    QTest::mousePress(view, Qt::LeftButton, {}, cellCentre(row, 0));
-    QMouseEvent move(QEvent::MouseMove, cellCentre(row, 4) + QPoint(4, 0), view->mapToGlobal(cellCentre(row, 4)),
-                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    const QSizeF cell = view->terminal().cellSize();
+    const int y = int((row + 0.5) * cell.height());
+    QTest::mousePress(view, Qt::LeftButton, {}, QPoint(int(0.2 * cell.width()), y));
+    const QPoint end(int(4.8 * cell.width()), y);
+    QMouseEvent move(QEvent::MouseMove, end, view->mapToGlobal(end), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(view, &move);
-    QTest::mouseRelease(view, Qt::LeftButton, {}, cellCentre(row, 4));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, end);
     EXPECT_EQ(view->selectedText(), QStringLiteral("alpha"));
 }
 
@@ -217,17 +219,20 @@ TEST_F(TerminalViewTest, ShowsAColouredListingAndAFullScreenProgram)
     script.setPermissions(script.permissions() | QFileDevice::ExeOwner);
     QFile(folder.path() + QStringLiteral("/notes.txt")).open(QIODevice::WriteOnly);
 
-    type(QStringLiteral("ls; printf '\\033[1mbold\\033[0m \\033[3mitalic\\033[0m \\033[4munder\\033[0m \\033[7mreverse\\033[0m "
-                        "\\033[38;5;208m256\\033[0m \\033[38;2;90;160;250mtrue\\033[0m 漢字 😀\\n'"));
+    // Text beyond ASCII can't be typed through QTest: it goes in as the keys' bytes would.
+    session->terminal().sendInput(QStringLiteral("ls; printf '\\033[1mbold\\033[0m \\033[3mitalic\\033[0m \\033[4munder\\033[0m "
+                                                 "\\033[7mreverse\\033[0m \\033[38;5;208m256\\033[0m "
+                                                 "\\033[38;2;90;160;250mtrue\\033[0m 漢字 😀\\n'").toUtf8());
     pressReturn();
-    ASSERT_TRUE(shows(QStringLiteral("reverse")));
+    ASSERT_TRUE(shows(QStringLiteral("bold italic under reverse 256 true")));
     // The folder is drawn in ls's colour for folders (bold blue), not the default text colour.
     int lsRow = 0;
     for (int r = 0; r < view->terminal().screen().rows(); ++r)
         if (view->visibleText(r).contains(QStringLiteral("folder")))
             lsRow = r;
     const TerminalCell folderCell = view->terminal().screen().cell(lsRow, view->visibleText(lsRow).indexOf(QStringLiteral("folder")));
-    EXPECT_NE(folderCell.foreground.kind, TerminalColor::Kind::standard);
+    EXPECT_NE(folderCell.foreground.kind, TerminalColor::Kind::standard)
+        << lsRow << " " << view->visibleText(lsRow).toStdString() << "\n" << screenText().toStdString();
     drainEvents(100);
     const QImage listing = view->grab().toImage();
     ASSERT_TRUE(listing.save(terminalArtifactFolder() + QStringLiteral("/terminal-ls.png")));
@@ -244,7 +249,7 @@ TEST_F(TerminalViewTest, ShowsAColouredListingAndAFullScreenProgram)
     type(QStringLiteral(":wq"));
     pressReturn();
     ASSERT_TRUE(waitUntil([&] { return !view->terminal().screen().isAlternateScreen(); }));
-    EXPECT_TRUE(shows(QStringLiteral("reverse")));
+    EXPECT_TRUE(shows(QStringLiteral("bold italic under reverse 256 true")));
     QFile saved(folder.path() + QStringLiteral("/notes.txt"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("hello from vim\n"));
@@ -254,6 +259,7 @@ TEST_F(TerminalViewTest, TakesFocusWhenTheWindowModelAsksAndIsInAWindow)
 {
     auto* other = new QWidget(window.get());
     other->setFocusPolicy(Qt::StrongFocus);
+    other->show();
     other->setFocus();
     ASSERT_EQ(window->focusWidget(), other);
     session->requestFocus();
