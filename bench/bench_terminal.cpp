@@ -14,6 +14,7 @@
 #include "views/terminal/TollinTerminalView.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QRandomGenerator>
