@@ -212,8 +212,9 @@ TEST_F(TerminalsTest, PaneMovesAreTypedIntoAnIdleShell)
 
     const TabState::Pane pane = window.activeTab()->activePane();
     pane->navigate(f + QStringLiteral("/app"));
-    EXPECT_FALSE(follow.isWaiting());
-    EXPECT_EQ(follow.folders().value(session->id()), f + QStringLiteral("/app"));
+    // Typed at once when idle; a login shell still busy with its profile gets it on the next pass.
+    ASSERT_TRUE(waitUntil([&] { return !follow.isWaiting(); }, 3000));
+    EXPECT_TRUE(waitUntil([&] { return follow.folders().value(session->id()) == f + QStringLiteral("/app"); }, 3000));
     ASSERT_TRUE(waitUntil([&] { return session->currentDirectory() == f + QStringLiteral("/app"); }));
     EXPECT_TRUE(waitUntil([&] { return screenOf(*session).contains(QStringLiteral(" cd app")); }))
         << screenOf(*session).toStdString();

@@ -203,6 +203,24 @@ void TerminalScreen::resize(int rows, int columns)
     m_changed = true;
 }
 
+namespace {
+
+constexpr size_t storedCellSize = sizeof(VTermScreenCell);
+
+int storedLength(const std::vector<unsigned char>& line)
+{
+    return int(line.size() / storedCellSize);
+}
+
+VTermScreenCell storedCell(const std::vector<unsigned char>& line, int column)
+{
+    VTermScreenCell cell;
+    std::memcpy(&cell, line.data() + size_t(column) * storedCellSize, storedCellSize);
+    return cell;
+}
+
+} // namespace
+
 void TerminalScreen::pushLine(int columns, const void* cells)
 {
     const auto* source = static_cast<const VTermScreenCell*>(cells);
@@ -211,15 +229,13 @@ void TerminalScreen::pushLine(int columns, const void* cells)
     while (length > 0 && source[length - 1].chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&source[length - 1].bg)
            && !source[length - 1].attrs.reverse)
         --length;
-    std::vector<TerminalCell> line;
+    std::vector<unsigned char> line;
     if (m_scrollback.size() >= size_t(scrollbackLimit)) {
         line = std::move(m_scrollback.front());
         m_scrollback.pop_front();
-        line.clear();
     }
-    line.reserve(size_t(length));
-    for (int i = 0; i < length; ++i)
-        line.push_back(terminalCell(source[i]));
+    const auto* bytes = reinterpret_cast<const unsigned char*>(source);
+    line.assign(bytes, bytes + size_t(length) * storedCellSize);
     m_scrollback.push_back(std::move(line));
     ++m_scrolledOff;
     m_changed = true;
@@ -230,10 +246,13 @@ bool TerminalScreen::popLine(int columns, void* cells)
     if (m_scrollback.empty())
         return false;
     auto* target = static_cast<VTermScreenCell*>(cells);
-    const std::vector<TerminalCell>& line = m_scrollback.back();
-    const TerminalCell blank;
-    for (int i = 0; i < columns; ++i)
-        target[i] = vtermCell(size_t(i) < line.size() ? line[size_t(i)] : blank);
+    const std::vector<unsigned char>& line = m_scrollback.back();
+    const int length = std::min(storedLength(line), columns);
+    if (length > 0)
+        std::memcpy(target, line.data(), size_t(length) * storedCellSize);
+    const VTermScreenCell blank = vtermCell(TerminalCell{});
+    for (int i = length; i < columns; ++i)
+        target[i] = blank;
     m_scrollback.pop_back();
     --m_scrolledOff;
     m_changed = true;
@@ -282,8 +301,8 @@ TerminalCell TerminalScreen::cell(int line, int column) const
         const int index = int(m_scrollback.size()) + line;
         if (index < 0)
             return {};
-        const std::vector<TerminalCell>& cells = m_scrollback[size_t(index)];
-        return column >= 0 && size_t(column) < cells.size() ? cells[size_t(column)] : TerminalCell{};
+        const std::vector<unsigned char>& cells = m_scrollback[size_t(index)];
+        return column >= 0 && column < storedLength(cells) ? terminalCell(storedCell(cells, column)) : TerminalCell{};
     }
     if (line >= m_rows || column < 0 || column >= m_columns)
         return {};
@@ -297,7 +316,7 @@ QString TerminalScreen::text(int line, int from, int to) const
     if (line < -int(m_scrollback.size()) || line >= m_rows)
         return {};
     const int end = to < 0 ? m_columns : std::min(to, m_columns);
-    const int lineEnd = line < 0 ? std::min(end, int(m_scrollback[size_t(int(m_scrollback.size()) + line)].size())) : end;
+    const int lineEnd = line < 0 ? std::min(end, storedLength(m_scrollback[size_t(int(m_scrollback.size()) + line)])) : end;
     QString result;
     for (int column = std::max(from, 0); column < lineEnd; ++column) {
         const TerminalCell c = cell(line, column);

@@ -128,7 +128,9 @@ private:
     VTermState* m_state = nullptr;
     int m_rows = 0;
     int m_columns = 0;
-    std::deque<std::vector<TerminalCell>> m_scrollback;
+    // Scroll-back lines as libvterm's own cells, copied as they are (trailing
+    // blanks dropped) and converted only when read.
+    std::deque<std::vector<unsigned char>> m_scrollback;
     qint64 m_scrolledOff = 0;
     bool m_changed = true;
     Cursor m_cursor;

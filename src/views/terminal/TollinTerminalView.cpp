@@ -229,12 +229,18 @@ void TollinTerminalView::paintEvent(QPaintEvent* event)
     const int firstRow = std::max(0, int(event->rect().top() / cell.height()));
     const int lastRow = std::min(screen.rows() - 1, int(event->rect().bottom() / cell.height()));
     const qint64 base = screen.linesScrolledOff();
+    std::vector<TerminalCell> rowCells;
+    rowCells.reserve(size_t(screen.columns()));
     for (int row = firstRow; row <= lastRow; ++row) {
         const int line = lineOfRow(row);
         const double y = row * cell.height();
+        // Each cell of the row is read once.
+        rowCells.clear();
+        for (int c = 0; c < screen.columns(); ++c)
+            rowCells.push_back(screen.cell(line, c));
         int column = 0;
         while (column < screen.columns()) {
-            const TerminalCell first = screen.cell(line, column);
+            const TerminalCell& first = rowCells[size_t(column)];
             if (first.width == 0) {
                 ++column;
                 continue;
@@ -251,7 +257,7 @@ void TollinTerminalView::paintEvent(QPaintEvent* event)
             if (joinsRun(first)) {
                 int next = column;
                 while (next < screen.columns()) {
-                    const TerminalCell c = next == column ? first : screen.cell(line, next);
+                    const TerminalCell& c = rowCells[size_t(next)];
                     if (!joinsRun(c) || c.foreground != first.foreground || c.background != first.background
                         || c.bold != first.bold || c.italic != first.italic || c.reverse != first.reverse
                         || c.underline != first.underline || c.strike != first.strike

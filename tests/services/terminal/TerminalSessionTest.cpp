@@ -218,7 +218,8 @@ TEST_F(SessionShell, FollowsTheShellsFolderAndBusyness)
     session.changeDirectory(folder.path() + QStringLiteral("/sub dir"));
     EXPECT_FALSE(session.terminal().lineHasInput());
     ASSERT_TRUE(waitUntil([&] { return session.currentDirectory() == canonical(folder.path() + QStringLiteral("/sub dir")); }));
-    EXPECT_TRUE(screenText(session).contains(QStringLiteral(" cd 'sub dir'"))) << screenText(session).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return screenText(session).contains(QStringLiteral(" cd 'sub dir'")); }))
+        << screenText(session).toStdString();
 
     typeCommand(session, "sleep 2");
     ASSERT_TRUE(waitUntil([&] { return !session.isIdle(); }));
