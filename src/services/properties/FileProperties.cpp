@@ -131,13 +131,13 @@ QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel)
             changed = true;
         }
     }
-    if (merged.size() > cacheLimit) {
+    if (merged.size() > m_cacheLimit) {
         QSet<QString> keep;
         for (const auto& pair : std::as_const(pairs))
             keep.insert(pair.first);
-        merged.removeIf([&](const Values::iterator::value_type& entry) { return !keep.contains(entry.key()); });
+        merged.removeIf([&](Values::iterator entry) { return !keep.contains(entry.key()); });
         m_values = std::move(merged);
-        m_editedAt.removeIf([&](const QHash<QString, quint64>::iterator::value_type& entry) { return !keep.contains(entry.key()); });
+        m_editedAt.removeIf([&](QHash<QString, quint64>::iterator entry) { return !keep.contains(entry.key()); });
         emit valuesChanged();
         bumpRevision();
         co_return;

@@ -59,7 +59,7 @@ public:
     // The attribute's name as the design names it; Linux stores it as "user." + this.
     static inline const QString attributeName = QStringLiteral("app.tollin.properties#S");
     // A load that leaves more files cached than this keeps only its own.
-    static constexpr qsizetype cacheLimit = 20000;
+    static constexpr qsizetype defaultCacheLimit = 20000;
     // How much of a note is read for its front matter.
     static constexpr qsizetype frontMatterReadLimit = 16384;
 
@@ -123,6 +123,9 @@ public:
     static std::expected<void, Error> write(const QString& key, const std::optional<PropertyValue>& value,
                                             const QString& path);
 
+    // Tests set a smaller cap.
+    void setCacheLimit(qsizetype limit) { m_cacheLimit = limit; }
+
     // Where failed edits are shown; the window's message dialog in the program.
     void setFailureDialog(FailureDialog dialog) { m_failureDialog = std::move(dialog); }
 
@@ -139,6 +142,7 @@ private:
     std::optional<PropertyValue> cachedValue(const QString& url, const QString& key) const;
 
     QString m_columnsFile;
+    qsizetype m_cacheLimit = defaultCacheLimit;
     Values m_values;
     qint64 m_revision = 0;
     QHash<QString, FolderColumns> m_folders;

@@ -38,6 +38,9 @@ public:
         std::variant<double, QString> m_value;
     };
 
+    // The empty text (what Qt's containers hand out for a missing key).
+    PropertyValue() = default;
+
     static PropertyValue text(QString value) { return PropertyValue(Storage(std::in_place_index<0>, std::move(value))); }
     static PropertyValue number(double value) { return PropertyValue(Storage(std::in_place_index<1>, value)); }
     static PropertyValue boolean(bool value) { return PropertyValue(Storage(std::in_place_index<2>, value)); }

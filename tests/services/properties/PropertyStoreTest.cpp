@@ -78,7 +78,7 @@ TEST_F(PropertyStore, SettingsAreSavedAndReadBack)
     const QByteArray saved = FileRewriter::read(columnsFile()).value();
     EXPECT_FALSE(saved.contains('\n'));
     const QJsonObject other = QJsonDocument::fromJson(saved).object().value(dir.filePath("other")).toObject();
-    EXPECT_EQ(other.keys(), QStringList({"hidesModified", "hidesSize", "options", "showsKind", "shown", "types"}));
+    EXPECT_EQ(other.keys(), QStringList({"hidesModified", "hidesSize", "options", "shown", "showsKind", "types"}));
 }
 
 TEST_F(PropertyStore, UndecodableSettingsStartEmptyAndAreSetAside)
@@ -160,22 +160,28 @@ TEST_F(PropertyStore, LoadReadsEachFileFromItsStoreAndMerges)
 TEST_F(PropertyStore, LoadCapsTheCache)
 {
     FileProperties store(columnsFile());
+    EXPECT_EQ(FileProperties::defaultCacheLimit, 20000);
+    store.setCacheLimit(4); // 20,000 in the program
     QList<FileItem> first;
     for (int i = 0; i < 3; ++i)
         first.append(FileItem(item(QStringLiteral("n%1.md").arg(i), "---\na: 1\n---\n")));
     load(store, first);
     ASSERT_EQ(store.values().size(), 3);
 
-    // 20,004 URLs cached after the merge: only this load's items (with properties) stay.
+    // 8 URLs cached after the merge, over the cap: only this load's items with properties stay.
     QList<FileItem> many;
-    for (int i = 0; i <= FileProperties::cacheLimit; ++i)
+    for (int i = 0; i < 5; ++i)
         many.append(FileItem(item(QStringLiteral("m/%1.md").arg(i), "---\na: 1\n---\n")));
+    many.append(FileItem(item("m/bare.md", "no properties")));
     load(store, many);
-    EXPECT_EQ(store.values().size(), FileProperties::cacheLimit + 1);
+    EXPECT_EQ(store.values().size(), 5);
     EXPECT_FALSE(store.values().contains(first.last().url));
 
-    // Still over the cap: an empty load empties the cache and bumps the revision.
-    const qint64 before = store.revision();
+    // Still over the cap: a load of nothing new bumps the revision; an empty load empties the cache.
+    qint64 before = store.revision();
+    load(store, many);
+    EXPECT_EQ(store.revision(), before + 1);
+    before = store.revision();
     load(store, {});
     EXPECT_TRUE(store.values().isEmpty());
     EXPECT_EQ(store.revision(), before + 1);

@@ -108,7 +108,9 @@ TEST(PropertyType, RawValuesAndGuess)
     EXPECT_EQ(PropertyTypes::guess({PV::boolean(true), PV::boolean(false)}), PropertyType::checkbox);
     EXPECT_EQ(PropertyTypes::guess({PV::boolean(true), PV::text("x")}), PropertyType::text);
     EXPECT_EQ(PropertyTypes::guess({PV::text("1"), PV::text(" 2 "), PV::number(3)}), PropertyType::number);
-    EXPECT_EQ(PropertyTypes::guess({PV::number(3), PV::boolean(true), PV::number(3)}), PropertyType::text);
+    // One checkbox among numbers is no number type; the repeated text makes it a select.
+    EXPECT_EQ(PropertyTypes::guess({PV::number(3), PV::boolean(true), PV::number(3)}), PropertyType::select);
+    EXPECT_EQ(PropertyTypes::guess({PV::number(3), PV::boolean(true)}), PropertyType::text);
     EXPECT_EQ(PropertyTypes::guess({PV::text("x"), PV::list({})}), PropertyType::list);
     EXPECT_EQ(PropertyTypes::guess(texts({"2024-01-01", "2024-02-03T10:00"})), PropertyType::date);
     EXPECT_EQ(PropertyTypes::guess(texts({"a", "b", "a"})), PropertyType::select);

@@ -266,12 +266,18 @@ QString setting(const QString& key, const std::optional<QString>& yamlText, cons
         lines.insert(close, key + QStringLiteral(": ") + *yamlText + cr);
         return mark + lines.join(u'\n');
     }
+    // The key's own lines: indented lines and list items after it. Empty and
+    // comment lines between them belong to the run too (the reader skips
+    // them), so no item is left behind under another key's line.
     qsizetype end = found + 1;
-    while (end < close) {
-        const QStringView line = lineContent(lines[end]);
-        if ((!line.isEmpty() && (line.front() == u' ' || line.front() == u'\t')) || line.startsWith(QLatin1String("- ")))
-            ++end;
-        else
+    for (qsizetype j = found + 1; j < close; ++j) {
+        const QStringView line = lineContent(lines[j]);
+        const QString trimmed = trimmedOfBlanks(line);
+        const bool continues = (!line.isEmpty() && (line.front() == u' ' || line.front() == u'\t'))
+            || line.startsWith(QLatin1String("- ")) || (line.startsWith(u'-') && trimmed == QLatin1String("-"));
+        if (continues)
+            end = j + 1;
+        else if (!trimmed.isEmpty() && !trimmed.startsWith(u'#'))
             break;
     }
     const QString ownEnd = lines[found].endsWith(u'\r') ? QStringLiteral("\r") : QString();
