@@ -126,8 +126,9 @@ public:
     // Tests set a smaller cap.
     void setCacheLimit(qsizetype limit) { m_cacheLimit = limit; }
 
-    // Where failed edits are shown; the window's message dialog in the program.
-    void setFailureDialog(FailureDialog dialog) { m_failureDialog = std::move(dialog); }
+    // Where failed edits of every store are shown: the front window's message
+    // dialog (`Dialogs::tell`), installed by main(). Nothing is shown without one.
+    static void setFailureDialog(FailureDialog dialog);
 
 signals:
     void valuesChanged();
@@ -137,7 +138,7 @@ signals:
 private:
     void readColumnsFile();
     void save() const;
-    void reportFailure(const QString& title, const QString& message);
+    static void reportFailure(const QString& title, const QString& message);
     void bumpRevision();
     std::optional<PropertyValue> cachedValue(const QString& url, const QString& key) const;
 
@@ -146,7 +147,6 @@ private:
     Values m_values;
     qint64 m_revision = 0;
     QHash<QString, FolderColumns> m_folders;
-    FailureDialog m_failureDialog;
     // Edits stamp the files they write, so a load that began before an edit
     // does not put an older value back.
     quint64 m_editClock = 0;

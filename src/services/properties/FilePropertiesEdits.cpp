@@ -17,12 +17,23 @@ bool listHoldsText(const QStringList& list, const QString& text)
     return std::any_of(list.cbegin(), list.cend(), [&](const QString& entry) { return sameEditText(entry, text); });
 }
 
+FileProperties::FailureDialog& failureDialogSlot()
+{
+    static FileProperties::FailureDialog dialog;
+    return dialog;
+}
+
 } // namespace
+
+void FileProperties::setFailureDialog(FailureDialog dialog)
+{
+    failureDialogSlot() = std::move(dialog);
+}
 
 void FileProperties::reportFailure(const QString& title, const QString& message)
 {
-    if (m_failureDialog)
-        m_failureDialog(title, message, QStringLiteral("exclamationmark.triangle"));
+    if (const FailureDialog& dialog = failureDialogSlot())
+        dialog(title, message, QStringLiteral("exclamationmark.triangle"));
 }
 
 void FileProperties::set(const QString& key, const std::optional<PropertyValue>& value, const QStringList& urls,

@@ -25,10 +25,11 @@ class PropertyEdits : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        store.setFailureDialog([this](const QString& title, const QString& message, const QString& symbol) {
+        FileProperties::setFailureDialog([this](const QString& title, const QString& message, const QString& symbol) {
             failures.append({title, message, symbol});
         });
     }
+    void TearDown() override { FileProperties::setFailureDialog({}); }
     QString note(const QString& name, const QByteArray& content)
     {
         const QString path = dir.filePath(name);

@@ -13,18 +13,18 @@
 namespace {
 
 using PV = PropertyValue;
-using C = PropertyFilter::Condition;
-using T = PropertyType;
+using FC = PropertyFilter::Condition;
+using PT = PropertyType;
 
-PropertyFilter filterOf(C condition, const QString& value, const QString& key = QStringLiteral("k"))
+PropertyFilter filterOf(FC condition, const QString& value, const QString& key = QStringLiteral("k"))
 {
     return PropertyFilter{QUuid::createUuid(), key, condition, value};
 }
 
 struct MatchCase {
-    C condition;
+    FC condition;
     QString operand;
-    T type;
+    PT type;
     std::optional<PV> value;
     bool passes;
 };
@@ -34,61 +34,61 @@ TEST(PropertyFilter, Matches)
     const std::optional<PV> none;
     const QList<MatchCase> cases = {
         // Blank operands hide nothing.
-        {C::equals, "", T::text, none, true},
-        {C::equals, "   ", T::text, PV::text("x"), true},
+        {FC::equals, "", PT::text, none, true},
+        {FC::equals, "   ", PT::text, PV::text("x"), true},
         // Text: untrimmed item text, case ignored.
-        {C::equals, "done", T::text, PV::text("Done"), true},
-        {C::equals, "done", T::text, PV::text("done "), false},
-        {C::differs, "done", T::text, PV::text("done "), true},
-        {C::differs, "done", T::text, none, true},
-        {C::contains, "PLAN", T::text, PV::text("Project plan"), true},
-        {C::contains, "PLAN", T::text, none, false},
-        {C::lacks, "x", T::text, none, true},
+        {FC::equals, "done", PT::text, PV::text("Done"), true},
+        {FC::equals, "done", PT::text, PV::text("done "), false},
+        {FC::differs, "done", PT::text, PV::text("done "), true},
+        {FC::differs, "done", PT::text, none, true},
+        {FC::contains, "PLAN", PT::text, PV::text("Project plan"), true},
+        {FC::contains, "PLAN", PT::text, none, false},
+        {FC::lacks, "x", PT::text, none, true},
         // List: whole items.
-        {C::contains, "PLAN", T::list, PV::list({"plan", "ideas"}), true},
-        {C::contains, "PLAN", T::list, PV::list({"planning"}), false},
-        {C::contains, "sign", T::list, PV::text("Design"), false},
-        {C::lacks, "x", T::list, PV::list({}), true},
-        {C::empty, "", T::list, PV::list({}), true},
-        {C::filled, "", T::list, PV::list({}), false},
+        {FC::contains, "PLAN", PT::list, PV::list({"plan", "ideas"}), true},
+        {FC::contains, "PLAN", PT::list, PV::list({"planning"}), false},
+        {FC::contains, "sign", PT::list, PV::text("Design"), false},
+        {FC::lacks, "x", PT::list, PV::list({}), true},
+        {FC::empty, "", PT::list, PV::list({}), true},
+        {FC::filled, "", PT::list, PV::list({}), false},
         // Blank and filled, whatever the type.
-        {C::filled, "", T::number, PV::boolean(false), true},
-        {C::empty, "", T::text, PV::number(0), false},
-        {C::empty, "", T::text, PV::text(""), true},
+        {FC::filled, "", PT::number, PV::boolean(false), true},
+        {FC::empty, "", PT::text, PV::number(0), false},
+        {FC::empty, "", PT::text, PV::text(""), true},
         // Checkbox words, numbers, lists.
-        {C::checked, "", T::text, PV::text("Yes"), true},
-        {C::checked, "", T::text, PV::text("TRUE"), true},
-        {C::checked, "", T::text, PV::text("X"), true},
-        {C::checked, "", T::text, PV::text("1"), true},
-        {C::unchecked, "", T::text, PV::text(" yes"), true},
-        {C::unchecked, "", T::text, PV::text("on"), true},
-        {C::unchecked, "", T::checkbox, PV::number(-0.0), true},
-        {C::checked, "", T::checkbox, PV::number(2.5), true},
-        {C::checked, "", T::checkbox, PV::number(std::nan("")), true},
-        {C::checked, "", T::checkbox, PV::list({"a"}), true},
-        {C::unchecked, "", T::checkbox, none, true},
-        {C::checked, "", T::checkbox, none, false},
+        {FC::checked, "", PT::text, PV::text("Yes"), true},
+        {FC::checked, "", PT::text, PV::text("TRUE"), true},
+        {FC::checked, "", PT::text, PV::text("X"), true},
+        {FC::checked, "", PT::text, PV::text("1"), true},
+        {FC::unchecked, "", PT::text, PV::text(" yes"), true},
+        {FC::unchecked, "", PT::text, PV::text("on"), true},
+        {FC::unchecked, "", PT::checkbox, PV::number(-0.0), true},
+        {FC::checked, "", PT::checkbox, PV::number(2.5), true},
+        {FC::checked, "", PT::checkbox, PV::number(std::nan("")), true},
+        {FC::checked, "", PT::checkbox, PV::list({"a"}), true},
+        {FC::unchecked, "", PT::checkbox, none, true},
+        {FC::checked, "", PT::checkbox, none, false},
         // Numbers.
-        {C::greater, "abc", T::number, PV::number(5), false},
-        {C::less, "abc", T::number, PV::number(5), false},
-        {C::less, "1e3", T::number, PV::number(999), true},
-        {C::less, "1e3", T::number, PV::number(1000), false},
-        {C::equals, "3", T::number, PV::number(3), true},
-        {C::equals, "3", T::number, PV::text("3.0"), true},
-        {C::equals, "3", T::number, PV::text("three"), false},
-        {C::differs, "3", T::number, none, true},
-        {C::differs, "abc", T::number, none, false},
-        {C::differs, "abc", T::number, PV::number(1), true},
-        {C::greater, "1", T::number, PV::number(std::nan("")), false},
+        {FC::greater, "abc", PT::number, PV::number(5), false},
+        {FC::less, "abc", PT::number, PV::number(5), false},
+        {FC::less, "1e3", PT::number, PV::number(999), true},
+        {FC::less, "1e3", PT::number, PV::number(1000), false},
+        {FC::equals, "3", PT::number, PV::number(3), true},
+        {FC::equals, "3", PT::number, PV::text("3.0"), true},
+        {FC::equals, "3", PT::number, PV::text("three"), false},
+        {FC::differs, "3", PT::number, none, true},
+        {FC::differs, "abc", PT::number, none, false},
+        {FC::differs, "abc", PT::number, PV::number(1), true},
+        {FC::greater, "1", PT::number, PV::number(std::nan("")), false},
         // Days: the first ten characters, in character order.
-        {C::before, "2024-05-10", T::date, PV::text("2024-05-09"), true},
-        {C::before, "2024-05-10", T::date, PV::text("2024-05-09T23:00"), true},
-        {C::before, "2024-05-10", T::date, PV::text("2024-05-10"), false},
-        {C::before, "2024-05-10", T::date, PV::text("next week"), false},
-        {C::after, "2024-05-10", T::text, PV::text("2024-06-01"), true},
-        {C::equals, "2024-05-10", T::date, PV::text("2024-05-10T08:30"), true},
-        {C::equals, "2024-05-10", T::date, PV::text("2024-05-1x"), false},
-        {C::differs, "2024-05-10", T::date, PV::text("2024-05-10T08:30"), true},
+        {FC::before, "2024-05-10", PT::date, PV::text("2024-05-09"), true},
+        {FC::before, "2024-05-10", PT::date, PV::text("2024-05-09T23:00"), true},
+        {FC::before, "2024-05-10", PT::date, PV::text("2024-05-10"), false},
+        {FC::before, "2024-05-10", PT::date, PV::text("next week"), false},
+        {FC::after, "2024-05-10", PT::text, PV::text("2024-06-01"), true},
+        {FC::equals, "2024-05-10", PT::date, PV::text("2024-05-10T08:30"), true},
+        {FC::equals, "2024-05-10", PT::date, PV::text("2024-05-1x"), false},
+        {FC::differs, "2024-05-10", PT::date, PV::text("2024-05-10T08:30"), true},
     };
     for (const MatchCase& c : cases) {
         const PropertyFilter filter = filterOf(c.condition, c.operand);
@@ -100,26 +100,26 @@ TEST(PropertyFilter, Matches)
 
 TEST(PropertyFilter, ConditionsTitlesAndSummaries)
 {
-    EXPECT_EQ(PropertyFilter::conditions(T::text).first(), C::contains);
-    EXPECT_EQ(PropertyFilter::conditions(T::checkbox), QList<C>({C::checked, C::unchecked}));
-    EXPECT_EQ(PropertyFilterConditions::title(C::lacks), "doesn't contain");
-    EXPECT_TRUE(PropertyFilterConditions::needsValue(C::less));
-    EXPECT_FALSE(PropertyFilterConditions::needsValue(C::empty));
+    EXPECT_EQ(PropertyFilter::conditions(PT::text).first(), FC::contains);
+    EXPECT_EQ(PropertyFilter::conditions(PT::checkbox), QList<FC>({FC::checked, FC::unchecked}));
+    EXPECT_EQ(PropertyFilterConditions::title(FC::lacks), "doesn't contain");
+    EXPECT_TRUE(PropertyFilterConditions::needsValue(FC::less));
+    EXPECT_FALSE(PropertyFilterConditions::needsValue(FC::empty));
     EXPECT_EQ(PropertyFilterConditions::fromRawValue(u"Equals"), std::nullopt);
 
-    EXPECT_EQ(filterOf(C::equals, "", "Status").summary(T::select), "Status is");
-    EXPECT_EQ(filterOf(C::empty, "x", "Notes").summary(T::text), "Notes is empty");
-    EXPECT_EQ(filterOf(C::greater, "3", "Rating").summary(T::number), "Rating > 3");
-    EXPECT_EQ(filterOf(C::contains, " final plan", "Title").summary(T::text), "Title contains  final plan");
-    EXPECT_EQ(filterOf(C::before, "2024-13-45", "Due").summary(T::date), "Due is before 2024-13-45");
-    EXPECT_EQ(filterOf(C::checked, "no", "Done").summary(T::checkbox), "Done is checked");
+    EXPECT_EQ(filterOf(FC::equals, "", "Status").summary(PT::select), "Status is");
+    EXPECT_EQ(filterOf(FC::empty, "x", "Notes").summary(PT::text), "Notes is empty");
+    EXPECT_EQ(filterOf(FC::greater, "3", "Rating").summary(PT::number), "Rating > 3");
+    EXPECT_EQ(filterOf(FC::contains, " final plan", "Title").summary(PT::text), "Title contains  final plan");
+    EXPECT_EQ(filterOf(FC::before, "2024-13-45", "Due").summary(PT::date), "Due is before 2024-13-45");
+    EXPECT_EQ(filterOf(FC::checked, "no", "Done").summary(PT::checkbox), "Done is checked");
     const QString tomorrow = QDate::currentDate().addDays(1).toString("yyyy-MM-dd");
-    EXPECT_EQ(filterOf(C::before, tomorrow, "Due").summary(T::date), "Due is before Tomorrow");
+    EXPECT_EQ(filterOf(FC::before, tomorrow, "Due").summary(PT::date), "Due is before Tomorrow");
 }
 
 TEST(PropertyFilter, StoredForm)
 {
-    const PropertyFilter filter = filterOf(C::lacks, "");
+    const PropertyFilter filter = filterOf(FC::lacks, "");
     const QJsonObject json = filter.toJson();
     EXPECT_EQ(json.value("condition").toString(), "lacks");
     EXPECT_EQ(json.value("value").toString(), "");
@@ -156,11 +156,11 @@ TEST(PropertyFilter, FilteredKeepsItemsPassingEveryFilterInOrder)
     EXPECT_EQ(store.filtered(items, folder), items);
 
     store.update(folder, [](FileProperties::FolderColumns& c) {
-        c.filters = QList<PropertyFilter>{filterOf(C::greater, "2", "n"), filterOf(C::less, "5", "n")};
+        c.filters = QList<PropertyFilter>{filterOf(FC::greater, "2", "n"), filterOf(FC::less, "5", "n")};
     });
     EXPECT_EQ(store.filtered(items, folder), QList<FileItem>({items[2], items[3]}));
 
-    store.update(folder, [](FileProperties::FolderColumns& c) { c.filters = QList<PropertyFilter>{filterOf(C::empty, "", "n")}; });
+    store.update(folder, [](FileProperties::FolderColumns& c) { c.filters = QList<PropertyFilter>{filterOf(FC::empty, "", "n")}; });
     EXPECT_EQ(store.filtered(items, folder), QList<FileItem>({items[6]}));
 }
 

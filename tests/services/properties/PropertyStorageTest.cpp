@@ -30,7 +30,7 @@ QByteArray rawAttribute(const QString& path)
     return ExtendedAttributes::readFollowingLinks(path, FileProperties::attributeName).value_or("<none>");
 }
 
-QByteArray fileBytes(const QString& path)
+QByteArray storedFileBytes(const QString& path)
 {
     return FileRewriter::read(path).value_or("<unreadable>");
 }
@@ -109,9 +109,9 @@ TEST_F(PropertyStorage, FrontMatterReadsAndWritesInPlace)
     EXPECT_EQ(FileProperties::readFrontMatter(note), (Props{{"title", PV::text("Plan")}, {"tags", PV::list({"a", "b"})}}));
 
     ASSERT_TRUE(FileProperties::write("due", PV::text("2024-05-01"), note));
-    EXPECT_EQ(fileBytes(note), "---\ntitle: Plan\ntags: [a, b]\ndue: 2024-05-01\n---\n# Body\n");
+    EXPECT_EQ(storedFileBytes(note), "---\ntitle: Plan\ntags: [a, b]\ndue: 2024-05-01\n---\n# Body\n");
     ASSERT_TRUE(FileProperties::write("title", std::nullopt, note));
-    EXPECT_EQ(fileBytes(note), "---\ntags: [a, b]\ndue: 2024-05-01\n---\n# Body\n");
+    EXPECT_EQ(storedFileBytes(note), "---\ntags: [a, b]\ndue: 2024-05-01\n---\n# Body\n");
     EXPECT_EQ(rawAttribute(note), "<none>");
 
     // A value already written the same way leaves the file untouched (same inode, no rename).
@@ -126,7 +126,7 @@ TEST_F(PropertyStorage, FrontMatterReadsAndWritesInPlace)
 
     const QString plain = file("plain.md", "Just text\n");
     ASSERT_TRUE(FileProperties::write("n", PV::number(std::numeric_limits<double>::infinity()), plain));
-    EXPECT_EQ(fileBytes(plain), "---\nn: inf\n---\nJust text\n");
+    EXPECT_EQ(storedFileBytes(plain), "---\nn: inf\n---\nJust text\n");
     EXPECT_EQ(FileProperties::readFrontMatter(plain), (Props{{"n", PV::number(std::numeric_limits<double>::infinity())}}));
 }
 
@@ -136,7 +136,7 @@ TEST_F(PropertyStorage, CrlfNotesAreEditedInTheirOwnLineEnd)
     EXPECT_EQ(FileProperties::readFrontMatter(note), (Props{{"title", PV::text("Plan")}}));
     ASSERT_TRUE(FileProperties::write("title", PV::text("Done"), note));
     ASSERT_TRUE(FileProperties::write("n", PV::number(1), note));
-    EXPECT_EQ(fileBytes(note), "---\r\ntitle: Done\r\nn: 1\r\n---\r\nBody\r\n");
+    EXPECT_EQ(storedFileBytes(note), "---\r\ntitle: Done\r\nn: 1\r\n---\r\nBody\r\n");
     EXPECT_EQ(FileProperties::readFrontMatter(note), (Props{{"title", PV::text("Done")}, {"n", PV::number(1)}}));
 }
 
@@ -149,25 +149,25 @@ TEST_F(PropertyStorage, BadNotesKeepTheirBody)
     const auto refused = FileProperties::write("k", PV::text("v"), bad);
     ASSERT_FALSE(refused);
     EXPECT_TRUE(refused.error().message.contains("UTF-8"));
-    EXPECT_EQ(fileBytes(bad), latin1);
+    EXPECT_EQ(storedFileBytes(bad), latin1);
 
     // Corrupt front matter: no properties; setting a key edits that block and keeps the rest.
     const QString corrupt = file("corrupt.md", "---\na:\n  b: 1\n---\nbody\n");
     EXPECT_TRUE(FileProperties::readFrontMatter(corrupt).isEmpty());
     ASSERT_TRUE(FileProperties::write("k", PV::text("v"), corrupt));
-    EXPECT_EQ(fileBytes(corrupt), "---\na:\n  b: 1\nk: v\n---\nbody\n");
+    EXPECT_EQ(storedFileBytes(corrupt), "---\na:\n  b: 1\nk: v\n---\nbody\n");
 
     // Keys that would break the block are refused; the note is untouched.
     const QString note = file("keys.md", "---\na: 1\n---\n");
     for (const QString& key : {QStringLiteral("a:b"), QStringLiteral("x\ny: 1"), QStringLiteral("- a"), QStringLiteral(" a")}) {
         EXPECT_FALSE(FileProperties::write(key, PV::text("v"), note)) << key.toStdString();
-        EXPECT_EQ(fileBytes(note), "---\na: 1\n---\n");
+        EXPECT_EQ(storedFileBytes(note), "---\na: 1\n---\n");
     }
     // A byte-order mark is kept, and the block behind it is read.
     const QString marked = file("bom.md", "\xef\xbb\xbf---\na: 1\n---\n");
     EXPECT_EQ(FileProperties::readFrontMatter(marked), (Props{{"a", PV::number(1)}}));
     ASSERT_TRUE(FileProperties::write("a", PV::number(2), marked));
-    EXPECT_EQ(fileBytes(marked), "\xef\xbb\xbf---\na: 2\n---\n");
+    EXPECT_EQ(storedFileBytes(marked), "\xef\xbb\xbf---\na: 2\n---\n");
 }
 
 TEST_F(PropertyStorage, OnlyTheFirst16KiBOfANoteAreRead)
@@ -184,7 +184,7 @@ TEST_F(PropertyStorage, OnlyTheFirst16KiBOfANoteAreRead)
     // Writing still works on the whole note, and keeps everything after the block.
     const QString big = file("big.md", block + QByteArray(100000, 'y'));
     ASSERT_TRUE(FileProperties::write("n", PV::number(1), big));
-    EXPECT_EQ(fileBytes(big), "---\ntitle: \"é\"\nn: 1\n---\n" + QByteArray(100000, 'y'));
+    EXPECT_EQ(storedFileBytes(big), "---\ntitle: \"é\"\nn: 1\n---\n" + QByteArray(100000, 'y'));
 }
 
 TEST_F(PropertyStorage, UnreadableThingsReadEmpty)
