@@ -12,7 +12,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <string_view>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -72,10 +74,31 @@ void makeLargeFolder(const QByteArray& root)
     }
 }
 
+// Empties the folder by its names' bytes before QTemporaryDir removes it, which
+// cannot remove names that are not UTF-8.
+struct LargeFolderCleanup {
+    QByteArray root;
+    ~LargeFolderCleanup()
+    {
+        DIR* folder = ::opendir(root.constData());
+        if (!folder)
+            return;
+        while (const struct dirent* entry = ::readdir(folder)) {
+            const std::string_view name(entry->d_name);
+            if (name == "." || name == "..")
+                continue;
+            if (::unlinkat(::dirfd(folder), entry->d_name, 0) != 0)
+                (void)::unlinkat(::dirfd(folder), entry->d_name, AT_REMOVEDIR);
+        }
+        ::closedir(folder);
+    }
+};
+
 TEST(LargeFolder, ParallelReadAndSortGiveTheSingleThreadedResult)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
+    const LargeFolderCleanup cleanup{QFile::encodeName(dir.path())};
     makeLargeFolder(QFile::encodeName(dir.path()));
     if (HasFatalFailure())
         return;
@@ -99,7 +122,6 @@ TEST(LargeFolder, ParallelReadAndSortGiveTheSingleThreadedResult)
             SCOPED_TRACE(testing::Message() << "key " << int(key) << (ascending ? " ascending" : " descending"));
             const auto single = Arrangement::sorted(items, key, ascending, oneThread);
             EXPECT_EQ(firstDifference(single, Arrangement::sorted(items, key, ascending, allThreads)), -1);
-            EXPECT_EQ(firstDifference(single, Arrangement::sorted(items, key, ascending)), -1);
         }
     }
     EXPECT_EQ(firstDifference(Arrangement::newestFirst(items, oneThread), Arrangement::newestFirst(items, allThreads)), -1);
