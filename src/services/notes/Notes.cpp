@@ -1,9 +1,19 @@
 #include "services/notes/Notes.h"
 
 #include "platform/AppPaths.h"
+#include "platform/FolderEntries.h"
+#include "services/Spotlight.h"
 #include "support/Paths.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QFuture>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace Notes {
 namespace {
@@ -40,7 +50,164 @@ void appendWikiName(QString& out, QStringView name)
     }
 }
 
+QStringView trimmedWikiText(QStringView text)
+{
+    while (!text.isEmpty() && isWikiBlank(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && isWikiBlank(text.back()))
+        text.chop(1);
+    return text;
+}
+
+// The name up to its "#", trimmed.
+QString wikiBase(const QString& name)
+{
+    const qsizetype hash = name.indexOf(u'#');
+    return trimmedWikiText(QStringView(name).left(hash < 0 ? name.size() : hash)).toString();
+}
+
+// The base with ".md" added when its last component has no extension.
+QString wikiTarget(const QString& base)
+{
+    const QString last = base.mid(base.lastIndexOf(u'/') + 1);
+    return Paths::extension(last).isEmpty() ? base + QStringLiteral(".md") : base;
+}
+
+// Where a wiki name of the note `from` may lead: its vault, else its folder.
+QString wikiBound(const QString& from)
+{
+    return vault(from).value_or(Paths::parent(Paths::normalized(from)));
+}
+
+bool wikiEntryExists(const QString& path)
+{
+    struct stat status;
+    return ::lstat(Paths::encoded(path).constData(), &status) == 0;
+}
+
+constexpr int wikiWalkLimit = 20000;
+constexpr int wikiSearchLimit = 40;
+
+// The first entry of a depth-first walk of the vault whose lower-case path
+// ends with `suffix` ("/" and the lower-case target); none after the limit.
+std::optional<QString> walkVaultFor(const QString& root, const QString& suffix)
+{
+    const QString lastName = suffix.mid(suffix.lastIndexOf(u'/') + 1);
+    struct Level {
+        QString path;
+        QList<std::pair<QString, bool>> entries;
+        qsizetype next = 0;
+    };
+    FolderEntries::Buffer buffer;
+    const auto read = [&](const QString& path) {
+        Level level{path, {}, 0};
+        FolderEntries reader(Paths::encoded(path).constData(), buffer);
+        while (const FolderEntries::Entry* entry = reader.next()) {
+            if (entry->name.starts_with('.'))
+                continue;
+            level.entries.append({Paths::decoded(entry->name), entry->type == DT_DIR});
+        }
+        return level;
+    };
+    QList<Level> stack;
+    stack.append(read(root));
+    int examined = 0;
+    while (!stack.isEmpty()) {
+        Level& level = stack.last();
+        if (level.next >= level.entries.size()) {
+            stack.removeLast();
+            continue;
+        }
+        const auto [name, isFolder] = level.entries[level.next++];
+        if (++examined > wikiWalkLimit)
+            return std::nullopt;
+        if (isFolder && (name == QLatin1String("node_modules") || name == QLatin1String("build") || name == QLatin1String("DerivedData")))
+            continue;
+        const QString path = Paths::appending(level.path, name);
+        if (name.size() >= lastName.size() && name.toLower().endsWith(lastName) && path.toLower().endsWith(suffix))
+            return path;
+        if (isFolder)
+            stack.append(read(path));
+    }
+    return std::nullopt;
+}
+
+QStringList wikiComponents(const QString& path)
+{
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    return (canonical.isEmpty() ? Paths::normalized(path) : canonical).split(u'/', Qt::SkipEmptyParts);
+}
+
 } // namespace
+
+QCoro::Task<std::optional<QString>> resolve(QString name, QString from)
+{
+    const QString base = wikiBase(name);
+    if (base.isEmpty())
+        co_return from;
+    const QString target = wikiTarget(base);
+    const QString suffix = u'/' + target.toLower();
+    const QString folder = Paths::parent(Paths::normalized(from));
+    const QString bound = wikiBound(from);
+
+    QFuture<std::optional<QString>> probing = QtConcurrent::run(QThreadPool::globalInstance(), [=]() -> std::optional<QString> {
+        const QString direct = Paths::normalized(folder + u'/' + target);
+        if (Paths::isWithin(direct, bound) && wikiEntryExists(direct))
+            return direct;
+        const std::optional<QString> vaultFolder = vault(from);
+        if (!vaultFolder)
+            return std::nullopt;
+        return walkVaultFor(*vaultFolder, suffix);
+    });
+    std::optional<QString> found = co_await probing;
+    if (found)
+        co_return found;
+
+    QCoro::Task<QStringList> searching = Spotlight::files(target.mid(target.lastIndexOf(u'/') + 1), wikiSearchLimit);
+    const QStringList results = co_await searching;
+    const QStringList noteFolder = wikiComponents(folder);
+    qsizetype best = -1;
+    for (const QString& path : results) {
+        if (!path.toLower().endsWith(suffix) || !Paths::isWithin(Paths::normalized(path), bound))
+            continue;
+        const QStringList components = wikiComponents(path);
+        qsizetype shared = 0;
+        while (shared < components.size() && shared < noteFolder.size() && components[shared] == noteFolder[shared])
+            ++shared;
+        if (!found || shared > best) {
+            found = path;
+            best = shared;
+        }
+    }
+    co_return found;
+}
+
+std::optional<QString> create(const QString& name, const QString& from)
+{
+    const QString base = wikiBase(name);
+    if (base.isEmpty())
+        return std::nullopt;
+    const QString target = wikiTarget(base);
+    const QString file = Paths::normalized(Paths::parent(Paths::normalized(from)) + u'/' + target);
+    if (!Paths::isWithin(file, wikiBound(from)) || file == Paths::normalized(from))
+        return std::nullopt;
+    QDir().mkpath(Paths::parent(file));
+    QString title = target.mid(target.lastIndexOf(u'/') + 1);
+    if (const qsizetype dot = title.lastIndexOf(u'.'); dot > 0)
+        title.truncate(dot);
+    const QByteArray contents = QStringLiteral("# %1\n\n").arg(title).toUtf8();
+    // Exclusive: a file that stands there already is never replaced.
+    const int fd = ::open(Paths::encoded(file).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return std::nullopt;
+    const bool written = ::write(fd, contents.constData(), size_t(contents.size())) == contents.size();
+    const bool closed = ::close(fd) == 0;
+    if (!written || !closed) {
+        ::unlink(Paths::encoded(file).constData());
+        return std::nullopt;
+    }
+    return file;
+}
 
 std::optional<QString> vault(const QString& file)
 {
