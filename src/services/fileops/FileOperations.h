@@ -36,6 +36,12 @@ public:
     void appendJob(const Job& job);
     void removeJob(const Job& job);
 
+    // The first free path in the folder of `wanted` of the wanted shape:
+    // "name", "name 2", "name 3", … or, with `copySuffix`, "name copy",
+    // "name copy 2", … (the extension after the last dot kept at the end).
+    // Tests the disk afresh on each call.
+    static QString uniqueURL(const QString& wanted, bool copySuffix);
+
 signals:
     void jobsChanged();
 
