@@ -1,8 +1,34 @@
 #include "services/notes/LinkUpdater.h"
 
-#include <QStringList>
+#include "platform/AppPaths.h"
+#include "platform/FileRewriter.h"
+#include "platform/FolderEntries.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "services/Spotlight.h"
+#include "services/Toasts.h"
+#include "services/notes/Notes.h"
+#include "services/preview/PreviewKind.h"
+#include "support/Paths.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFuture>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringDecoder>
+#include <QThreadPool>
+#include <QtConcurrent>
+
+#include <climits>
+#include <sys/stat.h>
 
 namespace {
+
+const QString updateLinksActionName = QStringLiteral("Update Links");
+const QString updateLinksDefaultKey = QStringLiteral("updateLinksOnMove");
+constexpr int linkSearchLimit = 300;
 
 // Path components with the root "/" as the first component of an absolute path.
 QStringList linkPathComponents(const QString& path)
@@ -15,7 +41,439 @@ QStringList linkPathComponents(const QString& path)
     return components;
 }
 
+bool linkItemExists(const QString& path)
+{
+    struct stat status;
+    return ::lstat(Paths::encoded(path).constData(), &status) == 0;
+}
+
+bool isLinkMarkdownName(const QString& name)
+{
+    return PreviewKind::markdownExtensions().contains(Paths::extension(name));
+}
+
+bool isLinkSkippedFolder(const QString& name)
+{
+    static const QSet<QString> names{QStringLiteral("node_modules"), QStringLiteral(".git"), QStringLiteral(".build"),
+                                     QStringLiteral("build"),        QStringLiteral("DerivedData"), QStringLiteral("Pods"),
+                                     QStringLiteral(".obsidian"),    QStringLiteral(".trash")};
+    return names.contains(name);
+}
+
+const QRegularExpression& linkMarkdownPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("\\]\\(\\s*(<[^>\\n]+>|[^)\\s\\n]+)"),
+                                            QRegularExpression::UseUnicodePropertiesOption);
+    return pattern;
+}
+
+const QRegularExpression& linkWikiPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("\\[\\[([^\\]|#\\n]+)"));
+    return pattern;
+}
+
+const QRegularExpression& linkSchemePattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*:"));
+    return pattern;
+}
+
+bool isLinkBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+QString trimmedLinkText(QStringView text)
+{
+    while (!text.isEmpty() && isLinkBlank(text.front()))
+        text = text.mid(1);
+    while (!text.isEmpty() && isLinkBlank(text.back()))
+        text.chop(1);
+    return text.toString();
+}
+
+// Percent-decoded as UTF-8; none when the encoding or the bytes are bad.
+std::optional<QString> linkPercentDecoded(const QString& text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    for (qsizetype i = 0; i < utf8.size(); ++i) {
+        if (utf8[i] == '%' && (i + 2 >= utf8.size() || !isxdigit(uchar(utf8[i + 1])) || !isxdigit(uchar(utf8[i + 2]))))
+            return std::nullopt;
+    }
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(QByteArray::fromPercentEncoding(utf8));
+    if (decoder.hasError())
+        return std::nullopt;
+    return decoded;
+}
+
+QString linkPercentEncoded(const QString& path)
+{
+    static const QByteArray allowed = QByteArrayLiteral("!$&'*+,-./:;=@_~");
+    QString out;
+    for (const char byte : path.toUtf8()) {
+        const uchar c = uchar(byte);
+        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || allowed.contains(char(c)))
+            out += QChar(c);
+        else
+            out += QString::asprintf("%%%02X", c);
+    }
+    return out;
+}
+
+QString linkStem(const QString& name)
+{
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.left(dot) : name;
+}
+
+std::optional<QString> readLinkNote(const QString& path)
+{
+    const auto bytes = FileRewriter::read(path);
+    if (!bytes)
+        return std::nullopt;
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = decoder.decode(*bytes);
+    if (decoder.hasError())
+        return std::nullopt;
+    return text;
+}
+
+std::optional<QString> mapThrough(const QString& path, const QList<LinkUpdater::Moved>& moves, bool forward)
+{
+    for (const auto& move : moves) {
+        const QString& from = forward ? move.first : move.second;
+        const QString& to = forward ? move.second : move.first;
+        if (path == from)
+            return to;
+        if (path.startsWith(from == QLatin1String("/") ? from : from + u'/'))
+            return to + path.mid(from == QLatin1String("/") ? 0 : from.size());
+    }
+    return std::nullopt;
+}
+
 } // namespace
+
+LinkUpdater::LinkUpdater()
+    : m_isEnabled(UserDefaults::shared().boolean(updateLinksDefaultKey).value_or(true))
+{
+}
+
+LinkUpdater& LinkUpdater::shared()
+{
+    static LinkUpdater* updater = new LinkUpdater;
+    return *updater;
+}
+
+void LinkUpdater::setEnabled(bool enabled)
+{
+    UserDefaults::shared().set(updateLinksDefaultKey, enabled);
+    if (enabled == m_isEnabled)
+        return;
+    m_isEnabled = enabled;
+    emit isEnabledChanged(enabled);
+}
+
+void LinkUpdater::filesMoved(const QList<Moved>& pairs, UndoManager* undo)
+{
+    if (!m_isEnabled || pairs.isEmpty())
+        return;
+    QList<Moved> moves;
+    moves.reserve(pairs.size());
+    for (const auto& [from, to] : pairs)
+        moves.append({canonicalPath(from), canonicalPath(to)});
+    moves = compose(moves);
+    if (moves.isEmpty())
+        return;
+    // Runs on its own; overlapping updates are kept apart by apply()'s test of each note's text.
+    QCoro::Task<> task = update(moves, undo);
+}
+
+QCoro::Task<> LinkUpdater::update(QList<Moved> moves, UndoManager* undo)
+{
+    QPointer<UndoManager> manager(undo);
+    QCoro::Task<QStringList> gathering = candidates(moves);
+    const QStringList notes = co_await gathering;
+    QFuture<QList<Edit>> rewriting = QtConcurrent::run(QThreadPool::globalInstance(), [notes, moves] {
+        QList<Edit> edits;
+        for (const QString& note : notes) {
+            const std::optional<QString> text = readLinkNote(note);
+            if (!text)
+                continue;
+            const std::optional<QString> after = rewrite(*text, note, moves);
+            if (after && *after != *text)
+                edits.append(Edit{note, *text, *after});
+        }
+        return edits;
+    });
+    const QList<Edit> edits = co_await rewriting;
+    apply(edits, undo && manager ? manager.data() : nullptr);
+}
+
+QList<LinkUpdater::Moved> LinkUpdater::compose(const QList<Moved>& pairs)
+{
+    QList<Moved> result;
+    for (const auto& [from, to] : pairs) {
+        auto chained = std::find_if(result.begin(), result.end(), [&](const Moved& m) { return m.second == from; });
+        if (chained != result.end())
+            chained->second = to;
+        else
+            result.append({from, to});
+    }
+    result.removeIf([](const Moved& m) { return m.first == m.second; });
+    return result;
+}
+
+QString LinkUpdater::canonicalPath(const QString& path)
+{
+    QString existing = path.startsWith(QLatin1String("~/")) || path == QLatin1String("~")
+                           ? Paths::normalized(AppPaths::home() + path.mid(1))
+                           : Paths::normalized(path);
+    QStringList missing;
+    while (!existing.isEmpty() && existing != QLatin1String("/") && !linkItemExists(existing)) {
+        missing.prepend(Paths::fileName(existing));
+        existing = Paths::parent(existing);
+    }
+    const QString resolved = QFileInfo(existing).canonicalFilePath();
+    QString result = resolved.isEmpty() ? existing : resolved;
+    for (const QString& name : missing)
+        result = Paths::appending(result, name);
+    return result;
+}
+
+QStringList LinkUpdater::markdown(const QString& folder, bool recursive, int maxDepth, int limit)
+{
+    struct stat status;
+    if (::stat(Paths::encoded(folder).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return {};
+    QStringList found;
+    FolderEntries::Buffer buffer;
+    if (!recursive) {
+        FolderEntries reader(Paths::encoded(folder).constData(), buffer);
+        qsizetype looked = 0;
+        while (const FolderEntries::Entry* entry = reader.next()) {
+            if (++looked > qsizetype(limit) * 4)
+                break;
+            const QString name = Paths::decoded(entry->name);
+            if (isLinkMarkdownName(name))
+                found.append(Paths::appending(folder, name));
+        }
+        return found;
+    }
+    struct Level {
+        QString path;
+        int depth;
+        QList<std::pair<QString, bool>> entries;
+        qsizetype next = 0;
+    };
+    const auto read = [&](const QString& path, int depth) {
+        Level level{path, depth, {}, 0};
+        FolderEntries reader(Paths::encoded(path).constData(), buffer);
+        while (const FolderEntries::Entry* entry = reader.next()) {
+            if (!entry->name.starts_with('.'))
+                level.entries.append({Paths::decoded(entry->name), entry->type == DT_DIR});
+        }
+        return level;
+    };
+    QList<Level> stack{read(folder, 1)};
+    while (!stack.isEmpty()) {
+        Level& level = stack.last();
+        if (level.next >= level.entries.size()) {
+            stack.removeLast();
+            continue;
+        }
+        const auto [name, isFolder] = level.entries[level.next++];
+        const int depth = level.depth;
+        const QString path = Paths::appending(level.path, name);
+        if (isLinkSkippedFolder(name) || depth > maxDepth)
+            continue;
+        if (isLinkMarkdownName(name)) {
+            found.append(path);
+            if (found.size() >= limit)
+                break;
+        }
+        if (isFolder)
+            stack.append(read(path, depth + 1));
+    }
+    return found;
+}
+
+QCoro::Task<QStringList> LinkUpdater::candidates(QList<Moved> moves)
+{
+    QSet<QString> found;
+    for (const auto& [from, to] : moves) {
+        const QString name = Paths::fileName(from);
+        QCoro::Task<QStringList> byName = Spotlight::notes(name, std::nullopt, linkSearchLimit);
+        for (const QString& url : co_await byName)
+            found.insert(url);
+        const QString stem = linkStem(name);
+        if (stem != name && stem.size() >= 3) {
+            QCoro::Task<QStringList> byStem = Spotlight::notes(stem, std::nullopt, linkSearchLimit);
+            for (const QString& url : co_await byStem)
+                found.insert(url);
+        }
+    }
+    QFuture<QStringList> walking = QtConcurrent::run(QThreadPool::globalInstance(), [moves] {
+        QStringList walked;
+        const QString home = Paths::normalized(AppPaths::home());
+        for (const auto& [from, to] : moves) {
+            const QString oldFolder = Paths::parent(from);
+            walked += markdown(oldFolder, false, 0, 500);
+            walked += markdown(Paths::parent(to), false, 0, 500);
+            if (isLinkMarkdownName(Paths::fileName(to)))
+                walked.append(to);
+            walked += markdown(to, true, INT_MAX, 2000);
+            if (const std::optional<QString> vault = Notes::vault(to)) {
+                walked += markdown(*vault, true, INT_MAX, 5000);
+            } else {
+                const QString above = Paths::parent(oldFolder);
+                const bool tooHigh = above == home || above == QLatin1String("/") || above == QLatin1String("/Volumes") ||
+                                     above == QLatin1String("/Users") || linkPathComponents(above).size() < 4;
+                if (!tooHigh)
+                    walked += markdown(above, true, 2, 2000);
+            }
+        }
+        return walked;
+    });
+    const QStringList walked = co_await walking;
+    for (const QString& url : walked)
+        found.insert(url);
+    co_return found.values();
+}
+
+std::optional<QString> LinkUpdater::rewrite(const QString& text, const QString& note, const QList<Moved>& moves)
+{
+    const QString newPath = canonicalPath(note);
+    const QString oldPath = unmapped(newPath, moves).value_or(newPath);
+    const QString oldFolder = Paths::parent(oldPath);
+    const QString newFolder = Paths::parent(newPath);
+    const bool noteMoved = oldPath != newPath;
+    QList<Moved> renames;
+    for (const Moved& move : moves) {
+        if (Paths::fileName(move.first) != Paths::fileName(move.second))
+            renames.append(move);
+    }
+    QStringList lines = text.split(u'\n');
+    bool inFence = false;
+    bool changed = false;
+    for (QString& line : lines) {
+        const QString trimmed = trimmedLinkText(line);
+        if (trimmed.startsWith(QLatin1String("```")) || trimmed.startsWith(QLatin1String("~~~"))) {
+            inFence = !inFence;
+            continue;
+        }
+        if (inFence)
+            continue;
+        if (!line.contains(QLatin1String("](")) && !line.contains(QLatin1String("[[")))
+            continue;
+        QString updated = line;
+        if (updated.contains(QLatin1String("]("))) {
+            QList<QRegularExpressionMatch> matches;
+            QRegularExpressionMatchIterator it = linkMarkdownPattern().globalMatch(updated);
+            while (it.hasNext())
+                matches.append(it.next());
+            for (auto m = matches.crbegin(); m != matches.crend(); ++m) {
+                const QString destination = m->captured(1);
+                const std::optional<QString> relinked = relink(destination, oldFolder, newFolder, noteMoved, moves);
+                if (relinked && *relinked != destination)
+                    updated.replace(m->capturedStart(1), m->capturedLength(1), *relinked);
+            }
+        }
+        if (!renames.isEmpty() && updated.contains(QLatin1String("[["))) {
+            QList<QRegularExpressionMatch> matches;
+            QRegularExpressionMatchIterator it = linkWikiPattern().globalMatch(updated);
+            while (it.hasNext())
+                matches.append(it.next());
+            for (auto m = matches.crbegin(); m != matches.crend(); ++m) {
+                if (const std::optional<QString> renamed = rename(m->captured(1), renames, oldFolder))
+                    updated.replace(m->capturedStart(1), m->capturedLength(1), *renamed);
+            }
+        }
+        if (updated != line) {
+            line = updated;
+            changed = true;
+        }
+    }
+    if (!changed)
+        return std::nullopt;
+    return lines.join(u'\n');
+}
+
+std::optional<QString> LinkUpdater::relink(const QString& destination, const QString& oldFolder, const QString& newFolder,
+                                           bool noteMoved, const QList<Moved>& moves)
+{
+    QString dest = destination;
+    const bool angled = dest.size() >= 2 && dest.startsWith(u'<') && dest.endsWith(u'>');
+    if (angled)
+        dest = dest.mid(1, dest.size() - 2);
+    if (dest.startsWith(u'#') || linkSchemePattern().match(dest).hasMatch())
+        return std::nullopt;
+    qsizetype cut = dest.size();
+    for (const QChar mark : {u'#', u'?'}) {
+        const qsizetype at = dest.indexOf(mark);
+        if (at >= 0)
+            cut = std::min(cut, at);
+    }
+    const QString written = dest.left(cut);
+    const QString suffix = dest.mid(cut);
+    if (written.isEmpty())
+        return std::nullopt;
+    const bool encoded = written.contains(u'%');
+    const QString path = encoded ? linkPercentDecoded(written).value_or(written) : written;
+    const bool absolute = path.startsWith(u'/');
+    const QString target = canonicalPath(absolute ? path : oldFolder + u'/' + path);
+    const std::optional<QString> moved = mapped(target, moves);
+    if (!noteMoved && !moved)
+        return std::nullopt;
+    const QString finalTarget = moved.value_or(target);
+    const QString newPath = absolute ? finalTarget : relativePath(newFolder, finalTarget);
+    if (angled)
+        return u'<' + newPath + suffix + u'>';
+    if (encoded || newPath.contains(u' ') || newPath.contains(u'(') || newPath.contains(u')'))
+        return linkPercentEncoded(newPath) + suffix;
+    return newPath + suffix;
+}
+
+std::optional<QString> LinkUpdater::rename(const QString& wikiName, const QList<Moved>& renames, const QString& inside)
+{
+    const QString trimmed = trimmedLinkText(wikiName);
+    const qsizetype slash = trimmed.lastIndexOf(u'/');
+    const QString base = trimmed.mid(slash + 1);
+    for (const auto& [from, to] : renames) {
+        const QString oldFile = Paths::fileName(from);
+        const QString newFile = Paths::fileName(to);
+        const QString oldStem = linkStem(oldFile);
+        const bool sameFile = base.compare(oldFile, Qt::CaseInsensitive) == 0;
+        const bool sameStem = base.compare(oldStem, Qt::CaseInsensitive) == 0;
+        QString newName;
+        if (isLinkMarkdownName(oldFile)) {
+            if (!sameFile && !sameStem)
+                continue;
+            newName = sameStem && !sameFile ? linkStem(newFile) : newFile;
+        } else {
+            if (!sameFile)
+                continue;
+            newName = newFile;
+        }
+        const QString root = Notes::vault(to).value_or(Paths::parent(from));
+        const bool sharesTree = root == inside || inside.startsWith(root + u'/') || root.startsWith(inside + u'/');
+        if (!sharesTree)
+            continue;
+        return slash >= 0 ? trimmed.left(slash) + u'/' + newName : newName;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> LinkUpdater::mapped(const QString& path, const QList<Moved>& moves)
+{
+    return mapThrough(path, moves, true);
+}
+
+std::optional<QString> LinkUpdater::unmapped(const QString& path, const QList<Moved>& moves)
+{
+    return mapThrough(path, moves, false);
+}
 
 QString LinkUpdater::relativePath(const QString& from, const QString& to)
 {
@@ -30,4 +488,30 @@ QString LinkUpdater::relativePath(const QString& from, const QString& to)
     for (qsizetype i = shared; i < target.size(); ++i)
         parts.append(target[i]);
     return parts.join(u'/');
+}
+
+void LinkUpdater::apply(const QList<Edit>& edits, UndoManager* undo)
+{
+    QList<Edit> inverse;
+    for (const Edit& edit : edits) {
+        const std::optional<QString> current = readLinkNote(edit.note);
+        if (!current || *current != edit.before)
+            continue;
+        if (!FileRewriter::replaceContents(edit.note, edit.after.toUtf8()))
+            continue;
+        inverse.append(Edit{edit.note, edit.after, edit.before});
+    }
+    if (inverse.isEmpty()) {
+        emit updated(0);
+        return;
+    }
+    if (undo) {
+        QPointer<UndoManager> manager(undo);
+        undo->registerUndo([this, inverse, manager] { apply(inverse, manager.data()); }, this);
+        undo->setActionName(updateLinksActionName);
+    }
+    const qsizetype count = inverse.size();
+    Toasts::shared().show(QStringLiteral("Updated links in %1 %2").arg(count).arg(count == 1 ? QStringLiteral("note") : QStringLiteral("notes")),
+                          QStringLiteral("link"), undo, updateLinksActionName);
+    emit updated(int(count));
 }

@@ -1,0 +1,148 @@
+#include "services/notes/LinkUpdater.h"
+
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "services/Toasts.h"
+
+#include "QtPrinters.h"
+#include "TestFiles.h"
+
+#include <QCoroSignal>
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Moves = QList<LinkUpdater::Moved>;
+
+QString readLinkedNote(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
+}
+
+struct LinkVault : ::testing::Test {
+    QTemporaryDir root{QDir::homePath() + QStringLiteral("/links-XXXXXX")};
+    QString v;
+    void SetUp() override
+    {
+        ASSERT_TRUE(root.isValid());
+        v = QFileInfo(root.path()).canonicalFilePath() + QStringLiteral("/v");
+        ASSERT_TRUE(QDir().mkpath(v + "/.obsidian"));
+    }
+    QString line(const QString& text, const QString& note, const Moves& moves)
+    {
+        return LinkUpdater::rewrite(text, note, moves).value_or(QStringLiteral("<unchanged>"));
+    }
+};
+
+TEST(LinkUpdaterPaths, ComposeMapAndRelative)
+{
+    EXPECT_EQ(LinkUpdater::compose({{"/a", "/tmp1"}, {"/tmp1", "/b"}}), (Moves{{"/a", "/b"}}));
+    EXPECT_EQ(LinkUpdater::compose({{"/a", "/b"}, {"/b", "/a"}}), Moves{});
+    const Moves moves{{"/v/d", "/v/e"}, {"/v/d/x.md", "/v/y.md"}};
+    EXPECT_EQ(LinkUpdater::mapped("/v/d/x.md", moves), QStringLiteral("/v/e/x.md"));
+    EXPECT_EQ(LinkUpdater::mapped("/v/dd/x.md", moves), std::nullopt);
+    EXPECT_EQ(LinkUpdater::unmapped("/v/e/n.md", moves), QStringLiteral("/v/d/n.md"));
+    EXPECT_EQ(LinkUpdater::relativePath("/v/a", "/v/b/n.md"), "../b/n.md");
+    EXPECT_EQ(LinkUpdater::relativePath("/v", "/v/n.md"), "n.md");
+    EXPECT_EQ(LinkUpdater::relativePath("/v", "/v"), "");
+}
+
+TEST_F(LinkVault, RewritesMarkdownLinks)
+{
+    writeFile(v + "/other/a.md", "a");
+    writeFile(v + "/img/p.png", "p");
+    writeFile(v + "/Old Notes/a.md", "a");
+    writeFile(v + "/a (1).md", "a");
+    const QString n = v + "/n.md";
+    const Moves sub{{v + "/sub/a.md", v + "/other/a.md"}};
+    EXPECT_EQ(line("[a](sub/a.md#part) [t](sub/a.md 'T') [w](https://x.org/sub/a.md) [h](#x) [abs](" + v + "/sub/a.md)", n, sub),
+              "[a](other/a.md#part) [t](other/a.md 'T') [w](https://x.org/sub/a.md) [h](#x) [abs](" + v + "/other/a.md)");
+    EXPECT_EQ(line("```\n[a](sub/a.md)\n```\n~~~\n[a](sub/a.md)\n~~~\n[id]: sub/a.md\r\n[a](sub/a.md)\r", n, sub),
+              "```\n[a](sub/a.md)\n```\n~~~\n[a](sub/a.md)\n~~~\n[id]: sub/a.md\r\n[a](other/a.md)\r");
+    EXPECT_EQ(line("[x](mailto:a@b.c) [y](file:///v/sub/a.md)", n, sub), "<unchanged>");
+
+    const Moves spaced{{v + "/My Notes/a.md", v + "/Old Notes/a.md"}};
+    EXPECT_EQ(line("[x](<My Notes/a.md>) [x](My%20Notes/a.md)", n, spaced), "[x](<Old Notes/a.md>) [x](Old%20Notes/a.md)");
+    EXPECT_EQ(line("[x](a.md)", n, {{v + "/a.md", v + "/a (1).md"}}), "[x](a%20%281%29.md)");
+
+    // The note itself moved: its own relative links are recomputed.
+    writeFile(v + "/d/n.md", "x");
+    EXPECT_EQ(line("![p](img/p.png) [s](sub/a.md)", v + "/d/n.md", {{n, v + "/d/n.md"}}), "![p](../img/p.png) [s](../sub/a.md)");
+}
+
+TEST_F(LinkVault, RenamesWikilinks)
+{
+    writeFile(v + "/New.md", "x");
+    const QString n = v + "/n.md";
+    const Moves renamed{{v + "/Old.md", v + "/New.md"}};
+    EXPECT_EQ(line("[[Old]] [[Old|label]] [[Old#Part]] ![[Old]] [[old]] [[Old.md]] [[folder/Old]] [[Older]]", n, renamed),
+              "[[New]] [[New|label]] [[New#Part]] ![[New]] [[New]] [[New.md]] [[folder/New]] [[Older]]");
+    writeFile(v + "/pic.png", "x");
+    const Moves picture{{v + "/photo.png", v + "/pic.png"}};
+    EXPECT_EQ(line("[[photo.png]] [[photo]]", n, picture), "[[pic.png]] [[photo]]");
+    // Same name in another folder, and notes of another tree, keep their wikilinks.
+    writeFile(v + "/f/Old.md", "x");
+    EXPECT_EQ(line("[[Old]]", n, {{v + "/Old.md", v + "/f/Old.md"}}), "<unchanged>");
+    EXPECT_EQ(line("[[Old]]", root.path() + "/elsewhere/n.md", renamed), "<unchanged>");
+}
+
+TEST_F(LinkVault, MovedFolderKeepsInnerLinks)
+{
+    writeFile(v + "/e/a.md", "[b](b.md) [o](../out.md)");
+    writeFile(v + "/e/b.md", "x");
+    writeFile(v + "/out.md", "x");
+    const Moves folder{{v + "/d", v + "/e"}};
+    EXPECT_EQ(line("[b](b.md) [o](../out.md)", v + "/e/a.md", folder), "<unchanged>");
+    EXPECT_EQ(line("[in](d/b.md)", v + "/n.md", folder), "[in](e/b.md)");
+    writeFile(v + "/x/deep/a.md", "x");
+    EXPECT_EQ(line("[o](../out.md)", v + "/x/deep/a.md", {{v + "/e/a.md", v + "/x/deep/a.md"}}), "[o](../../out.md)");
+}
+
+TEST_F(LinkVault, FilesMovedUpdatesNotesWithUndo)
+{
+    const QString note = v + "/n.md";
+    writeFile(note, "see [a](sub/a.md) and [[a]]\r\nend\r\n");
+    writeFile(v + "/untouched.md", "[b](b.md)");
+    writeFile(v + "/other/a.md", "a");
+    const LocalComputer computer(root.path());
+    UndoManager undo;
+    LinkUpdater& updater = LinkUpdater::shared();
+    updater.setEnabled(true);
+    QSignalSpy updated(&updater, &LinkUpdater::updated);
+
+    updater.filesMoved({{v + "/sub/a.md", v + "/other/a.md"}}, &undo);
+    ASSERT_TRUE(updated.wait(10000));
+    EXPECT_EQ(updated.takeFirst().at(0).toInt(), 1);
+    EXPECT_EQ(readLinkedNote(note), "see [a](other/a.md) and [[a]]\r\nend\r\n");
+    EXPECT_EQ(readLinkedNote(v + "/untouched.md"), "[b](b.md)");
+    EXPECT_EQ(undo.undoActionName(), "Update Links");
+    ASSERT_FALSE(Toasts::shared().items().isEmpty());
+    EXPECT_EQ(Toasts::shared().items().last().message, "Updated links in 1 note");
+
+    undo.undo();
+    EXPECT_EQ(readLinkedNote(note), "see [a](sub/a.md) and [[a]]\r\nend\r\n");
+    undo.redo();
+    EXPECT_EQ(readLinkedNote(note), "see [a](other/a.md) and [[a]]\r\nend\r\n");
+
+    // A note edited since it was read is left alone.
+    updater.apply({LinkUpdater::Edit{note, "stale", "rewritten"}}, &undo);
+    EXPECT_EQ(readLinkedNote(note), "see [a](other/a.md) and [[a]]\r\nend\r\n");
+
+    // Switched off: nothing happens, and the setting is written even when unchanged.
+    updater.setEnabled(false);
+    updater.setEnabled(false);
+    EXPECT_EQ(UserDefaults::shared().boolean("updateLinksOnMove"), false);
+    updater.filesMoved({{v + "/other/a.md", v + "/sub/a.md"}}, &undo);
+    EXPECT_FALSE(updated.wait(300));
+    EXPECT_EQ(readLinkedNote(note), "see [a](other/a.md) and [[a]]\r\nend\r\n");
+    updater.setEnabled(true);
+}
+
+} // namespace
