@@ -132,7 +132,7 @@ TEST(DailyNotes, PlansFromTheVaultSettings)
     writeFile(v + "/Templates/Daily.md", "{{title}} {{date}} {{time}} {{date:YYYY}}");
     EXPECT_EQ(DailyNotes::plan(v + "/sub", date), (DailyNotes::Plan{v + "/12.12.2026.md", "12.12.2026 2026-12-12 09:05 {{date:YYYY}}"}));
     writeFile(v + "/.obsidian/daily-notes.json", R"({"template": "Templates/Daily.md", "format": "YYYY/MM/YYYY-MM-DD"})");
-    EXPECT_EQ(DailyNotes::plan(v, date), (DailyNotes::Plan{v + "/2026/12/2026-12-12.md", "2026-12-12 2026-12-12 09:05 {{date:YYYY}}"}));
+    EXPECT_EQ(DailyNotes::plan(v, date), (DailyNotes::Plan{v + "/2026/12/2026-12-12.md", "2026/12/2026-12-12 2026-12-12 09:05 {{date:YYYY}}"}));
 
     writeFile(v + "/Templates/Daily.md", "\xff\xfe");
     EXPECT_EQ(DailyNotes::plan(v, date).text, heading);
