@@ -22,6 +22,8 @@ packages=(
   zip libarchive-tools ripgrep grep diffutils findutils
   # opening files with their default application
   xdg-utils
+  # mounted volumes and their changes (GIO's volume monitor)
+  libglib2.0-dev
   # display and session bus for GUI tests
   xvfb xauth dbus dbus-x11 libxkbcommon-x11-0 fonts-dejavu-core
   # reference tools for the benchmarks

@@ -3,6 +3,7 @@
 #include "model/PaneState.h"
 
 #include "records/SavedSearch.h"
+#include "services/Toasts.h"
 #include "support/Blanks.h"
 #include "support/Delay.h"
 
@@ -65,8 +66,13 @@ void PaneState::open(const SavedSearch& saved)
         const QString folder = normalizedURL(query.folder);
         if (folder != m_url) {
             // A relative path from a damaged sidebar file counts as missing.
-            if (!QDir::isAbsolutePath(folder) || !QFileInfo::exists(folder))
-                return; // the folder is gone: the pane and its fields stay as they are
+            if (!QDir::isAbsolutePath(folder) || !QFileInfo::exists(folder)) {
+                // The folder is gone: the pane and its fields stay as they are.
+                const QString name = folder.mid(folder.lastIndexOf(u'/') + 1);
+                Toasts::shared().show(QStringLiteral("“") + name + QStringLiteral("” isn’t there any more"),
+                                      QStringLiteral("questionmark.folder"));
+                return;
+            }
             navigate(folder, {});
         }
     }

@@ -1,5 +1,6 @@
 #include "model/WindowState.h"
 
+#include "model/DialogRequest.h"
 #include "model/PaneState.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
@@ -200,9 +201,14 @@ void WindowState::watchFirstResponder()
     });
 }
 
+void WindowState::setDialog(const std::shared_ptr<DialogRequest>& request)
+{
+    assignAndNotify(m_dialog, request, this, &WindowState::dialogChanged);
+}
+
 bool WindowState::isOverlayOpen() const
 {
-    return m_customizing || m_infoFor || m_batchRenaming || m_isConnecting || m_isWelcoming || m_reviewing
+    return m_dialog || m_customizing || m_infoFor || m_batchRenaming || m_isConnecting || m_isWelcoming || m_reviewing
         || m_comparing || m_findingInFiles || m_cleaningUp || m_findingDuplicates || m_showingSpace;
 }
 

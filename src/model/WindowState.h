@@ -17,6 +17,7 @@
 
 class QEvent;
 class UndoManager;
+struct DialogRequest;
 
 // The observable model of one browser window: its tabs, which one is
 // selected and the folders of recently closed tabs; the sidebar and preview
@@ -98,6 +99,10 @@ public:
     bool isWelcoming() const { return m_isWelcoming; }
     void setIsWelcoming(bool welcoming);
 
+    // The in-window dialog being shown (null: none); set and cleared by `Dialogs`.
+    const std::shared_ptr<DialogRequest>& dialog() const { return m_dialog; }
+    void setDialog(const std::shared_ptr<DialogRequest>& request);
+
     // Whether a dialog, a sheet or a tool panel covers the panes.
     bool isOverlayOpen() const;
 
@@ -161,6 +166,7 @@ signals:
     void comparingChanged();
     void comparingFoldersChanged();
     void isWelcomingChanged();
+    void dialogChanged();
     void listFocusRequestChanged();
     void isTypingChanged();
     // `session()` has a new value: a tab, the selected tab, the preview flag,
@@ -197,6 +203,7 @@ private:
     std::optional<URLs> m_comparing;
     std::optional<URLs> m_comparingFolders;
     bool m_isWelcoming = false;
+    std::shared_ptr<DialogRequest> m_dialog;
     int m_listFocusRequest = 0;
     bool m_isTyping = false;
 

@@ -9,10 +9,15 @@ UndoManager::UndoManager(QObject* parent)
 
 UndoManager::~UndoManager() = default;
 
+UndoManager::Group UndoManager::freshGroup(const QString& name)
+{
+    return Group{{}, name, ++m_lastGroupID};
+}
+
 UndoManager::Group* UndoManager::openGroup()
 {
     if (!m_open) {
-        m_open = Group{};
+        m_open = freshGroup();
         if (m_explicitLevel == 0 && m_state == State::normal) {
             m_implicitOpen = true;
             if (!m_closeScheduled) {
@@ -108,6 +113,13 @@ QString UndoManager::undoActionName() const
     return m_undoStack.isEmpty() ? QString() : m_undoStack.last().name;
 }
 
+quint64 UndoManager::undoStepID() const
+{
+    if (m_implicitOpen && m_open && !m_open->actions.isEmpty())
+        return m_open->id;
+    return m_undoStack.isEmpty() ? 0 : m_undoStack.last().id;
+}
+
 QString UndoManager::redoActionName() const
 {
     return m_redoStack.isEmpty() ? QString() : m_redoStack.last().name;
@@ -132,7 +144,7 @@ void UndoManager::runTop(QList<Group>& from, State state)
     Group group = from.takeLast();
     const State previous = m_state;
     m_state = state;
-    m_open = Group{{}, group.name};
+    m_open = freshGroup(group.name);
     // The handlers run inside a group of their own, so grouping they do nests in it.
     const int level = m_explicitLevel;
     m_explicitLevel = level + 1;

@@ -35,6 +35,9 @@ public:
     bool canRedo() const;
     QString undoActionName() const;
     QString redoActionName() const;
+    // The identity of the step undo() would undo now (0: none). Every group
+    // gets a fresh one when it opens, so a later step of the same name differs.
+    quint64 undoStepID() const;
     // "Undo" or "Undo <name>", and the same for redo, for menus.
     QString undoMenuItemTitle() const;
     QString redoMenuItemTitle() const;
@@ -64,10 +67,12 @@ private:
     struct Group {
         QList<Action> actions;
         QString name;
+        quint64 id = 0;
     };
     enum class State { normal, undoing, redoing };
 
     Group* openGroup();
+    Group freshGroup(const QString& name = {});
     void closeGroup();
     void runTop(QList<Group>& from, State state);
 
@@ -78,4 +83,5 @@ private:
     bool m_implicitOpen = false;
     bool m_closeScheduled = false;
     State m_state = State::normal;
+    quint64 m_lastGroupID = 0;
 };

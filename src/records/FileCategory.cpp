@@ -1,5 +1,6 @@
 #include "records/FileCategory.h"
 
+#include "platform/DesktopEntry.h"
 #include "platform/FileTypes.h"
 #include "support/Paths.h"
 
@@ -23,7 +24,8 @@ FileCategory FileCategory::forExtension(const QString& extension, bool isFolder,
 {
     if (isFolder)
         return folder;
-    if (extension == QLatin1String("app"))
+    // Applications here are desktop entries and AppImages, not names ending in ".app".
+    if (DesktopEntry::isApplicationExtension(extension))
         return app;
     if (codeExtensions().contains(extension))
         return code;

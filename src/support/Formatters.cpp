@@ -153,4 +153,37 @@ QString duration(double seconds)
     return QString::asprintf("%lld:%02lld:%02lld", n / 3600, (n / 60) % 60, n % 60);
 }
 
+QString byteCount(qint64 bytes)
+{
+    if (bytes == 0)
+        return QStringLiteral("Zero KB");
+    const QLocale locale;
+    const bool negative = bytes < 0;
+    const double magnitude = std::fabs(static_cast<double>(bytes));
+    const QString sign = negative ? locale.negativeSign() : QString();
+    if (magnitude < 1000)
+        return sign + locale.toString(static_cast<qint64>(magnitude)) + (magnitude == 1 ? QStringLiteral(" byte") : QStringLiteral(" bytes"));
+    static const char* const units[] = {"KB", "MB", "GB", "TB", "PB", "EB"};
+    static const int fractionDigits[] = {0, 1, 2, 2, 2, 2};
+    double value = magnitude / 1000;
+    size_t unit = 0;
+    // Move up a unit while the rounded value would read 1000 or more.
+    while (unit + 1 < std::size(units)) {
+        const double scale = std::pow(10.0, fractionDigits[unit]);
+        if (std::round(value * scale) / scale < 1000)
+            break;
+        value /= 1000;
+        ++unit;
+    }
+    QString number = locale.toString(value, 'f', fractionDigits[unit]);
+    const QString point = locale.decimalPoint();
+    if (fractionDigits[unit] > 0 && number.contains(point)) {
+        while (number.endsWith(u'0'))
+            number.chop(1);
+        if (number.endsWith(point))
+            number.chop(point.size());
+    }
+    return sign + number + u' ' + QLatin1String(units[unit]);
+}
+
 } // namespace Formatters

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QtGlobal>
 
 // The one text form of a modification date and of a media duration.
 namespace Formatters {
@@ -15,6 +16,12 @@ QString date(const QDateTime& date);
 // seconds (halves away from zero). Negative durations count as 0; a value
 // that is not finite or too large for 64 bits gives "--".
 QString duration(double seconds);
+
+// A byte count in decimal units, as file sizes are shown: "Zero KB", "1 byte",
+// "532 bytes", then KB without decimals, MB with one and GB and above with
+// two, trailing zeros dropped ("12 KB", "1.5 MB", "245.51 GB", "2 TB").
+// Numbers in the locale's form (QLocale()).
+QString byteCount(qint64 bytes);
 
 // The locale's abbreviated date with short time pattern ("MMM d, yyyy h:mm AP"
 // in American English), built from its long date form where Qt has no

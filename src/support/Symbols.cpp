@@ -31,8 +31,11 @@ const QHash<QString, QString>& table()
         {QStringLiteral("trash"), QStringLiteral("trash")},
         {QStringLiteral("tag"), QStringLiteral("tag")},
         {QStringLiteral("plus"), QStringLiteral("plus")},
+        {QStringLiteral("xmark"), QStringLiteral("x-bold")},
+        {QStringLiteral("xmark.circle.fill"), QStringLiteral("x-circle-fill")},
         // Controls: menu chevrons, calendar steppers and check marks (bold cuts)
         {QStringLiteral("chevron.down"), QStringLiteral("caret-down-bold")},
+        {QStringLiteral("chevron.up"), QStringLiteral("caret-up-bold")},
         {QStringLiteral("chevron.left"), QStringLiteral("caret-left-bold")},
         {QStringLiteral("chevron.right"), QStringLiteral("caret-right-bold")},
         {QStringLiteral("checkmark"), QStringLiteral("check-bold")},

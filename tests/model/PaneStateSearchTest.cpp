@@ -1,6 +1,7 @@
 #include "model/PaneState.h"
 
 #include "records/SavedSearch.h"
+#include "services/Toasts.h"
 #include "platform/Trash.h"
 #include "platform/UserDefaults.h"
 
@@ -237,6 +238,12 @@ TEST_F(PaneStateSearchTest, ASavedSearchOfAGoneFolderChangesNothing)
     const SavedSearch saved(query(QStringLiteral("q"), Scope::below, reports));
     QDir().rmdir(reports);
     pane.open(saved);
+    // The user is told, without an Undo.
+    ASSERT_FALSE(Toasts::shared().items().isEmpty());
+    const Toasts::Toast toast = Toasts::shared().items().last();
+    EXPECT_EQ(toast.message, QStringLiteral("“Reports” isn’t there any more"));
+    EXPECT_EQ(toast.symbol, QStringLiteral("questionmark.folder"));
+    EXPECT_FALSE(toast.undo);
 
     // A relative folder, as a damaged sidebar file might hold, counts as gone.
     SavedSearch relative = saved;

@@ -1,3 +1,4 @@
+#include "model/DialogRequest.h"
 #include "model/PaneState.h"
 #include "model/WindowState.h"
 #include "model/Windows.h"
@@ -237,6 +238,7 @@ TEST_F(WindowStateTest, OverlaysArePanelsSheetsAndDialogs)
     EXPECT_FALSE(window.isOverlayOpen());
 
     const QList<std::function<void(WindowState&, bool)>> openers = {
+        [](WindowState& w, bool on) { w.setDialog(on ? std::make_shared<DialogRequest>() : nullptr); },
         [](WindowState& w, bool on) { w.setCustomizing(on ? std::optional(CustomizeTab(CustomizeTab::learn)) : std::nullopt); },
         [&](WindowState& w, bool on) { w.setInfoFor(on ? std::optional(QList<QString>{f}) : std::nullopt); },
         [&](WindowState& w, bool on) { w.setBatchRenaming(on ? std::optional(QList<QString>{f}) : std::nullopt); },

@@ -157,3 +157,27 @@ TEST(UndoManager, ChangedIsSignalled)
 }
 
 } // namespace
+
+namespace {
+
+TEST(UndoManager, EachStepHasItsOwnIdentity)
+{
+    UndoManager undo;
+    Counter counter{undo};
+    EXPECT_EQ(undo.undoStepID(), 0u);
+    counter.set(1, QStringLiteral("Rename"));
+    const quint64 open = undo.undoStepID();
+    EXPECT_NE(open, 0u);
+    turnEventLoop();
+    EXPECT_EQ(undo.undoStepID(), open); // closing the group keeps its identity
+    counter.set(2, QStringLiteral("Rename"));
+    turnEventLoop();
+    const quint64 second = undo.undoStepID();
+    EXPECT_NE(second, open); // same name, another step
+    undo.undo();
+    EXPECT_EQ(undo.undoStepID(), open);
+    undo.redo();
+    EXPECT_NE(undo.undoStepID(), open);
+}
+
+} // namespace

@@ -95,4 +95,21 @@ TEST(Formatters, Duration)
         EXPECT_EQ(Formatters::duration(seconds), QString::fromLatin1(text)) << seconds;
 }
 
+TEST(Formatters, ByteCountInDecimalFileUnits)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "Zero KB"},          {1, "1 byte"},             {999, "999 bytes"},          {1000, "1 KB"},
+        {1499, "1 KB"},          {999499, "999 KB"},        {999500, "1 MB"},            {1500000, "1.5 MB"},
+        {12000000, "12 MB"},     {999960000, "1 GB"},       {1234567890, "1.23 GB"},     {245510000000, "245.51 GB"},
+        {245500000000, "245.5 GB"}, {2000000000000, "2 TB"}, {-1500, "-2 KB"},
+        {std::numeric_limits<qint64>::max(), "9.22 EB"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(Formatters::byteCount(bytes), QString::fromLatin1(text)) << bytes;
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(Formatters::byteCount(1500000), QStringLiteral("1,5 MB"));
+    QLocale::setDefault(QLocale::c());
+}
+
 } // namespace

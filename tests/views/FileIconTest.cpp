@@ -2,8 +2,13 @@
 
 #include "services/themes/Theme.h"
 #include "views/icons/AppIconImage.h"
+#include "views/icons/IconCache.h"
 
+#include "TreeBuilder.h"
 #include "WidgetImages.h"
+
+#include <QFile>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -42,13 +47,27 @@ TEST(FileIcon, ABrokenLinkShowsTheOrangeTriangleWhateverItsName)
 
 TEST(FileIcon, AnApplicationShowsItsOwnIconThroughTheIconCache)
 {
-    FileIcon icon(iconEntry(QStringLiteral("/x/Tool.app"), FileCategory::app), 32);
+    // Applications here are desktop entries: this one names a red picture as its icon.
+    TempTree tree(QStringLiteral("Editor.desktop\n"));
+    QImage red(16, 16, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(tree.path(QStringLiteral("red.png"))));
+    QFile entry(tree.path(QStringLiteral("Editor.desktop")));
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Editor\nIcon=" + QFile::encodeName(tree.path(QStringLiteral("red.png"))) + "\n");
+    entry.close();
+
+    IconCache::clear();
+    const FileItem item(tree.path(QStringLiteral("Editor.desktop")));
+    FileIcon icon(item, 32);
     icon.show();
     auto* app = icon.findChild<AppIconImage*>();
     ASSERT_TRUE(app);
     EXPECT_TRUE(app->isVisible());
     EXPECT_EQ(app->geometry(), QRect(0, 0, 32, 32));
-    EXPECT_EQ(app->item().url, QStringLiteral("/x/Tool.app"));
+    EXPECT_EQ(app->item().url, item.url);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return app->shownImage().has_value(); }, 20'000));
+    EXPECT_EQ(render(icon).pixelColor(16, 16), QColor(Qt::red));
 
     icon.setItem(iconEntry(QStringLiteral("/x/notes.txt"), FileCategory::text));
     EXPECT_FALSE(app->isVisible());

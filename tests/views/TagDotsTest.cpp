@@ -56,8 +56,18 @@ TEST(TagDots, ShowsThreeDotsAndNamesEveryTag)
     EXPECT_EQ(image.pixelColor(11, 5), FileLabels::colors()[4]); // second dot, over the first
     EXPECT_TRUE(near(image.pixelColor(20, 5), Theme::textTertiary.color())); // as drawn in 8 bits
     EXPECT_EQ(qAlpha(image.pixel(0, 0)), 0); // outside the circle
-    // The border, inside the circle, in the background colour.
-    EXPECT_TRUE(near(image.pixelColor(20, 0), Theme::background.color()) || qAlpha(image.pixel(20, 0)) < 255);
+    // The border, a ring of 1.5 points inside each circle, in the background
+    // colour: at twice the scale a whole pixel lies within the ring at the
+    // top of the third dot (centre x 19 points), another just inside it shows the dot.
+    QImage doubled(dots.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    doubled.setDevicePixelRatio(2);
+    doubled.fill(Qt::transparent);
+    dots.render(&doubled, {}, {}, QWidget::DrawChildren);
+    doubled = doubled.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(qAlpha(doubled.pixel(38, 1)), 255);
+    EXPECT_TRUE(near(doubled.pixelColor(38, 1), Theme::background.color())) << doubled.pixelColor(38, 1).name().toStdString();
+    EXPECT_TRUE(near(doubled.pixelColor(38, 4), Theme::textTertiary.color())) << doubled.pixelColor(38, 4).name().toStdString();
+    ASSERT_FALSE(near(Theme::background.color(), Theme::textTertiary.color()));
 
     TagDots none(tree.path(QStringLiteral("plain.txt")));
     EXPECT_EQ(none.sizeHint(), QSize(0, 0));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/controls/CardShadow.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QWidget>
@@ -30,10 +32,6 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QImage shadowImage(QSize card, qreal devicePixelRatio);
-
     QPointer<QWidget> m_content;
-    QImage m_shadow;
-    QSize m_shadowCard;
-    qreal m_shadowRatio = 0;
+    CardShadow m_shadow{radius, shadowOpacity, shadowBlur, shadowOffset};
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "records/ButtonKind.h"
+
 #include <QColor>
 #include <QFont>
 #include <QRectF>
@@ -11,12 +13,7 @@ class QPainter;
 // The look of the program's push buttons, in four kinds. Sizes follow the
 // active theme's text size each time a button is measured or drawn.
 struct TollinButtonStyle {
-    enum class Kind {
-        primary,
-        secondary,
-        destructive,
-        chip,
-    };
+    using Kind = ButtonKind;
 
     // One kind's measures and colours.
     struct Look {

@@ -59,6 +59,8 @@ public:
     PlainItemListView(PaneState& pane, PlainItemRows& rows, WindowFocus& focus, QWidget* parent)
         : QListView(parent), m_pane(pane), m_rows(rows), m_focus(focus)
     {
+        setViewportMargins(8, 4, 8, 4);
+        setSpacing(1);
     }
 
 protected:

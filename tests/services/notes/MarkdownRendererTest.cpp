@@ -1,4 +1,5 @@
 #include "services/notes/render/MarkdownRenderer.h"
+#include "services/preview/SyntaxHighlighter.h"
 #include "services/themes/Theme.h"
 
 #include "QtPrinters.h"
@@ -70,6 +71,14 @@ TEST(MarkdownRenderer, PageCarriesThemeBaseAndOneArticle)
     EXPECT_TRUE(page.contains(QStringLiteral("@media print { :root { color-scheme: light; ") + light));
     EXPECT_TRUE(page.contains(QStringLiteral(" } html, body { background: #fff; } }\nhtml { background: var(--bg); }")));
     EXPECT_TRUE(page.contains(QStringLiteral(" .tok-comment { font-style: italic; } @media (prefers-color-scheme: dark) { ")));
+    // The token colours of both appearances: the light ones before the dark query, the dark ones inside it.
+    const qsizetype query = page.indexOf(QStringLiteral(" .tok-comment { font-style: italic; } @media (prefers-color-scheme: dark) { "));
+    const qsizetype lightRules = page.indexOf(SyntaxHighlighter::rules(false));
+    const qsizetype darkRules = page.indexOf(SyntaxHighlighter::rules(true));
+    EXPECT_TRUE(page.contains(QStringLiteral(".tok-keyword { color: ")));
+    EXPECT_GE(lightRules, 0);
+    EXPECT_LT(lightRules, query);
+    EXPECT_GT(darkRules, query);
 }
 
 TEST(MarkdownRenderer, HostileNotesRender)

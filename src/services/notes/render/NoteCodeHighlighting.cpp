@@ -1,20 +1,23 @@
 #include "services/notes/render/NoteCodeHighlighting.h"
 
-#include "services/notes/render/MarkdownHTML.h"
+#include "services/preview/SyntaxHighlighter.h"
 
-// The syntax highlighter is built separately; until it is connected here,
-// code is written escaped without token spans and the page gets no token
-// colours, which is its documented output for an unknown language.
 namespace NoteCodeHighlighting {
 
-void appendHTML(std::string& out, std::string_view code, std::string_view)
+void appendHTML(std::string& out, std::string_view code, std::string_view word)
 {
-    MarkdownHTML::appendEscaped(out, code);
+    // No word, or one naming no language, gives the escaped code alone.
+    const std::optional<SyntaxHighlighter::Language> language =
+        word.empty() ? std::nullopt
+                     : SyntaxHighlighter::language(QString::fromUtf8(word.data(), qsizetype(word.size())));
+    const QString code16 = QString::fromUtf8(code.data(), qsizetype(code.size()));
+    const QByteArray html = SyntaxHighlighter::html(code16, language).toUtf8();
+    out.append(html.constData(), size_t(html.size()));
 }
 
-QString rules(bool)
+QString rules(bool dark)
 {
-    return {};
+    return SyntaxHighlighter::rules(dark);
 }
 
 } // namespace NoteCodeHighlighting

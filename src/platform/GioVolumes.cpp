@@ -1,0 +1,100 @@
+#include "platform/GioVolumes.h"
+
+#include "support/Paths.h"
+
+#include <QSet>
+#include <QStorageInfo>
+
+// GLib names a struct member "signals", which Qt defines as a macro. This file
+// is kept out of unity batches, so GLib's macros reach no other file.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#pragma pop_macro("signals")
+
+namespace {
+
+void announceMountChange(GVolumeMonitor*, GMount*, gpointer volumes)
+{
+    Q_EMIT static_cast<GioVolumes*>(volumes)->changed();
+}
+
+QString takeText(char* text)
+{
+    QString result = text ? QString::fromUtf8(text) : QString();
+    g_free(text);
+    return result;
+}
+
+MountedVolume describe(GMount* mount)
+{
+    MountedVolume volume;
+    GFile* root = g_mount_get_root(mount);
+    if (char* path = g_file_get_path(root)) {
+        volume.path = Paths::normalized(Paths::decoded(path));
+        g_free(path);
+    }
+    g_object_unref(root);
+    if (const QString name = takeText(g_mount_get_name(mount)); !name.isEmpty())
+        volume.name = name;
+    volume.isEjectable = g_mount_can_eject(mount) != FALSE;
+    volume.isRemovable = g_mount_can_unmount(mount) != FALSE;
+    if (GDrive* drive = g_mount_get_drive(mount)) {
+        volume.isInternal = !g_drive_is_removable(drive) && !g_drive_is_media_removable(drive);
+        g_object_unref(drive);
+    }
+    std::tie(volume.availableCapacity, volume.totalCapacity) = Volumes::capacities(volume.path);
+    return volume;
+}
+
+} // namespace
+
+GioVolumes::GioVolumes(QObject* parent)
+    : Volumes(parent)
+    , m_monitor(g_volume_monitor_get())
+{
+    for (const char* signal : {"mount-added", "mount-removed", "mount-changed"})
+        m_handlers.append(g_signal_connect(m_monitor, signal, G_CALLBACK(announceMountChange), this));
+}
+
+GioVolumes::~GioVolumes()
+{
+    for (const unsigned long handler : std::as_const(m_handlers))
+        g_signal_handler_disconnect(m_monitor, handler);
+    g_object_unref(m_monitor);
+}
+
+QString GioVolumes::rootName()
+{
+    const QString label = QStorageInfo::root().name();
+    return label.isEmpty() ? QStringLiteral("Computer") : label;
+}
+
+QList<MountedVolume> GioVolumes::mounted() const
+{
+    QList<MountedVolume> result;
+    MountedVolume root;
+    root.path = QStringLiteral("/");
+    root.name = rootName();
+    root.isEjectable = false;
+    root.isRemovable = false;
+    root.isInternal = true;
+    std::tie(root.availableCapacity, root.totalCapacity) = capacities(root.path);
+    result.append(root);
+
+    QSet<QString> seen{root.path};
+    GList* mounts = g_volume_monitor_get_mounts(m_monitor);
+    for (GList* node = mounts; node; node = node->next) {
+        auto* mount = static_cast<GMount*>(node->data);
+        if (g_mount_is_shadowed(mount))
+            continue;
+        MountedVolume volume = describe(mount);
+        // Mounts without a local path (no FUSE bridge) cannot be shown in a pane.
+        if (volume.path.isEmpty() || seen.contains(volume.path))
+            continue;
+        seen.insert(volume.path);
+        result.append(std::move(volume));
+    }
+    g_list_free_full(mounts, g_object_unref);
+    return result;
+}

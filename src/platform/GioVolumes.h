@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/Volumes.h"
+
+struct _GVolumeMonitor;
+
+// The volumes of GIO's volume monitor: the root file system, then every mount
+// the monitor shows the user (removable drives, user mounts, gvfs shares with
+// a local path), named as the desktop names them. Follows the monitor's
+// mount-added, mount-removed and mount-changed signals, which arrive through
+// the main thread's GLib main context (Qt's event loop). Main thread only.
+class GioVolumes : public Volumes {
+    Q_OBJECT
+
+public:
+    explicit GioVolumes(QObject* parent = nullptr);
+    ~GioVolumes() override;
+
+    QList<MountedVolume> mounted() const override;
+
+    // The name shown for the root file system: its label, else "Computer".
+    static QString rootName();
+
+private:
+    _GVolumeMonitor* m_monitor = nullptr;
+    QList<unsigned long> m_handlers;
+};

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <optional>
+
+// One mounted volume as the volume monitor reports it. Values the system
+// could not give are absent.
+struct MountedVolume {
+    QString path;                       // the mount point, normalised
+    std::optional<QString> name;        // the name the desktop shows for it
+    std::optional<bool> isEjectable;    // the volume (or its drive) can be ejected
+    std::optional<bool> isRemovable;    // the user can unmount it
+    std::optional<bool> isInternal;
+    std::optional<qint64> availableCapacity; // bytes the user can still write
+    std::optional<qint64> totalCapacity;     // bytes
+
+    bool operator==(const MountedVolume&) const = default;
+};
+
+// The mounted volumes the user sees, and a signal when mounts come and go.
+// The shared instance is GIO's volume monitor (GioVolumes); tests install a
+// fake with setShared(). Main thread only.
+class Volumes : public QObject {
+    Q_OBJECT
+
+public:
+    // The process-wide source, created on first use: the installed one, else GIO's monitor.
+    static Volumes& shared();
+
+    // Replaces the shared source (tests); nullptr goes back to GIO's monitor.
+    // The caller keeps ownership and must outlive its use.
+    static void setShared(Volumes* volumes);
+
+    using QObject::QObject;
+
+    // The root file system first, then the user-visible mounts in the monitor's order.
+    virtual QList<MountedVolume> mounted() const = 0;
+
+    // Capacities of the file system that holds `path` (statvfs): what the user
+    // can still write and the total; both absent when it cannot be read.
+    static std::pair<std::optional<qint64>, std::optional<qint64>> capacities(const QString& path);
+
+signals:
+    // A volume was mounted, unmounted or changed.
+    void changed();
+};

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QImage>
+#include <QRectF>
+#include <QSize>
+
+class QPainter;
+
+// The soft shadow under a card (popovers, dialogs, toasts, the progress
+// card): black at `opacity` in the card's rounded shape, blurred by `blur`
+// and moved `offset` down. Drawn outside the card, so its widget leaves a
+// margin of `reach()` for it. Keeps the last image for reuse.
+class CardShadow {
+public:
+    CardShadow(qreal radius, qreal opacity, qreal blur, qreal offset)
+        : m_radius(radius), m_opacity(opacity), m_blur(blur), m_offset(offset)
+    {
+    }
+
+    // How far the shadow reaches beyond the card's edges (below: plus the offset).
+    int reach() const;
+
+    // Draws the shadow of a card at `card` (in the painter's coordinates).
+    void paint(QPainter& painter, const QRectF& card, qreal devicePixelRatio);
+
+private:
+    QImage image(QSize card, qreal devicePixelRatio);
+
+    qreal m_radius;
+    qreal m_opacity;
+    qreal m_blur;
+    qreal m_offset;
+    QImage m_image;
+    QSize m_imageCard;
+    qreal m_imageRatio = 0;
+};

@@ -1,0 +1,280 @@
+#include "views/window/DialogView.h"
+
+#include "model/WindowState.h"
+#include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
+#include "views/controls/TollinButton.h"
+#include "views/controls/TollinField.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+constexpr qreal dialogShadowOpacity = 0.25;
+constexpr qreal dialogShadowBlur = 30;
+constexpr qreal dialogShadowOffset = 12;
+constexpr int dialogBadgeSide = 34;
+constexpr qreal dialogBadgeRadius = 9;
+constexpr qreal dialogBadgeOpacity = 0.14;
+constexpr qreal dialogSymbolSize = 16;
+
+// Text that wraps onto as many lines as it needs inside the card's width,
+// breaking a word that is wider than the line. Drawn verbatim.
+class DialogText : public QWidget {
+public:
+    DialogText(QString text, bool isTitle, QWidget* parent)
+        : QWidget(parent), m_text(std::move(text)), m_isTitle(isTitle)
+    {
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
+        ControlStyle::followTheme(this);
+    }
+
+    QFont font() const
+    {
+        const double size = ControlStyle::themeFontSize();
+        return m_isTitle ? ControlStyle::font(size + 1, QFont::DemiBold) : ControlStyle::font(size);
+    }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override { return textRect(width).height(); }
+    QSize sizeHint() const override
+    {
+        const int width = DialogView::cardWidth - 2 * DialogView::padding - dialogBadgeSide - 12;
+        return {width, heightForWidth(width)};
+    }
+    QSize minimumSizeHint() const override { return {0, heightForWidth(width())}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setFont(font());
+        painter.setPen(m_isTitle ? Theme::text.color() : Theme::textSecondary.color());
+        painter.drawText(rect(), flags, m_text);
+    }
+
+private:
+    static constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere;
+
+    QRect textRect(int width) const
+    {
+        return QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), flags, m_text);
+    }
+
+    QString m_text;
+    bool m_isTitle;
+};
+
+// The symbol on a faint square of its tint.
+class DialogBadge : public QWidget {
+public:
+    DialogBadge(QString symbol, Tint tint, QWidget* parent)
+        : QWidget(parent), m_symbol(std::move(symbol)), m_tint(std::move(tint))
+    {
+        setFixedSize(dialogBadgeSide, dialogBadgeSide);
+        ControlStyle::followTheme(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor tint = Theme::resolve(m_tint);
+        ControlStyle::fillShape(painter, rect(), dialogBadgeRadius, ControlStyle::faded(tint, dialogBadgeOpacity));
+        ControlStyle::drawSymbol(painter, m_symbol, QRectF(rect()).center(), dialogSymbolSize, tint);
+    }
+
+private:
+    QString m_symbol;
+    Tint m_tint;
+};
+
+// The card's content; it keeps clicks on the card from reaching the dimmed layer.
+class DialogCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+} // namespace
+
+DialogView::DialogView(std::shared_ptr<DialogRequest> request, QWidget* parent)
+    : QWidget(parent)
+    , m_request(std::move(request))
+    , m_card(new DialogCard(this))
+    , m_shadow(cardRadius, dialogShadowOpacity, dialogShadowBlur, dialogShadowOffset)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    m_card->setFixedWidth(cardWidth);
+
+    auto* column = new QVBoxLayout(m_card);
+    column->setContentsMargins(padding, padding, padding, padding);
+    column->setSpacing(spacing);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(12);
+    header->addWidget(new DialogBadge(m_request->symbol, m_request->tint, m_card), 0, Qt::AlignTop);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(5);
+    texts->addWidget(new DialogText(m_request->title, true, m_card));
+    if (m_request->message)
+        texts->addWidget(new DialogText(*m_request->message, false, m_card));
+    header->addLayout(texts, 1);
+    column->addLayout(header);
+
+    if (m_request->field) {
+        m_field = new TollinField(m_request->field->placeholder, m_request->field->text, Qt::AlignLeading,
+                                  [this] { choose(int(m_request->buttons.size()) - 1); }, true, m_card);
+        column->addWidget(m_field);
+    }
+
+    auto* row = new QHBoxLayout;
+    row->setSpacing(8);
+    row->addStretch(1);
+    for (int i = 0; i < m_request->buttons.size(); ++i) {
+        const DialogButton& button = m_request->buttons[i];
+        auto* widget = new TollinButton(button.title, button.kind, m_card);
+        connect(widget, &QAbstractButton::clicked, this, [this, i] { choose(i); });
+        row->addWidget(widget, 0, Qt::AlignVCenter);
+        m_buttons.append(widget);
+    }
+    column->addLayout(row);
+
+    ControlStyle::followTheme(this, [this] {
+        placeCard();
+        update();
+    });
+    if (parent)
+        setGeometry(parent->rect());
+    placeCard();
+}
+
+QString DialogView::text() const
+{
+    return m_field ? m_field->text() : QString();
+}
+
+QRect DialogView::cardRect() const
+{
+    return m_card->geometry();
+}
+
+void DialogView::placeCard()
+{
+    QLayout* layout = m_card->layout();
+    layout->invalidate();
+    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(cardWidth)
+                                                   : layout->totalSizeHint().height();
+    m_card->setFixedHeight(height);
+    m_card->move((width() - cardWidth) / 2, (this->height() - height) / 2);
+}
+
+void DialogView::choose(int index)
+{
+    if (index < 0 || index >= m_request->buttons.size())
+        return;
+    m_request->answer(index, text());
+}
+
+void DialogView::cancel()
+{
+    if (const std::optional<int> index = m_request->cancelIndex())
+        choose(*index);
+}
+
+void DialogView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * dimOpacity)));
+    const QRectF card = cardRect();
+    m_shadow.paint(painter, card, devicePixelRatioF());
+    ControlStyle::fillShape(painter, card, cardRadius, Theme::elevated);
+    ControlStyle::strokeInside(painter, card, cardRadius, Theme::borderStrong);
+}
+
+void DialogView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void DialogView::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // Without a field, the dialog itself takes the keys (the field takes them otherwise).
+    if (!m_field)
+        setFocus(Qt::OtherFocusReason);
+}
+
+void DialogView::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        choose(int(m_request->buttons.size()) - 1);
+        return;
+    case Qt::Key_Escape:
+        cancel();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void DialogView::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedOutside = !cardRect().contains(event->position().toPoint());
+    event->accept();
+}
+
+void DialogView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressedOutside && !cardRect().contains(event->position().toPoint());
+    m_pressedOutside = false;
+    event->accept();
+    if (click)
+        cancel();
+}
+
+DialogLayer::DialogLayer(WindowState& state, QWidget* host)
+    : QObject(host), m_state(&state), m_host(host)
+{
+    host->installEventFilter(this);
+    connect(&state, &WindowState::dialogChanged, this, &DialogLayer::follow);
+    follow();
+}
+
+void DialogLayer::follow()
+{
+    const std::shared_ptr<DialogRequest> request = m_state ? m_state->dialog() : nullptr;
+    if (m_view && m_view->request() == request)
+        return;
+    if (m_view) {
+        DialogView* old = m_view;
+        m_view = nullptr;
+        old->hide();
+        old->deleteLater();
+    }
+    if (!request)
+        return;
+    m_view = new DialogView(request, m_host);
+    m_view->setGeometry(m_host->rect());
+    m_view->raise();
+    m_view->show();
+}
+
+bool DialogLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize && m_view)
+        m_view->setGeometry(m_host->rect());
+    return QObject::eventFilter(watched, event);
+}

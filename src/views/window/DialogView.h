@@ -1,0 +1,83 @@
+#pragma once
+
+#include "model/DialogRequest.h"
+#include "views/controls/CardShadow.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <memory>
+
+class TollinButton;
+class TollinField;
+class WindowState;
+
+// The view of one in-window dialog: a dimmed layer over the whole window
+// content with a 400-wide card in its centre (symbol, title, message, the
+// optional field and the buttons, right-aligned). The last button answers
+// Return, the first cancel button Escape and a click on the dimmed layer;
+// the answer is given once. Made by `DialogLayer`, one per request.
+class DialogView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int cardWidth = 400;
+    static constexpr int padding = 18;
+    static constexpr int spacing = 14;
+    static constexpr qreal cardRadius = 12;
+    static constexpr qreal dimOpacity = 0.22;
+
+    DialogView(std::shared_ptr<DialogRequest> request, QWidget* parent = nullptr);
+
+    const std::shared_ptr<DialogRequest>& request() const { return m_request; }
+    // The field's text, else empty.
+    QString text() const;
+
+    // The card, in this view's coordinates.
+    QRect cardRect() const;
+    TollinField* field() const { return m_field; }
+    const QList<TollinButton*>& buttons() const { return m_buttons; }
+
+    // Answers with button `index` and the current text (once).
+    void choose(int index);
+    // Chooses the first cancel button; nothing when there is none.
+    void cancel();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    void placeCard();
+
+    std::shared_ptr<DialogRequest> m_request;
+    QWidget* m_card;
+    TollinField* m_field = nullptr;
+    QList<TollinButton*> m_buttons;
+    CardShadow m_shadow;
+    bool m_pressedOutside = false;
+};
+
+// Shows the dialog of a window's model over `host` (the window's content):
+// a `DialogView` for each request, covering the host and raised above its
+// other children, replaced when the request changes and removed when the
+// window's dialog slot empties. A child of `host`.
+class DialogLayer : public QObject {
+    Q_OBJECT
+public:
+    DialogLayer(WindowState& state, QWidget* host);
+
+    DialogView* view() const { return m_view; }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void follow();
+
+    QPointer<WindowState> m_state;
+    QWidget* m_host;
+    QPointer<DialogView> m_view;
+};
