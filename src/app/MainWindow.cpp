@@ -13,6 +13,7 @@
 #include "records/Session.h"
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
+#include "views/window/ProgressCard.h"
 #include "views/window/WindowFocus.h"
 #include "views/window/WindowMetrics.h"
 
@@ -181,6 +182,10 @@ void MainWindow::changeEvent(QEvent* event)
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    // The progress card keeps its corner as it grows and shrinks.
+    if (watched == static_cast<QObject*>(m_progressCard) && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+        QTimer::singleShot(0, this, &MainWindow::placeCorners);
+
     // Key and extra-button presses, once each: as the window system hands
     // them to a window, before any widget sees them.
     const QEvent::Type type = event->type();
@@ -220,7 +225,11 @@ void MainWindow::watchActiveTab()
             if (!paletteIsOpen())
                 focusActivePane();
         });
-        m_columnsWatch = connect(tab.get(), &TabState::columnsChanged, this, &MainWindow::showPreview);
+        m_columnsWatch = connect(tab.get(), &TabState::columnsChanged, this, [this] {
+            showPreview();
+            watchSelectionBar();
+        });
+        watchSelectionBar();
     }
     showActiveTab();
     showPreview();

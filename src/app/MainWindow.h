@@ -3,6 +3,7 @@
 #include "platform/UndoManager.h"
 #include "records/FocusTarget.h"
 
+#include <QPoint>
 #include <QPointer>
 #include <QSizeF>
 #include <QWidget>
@@ -10,11 +11,15 @@
 #include <memory>
 #include <optional>
 
+class DialogLayer;
 class PreviewPanel;
+class ProgressCard;
+class QVariantAnimation;
 class ResizeHandle;
 class SidebarView;
 class TabContent;
 class TabState;
+class ToastStack;
 class WindowFocus;
 class WindowHeader;
 class WindowState;
@@ -61,6 +66,11 @@ public:
     TabContent* tabContent() const;
     PreviewPanel* preview() const { return m_preview; }
     ResizeHandle* previewHandle() const;
+    DialogLayer* dialogLayer() const { return m_dialogLayer; }
+    ToastStack* toastStack() const { return m_toasts; }
+    ProgressCard* progressCard() const { return m_progressCard; }
+    // Where the toasts' lowest card begins, from the window's lower left corner.
+    QPoint toastOffset() const { return m_toastOffset; }
 
     // Re-themes the window's terminals and hands focus back to the list.
     void restyle();
@@ -90,6 +100,10 @@ private:
     void showSidebar();
     void showActiveTab();
     void showPreview();
+    void buildOverlays();
+    void watchSelectionBar();
+    void placeCorners();
+    void placeToasts(bool animated);
 
     std::unique_ptr<WindowState> m_window;
     WindowFocus* m_focus = nullptr;
@@ -112,4 +126,11 @@ private:
     QPointer<ResizeHandle> m_previewHandle;
     double m_previewHandleLimit = -1;
     PreviewPanel* m_preview = nullptr;
+
+    DialogLayer* m_dialogLayer = nullptr;
+    ProgressCard* m_progressCard = nullptr;
+    ToastStack* m_toasts = nullptr;
+    QPoint m_toastOffset;
+    QVariantAnimation* m_toastMove = nullptr;
+    QList<QMetaObject::Connection> m_selectionBarWatch;
 };

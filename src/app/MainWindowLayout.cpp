@@ -2,6 +2,7 @@
 // measurement of the content area.
 #include "app/MainWindow.h"
 
+#include "model/PaneState.h"
 #include "model/TabState.h"
 #include "model/WindowState.h"
 #include "services/themes/Theme.h"
@@ -9,14 +10,21 @@
 #include "views/controls/ResizeHandle.h"
 #include "views/preview/PreviewPanel.h"
 #include "views/sidebar/SidebarView.h"
+#include "services/fileops/FileOperations.h"
+#include "views/window/DialogView.h"
 #include "views/window/PanelSizes.h"
+#include "views/window/ProgressCard.h"
 #include "views/window/TabContent.h"
+#include "views/window/ToastStack.h"
 #include "views/window/WindowHeader.h"
 #include "views/window/WindowMetrics.h"
 
+#include <QEasingCurve>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <QVariantAnimation>
 
 #include <algorithm>
 #include <limits>
@@ -81,6 +89,75 @@ void MainWindow::buildLayout()
     connect(&window, &WindowState::previewExpandedChanged, this, &MainWindow::showPreview);
     connect(&PanelSizes::shared(), &PanelSizes::changed, this, &MainWindow::showPreview);
     showSidebar();
+    buildOverlays();
+}
+
+void MainWindow::buildOverlays()
+{
+    // Over the whole window, bottom to top: the dialog, the progress card in
+    // the lower right corner, the toasts in the lower left corner.
+    WindowState& window = *m_window;
+    m_dialogLayer = new DialogLayer(window, this);
+    m_progressCard = new ProgressCard(FileOperations::shared(), this);
+    m_progressCard->installEventFilter(this);
+    m_toasts = new ToastStack(this);
+    m_toastOffset = QPoint(WindowMetrics::toastLeading(window.showSidebar()), WindowMetrics::toastBottom(false));
+    m_toastMove = new QVariantAnimation(this);
+    m_toastMove->setDuration(WindowMetrics::toastMoveMs);
+    m_toastMove->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_toastMove, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_toastOffset = value.toPoint();
+        placeCorners();
+    });
+    // A new dialog goes on top of the window's children; the corners stay above it.
+    connect(&window, &WindowState::dialogChanged, this, &MainWindow::placeCorners);
+    connect(&window, &WindowState::showSidebarChanged, this, [this] { placeToasts(false); });
+    placeCorners();
+}
+
+void MainWindow::watchSelectionBar()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_selectionBarWatch))
+        disconnect(connection);
+    m_selectionBarWatch.clear();
+    for (const TabState::Pane& pane : m_window->activeTab()->panes()) {
+        m_selectionBarWatch.append(connect(pane.get(), &PaneState::selectionChanged, this, [this] { placeToasts(true); }));
+        m_selectionBarWatch.append(connect(pane.get(), &PaneState::renamingChanged, this, [this] { placeToasts(true); }));
+    }
+    placeToasts(true);
+}
+
+void MainWindow::placeToasts(bool animated)
+{
+    if (!m_toastMove)
+        return;
+    const QPoint target(WindowMetrics::toastLeading(m_window->showSidebar()), WindowMetrics::toastBottom(selectionBarShows()));
+    const QPoint current = m_toastMove->state() == QAbstractAnimation::Running ? m_toastMove->endValue().toPoint() : m_toastOffset;
+    if (target == current)
+        return;
+    m_toastMove->stop();
+    // Only the lift over the selection bar moves; the sidebar's inset applies at once.
+    if (animated && target.x() == m_toastOffset.x()) {
+        m_toastMove->setStartValue(m_toastOffset);
+        m_toastMove->setEndValue(target);
+        m_toastMove->start();
+        return;
+    }
+    m_toastOffset = target;
+    placeCorners();
+}
+
+void MainWindow::placeCorners()
+{
+    if (!m_toasts || !m_progressCard)
+        return;
+    const int padding = WindowMetrics::cornerPadding;
+    m_progressCard->adjustSize();
+    const QRect card = m_progressCard->cardRect();
+    m_progressCard->move(width() - padding - card.right() - 1, height() - padding - card.bottom() - 1);
+    m_progressCard->raise();
+    m_toasts->setBottomLeading(QPoint(m_toastOffset.x(), height() - m_toastOffset.y()));
+    m_toasts->raise();
 }
 
 TabContent* MainWindow::tabContent() const
@@ -177,4 +254,5 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     measureWindow();
+    placeCorners();
 }

@@ -1,16 +1,21 @@
 #include "app/MainWindow.h"
 #include "app/OpenRouter.h"
+#include "model/Dialogs.h"
 #include "model/PaneState.h"
 #include "model/WindowState.h"
 #include "model/Windows.h"
 #include "platform/LaunchArguments.h"
 #include "platform/UserDefaults.h"
 #include "records/Session.h"
+#include "services/Toasts.h"
 #include "views/controls/ResizeHandle.h"
 #include "views/preview/PreviewPanel.h"
 #include "views/sidebar/SidebarView.h"
 #include "views/window/PanelSizes.h"
+#include "views/window/DialogView.h"
 #include "views/window/TabContent.h"
+#include "views/window/ToastStack.h"
+#include "views/window/ProgressCard.h"
 #include "views/window/WindowFocus.h"
 #include "views/window/WindowHeader.h"
 
@@ -236,6 +241,39 @@ TEST_F(MainWindowTest, LayoutMeasuresAndLimitsThePreview)
     EXPECT_FALSE(window->tabContent()->isVisible());
     EXPECT_FALSE(window->previewHandle());
     EXPECT_EQ(window->preview()->width(), 1400);
+    state.setShowSidebar(true);
+}
+
+TEST_F(MainWindowTest, DialogsProgressAndToastsLieOverTheWindowInOrder)
+{
+    auto window = shownWindow();
+    WindowState& state = window->window();
+    const TabState::Pane pane = state.activeTab()->activePane();
+    pane->navigate(path("A"));
+    ASSERT_TRUE(loaded(*pane));
+    EXPECT_EQ(window->toastOffset(), QPoint(237, 16));
+
+    Dialogs::tell(QStringLiteral("Nothing to see"), std::nullopt, QStringLiteral("doc"));
+    ASSERT_TRUE(waitUntil([&] { return window->dialogLayer()->view() != nullptr; }));
+    Toasts::shared().show(QStringLiteral("Copied “a.txt”"), QStringLiteral("doc"));
+    drainEvents(50);
+    const QObjectList order = window->children();
+    const auto depth = [&](QObject* child) { return order.indexOf(child); };
+    EXPECT_GT(depth(window->dialogLayer()->view()), depth(window->sidebar()));
+    EXPECT_GT(depth(window->progressCard()), depth(window->dialogLayer()->view()));
+    EXPECT_GT(depth(window->toastStack()), depth(window->progressCard()));
+    EXPECT_TRUE(window->toastStack()->isVisible());
+    EXPECT_EQ(window->dialogLayer()->view()->geometry(), window->rect());
+    window->dialogLayer()->view()->choose(0);
+    EXPECT_TRUE(waitUntil([&] { return !state.dialog(); }));
+
+    // A selection lifts the toasts over the selection bar; an inline rename lowers them again.
+    pane->setSelection({path("A/a.txt")});
+    EXPECT_TRUE(waitUntil([&] { return window->toastOffset() == QPoint(237, 62); }));
+    pane->setRenaming(path("A/a.txt"));
+    EXPECT_TRUE(waitUntil([&] { return window->toastOffset() == QPoint(237, 16); }));
+    state.setShowSidebar(false);
+    EXPECT_EQ(window->toastOffset(), QPoint(16, 16));
     state.setShowSidebar(true);
 }
 
