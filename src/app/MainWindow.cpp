@@ -11,6 +11,7 @@
 #include "platform/LaunchArguments.h"
 #include "platform/UserDefaults.h"
 #include "records/Session.h"
+#include "services/terminal/TerminalSession.h"
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
 #include "views/window/ProgressCard.h"
@@ -264,6 +265,9 @@ void MainWindow::reclaimLostFocus()
 
 void MainWindow::restyle()
 {
-    // Terminals are not built yet; they re-theme here once they exist.
+    for (const WindowState::Tab& tab : m_window->tabs()) {
+        for (const TabState::Terminal& session : tab->terminals())
+            session->applyTheme();
+    }
     m_window->setListFocusRequest(m_window->listFocusRequest() + 1);
 }

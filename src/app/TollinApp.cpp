@@ -2,10 +2,12 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
+#include "model/Dialogs.h"
 #include "platform/AppPaths.h"
 #include "platform/FileURI.h"
 #include "platform/InstanceBus.h"
 #include "platform/LaunchArguments.h"
+#include "services/properties/FileProperties.h"
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
 
@@ -46,6 +48,10 @@ int run(int argc, char** argv)
 
     // Themes load and the chosen one applies before the first window is built.
     ThemeStore::shared();
+    // Failed property edits show in the front window's message dialog.
+    FileProperties::setFailureDialog([](const QString& title, const QString& message, const QString& symbol) {
+        Dialogs::tell(title, message, symbol);
+    });
     AppDelegate::applicationDidFinishLaunching();
     // Requests of the command line wait for the first window.
     if (!launch.requests.isEmpty())

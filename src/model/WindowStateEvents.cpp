@@ -38,8 +38,8 @@ bool WindowState::handleEarlyEvent(const QEvent& event, const QObject* eventWind
         activeTab()->activePane()->goForward();
         return true;
     case EarlyAction::toggleTerminal:
-        // The terminal panel is not built yet: the keys pass on to the views.
-        return false;
+        toggleTerminal();
+        return true;
     case EarlyAction::none:
         return false;
     }

@@ -62,8 +62,8 @@ TEST(WindowStateEarlyEvents, TheBackAndForwardButtonsActOnTheirOwnWindowOnly)
     EXPECT_TRUE(window.handleEarlyEvent(earlyMousePress(Qt::ForwardButton), &platformWindow));
     EXPECT_EQ(pane->url(), tree.path(QStringLiteral("B")));
     EXPECT_FALSE(window.handleEarlyEvent(earlyMousePress(Qt::MiddleButton), &platformWindow));
-    // The terminal keys pass on until the terminal panel exists.
-    EXPECT_FALSE(window.handleEarlyEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier), &platformWindow));
+    EXPECT_FALSE(window.handleEarlyEvent(QKeyEvent(QEvent::KeyPress, Qt::Key_J, Qt::ControlModifier), &otherWindow));
+    EXPECT_FALSE(window.activeTab()->showTerminal());
 }
 
 } // namespace
