@@ -95,6 +95,8 @@ std::expected<void, Error> FileOperations::moveItem(const Move& move)
             moved = std::unexpected(FileSystem::moveError(copied.error().code, from, to));
         else if (auto removed = FileSystem::removeItem(from); !removed)
             moved = std::unexpected(FileSystem::moveError(removed.error().code, from, to));
+        else
+            moved = {};
     }
     if (!moved) {
         if (intoTrash)

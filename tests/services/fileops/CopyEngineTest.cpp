@@ -46,9 +46,15 @@ QStringList listingOf(const QString& root)
             const struct stat info = statOf(path);
             QString line = prefix + name + QStringLiteral(" mode=") + QString::number(info.st_mode, 8);
             if (S_ISLNK(info.st_mode))
-                line += QStringLiteral(" -> ") + QFile::symLinkTarget(path);
+            {
+                char target[4096] = {};
+                const ssize_t length = ::readlink(Paths::encoded(path).constData(), target, sizeof target - 1);
+                line += QStringLiteral(" -> ") + QString::fromUtf8(target, std::max<ssize_t>(length, 0));
+            }
+            else if (S_ISREG(info.st_mode) && info.st_size > (1 << 20))
+                line += QStringLiteral(" size=") + QString::number(info.st_size);
             else if (S_ISREG(info.st_mode))
-                line += QStringLiteral(" = ") + QString::fromLatin1(contentOf(path).toHex().left(64));
+                line += QStringLiteral(" = ") + QString::fromLatin1(contentOf(path).toHex());
             lines << line;
             if (S_ISDIR(info.st_mode))
                 walk(path, prefix + name + u'/');

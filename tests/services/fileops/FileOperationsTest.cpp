@@ -91,7 +91,10 @@ TEST(FileOperationsNames, firstFreeNameOfTheWantedShape)
         {"untitled folder", false, {"Untitled Folder/"}, "untitled folder"},
     };
     for (const auto& item : cases) {
-        TempTree tree(item.present.join(u'\n'));
+        QStringList lines;
+        for (const QString& name : item.present)
+            lines << u'"' + name + u'"';
+        TempTree tree(lines.join(u'\n'));
         const QString wanted = tree.path(QString::fromUtf8(item.wanted));
         EXPECT_EQ(FileOperations::uniqueURL(wanted, item.copySuffix), tree.path(QString::fromUtf8(item.result)))
             << item.wanted << " " << item.present.join(u',').toStdString();
@@ -191,7 +194,7 @@ TEST_F(FileOperationsTest, withoutAnUndoManagerNothingIsRegisteredAndToastsOffer
 
 TEST_F(FileOperationsTest, undoingACreationTrashesQuietlyAndRedoBringsTheSameItemBack)
 {
-    TempTree tree(QStringLiteral("untitled folder/inside.txt = x"));
+    TempTree tree(QStringLiteral("\"untitled folder/inside.txt\" = x"));
     const QString created = tree.path(QStringLiteral("untitled folder"));
     ops().registerCreated({created}, QStringLiteral("New Folder"), &undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("New Folder"));
@@ -399,6 +402,7 @@ TEST_F(FileOperationsTest, movesAcrossVolumesCopyThenRemove)
               QList<QString>{destination});
     EXPECT_FALSE(isThere(tree.path(QStringLiteral("folder"))));
     EXPECT_EQ(readAll(destination + QStringLiteral("/sub/b.txt")), "b");
+    EXPECT_EQ(errors, QStringList());
     undo.undo();
     EXPECT_EQ(readAll(tree.path(QStringLiteral("folder/sub/b.txt"))), "b");
     EXPECT_FALSE(isThere(destination));
