@@ -80,10 +80,13 @@ QString copyDestination()
     return dir.path() + QStringLiteral("/copy");
 }
 
+// Removes the last copy and writes back what is pending, so that no run pays
+// for the write-back of the data made before it.
 void removeCopy()
 {
     if (FileSystem::exists(copyDestination()))
         (void)FileSystem::removeItem(copyDestination());
+    ::sync();
 }
 
 void copyWithCopyEngine(benchmark::State& state, const QString& source)

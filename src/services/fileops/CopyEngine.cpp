@@ -23,7 +23,7 @@ namespace CopyEngine {
 namespace {
 
 // Bytes per step of an in-kernel or buffered copy: one progress report each.
-constexpr size_t copyChunkBytes = size_t(8) << 20;
+constexpr size_t copyChunkBytes = size_t(32) << 20;
 constexpr size_t bufferBytes = size_t(1) << 20;
 
 // Closes a descriptor on every way out.
