@@ -1,6 +1,9 @@
 // The shared main of the benchmark programs: an application object, and the
 // program's own files kept in a temporary folder, away from the user's home.
 #include <QCoreApplication>
+#ifdef TOLLIN_BENCH_GUI
+#include <QApplication>
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -11,7 +14,14 @@ int main(int argc, char** argv)
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));
     qputenv("XDG_CACHE_HOME", QFile::encodeName(home.path() + QStringLiteral("/cache")));
+#ifdef TOLLIN_BENCH_GUI
+    // Views are drawn on the offscreen platform unless a display is chosen.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+#else
     QCoreApplication application(argc, argv);
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -4,6 +4,8 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <map>
+
 #include <fcntl.h>
 #include <malloc.h>
 #include <memory>
@@ -22,6 +24,20 @@ QString benchFolder(const std::function<void(const QString&)>& make)
     if (!given.isEmpty())
         return QDir::cleanPath(given);
     static std::unique_ptr<QTemporaryDir> dir;
+    if (!dir) {
+        dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tollin-bench-XXXXXX"));
+        make(dir->path());
+    }
+    return dir->path();
+}
+
+QString benchFolder(const QString& key, const std::function<void(const QString&)>& make)
+{
+    const QString given = qEnvironmentVariable("TOLLIN_BENCH_DIR");
+    if (!given.isEmpty())
+        return QDir::cleanPath(given);
+    static std::map<QString, std::unique_ptr<QTemporaryDir>> dirs;
+    std::unique_ptr<QTemporaryDir>& dir = dirs[key];
     if (!dir) {
         dir = std::make_unique<QTemporaryDir>(QDir::tempPath() + QStringLiteral("/tollin-bench-XXXXXX"));
         make(dir->path());

@@ -10,6 +10,9 @@ namespace BenchSupport {
 // The folder named by TOLLIN_BENCH_DIR, or else a temporary folder that
 // `make` fills once and that is removed when the program ends.
 QString benchFolder(const std::function<void(const QString&)>& make);
+// The same for programs that need several generated folders: one temporary
+// folder per `key`, filled once by `make`.
+QString benchFolder(const QString& key, const std::function<void(const QString&)>& make);
 
 // Runs an external command with its standard output discarded; returns false
 // when it could not be started or failed.

@@ -1,6 +1,6 @@
-// Arranging a pane's items: 100,000 entries sorted by name, and grouped by
-// date with headings; and a pane loading a folder of that size end to end
-// (read, arrange, publish) beside the bare read.
+// Arranging a pane's items: 100,000 and 1,000,000 entries sorted by name,
+// and grouped by date with headings; and a pane loading a folder of that size
+// end to end (read, arrange, publish) beside the bare read.
 #include "BenchSupport.h"
 
 #include "model/Arrangement.h"
@@ -19,9 +19,7 @@
 
 namespace {
 
-constexpr int itemCount = 100'000;
-
-QList<FileItem> syntheticItems()
+QList<FileItem> syntheticItems(int itemCount)
 {
     static const char* words[] = {"report", "Invoice", "photo", "draft", "notes", "Budget", "scan", "IMG_", "résumé", "data"};
     static const char* extensions[] = {".txt", ".jpg", ".pdf", ".md", ".png", ".docx", ""};
@@ -46,7 +44,7 @@ QList<FileItem> syntheticItems()
 
 void BM_ArrangeByName(benchmark::State& state)
 {
-    const QList<FileItem> items = syntheticItems();
+    const QList<FileItem> items = syntheticItems(int(state.range(0)));
     Arrangement arrangement;
     for (auto _ : state)
         benchmark::DoNotOptimize(arrangement.shown(arrangement.arranged(items), QDateTime::currentDateTimeUtc()));
@@ -54,14 +52,14 @@ void BM_ArrangeByName(benchmark::State& state)
 
 void BM_ArrangeByDateWithGroups(benchmark::State& state)
 {
-    const QList<FileItem> items = syntheticItems();
+    const QList<FileItem> items = syntheticItems(int(state.range(0)));
     Arrangement arrangement;
     arrangement.groupByDate = true;
     for (auto _ : state)
         benchmark::DoNotOptimize(arrangement.shown(arrangement.arranged(items), QDateTime::currentDateTimeUtc()));
 }
 
-void makeFolder(const QString& root)
+void makeFolder(const QString& root, int itemCount)
 {
     for (int i = 0; i < itemCount; ++i) {
         const QByteArray path = QFile::encodeName(root) + "/file-" + QByteArray::number(i) + (i % 3 ? ".txt" : ".jpg");
@@ -71,16 +69,22 @@ void makeFolder(const QString& root)
     }
 }
 
+QString benchFolder(const benchmark::State& state)
+{
+    const int count = int(state.range(0));
+    return BenchSupport::benchFolder(QString::number(count), [count](const QString& root) { makeFolder(root, count); });
+}
+
 void BM_BareRead(benchmark::State& state)
 {
-    const QString folder = BenchSupport::benchFolder(makeFolder);
+    const QString folder = benchFolder(state);
     for (auto _ : state)
         benchmark::DoNotOptimize(DirectoryLoader::read(folder, false));
 }
 
 void BM_PaneLoad(benchmark::State& state)
 {
-    const QString folder = BenchSupport::benchFolder(makeFolder);
+    const QString folder = benchFolder(state);
     for (auto _ : state) {
         PaneState pane(folder);
         while (pane.isLoading())
@@ -91,7 +95,7 @@ void BM_PaneLoad(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ArrangeByName)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ArrangeByDateWithGroups)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_BareRead)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_PaneLoad)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArrangeByName)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ArrangeByDateWithGroups)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_BareRead)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaneLoad)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,4 +1,5 @@
-// Reading one large folder: DirectoryLoader against `find -printf` (readdir + lstat).
+// Reading one large folder (100,000 and 1,000,000 entries): DirectoryLoader
+// against `find -printf` (readdir + lstat), and the heap its entries hold.
 #include "BenchSupport.h"
 
 #include "services/DirectoryLoader.h"
@@ -11,9 +12,7 @@
 
 namespace {
 
-constexpr int fileCount = 100'000;
-
-void makeFolder(const QString& root)
+void makeFolder(const QString& root, int fileCount)
 {
     static const char* extensions[] = {".txt", ".jpg", ".png", ".md", ".cpp", ".json", ".pdf", ".zip", "", ".log"};
     for (int i = 0; i < fileCount; ++i) {
@@ -27,14 +26,15 @@ void makeFolder(const QString& root)
     }
 }
 
-QString folder()
+QString folder(const benchmark::State& state)
 {
-    return BenchSupport::benchFolder(makeFolder);
+    const int count = int(state.range(0));
+    return BenchSupport::benchFolder(QString::number(count), [count](const QString& root) { makeFolder(root, count); });
 }
 
 void BM_DirectoryLoader(benchmark::State& state)
 {
-    const QString path = folder();
+    const QString path = folder(state);
     DirectoryLoader::read(path, false); // warm the caches
     qint64 count = 0;
     for (auto _ : state) {
@@ -47,7 +47,7 @@ void BM_DirectoryLoader(benchmark::State& state)
 
 void BM_FindPrintf(benchmark::State& state)
 {
-    const QString path = folder();
+    const QString path = folder(state);
     if (!BenchSupport::haveProgram(QStringLiteral("find"))) {
         state.SkipWithError("find is not installed");
         return;
@@ -60,20 +60,23 @@ void BM_FindPrintf(benchmark::State& state)
 
 void BM_EntriesInMemory(benchmark::State& state)
 {
-    const QString path = folder();
+    const QString path = folder(state);
     double megabytes = 0;
+    double perEntry = 0;
     for (auto _ : state) {
         const qint64 before = BenchSupport::heapBytes();
         auto entries = DirectoryLoader::read(path, false);
         const qint64 after = BenchSupport::heapBytes();
         megabytes = double(after - before) / (1024.0 * 1024.0);
+        perEntry = entries && !entries->isEmpty() ? double(after - before) / double(entries->size()) : 0;
         benchmark::DoNotOptimize(entries);
     }
     state.counters["MB"] = megabytes;
+    state.counters["bytes/entry"] = perEntry;
 }
 
 } // namespace
 
-BENCHMARK(BM_DirectoryLoader)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_FindPrintf)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_EntriesInMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DirectoryLoader)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FindPrintf)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_EntriesInMemory)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->Iterations(3);

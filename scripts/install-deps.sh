@@ -16,6 +16,8 @@ packages=(
   libexiv2-dev libavformat-dev qt6-pdf-dev libfreetype-dev qt6-image-formats-plugins
   # note pages: Markdown, the web view, math
   libcmark-gfm-dev libcmark-gfm-extensions-dev qt6-webengine-dev libjs-katex fonts-katex
+  # the terminal: the screen model of the terminal view
+  libvterm-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev googletest libbenchmark-dev
   # tools the program and its tests run

@@ -1,4 +1,6 @@
 #include "app/ScaffoldWindow.h"
+#include "model/Dialogs.h"
+#include "services/properties/FileProperties.h"
 #include "services/themes/ThemeStore.h"
 
 #include <QApplication>
@@ -11,6 +13,11 @@ int main(int argc, char** argv)
 
     // Themes load and the chosen one applies before the first window is built.
     ThemeStore::shared();
+
+    // Failed property edits show in the front window's message dialog.
+    FileProperties::setFailureDialog([](const QString& title, const QString& message, const QString& symbol) {
+        Dialogs::tell(title, message, symbol);
+    });
 
     ScaffoldWindow window;
     window.show();

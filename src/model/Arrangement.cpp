@@ -5,26 +5,71 @@
 #include "support/DateGroup.h"
 #include "support/FuzzyMatch.h"
 #include "support/NameOrder.h"
+#include "support/ParallelLoop.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <numeric>
 #include <vector>
 
 namespace {
 
-// Takes the items in `order`, folders ahead of the other items, each part keeping its order.
-QList<FileItem> foldersFirst(const QList<FileItem>& items, const std::vector<qsizetype>& order)
+// Items (or merge output) handled by one iteration of a parallel step.
+constexpr size_t arrangeBatch = 4096;
+
+QThreadPool& arrangePool()
 {
-    QList<FileItem> result;
-    result.reserve(items.size());
+    static QThreadPool* pool = ParallelLoop::makePool(QStringLiteral("Arrangement sorters"));
+    return *pool;
+}
+
+// Runs body(first, end) over [0, count) in batches, on several threads when
+// `parallel`, else on the calling thread in one piece.
+void forEachArrangeBatch(size_t count, bool parallel, const std::function<void(size_t, size_t)>& body)
+{
+    if (!parallel || count <= arrangeBatch) {
+        body(0, count);
+        return;
+    }
+    ParallelLoop::perform(arrangePool(), (count + arrangeBatch - 1) / arrangeBatch, [&](size_t batch) {
+        const size_t first = batch * arrangeBatch;
+        body(first, std::min(count, first + arrangeBatch));
+    });
+}
+
+// The items in `order`, copied on several threads when `parallel`.
+QList<FileItem> gathered(const QList<FileItem>& items, const std::vector<qsizetype>& order, bool parallel)
+{
+    if (!parallel) {
+        QList<FileItem> result;
+        result.reserve(qsizetype(order.size()));
+        for (qsizetype index : order)
+            result.append(items.at(index));
+        return result;
+    }
+    QList<FileItem> result(qsizetype(order.size()));
+    FileItem* out = result.data();
+    const FileItem* in = items.constData();
+    forEachArrangeBatch(order.size(), true, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            out[i] = in[order[i]];
+    });
+    return result;
+}
+
+// Takes the items in `order`, folders ahead of the other items, each part keeping its order.
+QList<FileItem> foldersFirst(const QList<FileItem>& items, const std::vector<qsizetype>& order, bool parallel)
+{
+    std::vector<qsizetype> placed;
+    placed.reserve(order.size());
     for (qsizetype index : order)
         if (items.at(index).isFolder)
-            result.append(items.at(index));
+            placed.push_back(index);
     for (qsizetype index : order)
         if (!items.at(index).isFolder)
-            result.append(items.at(index));
-    return result;
+            placed.push_back(index);
+    return gathered(items, placed, parallel);
 }
 
 std::vector<qsizetype> identityOrder(qsizetype count)
@@ -34,13 +79,14 @@ std::vector<qsizetype> identityOrder(qsizetype count)
     return order;
 }
 
-// Sort keys of the items' names, computed once per item.
-std::vector<QCollatorSortKey> nameKeys(const QList<FileItem>& items)
+// Collation keys of the items' names, computed once per item.
+std::vector<std::optional<QCollatorSortKey>> nameKeys(const QList<FileItem>& items, bool parallel)
 {
-    std::vector<QCollatorSortKey> keys;
-    keys.reserve(size_t(items.size()));
-    for (const FileItem& item : items)
-        keys.push_back(NameOrder::sortKey(item.name));
+    std::vector<std::optional<QCollatorSortKey>> keys(size_t(items.size()));
+    forEachArrangeBatch(keys.size(), parallel, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            keys[i].emplace(NameOrder::sortKey(items.at(qsizetype(i)).name));
+    });
     return keys;
 }
 
@@ -65,56 +111,136 @@ std::vector<int> kindRanks(const QList<FileItem>& items)
     return ranks;
 }
 
+// The split of a stable merge of a and b at output position `at`: the number
+// of items taken from a (the rest from b), ties going to a as std::merge does.
 template <typename Less>
-void stableSortOrder(std::vector<qsizetype>& order, bool ascending, Less less)
+size_t mergeSplit(const qsizetype* a, size_t aSize, const qsizetype* b, size_t bSize, size_t at, Less& less)
+{
+    size_t low = at > bSize ? at - bSize : 0;
+    size_t high = std::min(at, aSize);
+    while (low < high) {
+        const size_t i = low + (high - low) / 2; // candidate count from a; j = at - i from b
+        const size_t j = at - i;
+        // Too few from a when a[i] goes before b[j - 1].
+        if (j > 0 && !less(b[j - 1], a[i]))
+            low = i + 1;
+        else
+            high = i;
+    }
+    return low;
+}
+
+// A stable sort of `order`: runs sorted on several threads, then merged in
+// rounds, each merge split into independent pieces. The same order as
+// std::stable_sort, which the calling thread uses below the threshold.
+template <typename Less>
+void stableSortOrder(std::vector<qsizetype>& order, bool parallel, Less less)
+{
+    const size_t count = order.size();
+    if (!parallel || count <= 2 * arrangeBatch) {
+        std::stable_sort(order.begin(), order.end(), less);
+        return;
+    }
+    const size_t runs = std::min<size_t>(64, (count + arrangeBatch - 1) / arrangeBatch);
+    std::vector<size_t> bounds(runs + 1);
+    for (size_t r = 0; r <= runs; ++r)
+        bounds[r] = count * r / runs;
+    ParallelLoop::perform(arrangePool(), runs, [&](size_t r) {
+        std::stable_sort(order.begin() + qsizetype(bounds[r]), order.begin() + qsizetype(bounds[r + 1]), less);
+    });
+
+    std::vector<qsizetype> buffer(count);
+    qsizetype* from = order.data();
+    qsizetype* to = buffer.data();
+    for (size_t width = 1; width < runs; width *= 2) {
+        // Each pair of neighbouring runs merges into one, in pieces of about one batch.
+        struct Piece {
+            size_t first, middle, end, outFirst, outEnd;
+        };
+        std::vector<Piece> pieces;
+        for (size_t left = 0; left < runs; left += 2 * width) {
+            const size_t first = bounds[left];
+            const size_t middle = bounds[std::min(runs, left + width)];
+            const size_t end = bounds[std::min(runs, left + 2 * width)];
+            for (size_t out = first; out < end; out += arrangeBatch)
+                pieces.push_back({first, middle, end, out, std::min(end, out + arrangeBatch)});
+        }
+        ParallelLoop::perform(arrangePool(), pieces.size(), [&](size_t p) {
+            const Piece& piece = pieces[p];
+            const qsizetype* a = from + piece.first;
+            const qsizetype* b = from + piece.middle;
+            const size_t aSize = piece.middle - piece.first;
+            const size_t bSize = piece.end - piece.middle;
+            const size_t aFirst = mergeSplit(a, aSize, b, bSize, piece.outFirst - piece.first, less);
+            const size_t aEnd = mergeSplit(a, aSize, b, bSize, piece.outEnd - piece.first, less);
+            const size_t bFirst = piece.outFirst - piece.first - aFirst;
+            const size_t bEnd = piece.outEnd - piece.first - aEnd;
+            std::merge(a + aFirst, a + aEnd, b + bFirst, b + bEnd, to + piece.outFirst, less);
+        });
+        std::swap(from, to);
+    }
+    if (from != order.data())
+        std::copy(from, from + count, order.data());
+}
+
+template <typename Less>
+void stableSortOrder(std::vector<qsizetype>& order, bool ascending, bool parallel, Less less)
 {
     if (ascending)
-        std::stable_sort(order.begin(), order.end(), less);
+        stableSortOrder(order, parallel, less);
     else
-        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return less(b, a); });
+        stableSortOrder(order, parallel, [&](qsizetype a, qsizetype b) { return less(b, a); });
 }
 
 } // namespace
 
-QList<FileItem> Arrangement::sorted(QList<FileItem> items, SortKey key, bool ascending)
+QList<FileItem> Arrangement::sorted(const QList<FileItem>& items, SortKey key, bool ascending, qsizetype parallelFrom)
 {
+    const bool parallel = items.size() >= parallelFrom;
     std::vector<qsizetype> order = identityOrder(items.size());
     switch (key) {
     case SortKey::name: {
-        const auto keys = nameKeys(items);
-        stableSortOrder(order, ascending, [&](qsizetype a, qsizetype b) { return keys[size_t(a)].compare(keys[size_t(b)]) < 0; });
+        const auto keys = nameKeys(items, parallel);
+        stableSortOrder(order, ascending, parallel,
+                        [&](qsizetype a, qsizetype b) { return keys[size_t(a)]->compare(*keys[size_t(b)]) < 0; });
         break;
     }
     case SortKey::kind: {
         const auto ranks = kindRanks(items);
-        stableSortOrder(order, ascending, [&](qsizetype a, qsizetype b) { return ranks[size_t(a)] < ranks[size_t(b)]; });
+        stableSortOrder(order, ascending, parallel, [&](qsizetype a, qsizetype b) { return ranks[size_t(a)] < ranks[size_t(b)]; });
         break;
     }
     case SortKey::modified: {
-        std::vector<qint64> times;
-        times.reserve(size_t(items.size()));
-        for (const FileItem& item : items)
-            times.push_back(item.modified.toMSecsSinceEpoch());
-        stableSortOrder(order, ascending, [&](qsizetype a, qsizetype b) { return times[size_t(a)] < times[size_t(b)]; });
-        break;
-    }
-    case SortKey::size:
-        stableSortOrder(order, ascending, [&](qsizetype a, qsizetype b) {
-            return items.at(a).size.value_or(-1) < items.at(b).size.value_or(-1);
+        std::vector<qint64> times(size_t(items.size()));
+        forEachArrangeBatch(times.size(), parallel, [&](size_t first, size_t end) {
+            for (size_t i = first; i < end; ++i)
+                times[i] = items.at(qsizetype(i)).modified.toMSecsSinceEpoch();
         });
+        stableSortOrder(order, ascending, parallel, [&](qsizetype a, qsizetype b) { return times[size_t(a)] < times[size_t(b)]; });
         break;
     }
-    return foldersFirst(items, order);
+    case SortKey::size: {
+        std::vector<qint64> sizes;
+        sizes.reserve(size_t(items.size()));
+        for (const FileItem& item : items)
+            sizes.push_back(item.size.value_or(-1));
+        stableSortOrder(order, ascending, parallel, [&](qsizetype a, qsizetype b) { return sizes[size_t(a)] < sizes[size_t(b)]; });
+        break;
+    }
+    }
+    return foldersFirst(items, order, parallel);
 }
 
-QList<FileItem> Arrangement::sorted(QList<FileItem> items, const PropertySortValues& values, bool ascending)
+QList<FileItem> Arrangement::sorted(const QList<FileItem>& items, const PropertySortValues& values, bool ascending,
+                                    qsizetype parallelFrom)
 {
+    const bool parallel = items.size() >= parallelFrom;
     std::vector<qsizetype> order = identityOrder(items.size());
-    const auto names = nameKeys(items);
-    const auto byName = [&](qsizetype a, qsizetype b) { return names[size_t(a)].compare(names[size_t(b)]) < 0; };
+    const auto names = nameKeys(items, parallel);
+    const auto byName = [&](qsizetype a, qsizetype b) { return names[size_t(a)]->compare(*names[size_t(b)]) < 0; };
     if (values.isEmpty()) {
-        std::stable_sort(order.begin(), order.end(), byName);
-        return foldersFirst(items, order);
+        stableSortOrder(order, parallel, byName);
+        return foldersFirst(items, order, parallel);
     }
 
     // A total order (has a value, number before text, the value, then the
@@ -127,22 +253,24 @@ QList<FileItem> Arrangement::sorted(QList<FileItem> items, const PropertySortVal
         std::optional<QCollatorSortKey> collation;
     };
     std::vector<Key> keys(size_t(items.size()));
-    for (qsizetype i = 0; i < items.size(); ++i) {
-        const auto found = values.constFind(items.at(i).url);
-        if (found == values.constEnd())
-            continue;
-        Key& key = keys[size_t(i)];
-        key.hasValue = true;
-        if (found->isNumber() && !std::isnan(found->numberValue())) {
-            key.isNumber = true;
-            key.number = found->numberValue();
-        } else {
-            key.text = found->isNumber() ? QStringLiteral("nan") : found->textValue();
-            key.collation = NameOrder::sortKey(key.text);
+    forEachArrangeBatch(keys.size(), parallel, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) {
+            const auto found = values.constFind(items.at(qsizetype(i)).url);
+            if (found == values.constEnd())
+                continue;
+            Key& key = keys[i];
+            key.hasValue = true;
+            if (found->isNumber() && !std::isnan(found->numberValue())) {
+                key.isNumber = true;
+                key.number = found->numberValue();
+            } else {
+                key.text = found->isNumber() ? QStringLiteral("nan") : found->textValue();
+                key.collation = NameOrder::sortKey(key.text);
+            }
         }
-    }
+    });
 
-    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+    stableSortOrder(order, parallel, [&](qsizetype a, qsizetype b) {
         const Key& ka = keys[size_t(a)];
         const Key& kb = keys[size_t(b)];
         if (ka.hasValue != kb.hasValue)
@@ -163,7 +291,20 @@ QList<FileItem> Arrangement::sorted(QList<FileItem> items, const PropertySortVal
             return byName(a, b);
         return ascending ? collated < 0 : collated > 0;
     });
-    return foldersFirst(items, order);
+    return foldersFirst(items, order, parallel);
+}
+
+QList<FileItem> Arrangement::newestFirst(const QList<FileItem>& items, qsizetype parallelFrom)
+{
+    const bool parallel = items.size() >= parallelFrom;
+    std::vector<qint64> times(size_t(items.size()));
+    forEachArrangeBatch(times.size(), parallel, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            times[i] = items.at(qsizetype(i)).modified.toMSecsSinceEpoch();
+    });
+    std::vector<qsizetype> order = identityOrder(items.size());
+    stableSortOrder(order, parallel, [&](qsizetype a, qsizetype b) { return times[size_t(a)] > times[size_t(b)]; });
+    return gathered(items, order, parallel);
 }
 
 bool Arrangement::operator==(const Arrangement& other) const
@@ -192,20 +333,8 @@ QList<FileItem> Arrangement::arranged(const QList<FileItem>& items) const
 {
     if (keepsOrder)
         return items;
-    if (groupByDate) {
-        // Newest first, folders mixed in.
-        std::vector<qint64> times;
-        times.reserve(size_t(items.size()));
-        for (const FileItem& item : items)
-            times.push_back(item.modified.toMSecsSinceEpoch());
-        std::vector<qsizetype> order = identityOrder(items.size());
-        std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return times[size_t(a)] > times[size_t(b)]; });
-        QList<FileItem> result;
-        result.reserve(items.size());
-        for (qsizetype index : order)
-            result.append(items.at(index));
-        return result;
-    }
+    if (groupByDate)
+        return newestFirst(items);
     if (property)
         return sorted(items, *property, ascending);
     return sorted(items, key, ascending);

@@ -51,9 +51,18 @@ struct Arrangement {
     // Filters a sorted list and builds its positions and headings.
     Shown shown(const QList<FileItem>& sortedItems, const QDateTime& now) const;
 
-    // Stable sorts with folders ahead of the other items.
-    static QList<FileItem> sorted(QList<FileItem> items, SortKey key, bool ascending);
-    static QList<FileItem> sorted(QList<FileItem> items, const PropertySortValues& values, bool ascending);
+    // Lists of this many items or more are sorted on several threads, in
+    // exactly the order one thread gives.
+    static constexpr qsizetype parallelThreshold = 8192;
+
+    // Stable sorts with folders ahead of the other items. `parallelFrom`
+    // moves the threshold (tests compare both ways on one list).
+    static QList<FileItem> sorted(const QList<FileItem>& items, SortKey key, bool ascending,
+                                  qsizetype parallelFrom = parallelThreshold);
+    static QList<FileItem> sorted(const QList<FileItem>& items, const PropertySortValues& values, bool ascending,
+                                  qsizetype parallelFrom = parallelThreshold);
+    // Newest first, folders mixed in, as a list grouped by date shows them.
+    static QList<FileItem> newestFirst(const QList<FileItem>& items, qsizetype parallelFrom = parallelThreshold);
     // The date-group headings of a list, from `now` in the current calendar.
     static Headings headings(const QList<FileItem>& items, const QDateTime& now);
     // The row of each url; a url listed twice keeps its first row.

@@ -1,6 +1,7 @@
 #include "model/TabState.h"
 
 #include "model/PaneState.h"
+#include "services/terminal/TerminalSession.h"
 #include "support/ObservedField.h"
 
 #include <algorithm>
@@ -63,6 +64,58 @@ void TabState::setRowSplit(int column, double split)
     QList<double> splits = m_rowSplits;
     splits[column] = split;
     setRowSplits(splits);
+}
+
+void TabState::setTerminals(const QList<Terminal>& terminals)
+{
+    assignAndNotify(m_terminals, terminals, this, &TabState::terminalsChanged);
+}
+
+TabState::Terminal TabState::terminal() const
+{
+    if (m_terminals.isEmpty())
+        return nullptr;
+    if (m_selectedTerminalID) {
+        for (const Terminal& session : m_terminals) {
+            if (session->id() == *m_selectedTerminalID)
+                return session;
+        }
+    }
+    return m_terminals.last();
+}
+
+void TabState::addTerminal(const Terminal& session)
+{
+    if (!session)
+        return;
+    QList<Terminal> terminals = m_terminals;
+    terminals.append(session);
+    setTerminals(terminals);
+    setSelectedTerminalID(session->id());
+}
+
+void TabState::removeTerminal(const TerminalSession& session)
+{
+    const auto it = std::find_if(m_terminals.cbegin(), m_terminals.cend(),
+                                 [&](const Terminal& each) { return each.get() == &session; });
+    if (it == m_terminals.cend())
+        return;
+    const qsizetype index = it - m_terminals.cbegin();
+    const QUuid removedID = session.id();
+    // The tab's reference may be the last: the session stays alive until the
+    // end of this call.
+    const Terminal keep = *it;
+    QList<Terminal> terminals = m_terminals;
+    terminals.removeAt(index);
+    setTerminals(terminals);
+    if (m_selectedTerminalID == removedID) {
+        if (m_terminals.isEmpty())
+            setSelectedTerminalID(std::nullopt);
+        else
+            setSelectedTerminalID(m_terminals[std::min(index, m_terminals.size() - 1)]->id());
+    }
+    if (m_terminals.isEmpty())
+        setShowTerminal(false);
 }
 
 void TabState::setSelectedTerminalID(const std::optional<QUuid>& id)

@@ -10,6 +10,7 @@
 #include <optional>
 
 class PaneState;
+class TerminalSession;
 
 // The model of one tab: a grid of one to four panes (at most two columns of
 // at most two panes), the active pane and the panes active before it, the
@@ -24,6 +25,7 @@ class TabState : public QObject {
 public:
     using Pane = std::shared_ptr<PaneState>;
     using Column = QList<Pane>;
+    using Terminal = std::shared_ptr<TerminalSession>;
 
     // A tab with one pane on `url`, which starts loading.
     explicit TabState(const QString& url, QObject* parent = nullptr);
@@ -41,6 +43,16 @@ public:
     void setRowSplits(const QList<double>& splits);
     void setRowSplit(int column, double split);
 
+    // The tab's terminal sessions in the order they were added.
+    const QList<Terminal>& terminals() const { return m_terminals; }
+    void setTerminals(const QList<Terminal>& terminals);
+    // The session whose id is `selectedTerminalID`, else the last; null without sessions.
+    Terminal terminal() const;
+    // Appends the session and selects it.
+    void addTerminal(const Terminal& session);
+    // Removes the session (by identity), selects the one that takes its place
+    // (or the new last), and hides the terminal panel when none is left.
+    void removeTerminal(const TerminalSession& session);
     const std::optional<QUuid>& selectedTerminalID() const { return m_selectedTerminalID; }
     void setSelectedTerminalID(const std::optional<QUuid>& id);
     bool showTerminal() const { return m_showTerminal; }
@@ -72,6 +84,7 @@ signals:
     void activePaneIDChanged();
     void columnSplitChanged();
     void rowSplitsChanged();
+    void terminalsChanged();
     void selectedTerminalIDChanged();
     void showTerminalChanged();
 
@@ -91,6 +104,7 @@ private:
     QList<QUuid> m_recent;   // panes active before, the one left most recently first
     double m_columnSplit = 0.5;
     QList<double> m_rowSplits{0.5, 0.5};
+    QList<Terminal> m_terminals;
     std::optional<QUuid> m_selectedTerminalID;
     bool m_showTerminal = false;
 };

@@ -256,6 +256,7 @@ void WindowState::closeTab(const std::optional<QUuid>& id)
 
     URLs closed = m_closedTabURLs;
     closed.append((*it)->activePane()->url());
+    endTerminals(**it);
 
     QList<Tab> tabs = m_tabs;
     tabs.removeAt(index);

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class TerminalSession;
 class UndoManager;
 struct DialogRequest;
 
@@ -54,6 +55,16 @@ public:
     // Selects the tab `offset` places away, wrapping around.
     void selectTab(int offset);
     void moveTab(const QUuid& dragged, const QUuid& target);
+
+    // Terminals of the active tab
+    // Shows or hides the terminal panel; starts a session when there is none to show.
+    void toggleTerminal();
+    // Starts a session in the active pane's folder, shows it and focuses it.
+    void newTerminal();
+    // Ends a session of the active tab without running its exit action.
+    void closeTerminal(TerminalSession& session);
+    // On a later turn: focuses the view of the active tab's selected session, when it is in a window.
+    void focusTerminal();
 
     // Preview and sidebar
     bool showPreview() const { return m_showPreview; }
@@ -169,6 +180,8 @@ private:
     void changeTabs(const QList<Tab>& tabs, const QUuid& selected, std::optional<bool> showPreview = {});
     void setClosedTabURLs(const URLs& urls);
     void requestListFocus();
+    // Ends every shell of the tab without running the sessions' exit actions.
+    static void endTerminals(const TabState& tab);
     qsizetype selectedIndex() const;
     // Follows every tab, grid and pane folder that `session()` reads.
     void watchSession();

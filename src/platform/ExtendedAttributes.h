@@ -4,10 +4,10 @@
 #include <QString>
 #include <optional>
 
-// Extended attributes of a file itself (a symbolic link's own, never its
-// target's). Attribute names are given as the design names them
+// Extended attributes. Attribute names are given as the design names them
 // ("com.apple.metadata:_kMDItemUserTags") and kept in Linux's "user."
-// namespace.
+// namespace. `read` looks at a symbolic link itself (never its target); the
+// `…FollowingLinks` calls act on what a link leads to.
 namespace ExtendedAttributes {
 
 // The Linux name of an attribute: "user." followed by `name`.
@@ -16,5 +16,14 @@ QByteArray systemName(const QString& name);
 // The attribute's value; nothing when it is absent, empty, unreadable or
 // changed while it was read.
 std::optional<QByteArray> read(const QString& path, const QString& name);
+
+// As `read`, for the file a symbolic link leads to.
+std::optional<QByteArray> readFollowingLinks(const QString& path, const QString& name);
+
+// Creates or replaces the attribute of the file a link leads to. 0, or the errno of the failure.
+int writeFollowingLinks(const QString& path, const QString& name, const QByteArray& value);
+
+// Removes the attribute of the file a link leads to. 0, or the errno of the failure.
+int removeFollowingLinks(const QString& path, const QString& name);
 
 } // namespace ExtendedAttributes

@@ -1,5 +1,6 @@
 #include "platform/FolderEntries.h"
 
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -50,5 +51,39 @@ bool FolderEntries::resolveType()
         return false;
     m_entry.type = (unsigned char)IFTODT(m_status.st_mode);
     m_entry.status = &m_status;
+    return true;
+}
+
+FolderEntries::Status FolderEntries::Status::from(const struct stat& info)
+{
+    Status status;
+    status.mode = info.st_mode;
+    status.size = int64_t(info.st_size);
+    status.modifiedSeconds = int64_t(info.st_mtim.tv_sec);
+    status.modifiedNanoseconds = uint32_t(info.st_mtim.tv_nsec);
+    return status;
+}
+
+bool FolderEntries::status(int folderFd, const char* name, Status& status)
+{
+    // A kernel or sandbox without statx answers ENOSYS once; fstatat serves from then on.
+    static std::atomic<bool> statxMissing{false};
+    if (!statxMissing.load(std::memory_order_relaxed)) {
+        struct statx info {};
+        if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME, &info) == 0) {
+            status.mode = mode_t(info.stx_mode);
+            status.size = int64_t(info.stx_size);
+            status.modifiedSeconds = int64_t(info.stx_mtime.tv_sec);
+            status.modifiedNanoseconds = info.stx_mtime.tv_nsec;
+            return true;
+        }
+        if (errno != ENOSYS)
+            return false;
+        statxMissing.store(true, std::memory_order_relaxed);
+    }
+    struct stat info {};
+    if (::fstatat(folderFd, name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        return false;
+    status = Status::from(info);
     return true;
 }

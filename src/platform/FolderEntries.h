@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <string_view>
 
@@ -55,6 +56,23 @@ public:
     // The next entry, or null at the end of the folder or after a failed
     // read (error() tells which). The entry stays valid until the next call.
     const Entry* next();
+
+    // What a folder listing needs of an entry: its type and permission bits,
+    // size and modification time, without following a symbolic link.
+    struct Status {
+        mode_t mode = 0;
+        int64_t size = 0;
+        int64_t modifiedSeconds = 0;
+        uint32_t modifiedNanoseconds = 0;
+
+        static Status from(const struct stat& info);
+    };
+
+    // The status of the entry `name` of the folder open as `folderFd`, from
+    // statx asking only for the fields above (fstatat where statx is
+    // missing). False when the entry cannot be looked up (vanished, say).
+    // Any thread, also several at once on one folder.
+    static bool status(int folderFd, const char* name, Status& status);
 
 private:
     bool refill();

@@ -14,16 +14,17 @@ struct FileItem {
     enum class CloudState : quint8 { cloudOnly, downloading, uploading, downloaded };
 
     QString url;
-    QString destination;      // where a link leads (fully resolved), else `url`
+    QString destination;      // where a link leads (fully resolved), else `url` (sharing its text)
     QString name;
     bool isFolder = false;    // is or leads to a folder
     bool isPackage = false;   // never true here: Linux has no bundles
     bool isHidden = false;
+    // Beside the flags, so that the small fields share one word (a large folder holds a million entries).
+    FileCategory category = FileCategory::other;
+    std::optional<CloudState> cloud;     // never set: no cloud stores here
     std::optional<qint64> size;  // absent for folders, links to folders and broken links
     QDateTime modified;       // Dates::distantPast() when unknown
     QString kind;
-    FileCategory category = FileCategory::other;
-    std::optional<CloudState> cloud;     // never set: no cloud stores here
     std::optional<QString> brokenTarget; // the missing target of a broken symbolic link
 
     FileItem();

@@ -2,9 +2,14 @@
 
 #include "platform/FolderEntries.h"
 #include "support/Dates.h"
+#include "support/ParallelLoop.h"
 #include "support/Paths.h"
 
 #include <QHash>
+
+#include <cstring>
+#include <mutex>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -13,49 +18,86 @@ namespace FastDirectoryReader {
 
 namespace {
 
+// Entries looked up and built by one iteration of a parallel read.
+constexpr size_t entriesPerBatch = 1024;
+
+QThreadPool& readerPool()
+{
+    static QThreadPool* pool = ParallelLoop::makePool(QStringLiteral("Folder readers"));
+    return *pool;
+}
+
 struct ExtensionInfo {
     QString kind;
     FileCategory category;
 };
 
-} // namespace
+// One name of the listing; its bytes (NUL-terminated) lie in the read's name buffer.
+struct ListedName {
+    size_t offset = 0;
+    quint32 length = 0;
+    qint32 status = -1; // index of the status the listing already looked up, else -1
+    unsigned char type = DT_UNKNOWN;
+};
 
-std::optional<QList<FileItem>> read(const QString& folder, bool showHidden)
+// The kind texts and categories of one read, one per extension, so that every
+// entry of a kind shares one text. Each batch asks here once per extension.
+class ReadKinds {
+public:
+    ExtensionInfo lookup(const QString& extension)
+    {
+        std::lock_guard lock(m_mutex);
+        auto found = m_byExtension.constFind(extension);
+        if (found == m_byExtension.constEnd())
+            found = m_byExtension.insert(extension, ExtensionInfo{FileItem::kindText(extension, false),
+                                                                  FileCategory::forExtension(extension, false, false)});
+        return *found;
+    }
+
+private:
+    std::mutex m_mutex;
+    QHash<QString, ExtensionInfo> m_byExtension;
+};
+
+// The folder's path with a trailing "/" and a name, in one exact allocation.
+QString joinedPath(const QString& prefix, const QString& name)
 {
-    if (folder.contains(QLatin1String("/Library/Mobile Documents/")) || folder.contains(QLatin1String("/Library/CloudStorage/")))
-        return std::nullopt;
+    QString path(prefix.size() + name.size(), Qt::Uninitialized);
+    QChar* out = path.data();
+    std::memcpy(out, prefix.constData(), size_t(prefix.size()) * sizeof(QChar));
+    std::memcpy(out + prefix.size(), name.constData(), size_t(name.size()) * sizeof(QChar));
+    return path;
+}
 
-    const QString base = Paths::normalized(folder);
-    FolderEntries reader(Paths::encoded(base).constData());
-    if (!reader.isOpen())
-        return std::nullopt;
-    const int fd = reader.fd();
+struct FolderListing {
+    std::vector<char> names;
+    std::vector<ListedName> listed;
+    std::vector<FolderEntries::Status> statuses;
+};
 
-    // Type lookups happen once per distinct extension and read.
-    QHash<QString, ExtensionInfo> byExtension;
-    const QString folderKind = QStringLiteral("Folder");
-    const QString prefix = base == QLatin1String("/") ? base : base + u'/';
+// Builds the entries of listed[first, end) into `entries`, in listing order.
+void buildEntries(int fd, const QString& prefix, const FolderListing& listing, size_t first, size_t end,
+                  ReadKinds& kinds, QList<FileItem>& entries)
+{
+    static const QString folderKind = QStringLiteral("Folder");
+    QHash<QString, ExtensionInfo> byExtension; // this batch's view of `kinds`, without a lock
+    entries.reserve(qsizetype(end - first));
+    for (size_t index = first; index < end; ++index) {
+        const ListedName& listed = listing.listed[index];
+        const char* rawName = listing.names.data() + listed.offset;
+        const QString name = Paths::decoded(rawName, qsizetype(listed.length));
+        QString path = joinedPath(prefix, name);
 
-    QList<FileItem> entries;
-    while (const FolderEntries::Entry* record = reader.next()) {
-        const char* rawName = record->name.data();
-        const bool hidden = rawName[0] == '.';
-        if (hidden && !showHidden)
-            continue;
-
-        const QString name = Paths::decoded(rawName, qsizetype(record->name.size()));
-        QString path = prefix + name;
-
-        if (record->type == DT_LNK) {
+        if (listed.type == DT_LNK) {
             entries.append(FileItem(path));
             continue;
         }
-        struct stat info {};
-        if (record->status)
-            info = *record->status;
-        else if (::fstatat(fd, rawName, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        FolderEntries::Status info;
+        if (listed.status >= 0)
+            info = listing.statuses[size_t(listed.status)];
+        else if (!FolderEntries::status(fd, rawName, info))
             continue; // vanished or unreadable: left out, as a failed record
-        if (S_ISLNK(info.st_mode)) {
+        if (S_ISLNK(info.mode)) {
             entries.append(FileItem(path));
             continue;
         }
@@ -64,27 +106,82 @@ std::optional<QList<FileItem>> read(const QString& folder, bool showHidden)
         item.url = path;
         item.destination = std::move(path);
         item.name = name;
-        item.isHidden = hidden;
-        item.modified = Dates::fromUnix(info.st_mtim.tv_sec, info.st_mtim.tv_nsec);
-        if (S_ISDIR(info.st_mode)) {
+        item.isHidden = rawName[0] == '.';
+        item.modified = Dates::fromUnix(info.modifiedSeconds, info.modifiedNanoseconds);
+        if (S_ISDIR(info.mode)) {
             item.isFolder = true;
             item.kind = folderKind;
             item.category = FileCategory::folder;
         } else {
-            item.size = qint64(info.st_size);
+            item.size = qint64(info.size);
             const QString extension = Paths::extension(name);
             auto cached = byExtension.constFind(extension);
-            if (cached == byExtension.constEnd()) {
-                cached = byExtension.insert(extension, ExtensionInfo{FileItem::kindText(extension, false),
-                                                                     FileCategory::forExtension(extension, false, false)});
-            }
+            if (cached == byExtension.constEnd())
+                cached = byExtension.insert(extension, kinds.lookup(extension));
             item.kind = cached->kind;
             item.category = cached->category;
         }
     }
+}
+
+} // namespace
+
+std::optional<QList<FileItem>> read(const QString& folder, bool showHidden, qsizetype parallelFrom)
+{
+    if (folder.contains(QLatin1String("/Library/Mobile Documents/")) || folder.contains(QLatin1String("/Library/CloudStorage/")))
+        return std::nullopt;
+
+    const QString base = Paths::normalized(folder);
+    FolderEntries reader(Paths::encoded(base).constData());
+    if (!reader.isOpen())
+        return std::nullopt;
+
+    // One pass over the folder keeps the names (and a status where the file
+    // system left the type unknown); the lookups follow.
+    FolderListing listing;
+    while (const FolderEntries::Entry* record = reader.next()) {
+        if (record->name.front() == '.' && !showHidden)
+            continue;
+        ListedName& listed = listing.listed.emplace_back();
+        listed.offset = listing.names.size();
+        listed.length = quint32(record->name.size());
+        listed.type = record->type;
+        if (record->status) {
+            listed.status = qint32(listing.statuses.size());
+            listing.statuses.push_back(FolderEntries::Status::from(*record->status));
+        }
+        listing.names.insert(listing.names.end(), record->name.data(), record->name.data() + record->name.size() + 1);
+    }
     if (reader.error() != 0)
         return std::nullopt;
-    entries.squeeze(); // a large folder would otherwise hold up to twice its entries' room
+
+    const QString prefix = base == QLatin1String("/") ? base : base + u'/';
+    const size_t count = listing.listed.size();
+    ReadKinds kinds;
+    if (qsizetype(count) < std::max<qsizetype>(parallelFrom, 1)) {
+        QList<FileItem> entries;
+        buildEntries(reader.fd(), prefix, listing, 0, count, kinds, entries);
+        entries.squeeze(); // entries that vanished leave room behind
+        return entries;
+    }
+
+    // Each batch builds its own list; the lists are joined in listing order.
+    const size_t batches = (count + entriesPerBatch - 1) / entriesPerBatch;
+    std::vector<QList<FileItem>> built(batches);
+    ParallelLoop::perform(readerPool(), batches, [&](size_t batch) {
+        const size_t first = batch * entriesPerBatch;
+        buildEntries(reader.fd(), prefix, listing, first, std::min(count, first + entriesPerBatch), kinds, built[batch]);
+    });
+    qsizetype total = 0;
+    for (const QList<FileItem>& part : built)
+        total += part.size();
+    QList<FileItem> entries;
+    entries.reserve(total);
+    for (QList<FileItem>& part : built) {
+        for (FileItem& item : part)
+            entries.append(std::move(item));
+        part = {};
+    }
     return entries;
 }
 

@@ -5,11 +5,19 @@
 #include <QList>
 #include <optional>
 
-// Reads a whole folder in one pass over its descriptor (FolderEntries + fstatat),
-// without building entries one resource query at a time. Declines (returns
-// nothing) for cloud-store folders and whenever the folder cannot be read.
+// Reads a whole folder: lists it once over its descriptor (FolderEntries),
+// then looks up the entries' metadata (statx, only the fields an entry needs)
+// and builds the entries, on several threads for a large folder. Declines
+// (returns nothing) for cloud-store folders and whenever the folder cannot be
+// read. Entries come in the order the folder lists them.
 namespace FastDirectoryReader {
 
-std::optional<QList<FileItem>> read(const QString& folder, bool showHidden);
+// Folders with fewer listed entries than this are read on the calling
+// thread alone, where threads would cost more than they save.
+constexpr qsizetype parallelThreshold = 4096;
+
+// `parallelFrom` moves the threshold (tests compare both ways on one folder).
+std::optional<QList<FileItem>> read(const QString& folder, bool showHidden,
+                                    qsizetype parallelFrom = parallelThreshold);
 
 } // namespace FastDirectoryReader

@@ -80,16 +80,21 @@ bool isSeparator(const Token& token)
     return true;
 }
 
-QString abbreviatedDateFormat(const QLocale& locale)
+bool isYear(const Token& token)
+{
+    return token.isField && token.text[0] == u'y';
+}
+
+QString abbreviatedDateFormat(const QLocale& locale, bool withYear = true)
 {
     QList<Token> tokens = tokenize(locale.dateFormat(QLocale::LongFormat));
     for (qsizetype i = 0; i < tokens.size();) {
-        if (!isWeekday(tokens[i])) {
+        if (!isWeekday(tokens[i]) && (withYear || !isYear(tokens[i]))) {
             ++i;
             continue;
         }
-        // Drop the weekday with the separator that joins it to the date, on
-        // whichever side that is ("dddd, MMMM d" but "y年M月d日dddd").
+        // Drop the weekday (or year) with the separator that joins it to the
+        // date, on whichever side that is ("dddd, MMMM d" but "y年M月d日dddd").
         tokens.remove(i);
         if (i < tokens.size() && isSeparator(tokens[i]) && (i == 0 || !isSeparator(tokens[i - 1]))) {
             tokens.remove(i);
@@ -140,6 +145,20 @@ QString date(const QDateTime& date)
     if (day == today.addDays(-1))
         return QStringLiteral("Yesterday at ") + locale.toString(local.time(), QLocale::ShortFormat);
     return locale.toString(local, abbreviatedDateTimeFormat(locale));
+}
+
+QString dayText(QDate day)
+{
+    const Calendar calendar = Calendar::current();
+    const QDate today = calendar.day(Clock::now());
+    if (day == today)
+        return QStringLiteral("Today");
+    if (day == today.addDays(1))
+        return QStringLiteral("Tomorrow");
+    if (day == today.addDays(-1))
+        return QStringLiteral("Yesterday");
+    const QLocale locale;
+    return locale.toString(day, abbreviatedDateFormat(locale, day.year() != today.year()));
 }
 
 QString duration(double seconds)

@@ -12,6 +12,11 @@ namespace Formatters {
 // Reads the current time (Clock::now()), time zone and locale (QLocale()).
 QString date(const QDateTime& date);
 
+// The text of a calendar day: "Today", "Tomorrow" or "Yesterday", else the
+// locale's day number and abbreviated month, with the year only when it is
+// not the current year. Reads Clock::now(), the time zone and the locale.
+QString dayText(QDate day);
+
 // "m:ss" below an hour, "h:mm:ss" from an hour on, after rounding to whole
 // seconds (halves away from zero). Negative durations count as 0; a value
 // that is not finite or too large for 64 bits gives "--".

@@ -138,6 +138,11 @@ QString decoded(const char* bytes, qsizetype length)
     if (length < 0)
         length = qsizetype(std::strlen(bytes));
     const auto* data = reinterpret_cast<const unsigned char*>(bytes);
+    qsizetype ascii = 0;
+    while (ascii < length && data[ascii] < 0x80)
+        ++ascii;
+    if (ascii == length && length > 0)
+        return QString::fromLatin1(bytes, length);
     QString text;
     text.reserve(length);
     qsizetype i = 0;

@@ -34,6 +34,13 @@ QProcessEnvironment environment(QProcessEnvironment inherited);
 // user's own global and system configuration.
 QStringList filterOverrides(const QByteArray& listing);
 
+// False only when the repository at `root` surely defines no filter driver
+// of its own: its ".git" folder's "config" and "config.worktree" are readable
+// and neither mentions "filter" or "include" in any case. Anything else (a
+// ".git" file, a subfolder, a read error, a large file) answers true, and the
+// drivers are listed by git itself.
+bool localConfigMayDefineFilters(const QString& root);
+
 // Runs `executable` in `root` with the fixed prefix, the repository's own
 // filter drivers switched off, and `arguments`; blocks until git exits (not
 // until everything holding its output pipe has closed it). An absent

@@ -2,6 +2,7 @@
 // its error text.
 #include "services/git/Git.h"
 #include "services/git/GitProcess.h"
+#include "support/Paths.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
@@ -9,6 +10,11 @@
 #include <QSet>
 #include <QThreadPool>
 #include <QtConcurrent>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -141,6 +147,63 @@ QStringList filterOverrides(const QByteArray& listing)
     return arguments;
 }
 
+namespace {
+
+enum class ConfigText : quint8 { absent, clean, suspect };
+
+Git::Result runListed(const QString& executable, const QStringList& prefix, const QStringList& arguments)
+{
+    const GitExecution execution = executeGit(executable, prefix + arguments, true);
+    if (!execution.started)
+        return {-1, execution.error};
+    return {execution.status, QString::fromUtf8(execution.output)};
+}
+
+ConfigText readRepositoryConfig(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? ConfigText::absent : ConfigText::suspect;
+    constexpr qint64 largestRead = 1 << 20;
+    struct stat info {};
+    QByteArray text;
+    bool whole = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= largestRead) {
+        text.resize(qsizetype(info.st_size) + 1); // one byte more tells a file that grew
+        qsizetype done = 0;
+        while (done < text.size()) {
+            const ssize_t got = ::read(fd, text.data() + done, size_t(text.size() - done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                whole = got == 0;
+                break;
+            }
+            done += got;
+        }
+        text.truncate(done);
+    }
+    ::close(fd);
+    if (!whole)
+        return ConfigText::suspect;
+    const QByteArray lower = text.toLower();
+    return lower.contains("filter") || lower.contains("include") ? ConfigText::suspect : ConfigText::clean;
+}
+
+} // namespace
+
+bool localConfigMayDefineFilters(const QString& root)
+{
+    const QByteArray gitFolder = Paths::encoded(root) + "/.git";
+    struct stat info {};
+    if (::lstat(gitFolder.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return true;
+    const ConfigText config = readRepositoryConfig(gitFolder + "/config");
+    if (config != ConfigText::clean)
+        return true;
+    return readRepositoryConfig(gitFolder + "/config.worktree") == ConfigText::suspect;
+}
+
 Git::Result run(const std::optional<QString>& executable, const QStringList& arguments, const QString& root)
 {
     if (!executable)
@@ -150,7 +213,10 @@ Git::Result run(const std::optional<QString>& executable, const QStringList& arg
                        QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false")};
 
     // A repository's own configuration is outside input: its filter drivers
-    // would run programs it names. Listing them runs nothing.
+    // would run programs it names. Listing them runs nothing; a configuration
+    // that cannot hold one spares the listing's process.
+    if (!localConfigMayDefineFilters(root))
+        return runListed(*executable, prefix, arguments);
     const GitExecution listing = executeGit(
         *executable,
         prefix + QStringList{QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
@@ -161,11 +227,7 @@ Git::Result run(const std::optional<QString>& executable, const QStringList& arg
     if (listing.status != 0 && listing.status != 1) // 1: no driver at all
         return {listing.status, QString::fromUtf8(listing.output)};
     prefix += filterOverrides(listing.output);
-
-    const GitExecution execution = executeGit(*executable, prefix + arguments, true);
-    if (!execution.started)
-        return {-1, execution.error};
-    return {execution.status, QString::fromUtf8(execution.output)};
+    return runListed(*executable, prefix, arguments);
 }
 
 } // namespace GitProcess

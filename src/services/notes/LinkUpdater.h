@@ -22,6 +22,11 @@ public:
     // does nothing at all.
     void filesMoved(const QList<Moved>& moves, UndoManager* undo);
 
+    // The path from the folder `from` to `to`, both absolute: ".." for every
+    // component of `from` past the components the two share, then the rest of
+    // `to`, joined by "/"; empty when the two are the same.
+    static QString relativePath(const QString& from, const QString& to);
+
 private:
     LinkUpdater() = default;
 };

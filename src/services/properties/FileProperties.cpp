@@ -1,21 +1,204 @@
 #include "services/properties/FileProperties.h"
 
+#include "platform/AppPaths.h"
+#include "support/JsonFile.h"
+#include "support/Paths.h"
+
+#include <QJsonDocument>
+#include <QPointer>
+#include <QSet>
+#include <QtConcurrent>
+
 FileProperties& FileProperties::shared()
 {
-    static FileProperties* properties = new FileProperties;
+    static FileProperties* properties = new FileProperties(AppPaths::dataFile(QStringLiteral("columns.json")));
     return *properties;
 }
 
-PropertyType FileProperties::type(const QString& key, const QString& folder, const QList<FileItem>& items) const
+FileProperties::FileProperties(QString columnsFile, QObject* parent)
+    : QObject(parent)
+    , m_columnsFile(std::move(columnsFile))
 {
-    Q_UNUSED(key);
-    Q_UNUSED(folder);
-    Q_UNUSED(items);
-    return PropertyType::text;
+    readColumnsFile();
+}
+
+QString FileProperties::folderKey(const QString& folder)
+{
+    return Paths::normalized(folder);
+}
+
+// MARK: - Folder settings
+
+void FileProperties::readColumnsFile()
+{
+    // A file that cannot be read, parsed or decoded is set aside, so the next save does not destroy it.
+    const std::optional<QJsonDocument> document = JsonFile::readSettingAside(m_columnsFile);
+    if (!document)
+        return;
+    QHash<QString, FolderColumns> folders;
+    bool decoded = document->isObject();
+    if (decoded) {
+        const QJsonObject object = document->object();
+        for (auto it = object.constBegin(); it != object.constEnd(); ++it) {
+            auto settings = FolderColumns::fromJson(it.value());
+            if (!settings) {
+                decoded = false;
+                break;
+            }
+            folders.insert(it.key(), *settings);
+        }
+    }
+    if (!decoded) {
+        JsonFile::setAside(m_columnsFile);
+        return;
+    }
+    m_folders = std::move(folders);
+}
+
+void FileProperties::save() const
+{
+    QJsonObject object;
+    for (auto it = m_folders.constBegin(); it != m_folders.constEnd(); ++it)
+        object.insert(it.key(), it.value().toJson());
+    // A failed write keeps the settings in memory; nothing is reported.
+    (void)JsonFile::write(m_columnsFile, QJsonDocument(object), QJsonDocument::Compact);
 }
 
 FileProperties::FolderColumns FileProperties::columns(const QString& folder) const
 {
-    Q_UNUSED(folder);
-    return {};
+    return m_folders.value(folderKey(folder));
+}
+
+void FileProperties::update(const QString& folder, const std::function<void(FolderColumns&)>& change)
+{
+    FolderColumns settings = columns(folder);
+    change(settings);
+    m_folders.insert(folderKey(folder), settings);
+    emit foldersChanged();
+    save();
+}
+
+double FileProperties::FolderColumns::width(const QString& key) const
+{
+    if (widths) {
+        const auto found = widths->constFind(key);
+        if (found != widths->constEnd())
+            return *found;
+    }
+    return key.isEmpty() ? 280 : 170;
+}
+
+// MARK: - Loading
+
+QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel)
+{
+    QList<std::pair<QString, bool>> pairs;
+    pairs.reserve(items.size());
+    for (const FileItem& item : items)
+        pairs.append({item.url, item.isFolder});
+    const quint64 startedAt = m_editClock;
+
+    QFuture<Values> reads = QtConcurrent::run([pairs] {
+        Values found;
+        for (const auto& [url, isFolder] : pairs) {
+            Properties properties = isNote(url, isFolder) ? readFrontMatter(url) : readAttribute(url);
+            if (!properties.isEmpty())
+                found.insert(url, std::move(properties));
+        }
+        return found;
+    });
+    QPointer<FileProperties> self(this);
+    const Values loaded = co_await reads;
+    if (!self || cancel.isCancelled())
+        co_return;
+
+    Values merged = m_values;
+    bool changed = false;
+    for (const auto& pair : std::as_const(pairs)) {
+        const QString& url = pair.first;
+        // A file written since this load began keeps what the edit cached.
+        if (m_editedAt.value(url) > startedAt)
+            continue;
+        const auto fresh = loaded.constFind(url);
+        const auto old = merged.constFind(url);
+        if (fresh == loaded.constEnd()) {
+            if (old != merged.constEnd()) {
+                merged.erase(old);
+                changed = true;
+            }
+        } else if (old == merged.constEnd() || *old != *fresh) {
+            merged.insert(url, *fresh);
+            changed = true;
+        }
+    }
+    if (merged.size() > m_cacheLimit) {
+        QSet<QString> keep;
+        for (const auto& pair : std::as_const(pairs))
+            keep.insert(pair.first);
+        merged.removeIf([&](Values::iterator entry) { return !keep.contains(entry.key()); });
+        m_values = std::move(merged);
+        m_editedAt.removeIf([&](QHash<QString, quint64>::iterator entry) { return !keep.contains(entry.key()); });
+        emit valuesChanged();
+        bumpRevision();
+        co_return;
+    }
+    if (changed) {
+        m_values = std::move(merged);
+        emit valuesChanged();
+        bumpRevision();
+    }
+}
+
+void FileProperties::bumpRevision()
+{
+    ++m_revision;
+    emit revisionChanged(m_revision);
+}
+
+std::optional<PropertyValue> FileProperties::cachedValue(const QString& url, const QString& key) const
+{
+    const auto entry = m_values.constFind(url);
+    if (entry == m_values.constEnd())
+        return std::nullopt;
+    const auto value = entry->constFind(key);
+    if (value == entry->constEnd())
+        return std::nullopt;
+    return *value;
+}
+
+// MARK: - Types and options
+
+PropertyType FileProperties::type(const QString& key, const QString& folder, const QList<FileItem>& items) const
+{
+    const FolderColumns settings = columns(folder);
+    const auto declared = settings.types.constFind(key);
+    if (declared != settings.types.constEnd())
+        return *declared;
+    QList<PropertyValue> samples;
+    for (const FileItem& item : items) {
+        if (auto value = cachedValue(item.url, key)) {
+            samples.append(std::move(*value));
+            if (samples.size() >= PropertyTypes::sampleLimit)
+                break;
+        }
+    }
+    return PropertyTypes::guess(samples);
+}
+
+QStringList FileProperties::options(const QString& key, const QString& folder, const QList<FileItem>& items) const
+{
+    QStringList result = columns(folder).options.value(key);
+    QSet<QString> seen(result.cbegin(), result.cend());
+    for (const FileItem& item : items) {
+        const std::optional<PropertyValue> value = cachedValue(item.url, key);
+        if (!value)
+            continue;
+        for (const QString& entry : value->listView()) {
+            if (entry.isEmpty() || seen.contains(entry))
+                continue;
+            seen.insert(entry);
+            result.append(entry);
+        }
+    }
+    return result;
 }

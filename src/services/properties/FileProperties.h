@@ -1,47 +1,154 @@
 #pragma once
 
 #include "records/FileItem.h"
+#include "services/properties/PropertyFilter.h"
 #include "services/properties/PropertyValue.h"
+#include "support/CancelFlag.h"
+#include "support/Error.h"
 
+#include <QCoroTask>
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
+#include <expected>
+#include <functional>
 #include <optional>
 
-// The store of custom file properties: values read from files so far, and
-// per-folder column settings. Main thread only.
-//
-// Not built yet: always answers "nothing known": `values()` is always empty,
-// `revision()` always 0, `type()` always text and `columns()` always the
-// defaults; no file or folder setting is read.
+class UndoManager;
+
+// The store of custom file properties: the values read from files so far (by
+// file path), a change counter views redraw on, and the per-folder settings of
+// the database views, saved in columns.json. Properties live in the files
+// themselves: a Markdown note's front matter, or else the extended attribute
+// "user.app.tollin.properties#S" as a JSON object. Main thread only, apart
+// from the static readers and `write`.
 class FileProperties : public QObject {
     Q_OBJECT
 public:
-    // A folder's settings of its property columns.
+    // A folder's settings of its database views.
     struct FolderColumns {
-        std::optional<QString> layout; // "gallery" lays the table view out as tiles
+        QStringList shown;                       // property columns, in display order
+        QHash<QString, PropertyType> types;      // declared types by key
+        QHash<QString, QStringList> options;     // declared options by key, in the user's order
+        bool hidesModified = false;
+        bool hidesSize = false;
+        bool showsKind = false;
+        std::optional<QHash<QString, double>> widths;      // by column key; "" is the Name column
+        std::optional<QString> layout;                     // none: table; "board", "gallery", "calendar"
+        std::optional<QString> groupBy;                    // the board's select property
+        std::optional<QList<PropertyFilter>> filters;
+        std::optional<QHash<QString, QHash<QString, qint64>>> optionColors; // key → option → colour index
+        std::optional<QString> calendarBy;                 // the calendar's date property
+
         bool operator==(const FolderColumns&) const = default;
+
+        // The stored width of a column, else 280 for the Name column ("") and 170 for any other.
+        double width(const QString& key) const;
+
+        // The settings object of columns.json: required members always, optional ones when present.
+        QJsonObject toJson() const;
+        // Fails on a missing required member, a value of another type or an unknown type name.
+        static std::expected<FolderColumns, Error> fromJson(const QJsonValue& json);
     };
 
-    using Values = QHash<QString, QHash<QString, PropertyValue>>;
+    using Properties = QHash<QString, PropertyValue>;
+    using Values = QHash<QString, Properties>;
+    // Shows a failed edit to the user: title, message and symbol name.
+    using FailureDialog = std::function<void(const QString& title, const QString& message, const QString& symbol)>;
 
+    // The attribute's name as the design names it; Linux stores it as "user." + this.
+    static inline const QString attributeName = QStringLiteral("app.tollin.properties#S");
+    // A load that leaves more files cached than this keeps only its own.
+    static constexpr qsizetype defaultCacheLimit = 20000;
+    // How much of a note is read for its front matter.
+    static constexpr qsizetype frontMatterReadLimit = 16384;
+
+    // The store, reading $XDG_DATA_HOME/Tollin/columns.json on first use.
     static FileProperties& shared();
+    // A store whose settings live in `columnsFile` (tests; the program uses `shared()`).
+    explicit FileProperties(QString columnsFile, QObject* parent = nullptr);
 
-    // Cached properties by file path; a file whose properties were not loaded has no entry.
+    // Cached properties by file path; a file whose properties were not loaded, or that has none, has no entry.
     const Values& values() const { return m_values; }
+    // Rises after every change of cached values.
     qint64 revision() const { return m_revision; }
+    // Settings by folder key.
+    const QHash<QString, FolderColumns>& folders() const { return m_folders; }
 
-    // The type declared for `key` in the folder's settings, else one guessed from the items' values.
+    // Reads the items' properties off the main thread and merges them into
+    // `values` (a file without properties leaves the cache). When `cancel` is
+    // raised before the reads end, nothing is applied. Hold the task in a named
+    // local before awaiting it.
+    QCoro::Task<void> load(QList<FileItem> items, CancelFlag cancel = {});
+
+    // The type declared for `key` in the folder's settings, else one guessed from the items' cached values.
     PropertyType type(const QString& key, const QString& folder, const QList<FileItem>& items) const;
+    // The declared options of `key`, then each entry found in the items' cached values, once, in order.
+    QStringList options(const QString& key, const QString& folder, const QList<FileItem>& items) const;
 
-    // The folder's stored settings, or the defaults.
+    // The folder's stored settings, or fresh ones.
     FolderColumns columns(const QString& folder) const;
+    // Applies `change` to the folder's settings, stores them and saves columns.json.
+    void update(const QString& folder, const std::function<void(FolderColumns&)>& change);
+    // The key of a folder's settings: its normalised path.
+    static QString folderKey(const QString& folder);
+
+    // Edits. Values are written to each file and mirrored in the cache; with
+    // an undo manager each registers its inverse. A failure is shown in a
+    // dialog after the call; the other files are still written.
+    void set(const QString& key, const std::optional<PropertyValue>& value, const QStringList& urls, UndoManager* undo);
+    // Refused (with a dialog) when `newKey` names another property already.
+    void rename(const QString& oldKey, const QString& newKey, const QString& folder, const QList<FileItem>& items,
+                UndoManager* undo);
+    void renameOption(const QString& key, const QString& oldOption, const QString& newOption, const QString& folder,
+                      const QList<FileItem>& items, UndoManager* undo);
+    void deleteOption(const QString& key, const QString& option, const QString& folder, const QList<FileItem>& items,
+                      UndoManager* undo);
+    void moveOption(const QString& key, const QString& option, const QString& before, const QString& folder,
+                    const QList<FileItem>& items);
+    void setColor(qint64 color, const QString& option, const QString& key, const QString& folder);
+
+    // The items that pass every filter of the folder, in their order.
+    QList<FileItem> filtered(const QList<FileItem>& items, const QString& folder) const;
+
+    // Whether the file keeps its properties in front matter: not a folder, and a Markdown extension.
+    static bool isNote(const QString& path, bool isFolder);
+    // The file's attribute properties (links followed); empty when absent or unreadable.
+    static Properties readAttribute(const QString& path);
+    // The note's front matter properties (its first 16384 bytes); empty when there is none or it does not read.
+    static Properties readFrontMatter(const QString& path);
+    // The file's properties from the store it uses (links followed for the folder test).
+    static Properties readStored(const QString& path);
+    // Sets `key` to `value` in the file (none removes it). Any thread.
+    static std::expected<void, Error> write(const QString& key, const std::optional<PropertyValue>& value,
+                                            const QString& path);
+
+    // Tests set a smaller cap.
+    void setCacheLimit(qsizetype limit) { m_cacheLimit = limit; }
+
+    // Where failed edits of every store are shown: the front window's message
+    // dialog (`Dialogs::tell`), installed by main(). Nothing is shown without one.
+    static void setFailureDialog(FailureDialog dialog);
 
 signals:
     void valuesChanged();
-    void revisionChanged();
+    void revisionChanged(qint64 revision);
+    void foldersChanged();
 
 private:
-    FileProperties() = default;
+    void readColumnsFile();
+    void save() const;
+    static void reportFailure(const QString& title, const QString& message);
+    void bumpRevision();
+    std::optional<PropertyValue> cachedValue(const QString& url, const QString& key) const;
+
+    QString m_columnsFile;
+    qsizetype m_cacheLimit = defaultCacheLimit;
     Values m_values;
     qint64 m_revision = 0;
+    QHash<QString, FolderColumns> m_folders;
+    // Edits stamp the files they write, so a load that began before an edit
+    // does not put an older value back.
+    quint64 m_editClock = 0;
+    QHash<QString, quint64> m_editedAt;
 };

@@ -1,7 +1,10 @@
 #include "services/properties/PropertyValue.h"
 
 #include "support/Blanks.h"
+#include "support/NameOrder.h"
 
+#include <QSet>
+#include <QTextBoundaryFinder>
 #include <QTimeZone>
 
 #include <charconv>
@@ -138,3 +141,96 @@ bool PropertyValue::operator==(const PropertyValue& other) const
     default: return std::get<3>(m_value) == std::get<3>(other.m_value);
     }
 }
+
+bool PropertyValue::SortValue::operator<(const SortValue& other) const
+{
+    if (isNumber() != other.isNumber())
+        return isNumber();
+    if (isNumber())
+        return numberValue() < other.numberValue();
+    return NameOrder::compare(textValue(), other.textValue()) < 0;
+}
+
+QStringList PropertyValue::listView() const
+{
+    if (isList())
+        return std::get<3>(m_value);
+    const QString text = textView();
+    QStringList entries;
+    if (text.isEmpty())
+        return entries;
+    for (const QString& piece : text.split(u',', Qt::SkipEmptyParts))
+        entries.append(Blanks::trimmed(piece));
+    return entries;
+}
+
+PropertyValue PropertyValue::fromYaml(const FrontMatter::Property& entry)
+{
+    if (entry.isList)
+        return list(entry.values);
+    const QString raw = entry.values.isEmpty() ? QString() : entry.values.first();
+    const QString lower = raw.toLower();
+    if (lower == QLatin1String("true") || lower == QLatin1String("yes"))
+        return boolean(true);
+    if (lower == QLatin1String("false") || lower == QLatin1String("no"))
+        return boolean(false);
+    if (auto value = parseNumber(raw))
+        return number(*value);
+    return text(raw);
+}
+
+size_t qHash(const PropertyValue& value, size_t seed)
+{
+    seed = qHash(int(value.m_value.index()), seed);
+    switch (value.m_value.index()) {
+    case 0: return qHash(std::get<0>(value.m_value).normalized(QString::NormalizationForm_C), seed);
+    case 1: {
+        const double number = std::get<1>(value.m_value);
+        return qHash(number == 0 ? 0.0 : number, seed);
+    }
+    case 2: return qHash(std::get<2>(value.m_value), seed);
+    default: return qHashRange(std::get<3>(value.m_value).cbegin(), std::get<3>(value.m_value).cend(), seed);
+    }
+}
+
+namespace PropertyTypes {
+namespace {
+
+qsizetype perceivedLength(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+} // namespace
+
+PropertyType guess(const QList<PropertyValue>& values)
+{
+    const QList<PropertyValue> sample = values.mid(0, sampleLimit);
+    if (sample.isEmpty())
+        return PropertyType::text;
+    const auto all = [&](auto test) { return std::all_of(sample.cbegin(), sample.cend(), test); };
+    if (all([](const PropertyValue& v) { return v.isBool(); }))
+        return PropertyType::checkbox;
+    if (std::any_of(sample.cbegin(), sample.cend(), [](const PropertyValue& v) { return v.isList(); }))
+        return PropertyType::list;
+    if (all([](const PropertyValue& v) {
+            return v.isNumber() || (v.isText() && PropertyValue::parseNumber(Blanks::trimmed(v.textValue())));
+        }))
+        return PropertyType::number;
+    if (all([](const PropertyValue& v) { return v.dateView().has_value(); }))
+        return PropertyType::date;
+    QSet<QString> distinct;
+    for (const PropertyValue& value : sample)
+        distinct.insert(value.textView().normalized(QString::NormalizationForm_C));
+    const qsizetype n = sample.size();
+    if (n >= 3 && distinct.size() < n && distinct.size() <= 12
+        && std::all_of(distinct.cbegin(), distinct.cend(), [](const QString& t) { return perceivedLength(t) < 25; }))
+        return PropertyType::select;
+    return PropertyType::text;
+}
+
+} // namespace PropertyTypes

@@ -4,6 +4,7 @@
 #include "GitTestRepo.h"
 
 #include <QCoroTask>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -173,6 +174,53 @@ TEST(GitRunnerTest, FilterOverridesOfTheRepositoryOnly)
                                                    {"local", "filter.bare.clean"},
                                                    {"local", "filter.nameless\nx"}})),
               off(QStringLiteral("evil")) + off(QStringLiteral("Odd.Name")) + off(QStringLiteral("bare")));
+}
+
+TEST(GitRunnerTest, SparesTheDriverListingOnlyWhenTheRepositoryConfigCannotDefineOne)
+{
+    const struct {
+        const char* config;      // nullptr: no file
+        const char* worktree;    // nullptr: no file
+        bool gitIsFolder;
+        bool mayDefine;
+    } cases[] = {
+        {"[core]\n\tbare = false\n", nullptr, true, false},
+        {"[core]\n\tbare = false\n", "[core]\n\tsparseCheckout = true\n", true, false},
+        {nullptr, nullptr, true, true}, // no config: let git say
+        {"[filter \"x\"]\n\tclean = touch m\n", nullptr, true, true},
+        {"[FILTER \"x\"]\n\tclean = touch m\n", nullptr, true, true},
+        {"[Filter.x]\n\tclean = touch m\n", nullptr, true, true},
+        {"[include]\n\tpath = ../other.cfg\n", nullptr, true, true},
+        {"[includeIf \"gitdir:/\"]\n\tpath = x\n", nullptr, true, true},
+        {"[core]\n", "[filter \"w\"]\n\tsmudge = x\n", true, true},
+        {"[core]\n", nullptr, false, true}, // ".git" is a file: a linked worktree
+    };
+    for (const auto& c : cases) {
+        QTemporaryDir root;
+        ASSERT_TRUE(root.isValid());
+        const QString git = root.path() + QStringLiteral("/.git");
+        if (c.gitIsFolder) {
+            ASSERT_TRUE(QDir().mkpath(git));
+            for (const auto& [name, text] : {std::pair{"/config", c.config}, {"/config.worktree", c.worktree}}) {
+                if (!text)
+                    continue;
+                QFile file(git + QLatin1String(name));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                file.write(text);
+            }
+        } else {
+            QFile file(git);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("gitdir: /elsewhere\n");
+        }
+        EXPECT_EQ(GitProcess::localConfigMayDefineFilters(root.path()), c.mayDefine)
+            << (c.config ? c.config : "(none)") << " / " << (c.worktree ? c.worktree : "(none)");
+    }
+    QTemporaryDir notARepository;
+    EXPECT_TRUE(GitProcess::localConfigMayDefineFilters(notARepository.path()));
+    QTemporaryDir configIsAFolder;
+    ASSERT_TRUE(QDir().mkpath(configIsAFolder.path() + QStringLiteral("/.git/config")));
+    EXPECT_TRUE(GitProcess::localConfigMayDefineFilters(configIsAFolder.path()));
 }
 
 } // namespace

@@ -1,5 +1,9 @@
 #include "services/notes/render/FrontMatter.h"
 
+#include "services/properties/PropertyValue.h"
+
+#include <QRegularExpression>
+
 namespace FrontMatter {
 namespace {
 
@@ -72,6 +76,9 @@ QString unquote(const QString& value)
         if (inner[i] == u'\\' && i + 1 < inner.size() && (inner[i + 1] == u'\\' || inner[i + 1] == u'"')) {
             out += inner[i + 1];
             ++i;
+        } else if (inner[i] == u'\\' && i + 1 < inner.size() && (inner[i + 1] == u'n' || inner[i + 1] == u'r')) {
+            out += inner[i + 1] == u'n' ? u'\n' : u'\r';
+            ++i;
         } else {
             out += inner[i];
         }
@@ -125,6 +132,159 @@ std::optional<QList<Property>> parse(const QString& block)
     if (pending)
         result.append(*pending);
     return result;
+}
+
+namespace {
+
+constexpr QChar byteOrderMark = QChar(0xFEFF);
+
+// A line without the carriage return of a CR LF line end.
+QStringView lineContent(QStringView line)
+{
+    return line.endsWith(u'\r') ? line.chopped(1) : line;
+}
+
+bool isFenceLine(QStringView line)
+{
+    return trimmedOfBlanks(lineContent(line)) == QLatin1String("---");
+}
+
+QString yamlText(const QString& text)
+{
+    // Anchored at the very end: "$" alone would also match before a final line feed.
+    static const QRegularExpression plain(QRegularExpression::anchoredPattern(QStringLiteral("[A-Za-z0-9 _./@()+-]+")));
+    const QString lower = text.toLower();
+    const bool keyword = lower == QLatin1String("true") || lower == QLatin1String("false") || lower == QLatin1String("yes")
+        || lower == QLatin1String("no") || lower == QLatin1String("null") || lower == QLatin1String("~");
+    if (!text.isEmpty() && !keyword && trimmedOfBlanks(text) == text && plain.match(text).hasMatch())
+        return text;
+    QString quoted;
+    quoted.reserve(text.size() + 2);
+    quoted += u'"';
+    for (const QChar c : text) {
+        switch (c.unicode()) {
+        case u'\\': quoted += QLatin1String("\\\\"); break;
+        case u'"': quoted += QLatin1String("\\\""); break;
+        case u'\n': quoted += QLatin1String("\\n"); break;
+        case u'\r': quoted += QLatin1String("\\r"); break;
+        default: quoted += c;
+        }
+    }
+    quoted += u'"';
+    return quoted;
+}
+
+} // namespace
+
+std::optional<QString> block(const QString& note)
+{
+    QStringView text(note);
+    if (text.startsWith(byteOrderMark))
+        text = text.mid(1);
+    if (!text.startsWith(QLatin1String("---\n")) && !text.startsWith(QLatin1String("---\r\n")))
+        return std::nullopt;
+    const QList<QStringView> lines = text.split(u'\n');
+    if (lines.size() < 2)
+        return std::nullopt;
+    for (qsizetype close = 1; close < lines.size(); ++close) {
+        if (!isFenceLine(lines[close]))
+            continue;
+        QString inner;
+        for (qsizetype i = 1; i < close; ++i) {
+            if (i > 1)
+                inner += u'\n';
+            inner += lines[i];
+        }
+        return inner;
+    }
+    return std::nullopt;
+}
+
+QString yaml(const PropertyValue& value)
+{
+    if (value.isText())
+        return yamlText(value.textValue());
+    if (value.isList()) {
+        QStringList items;
+        for (const QString& item : value.listValue())
+            items.append(yamlText(item));
+        return u'[' + items.join(QLatin1String(", ")) + u']';
+    }
+    return value.textView();
+}
+
+bool canHoldKey(const QString& key)
+{
+    if (key.isEmpty() || trimmedOfBlanks(key) != key)
+        return false;
+    if (key.contains(u':') || key.contains(u'\n') || key.contains(u'\r'))
+        return false;
+    return !key.startsWith(u'#') && key != QLatin1String("-") && !key.startsWith(QLatin1String("- "));
+}
+
+QString setting(const QString& key, const std::optional<QString>& yamlText, const QString& note)
+{
+    const bool hasMark = note.startsWith(byteOrderMark);
+    const QString text = hasMark ? note.mid(1) : note;
+    const QString mark = hasMark ? QString(byteOrderMark) : QString();
+    QStringList lines = text.split(u'\n');
+
+    qsizetype close = -1;
+    if (isFenceLine(lines.first())) {
+        for (qsizetype i = 1; i < lines.size(); ++i) {
+            if (isFenceLine(lines[i])) {
+                close = i;
+                break;
+            }
+        }
+    }
+    // New lines take the note's own line end.
+    const bool crlf = lines.size() > 1 && lines.first().endsWith(u'\r');
+    const QString cr = crlf ? QStringLiteral("\r") : QString();
+
+    if (close < 0) {
+        if (!yamlText)
+            return note;
+        const QString eol = cr + u'\n';
+        return mark + QStringLiteral("---") + eol + key + QStringLiteral(": ") + *yamlText + eol + QStringLiteral("---") + eol + text;
+    }
+
+    qsizetype found = -1;
+    for (qsizetype i = 1; i < close; ++i) {
+        const QStringView line = lineContent(lines[i]);
+        const qsizetype colon = line.indexOf(u':');
+        if (colon < 0 || line.startsWith(u' ') || line.startsWith(u'\t'))
+            continue;
+        if (trimmedOfBlanks(line.left(colon)) == key) {
+            found = i;
+            break;
+        }
+    }
+    if (found < 0) {
+        if (!yamlText)
+            return note;
+        lines.insert(close, key + QStringLiteral(": ") + *yamlText + cr);
+        return mark + lines.join(u'\n');
+    }
+    // The key's own lines: indented lines and list items after it. Empty and
+    // comment lines between them belong to the run too (the reader skips
+    // them), so no item is left behind under another key's line.
+    qsizetype end = found + 1;
+    for (qsizetype j = found + 1; j < close; ++j) {
+        const QStringView line = lineContent(lines[j]);
+        const QString trimmed = trimmedOfBlanks(line);
+        const bool continues = (!line.isEmpty() && (line.front() == u' ' || line.front() == u'\t'))
+            || line.startsWith(QLatin1String("- ")) || (line.startsWith(u'-') && trimmed == QLatin1String("-"));
+        if (continues)
+            end = j + 1;
+        else if (!trimmed.isEmpty() && !trimmed.startsWith(u'#'))
+            break;
+    }
+    const QString ownEnd = lines[found].endsWith(u'\r') ? QStringLiteral("\r") : QString();
+    lines.remove(found, end - found);
+    if (yamlText)
+        lines.insert(found, key + QStringLiteral(": ") + *yamlText + ownEnd);
+    return mark + lines.join(u'\n');
 }
 
 } // namespace FrontMatter

@@ -1,0 +1,182 @@
+#include "platform/FileRewriter.h"
+
+#include "support/Paths.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace FileRewriter {
+namespace {
+
+Error rewriteError(const QString& path, int code, const char* what)
+{
+    return Error::fromErrno(code, QStringLiteral("“%1” couldn’t be %2. %3.")
+                                      .arg(Paths::fileName(path), QString::fromLatin1(what),
+                                           QString::fromLocal8Bit(std::strerror(code))));
+}
+
+bool writeAllBytes(int fd, const QByteArray& bytes)
+{
+    const char* data = bytes.constData();
+    size_t left = size_t(bytes.size());
+    while (left > 0) {
+        const ssize_t written = ::write(fd, data, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        left -= size_t(written);
+    }
+    return true;
+}
+
+// The names of the file's attributes, NUL-separated; nothing when they cannot be listed.
+std::optional<QByteArray> attributeNames(const char* file)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::listxattr(file, nullptr, 0);
+        if (size < 0)
+            return errno == ENOTSUP ? std::optional<QByteArray>(QByteArray()) : std::nullopt;
+        QByteArray names(qsizetype(size), Qt::Uninitialized);
+        const ssize_t got = size == 0 ? 0 : ::listxattr(file, names.data(), size_t(size));
+        if (got >= 0) {
+            names.truncate(qsizetype(got));
+            return names;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+std::optional<QByteArray> attributeValue(const char* file, const char* name)
+{
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        const ssize_t size = ::getxattr(file, name, nullptr, 0);
+        if (size < 0)
+            return std::nullopt;
+        QByteArray value(qsizetype(size), Qt::Uninitialized);
+        const ssize_t got = size == 0 ? 0 : ::getxattr(file, name, value.data(), size_t(size));
+        if (got >= 0) {
+            value.truncate(qsizetype(got));
+            return value;
+        }
+        if (errno != ERANGE)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Copies the "user." attributes of `file` onto the open temporary file; 0 or an errno.
+int copyUserAttributes(const char* file, int fd)
+{
+    const std::optional<QByteArray> names = attributeNames(file);
+    if (!names)
+        return errno ? errno : EIO;
+    for (const QByteArray& name : names->split('\0')) {
+        if (!name.startsWith("user."))
+            continue;
+        const std::optional<QByteArray> value = attributeValue(file, name.constData());
+        if (!value) {
+            if (errno == ENODATA) // removed meanwhile
+                continue;
+            return errno ? errno : EIO;
+        }
+        if (::fsetxattr(fd, name.constData(), value->constData(), size_t(value->size()), 0) != 0)
+            return errno;
+    }
+    return 0;
+}
+
+} // namespace
+
+std::expected<QByteArray, Error> read(const QString& path)
+{
+    const QByteArray file = Paths::encoded(path);
+    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::unexpected(rewriteError(path, errno, "read"));
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int code = S_ISREG(status.st_mode) ? errno : EINVAL;
+        ::close(fd);
+        return std::unexpected(rewriteError(path, code, "read"));
+    }
+    QByteArray contents;
+    contents.reserve(qsizetype(status.st_size));
+    char buffer[65536];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0) {
+            if (errno == EINTR)
+                continue;
+            const int code = errno;
+            ::close(fd);
+            return std::unexpected(rewriteError(path, code, "read"));
+        }
+        if (got == 0)
+            break;
+        contents.append(buffer, qsizetype(got));
+    }
+    ::close(fd);
+    return contents;
+}
+
+std::expected<void, Error> replaceContents(const QString& path, const QByteArray& contents)
+{
+    const QByteArray given = Paths::encoded(path);
+    char resolvedBuffer[PATH_MAX];
+    if (!::realpath(given.constData(), resolvedBuffer))
+        return std::unexpected(rewriteError(path, errno, "saved"));
+    const QByteArray resolved(resolvedBuffer);
+    struct stat status {};
+    if (::stat(resolved.constData(), &status) != 0)
+        return std::unexpected(rewriteError(path, errno, "saved"));
+    if (!S_ISREG(status.st_mode))
+        return std::unexpected(rewriteError(path, EINVAL, "saved"));
+
+    const qsizetype slash = resolved.lastIndexOf('/');
+    QByteArray temporary = resolved.left(slash + 1) + QByteArrayLiteral(".tollin-save-XXXXXX");
+    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return std::unexpected(rewriteError(path, errno, "saved"));
+
+    const auto fail = [&](int code) -> std::expected<void, Error> {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return std::unexpected(rewriteError(path, code, "saved"));
+    };
+    if (!writeAllBytes(fd, contents))
+        return fail(errno);
+    if (::fchmod(fd, status.st_mode & 07777) != 0)
+        return fail(errno);
+    if (status.st_uid != ::geteuid() || status.st_gid != ::getegid())
+        (void)::fchown(fd, status.st_uid, status.st_gid); // only where the process may
+    // fchown clears set-user-ID and set-group-ID bits: set the mode once more.
+    (void)::fchmod(fd, status.st_mode & 07777);
+    if (const int code = copyUserAttributes(resolved.constData(), fd); code != 0 && code != ENOTSUP)
+        return fail(code);
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        return std::unexpected(rewriteError(path, code, "saved"));
+    }
+    if (::rename(temporary.constData(), resolved.constData()) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        return std::unexpected(rewriteError(path, code, "saved"));
+    }
+    return {};
+}
+
+} // namespace FileRewriter

@@ -1,0 +1,159 @@
+#include "platform/terminal/TerminalScreen.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct ScreenWithOutput {
+    TerminalScreen screen{24, 80};
+    QByteArray sent;
+    ScreenWithOutput()
+    {
+        screen.onOutput = [this](const char* bytes, size_t size) { sent.append(bytes, qsizetype(size)); };
+    }
+};
+
+} // namespace
+
+TEST(TerminalScreen, KeepsColoursAndAttributesOfEachCell)
+{
+    TerminalScreen screen(24, 80);
+    screen.write(QByteArray("\x1b[1;3;4;7mA\x1b[0m"      // bold italic underline reverse
+                            "\x1b[38;5;202mB"           // 256 colours
+                            "\x1b[38;2;10;20;30;48;2;1;2;3mC\x1b[0m"   // true colour
+                            "\x1b[31mD\x1b[0mE"));
+    const TerminalCell a = screen.cell(0, 0);
+    EXPECT_TRUE(a.bold && a.italic && a.reverse);
+    EXPECT_EQ(a.underline, 1);
+    const TerminalCell b = screen.cell(0, 1);
+    EXPECT_EQ(b.foreground.kind, TerminalColor::Kind::indexed);
+    EXPECT_EQ(b.foreground.index, 202);
+    const TerminalCell c = screen.cell(0, 2);
+    EXPECT_EQ(c.foreground.kind, TerminalColor::Kind::rgb);
+    EXPECT_EQ(c.foreground.rgb, qRgb(10, 20, 30));
+    EXPECT_EQ(c.background.rgb, qRgb(1, 2, 3));
+    EXPECT_EQ(screen.cell(0, 3).foreground.index, 1);
+    const TerminalCell e = screen.cell(0, 4);
+    EXPECT_EQ(e.foreground.kind, TerminalColor::Kind::standard);
+    EXPECT_FALSE(e.bold);
+    EXPECT_EQ(screen.text(0), QStringLiteral("ABCDE"));
+}
+
+TEST(TerminalScreen, WideCharactersTakeTwoCells)
+{
+    TerminalScreen screen(24, 80);
+    screen.write(QStringLiteral("a漢b").toUtf8());
+    EXPECT_EQ(screen.cell(0, 1).width, 2);
+    EXPECT_EQ(screen.cell(0, 2).width, 0);
+    EXPECT_EQ(screen.cell(0, 3).text(), QStringLiteral("b"));
+    EXPECT_EQ(screen.text(0), QStringLiteral("a漢b"));
+    screen.write(QStringLiteral("\r\n😀x").toUtf8());
+    EXPECT_EQ(screen.cell(1, 0).text(), QStringLiteral("😀"));
+}
+
+TEST(TerminalScreen, AlternateScreenCursorShapesAndTitle)
+{
+    TerminalScreen screen(24, 80);
+    screen.write(QByteArray("main"));
+    screen.write(QByteArray("\x1b[?1049h\x1b[Hfull"));
+    EXPECT_TRUE(screen.isAlternateScreen());
+    EXPECT_EQ(screen.text(0), QStringLiteral("full"));
+    screen.write(QByteArray("\x1b[?1049l"));
+    EXPECT_FALSE(screen.isAlternateScreen());
+    EXPECT_EQ(screen.text(0), QStringLiteral("main"));
+
+    screen.write(QByteArray("\x1b[6 q"));
+    EXPECT_EQ(screen.cursor().shape, TerminalScreen::CursorShape::bar);
+    EXPECT_FALSE(screen.cursor().blink);
+    screen.write(QByteArray("\x1b[3 q"));
+    EXPECT_EQ(screen.cursor().shape, TerminalScreen::CursorShape::underline);
+    EXPECT_TRUE(screen.cursor().blink);
+    screen.write(QByteArray("\x1b[?25l"));
+    EXPECT_FALSE(screen.cursor().visible);
+
+    screen.write(QByteArray("\x1b]0;my title\x07"));
+    EXPECT_EQ(screen.title(), QStringLiteral("my title"));
+}
+
+TEST(TerminalScreen, KeepsTenThousandLinesOfScrollBack)
+{
+    TerminalScreen screen(24, 80);
+    QByteArray output;
+    for (int i = 1; i <= 12000; ++i)
+        output += QByteArray::number(i) + "\r\n";
+    screen.write(output);
+    EXPECT_EQ(screen.scrollbackCount(), TerminalScreen::scrollbackLimit);
+    EXPECT_EQ(screen.text(-1), QStringLiteral("11977"));
+    EXPECT_EQ(screen.text(-TerminalScreen::scrollbackLimit), QStringLiteral("1978"));
+    EXPECT_EQ(screen.text(0), QStringLiteral("11978"));
+    EXPECT_EQ(screen.text(-TerminalScreen::scrollbackLimit - 1), QString());
+
+    // A taller screen takes lines back from the scroll-back; a shorter one gives them.
+    screen.resize(30, 100);
+    EXPECT_EQ(screen.scrollbackCount(), TerminalScreen::scrollbackLimit - 6);
+    EXPECT_EQ(screen.text(0), QStringLiteral("11972"));
+    screen.resize(10, 40);
+    EXPECT_EQ(screen.columns(), 40);
+    EXPECT_EQ(screen.text(-1), QStringLiteral("11991"));
+}
+
+TEST(TerminalScreen, EncodesKeysAsXtermDoes)
+{
+    struct Case {
+        const char* name;
+        std::function<void(TerminalScreen&)> press;
+        QByteArray bytes;
+    };
+    using S = TerminalScreen;
+    const std::vector<Case> cases = {
+        {"up", [](S& s) { s.key(S::Key::up, S::none); }, "\x1b[A"},
+        {"home", [](S& s) { s.key(S::Key::home, S::none); }, "\x1b[H"},
+        {"end", [](S& s) { s.key(S::Key::end, S::none); }, "\x1b[F"},
+        {"page up", [](S& s) { s.key(S::Key::pageUp, S::none); }, "\x1b[5~"},
+        {"delete", [](S& s) { s.key(S::Key::deleteKey, S::none); }, "\x1b[3~"},
+        {"F1", [](S& s) { s.key(S::Key::function, S::none, 1); }, "\x1bOP"},
+        {"F5", [](S& s) { s.key(S::Key::function, S::none, 5); }, "\x1b[15~"},
+        {"ctrl right", [](S& s) { s.key(S::Key::right, S::control); }, "\x1b[1;5C"},
+        {"backspace", [](S& s) { s.key(S::Key::backspace, S::none); }, "\x7f"},
+        {"enter", [](S& s) { s.key(S::Key::enter, S::none); }, "\r"},
+        {"ctrl c", [](S& s) { s.character(U'c', S::control); }, "\x03"},
+        {"alt b (meta)", [](S& s) { s.character(U'b', S::alt); }, "\x1b" "b"},
+        {"é", [](S& s) { s.character(U'é', S::none); }, "\xc3\xa9"},
+    };
+    for (const Case& c : cases) {
+        ScreenWithOutput terminal;
+        c.press(terminal.screen);
+        EXPECT_EQ(terminal.sent, c.bytes) << c.name;
+    }
+    // Application cursor keys once the program asks for them.
+    ScreenWithOutput terminal;
+    terminal.screen.write(QByteArray("\x1b[?1h"));
+    terminal.screen.key(S::Key::up, S::none);
+    EXPECT_EQ(terminal.sent, QByteArray("\x1bOA"));
+}
+
+TEST(TerminalScreen, BracketsPastesAndReportsTheMouseOnlyWhenAsked)
+{
+    ScreenWithOutput terminal;
+    terminal.screen.paste(QStringLiteral("a\nb"));
+    EXPECT_EQ(terminal.sent, QByteArray("a\rb"));
+
+    terminal.sent.clear();
+    terminal.screen.write(QByteArray("\x1b[?2004h"));
+    terminal.screen.paste(QStringLiteral("x\x1b[201~y"));
+    // The paste can't close the brackets itself.
+    EXPECT_EQ(terminal.sent, QByteArray("\x1b[200~xy\x1b[201~"));
+
+    terminal.sent.clear();
+    terminal.screen.write(QByteArray("\x1b[?2004l"));
+    EXPECT_EQ(terminal.screen.mouseMode(), TerminalScreen::MouseMode::none);
+    terminal.screen.mouseMove(2, 3, TerminalScreen::none);
+    terminal.screen.mouseButton(1, true, TerminalScreen::none);
+    EXPECT_TRUE(terminal.sent.isEmpty()) << terminal.sent.toHex().toStdString();
+    terminal.screen.write(QByteArray("\x1b[?1000h"));
+    EXPECT_EQ(terminal.screen.mouseMode(), TerminalScreen::MouseMode::click);
+    terminal.screen.mouseMove(2, 3, TerminalScreen::none);
+    terminal.screen.mouseButton(1, true, TerminalScreen::none);
+    // X10 form: the button and the 1-based column and row, each plus 32.
+    EXPECT_EQ(terminal.sent, QByteArray("\x1b[M $#"));
+}

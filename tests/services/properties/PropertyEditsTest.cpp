@@ -1,0 +1,221 @@
+#include "services/properties/FileProperties.h"
+
+#include "platform/ExtendedAttributes.h"
+#include "platform/FileRewriter.h"
+#include "platform/UndoManager.h"
+#include "QtPrinters.h"
+#include "TestFiles.h"
+
+#include <QCoroTask>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using PV = PropertyValue;
+using Columns = FileProperties::FolderColumns;
+
+struct ShownFailure {
+    QString title;
+    QString message;
+    QString symbol;
+};
+
+class PropertyEdits : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        FileProperties::setFailureDialog([this](const QString& title, const QString& message, const QString& symbol) {
+            failures.append({title, message, symbol});
+        });
+    }
+    void TearDown() override { FileProperties::setFailureDialog({}); }
+    QString note(const QString& name, const QByteArray& content)
+    {
+        const QString path = dir.filePath(name);
+        writeFile(path, content);
+        return path;
+    }
+    void load(const QList<FileItem>& items)
+    {
+        auto task = store.load(items);
+        QCoro::waitFor(task);
+    }
+    QByteArray bytes(const QString& path) { return FileRewriter::read(path).value_or("<unreadable>"); }
+    std::optional<PV> cached(const QString& url, const QString& key)
+    {
+        const auto entry = store.values().constFind(url);
+        if (entry == store.values().constEnd() || !entry->contains(key))
+            return std::nullopt;
+        return entry->value(key);
+    }
+
+    QTemporaryDir dir;
+    FileProperties store{dir.filePath("columns.json")};
+    UndoManager undo;
+    QList<ShownFailure> failures;
+};
+
+TEST_F(PropertyEdits, SetWritesCachesAndUndoes)
+{
+    const QString a = note("a.md", "---\nstatus: Open\n---\nbody\n");
+    load({FileItem(a)});
+    const qint64 before = store.revision();
+
+    store.set("status", PV::text("Done"), {a}, &undo);
+    EXPECT_EQ(bytes(a), "---\nstatus: Done\n---\nbody\n");
+    EXPECT_EQ(cached(a, "status"), PV::text("Done"));
+    EXPECT_EQ(store.revision(), before + 1);
+    undo.closeImplicitGroup();
+    EXPECT_EQ(undo.undoActionName(), "Set status");
+
+    undo.undo();
+    EXPECT_EQ(bytes(a), "---\nstatus: Open\n---\nbody\n");
+    EXPECT_EQ(cached(a, "status"), PV::text("Open"));
+    EXPECT_EQ(undo.redoActionName(), "Set status");
+    undo.redo();
+    EXPECT_EQ(cached(a, "status"), PV::text("Done"));
+
+    // Removing the last key drops the file from the cache; an empty text is a value.
+    store.set("status", std::nullopt, {a}, nullptr);
+    EXPECT_FALSE(store.values().contains(a));
+    store.set("status", PV::text(""), {a}, nullptr);
+    EXPECT_EQ(cached(a, "status"), PV::text(""));
+
+    // No files: nothing written, the revision still rises, an empty step is named.
+    const qint64 now = store.revision();
+    store.set("x", PV::text("y"), {}, &undo);
+    EXPECT_EQ(store.revision(), now + 1);
+    undo.closeImplicitGroup();
+    EXPECT_EQ(undo.undoActionName(), "Set x");
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST_F(PropertyEdits, UndoOfANeverLoadedFileRestoresItsStoredValue)
+{
+    const QString a = note("a.md", "---\nstatus: Open\n---\n");
+    store.set("status", PV::text("Done"), {a}, &undo);
+    undo.closeImplicitGroup();
+    undo.undo();
+    EXPECT_EQ(bytes(a), "---\nstatus: Open\n---\n");
+}
+
+TEST_F(PropertyEdits, AFailureIsReportedOnceAndTheOthersAreWritten)
+{
+    const QString bad = note("bad.md", "---\na: 1\n---\n\xff");
+    const QString good = note("good.md", "---\na: 1\n---\n");
+    load({FileItem(bad), FileItem(good)});
+
+    store.set("a", PV::number(2), {bad, good}, &undo);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].title, "Couldn't set “a”");
+    EXPECT_TRUE(failures[0].message.contains("bad.md"));
+    EXPECT_EQ(failures[0].symbol, "exclamationmark.triangle");
+    EXPECT_EQ(cached(bad, "a"), std::nullopt); // not UTF-8: never loaded, cache unchanged
+    EXPECT_EQ(cached(good, "a"), PV::number(2));
+    EXPECT_EQ(bytes(bad), "---\na: 1\n---\n\xff");
+
+    undo.closeImplicitGroup();
+    undo.undo();
+    EXPECT_EQ(bytes(good), "---\na: 1\n---\n");
+    EXPECT_EQ(failures.size(), 2); // the bad note fails again on undo
+}
+
+TEST_F(PropertyEdits, RenameMovesValuesAndSettings)
+{
+    const QString folder = dir.path();
+    const FileItem a(note("a.md", "---\nold: 1\n---\n"));
+    const FileItem b(note("b.md", "---\nother: x\n---\n"));
+    load({a, b});
+    store.update(folder, [](Columns& c) {
+        c.shown = {"old", "other"};
+        c.types.insert("old", PropertyType::number);
+        c.options.insert("old", {"1"});
+        c.widths = QHash<QString, double>{{"old", 200}};
+    });
+
+    store.rename("old", "new", folder, {a, b}, &undo);
+    EXPECT_EQ(bytes(a.url), "---\nnew: 1\n---\n");
+    EXPECT_EQ(bytes(b.url), "---\nother: x\n---\n");
+    const Columns settings = store.columns(folder);
+    EXPECT_EQ(settings.shown, QStringList({"new", "other"}));
+    EXPECT_EQ(settings.types.value("new"), PropertyType::number);
+    EXPECT_FALSE(settings.types.contains("old"));
+    EXPECT_EQ(settings.options.value("new"), QStringList({"1"}));
+    EXPECT_EQ(settings.width("new"), 170); // widths keep naming the old key
+    undo.closeImplicitGroup();
+    EXPECT_EQ(undo.undoActionName(), "Rename old");
+    undo.undo();
+    EXPECT_EQ(bytes(a.url), "---\nold: 1\n---\n");
+    EXPECT_EQ(store.columns(folder).shown, QStringList({"new", "other"})); // settings are not undone
+
+    // To its own key: nothing at all. Onto another existing key: refused.
+    const qint64 revision = store.revision();
+    store.rename("old", "old", folder, {a, b}, &undo);
+    EXPECT_EQ(store.revision(), revision);
+    store.rename("old", "other", folder, {a, b}, &undo);
+    EXPECT_EQ(store.revision(), revision);
+    EXPECT_EQ(bytes(a.url), "---\nold: 1\n---\n");
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].title, "Couldn't rename “old”");
+}
+
+TEST_F(PropertyEdits, RenameDeleteAndMoveOptions)
+{
+    const QString folder = dir.path();
+    const FileItem a(note("a.md", "---\ns: [a, b]\n---\n"));
+    const FileItem n(note("n.md", "---\ns: 3\n---\n"));
+    const FileItem t(note("t.md", "---\ns: true\n---\n"));
+    const FileItem pair(note("p.md", "---\ns: \"a, c\"\n---\n"));
+    const QList<FileItem> items = {a, n, t, pair};
+    load(items);
+    store.setColor(5, "a", "s", folder);
+    EXPECT_EQ(store.columns(folder).optionColors->value("s").value("a"), 5);
+
+    store.renameOption("s", "a", "b", folder, items, &undo);
+    EXPECT_EQ(cached(a.url, "s"), PV::list({"b", "b"}));
+    EXPECT_EQ(cached(pair.url, "s"), PV::text("a, c")); // a text holding two options stays
+    EXPECT_EQ(store.columns(folder).options.value("s"), QStringList({"b", "3", "true", "c"}));
+    EXPECT_EQ(store.columns(folder).optionColors->value("s").value("b"), 5);
+    undo.closeImplicitGroup();
+    EXPECT_EQ(undo.undoActionName(), "Rename a");
+
+    store.renameOption("s", "3", "three", folder, items, nullptr);
+    EXPECT_EQ(cached(n.url, "s"), PV::text("three"));
+    store.renameOption("s", "true", "yes!", folder, items, nullptr);
+    EXPECT_EQ(cached(t.url, "s"), PV::text("yes!"));
+    const qint64 revision = store.revision();
+    store.renameOption("s", "b", "", folder, items, nullptr);
+    store.renameOption("s", "b", "b", folder, items, nullptr);
+    EXPECT_EQ(store.revision(), revision);
+
+    store.deleteOption("s", "b", folder, items, &undo);
+    EXPECT_FALSE(store.values().contains(a.url)); // the only entry left: the property goes
+    EXPECT_EQ(bytes(a.url), "---\n---\n");
+    EXPECT_FALSE(store.columns(folder).options.value("s").contains("b"));
+    EXPECT_FALSE(store.columns(folder).optionColors->value("s").contains("b"));
+    undo.closeImplicitGroup();
+    EXPECT_EQ(undo.undoActionName(), "Delete b");
+    undo.undo();
+    EXPECT_EQ(cached(a.url, "s"), PV::list({"b", "b"}));
+
+    store.update(folder, [](Columns& c) { c.options.insert("s", {"x", "y", "z"}); });
+    store.moveOption("s", "z", "x", folder, {});
+    EXPECT_EQ(store.columns(folder).options.value("s"), QStringList({"z", "x", "y"}));
+    store.moveOption("s", "z", "missing", folder, {});
+    EXPECT_EQ(store.columns(folder).options.value("s"), QStringList({"x", "y", "z"}));
+    const QString fresh = dir.filePath("fresh");
+    store.moveOption("s", "q", "q", fresh, {});
+    EXPECT_TRUE(store.folders().contains(fresh)); // stored even when nothing moved
+}
+
+TEST_F(PropertyEdits, AConcurrentLoadDoesNotPutAnOlderValueBack)
+{
+    const QString a = note("a.md", "---\ns: old\n---\n");
+    auto task = store.load({FileItem(a)});
+    store.set("s", PV::text("new"), {a}, nullptr);
+    QCoro::waitFor(task);
+    EXPECT_EQ(cached(a, "s"), PV::text("new"));
+}
+
+} // namespace

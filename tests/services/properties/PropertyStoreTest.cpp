@@ -1,0 +1,211 @@
+#include "services/properties/FileProperties.h"
+
+#include "platform/ExtendedAttributes.h"
+#include "platform/FileRewriter.h"
+#include "QtPrinters.h"
+#include "TestFiles.h"
+
+#include <QCoroTask>
+#include <QJsonDocument>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+using PV = PropertyValue;
+using Columns = FileProperties::FolderColumns;
+
+class PropertyStore : public ::testing::Test {
+protected:
+    QString columnsFile() const { return dir.filePath("support/columns.json"); }
+    QString item(const QString& name, const QByteArray& content = {})
+    {
+        const QString path = dir.filePath(name);
+        writeFile(path, content);
+        return path;
+    }
+    void load(FileProperties& store, const QList<FileItem>& items)
+    {
+        auto task = store.load(items);
+        QCoro::waitFor(task);
+    }
+    bool attributes()
+    {
+        const QString probe = item(".probe");
+        return ExtendedAttributes::writeFollowingLinks(probe, "probe", "1") == 0;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(PropertyStore, SettingsAreSavedAndReadBack)
+{
+    const QString folder = dir.filePath("projects");
+    {
+        FileProperties store(columnsFile());
+        EXPECT_EQ(store.columns(folder), Columns{});
+        QSignalSpy changed(&store, &FileProperties::foldersChanged);
+        store.update(folder + "/", [](Columns& c) {
+            c.shown = {"Status", "Due"};
+            c.types.insert("Due", PropertyType::date);
+            c.options.insert("Status", {"Open", "Done"});
+            c.showsKind = true;
+            c.widths = QHash<QString, double>{{"", 300}};
+            c.layout = "board";
+            c.filters = QList<PropertyFilter>{{QUuid::createUuid(), "Status", PropertyFilter::Condition::equals, "Done"}};
+            c.optionColors = QHash<QString, QHash<QString, qint64>>{{"Status", {{"Done", 3}}}};
+        });
+        EXPECT_EQ(changed.count(), 1);
+        // An update that changes nothing still stores and saves.
+        store.update(dir.filePath("other/./x/.."), [](Columns&) {});
+        EXPECT_EQ(changed.count(), 2);
+    }
+    FileProperties reread(columnsFile());
+    const Columns settings = reread.columns(folder);
+    EXPECT_EQ(settings.shown, QStringList({"Status", "Due"}));
+    EXPECT_EQ(settings.types.value("Due"), PropertyType::date);
+    EXPECT_TRUE(settings.showsKind);
+    EXPECT_EQ(settings.layout, "board");
+    EXPECT_EQ(settings.filters->size(), 1);
+    EXPECT_EQ(settings.optionColors->value("Status").value("Done"), 3);
+    EXPECT_FALSE(settings.groupBy);
+    EXPECT_EQ(settings.width(""), 300);
+    EXPECT_EQ(settings.width("Due"), 170);
+    EXPECT_EQ(Columns{}.width(""), 280);
+    EXPECT_TRUE(reread.folders().contains(dir.filePath("other")));
+    EXPECT_EQ(reread.columns(folder + "/sub/.."), settings);
+
+    const QByteArray saved = FileRewriter::read(columnsFile()).value();
+    EXPECT_FALSE(saved.contains('\n'));
+    const QJsonObject other = QJsonDocument::fromJson(saved).object().value(dir.filePath("other")).toObject();
+    EXPECT_EQ(other.keys(), QStringList({"hidesModified", "hidesSize", "options", "shown", "showsKind", "types"}));
+}
+
+TEST_F(PropertyStore, UndecodableSettingsStartEmptyAndAreSetAside)
+{
+    const QList<QByteArray> bad = {
+        "{not json",
+        "[]",
+        R"({"/a":{"shown":[],"types":{},"options":{},"hidesModified":false,"hidesSize":false}})",
+        R"({"/a":{"shown":[],"types":{},"options":{},"hidesModified":false,"hidesSize":false,"showsKind":"no"}})",
+        R"({"/a":{"shown":[],"types":{"x":"colour"},"options":{},"hidesModified":false,"hidesSize":false,"showsKind":false}})",
+        R"({"/a":{"shown":[],"types":{},"options":{},"hidesModified":false,"hidesSize":false,"showsKind":false,
+            "filters":[{"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","key":"k","condition":"near","value":""}]}})",
+    };
+    for (const QByteArray& content : bad) {
+        QDir(dir.filePath("support")).removeRecursively();
+        writeFile(columnsFile(), content);
+        FileProperties store(columnsFile());
+        EXPECT_TRUE(store.folders().isEmpty()) << content.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(columnsFile())) << content.toStdString();
+        EXPECT_EQ(QDir(dir.filePath("support")).entryList({"columns.json.corrupt-*"}).size(), 1);
+        store.update("/b", [](Columns& c) { c.layout = "gallery"; });
+        EXPECT_TRUE(QFileInfo::exists(columnsFile()));
+    }
+
+    // Optional members may be null or absent; unknown members are dropped at the next save.
+    writeFile(columnsFile(), R"({"/a":{"shown":["x"],"types":{},"options":{},"hidesModified":true,"hidesSize":false,)"
+                             R"("showsKind":false,"layout":null,"extra":1}})");
+    FileProperties store(columnsFile());
+    EXPECT_TRUE(store.columns("/a").hidesModified);
+    EXPECT_FALSE(store.columns("/a").layout);
+    store.update("/a", [](Columns& c) { c.layout.reset(); });
+    const QByteArray saved = FileRewriter::read(columnsFile()).value();
+    EXPECT_FALSE(saved.contains("extra"));
+    EXPECT_FALSE(saved.contains("layout"));
+}
+
+TEST_F(PropertyStore, LoadReadsEachFileFromItsStoreAndMerges)
+{
+    if (!attributes())
+        GTEST_SKIP() << "no user attributes on this file system";
+    FileProperties store(columnsFile());
+    const FileItem note(item("a.MD", "---\nstatus: Open\n---\n"));
+    const FileItem plain(item("b.txt"));
+    ASSERT_TRUE(FileProperties::write("status", PV::text("Done"), plain.url));
+    QDir().mkpath(dir.filePath("folder.md"));
+    const FileItem folder(dir.filePath("folder.md"));
+    ASSERT_TRUE(folder.isFolder);
+    ASSERT_TRUE(FileProperties::write("status", PV::text("Folder"), folder.url));
+    const FileItem none(item("c.txt"));
+
+    QSignalSpy revisions(&store, &FileProperties::revisionChanged);
+    load(store, {note, plain, folder, none});
+    EXPECT_EQ(store.values().value(note.url).value("status"), PV::text("Open"));
+    EXPECT_EQ(store.values().value(plain.url).value("status"), PV::text("Done"));
+    EXPECT_EQ(store.values().value(folder.url).value("status"), PV::text("Folder"));
+    EXPECT_FALSE(store.values().contains(none.url));
+    EXPECT_EQ(store.revision(), 1);
+
+    load(store, {note, plain, folder, none}); // nothing new: no change, no redraw
+    EXPECT_EQ(store.revision(), 1);
+
+    ASSERT_TRUE(FileProperties::write("status", std::nullopt, plain.url));
+    load(store, {plain});
+    EXPECT_FALSE(store.values().contains(plain.url));
+    EXPECT_TRUE(store.values().contains(note.url)); // not among the items: left alone
+    EXPECT_EQ(store.revision(), 2);
+    EXPECT_EQ(revisions.count(), 2);
+
+    // A cancelled caller applies nothing.
+    ASSERT_TRUE(FileProperties::write("status", PV::text("Later"), plain.url));
+    CancelFlag cancel;
+    auto task = store.load({plain}, cancel);
+    cancel.cancel();
+    QCoro::waitFor(task);
+    EXPECT_FALSE(store.values().contains(plain.url));
+    EXPECT_EQ(store.revision(), 2);
+}
+
+TEST_F(PropertyStore, LoadCapsTheCache)
+{
+    FileProperties store(columnsFile());
+    EXPECT_EQ(FileProperties::defaultCacheLimit, 20000);
+    store.setCacheLimit(4); // 20,000 in the program
+    QList<FileItem> first;
+    for (int i = 0; i < 3; ++i)
+        first.append(FileItem(item(QStringLiteral("n%1.md").arg(i), "---\na: 1\n---\n")));
+    load(store, first);
+    ASSERT_EQ(store.values().size(), 3);
+
+    // 8 URLs cached after the merge, over the cap: only this load's items with properties stay.
+    QList<FileItem> many;
+    for (int i = 0; i < 5; ++i)
+        many.append(FileItem(item(QStringLiteral("m/%1.md").arg(i), "---\na: 1\n---\n")));
+    many.append(FileItem(item("m/bare.md", "no properties")));
+    load(store, many);
+    EXPECT_EQ(store.values().size(), 5);
+    EXPECT_FALSE(store.values().contains(first.last().url));
+
+    // Still over the cap: a load of nothing new bumps the revision; an empty load empties the cache.
+    qint64 before = store.revision();
+    load(store, many);
+    EXPECT_EQ(store.revision(), before + 1);
+    before = store.revision();
+    load(store, {});
+    EXPECT_TRUE(store.values().isEmpty());
+    EXPECT_EQ(store.revision(), before + 1);
+}
+
+TEST_F(PropertyStore, TypeAndOptionsComeFromSettingsAndCachedValues)
+{
+    FileProperties store(columnsFile());
+    const QString folder = dir.path();
+    const FileItem a(item("a.md", "---\nstatus: [Open, Later]\nn: 3\n---\n"));
+    const FileItem b(item("b.md", "---\nstatus: later\nn: 4\n---\n"));
+    const FileItem c(item("c.md", "---\nstatus: \"\"\n---\n"));
+    load(store, {a, b, c});
+
+    EXPECT_EQ(store.type("n", folder, {a, b, c}), PropertyType::number);
+    EXPECT_EQ(store.type("status", folder, {a, b, c}), PropertyType::list);
+    EXPECT_EQ(store.type("missing", folder, {a, b, c}), PropertyType::text);
+    store.update(folder, [](Columns& s) {
+        s.types.insert("n", PropertyType::select);
+        s.options.insert("status", {"Done", "Open"});
+    });
+    EXPECT_EQ(store.type("n", folder, {a, b, c}), PropertyType::select);
+    EXPECT_EQ(store.options("status", folder, {a, b, c}), QStringList({"Done", "Open", "Later", "later"}));
+    EXPECT_EQ(store.options("status", folder, {}), QStringList({"Done", "Open"}));
+}
+
+} // namespace
