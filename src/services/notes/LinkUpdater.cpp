@@ -17,6 +17,19 @@ QStringList linkPathComponents(const QString& path)
 
 } // namespace
 
+LinkUpdater& LinkUpdater::shared()
+{
+    static LinkUpdater updater;
+    return updater;
+}
+
+void LinkUpdater::filesMoved(const QList<Moved>& moves, UndoManager* undo)
+{
+    // NOT BUILT YET: rewriting note links comes with the notes work.
+    (void)moves;
+    (void)undo;
+}
+
 QString LinkUpdater::relativePath(const QString& from, const QString& to)
 {
     const QStringList source = linkPathComponents(from);
