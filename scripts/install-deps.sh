@@ -26,8 +26,8 @@ packages=(
   xdg-utils
   # mounted volumes and their changes (GIO's volume monitor)
   libglib2.0-dev
-  # display and session bus for GUI tests
-  xvfb xauth dbus dbus-x11 libxkbcommon-x11-0 fonts-dejavu-core
+  # display and session bus for GUI tests; gdbus calls the program over D-Bus in its tests
+  xvfb xauth dbus dbus-x11 libglib2.0-bin libxkbcommon-x11-0 fonts-dejavu-core
   # reference tools for the benchmarks
   fd-find gdu fzf cmark-gfm jdupes rmlint highlight python3
   # small videos and a variable font for the preview tests

@@ -1,25 +1,10 @@
-#include "app/ScaffoldWindow.h"
-#include "model/Dialogs.h"
-#include "services/properties/FileProperties.h"
-#include "services/themes/ThemeStore.h"
+#include "app/TollinApp.h"
 
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
+    // Takes Qt's own options (-platform, -style, …) out of the arguments.
     QApplication application(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tollin"));
-    QApplication::setOrganizationName(QStringLiteral("Tollin"));
-
-    // Themes load and the chosen one applies before the first window is built.
-    ThemeStore::shared();
-
-    // Failed property edits show in the front window's message dialog.
-    FileProperties::setFailureDialog([](const QString& title, const QString& message, const QString& symbol) {
-        Dialogs::tell(title, message, symbol);
-    });
-
-    ScaffoldWindow window;
-    window.show();
-    return QApplication::exec();
+    return TollinApp::run(argc, argv);
 }

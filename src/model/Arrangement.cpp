@@ -38,24 +38,24 @@ void forEachArrangeBatch(size_t count, bool parallel, const std::function<void(s
     });
 }
 
-// The items in `order`, copied on several threads when `parallel`.
+// The items in `order`. Each item is copy-constructed straight into its
+// place in the new list (no empty items first), on several threads when
+// `parallel`.
 QList<FileItem> gathered(const QList<FileItem>& items, const std::vector<qsizetype>& order, bool parallel)
 {
-    if (!parallel) {
-        QList<FileItem> result;
-        result.reserve(qsizetype(order.size()));
-        for (qsizetype index : order)
-            result.append(items.at(index));
-        return result;
-    }
-    QList<FileItem> result(qsizetype(order.size()));
-    FileItem* out = result.data();
+    const qsizetype count = qsizetype(order.size());
+    if (count == 0)
+        return {};
+    QArrayDataPointer<FileItem> block(QTypedArrayData<FileItem>::allocate(count));
+    FileItem* out = block.data();
     const FileItem* in = items.constData();
-    forEachArrangeBatch(order.size(), true, [&](size_t first, size_t end) {
+    // Copying an item only takes references to its shared texts: nothing here throws.
+    forEachArrangeBatch(order.size(), parallel, [&](size_t first, size_t end) {
         for (size_t i = first; i < end; ++i)
-            out[i] = in[order[i]];
+            new (out + i) FileItem(in[order[i]]);
     });
-    return result;
+    block.size = count;
+    return QList<FileItem>(std::move(block));
 }
 
 // Takes the items in `order`, folders ahead of the other items, each part keeping its order.

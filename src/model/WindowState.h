@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QEvent;
 class TerminalSession;
 class UndoManager;
 struct DialogRequest;
@@ -142,6 +143,14 @@ public:
 
     // Ends the active pane's filter or search and hands focus back to its list.
     void endFilter();
+
+    // The window-level shortcuts, offered each key press and extra mouse
+    // button press of the application before any view sees it. `eventWindow`
+    // is the top-level window the event is for: other windows' events are
+    // left alone. True when the event was used (then no view gets it).
+    enum class EarlyAction { none, toggleTerminal, goBack, goForward };
+    static EarlyAction earlyAction(const QEvent& event);
+    bool handleEarlyEvent(const QEvent& event, const QObject* eventWindow);
 
     // Layout as a saved session, and its replacement by one.
     Session session() const;

@@ -1,6 +1,8 @@
 #include "model/Windows.h"
 
+#include "model/Dialogs.h"
 #include "model/WindowState.h"
+#include "services/fileops/FileOperations.h"
 
 namespace {
 
@@ -45,6 +47,11 @@ void Windows::registerWindow(WindowState* state)
     unregisterWindow(state);
     if (state)
         all().append(Weak{state});
+    // The file operations live below the window models: their failures reach
+    // the front window through the in-window dialogs, installed here once.
+    FileOperations& operations = FileOperations::shared();
+    if (state && !operations.hasMessageDialog())
+        operations.setMessageDialog(&Dialogs::tell);
 }
 
 void Windows::unregisterWindow(WindowState* state)

@@ -24,6 +24,15 @@ QString home()
     return Paths::normalized(QDir::homePath());
 }
 
+QString expandingTilde(const QString& path)
+{
+    if (path == QLatin1String("~"))
+        return home();
+    if (path.startsWith(QLatin1String("~/")))
+        return Paths::appending(home(), path.mid(2));
+    return path;
+}
+
 QString dataDirectory()
 {
     return Paths::appending(xdgBase("XDG_DATA_HOME", ".local/share"), QStringLiteral("Tollin"));

@@ -20,4 +20,8 @@ QString dataFile(const QString& name);
 // The user's home folder.
 QString home();
 
+// `path` with a leading "~" (alone or before "/") replaced by the home folder;
+// any other path unchanged.
+QString expandingTilde(const QString& path);
+
 } // namespace AppPaths

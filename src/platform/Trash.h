@@ -44,6 +44,28 @@ std::optional<QString> infoFile(const QString& trashedPath);
 // Reads the .trashinfo of a trashed item.
 std::expected<Info, Error> info(const QString& trashedPath);
 
+// Moves an item to the trash of its volume: the home trash when the item is on
+// the home trash's volume, else $topdir/.Trash/$uid (when $topdir/.Trash is a
+// sticky folder) or $topdir/.Trash-$uid, made with mode 0700 when missing.
+// The .trashinfo is written first, under a name that is free in the trash
+// ("name", "name 2", …); then the item is moved in without replacing anything.
+// Returns the item's path in the trash. Broken symbolic links are trashed like
+// any item.
+std::expected<QString, Error> trashItem(const QString& path);
+
+// Writes the .trashinfo for an item that is about to be moved to
+// `trashedPath` (directly in a trash's "files" folder) from `originalPath`,
+// dated now. A record of an item that is there already is never replaced.
+std::expected<void, Error> writeInfo(const QString& trashedPath, const QString& originalPath);
+
+// Removes the .trashinfo of `trashedPath`, once its item has left the trash.
+void removeInfo(const QString& trashedPath);
+
+// The .trashinfo text of an item; `topDirectory` "/" writes an absolute path,
+// a volume's mount point one relative to it.
+QByteArray infoContent(const QString& originalPath, const QDateTime& deletionDate,
+                       const QString& topDirectory = QStringLiteral("/"));
+
 // Parses .trashinfo content. A relative Path is taken below `topDirectory`
 // (a volume's mount point; "/" for the home trash). Nothing when the content
 // has no [Trash Info] group with a Path.

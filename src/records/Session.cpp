@@ -160,6 +160,11 @@ std::optional<Session> Session::forNewWindow()
     return decoded(*stored);
 }
 
+void Session::resetForNewWindow()
+{
+    restored = false;
+}
+
 QString Session::folder(const QString& path)
 {
     if (path.isEmpty())

@@ -41,6 +41,8 @@ struct Session {
     // The stored session on the first call in the process (nothing when none
     // can be read); nothing, without reading, on every later call.
     static std::optional<Session> forNewWindow();
+    // Lets the next `forNewWindow()` read again (tests).
+    static void resetForNewWindow();
 
     // `path` when a folder exists there (a final symbolic link is followed),
     // else the home folder.

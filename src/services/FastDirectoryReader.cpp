@@ -103,9 +103,9 @@ void buildEntries(int fd, const QString& prefix, const FolderListing& listing, s
         }
 
         FileItem& item = entries.emplace_back();
+        item.name = Paths::sharedFileName(path);
         item.url = path;
         item.destination = std::move(path);
-        item.name = name;
         item.isHidden = rawName[0] == '.';
         item.modified = Dates::fromUnix(info.modifiedSeconds, info.modifiedNanoseconds);
         if (S_ISDIR(info.mode)) {

@@ -87,6 +87,11 @@ std::optional<QString> TrashLog::original(const QString& trashedPath) const
     return *found;
 }
 
+void TrashLog::setEntry(const QString& trashedPath, const QString& from)
+{
+    m_entries.insert(trashedPath, from);
+}
+
 void TrashLog::record(const QString& trashedPath, const QString& from)
 {
     m_entries.insert(trashedPath, from);

@@ -27,6 +27,17 @@ QString fileName(const QString& path)
     return slash < 0 ? path : path.mid(slash + 1);
 }
 
+QString sharedFileName(const QString& path)
+{
+    const qsizetype slash = path.lastIndexOf(u'/');
+    if (slash < 0 || path.size() == 1)
+        return path;
+    QString::DataPointer tail = path.data_ptr(); // takes a reference to the storage
+    tail.ptr += slash + 1;
+    tail.size -= slash + 1;
+    return QString(std::move(tail));
+}
+
 QString parent(const QString& path)
 {
     const qsizetype slash = path.lastIndexOf(u'/');

@@ -13,6 +13,11 @@ QString normalized(const QString& path);
 // The last component of a normalised path ("/" for the root).
 QString fileName(const QString& path);
 
+// The same as `fileName`, held in the path's own storage (no allocation of
+// its own), for the many entries of a folder. It ends where the path does,
+// so it stays null-terminated; a change to either text copies it first.
+QString sharedFileName(const QString& path);
+
 // The folder that holds a normalised path ("/" for the root and its children).
 QString parent(const QString& path);
 

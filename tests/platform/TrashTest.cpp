@@ -2,9 +2,11 @@
 
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
+#include "support/Paths.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -57,4 +59,72 @@ TEST(Trash, findsTheInfoOfATrashedItem)
               QStringLiteral("/media/u/Stick/.Trash/%1").arg(::getuid()));
     EXPECT_FALSE(Trash::info(trash + QStringLiteral("/files/unknown")));
     EXPECT_FALSE(Trash::info(QStringLiteral("/tmp/not-trashed")));
+}
+
+TEST(Trash, infoTextRoundTrips)
+{
+    const QDateTime when(QDate(2025, 2, 3), QTime(4, 5, 6));
+    const QString odd = QStringLiteral("/home/u/50% off é & [x]#1.txt");
+    const QByteArray text = Trash::infoContent(odd, when);
+    EXPECT_TRUE(text.startsWith("[Trash Info]\nPath=/home/u/50%25%20off%20%C3%A9%20%26%20%5Bx%5D%231.txt\n")) << text.constData();
+    EXPECT_EQ(Trash::parseInfo(text), (Trash::Info{odd, when}));
+
+    // On a volume the path is kept relative to it.
+    const QByteArray relative = Trash::infoContent(QStringLiteral("/media/u/Stick/a b.txt"), when, QStringLiteral("/media/u/Stick"));
+    EXPECT_TRUE(relative.contains("\nPath=a%20b.txt\n"));
+    EXPECT_EQ(Trash::parseInfo(relative, QStringLiteral("/media/u/Stick"))->originalPath, QStringLiteral("/media/u/Stick/a b.txt"));
+}
+
+TEST(Trash, trashingWritesTheRecordAndTakesAFreeName)
+{
+    TempTree tree(QStringLiteral("one/report.txt = 1\ntwo/report.txt = 2\nbroken -> nowhere\nfolder/inner.txt = i"));
+    const QString longName = QString(240, u'x') + QStringLiteral(".txt");
+    TreeBuilder::build(tree.root(), longName + QStringLiteral(" = long"));
+    const QString files = Trash::filesFolder(Trash::homeTrash());
+
+    const auto first = Trash::trashItem(tree.path(QStringLiteral("one/report.txt")));
+    const auto second = Trash::trashItem(tree.path(QStringLiteral("two/report.txt")));
+    ASSERT_TRUE(first && second);
+    EXPECT_EQ(Paths::parent(*first), files);
+    EXPECT_NE(*first, *second);
+    EXPECT_EQ(Paths::fileName(*second).section(u' ', 0, 0), QStringLiteral("report"));
+    EXPECT_TRUE(Paths::fileName(*second).endsWith(QStringLiteral(".txt")));
+    EXPECT_EQ(Trash::info(*second).value_or(Trash::Info{}).originalPath, tree.path(QStringLiteral("two/report.txt")));
+    QFile secondFile(*second);
+    ASSERT_TRUE(secondFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(secondFile.readAll(), "2");
+
+    for (const QString& name : {QStringLiteral("broken"), QStringLiteral("folder"), longName}) {
+        const auto trashed = Trash::trashItem(tree.path(name));
+        ASSERT_TRUE(trashed) << name.toStdString() << ": " << trashed.error().message.toStdString();
+        EXPECT_FALSE(QFileInfo(tree.path(name)).exists() || QFileInfo(tree.path(name)).isSymLink());
+        EXPECT_LE(Paths::encoded(Paths::fileName(*trashed)).size() + 10, 255);
+        EXPECT_EQ(Trash::info(*trashed).value_or(Trash::Info{}).originalPath, tree.path(name));
+    }
+
+    const auto missing = Trash::trashItem(tree.path(QStringLiteral("missing.txt")));
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.error().message, QStringLiteral("“missing.txt” couldn’t be moved to the Trash because it doesn’t exist."));
+    EXPECT_FALSE(Trash::trashItem(Trash::homeTrash())); // never the trash itself
+    EXPECT_FALSE(Trash::trashItem(Paths::parent(Trash::homeTrash())));
+}
+
+TEST(Trash, aRecordOfAnItemInTheTrashIsNeverReplaced)
+{
+    TempTree tree(QStringLiteral("a.txt = a"));
+    const auto trashed = Trash::trashItem(tree.path(QStringLiteral("a.txt")));
+    ASSERT_TRUE(trashed);
+    EXPECT_FALSE(Trash::writeInfo(*trashed, QStringLiteral("/elsewhere/a.txt")));
+    EXPECT_EQ(Trash::info(*trashed).value_or(Trash::Info{}).originalPath, tree.path(QStringLiteral("a.txt")));
+
+    // A record left without its item is stale and gives way.
+    const QString free = Paths::appending(Trash::filesFolder(Trash::homeTrash()), QStringLiteral("stale.txt"));
+    QFile stale(*Trash::infoFile(free));
+    ASSERT_TRUE(stale.open(QIODevice::WriteOnly));
+    stale.write("[Trash Info]\nPath=/old\n");
+    stale.close();
+    EXPECT_TRUE(Trash::writeInfo(free, QStringLiteral("/new/stale.txt")));
+    Trash::removeInfo(free);
+    EXPECT_FALSE(QFile::exists(*Trash::infoFile(free)));
+    EXPECT_FALSE(Trash::writeInfo(QStringLiteral("/not/a/trash/x"), QStringLiteral("/x")));
 }

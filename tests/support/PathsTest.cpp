@@ -42,6 +42,27 @@ TEST(Paths, Components)
     EXPECT_TRUE(Paths::isWithin(QStringLiteral("/a"), QStringLiteral("/")));
 }
 
+// The shared name equals fileName, stays null-terminated, and outlives or
+// survives changes to the path it came from.
+TEST(Paths, SharedFileName)
+{
+    for (const char* given : {"/a/b.txt", "/", "/a", "/a/résumé 2.pdf"}) {
+        const QString path = QString::fromUtf8(given);
+        EXPECT_EQ(Paths::sharedFileName(path), Paths::fileName(path)) << given;
+    }
+
+    QString path = QStringLiteral("/folder/") + QStringLiteral("name.txt");
+    QString name = Paths::sharedFileName(path);
+    EXPECT_EQ(name.utf16()[name.size()], u'\0');
+    path.append(QStringLiteral("-more"));
+    path[1] = u'F';
+    EXPECT_EQ(name, QStringLiteral("name.txt"));
+    path = QString();
+    name.append(QStringLiteral(".bak"));
+    name.prepend(u'x');
+    EXPECT_EQ(name, QStringLiteral("xname.txt.bak"));
+}
+
 } // namespace
 
 // Every byte string a name can hold comes back from decoded → encoded

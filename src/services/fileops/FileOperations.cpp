@@ -1,8 +1,33 @@
 #include "services/fileops/FileOperations.h"
 
+#include "platform/FileSystem.h"
+#include "platform/Trash.h"
+#include "platform/UndoManager.h"
+#include "services/Toasts.h"
+#include "services/TrashLog.h"
+#include "services/fileops/CopyEngine.h"
+#include "services/notes/LinkUpdater.h"
 #include "support/Paths.h"
 
-#include <sys/stat.h>
+#include <QPointer>
+
+#include <cerrno>
+
+namespace {
+
+const QString failureSymbol = QStringLiteral("exclamationmark.triangle");
+
+// Registers `handler` as one undo step named `actionName`, grouped on its own
+// (or inside the group of an undo or redo that is running it).
+void registerStep(UndoManager& undo, FileOperations& target, const QString& actionName, std::function<void()> handler)
+{
+    undo.beginUndoGrouping();
+    undo.registerUndo(std::move(handler), &target);
+    undo.setActionName(actionName);
+    undo.endUndoGrouping();
+}
+
+} // namespace
 
 FileOperations& FileOperations::shared()
 {
@@ -24,13 +49,147 @@ void FileOperations::removeJob(const Job& job)
         emit jobsChanged();
 }
 
+void FileOperations::setMessageDialog(MessageDialog dialog)
+{
+    m_messageDialog = std::move(dialog);
+}
+
+void FileOperations::report(const Error& error)
+{
+    if (reportErrors) {
+        reportErrors(error.message);
+        return;
+    }
+    if (m_messageDialog)
+        m_messageDialog(QStringLiteral("That didn't work"), error.message, failureSymbol);
+}
+
+void FileOperations::reportFailure(const QString& text)
+{
+    if (reportErrors) {
+        reportErrors(text);
+        return;
+    }
+    if (m_messageDialog)
+        m_messageDialog(text, std::nullopt, failureSymbol);
+}
+
+std::expected<void, Error> FileOperations::moveItem(const Move& move)
+{
+    const QString from = Paths::normalized(move.from);
+    const QString to = Paths::normalized(move.to);
+    // An item entering a trash gets its record first; one leaving loses it after.
+    const bool intoTrash = Trash::trashHolding(to).has_value();
+    if (intoTrash) {
+        if (!FileSystem::exists(from))
+            return std::unexpected(FileSystem::moveError(ENOENT, from, to));
+        if (auto written = Trash::writeInfo(to, from); !written)
+            return std::unexpected(written.error());
+    }
+    auto moved = FileSystem::rename(from, to);
+    if (!moved && moved.error().code == EXDEV) {
+        // Another volume: copy, then remove the original.
+        CopyProgress progress;
+        const auto copied = CopyEngine::copy(from, to, CopyEngine::size(from), progress);
+        if (!copied)
+            moved = std::unexpected(FileSystem::moveError(copied.error().code, from, to));
+        else if (auto removed = FileSystem::removeItem(from); !removed)
+            moved = std::unexpected(FileSystem::moveError(removed.error().code, from, to));
+        else
+            moved = {};
+    }
+    if (!moved) {
+        if (intoTrash)
+            Trash::removeInfo(to);
+        return moved;
+    }
+    if (Trash::trashHolding(from))
+        Trash::removeInfo(from);
+    return {};
+}
+
+QList<QString> FileOperations::perform(const QList<Move>& moves, const QString& actionName, UndoManager* undo)
+{
+    QList<Move> done;
+    for (const Move& move : moves) {
+        const auto moved = moveItem(move);
+        if (!moved) {
+            report(moved.error());
+            break;
+        }
+        done.append(move);
+    }
+    if (!done.isEmpty() && undo) {
+        registerStep(*undo, *this, actionName, [this, done, actionName, manager = QPointer<UndoManager>(undo)] {
+            QList<Move> inverse;
+            inverse.reserve(done.size());
+            for (auto it = done.crbegin(); it != done.crend(); ++it)
+                inverse.append(Move{it->to, it->from});
+            perform(inverse, actionName, manager.data());
+        });
+    }
+    QList<LinkUpdater::Moved> pairs;
+    QList<QString> destinations;
+    pairs.reserve(done.size());
+    destinations.reserve(done.size());
+    for (const Move& move : done) {
+        pairs.append({move.from, move.to});
+        destinations.append(move.to);
+    }
+    LinkUpdater::shared().filesMoved(pairs, undo);
+    return destinations;
+}
+
+void FileOperations::registerCreated(const QList<QString>& urls, const QString& actionName, UndoManager* undo)
+{
+    if (urls.isEmpty() || !undo)
+        return;
+    registerStep(*undo, *this, actionName, [this, urls, actionName, manager = QPointer<UndoManager>(undo)] {
+        trash(urls, actionName, manager.data(), false);
+    });
+}
+
+QList<QString> FileOperations::trash(const QList<QString>& urls, const QString& actionName, UndoManager* undo, bool announce)
+{
+    QList<Move> trashed;
+    for (const QString& url : urls) {
+        const auto result = Trash::trashItem(url);
+        if (!result) {
+            report(result.error());
+            break;
+        }
+        trashed.append(Move{*result, url});
+        TrashLog::shared().setEntry(*result, url);
+    }
+    if (trashed.isEmpty())
+        return {};
+    // One write for the whole batch.
+    TrashLog::shared().save();
+
+    if (undo) {
+        registerStep(*undo, *this, actionName, [this, trashed, actionName, manager = QPointer<UndoManager>(undo)] {
+            perform(trashed, actionName, manager.data());
+        });
+    }
+    QList<QString> formerPaths;
+    formerPaths.reserve(trashed.size());
+    for (const Move& record : trashed)
+        formerPaths.append(record.to);
+    if (announce)
+        Toasts::shared().show(QStringLiteral("Moved ") + Toasts::describe(formerPaths) + QStringLiteral(" to Trash"),
+                              QStringLiteral("trash"), undo, actionName);
+    return formerPaths;
+}
+
+bool FileOperations::isSameVolume(const QString& a, const QString& b)
+{
+    const auto first = FileSystem::volumeID(a);
+    const auto second = FileSystem::volumeID(b);
+    return first && second && *first == *second;
+}
+
 QString FileOperations::uniqueURL(const QString& wanted, bool copySuffix)
 {
-    // Anything, a broken symbolic link included, takes the name.
-    const auto taken = [](const QString& path) {
-        struct stat status;
-        return ::lstat(Paths::encoded(path).constData(), &status) == 0;
-    };
     const QString folder = Paths::parent(wanted);
     const QString name = Paths::fileName(wanted);
     // The extension is what follows the last dot, unless the name only begins with it.
@@ -41,7 +200,7 @@ QString FileOperations::uniqueURL(const QString& wanted, bool copySuffix)
 
     int n = 1;
     if (!copySuffix) {
-        if (!taken(wanted))
+        if (!FileSystem::exists(wanted))
             return wanted;
         n = 2;
     }
@@ -54,7 +213,7 @@ QString FileOperations::uniqueURL(const QString& wanted, bool copySuffix)
         if (!extension.isEmpty())
             candidate += u'.' + extension;
         const QString path = Paths::appending(folder, candidate);
-        if (!taken(path))
+        if (!FileSystem::exists(path))
             return path;
     }
 }

@@ -1,17 +1,25 @@
 #pragma once
 
+#include "records/TransferMode.h"
 #include "services/fileops/FileJob.h"
+#include "support/Error.h"
 
 #include <QHashFunctions>
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <expected>
+#include <functional>
 #include <memory>
+#include <optional>
 
-// The one service through which the program changes the user's files. So far
-// it holds the value types that other services plan with and the list of
-// running jobs that the progress card shows; the operations themselves come
-// with the file operations. Main thread only.
+class UndoManager;
+
+// The one service through which the program changes the user's files. Each
+// operation takes the undo manager of the window that asked (or none),
+// registers its inverse there as one step under its action name, reports
+// success in a toast and failure in an in-window dialog, and runs long work
+// as a job that the progress card lists. Main thread only.
 class FileOperations : public QObject {
     Q_OBJECT
 public:
@@ -24,7 +32,13 @@ public:
         bool operator==(const Move&) const = default;
     };
 
+    // The answer to a name conflict of a transfer.
+    enum class ConflictChoice : quint8 { replace, keepBoth, skip, cancel };
+
     using Job = std::shared_ptr<FileJob>;
+
+    // Shows an in-window message: title, optional message, symbol name.
+    using MessageDialog = std::function<void(const QString& title, const std::optional<QString>& message, const QString& symbol)>;
 
     // The single service, created on first use and kept until the process ends.
     static FileOperations& shared();
@@ -35,6 +49,48 @@ public:
     // removes that very job (by identity) on every way out.
     void appendJob(const Job& job);
     void removeJob(const Job& job);
+
+    // Seams for whoever embeds the service; the program sets neither. When
+    // set, `resolveConflicts` answers the conflict question of a transfer
+    // (the planned moves, the destination folder), and `reportErrors` takes
+    // the text of every failure instead of a dialog.
+    std::function<ConflictChoice(const QList<Move>&, const QString&)> resolveConflicts;
+    std::function<void(const QString&)> reportErrors;
+
+    // How failures reach the user's front window. The window registry
+    // installs the in-window dialogs (`Dialogs::tell`) when the first window
+    // registers; until then messages are dropped, as they would be with no
+    // window open.
+    void setMessageDialog(MessageDialog dialog);
+    bool hasMessageDialog() const { return bool(m_messageDialog); }
+
+    // Moves each item in order, never replacing anything at a destination
+    // (across volumes the item is copied, then removed). Stops at the first
+    // failure, which it reports. Registers the moves done as one undo step
+    // named `actionName` (undo moves them back, last first, and registers the
+    // redo) and hands them to the link updater. Returns the destinations of
+    // the moves done, in order.
+    QList<QString> perform(const QList<Move>& moves, const QString& actionName, UndoManager* undo);
+
+    // Registers items just created as one undo step: undo moves them to the
+    // Trash without a toast, redo brings the very items back.
+    void registerCreated(const QList<QString>& urls, const QString& actionName, UndoManager* undo);
+
+    // Moves the items to the Trash in order, stopping at the first failure
+    // (reported). Logs each trashed item in the trash log (written once),
+    // registers one undo step that moves them back, and with `announce`
+    // shows "Moved … to Trash". Returns the paths the trashed items had.
+    QList<QString> trash(const QList<QString>& urls, const QString& actionName, UndoManager* undo, bool announce);
+
+    // A system error: to `reportErrors`, else the dialog "That didn't work"
+    // with the error's text as its message. Returns at once.
+    void report(const Error& error);
+    // A failure in the program's own words: to `reportErrors`, else a dialog
+    // with the text as its title. Returns at once.
+    void reportFailure(const QString& text);
+
+    // Whether both items are on one volume; false when either cannot be read.
+    static bool isSameVolume(const QString& a, const QString& b);
 
     // The first free path in the folder of `wanted` of the wanted shape:
     // "name", "name 2", "name 3", … or, with `copySuffix`, "name copy",
@@ -48,7 +104,12 @@ signals:
 private:
     FileOperations() = default;
 
+    // Moves one item without replacing anything, keeping the Trash's records
+    // true when the item enters or leaves a trash.
+    std::expected<void, Error> moveItem(const Move& move);
+
     QList<Job> m_jobs;
+    MessageDialog m_messageDialog;
 };
 
 inline size_t qHash(const FileOperations::Move& move, size_t seed = 0)

@@ -147,11 +147,12 @@ TEST_F(PropertyStore, LoadReadsEachFileFromItsStoreAndMerges)
     EXPECT_EQ(store.revision(), 2);
     EXPECT_EQ(revisions.count(), 2);
 
-    // A cancelled caller applies nothing.
+    // A cancelled caller applies nothing. (Cancelled first: a small read can
+    // finish before the task first suspends.)
     ASSERT_TRUE(FileProperties::write("status", PV::text("Later"), plain.url));
     CancelFlag cancel;
-    auto task = store.load({plain}, cancel);
     cancel.cancel();
+    auto task = store.load({plain}, cancel);
     QCoro::waitFor(task);
     EXPECT_FALSE(store.values().contains(plain.url));
     EXPECT_EQ(store.revision(), 2);

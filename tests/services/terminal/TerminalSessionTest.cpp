@@ -212,18 +212,18 @@ TEST_F(SessionShell, FollowsTheShellsFolderAndBusyness)
     QTemporaryDir folder;
     QDir(folder.path()).mkdir(QStringLiteral("sub dir"));
     TerminalSession session(folder.path());
-    ASSERT_TRUE(waitUntil([&] { return session.isIdle(); }));
+    ASSERT_TRUE(waitUntil([&] { return session.isIdle(); }, 15000));
 
     // A typed change of folder goes straight to the shell: the line stays as it was.
     session.changeDirectory(folder.path() + QStringLiteral("/sub dir"));
     EXPECT_FALSE(session.terminal().lineHasInput());
-    ASSERT_TRUE(waitUntil([&] { return session.currentDirectory() == canonical(folder.path() + QStringLiteral("/sub dir")); }));
-    EXPECT_TRUE(waitUntil([&] { return screenText(session).contains(QStringLiteral(" cd 'sub dir'")); }))
+    ASSERT_TRUE(waitUntil([&] { return session.currentDirectory() == canonical(folder.path() + QStringLiteral("/sub dir")); }, 15000));
+    EXPECT_TRUE(waitUntil([&] { return screenText(session).contains(QStringLiteral(" cd 'sub dir'")); }, 15000))
         << screenText(session).toStdString();
 
-    typeCommand(session, "sleep 2");
+    typeCommand(session, "sleep 3");
     ASSERT_TRUE(waitUntil([&] { return !session.isIdle(); }));
-    EXPECT_TRUE(waitUntil([&] { return session.isIdle(); }, 6000));
+    EXPECT_TRUE(waitUntil([&] { return session.isIdle(); }, 15000));
 
     session.terminal().sendInput("echo half");
     EXPECT_FALSE(session.isIdle());

@@ -1,0 +1,58 @@
+#include "app/AppDelegate.h"
+
+#include "app/OpenRouter.h"
+#include "model/WindowState.h"
+#include "model/Windows.h"
+#include "platform/FileURI.h"
+#include "services/fileops/ArchiveMember.h"
+
+#include <QWidget>
+
+namespace AppDelegate {
+
+void applicationDidFinishLaunching()
+{
+    ArchiveMember::clearPeekFolder();
+}
+
+void open(const QStringList& requests)
+{
+    if (requests.isEmpty()) {
+        if (WindowState* front = Windows::front()) {
+            if (auto* widget = qobject_cast<QWidget*>(front->nsWindow.data())) {
+                if (widget->isMinimized())
+                    widget->showNormal();
+                widget->raise();
+                widget->activateWindow();
+            }
+        } else if (const std::function<void()>& openNew = Windows::openNew()) {
+            openNew();
+        }
+        return;
+    }
+    QStringList files;
+    for (const QString& request : requests) {
+        if (request.startsWith(QLatin1String("tollin:")))
+            OpenRouter::openLink(request);
+        else if (const std::optional<QString> path = FileURI::toPath(request))
+            files.append(*path);
+    }
+    OpenRouter::open(files, false);
+}
+
+void showFolders(const QStringList& paths)
+{
+    OpenRouter::open(paths, false);
+}
+
+void reveal(const QStringList& paths)
+{
+    OpenRouter::open(paths, true);
+}
+
+void showProperties(const QStringList& paths)
+{
+    OpenRouter::open(paths, true);
+}
+
+} // namespace AppDelegate

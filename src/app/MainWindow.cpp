@@ -1,0 +1,273 @@
+// The main window's model, its lifecycle and its keyboard focus.
+#include "app/MainWindow.h"
+
+#include "app/OpenRouter.h"
+#include "model/PaneState.h"
+#include "model/TabState.h"
+#include "model/WindowState.h"
+#include "model/Windows.h"
+#include "platform/AppPaths.h"
+#include "platform/ApplicationAppearance.h"
+#include "platform/LaunchArguments.h"
+#include "platform/UserDefaults.h"
+#include "records/Session.h"
+#include "services/terminal/TerminalSession.h"
+#include "services/themes/ThemeStore.h"
+#include "support/Paths.h"
+#include "views/window/ProgressCard.h"
+#include "views/window/WindowFocus.h"
+#include "views/window/WindowMetrics.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QTimer>
+#include <QWindow>
+
+namespace {
+
+const QString openArgumentKey = QStringLiteral("open");
+
+// The launch argument "open", else a stored "open" default.
+std::optional<QString> openArgument()
+{
+    if (const std::optional<QString>& open = LaunchArguments::current().open)
+        return open;
+    return UserDefaults::shared().string(openArgumentKey);
+}
+
+// The top-level widget of a window of this application.
+QWidget* widgetOfWindow(const QWindow* window)
+{
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->windowHandle() == window)
+            return widget;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+MainWindow::MainWindow(std::function<void()> openWindow, QWidget* parent)
+    : QWidget(parent)
+    , m_window(makeWindowState())
+    , m_focus(new WindowFocus(this))
+    , m_openWindow(openWindow ? std::move(openWindow) : [] { openBrowserWindow(); })
+{
+    setMinimumSize(WindowMetrics::minimumWidth, WindowMetrics::minimumHeight);
+    buildLayout();
+
+    WindowState& window = *m_window;
+    connect(m_focus, &WindowFocus::changed, this, &MainWindow::focusChanged);
+    connect(&window, &WindowState::sessionChanged, this, [this] {
+        m_window->session().save();
+        updateTitle();
+    });
+    connect(&window, &WindowState::showSidebarChanged, this, [this] {
+        showSidebar();
+        measureWindow();
+    });
+    connect(&window, &WindowState::selectedTabIDChanged, this, [this] {
+        watchActiveTab();
+        if (!paletteIsOpen())
+            focusActivePane();
+    });
+    connect(&window, &WindowState::tabsChanged, this, &MainWindow::watchActiveTab);
+    connect(&window, &WindowState::listFocusRequestChanged, this, &MainWindow::focusActivePane);
+    connect(&ThemeStore::shared(), &ThemeStore::revisionChanged, this, &MainWindow::restyle);
+    connect(&ApplicationAppearance::shared(), &ApplicationAppearance::changed, this, &MainWindow::restyle);
+    watchActiveTab();
+    updateTitle();
+}
+
+MainWindow::~MainWindow()
+{
+    windowClosed();
+    // The views go before the model they read.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+MainWindow* MainWindow::openBrowserWindow()
+{
+    auto* window = new MainWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->resize(WindowMetrics::defaultWidth, WindowMetrics::defaultHeight);
+    window->show();
+    return window;
+}
+
+std::unique_ptr<WindowState> MainWindow::makeWindowState()
+{
+    if (const std::optional<QString> open = openArgument())
+        return std::make_unique<WindowState>(Paths::normalized(AppPaths::expandingTilde(*open)));
+    if (const std::optional<Session> session = Session::forNewWindow()) {
+        const QString first = session->tabs.isEmpty() ? QString() : session->tabs.first().left;
+        auto window = std::make_unique<WindowState>(Session::folder(first));
+        window->restore(*session);
+        return window;
+    }
+    return std::make_unique<WindowState>(AppPaths::home());
+}
+
+QString MainWindow::title() const
+{
+    const QString name = Paths::fileName(m_window->activeTab()->activePane()->url());
+    return name.isEmpty() ? QStringLiteral("/") : name;
+}
+
+void MainWindow::updateTitle()
+{
+    setWindowTitle(title());
+}
+
+// Showing and closing
+
+void MainWindow::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (!m_shown) {
+        m_shown = true;
+        windowShown();
+    }
+}
+
+void MainWindow::windowShown()
+{
+    WindowState& window = *m_window;
+    // The window reader: the platform window and its first responder.
+    window.nsWindow = this;
+    window.watchFirstResponder();
+
+    window.undoManager = &m_undoManager;
+    ThemeStore::shared().applyAppearance();
+    QTimer::singleShot(0, this, &MainWindow::measureWindow);
+    m_focus->setValue(FocusTarget::pane(window.activeTab()->activePaneID()));
+    Windows::registerWindow(&window);
+    Windows::setOpenNew(m_openWindow);
+    OpenRouter::deliverPending(window);
+    qApp->installEventFilter(this);
+    m_monitoring = true;
+}
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (event->isAccepted())
+        windowClosed();
+}
+
+void MainWindow::windowClosed()
+{
+    if (m_monitoring) {
+        qApp->removeEventFilter(this);
+        m_monitoring = false;
+    }
+    Windows::unregisterWindow(m_window.get());
+    if (Windows::keyWindow() == this)
+        Windows::setKeyWindow(nullptr);
+}
+
+void MainWindow::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() != QEvent::ActivationChange)
+        return;
+    if (isActiveWindow()) {
+        Windows::setKeyWindow(this);
+        Windows::setMainWindow(this);
+        QTimer::singleShot(0, this, &MainWindow::reclaimLostFocus);
+    } else if (Windows::keyWindow() == this) {
+        Windows::setKeyWindow(nullptr);
+    }
+}
+
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
+{
+    // The progress card keeps its corner as it grows and shrinks.
+    if (watched == static_cast<QObject*>(m_progressCard) && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+        QTimer::singleShot(0, this, &MainWindow::placeCorners);
+
+    // Key and extra-button presses, once each: as the window system hands
+    // them to a window, before any widget sees them.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::MouseButtonPress) && watched->isWindowType()) {
+        if (type == QEvent::MouseButtonPress) {
+            const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+            if (button == Qt::LeftButton || button == Qt::RightButton)
+                return false;
+        }
+        if (m_window->handleEarlyEvent(*event, widgetOfWindow(static_cast<QWindow*>(watched))))
+            return true;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+// Focus
+
+bool MainWindow::paletteIsOpen() const
+{
+    // The command palette is not built yet.
+    return false;
+}
+
+void MainWindow::focusActivePane()
+{
+    m_focus->setValue(FocusTarget::pane(m_window->activeTab()->activePaneID()));
+}
+
+void MainWindow::watchActiveTab()
+{
+    const std::shared_ptr<TabState> tab = m_window->activeTab();
+    if (tab != m_watchedTab) {
+        disconnect(m_activePaneWatch);
+        disconnect(m_columnsWatch);
+        m_watchedTab = tab;
+        m_activePaneWatch = connect(tab.get(), &TabState::activePaneIDChanged, this, [this] {
+            if (!paletteIsOpen())
+                focusActivePane();
+        });
+        m_columnsWatch = connect(tab.get(), &TabState::columnsChanged, this, [this] {
+            showPreview();
+            watchSelectionBar();
+        });
+        watchSelectionBar();
+    }
+    showActiveTab();
+    showPreview();
+}
+
+void MainWindow::focusChanged(const std::optional<FocusTarget>& previous)
+{
+    const std::optional<FocusTarget>& focus = m_focus->value();
+    m_window->focusedTarget = focus;
+    if (focus && focus->which() == FocusTarget::Case::pane) {
+        const std::shared_ptr<TabState> tab = m_window->activeTab();
+        for (const TabState::Pane& pane : tab->panes()) {
+            if (pane->id() == focus->paneID()) {
+                tab->activate(*pane);
+                break;
+            }
+        }
+    }
+    if (!focus && previous && previous->which() == FocusTarget::Case::pane)
+        QTimer::singleShot(0, this, &MainWindow::reclaimLostFocus);
+}
+
+void MainWindow::reclaimLostFocus()
+{
+    if (m_focus->value() || m_window->isOverlayOpen() || !m_window->nsWindow || !isActiveWindow())
+        return;
+    const QWidget* responder = QApplication::focusWidget();
+    if (responder && responder != this)
+        return;
+    focusActivePane();
+}
+
+void MainWindow::restyle()
+{
+    for (const WindowState::Tab& tab : m_window->tabs()) {
+        for (const TabState::Terminal& session : tab->terminals())
+            session->applyTheme();
+    }
+    m_window->setListFocusRequest(m_window->listFocusRequest() + 1);
+}

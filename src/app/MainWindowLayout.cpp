@@ -1,0 +1,258 @@
+// The main window's layout: sidebar, header, pane grid and preview, and the
+// measurement of the content area.
+#include "app/MainWindow.h"
+
+#include "model/PaneState.h"
+#include "model/TabState.h"
+#include "model/WindowState.h"
+#include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
+#include "views/controls/ResizeHandle.h"
+#include "views/preview/PreviewPanel.h"
+#include "views/sidebar/SidebarView.h"
+#include "services/fileops/FileOperations.h"
+#include "views/window/DialogView.h"
+#include "views/window/PanelSizes.h"
+#include "views/window/ProgressCard.h"
+#include "views/window/TabContent.h"
+#include "views/window/ToastStack.h"
+#include "views/window/WindowHeader.h"
+#include "views/window/WindowMetrics.h"
+
+#include <QEasingCurve>
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+
+// An area filled with one theme colour (the main column's background, the
+// line beside the sidebar).
+class ThemeFill : public QWidget {
+public:
+    ThemeFill(ThemeColor color, QWidget* parent)
+        : QWidget(parent), m_color(color)
+    {
+        ControlStyle::followTheme(this, [this] { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(m_color)); }
+
+private:
+    ThemeColor m_color;
+};
+
+} // namespace
+
+void MainWindow::buildLayout()
+{
+    WindowState& window = *m_window;
+    auto* root = new QHBoxLayout(this);
+    root->setContentsMargins(0, 0, 0, 0);
+    root->setSpacing(0);
+
+    m_sidebar = new SidebarView(window, this);
+    m_sidebarDivider = new ThemeFill(Theme::border, this);
+    m_sidebarDivider->setFixedWidth(int(WindowMetrics::sidebarDivider));
+    root->addWidget(m_sidebar);
+    root->addWidget(m_sidebarDivider);
+
+    m_mainColumn = new ThemeFill(Theme::background, this);
+    m_mainColumn->setMinimumWidth(0);
+    root->addWidget(m_mainColumn, 1);
+    auto* column = new QVBoxLayout(m_mainColumn);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+
+    m_headerRow = new QWidget(m_mainColumn);
+    auto* headerLayout = new QHBoxLayout(m_headerRow);
+    headerLayout->setSpacing(0);
+    m_header = new WindowHeader(window, m_headerRow);
+    headerLayout->addWidget(m_header);
+    column->addWidget(m_headerRow);
+
+    m_contentRow = new QWidget(m_mainColumn);
+    auto* row = new QHBoxLayout(m_contentRow);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    m_preview = new PreviewPanel(window, m_contentRow);
+    row->addWidget(m_preview);
+    column->addWidget(m_contentRow, 1);
+
+    connect(&window, &WindowState::showPreviewChanged, this, &MainWindow::showPreview);
+    connect(&window, &WindowState::previewExpandedChanged, this, &MainWindow::showPreview);
+    connect(&PanelSizes::shared(), &PanelSizes::changed, this, &MainWindow::showPreview);
+    showSidebar();
+    buildOverlays();
+}
+
+void MainWindow::buildOverlays()
+{
+    // Over the whole window, bottom to top: the dialog, the progress card in
+    // the lower right corner, the toasts in the lower left corner.
+    WindowState& window = *m_window;
+    m_dialogLayer = new DialogLayer(window, this);
+    m_progressCard = new ProgressCard(FileOperations::shared(), this);
+    m_progressCard->installEventFilter(this);
+    m_toasts = new ToastStack(this);
+    m_toastOffset = QPoint(WindowMetrics::toastLeading(window.showSidebar()), WindowMetrics::toastBottom(false));
+    m_toastMove = new QVariantAnimation(this);
+    m_toastMove->setDuration(WindowMetrics::toastMoveMs);
+    m_toastMove->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_toastMove, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
+        m_toastOffset = value.toPoint();
+        placeCorners();
+    });
+    // A new dialog goes on top of the window's children; the corners stay above it.
+    connect(&window, &WindowState::dialogChanged, this, &MainWindow::placeCorners);
+    connect(&window, &WindowState::showSidebarChanged, this, [this] { placeToasts(false); });
+    placeCorners();
+}
+
+void MainWindow::watchSelectionBar()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_selectionBarWatch))
+        disconnect(connection);
+    m_selectionBarWatch.clear();
+    for (const TabState::Pane& pane : m_window->activeTab()->panes()) {
+        m_selectionBarWatch.append(connect(pane.get(), &PaneState::selectionChanged, this, [this] { placeToasts(true); }));
+        m_selectionBarWatch.append(connect(pane.get(), &PaneState::renamingChanged, this, [this] { placeToasts(true); }));
+    }
+    placeToasts(true);
+}
+
+void MainWindow::placeToasts(bool animated)
+{
+    if (!m_toastMove)
+        return;
+    const QPoint target(WindowMetrics::toastLeading(m_window->showSidebar()), WindowMetrics::toastBottom(selectionBarShows()));
+    const QPoint current = m_toastMove->state() == QAbstractAnimation::Running ? m_toastMove->endValue().toPoint() : m_toastOffset;
+    if (target == current)
+        return;
+    m_toastMove->stop();
+    // Only the lift over the selection bar moves; the sidebar's inset applies at once.
+    if (animated && target.x() == m_toastOffset.x()) {
+        m_toastMove->setStartValue(m_toastOffset);
+        m_toastMove->setEndValue(target);
+        m_toastMove->start();
+        return;
+    }
+    m_toastOffset = target;
+    placeCorners();
+}
+
+void MainWindow::placeCorners()
+{
+    if (!m_toasts || !m_progressCard)
+        return;
+    const int padding = WindowMetrics::cornerPadding;
+    m_progressCard->adjustSize();
+    const QRect card = m_progressCard->cardRect();
+    m_progressCard->move(width() - padding - card.right() - 1, height() - padding - card.bottom() - 1);
+    m_progressCard->raise();
+    m_toasts->setBottomLeading(QPoint(m_toastOffset.x(), height() - m_toastOffset.y()));
+    m_toasts->raise();
+}
+
+TabContent* MainWindow::tabContent() const
+{
+    return m_tabContent.data();
+}
+
+ResizeHandle* MainWindow::previewHandle() const
+{
+    return m_previewHandle.data();
+}
+
+void MainWindow::showSidebar()
+{
+    const bool shown = m_window->showSidebar();
+    m_sidebar->setVisible(shown);
+    m_sidebarDivider->setVisible(shown);
+    m_headerRow->layout()->setContentsMargins(shown ? 0 : int(WindowMetrics::headerInsetWithoutSidebar), 0, 0, 0);
+}
+
+void MainWindow::showActiveTab()
+{
+    const std::shared_ptr<TabState> tab = m_window->activeTab();
+    if (m_tabContent && m_tabContent->tab() == tab)
+        return;
+    // Another tab gets a grid of its own.
+    if (m_tabContent) {
+        m_tabContent->hide();
+        m_tabContent->deleteLater();
+    }
+    m_tabContent = new TabContent(*m_window, tab, *m_focus, m_contentRow);
+    static_cast<QHBoxLayout*>(m_contentRow->layout())->insertWidget(0, m_tabContent, 1);
+}
+
+double MainWindow::maxPreviewWidth() const
+{
+    return WindowMetrics::maxPreviewWidth(m_contentSize.width(), int(m_window->activeTab()->columns().size()));
+}
+
+bool MainWindow::selectionBarShows() const
+{
+    return WindowMetrics::selectionBarShows(*m_window->activeTab());
+}
+
+void MainWindow::showPreview()
+{
+    if (!m_tabContent || !m_preview)
+        return;
+    const WindowState& window = *m_window;
+    const bool expanded = window.previewExpanded();
+    const bool shown = window.showPreview() || expanded;
+    m_tabContent->setVisible(!expanded);
+
+    auto* row = static_cast<QHBoxLayout*>(m_contentRow->layout());
+    const double limit = maxPreviewWidth();
+    if (m_previewHandle && (expanded || !shown || m_previewHandleLimit != limit)) {
+        // The handle's range follows the limit; a new handle takes it.
+        if (!m_previewHandle->start()) {
+            delete m_previewHandle.data();
+            m_previewHandleLimit = -1;
+        }
+    }
+    if (shown && !expanded && !m_previewHandle) {
+        PanelSizes& sizes = PanelSizes::shared();
+        m_previewHandle = new ResizeHandle(
+            ResizeHandle::Axis::horizontal,
+            Binding<double>{[&sizes] { return sizes.previewWidth(); }, [&sizes](const double& width) { sizes.setPreviewWidth(width); }},
+            WindowMetrics::previewMinimum, limit, m_contentRow);
+        m_previewHandleLimit = limit;
+        row->insertWidget(row->indexOf(m_preview), m_previewHandle);
+    }
+
+    m_preview->setVisible(shown);
+    if (expanded) {
+        m_preview->setMinimumWidth(0);
+        m_preview->setMaximumWidth(QWIDGETSIZE_MAX);
+        row->setStretchFactor(m_preview, 1);
+    } else {
+        const int width = int(std::min(PanelSizes::shared().previewWidth(), limit));
+        m_preview->setFixedWidth(std::max(0, width));
+        row->setStretchFactor(m_preview, 0);
+    }
+}
+
+void MainWindow::measureWindow()
+{
+    if (!m_window->nsWindow)
+        return;
+    m_contentSize = WindowMetrics::contentSize(QSizeF(size()), m_window->showSidebar());
+    showPreview();
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    measureWindow();
+    placeCorners();
+}

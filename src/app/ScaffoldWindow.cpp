@@ -1,8 +1,0 @@
-#include "app/ScaffoldWindow.h"
-
-ScaffoldWindow::ScaffoldWindow(QWidget* parent)
-    : QWidget(parent)
-{
-    setWindowTitle(QStringLiteral("Tollin"));
-    resize(1100, 700);
-}

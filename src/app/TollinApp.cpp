@@ -1,0 +1,63 @@
+#include "app/TollinApp.h"
+
+#include "app/AppDelegate.h"
+#include "app/MainWindow.h"
+#include "model/Dialogs.h"
+#include "platform/AppPaths.h"
+#include "platform/FileURI.h"
+#include "platform/InstanceBus.h"
+#include "platform/LaunchArguments.h"
+#include "services/properties/FileProperties.h"
+#include "services/themes/ThemeStore.h"
+#include "support/Paths.h"
+
+#include <QApplication>
+#include <QDBusConnection>
+#include <QDir>
+
+namespace TollinApp {
+
+int run(int argc, char** argv)
+{
+    QApplication::setApplicationName(QStringLiteral("Tollin"));
+    QApplication::setOrganizationName(QStringLiteral("Tollin"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("tollin"));
+
+    QList<QByteArray> arguments;
+    for (int index = 1; index < argc; ++index)
+        arguments.append(QByteArray(argv[index]));
+    const LaunchArguments launch = LaunchArguments::parse(arguments, Paths::normalized(QDir::currentPath()));
+    LaunchArguments::setCurrent(launch);
+
+    auto* bus = new InstanceBus(QDBusConnection::sessionBus(),
+                                {.open = AppDelegate::open,
+                                 .show = [](const QStringList& paths, bool reveal) {
+                                     reveal ? AppDelegate::reveal(paths) : AppDelegate::showFolders(paths);
+                                 },
+                                 .showProperties = AppDelegate::showProperties},
+                                qApp);
+    if (QDBusConnection::sessionBus().isConnected() && !bus->claim()) {
+        // Tollin runs already: it takes this launch's requests ("open" too).
+        QStringList requests = launch.requests;
+        if (launch.open)
+            requests.append(FileURI::fromPath(Paths::normalized(AppPaths::expandingTilde(*launch.open))));
+        if (InstanceBus::handOver(QDBusConnection::sessionBus(), requests))
+            return 0;
+        // The running one did not answer: this one runs on its own.
+    }
+
+    // Themes load and the chosen one applies before the first window is built.
+    ThemeStore::shared();
+    // Failed property edits show in the front window's message dialog.
+    FileProperties::setFailureDialog([](const QString& title, const QString& message, const QString& symbol) {
+        Dialogs::tell(title, message, symbol);
+    });
+    AppDelegate::applicationDidFinishLaunching();
+    // Requests of the command line wait for the first window.
+    if (!launch.requests.isEmpty())
+        AppDelegate::open(launch.requests);
+    MainWindow::openBrowserWindow();
+    return QApplication::exec();
+}
+
+} // namespace TollinApp

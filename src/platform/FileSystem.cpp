@@ -1,0 +1,156 @@
+#include "platform/FileSystem.h"
+
+#include "support/Paths.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FileSystem {
+
+namespace {
+
+// Removes what is below the open folder `fd`, then nothing else; errno on failure.
+int removeContents(int fd)
+{
+    DIR* folder = ::fdopendir(fd);
+    if (!folder) {
+        const int code = errno;
+        ::close(fd);
+        return code;
+    }
+    int failure = 0;
+    while (failure == 0) {
+        errno = 0;
+        const dirent* entry = ::readdir(folder);
+        if (!entry) {
+            failure = errno;
+            break;
+        }
+        const char* name = entry->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+            continue;
+        struct stat info {};
+        if (::fstatat(::dirfd(folder), name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT)
+                failure = errno;
+            continue;
+        }
+        if (S_ISDIR(info.st_mode)) {
+            const int child = ::openat(::dirfd(folder), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child < 0) {
+                failure = errno;
+                break;
+            }
+            failure = removeContents(child);
+            if (failure == 0 && ::unlinkat(::dirfd(folder), name, AT_REMOVEDIR) != 0 && errno != ENOENT)
+                failure = errno;
+        } else if (::unlinkat(::dirfd(folder), name, 0) != 0 && errno != ENOENT) {
+            failure = errno;
+        }
+    }
+    ::closedir(folder);
+    return failure;
+}
+
+} // namespace
+
+bool exists(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(Paths::encoded(path).constData(), &info) == 0;
+}
+
+std::optional<dev_t> volumeID(const QString& path)
+{
+    struct stat info {};
+    if (path.isEmpty() || ::lstat(Paths::encoded(path).constData(), &info) != 0)
+        return std::nullopt;
+    return info.st_dev;
+}
+
+std::expected<void, Error> rename(const QString& from, const QString& to)
+{
+    const QByteArray source = Paths::encoded(from);
+    const QByteArray target = Paths::encoded(to);
+    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return {};
+    int code = errno;
+    if (code == EINVAL || code == ENOSYS) {
+        // The file system does not know the flag: test the name, then rename.
+        struct stat info {};
+        if (::lstat(target.constData(), &info) == 0)
+            code = EEXIST;
+        else if (::rename(source.constData(), target.constData()) == 0)
+            return {};
+        else
+            code = errno;
+    }
+    return std::unexpected(moveError(code, from, to));
+}
+
+std::expected<void, Error> removeItem(const QString& path)
+{
+    const QByteArray bytes = Paths::encoded(path);
+    struct stat info {};
+    if (::lstat(bytes.constData(), &info) != 0)
+        return std::unexpected(posixError(errno));
+    if (S_ISDIR(info.st_mode)) {
+        const int fd = ::open(bytes.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0)
+            return std::unexpected(posixError(errno));
+        if (const int failure = removeContents(fd); failure != 0)
+            return std::unexpected(posixError(failure));
+        if (::rmdir(bytes.constData()) != 0)
+            return std::unexpected(posixError(errno));
+        return {};
+    }
+    if (::unlink(bytes.constData()) != 0)
+        return std::unexpected(posixError(errno));
+    return {};
+}
+
+QString errorText(int code)
+{
+    char buffer[256];
+    // The GNU strerror_r returns the text, which may not be in the buffer.
+    const char* text = ::strerror_r(code, buffer, sizeof buffer);
+    return QString::fromLocal8Bit(text);
+}
+
+Error posixError(int code)
+{
+    return Error::fromErrno(code, QStringLiteral("The operation couldn’t be completed. %1.").arg(errorText(code)));
+}
+
+Error moveError(int code, const QString& from, const QString& to)
+{
+    const QString name = Paths::fileName(from);
+    const QString folder = Paths::fileName(Paths::parent(to));
+    QString message;
+    switch (code) {
+    case EEXIST:
+    case ENOTEMPTY:
+        message = QStringLiteral("“%1” couldn’t be moved to “%2” because an item with the same name already exists.")
+                      .arg(name, folder);
+        code = EEXIST;
+        break;
+    case ENOENT:
+        message = exists(from) ? QStringLiteral("“%1” couldn’t be moved because “%2” doesn’t exist.").arg(name, folder)
+                               : QStringLiteral("“%1” couldn’t be moved because it doesn’t exist.").arg(name);
+        break;
+    case EACCES:
+    case EPERM:
+        message = QStringLiteral("“%1” couldn’t be moved because you don’t have permission to access “%2”.").arg(name, folder);
+        break;
+    default:
+        message = QStringLiteral("“%1” couldn’t be moved to “%2”: %3.").arg(name, folder, errorText(code));
+    }
+    return Error::fromErrno(code, message);
+}
+
+} // namespace FileSystem

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "support/Error.h"
+
+#include <QString>
+#include <expected>
+#include <optional>
+#include <sys/types.h>
+
+// The few file-system calls the file operations build on, on absolute paths
+// (passed to the system through Paths::encoded). Symbolic links are never
+// followed. Stateless; any thread.
+namespace FileSystem {
+
+// Whether anything, a broken symbolic link included, is at `path`.
+bool exists(const QString& path);
+
+// The device number of the volume holding the item itself; nothing when it
+// cannot be read.
+std::optional<dev_t> volumeID(const QString& path);
+
+// Renames `from` to `to` without ever replacing an item at `to`
+// (renameat2 with RENAME_NOREPLACE; where the file system lacks that flag, a
+// test for the name just before a plain rename). Fails with EXDEV across
+// volumes: the caller copies.
+std::expected<void, Error> rename(const QString& from, const QString& to);
+
+// Removes the item and, for a folder, everything below it. Stops at the
+// first failure and returns it; what was removed before stays removed.
+std::expected<void, Error> removeItem(const QString& path);
+
+// The system's text for an errno ("No space left on device").
+QString errorText(int code);
+
+// "The operation couldn’t be completed. <the system's text>." for an errno.
+Error posixError(int code);
+
+// The text of a failed move: "“NAME” couldn’t be moved to “FOLDER” …".
+Error moveError(int code, const QString& from, const QString& to);
+
+} // namespace FileSystem

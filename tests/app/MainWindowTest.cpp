@@ -1,0 +1,295 @@
+#include "app/MainWindow.h"
+#include "app/OpenRouter.h"
+#include "model/Dialogs.h"
+#include "model/PaneState.h"
+#include "model/WindowState.h"
+#include "model/Windows.h"
+#include "platform/LaunchArguments.h"
+#include "platform/UserDefaults.h"
+#include "records/Session.h"
+#include "services/Toasts.h"
+#include "views/controls/ResizeHandle.h"
+#include "views/preview/PreviewPanel.h"
+#include "views/sidebar/SidebarView.h"
+#include "views/window/PanelSizes.h"
+#include "views/window/DialogView.h"
+#include "views/window/TabContent.h"
+#include "views/window/ToastStack.h"
+#include "views/window/ProgressCard.h"
+#include "views/window/WindowFocus.h"
+#include "views/window/WindowHeader.h"
+
+#include "PaneTestSupport.h"
+#include "QtPrinters.h"
+#include "TestEnvironment.h"
+#include "TreeBuilder.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDir>
+#include <QLineEdit>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class MainWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::shared().removeAll();
+        LaunchArguments::setCurrent({});
+        Session::resetForNewWindow();
+        OpenRouter::clearPending();
+        QDir(TestEnvironment::home()).mkpath(QStringLiteral("Work"));
+    }
+    void TearDown() override
+    {
+        LaunchArguments::setCurrent({});
+        Windows::setOpenNew(nullptr);
+    }
+
+    // A shown window of 1400 by 800 points, active.
+    std::unique_ptr<MainWindow> shownWindow()
+    {
+        auto window = std::make_unique<MainWindow>([this] { ++openedWindows; });
+        window->resize(1400, 800);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        drainEvents(50);
+        return window;
+    }
+    static void saveSession(const QList<QString>& folders)
+    {
+        Session session;
+        for (const QString& folder : folders) {
+            Session::Tab tab;
+            tab.left = folder;
+            session.tabs.append(tab);
+        }
+        session.selected = 1;
+        session.save();
+    }
+    QString path(const char* relative) { return tree.path(QString::fromUtf8(relative)); }
+
+    TempTree tree{QStringLiteral("A/\nA/a.txt\nA/b.txt\nB/\nC/")};
+    int openedWindows = 0;
+};
+
+TEST_F(MainWindowTest, TheOpenArgumentWinsOverTheSavedSessionForEveryWindow)
+{
+    saveSession({path("A"), path("B")});
+    LaunchArguments::setCurrent({.open = QStringLiteral("~/Work"), .requests = {}});
+    for (int window = 0; window < 2; ++window) {
+        MainWindow main;
+        EXPECT_EQ(main.window().tabs().size(), 1);
+        EXPECT_EQ(main.window().activeTab()->activePane()->url(), TestEnvironment::home() + QStringLiteral("/Work"));
+    }
+    // The session was not read.
+    EXPECT_TRUE(Session::forNewWindow());
+}
+
+TEST_F(MainWindowTest, TheFirstWindowRestoresTheSessionAndTheNextShowsHome)
+{
+    saveSession({path("A"), path("B"), path("C")});
+    MainWindow first;
+    ASSERT_EQ(first.window().tabs().size(), 3);
+    EXPECT_EQ(first.window().activeTab(), first.window().tabs()[1]);
+    EXPECT_EQ(first.title(), QStringLiteral("B"));
+    MainWindow second;
+    EXPECT_EQ(second.window().tabs().size(), 1);
+    EXPECT_EQ(second.window().activeTab()->activePane()->url(), TestEnvironment::home());
+
+    // A first folder that has gone makes the window on the home folder.
+    Session::resetForNewWindow();
+    saveSession({path("gone"), path("B")});
+    MainWindow third;
+    ASSERT_EQ(third.window().tabs().size(), 2);
+    EXPECT_EQ(third.window().tabs()[0]->activePane()->url(), TestEnvironment::home());
+}
+
+TEST_F(MainWindowTest, ShowingRegistersTakesQueuedRequestsAndSavesEveryLayoutChange)
+{
+    OpenRouter::open({path("A/a.txt"), path("B")}, false);
+    auto window = shownWindow();
+    WindowState& state = window->window();
+    EXPECT_EQ(Windows::front(), &state);
+    EXPECT_EQ(state.nsWindow, window.get());
+    EXPECT_EQ(state.undoManager, &window->undoManager());
+    EXPECT_EQ(OpenRouter::pendingCount(), 0);
+    ASSERT_EQ(state.tabs().size(), 2);
+    EXPECT_EQ(state.tabs()[0]->activePane()->url(), path("A"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("B"));
+
+    // The hook opens windows through this window's action.
+    Windows::openNew()();
+    EXPECT_EQ(openedWindows, 1);
+
+    state.newTab(path("C"));
+    const std::optional<QByteArray> saved = UserDefaults::shared().data(Session::defaultsKey);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(Session::decoded(*saved), state.session());
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("C"));
+
+    window->close();
+    EXPECT_EQ(Windows::front(), nullptr);
+}
+
+TEST_F(MainWindowTest, FocusFollowsTabsPanesAndRequests)
+{
+    auto window = shownWindow();
+    WindowState& state = window->window();
+    WindowFocus& focus = window->focus();
+    const std::shared_ptr<TabState> firstTab = state.activeTab();
+    EXPECT_EQ(focus.value(), FocusTarget::pane(firstTab->activePaneID()));
+    EXPECT_EQ(state.focusedTarget, focus.value());
+
+    // A pane that gets the focus becomes the active one.
+    const TabState::Pane left = firstTab->activePane();
+    const TabState::Pane right = firstTab->split(*left, PaneEdge::right, path("B"));
+    EXPECT_EQ(focus.value(), FocusTarget::pane(right->id()));
+    focus.setValue(FocusTarget::pane(left->id()));
+    EXPECT_EQ(firstTab->activePaneID(), left->id());
+
+    state.newTab(path("C"));
+    EXPECT_EQ(focus.value(), FocusTarget::pane(state.activeTab()->activePaneID()));
+    EXPECT_EQ(window->tabContent()->tab(), state.activeTab());
+
+    focus.setValue(FocusTarget::palette());
+    state.setListFocusRequest(state.listFocusRequest() + 1);
+    EXPECT_EQ(focus.value(), FocusTarget::pane(state.activeTab()->activePaneID()));
+}
+
+TEST_F(MainWindowTest, LostFocusReturnsToTheListUnlessSomethingHoldsIt)
+{
+    auto window = shownWindow();
+    WindowState& state = window->window();
+    WindowFocus& focus = window->focus();
+    const FocusTarget pane = FocusTarget::pane(state.activeTab()->activePaneID());
+    QWidget* list = window->tabContent()->cell(pane.paneID())->findChild<QAbstractItemView*>();
+    ASSERT_TRUE(waitUntil([&] { return list->hasFocus(); }));
+
+    // Focus leaves the list for nothing: it comes back on the next turn.
+    list->clearFocus();
+    EXPECT_EQ(focus.value(), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return focus.value() == pane && list->hasFocus(); }));
+
+    // A text field keeps it.
+    auto* field = new QLineEdit(window->sidebar());
+    field->show();
+    field->setFocus();
+    drainEvents(50);
+    EXPECT_EQ(focus.value(), std::nullopt);
+    EXPECT_TRUE(state.isTyping());
+
+    // With an overlay open nothing is reclaimed.
+    delete field;
+    state.setInfoFor(QList<QString>{path("A")});
+    focus.setValue(std::nullopt);
+    window->reclaimLostFocus();
+    EXPECT_EQ(focus.value(), std::nullopt);
+    state.setInfoFor(std::nullopt);
+    window->reclaimLostFocus();
+    EXPECT_EQ(focus.value(), pane);
+}
+
+TEST_F(MainWindowTest, TheBackButtonIsTakenBeforeAnyView)
+{
+    auto window = shownWindow();
+    const TabState::Pane pane = window->window().activeTab()->activePane();
+    ASSERT_TRUE(loaded(*pane));
+    pane->navigate(path("A"));
+    ASSERT_TRUE(loaded(*pane));
+    QTest::mousePress(window->windowHandle(), Qt::BackButton, {}, QPoint(700, 400));
+    EXPECT_EQ(pane->url(), TestEnvironment::home());
+    QTest::mouseRelease(window->windowHandle(), Qt::BackButton, {}, QPoint(700, 400));
+    QTest::mousePress(window->windowHandle(), Qt::ForwardButton, {}, QPoint(700, 400));
+    EXPECT_EQ(pane->url(), path("A"));
+    QTest::mouseRelease(window->windowHandle(), Qt::ForwardButton, {}, QPoint(700, 400));
+}
+
+TEST_F(MainWindowTest, LayoutMeasuresAndLimitsThePreview)
+{
+    auto window = shownWindow();
+    WindowState& state = window->window();
+    ASSERT_TRUE(waitUntil([&] { return window->contentSize() == QSizeF(1179, 756); }));
+    EXPECT_EQ(window->sidebar()->width(), 220);
+    EXPECT_EQ(window->maxPreviewWidth(), 851);
+    EXPECT_FALSE(window->preview()->isVisible());
+
+    state.setShowPreview(true);
+    drainEvents(20);
+    ASSERT_TRUE(window->previewHandle());
+    EXPECT_EQ(window->preview()->width(), 460);
+    PanelSizes::shared().setPreviewWidth(700);
+    state.activeTab()->split(*state.activeTab()->activePane(), PaneEdge::right, path("B"));
+    drainEvents(20);
+    EXPECT_EQ(window->maxPreviewWidth(), 531);
+    EXPECT_EQ(window->preview()->width(), 531);
+    EXPECT_EQ(PanelSizes::shared().previewWidth(), 700);
+
+    state.setShowSidebar(false);
+    drainEvents(20);
+    EXPECT_FALSE(window->sidebar()->isVisible());
+    EXPECT_EQ(window->contentSize(), QSizeF(1400, 756));
+    EXPECT_EQ(window->preview()->width(), 700);
+    EXPECT_EQ(window->header()->mapTo(window.get(), QPoint(0, 0)).x(), 72);
+
+    state.setPreviewExpanded(true);
+    drainEvents(20);
+    EXPECT_FALSE(window->tabContent()->isVisible());
+    EXPECT_FALSE(window->previewHandle());
+    EXPECT_EQ(window->preview()->width(), 1400);
+    state.setShowSidebar(true);
+}
+
+TEST_F(MainWindowTest, DialogsProgressAndToastsLieOverTheWindowInOrder)
+{
+    auto window = shownWindow();
+    WindowState& state = window->window();
+    const TabState::Pane pane = state.activeTab()->activePane();
+    pane->navigate(path("A"));
+    ASSERT_TRUE(loaded(*pane));
+    EXPECT_EQ(window->toastOffset(), QPoint(237, 16));
+
+    Dialogs::tell(QStringLiteral("Nothing to see"), std::nullopt, QStringLiteral("doc"));
+    ASSERT_TRUE(waitUntil([&] { return window->dialogLayer()->view() != nullptr; }));
+    Toasts::shared().show(QStringLiteral("Copied “a.txt”"), QStringLiteral("doc"));
+    drainEvents(50);
+    const QObjectList order = window->children();
+    const auto depth = [&](QObject* child) { return order.indexOf(child); };
+    EXPECT_GT(depth(window->dialogLayer()->view()), depth(window->sidebar()));
+    EXPECT_GT(depth(window->progressCard()), depth(window->dialogLayer()->view()));
+    EXPECT_GT(depth(window->toastStack()), depth(window->progressCard()));
+    EXPECT_TRUE(window->toastStack()->isVisible());
+    EXPECT_EQ(window->dialogLayer()->view()->geometry(), window->rect());
+    window->dialogLayer()->view()->choose(0);
+    EXPECT_TRUE(waitUntil([&] { return !state.dialog(); }));
+
+    // A selection lifts the toasts over the selection bar; an inline rename lowers them again.
+    pane->setSelection({path("A/a.txt")});
+    EXPECT_TRUE(waitUntil([&] { return window->toastOffset() == QPoint(237, 62); }));
+    pane->setRenaming(path("A/a.txt"));
+    EXPECT_TRUE(waitUntil([&] { return window->toastOffset() == QPoint(237, 16); }));
+    state.setShowSidebar(false);
+    EXPECT_EQ(window->toastOffset(), QPoint(16, 16));
+    state.setShowSidebar(true);
+}
+
+TEST_F(MainWindowTest, TheWindowIsDrawnForAPersonToLookAt)
+{
+    saveSession({path("A")});
+    auto window = shownWindow();
+    const TabState::Pane pane = window->window().activeTab()->activePane();
+    ASSERT_TRUE(loaded(*pane));
+    pane->setSelection({path("A/b.txt")});
+    window->window().newTab(path("B"));
+    window->window().setSelectedTabID(window->window().tabs().first()->id());
+    drainEvents(50);
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/main-window.png")));
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+#include "app/AppDelegate.h"
+#include "app/OpenRouter.h"
+#include "model/PaneState.h"
+#include "model/WindowState.h"
+#include "model/Windows.h"
+#include "platform/FileURI.h"
+#include "platform/UserDefaults.h"
+
+#include "PaneTestSupport.h"
+#include "QtPrinters.h"
+#include "TestEnvironment.h"
+#include "TreeBuilder.h"
+
+#include <QDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class OpenRouterTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::shared().removeAll();
+        OpenRouter::clearPending();
+        Windows::setOpenNew(nullptr);
+        QDir(TestEnvironment::home()).mkpath(QStringLiteral("Routed Docs"));
+    }
+    void TearDown() override
+    {
+        if (window)
+            Windows::unregisterWindow(window.get());
+        Windows::setOpenNew(nullptr);
+        OpenRouter::clearPending();
+    }
+
+    WindowState& frontWindow()
+    {
+        window = std::make_unique<WindowState>(tree.path(QStringLiteral("A")));
+        Windows::registerWindow(window.get());
+        return *window;
+    }
+    QString path(const char* relative) { return tree.path(QString::fromUtf8(relative)); }
+    TabState::Pane activePane() { return window->activeTab()->activePane(); }
+    // The active pane's folder and, once loaded, its selection.
+    std::pair<QString, QSet<QString>> shown()
+    {
+        const TabState::Pane pane = activePane();
+        EXPECT_TRUE(waitUntil([&] { return !pane->isLoading() && pane->pendingSelection().isEmpty(); }));
+        return {pane->url(), pane->selection()};
+    }
+
+    TempTree tree{QStringLiteral("A/\nA/a.txt\nB/\nB/b.txt\nB/Inner/\nC/")};
+    std::unique_ptr<WindowState> window;
+};
+
+TEST_F(OpenRouterTest, LinksEnterFoldersAndRevealItems)
+{
+    WindowState& front = frontWindow();
+    ASSERT_TRUE(loaded(*activePane()));
+
+    OpenRouter::openLink(QStringLiteral("tollin://any.host/x?path=~/Routed%20Docs"));
+    ASSERT_EQ(front.tabs().size(), 2);
+    EXPECT_EQ(shown().first, TestEnvironment::home() + QStringLiteral("/Routed Docs"));
+
+    OpenRouter::openLink(QStringLiteral("tollin:open?path=") + path("B/b.txt"));
+    EXPECT_EQ(shown(), std::make_pair(path("B"), QSet<QString>{path("B/b.txt")}));
+    EXPECT_EQ(front.tabs().size(), 3);
+
+    // A file is revealed whatever "reveal" says; a folder only with "1".
+    OpenRouter::openLink(QStringLiteral("tollin://h?reveal=1&path=") + path("B/Inner"));
+    EXPECT_EQ(shown(), std::make_pair(path("B"), QSet<QString>{path("B/Inner")}));
+    EXPECT_EQ(front.tabs().size(), 3); // the tab that shows B is selected again
+    OpenRouter::openLink(QStringLiteral("tollin://h?path=") + path("B/Inner") + QStringLiteral("&reveal=yes"));
+    EXPECT_EQ(shown().first, path("B/Inner"));
+    EXPECT_EQ(front.tabs().size(), 4);
+}
+
+TEST_F(OpenRouterTest, LinksWithoutAPathDoNothing)
+{
+    WindowState& front = frontWindow();
+    for (const char* link : {"tollin://h?reveal=1", "tollin://h?path", "tollin://h?path=", "tollin://h/no/query",
+                             "Tollin://h?path=/", "TOLLIN://h?path=/", "tollin://h?other=1&path"}) {
+        OpenRouter::openLink(QString::fromLatin1(link));
+        EXPECT_EQ(front.tabs().size(), 1) << link;
+    }
+    // The first "path" item decides.
+    OpenRouter::openLink(QStringLiteral("tollin://h?path&path=/"));
+    EXPECT_EQ(front.tabs().size(), 1);
+}
+
+TEST_F(OpenRouterTest, ALaunchsRequestsGoByScheme)
+{
+    WindowState& front = frontWindow();
+    AppDelegate::open({QStringLiteral("Tollin://h?path=") + path("C"), QStringLiteral("https://example.com/"),
+                       FileURI::fromPath(path("C")), QStringLiteral("tollin://h?path=") + path("B/b.txt"),
+                       FileURI::fromPath(path("missing"))});
+    // The link first, then the files; the missing one is skipped.
+    ASSERT_EQ(front.tabs().size(), 3);
+    EXPECT_EQ(front.tabs()[1]->activePane()->url(), path("B"));
+    EXPECT_EQ(front.tabs()[2]->activePane()->url(), path("C"));
+    EXPECT_EQ(front.activeTab(), front.tabs()[2]);
+}
+
+TEST_F(OpenRouterTest, ItemsFindTheTabThatShowsTheirFolder)
+{
+    WindowState& front = frontWindow();
+    front.newTab(path("B"));
+    front.setSelectedTabID(front.tabs().first()->id());
+    // Only each tab's active pane counts.
+    front.activeTab()->split(*activePane(), PaneEdge::right, path("C"));
+    front.activeTab()->activate(*front.activeTab()->panes().first());
+
+    OpenRouter::open({path("C"), path("B/b.txt"), path("A/a.txt")}, false);
+    ASSERT_EQ(front.tabs().size(), 3);
+    EXPECT_EQ(front.tabs()[1]->activePane()->url(), path("C")); // opened after the selected tab
+    EXPECT_EQ(front.activeTab(), front.tabs().first());
+    EXPECT_EQ(shown(), std::make_pair(path("A"), QSet<QString>{path("A/a.txt")}));
+    const TabState::Pane b = front.tabs()[2]->activePane();
+    EXPECT_TRUE(waitUntil([&] { return b->selection() == QSet<QString>{path("B/b.txt")}; }));
+}
+
+TEST_F(OpenRouterTest, RequestsWaitForTheFirstWindowWhichReusesItsTab)
+{
+    int opened = 0;
+    OpenRouter::open({path("missing")}, false);
+    EXPECT_EQ(OpenRouter::pendingCount(), 1); // nothing is checked before a window takes it
+    OpenRouter::open({}, false);
+    Windows::setOpenNew([&] { ++opened; });
+    OpenRouter::open({path("B/b.txt"), path("C")}, false);
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(OpenRouter::pendingCount(), 3);
+
+    WindowState& first = frontWindow();
+    OpenRouter::deliverPending(first);
+    EXPECT_EQ(OpenRouter::pendingCount(), 0);
+    ASSERT_EQ(first.tabs().size(), 2);
+    EXPECT_EQ(first.tabs()[0]->activePane()->url(), path("B"));
+    EXPECT_EQ(first.tabs()[1]->activePane()->url(), path("C"));
+    EXPECT_EQ(first.activeTab(), first.tabs()[1]);
+    const TabState::Pane b = first.tabs()[0]->activePane();
+    EXPECT_TRUE(waitUntil([&] { return b->selection() == QSet<QString>{path("B/b.txt")}; }));
+
+    // A window with several tabs never gives up its first one.
+    OpenRouter::open({}, false);
+    Windows::unregisterWindow(&first);
+    OpenRouter::open({path("A")}, false);
+    OpenRouter::deliverPending(first);
+    EXPECT_EQ(first.tabs().size(), 3);
+}
+
+} // namespace

@@ -1,0 +1,446 @@
+#include "services/fileops/FileOperations.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Trash.h"
+#include "platform/UndoManager.h"
+#include "services/Toasts.h"
+#include "services/TrashLog.h"
+#include "support/Paths.h"
+
+#include "QtPrinters.h"
+#include "TreeBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readAll(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool isThere(const QString& path)
+{
+    return FileSystem::exists(path);
+}
+
+// The service with its failures collected instead of shown, and a window's undo manager.
+class FileOperationsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ops().reportErrors = [this](const QString& text) { errors << text; };
+        const QList<Toasts::Toast> shown = Toasts::shared().items();
+        for (const Toasts::Toast& toast : shown)
+            Toasts::shared().dismiss(toast.id);
+    }
+    void TearDown() override { ops().reportErrors = {}; }
+
+    static FileOperations& ops() { return FileOperations::shared(); }
+    static qsizetype newToasts() { return Toasts::shared().items().size(); }
+
+    QStringList errors;
+    UndoManager undo;
+};
+
+// A second volume (the shared-memory file system) for moves and trashes across
+// volumes; empty where it is missing or on the same volume.
+QString otherVolumeFolder(const QString& near)
+{
+    const QString shm = QStringLiteral("/dev/shm");
+    if (!FileSystem::exists(shm) || FileOperations::isSameVolume(shm, near) || ::access("/dev/shm", W_OK) != 0)
+        return {};
+    return shm;
+}
+
+} // namespace
+
+TEST(FileOperationsNames, firstFreeNameOfTheWantedShape)
+{
+    const struct {
+        const char* wanted;
+        bool copySuffix;
+        QStringList present;
+        const char* result;
+    } cases[] = {
+        {"untitled folder", false, {}, "untitled folder"},
+        {"untitled folder", false, {"untitled folder/"}, "untitled folder 2"},
+        {"untitled folder", false, {"untitled folder/", "untitled folder 2/"}, "untitled folder 3"},
+        {"untitled folder", false, {"untitled folder/", "untitled folder 3/"}, "untitled folder 2"},
+        {"report.pdf", true, {"report.pdf"}, "report copy.pdf"},
+        {"report.pdf", true, {"report.pdf", "report copy.pdf"}, "report copy 2.pdf"},
+        {"report.pdf", true, {}, "report copy.pdf"},
+        {"report copy.pdf", true, {"report copy.pdf"}, "report copy copy.pdf"},
+        {"Archive.zip", false, {"Archive.zip"}, "Archive 2.zip"},
+        {"archive.tar.gz", true, {"archive.tar.gz"}, "archive.tar copy.gz"},
+        {"Projects", true, {"Projects/"}, "Projects copy"},
+        {".env", true, {".env"}, ".env copy"},
+        // Names differ by case on this file system.
+        {"untitled folder", false, {"Untitled Folder/"}, "untitled folder"},
+    };
+    for (const auto& item : cases) {
+        QStringList lines;
+        for (const QString& name : item.present)
+            lines << u'"' + name + u'"';
+        TempTree tree(lines.join(u'\n'));
+        const QString wanted = tree.path(QString::fromUtf8(item.wanted));
+        EXPECT_EQ(FileOperations::uniqueURL(wanted, item.copySuffix), tree.path(QString::fromUtf8(item.result)))
+            << item.wanted << " " << item.present.join(u',').toStdString();
+    }
+
+    // A broken symbolic link takes its name as much as any item.
+    TempTree links(QStringLiteral("a.txt -> nowhere"));
+    EXPECT_EQ(FileOperations::uniqueURL(links.path(QStringLiteral("a.txt")), false), links.path(QStringLiteral("a 2.txt")));
+}
+
+TEST_F(FileOperationsTest, performingNothingRegistersNothing)
+{
+    EXPECT_TRUE(ops().perform({}, QStringLiteral("Move"), &undo).isEmpty());
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(FileOperationsTest, aFailedMoveEndsTheBatchAndTheDoneMovesStayUndoable)
+{
+    TempTree tree(QStringLiteral("a.txt = a\nc.txt = c\nto/"));
+    const QList<FileOperations::Move> moves{
+        {tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("to/a.txt"))},
+        {tree.path(QStringLiteral("missing.txt")), tree.path(QStringLiteral("to/missing.txt"))},
+        {tree.path(QStringLiteral("c.txt")), tree.path(QStringLiteral("to/c.txt"))},
+    };
+    EXPECT_EQ(ops().perform(moves, QStringLiteral("Move"), &undo), QList<QString>{tree.path(QStringLiteral("to/a.txt"))});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first(), QStringLiteral("“missing.txt” couldn’t be moved because it doesn’t exist."));
+    EXPECT_TRUE(isThere(tree.path(QStringLiteral("c.txt"))));
+    EXPECT_FALSE(isThere(tree.path(QStringLiteral("to/c.txt"))));
+
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move"));
+    undo.undo();
+    EXPECT_EQ(readAll(tree.path(QStringLiteral("a.txt"))), "a");
+    EXPECT_FALSE(isThere(tree.path(QStringLiteral("to/a.txt"))));
+}
+
+TEST_F(FileOperationsTest, undoMovesBackLastFirstAndRedoMovesForwardFirstFirst)
+{
+    // The second move depends on the first: only the right order works.
+    TempTree tree(QStringLiteral("a = content"));
+    const QString a = tree.path(QStringLiteral("a")), b = tree.path(QStringLiteral("b")), c = tree.path(QStringLiteral("c"));
+    EXPECT_EQ(ops().perform({{a, b}, {b, c}}, QStringLiteral("Rename"), &undo), (QList<QString>{b, c}));
+    EXPECT_EQ(readAll(c), "content");
+
+    undo.undo();
+    EXPECT_EQ(readAll(a), "content");
+    EXPECT_FALSE(isThere(b) || isThere(c));
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Rename"));
+
+    undo.redo();
+    EXPECT_EQ(readAll(c), "content");
+    EXPECT_FALSE(isThere(a) || isThere(b));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename"));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(FileOperationsTest, movesNeverReplaceAnItem)
+{
+    TempTree tree(QStringLiteral("a.txt = mine\nto/a.txt = theirs\nfolder/x = 1\nto/folder/y = 2"));
+    const QList<FileOperations::Move> moves{{tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("to/a.txt"))}};
+    EXPECT_TRUE(ops().perform(moves, QStringLiteral("Move"), &undo).isEmpty());
+    EXPECT_TRUE(ops().perform({{tree.path(QStringLiteral("folder")), tree.path(QStringLiteral("to/folder"))}}, QStringLiteral("Move"), &undo)
+                    .isEmpty());
+    ASSERT_EQ(errors.size(), 2);
+    EXPECT_EQ(errors.first(), QStringLiteral("“a.txt” couldn’t be moved to “to” because an item with the same name already exists."));
+    EXPECT_EQ(readAll(tree.path(QStringLiteral("a.txt"))), "mine");
+    EXPECT_EQ(readAll(tree.path(QStringLiteral("to/a.txt"))), "theirs");
+    EXPECT_TRUE(isThere(tree.path(QStringLiteral("to/folder/y"))));
+    EXPECT_FALSE(isThere(tree.path(QStringLiteral("to/folder/x"))));
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(FileOperationsTest, undoIntoATakenPlaceFailsAndChangesNothing)
+{
+    TempTree tree(QStringLiteral("a.txt = moved\nto/"));
+    ops().perform({{tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("to/a.txt"))}}, QStringLiteral("Move"), &undo);
+    TreeBuilder::build(tree.root(), QStringLiteral("a.txt = newcomer"));
+
+    undo.undo();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(readAll(tree.path(QStringLiteral("a.txt"))), "newcomer");
+    EXPECT_EQ(readAll(tree.path(QStringLiteral("to/a.txt"))), "moved");
+    EXPECT_FALSE(undo.canRedo());
+}
+
+TEST_F(FileOperationsTest, withoutAnUndoManagerNothingIsRegisteredAndToastsOfferNoUndo)
+{
+    TempTree tree(QStringLiteral("a.txt = a\nb.txt = b"));
+    EXPECT_EQ(ops().perform({{tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("c.txt"))}}, QStringLiteral("Move"), nullptr).size(), 1);
+    ops().registerCreated({tree.path(QStringLiteral("c.txt"))}, QStringLiteral("New File"), nullptr);
+    EXPECT_EQ(ops().trash({tree.path(QStringLiteral("b.txt"))}, QStringLiteral("Move to Trash"), nullptr, true).size(), 1);
+    ASSERT_EQ(newToasts(), 1);
+    EXPECT_FALSE(Toasts::shared().items().last().undo);
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(FileOperationsTest, undoingACreationTrashesQuietlyAndRedoBringsTheSameItemBack)
+{
+    TempTree tree(QStringLiteral("\"untitled folder/inside.txt\" = x"));
+    const QString created = tree.path(QStringLiteral("untitled folder"));
+    ops().registerCreated({created}, QStringLiteral("New Folder"), &undo);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("New Folder"));
+
+    undo.undo();
+    EXPECT_FALSE(isThere(created));
+    EXPECT_EQ(newToasts(), 0);
+    const QString trashed = Trash::filesFolder(Trash::homeTrash()) + QStringLiteral("/untitled folder");
+    ASSERT_TRUE(isThere(trashed + QStringLiteral("/inside.txt")));
+    EXPECT_EQ(Trash::info(trashed).value_or(Trash::Info{}).originalPath, created);
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("New Folder"));
+
+    undo.redo();
+    EXPECT_EQ(readAll(created + QStringLiteral("/inside.txt")), "x");
+    EXPECT_FALSE(isThere(trashed));
+    ASSERT_TRUE(Trash::infoFile(trashed));
+    EXPECT_FALSE(isThere(*Trash::infoFile(trashed))); // the record went with it
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(FileOperationsTest, trashingAFileLogsItAnnouncesItAndUndoRedoFollow)
+{
+    TempTree tree(QStringLiteral("notes.txt = hello"));
+    const QString item = tree.path(QStringLiteral("notes.txt"));
+    EXPECT_EQ(ops().trash({item}, QStringLiteral("Move to Trash"), &undo, true), QList<QString>{item});
+    EXPECT_FALSE(isThere(item));
+
+    // The item and its record are in the home trash, and the log maps one to the other.
+    QString trashed;
+    for (auto it = TrashLog::shared().entries().cbegin(); it != TrashLog::shared().entries().cend(); ++it)
+        if (it.value() == item)
+            trashed = it.key();
+    ASSERT_FALSE(trashed.isEmpty());
+    EXPECT_EQ(Paths::parent(trashed), Trash::filesFolder(Trash::homeTrash()));
+    EXPECT_EQ(readAll(trashed), "hello");
+    EXPECT_EQ(Trash::info(trashed).value_or(Trash::Info{}).originalPath, item);
+    EXPECT_TRUE(Trash::info(trashed).value_or(Trash::Info{}).deletionDate.isValid());
+
+    ASSERT_EQ(newToasts(), 1);
+    const Toasts::Toast toast = Toasts::shared().items().last();
+    EXPECT_EQ(toast.message, QStringLiteral("Moved “notes.txt” to Trash"));
+    EXPECT_EQ(toast.symbol, QStringLiteral("trash"));
+    ASSERT_TRUE(toast.undo);
+
+    toast.undo();
+    EXPECT_EQ(readAll(item), "hello");
+    EXPECT_FALSE(isThere(trashed));
+    EXPECT_FALSE(isThere(*Trash::infoFile(trashed)));
+    EXPECT_TRUE(TrashLog::shared().original(trashed)); // undo leaves the log as it was
+
+    undo.redo();
+    EXPECT_FALSE(isThere(item));
+    EXPECT_EQ(readAll(trashed), "hello");
+    EXPECT_EQ(Trash::info(trashed).value_or(Trash::Info{}).originalPath, item);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(FileOperationsTest, aTrashStopsAtTheFirstFailure)
+{
+    TempTree tree(QStringLiteral("first.txt = 1\nthird.txt = 3"));
+    const QList<QString> urls{tree.path(QStringLiteral("first.txt")), tree.path(QStringLiteral("second.txt")),
+                              tree.path(QStringLiteral("third.txt"))};
+    EXPECT_EQ(ops().trash(urls, QStringLiteral("Move to Trash"), &undo, true), QList<QString>{urls[0]});
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_EQ(errors.first(), QStringLiteral("“second.txt” couldn’t be moved to the Trash because it doesn’t exist."));
+    EXPECT_TRUE(isThere(urls[2]));
+    ASSERT_EQ(newToasts(), 1);
+    EXPECT_EQ(Toasts::shared().items().last().message, QStringLiteral("Moved “first.txt” to Trash"));
+
+    // A trash that changed nothing registers nothing and says nothing.
+    errors.clear();
+    UndoManager other;
+    EXPECT_TRUE(ops().trash({urls[1]}, QStringLiteral("Move to Trash"), &other, true).isEmpty());
+    EXPECT_TRUE(ops().trash({}, QStringLiteral("Move to Trash"), &other, true).isEmpty());
+    EXPECT_FALSE(other.canUndo());
+    EXPECT_EQ(newToasts(), 1);
+    EXPECT_EQ(errors.size(), 1);
+}
+
+TEST_F(FileOperationsTest, sameNamesGetTheirOwnPlacesInTheTrashAndGoBackToTheirOwnFolders)
+{
+    TempTree tree(QStringLiteral("one/same.txt = 1\ntwo/same.txt = 2\nthree/same.txt = 3\nlinks/broken -> nowhere"));
+    const QList<QString> urls{tree.path(QStringLiteral("one/same.txt")), tree.path(QStringLiteral("two/same.txt")),
+                              tree.path(QStringLiteral("three/same.txt")), tree.path(QStringLiteral("links/broken"))};
+    EXPECT_EQ(ops().trash(urls, QStringLiteral("Move to Trash"), &undo, true), urls);
+    EXPECT_EQ(Toasts::shared().items().last().message, QStringLiteral("Moved 4 items to Trash"));
+
+    QSet<QString> places;
+    for (auto it = TrashLog::shared().entries().cbegin(); it != TrashLog::shared().entries().cend(); ++it)
+        if (urls.contains(it.value()))
+            places.insert(it.key());
+    EXPECT_EQ(places.size(), 4);
+    for (const QString& place : places)
+        EXPECT_TRUE(isThere(place)) << place.toStdString();
+
+    undo.undo();
+    for (int n = 0; n < 3; ++n)
+        EXPECT_EQ(readAll(urls[n]), QByteArray::number(n + 1));
+    EXPECT_EQ(QFile::symLinkTarget(urls[3]).section(u'/', -1), QStringLiteral("nowhere"));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// The log is written once per trash, however many items it takes.
+TEST_F(FileOperationsTest, theTrashLogIsWrittenOncePerOperation)
+{
+    TempTree tree(QStringLiteral("a = 1\nb = 2\nc = 3"));
+    TrashLog::shared().save();
+    const QString folder = Paths::parent(TrashLog::shared().filePath());
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, Paths::encoded(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
+
+    ops().trash({tree.path(QStringLiteral("a")), tree.path(QStringLiteral("b")), tree.path(QStringLiteral("c"))},
+                QStringLiteral("Move to Trash"), &undo, false);
+
+    int writes = 0;
+    alignas(inotify_event) char buffer[8192];
+    for (ssize_t length; (length = ::read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* at = buffer; at < buffer + length;) {
+            const auto* event = reinterpret_cast<const inotify_event*>(at);
+            if (event->len > 0 && QByteArray(event->name) == "trash-log.json")
+                ++writes;
+            at += sizeof(inotify_event) + event->len;
+        }
+    }
+    ::close(watch);
+    EXPECT_EQ(writes, 1);
+    EXPECT_EQ(newToasts(), 0);
+    EXPECT_TRUE(undo.canUndo()); // registered without a toast
+}
+
+// One Undo reverses a whole operation, and a caller's group of operations as one.
+TEST_F(FileOperationsTest, eachOperationIsOneStepAndGroupsNest)
+{
+    TempTree tree(QStringLiteral("a = 1\nb = 2\nc = 3\nd = 4\nto/"));
+    const auto path = [&](const char* name) { return tree.path(QString::fromLatin1(name)); };
+
+    // Two operations in one turn of the event loop stay two steps.
+    ops().trash({path("a"), path("b")}, QStringLiteral("Move to Trash"), &undo, false);
+    ops().perform({{path("c"), path("to/c")}, {path("d"), path("to/d")}}, QStringLiteral("Move"), &undo);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move"));
+    undo.undo();
+    EXPECT_TRUE(isThere(path("c")) && isThere(path("d")));
+    EXPECT_FALSE(isThere(path("a")) || isThere(path("b")));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move to Trash"));
+    undo.undo();
+    EXPECT_TRUE(isThere(path("a")) && isThere(path("b")));
+
+    // A caller's own group of several operations is one step both ways.
+    undo.removeAllActions();
+    undo.beginUndoGrouping();
+    ops().trash({path("a"), path("b")}, QStringLiteral("Clean Up"), &undo, false);
+    ops().perform({{path("c"), path("to/c")}, {path("d"), path("to/d")}}, QStringLiteral("Clean Up"), &undo);
+    undo.endUndoGrouping();
+    undo.undo();
+    for (const char* name : {"a", "b", "c", "d"})
+        EXPECT_TRUE(isThere(path(name))) << name;
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Clean Up"));
+    undo.redo();
+    for (const char* name : {"a", "b", "c", "d"})
+        EXPECT_FALSE(isThere(path(name))) << name;
+    EXPECT_TRUE(isThere(path("to/c")) && isThere(path("to/d")));
+    undo.undo();
+    for (const char* name : {"a", "b", "c", "d"})
+        EXPECT_TRUE(isThere(path(name))) << name;
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// Fault injection: after each failing step, undoing what was done puts everything back.
+TEST_F(FileOperationsTest, undoAfterEachFailedStepPutsEverythingBack)
+{
+    TempTree tree(QStringLiteral("keep/a.txt = a\nkeep/b.txt = b\nkeep/c.txt = c\nto/"));
+    const auto path = [&](const char* name) { return tree.path(QString::fromLatin1(name)); };
+    const auto snapshot = [&] {
+        QStringList items;
+        for (const char* name : {"keep/a.txt", "keep/b.txt", "keep/c.txt"})
+            items << QString::fromLatin1(name) + u'=' + QString::fromLatin1(readAll(path(name)));
+        return items;
+    };
+    const QStringList before = snapshot();
+
+    ops().trash({path("keep/a.txt"), path("keep/gone.txt"), path("keep/b.txt")}, QStringLiteral("Move to Trash"), &undo, false);
+    TreeBuilder::build(tree.root(), QStringLiteral("to/c.txt = taken"));
+    ops().perform({{path("keep/b.txt"), path("to/b.txt")}, {path("keep/c.txt"), path("to/c.txt")}}, QStringLiteral("Move"), &undo);
+    EXPECT_EQ(errors.size(), 2);
+    undo.undo();
+    undo.undo();
+    EXPECT_EQ(snapshot(), before);
+    EXPECT_EQ(readAll(path("to/c.txt")), "taken");
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(FileOperationsTest, movesAcrossVolumesCopyThenRemove)
+{
+    TempTree tree(QStringLiteral("folder/a.txt = a\nfolder/sub/b.txt = b"));
+    const QString other = otherVolumeFolder(tree.root());
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second volume";
+    QTemporaryDir there(other + QStringLiteral("/tollin-test-XXXXXX"));
+    ASSERT_TRUE(there.isValid());
+    const QString destination = there.path() + QStringLiteral("/folder");
+
+    EXPECT_EQ(ops().perform({{tree.path(QStringLiteral("folder")), destination}}, QStringLiteral("Move"), &undo),
+              QList<QString>{destination});
+    EXPECT_FALSE(isThere(tree.path(QStringLiteral("folder"))));
+    EXPECT_EQ(readAll(destination + QStringLiteral("/sub/b.txt")), "b");
+    EXPECT_EQ(errors, QStringList());
+    undo.undo();
+    EXPECT_EQ(readAll(tree.path(QStringLiteral("folder/sub/b.txt"))), "b");
+    EXPECT_FALSE(isThere(destination));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(FileOperationsTest, itemsOnAnotherVolumeGoToThatVolumesTrash)
+{
+    const QString other = otherVolumeFolder(QDir::homePath());
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second volume";
+    const QString trash = other + QStringLiteral("/.Trash-") + QString::number(::getuid());
+    const bool hadTrash = isThere(trash);
+    QTemporaryDir there(other + QStringLiteral("/tollin-test-XXXXXX"));
+    TreeBuilder::build(there.path(), QStringLiteral("x.txt = x"));
+    const QString item = there.path() + QStringLiteral("/x.txt");
+
+    ASSERT_EQ(ops().trash({item}, QStringLiteral("Move to Trash"), &undo, false), QList<QString>{item});
+    const QString trashed = Trash::filesFolder(trash) + QStringLiteral("/x.txt");
+    EXPECT_EQ(readAll(trashed), "x");
+    struct stat info {};
+    ASSERT_EQ(::lstat(Paths::encoded(trash).constData(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700u);
+    // The record names the item relative to the volume.
+    EXPECT_TRUE(readAll(*Trash::infoFile(trashed)).contains("\nPath=" + Paths::encoded(item.mid(other.size() + 1)).toPercentEncoding("/") + "\n"));
+    EXPECT_EQ(Trash::info(trashed).value_or(Trash::Info{}).originalPath, item);
+
+    undo.undo();
+    EXPECT_EQ(readAll(item), "x");
+    EXPECT_FALSE(isThere(trashed));
+    if (!hadTrash)
+        QDir(trash).removeRecursively();
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST(FileOperationsVolumes, sameVolumeOnlyWhenBothAreReadableAndAlike)
+{
+    TempTree tree(QStringLiteral("a/\nb/"));
+    EXPECT_TRUE(FileOperations::isSameVolume(tree.path(QStringLiteral("a")), tree.path(QStringLiteral("b"))));
+    EXPECT_FALSE(FileOperations::isSameVolume(tree.path(QStringLiteral("a")), tree.path(QStringLiteral("missing"))));
+    EXPECT_FALSE(FileOperations::isSameVolume(QString(), QString()));
+    if (const QString other = otherVolumeFolder(tree.root()); !other.isEmpty()) {
+        EXPECT_FALSE(FileOperations::isSameVolume(tree.path(QStringLiteral("a")), other));
+    }
+}
