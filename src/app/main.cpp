@@ -1,5 +1,7 @@
 #include "app/ScaffoldWindow.h"
 #include "model/Dialogs.h"
+#include "model/NewTagDialog.h"
+#include "services/FinderTags.h"
 #include "services/properties/FileProperties.h"
 #include "services/themes/ThemeStore.h"
 
@@ -18,6 +20,9 @@ int main(int argc, char** argv)
     FileProperties::setFailureDialog([](const QString& title, const QString& message, const QString& symbol) {
         Dialogs::tell(title, message, symbol);
     });
+
+    // "New Tag…" asks for the name in the front window.
+    FinderTags::setNameAsker(&NewTagDialog::ask);
 
     ScaffoldWindow window;
     window.show();
