@@ -220,14 +220,14 @@ TEST_F(TerminalsTest, PaneMovesAreTypedIntoAnIdleShell)
         << screenOf(*session).toStdString();
 
     // A busy shell: three moves end in one change of folder, to the last.
-    session->terminal().sendInput("sleep 1\r");
+    session->terminal().sendInput("sleep 3\r");
     ASSERT_TRUE(waitUntil([&] { return !session->isIdle(); }));
     pane->navigate(g);
     pane->navigate(h);
     pane->navigate(f);
     EXPECT_TRUE(follow.isWaiting());
     EXPECT_EQ(follow.pending(), f);
-    ASSERT_TRUE(waitUntil([&] { return !follow.isWaiting(); }, 5000));
+    ASSERT_TRUE(waitUntil([&] { return !follow.isWaiting(); }, 10000));
     ASSERT_TRUE(waitUntil([&] { return session->currentDirectory() == f; }));
     EXPECT_FALSE(screenOf(*session).contains(g));
 
@@ -250,7 +250,7 @@ TEST_F(TerminalsTest, ListingsAndSessionsThatDontFollowCancelAMove)
     TerminalFollow follow(window);
     const TabState::Pane pane = window.activeTab()->activePane();
 
-    session->terminal().sendInput("sleep 1\r");
+    session->terminal().sendInput("sleep 3\r");
     ASSERT_TRUE(waitUntil([&] { return !session->isIdle(); }));
     pane->navigate(g);
     EXPECT_TRUE(follow.isWaiting());
@@ -264,7 +264,7 @@ TEST_F(TerminalsTest, ListingsAndSessionsThatDontFollowCancelAMove)
     EXPECT_FALSE(follow.isWaiting());
     // Following again: moved at once when idle.
     session->setFollowsPane(true);
-    ASSERT_TRUE(waitUntil([&] { return session->isIdle(); }, 4000));
+    ASSERT_TRUE(waitUntil([&] { return session->isIdle(); }, 10000));
     follow.paneMoved(*session);
     ASSERT_TRUE(waitUntil([&] { return session->currentDirectory() == h; }));
 
