@@ -17,13 +17,13 @@
 
 namespace {
 
-QString myAccountName()
+QString infoAccountName()
 {
     const passwd* entry = ::getpwuid(::geteuid());
     return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
 }
 
-qint64 allocated(const QString& path)
+qint64 infoAllocated(const QString& path)
 {
     struct stat status{};
     return ::lstat(Paths::encoded(path).constData(), &status) == 0 ? qint64(status.st_blocks) * 512 : 0;
@@ -65,7 +65,7 @@ TEST(InfoFacts, DetailsOfAFileALinkAndAMissingItem)
     ::chmod(Paths::encoded(tree.path(QStringLiteral("notes.md"))).constData(), 0644);
     const InfoFacts::Details file = InfoFacts::details(tree.path(QStringLiteral("notes.md")));
     EXPECT_EQ(file.permissions, QStringLiteral("rw-r--r-- (644)"));
-    EXPECT_EQ(file.owner, myAccountName());
+    EXPECT_EQ(file.owner, infoAccountName());
     EXPECT_FALSE(file.kind.isEmpty());
     EXPECT_FALSE(file.linkTarget);
     ASSERT_TRUE(file.modified);
@@ -75,7 +75,7 @@ TEST(InfoFacts, DetailsOfAFileALinkAndAMissingItem)
     const InfoFacts::Details link = InfoFacts::details(tree.path(QStringLiteral("link")));
     EXPECT_EQ(link.linkTarget, QStringLiteral("docs/a.txt")); // as stored, relative
     EXPECT_EQ(link.permissions, QStringLiteral("rwxrwxrwx (777)")); // the link's own
-    EXPECT_EQ(link.owner, myAccountName());
+    EXPECT_EQ(link.owner, infoAccountName());
     EXPECT_NE(link.kind, file.kind);
 
     EXPECT_EQ(InfoFacts::details(tree.path(QStringLiteral("folder"))).kind, QStringLiteral("Folder"));
@@ -109,7 +109,7 @@ TEST(FolderSize, CountsEverythingInsideFoldersAndOnlyNonFoldersAtTheTop)
         return results.isEmpty() ? FolderSize::Result{} : results.last();
     };
     const QString a = tree.path(QStringLiteral("a.txt"));
-    EXPECT_EQ(finalResult({a}), (FolderSize::Result{allocated(a), 1, true}));
+    EXPECT_EQ(finalResult({a}), (FolderSize::Result{infoAllocated(a), 1, true}));
     EXPECT_EQ(finalResult({tree.path(QStringLiteral("empty"))}).items, 0);
     EXPECT_EQ(finalResult({a, tree.path(QStringLiteral("b.txt"))}).items, 2);
     EXPECT_EQ(finalResult({tree.path(QStringLiteral("gone"))}), (FolderSize::Result{0, 1, true}));
@@ -117,7 +117,7 @@ TEST(FolderSize, CountsEverythingInsideFoldersAndOnlyNonFoldersAtTheTop)
     const QString full = tree.path(QStringLiteral("full"));
     qint64 expected = 0;
     for (const char* inside : {"", "/.hidden", "/sub", "/sub/b.bin", "/link"})
-        expected += allocated(full + QString::fromUtf8(inside));
+        expected += infoAllocated(full + QString::fromUtf8(inside));
     EXPECT_EQ(finalResult({full}), (FolderSize::Result{expected, 4, true}));
 }
 
