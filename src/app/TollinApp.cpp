@@ -3,6 +3,8 @@
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
 #include "model/Dialogs.h"
+#include "model/NewTagDialog.h"
+#include "services/FinderTags.h"
 #include "platform/AppPaths.h"
 #include "platform/FileURI.h"
 #include "platform/InstanceBus.h"
@@ -52,6 +54,8 @@ int run(int argc, char** argv)
     FileProperties::setFailureDialog([](const QString& title, const QString& message, const QString& symbol) {
         Dialogs::tell(title, message, symbol);
     });
+    // "New Tag…" asks for the name in the front window.
+    FinderTags::setNameAsker(&NewTagDialog::ask);
     AppDelegate::applicationDidFinishLaunching();
     // Requests of the command line wait for the first window.
     if (!launch.requests.isEmpty())

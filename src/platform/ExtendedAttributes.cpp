@@ -41,6 +41,24 @@ std::optional<QByteArray> readFollowingLinks(const QString& path, const QString&
     return readWith(&::getxattr, path, name);
 }
 
+int write(const QString& path, const QString& name, const QByteArray& value)
+{
+    const QByteArray file = Paths::encoded(path);
+    const QByteArray attribute = systemName(name);
+    if (::lsetxattr(file.constData(), attribute.constData(), value.constData(), size_t(value.size()), 0) != 0)
+        return errno;
+    return 0;
+}
+
+int remove(const QString& path, const QString& name)
+{
+    const QByteArray file = Paths::encoded(path);
+    const QByteArray attribute = systemName(name);
+    if (::lremovexattr(file.constData(), attribute.constData()) != 0)
+        return errno;
+    return 0;
+}
+
 int writeFollowingLinks(const QString& path, const QString& name, const QByteArray& value)
 {
     const QByteArray file = Paths::encoded(path);

@@ -20,6 +20,14 @@ std::optional<QByteArray> read(const QString& path, const QString& name);
 // As `read`, for the file a symbolic link leads to.
 std::optional<QByteArray> readFollowingLinks(const QString& path, const QString& name);
 
+// Creates or replaces the attribute of the path itself (a symbolic link's
+// own, which Linux refuses for "user." attributes). 0, or the errno of the failure.
+int write(const QString& path, const QString& name, const QByteArray& value);
+
+// Removes the attribute of the path itself. 0, or the errno of the failure
+// (ENODATA when it has none).
+int remove(const QString& path, const QString& name);
+
 // Creates or replaces the attribute of the file a link leads to. 0, or the errno of the failure.
 int writeFollowingLinks(const QString& path, const QString& name, const QByteArray& value);
 

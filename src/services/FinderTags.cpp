@@ -1,11 +1,22 @@
 #include "services/FinderTags.h"
 
 #include "platform/ExtendedAttributes.h"
+#include "platform/FileLabels.h"
+#include "services/Toasts.h"
 #include "support/Paths.h"
 
-#include <cstdlib>
-#include <memory>
-#include <plist/plist.h>
+#include <QSet>
+#include <cerrno>
+
+namespace {
+
+FinderTags::NameAsker& finderTagsNameAsker()
+{
+    static FinderTags::NameAsker asker;
+    return asker;
+}
+
+} // namespace
 
 FinderTags& FinderTags::shared()
 {
@@ -44,62 +55,150 @@ void FinderTags::store(const QList<FinderTag>& tags, const QString& url, const Q
     m_cache[folder].insert(url, tags);
 }
 
-FinderTag FinderTags::parse(const QString& text)
+QList<FinderTag> FinderTags::knownTags() const
 {
-    // A carriage return followed by a line feed is one character that does not split.
-    const auto isFeed = [&text](qsizetype i) { return text[i] == u'\n' && (i == 0 || text[i - 1] != u'\r'); };
-    qsizetype start = 0;
-    while (start < text.size() && isFeed(start))
-        ++start;
-    qsizetype feed = -1;
-    for (qsizetype i = start; i < text.size(); ++i)
-        if (isFeed(i)) {
-            feed = i;
+    QList<FinderTag> candidates;
+    for (const auto& files : m_cache)
+        for (const auto& list : files)
+            candidates += list;
+    const QStringList& labels = FileLabels::names();
+    for (qsizetype index = 1; index < labels.size(); ++index)
+        candidates.append({labels[index], index});
+    QList<FinderTag> known;
+    QSet<QString> seen;
+    for (const FinderTag& tag : std::as_const(candidates)) {
+        const QString key = tag.name.toLower();
+        if (seen.contains(key))
+            continue;
+        seen.insert(key);
+        known.append(tag);
+    }
+    return known;
+}
+
+bool FinderTags::allHave(const FinderTag& tag, const QStringList& urls)
+{
+    if (urls.isEmpty())
+        return false;
+    for (const QString& url : urls) {
+        const QList<FinderTag> list = tags(url);
+        if (std::none_of(list.cbegin(), list.cend(), [&](const FinderTag& t) { return t.matches(tag.name); }))
+            return false;
+    }
+    return true;
+}
+
+std::expected<void, Error> FinderTags::toggle(const FinderTag& tag, const QStringList& urls)
+{
+    const bool adding = !allHave(tag, urls);
+    for (const QString& url : urls) {
+        QList<FinderTag> list = tags(url);
+        list.removeIf([&](const FinderTag& t) { return t.matches(tag.name); });
+        if (adding)
+            list.append(tag);
+        auto written = write(list, url);
+        if (!written)
+            return written;
+        store(list, url, Paths::parent(url));
+    }
+    ++m_revision;
+    emit revisionChanged(m_revision);
+    return {};
+}
+
+void FinderTags::apply(const FinderTag& tag, const QStringList& urls, bool forceOn)
+{
+    std::expected<void, Error> result;
+    if (!forceOn) {
+        result = toggle(tag, urls);
+    } else {
+        for (const QString& url : urls) {
+            if (allHave(tag, {url}))
+                continue;
+            result = toggle(tag, {url});
+            if (!result)
+                break;
+        }
+    }
+    if (!result)
+        Toasts::shared().show(QStringLiteral("Couldn't change the tags"), QStringLiteral("exclamationmark.triangle"));
+}
+
+void FinderTags::setNameAsker(NameAsker asker)
+{
+    finderTagsNameAsker() = std::move(asker);
+}
+
+QString FinderTags::newTagMessage(const QStringList& urls)
+{
+    if (urls.size() == 1)
+        return QStringLiteral("Tag “") + Paths::fileName(urls.first()) + QStringLiteral("” with:");
+    return QStringLiteral("Tag ") + QString::number(urls.size()) + QStringLiteral(" items with:");
+}
+
+void FinderTags::addNewTag(const QStringList& urls)
+{
+    QCoro::Task<> task = runNewTagDialog(urls);
+    Q_UNUSED(task); // runs on until answered
+}
+
+QCoro::Task<> FinderTags::runNewTagDialog(QStringList urls)
+{
+    // Copied: the asker may be replaced while the dialog waits.
+    const NameAsker asker = finderTagsNameAsker();
+    if (!asker)
+        co_return;
+    auto asking = asker(newTagMessage(urls));
+    const std::optional<QString> answer = co_await asking;
+    if (!answer)
+        co_return;
+    const QString name = answer->trimmed();
+    if (name.isEmpty())
+        co_return;
+    FinderTag tag{name, 0};
+    for (const FinderTag& label : standard())
+        if (label.matches(name)) {
+            tag.color = label.color;
             break;
         }
-    FinderTag tag;
-    tag.name = text.mid(start, feed < 0 ? -1 : feed - start);
-    if (feed >= 0) {
-        const QString colour = text.mid(feed + 1);
-        // An optional sign, then decimal digits only.
-        static const auto isNumber = [](const QString& s) {
-            qsizetype i = (s.startsWith(u'+') || s.startsWith(u'-')) ? 1 : 0;
-            if (i >= s.size())
-                return false;
-            for (; i < s.size(); ++i)
-                if (s[i] < u'0' || s[i] > u'9')
-                    return false;
-            return true;
-        };
-        bool ok = false;
-        const qint64 value = isNumber(colour) ? colour.toLongLong(&ok) : 0;
-        tag.color = ok ? value : 0;
-    }
-    return tag;
+    apply(tag, urls, true);
+}
+
+QList<FinderTag> FinderTags::standard()
+{
+    const QStringList& labels = FileLabels::names();
+    QList<FinderTag> list;
+    for (const qsizetype index : {6, 7, 5, 2, 4, 3, 1})
+        if (index < labels.size())
+            list.append({labels[index], index});
+    return list;
 }
 
 QList<FinderTag> FinderTags::read(const QString& url)
 {
+    if (url.isEmpty())
+        return {};
     const auto bytes = ExtendedAttributes::read(url, attributeName);
     if (!bytes)
         return {};
-    plist_t root = nullptr;
-    plist_from_memory(bytes->constData(), uint32_t(bytes->size()), &root);
-    if (!root)
+    return FinderTagCodec::decode(*bytes);
+}
+
+std::expected<void, Error> FinderTags::write(const QList<FinderTag>& tags, const QString& url)
+{
+    if (url.isEmpty())
         return {};
-    const std::unique_ptr<void, decltype(&plist_free)> owner(root, &plist_free);
-    if (plist_get_node_type(root) != PLIST_ARRAY)
+    const QString name = Paths::fileName(url);
+    if (tags.isEmpty()) {
+        const int failure = ExtendedAttributes::remove(url, attributeName);
+        if (failure != 0 && failure != ENODATA)
+            return std::unexpected(Error::fromErrno(failure, QStringLiteral("Couldn't remove the tags of “%1”.").arg(name)));
         return {};
-    QList<FinderTag> tags;
-    const uint32_t count = plist_array_get_size(root);
-    for (uint32_t i = 0; i < count; ++i) {
-        plist_t item = plist_array_get_item(root, i);
-        if (plist_get_node_type(item) != PLIST_STRING)
-            return {};
-        char* value = nullptr;
-        plist_get_string_val(item, &value);
-        tags.append(parse(QString::fromUtf8(value ? value : "")));
-        std::free(value);
     }
-    return tags;
+    const auto value = FinderTagCodec::encode(tags);
+    if (!value)
+        return std::unexpected(Error{QStringLiteral("Couldn't encode the tags of “%1”.").arg(name)});
+    if (const int failure = ExtendedAttributes::write(url, attributeName, *value); failure != 0)
+        return std::unexpected(Error::fromErrno(failure, QStringLiteral("Couldn't write the tags of “%1”.").arg(name)));
+    return {};
 }

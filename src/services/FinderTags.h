@@ -1,22 +1,21 @@
 #pragma once
 
+#include "services/FinderTag.h"
+#include "support/Error.h"
+
+#include <QCoroTask>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QStringList>
-
-// One Finder tag: a name and a label colour index (0 no colour, 1 to 7 the
-// standard labels; other values are carried as read).
-struct FinderTag {
-    QString name;
-    qint64 color = 0;
-    bool operator==(const FinderTag&) const = default;
-};
+#include <expected>
+#include <functional>
 
 // The Finder tags of files, kept in each file's own
 // "com.apple.metadata:_kMDItemUserTags" attribute (a property list of
 // "name\ncolor" strings), read on demand and cached per folder (at most 64
-// folders, the earliest cached leaving first). Main thread only.
+// folders, the earliest cached leaving first). Tag changes register no undo.
+// Main thread only.
 class FinderTags final : public QObject {
     Q_OBJECT
     Q_PROPERTY(qint64 revision READ revision NOTIFY revisionChanged)
@@ -25,11 +24,15 @@ public:
     static inline const QString attributeName = QStringLiteral("com.apple.metadata:_kMDItemUserTags");
     static constexpr qsizetype folderLimit = 64;
 
+    // Asks the user for a new tag's name with `message` ("Tag “a.txt” with:");
+    // the typed text when the user confirmed, nothing otherwise.
+    using NameAsker = std::function<QCoro::Task<std::optional<QString>>(QString message)>;
+
     static FinderTags& shared();
 
     using QObject::QObject;
 
-    // Rises after every change of tags; views redraw on its signal.
+    // Rises after every completed toggle; views redraw on its signal.
     qint64 revision() const { return m_revision; }
 
     // The file's tags in its own order, from the cache or else read and cached.
@@ -38,18 +41,49 @@ public:
     // Drops the cached tags of the files in `folder`.
     void forget(const QString& folder);
 
+    // Every tag in the cache, then the standard labels by index, each name
+    // (lower-cased) once, the first seen winning.
+    QList<FinderTag> knownTags() const;
+
+    // Whether every file has a tag named like `tag` (false for no files).
+    bool allHave(const FinderTag& tag, const QStringList& urls);
+
+    // Adds `tag` to every file when one of them lacks it, else removes it from
+    // all of them. Stops at the first file that cannot be written: earlier
+    // files keep their change, and `revision` stays.
+    std::expected<void, Error> toggle(const FinderTag& tag, const QStringList& urls);
+
+    // As `toggle`, or with `forceOn` only adding the tag to the files that lack
+    // it; a failure shows the toast "Couldn't change the tags".
+    void apply(const FinderTag& tag, const QStringList& urls, bool forceOn);
+
+    // Asks for a tag name ("New Tag") and applies the tag to the files; returns at once.
+    void addNewTag(const QStringList& urls);
+
+    // The dialog behind `addNewTag`, installed at start-up; without one nothing is asked.
+    static void setNameAsker(NameAsker asker);
+    // The message of the New Tag dialog for `urls`.
+    static QString newTagMessage(const QStringList& urls);
+
+    // The seven standard labels in the order 6, 7, 5, 2, 4, 3, 1, each with its index as colour.
+    static QList<FinderTag> standard();
+
     // The tags stored in the file's attribute, bypassing the cache; empty
     // when it has none or the attribute cannot be read or decoded.
     static QList<FinderTag> read(const QString& url);
 
+    // Stores the tags in the file's own attribute, removing it for an empty list.
+    static std::expected<void, Error> write(const QList<FinderTag>& tags, const QString& url);
+
     // One stored tag string: the name up to the first line feed, the colour after it.
-    static FinderTag parse(const QString& text);
+    static FinderTag parse(const QString& text) { return FinderTagCodec::parse(text); }
 
 signals:
     void revisionChanged(qint64 revision);
 
 private:
     void store(const QList<FinderTag>& tags, const QString& url, const QString& folder);
+    QCoro::Task<> runNewTagDialog(QStringList urls);
 
     qint64 m_revision = 0;
     QHash<QString, QHash<QString, QList<FinderTag>>> m_cache;

@@ -70,6 +70,15 @@ bool isWithin(const QString& path, const QString& folder)
     return path.size() > folder.size() && path.startsWith(folder) && path.at(folder.size()) == u'/';
 }
 
+QString abbreviatingWithTilde(const QString& path, const QString& home)
+{
+    const QString clean = normalized(path);
+    const QString base = normalized(home.isEmpty() ? QDir::homePath() : home);
+    if (base == QLatin1String("/") || !isWithin(clean, base))
+        return clean;
+    return u'~' + clean.mid(base.size());
+}
+
 QByteArray encoded(const QString& path)
 {
     QByteArray bytes;

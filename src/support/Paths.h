@@ -31,6 +31,10 @@ QString extension(const QString& name);
 // Whether `path` is `folder` itself or lies below it.
 bool isWithin(const QString& path, const QString& folder);
 
+// The normalised path with the home folder at its start written as "~"
+// ("~/Documents", "~" for the home folder itself); `home` defaults to QDir::homePath().
+QString abbreviatingWithTilde(const QString& path, const QString& home = {});
+
 // File-system bytes for system calls, and back, losslessly. Names are read as
 // UTF-8; each byte that is not part of well-formed UTF-8 decodes to the lone
 // surrogate U+DC00 + byte (U+DC80…U+DCFF), which no valid name produces, and

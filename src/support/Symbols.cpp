@@ -33,6 +33,11 @@ const QHash<QString, QString>& table()
         {QStringLiteral("plus"), QStringLiteral("plus")},
         {QStringLiteral("xmark"), QStringLiteral("x-bold")},
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("x-circle-fill")},
+        // Get Info
+        {QStringLiteral("square.stack.3d.up"), QStringLiteral("stack-light")},
+        {QStringLiteral("doc.on.doc"), QStringLiteral("copy")},
+        {QStringLiteral("number"), QStringLiteral("hash")},
+        {QStringLiteral("link"), QStringLiteral("link")},
         // Controls: menu chevrons, calendar steppers and check marks (bold cuts)
         {QStringLiteral("chevron.down"), QStringLiteral("caret-down-bold")},
         {QStringLiteral("chevron.up"), QStringLiteral("caret-up-bold")},

@@ -4,7 +4,11 @@
 #include "TreeBuilder.h"
 #include "platform/ExtendedAttributes.h"
 
+#include "services/Toasts.h"
+
+#include <QCoreApplication>
 #include <QFile>
+#include <QSignalSpy>
 #include <gtest/gtest.h>
 #include <plist/plist.h>
 #include <sys/xattr.h>
@@ -76,4 +80,251 @@ TEST(FinderTags, TheCacheHoldsSixtyFourFoldersAndDropsTheFirstCached)
     EXPECT_EQ(tags.tags(first).first().name, QStringLiteral("Old"));
     tags.tags(tree.path(QStringLiteral("f64/x.txt"))); // the 65th folder
     EXPECT_EQ(tags.tags(first).first().name, QStringLiteral("New"));
+}
+
+namespace {
+
+// The tags in the file's attribute, read without any cache.
+QList<FinderTag> tagsStoredIn(const QString& path)
+{
+    return FinderTags::read(path);
+}
+
+bool tagsAttributePresent(const QString& path)
+{
+    return ExtendedAttributes::read(path, FinderTags::attributeName).has_value();
+}
+
+bool tagsAttributesWork(const QString& path)
+{
+    return FinderTags::write({{QStringLiteral("probe"), 0}}, path).has_value() && FinderTags::write({}, path).has_value();
+}
+
+void tagsDismissToasts()
+{
+    const QList<Toasts::Toast> items = Toasts::shared().items();
+    for (const Toasts::Toast& toast : items)
+        Toasts::shared().dismiss(toast.id);
+}
+
+} // namespace
+
+TEST(FinderTags, WritesWhatItReadsAndRemovesTheAttributeForNoTags)
+{
+    TempTree tree(QStringLiteral("a.txt\nb.txt\n"));
+    const QString a = tree.path(QStringLiteral("a.txt"));
+    if (!tagsAttributesWork(a))
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    const QList<FinderTag> list{{QStringLiteral("Red"), 6}, {QStringLiteral("Odd"), -1}, {QStringLiteral("Big"), 12},
+                                {QStringLiteral("Plain"), 0}, {QStringLiteral("Ünï"), 3}};
+    ASSERT_TRUE(FinderTags::write(list, a).has_value());
+    EXPECT_EQ(tagsStoredIn(a), list);
+    // Stored as "name\ncolour" strings, the colour always written.
+    const auto bytes = ExtendedAttributes::read(a, FinderTags::attributeName);
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(bytes->startsWith("bplist00"));
+    EXPECT_EQ(FinderTagCodec::decode(*bytes).at(3), (FinderTag{QStringLiteral("Plain"), 0}));
+    EXPECT_TRUE(bytes->contains("Plain\n0"));
+
+    ASSERT_TRUE(FinderTags::write({}, a).has_value());
+    EXPECT_FALSE(tagsAttributePresent(a));
+    // Nothing to remove is no failure.
+    EXPECT_TRUE(FinderTags::write({}, tree.path(QStringLiteral("b.txt"))).has_value());
+    EXPECT_FALSE(tagsAttributePresent(tree.path(QStringLiteral("b.txt"))));
+    // A path-less URL reads nothing and writes nothing, successfully.
+    EXPECT_TRUE(FinderTags::read(QString()).isEmpty());
+    EXPECT_TRUE(FinderTags::write(list, QString()).has_value());
+}
+
+TEST(FinderTags, ASymbolicLinkCannotCarryTagsAndItsTargetIsLeftAlone)
+{
+    TempTree tree(QStringLiteral("a.txt\nlink -> a.txt\n"));
+    const QString a = tree.path(QStringLiteral("a.txt"));
+    if (!tagsAttributesWork(a))
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    const auto written = FinderTags::write({{QStringLiteral("Red"), 6}}, tree.path(QStringLiteral("link")));
+    ASSERT_FALSE(written.has_value());
+    EXPECT_FALSE(written.error().message.isEmpty());
+    EXPECT_FALSE(tagsAttributePresent(a));
+
+    tagsDismissToasts();
+    FinderTags tags;
+    tags.apply({QStringLiteral("Red"), 6}, {tree.path(QStringLiteral("link"))}, false);
+    ASSERT_EQ(Toasts::shared().items().size(), 1);
+    EXPECT_EQ(Toasts::shared().items().first().message, QStringLiteral("Couldn't change the tags"));
+    EXPECT_EQ(Toasts::shared().items().first().symbol, QStringLiteral("exclamationmark.triangle"));
+    EXPECT_FALSE(Toasts::shared().items().first().undo);
+    EXPECT_EQ(tags.revision(), 0);
+    tagsDismissToasts();
+}
+
+TEST(FinderTags, TogglingAddsToAllUnlessAllHaveItAndRaisesTheRevision)
+{
+    TempTree tree(QStringLiteral("a.txt\nb.txt\nc.txt\n"));
+    const QStringList files{tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("b.txt")),
+                            tree.path(QStringLiteral("c.txt"))};
+    if (!tagsAttributesWork(files[0]))
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    ASSERT_TRUE(FinderTags::write({{QStringLiteral("Work"), 0}, {QStringLiteral("RED"), 2}, {QStringLiteral("red"), 6}},
+                                  files[0]).has_value());
+    ASSERT_TRUE(FinderTags::write({{QStringLiteral("Red"), 6}}, files[1]).has_value());
+
+    FinderTags tags;
+    QSignalSpy revisions(&tags, &FinderTags::revisionChanged);
+    const FinderTag red{QStringLiteral("Red"), 6};
+    EXPECT_FALSE(tags.allHave(red, files));
+    ASSERT_TRUE(tags.toggle(red, files).has_value());
+    EXPECT_EQ(tags.revision(), 1);
+    // Both differently spelled entries make way for one at the end.
+    EXPECT_EQ(tagsStoredIn(files[0]), (QList<FinderTag>{{QStringLiteral("Work"), 0}, red}));
+    EXPECT_EQ(tagsStoredIn(files[1]), QList<FinderTag>{red});
+    EXPECT_EQ(tagsStoredIn(files[2]), QList<FinderTag>{red});
+    EXPECT_TRUE(tags.allHave({QStringLiteral("rEd"), 0}, files));
+
+    ASSERT_TRUE(tags.toggle({QStringLiteral("red"), 1}, files).has_value());
+    EXPECT_EQ(tags.revision(), 2);
+    EXPECT_EQ(tagsStoredIn(files[0]), (QList<FinderTag>{{QStringLiteral("Work"), 0}}));
+    EXPECT_FALSE(tagsAttributePresent(files[1]));
+    EXPECT_EQ(tags.tags(files[2]), QList<FinderTag>{});
+
+    // No files: nothing written, the revision still rises; `allHave` is false.
+    ASSERT_TRUE(tags.toggle(red, {}).has_value());
+    EXPECT_EQ(tags.revision(), 3);
+    EXPECT_FALSE(tags.allHave(red, {}));
+    EXPECT_EQ(revisions.size(), 3);
+}
+
+TEST(FinderTags, AFailedWriteStopsTheToggleAndKeepsEarlierFilesChanged)
+{
+    TempTree tree(QStringLiteral("a.txt\nb.txt\nlink -> b.txt\nc.txt\n"));
+    const QStringList files{tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("link")),
+                            tree.path(QStringLiteral("c.txt"))};
+    if (!tagsAttributesWork(files[0]))
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    FinderTags tags;
+    const FinderTag blue{QStringLiteral("Blue"), 4};
+    EXPECT_FALSE(tags.toggle(blue, files).has_value());
+    EXPECT_EQ(tags.revision(), 0);
+    EXPECT_EQ(tagsStoredIn(files[0]), QList<FinderTag>{blue});
+    EXPECT_EQ(tags.tags(files[0]), QList<FinderTag>{blue});
+    EXPECT_TRUE(tagsStoredIn(files[2]).isEmpty());
+}
+
+TEST(FinderTags, ForcingOnOnlyAddsToTheFilesThatLackTheTag)
+{
+    TempTree tree(QStringLiteral("a.txt\nb.txt\nc.txt\n"));
+    const QStringList files{tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("b.txt")),
+                            tree.path(QStringLiteral("c.txt"))};
+    if (!tagsAttributesWork(files[0]))
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    ASSERT_TRUE(FinderTags::write({{QStringLiteral("green"), 0}, {QStringLiteral("Work"), 0}}, files[0]).has_value());
+    FinderTags tags;
+    const FinderTag green{QStringLiteral("Green"), 2};
+    tags.apply(green, files, true);
+    EXPECT_EQ(tags.revision(), 2); // once per file that lacked it
+    EXPECT_EQ(tagsStoredIn(files[0]), (QList<FinderTag>{{QStringLiteral("green"), 0}, {QStringLiteral("Work"), 0}}));
+    EXPECT_EQ(tagsStoredIn(files[1]), QList<FinderTag>{green});
+
+    // All have it: nothing written, nothing removed.
+    tags.apply(green, files, true);
+    EXPECT_EQ(tags.revision(), 2);
+    EXPECT_EQ(tagsStoredIn(files[2]), QList<FinderTag>{green});
+
+    // Without force the same tag comes off all of them.
+    tags.apply(green, files, false);
+    EXPECT_EQ(tags.revision(), 3);
+    EXPECT_EQ(tagsStoredIn(files[0]), (QList<FinderTag>{{QStringLiteral("Work"), 0}}));
+    EXPECT_TRUE(Toasts::shared().items().isEmpty());
+}
+
+TEST(FinderTags, StandardAndKnownTags)
+{
+    EXPECT_EQ(FinderTags::standard(),
+              (QList<FinderTag>{{QStringLiteral("Red"), 6}, {QStringLiteral("Orange"), 7}, {QStringLiteral("Yellow"), 5},
+                                {QStringLiteral("Green"), 2}, {QStringLiteral("Blue"), 4}, {QStringLiteral("Purple"), 3},
+                                {QStringLiteral("Gray"), 1}}));
+
+    TempTree tree(QStringLiteral("a.txt\nb.txt\n"));
+    const QString a = tree.path(QStringLiteral("a.txt"));
+    if (!tagsAttributesWork(a))
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    ASSERT_TRUE(FinderTags::write({{QStringLiteral("Project"), 0}, {QStringLiteral("PROJECT"), 3}}, a).has_value());
+    ASSERT_TRUE(FinderTags::write({{QStringLiteral("project"), 0}, {QStringLiteral("red"), 0}},
+                                  tree.path(QStringLiteral("b.txt"))).has_value());
+    FinderTags tags;
+    EXPECT_EQ(tags.knownTags().size(), 7); // nothing cached: the labels by index
+    EXPECT_EQ(tags.knownTags().first(), (FinderTag{QStringLiteral("Gray"), 1}));
+    tags.tags(a);
+    tags.tags(tree.path(QStringLiteral("b.txt")));
+    const QList<FinderTag> known = tags.knownTags();
+    EXPECT_EQ(known.size(), 8);
+    const auto named = [&](const QString& lower) {
+        QList<FinderTag> found;
+        for (const FinderTag& tag : known)
+            if (tag.name.toLower() == lower)
+                found.append(tag);
+        return found;
+    };
+    ASSERT_EQ(named(QStringLiteral("project")).size(), 1);
+    // The cached tag replaces the label of its name.
+    EXPECT_EQ(named(QStringLiteral("red")), QList<FinderTag>{(FinderTag{QStringLiteral("red"), 0})});
+    EXPECT_EQ(known.last(), (FinderTag{QStringLiteral("Orange"), 7}));
+}
+
+TEST(FinderTags, NewTagAsksWithTheFileOrCountAndAppliesTheTypedName)
+{
+    EXPECT_EQ(FinderTags::newTagMessage({QStringLiteral("/x/a.txt")}), QStringLiteral("Tag “a.txt” with:"));
+    EXPECT_EQ(FinderTags::newTagMessage({QStringLiteral("/x/a"), QStringLiteral("/x/b"), QStringLiteral("/x/c")}),
+              QStringLiteral("Tag 3 items with:"));
+    EXPECT_EQ(FinderTags::newTagMessage({}), QStringLiteral("Tag 0 items with:"));
+
+    TempTree tree(QStringLiteral("a.txt\nb.txt\n"));
+    const QStringList files{tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("b.txt"))};
+    if (!tagsAttributesWork(files[0]))
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    QStringList asked;
+    std::optional<QString> answer;
+    FinderTags::setNameAsker([&](QString message) -> QCoro::Task<std::optional<QString>> {
+        asked.append(message);
+        co_return answer;
+    });
+    FinderTags& tags = FinderTags::shared();
+    const qint64 start = tags.revision();
+
+    answer = std::nullopt; // Cancel
+    tags.addNewTag(files);
+    answer = QStringLiteral(" \n\t ");
+    tags.addNewTag(files);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tags.revision(), start);
+    EXPECT_TRUE(tagsStoredIn(files[0]).isEmpty());
+
+    answer = QStringLiteral("  purple \n");
+    tags.addNewTag(files);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tagsStoredIn(files[0]), QList<FinderTag>{(FinderTag{QStringLiteral("purple"), 3})});
+    answer = QStringLiteral("Someday");
+    tags.addNewTag({files[1]});
+    QCoreApplication::processEvents();
+    EXPECT_EQ(tagsStoredIn(files[1]),
+              (QList<FinderTag>{{QStringLiteral("purple"), 3}, {QStringLiteral("Someday"), 0}}));
+    EXPECT_EQ(asked, (QStringList{QStringLiteral("Tag 2 items with:"), QStringLiteral("Tag 2 items with:"),
+                                  QStringLiteral("Tag 2 items with:"), QStringLiteral("Tag “b.txt” with:")}));
+    FinderTags::setNameAsker({});
+}
+
+TEST(FinderTags, DecodesAnyPropertyListFormAndSurvivesOddStrings)
+{
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\">\n<array>\n"
+                           "<string>A\n12</string>\n<string>B\n-1</string>\n</array>\n</plist>\n";
+    EXPECT_EQ(FinderTagCodec::decode(xml), (QList<FinderTag>{{QStringLiteral("A"), 12}, {QStringLiteral("B"), -1}}));
+    // A NUL inside a string (found by fuzzing) once aborted the process in libplist.
+    QByteArray withNul = xml;
+    withNul.replace("<string>B", QByteArray("<string>\0B", 10));
+    const QList<FinderTag> odd = FinderTagCodec::decode(withNul);
+    ASSERT_EQ(odd.size(), 2);
+    EXPECT_TRUE(odd[1].name.startsWith(QChar(0)));
+    for (const QByteArray& junk : {QByteArray(), QByteArray("bplist00"), QByteArray("<plist><dict/></plist>"),
+                                   QByteArray("<plist><string>x</string></plist>")})
+        EXPECT_TRUE(FinderTagCodec::decode(junk).isEmpty()) << junk.constData();
 }

@@ -83,3 +83,13 @@ TEST(Paths, EncodingRoundTripsEveryName)
     EXPECT_EQ(Paths::decoded(QByteArray("bad-\xff.txt")), QStringLiteral("bad-") + QChar(0xDCFF) + QStringLiteral(".txt"));
     EXPECT_EQ(Paths::decoded(QByteArray("caf\xc3\xa9")), QString::fromUtf8("caf\xc3\xa9"));
 }
+
+TEST(Paths, AbbreviatesTheHomeFolderWithATilde)
+{
+    const QString home = QStringLiteral("/home/ann");
+    EXPECT_EQ(Paths::abbreviatingWithTilde(QStringLiteral("/home/ann"), home), QStringLiteral("~"));
+    EXPECT_EQ(Paths::abbreviatingWithTilde(QStringLiteral("/home/ann/Documents/"), home), QStringLiteral("~/Documents"));
+    EXPECT_EQ(Paths::abbreviatingWithTilde(QStringLiteral("/home/anna/x"), home), QStringLiteral("/home/anna/x"));
+    EXPECT_EQ(Paths::abbreviatingWithTilde(QStringLiteral("/etc"), home), QStringLiteral("/etc"));
+    EXPECT_EQ(Paths::abbreviatingWithTilde(QStringLiteral("/etc"), QStringLiteral("/")), QStringLiteral("/etc"));
+}

@@ -1,0 +1,113 @@
+#include "services/info/FolderSize.h"
+
+#include "support/Paths.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QThreadPool>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace FolderSize {
+
+namespace {
+
+struct SizeWalk {
+    const CancelFlag& cancel;
+    const std::function<void(const Result&)>& send;
+    std::chrono::milliseconds interval;
+    Result result;
+    QElapsedTimer sinceSent;
+
+    // Adds every entry below the open folder `folder` (closed here); false once cancelled.
+    bool walk(int folder)
+    {
+        DIR* listing = ::fdopendir(folder);
+        if (!listing) {
+            ::close(folder);
+            return true;
+        }
+        bool going = true;
+        while (const dirent* entry = ::readdir(listing)) {
+            const char* name = entry->d_name;
+            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
+                continue;
+            if (cancel.isCancelled()) {
+                going = false;
+                break;
+            }
+            struct stat status{};
+            const bool known = ::fstatat(::dirfd(listing), name, &status, AT_SYMLINK_NOFOLLOW) == 0;
+            if (known)
+                result.bytes += qint64(status.st_blocks) * 512;
+            result.items += 1;
+            if (sinceSent.elapsed() > interval.count()) {
+                send(result);
+                sinceSent.restart();
+            }
+            if (known && S_ISDIR(status.st_mode)) {
+                const int inner = ::openat(::dirfd(listing), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                if (inner >= 0 && !walk(inner)) {
+                    going = false;
+                    break;
+                }
+            }
+        }
+        ::closedir(listing);
+        return going;
+    }
+};
+
+} // namespace
+
+void measureNow(const QStringList& urls, const CancelFlag& cancel, const std::function<void(const Result&)>& send,
+                std::chrono::milliseconds interval)
+{
+    SizeWalk walk{cancel, send, interval, {}, {}};
+    walk.sinceSent.start();
+    for (const QString& url : urls) {
+        const QByteArray path = Paths::encoded(url);
+        struct stat status{};
+        const bool known = ::lstat(path.constData(), &status) == 0;
+        if (known)
+            walk.result.bytes += qint64(status.st_blocks) * 512;
+        if (!known || !S_ISDIR(status.st_mode)) {
+            walk.result.items += 1;
+            continue;
+        }
+        const int folder = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (folder < 0) {
+            walk.result.items += 1;
+            continue;
+        }
+        if (!walk.walk(folder))
+            return;
+    }
+    walk.result.isFinished = true;
+    send(walk.result);
+}
+
+std::unique_ptr<Stream> measure(const QStringList& urls, std::chrono::milliseconds interval)
+{
+    CancelFlag cancel;
+    auto stream = std::make_unique<Stream>(cancel);
+    QPointer<Stream> target(stream.get());
+    QThreadPool::globalInstance()->start([urls, cancel, target, interval] {
+        measureNow(urls, cancel, [&](const Result& result) {
+            // Delivered on the main thread, where the stream lives and dies.
+            QMetaObject::invokeMethod(
+                QCoreApplication::instance(),
+                [target, cancel, result] {
+                    if (target && !cancel.isCancelled())
+                        emit target->received(result);
+                },
+                Qt::QueuedConnection);
+        }, interval);
+    });
+    return stream;
+}
+
+} // namespace FolderSize
