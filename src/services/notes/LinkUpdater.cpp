@@ -19,6 +19,7 @@
 #include <QSet>
 #include <QStringDecoder>
 #include <QThreadPool>
+#include <QUrl>
 #include <QtConcurrent>
 
 #include <climits>
@@ -110,16 +111,8 @@ std::optional<QString> linkPercentDecoded(const QString& text)
 
 QString linkPercentEncoded(const QString& path)
 {
-    static const QByteArray allowed = QByteArrayLiteral("!$&'*+,-./:;=@_~");
-    QString out;
-    for (const char byte : path.toUtf8()) {
-        const uchar c = uchar(byte);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || allowed.contains(char(c)))
-            out += QChar(c);
-        else
-            out += QString::asprintf("%%%02X", c);
-    }
-    return out;
+    // Unreserved characters stay, and so do the sub-delimiters and "/:@".
+    return QString::fromLatin1(QUrl::toPercentEncoding(path, QByteArrayLiteral("!$&'*+,/:;=@")));
 }
 
 QString linkStem(const QString& name)

@@ -72,16 +72,8 @@ QStringList attachmentComponents(const QString& path)
 
 QString encodedAttachmentComponent(const QString& component)
 {
-    static const QByteArray allowed = QByteArrayLiteral("!$&'*+,-./:;=@_~");
-    QString out;
-    for (const char byte : component.toUtf8()) {
-        const uchar c = uchar(byte);
-        if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || allowed.contains(char(c)))
-            out += QChar(c);
-        else
-            out += QString::asprintf("%%%02X", c);
-    }
-    return out;
+    // Unreserved characters stay, and so do the sub-delimiters and "/:@".
+    return QString::fromLatin1(QUrl::toPercentEncoding(component, QByteArrayLiteral("!$&'*+,/:;=@")));
 }
 
 } // namespace
