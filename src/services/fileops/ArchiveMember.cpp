@@ -74,6 +74,7 @@ QCoro::Task<std::expected<QString, Error>> extract(const QString& member, const 
 
     ChildProcess child(ArchiveTools::bsdtar(), ArchiveTools::memberArguments(Paths::normalized(archive), folder, member));
     child.setErrorOutput(ChildProcess::ErrorOutput::separate);
+    child.setEnvironmentValue(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     auto starting = child.start();
     if (!co_await starting)
         co_return std::unexpected(Error{child.process().errorString()});

@@ -146,9 +146,10 @@ QCoro::Task<std::optional<QString>> FileOperations::extract(const QString& archi
     const Job job = std::make_shared<FileJob>(QStringLiteral("Extracting “%1”").arg(archiveName));
     appendJob(job);
 
+    // Measured where it is read: an archive reached through a link counts its own bytes.
     const QString watched = resolvedOrSame(archivePath);
     auto running = run(ArchiveTools::bsdtar(), ArchiveTools::extractArguments(archivePath, temporary), folder,
-                       job->progress, Watch::reading(watched), [archivePath] { return CopyEngine::size(archivePath); },
+                       job->progress, Watch::reading(watched), [watched] { return CopyEngine::size(watched); },
                        &FileOperations::parseExtractLine);
     const ToolOutcome outcome = co_await running;
 

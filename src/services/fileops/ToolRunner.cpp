@@ -88,6 +88,9 @@ QCoro::Task<FileOperations::ToolOutcome> FileOperations::run(const QString& tool
     ChildProcess child(tool, arguments);
     child.setWorkingDirectory(in);
     child.setErrorOutput(ChildProcess::ErrorOutput::merged);
+    // Names are UTF-8 whatever the session's locale: in the C locale bsdtar
+    // skips every member whose name it cannot convert.
+    child.setEnvironmentValue(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     auto starting = child.start();
     if (!co_await starting)
         co_return ToolOutcome::failed;

@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -242,6 +243,9 @@ TEST_F(ArchivesTest, HostileArchivesWriteNothingOutside)
                     makeArchive(inner, source.path("fill"), {"lnk/pwned"});
                     return inner;
                 }()});
+    // A hard link whose target climbs into the archive's folder.
+    ASSERT_EQ(::link(Paths::encoded(source.path("f.txt")).constData(), Paths::encoded(source.path("hard.txt")).constData()), 0);
+    makeArchive(folder.path("hardlink.tar"), source.root(), {"f.txt", "hard.txt"}, {"-P", "-s", ",^f.txt$,../mine.txt,"});
     QFile bad(folder.path("bad.zip"));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
     bad.write("PK\x03\x04 this is not a zip archive");
@@ -249,10 +253,16 @@ TEST_F(ArchivesTest, HostileArchivesWriteNothingOutside)
 
     EXPECT_EQ(extract(folder.path("dotdot.tar")), std::nullopt);
     EXPECT_EQ(extract(folder.path("link.tar")), std::nullopt);
+    EXPECT_EQ(extract(folder.path("hardlink.tar")), std::nullopt);
     EXPECT_EQ(extract(folder.path("bad.zip")), std::nullopt);
     EXPECT_EQ(errors, (QStringList{"Couldn’t extract “dotdot.tar”.", "Couldn’t extract “link.tar”.",
-                                   "Couldn’t extract “bad.zip”."}));
-    EXPECT_EQ(archiveTestEntries(folder.root()), (QStringList{"absolute.tar", "bad.zip", "dotdot.tar", "link.tar", "mine.txt"}));
+                                   "Couldn’t extract “hardlink.tar”.", "Couldn’t extract “bad.zip”."}));
+    EXPECT_EQ(archiveTestEntries(folder.root()),
+              (QStringList{"absolute.tar", "bad.zip", "dotdot.tar", "hardlink.tar", "link.tar", "mine.txt"}));
+    EXPECT_EQ(archiveTestContent(folder.path("mine.txt")), "mine");
+    struct stat mine {};
+    ASSERT_EQ(::lstat(Paths::encoded(folder.path("mine.txt")).constData(), &mine), 0);
+    EXPECT_EQ(mine.st_nlink, 1u);
     EXPECT_FALSE(QFileInfo::exists(folder.path("../f.txt")));
 
     // The absolute member lands inside the result, never at its own path.
@@ -279,6 +289,28 @@ TEST_F(ArchivesTest, ACancelledExtractionLeavesOnlyWhatWasThere)
         EXPECT_TRUE(Toasts::shared().items().isEmpty());
         EXPECT_FALSE(undo.canUndo());
     }
+}
+
+TEST_F(ArchivesTest, NamesBeyondAsciiWhateverTheSessionsLocale)
+{
+    TempTree source(QStringLiteral("été.txt = summer\nü/ö.txt = o"));
+    TempTree folder;
+    makeArchive(folder.path("u.zip"), source.root(), {"été.txt"});
+    makeArchive(folder.path("u.7z"), source.root(), {"été.txt", "ü"});
+    const QByteArray saved = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "C");
+
+    EXPECT_EQ(extract(folder.path("u.zip")), folder.path("été.txt"));
+    EXPECT_EQ(extract(folder.path("u.7z")), folder.path("u"));
+    EXPECT_EQ(archiveTestContent(folder.path("u/ü/ö.txt")), "o");
+    TempTree peek;
+    const auto member = QCoro::waitFor(ArchiveMember::extract("ü/ö.txt", folder.path("u.7z"), peek.path("m")));
+    EXPECT_TRUE(member.has_value());
+    EXPECT_EQ(compress({folder.path("u")}), folder.path("u 2.zip"));
+
+    qputenv("LC_ALL", saved);
+    EXPECT_EQ(archiveListing(folder.path("u 2.zip")), (QStringList{"u/", "u/été.txt", "u/ü/", "u/ü/ö.txt"}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
 // --- Compressing -----------------------------------------------------------
