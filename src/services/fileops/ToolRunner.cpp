@@ -30,10 +30,14 @@ void parseToolLines(QByteArray& pending, bool atEnd, const FileOperations::Parse
         const FileOperations::ParsedLine parsed = parse(Paths::decoded(line));
         if (!parsed)
             return;
-        const QString name = Paths::fileName(parsed->first);
+        // The last path component, also of a folder's name ("dir/").
+        QStringView name(parsed->first);
+        while (name.size() > 1 && name.endsWith(u'/'))
+            name.chop(1);
+        const QString shown = name.mid(name.lastIndexOf(u'/') + 1).toString();
         progress.update([&](CopyProgress::Snapshot& state) {
             state.finishedBytes += parsed->second;
-            state.currentFile = name;
+            state.currentFile = shown;
         });
     };
     for (qsizetype end = pending.indexOf('\n'); end >= 0; end = pending.indexOf('\n', start)) {

@@ -91,26 +91,26 @@ protected:
                         continue;
                     }
                     // Part way: once the tool has written something.
-                    auto poll = std::make_shared<QTimer>();
-                    poll->setInterval(1);
-                    QObject::connect(poll.get(), &QTimer::timeout, [poll, progress, folder = *cancelAt] {
+                    partWayPoll.disconnect();
+                    QObject::connect(&partWayPoll, &QTimer::timeout, [this, progress, folder = *cancelAt] {
                         QDirIterator written(folder, {QStringLiteral(".tollin-*")}, QDir::Dirs | QDir::Hidden);
                         while (written.hasNext()) {
                             if (!QDir(written.next()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
                                 progress->cancel();
-                                poll->stop();
-                                poll->disconnect();
+                                partWayPoll.stop();
                                 return;
                             }
                         }
                     });
-                    poll->start();
+                    partWayPoll.setInterval(1);
+                    partWayPoll.start();
                 }
             }
         });
     }
     void TearDown() override
     {
+        partWayPoll.stop();
         QObject::disconnect(watching);
         ops().reportErrors = {};
         EXPECT_TRUE(ops().jobs().isEmpty());
@@ -139,6 +139,7 @@ protected:
     // Cancels each job as it appears (an empty folder path), or once the tool
     // has written into its ".tollin-" folder inside the given folder.
     std::optional<QString> cancelAt;
+    QTimer partWayPoll;
     UndoManager undo;
     QMetaObject::Connection watching;
 };

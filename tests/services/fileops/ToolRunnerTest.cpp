@@ -68,6 +68,10 @@ TEST(ToolRunner, OutputOfBothChannelsIsParsedAndTheStatusDecides)
     EXPECT_EQ(state.currentFile, QStringLiteral("last"));
     EXPECT_TRUE(waitUntil([&] { return run.progress->snapshot().totalBytes == 4096; }));
 
+    RunnerShellRun folder;
+    EXPECT_EQ(folder("echo '+0 some/folder/'"), Outcome::succeeded);
+    EXPECT_EQ(folder.progress->snapshot().currentFile, QStringLiteral("folder"));
+
     RunnerShellRun failing;
     EXPECT_EQ(failing("echo '+7 x'; exit 3"), Outcome::failed);
     EXPECT_EQ(failing.progress->snapshot().finishedBytes, 7);
