@@ -40,10 +40,29 @@ std::expected<void, Error> makeFreshFolder(const QString& path)
     return {};
 }
 
+// Gives the owner full access to `folder` and every folder below it (links
+// are never followed), so that what an archive unpacked read-only can go.
+void openFoldersForRemoval(const QString& folder)
+{
+    struct stat status {};
+    const QByteArray bytes = Paths::encoded(folder);
+    if (::lstat(bytes.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return;
+    if ((status.st_mode & S_IRWXU) != S_IRWXU)
+        ::chmod(bytes.constData(), (status.st_mode & 07777) | S_IRWXU);
+    const QStringList folders =
+        QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : folders)
+        openFoldersForRemoval(Paths::appending(folder, name));
+}
+
+// Removes a temporary folder of our own with everything in it.
 void removeIfThere(const QString& path)
 {
-    if (FileSystem::exists(path))
-        (void)FileSystem::removeItem(path);
+    if (!FileSystem::exists(path) || FileSystem::removeItem(path))
+        return;
+    openFoldersForRemoval(path);
+    (void)FileSystem::removeItem(path);
 }
 
 // Moves `source` to a free name of the shape of `wanted`, choosing again when
