@@ -1,0 +1,31 @@
+#pragma once
+
+#include "services/FinderTags.h"
+
+#include <QMenu>
+#include <QStringList>
+
+// The "Tags" submenu for the selected files: the standard tags, then every
+// other tag the files carry or the tag store knows (sorted by name), each
+// with its colour dot and checked when every file carries it; then "New Tag…".
+// Choosing a tag puts it on every file unless all carry it, when it comes off
+// all of them. Rebuilt whenever it opens and whenever the tags change.
+class TagsMenu : public QMenu {
+    Q_OBJECT
+public:
+    explicit TagsMenu(QStringList urls, QWidget* parent = nullptr);
+
+    const QStringList& urls() const { return m_urls; }
+
+    // The tags the menu lists for `urls`, in menu order.
+    static QList<FinderTag> choices(const QStringList& urls);
+
+    // A 12 by 12 point picture of a dot of `color` (a circle 10 across, centred).
+    static QImage dot(const QColor& color, qreal devicePixelRatio = 1);
+
+    // Builds the entries afresh from the tag store.
+    void rebuild();
+
+private:
+    QStringList m_urls;
+};
