@@ -10,16 +10,19 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/icons/FileIcon.h"
+#include "views/window/WindowFocus.h"
 
+#include <QApplication>
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QCoroTask>
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QTextEdit>
 #include <QTextLayout>
 #include <QTimer>
+#include <cmath>
 
 namespace {
 
@@ -28,6 +31,7 @@ constexpr qreal infoShadowBlur = 40;
 constexpr qreal infoShadowOffset = 16;
 constexpr int infoHeaderInset = 16;
 constexpr int infoHeaderSpacing = 14;
+constexpr int infoNameKindSpacing = 3;
 constexpr int infoPictureSide = 52;
 constexpr qreal infoStackSymbolSize = 30;
 constexpr int infoRowsInset = 18;
@@ -35,12 +39,17 @@ constexpr int infoRowsSpacing = 10;
 constexpr int infoRowSpacing = 12;
 constexpr int infoNameLines = 2;
 constexpr int infoValueLines = 3;
+// The value column: the card less the insets, the label column and the gap after it.
+constexpr int infoValueWidth = InfoPanel::cardWidth - 2 * infoRowsInset - InfoPanel::labelWidth - infoRowSpacing;
+constexpr int infoNameWidth = InfoPanel::cardWidth - 2 * infoHeaderInset - infoPictureSide - GhostButton::side
+    - 2 * infoHeaderSpacing;
 
-void infoSetColor(QWidget* widget, const QColor& color)
+void infoSetTextColor(QWidget* widget, const QColor& color)
 {
     QPalette palette = widget->palette();
     palette.setColor(QPalette::WindowText, color);
     palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::Base, Qt::transparent);
     widget->setPalette(palette);
 }
 
@@ -65,8 +74,56 @@ protected:
 
 } // namespace
 
+// A text that can be selected and copied, at most `lines` lines of a given
+// width (breaking inside long words such as paths and checksums), shortened
+// with an ellipsis beyond that.
+class InfoText : public QTextEdit {
+public:
+    InfoText(int lines, Qt::TextElideMode mode, QWidget* parent) : QTextEdit(parent), m_lines(lines), m_mode(mode)
+    {
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setFocusPolicy(Qt::ClickFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        viewport()->setCursor(Qt::IBeamCursor);
+        document()->setDocumentMargin(0);
+        document()->setUndoRedoEnabled(false);
+    }
+
+    const QString& fullText() const { return m_full; }
+
+    void setContent(const QString& text, const QFont& font, const QColor& color, int width)
+    {
+        m_full = text;
+        infoSetTextColor(this, color);
+        infoSetTextColor(viewport(), color);
+        setFont(font);
+        document()->setDefaultFont(font);
+        setLineWrapColumnOrWidth(width);
+        const QString shown = InfoPanel::elided(text, font, width, m_lines, m_mode);
+        if (toPlainText() != shown)
+            setPlainText(shown);
+        document()->setTextWidth(width);
+        setFixedSize(width, int(std::ceil(document()->size().height())));
+    }
+
+private:
+    int m_lines;
+    Qt::TextElideMode m_mode;
+    QString m_full;
+};
+
 // One labelled row: the label in a 92-wide column, the value (selectable, at
-// most three lines, shortened in the middle) and an optional accessory at the trailing edge.
+// most three lines, shortened in the middle) and an optional accessory at the
+// trailing edge. The label sits on the value's first baseline; with an
+// accessory the first line is centred on the button.
 class InfoRow : public QWidget {
 public:
     InfoRow(const QString& label, QWidget* parent) : QWidget(parent)
@@ -74,60 +131,77 @@ public:
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(0, 0, 0, 0);
         line->setSpacing(infoRowSpacing);
+        m_texts = new QHBoxLayout;
+        m_texts->setSpacing(infoRowSpacing);
         m_label = new QLabel(label, this);
         m_label->setFixedWidth(InfoPanel::labelWidth);
+        m_label->setTextFormat(Qt::PlainText);
         m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_value = new QLabel(this);
-        m_value->setWordWrap(true);
-        m_value->setTextFormat(Qt::PlainText);
-        m_value->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
-        m_value->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-        m_value->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
-        line->addWidget(m_label, 0, Qt::AlignTop);
-        line->addWidget(m_value, 0, Qt::AlignTop);
+        m_value = new InfoText(infoValueLines, Qt::ElideMiddle, this);
+        m_texts->addWidget(m_label, 0, Qt::AlignTop);
+        m_texts->addWidget(m_value, 0, Qt::AlignTop);
+        line->addLayout(m_texts);
         line->addStretch(1);
         m_accessories = new QHBoxLayout;
         m_accessories->setContentsMargins(0, 0, 0, 0);
+        m_accessories->setSpacing(0);
         line->addLayout(m_accessories);
+        line->setAlignment(m_texts, Qt::AlignTop);
+        line->setAlignment(m_accessories, Qt::AlignTop);
     }
 
     QString label() const { return m_label->text(); }
-    QString value() const { return m_fullValue; }
+    QString value() const { return m_value->fullText(); }
+    QString shownValue() const { return m_value->toPlainText(); }
 
-    void addAccessory(QWidget* accessory) { m_accessories->addWidget(accessory, 0, Qt::AlignTop); }
-
-    void setValue(const QString& value, bool hasAccessory)
+    void addAccessory(GhostButton* accessory)
     {
-        m_fullValue = value;
+        m_accessories->addWidget(accessory, 0, Qt::AlignTop);
+        m_buttons.append(accessory);
+    }
+
+    GhostButton* shownAccessory() const
+    {
+        for (GhostButton* button : m_buttons)
+            if (!button->isHidden())
+                return button;
+        return nullptr;
+    }
+
+    // Call after choosing the accessory: the value's width depends on it.
+    void setValue(const QString& value)
+    {
         const double size = ControlStyle::themeFontSize();
         const QFont labelFont = ControlStyle::font(size - 1);
         const QFont valueFont = ControlStyle::font(size);
+        const bool hasAccessory = shownAccessory() != nullptr;
         m_label->setFont(labelFont);
-        m_value->setFont(valueFont);
-        infoSetColor(m_label, Theme::textTertiary);
-        infoSetColor(m_value, Theme::text);
-        // The label sits on the value's first baseline.
-        m_label->setContentsMargins(0, QFontMetrics(valueFont).ascent() - QFontMetrics(labelFont).ascent(), 0, 0);
-        int width = InfoPanel::cardWidth - 2 * infoRowsInset - InfoPanel::labelWidth - infoRowSpacing;
-        if (hasAccessory)
-            width -= GhostButton::side + infoRowSpacing;
-        m_value->setMaximumWidth(width);
-        m_value->setText(InfoPanel::elided(value, valueFont, width, infoValueLines, Qt::ElideMiddle));
+        infoSetTextColor(m_label, Theme::textTertiary);
+        const int width = infoValueWidth - (hasAccessory ? GhostButton::side + infoRowSpacing : 0);
+        m_value->setContent(value, valueFont, Theme::text, width);
+        const QFontMetrics valueMetrics(valueFont);
+        const int lift = hasAccessory ? std::max(0, (GhostButton::side - valueMetrics.height()) / 2) : 0;
+        m_texts->setContentsMargins(0, lift, 0, 0);
+        m_label->setContentsMargins(0, std::max(0, valueMetrics.ascent() - QFontMetrics(labelFont).ascent()), 0, 0);
     }
 
 private:
+    QHBoxLayout* m_texts;
     QLabel* m_label;
-    QLabel* m_value;
+    InfoText* m_value;
     QHBoxLayout* m_accessories;
-    QString m_fullValue;
+    QList<GhostButton*> m_buttons;
 };
 
-InfoPanel::InfoPanel(WindowState& window, QStringList urls, QWidget* parent)
-    : QWidget(parent), m_window(&window), m_urls(std::move(urls)), m_card(new QWidget(this)),
-      m_shadow(cardRadius, infoShadowOpacity, infoShadowBlur, infoShadowOffset)
+InfoPanel::InfoPanel(WindowState& window, QStringList urls, WindowFocus& focus, QWidget* parent)
+    : QWidget(parent)
+    , m_window(&window)
+    , m_focus(&focus)
+    , m_urls(std::move(urls))
+    , m_card(new QWidget(this))
+    , m_shadow(cardRadius, infoShadowOpacity, infoShadowBlur, infoShadowOffset)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
     m_card->setFixedWidth(cardWidth);
     for (const QString& url : std::as_const(m_urls)) {
         const FileItem item(url);
@@ -141,22 +215,27 @@ InfoPanel::InfoPanel(WindowState& window, QStringList urls, QWidget* parent)
     auto* column = new QVBoxLayout(m_card);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
     buildHeader();
 
+    // The separator runs across the card inside its outline.
     auto* separator = new QWidget(m_card);
     separator->setFixedHeight(1);
     separator->setAutoFillBackground(true);
-    column->addWidget(separator);
-    ControlStyle::followTheme(separator, [separator] {
+    const auto paintSeparator = [separator] {
         QPalette palette = separator->palette();
         palette.setColor(QPalette::Window, Theme::border);
         separator->setPalette(palette);
-    });
-    QPalette separatorPalette = separator->palette();
-    separatorPalette.setColor(QPalette::Window, Theme::border);
-    separator->setPalette(separatorPalette);
+    };
+    ControlStyle::followTheme(separator, paintSeparator);
+    paintSeparator();
+    auto* separatorLine = new QHBoxLayout;
+    separatorLine->setContentsMargins(1, 0, 1, 0);
+    separatorLine->addWidget(separator);
+    column->addLayout(separatorLine);
 
     auto* rowsBox = new QWidget(m_card);
+    rowsBox->setFixedWidth(cardWidth);
     auto* rowsColumn = new QVBoxLayout(rowsBox);
     rowsColumn->setContentsMargins(infoRowsInset, infoRowsInset, infoRowsInset, infoRowsInset);
     rowsColumn->setSpacing(infoRowsSpacing);
@@ -190,8 +269,9 @@ InfoPanel::InfoPanel(WindowState& window, QStringList urls, QWidget* parent)
         refresh();
         update();
     });
+    connect(&focus, &WindowFocus::changed, this, &InfoPanel::followFocus);
 
-    // The facts first, so they show before the first size; then the sizes as they come.
+    // The item's facts first, so they show before the first size; then the sizes as they come.
     if (isSingle())
         m_details = InfoFacts::details(m_urls.first());
     m_measuring = FolderSize::measure(m_urls);
@@ -206,15 +286,19 @@ InfoPanel::InfoPanel(WindowState& window, QStringList urls, QWidget* parent)
     placeCard();
 
     QTimer::singleShot(focusClaimDelayMs, this, [this] {
-        setFocus(Qt::OtherFocusReason);
-        if (m_window)
-            m_window->focusedTarget = FocusTarget::customize();
+        if (m_focus)
+            m_focus->setValue(FocusTarget::customize());
+        followFocus();
     });
 }
+
+// The measuring stops with its stream.
+InfoPanel::~InfoPanel() = default;
 
 void InfoPanel::buildHeader()
 {
     auto* header = new QWidget(m_card);
+    header->setFixedWidth(cardWidth);
     auto* line = new QHBoxLayout(header);
     line->setContentsMargins(infoHeaderInset, infoHeaderInset, infoHeaderInset, infoHeaderInset);
     line->setSpacing(infoHeaderSpacing);
@@ -226,17 +310,15 @@ void InfoPanel::buildHeader()
         line->addWidget(new InfoStackPicture(header), 0, Qt::AlignVCenter);
     }
     auto* texts = new QVBoxLayout;
-    texts->setSpacing(3);
+    texts->setSpacing(infoNameKindSpacing);
     texts->setContentsMargins(0, 0, 0, 0);
-    m_name = new QLabel(header);
-    m_name->setWordWrap(true);
-    m_name->setTextFormat(Qt::PlainText);
-    m_name->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_name = new InfoText(infoNameLines, Qt::ElideRight, header);
     m_kind = new QLabel(header);
     m_kind->setTextFormat(Qt::PlainText);
     texts->addWidget(m_name);
     texts->addWidget(m_kind);
     line->addLayout(texts, 1);
+    line->setAlignment(texts, Qt::AlignVCenter);
     line->addWidget(new GhostButton(QStringLiteral("Close (Esc)"), QStringLiteral("xmark"), false, [this] { close(); },
                                     header),
                     0, Qt::AlignVCenter);
@@ -261,84 +343,91 @@ QString InfoPanel::sizeText() const
 void InfoPanel::refresh()
 {
     const double fontSize = ControlStyle::themeFontSize();
-    const QFont nameFont = ControlStyle::font(fontSize + 2, QFont::DemiBold);
-    m_name->setFont(nameFont);
-    infoSetColor(m_name, Theme::text);
-    const int nameWidth = cardWidth - 2 * infoHeaderInset - infoPictureSide - GhostButton::side - 2 * infoHeaderSpacing;
-    m_name->setMaximumWidth(nameWidth);
-    m_name->setText(elided(nameText(), nameFont, nameWidth, infoNameLines, Qt::ElideRight));
+    m_name->setContent(nameText(), ControlStyle::font(fontSize + 2, QFont::DemiBold), Theme::text, infoNameWidth);
     m_kind->setFont(ControlStyle::font(fontSize - 1));
-    infoSetColor(m_kind, Theme::textTertiary);
+    infoSetTextColor(m_kind, Theme::textTertiary);
     m_kind->setText(kindText());
+    // An empty kind takes no room: the name alone is centred beside the picture.
+    m_kind->setVisible(!m_kind->text().isEmpty());
 
-    const auto show = [](InfoRow* row, bool shown, const QString& value, bool hasAccessory = false) {
+    const auto showRow = [](InfoRow* row, bool shown, const QString& value) {
         row->setVisible(shown);
         if (shown)
-            row->setValue(value, hasAccessory);
+            row->setValue(value);
     };
-    show(m_sizeRow, true, sizeText());
+    showRow(m_sizeRow, true, sizeText());
     const bool single = isSingle();
     const QString url = single ? m_urls.first() : QString();
-    show(m_whereRow, single, single ? Paths::abbreviatingWithTilde(Paths::parent(url)) : QString(), true);
+    showRow(m_whereRow, single, single ? Paths::abbreviatingWithTilde(Paths::parent(url)) : QString());
     QStringList tagNames;
-    if (single)
+    if (single) {
         for (const FinderTag& tag : FinderTags::shared().tags(url))
             tagNames.append(tag.name);
-    show(m_tagsRow, single && !tagNames.isEmpty(), tagNames.join(QStringLiteral(", ")));
-    show(m_brokenRow, single && m_brokenTarget.has_value(), m_brokenTarget.value_or(QString()) + QStringLiteral("  (missing)"));
-    const bool hasDetails = single && m_details.has_value();
-    show(m_linkRow, hasDetails && !m_brokenTarget && m_details->linkTarget.has_value(),
-         hasDetails ? m_details->linkTarget.value_or(QString()) : QString());
+    }
+    showRow(m_tagsRow, !tagNames.isEmpty(), tagNames.join(QStringLiteral(", ")));
+    showRow(m_brokenRow, single && m_brokenTarget.has_value(), m_brokenTarget.value_or(QString()) + QStringLiteral("  (missing)"));
+    const Details* details = single && m_details ? &*m_details : nullptr;
+    showRow(m_linkRow, details && !m_brokenTarget && details->linkTarget, details ? details->linkTarget.value_or(QString()) : QString());
     const auto dateRow = [&](InfoRow* row, const std::optional<QDateTime>& date) {
-        show(row, hasDetails && date.has_value(), date ? Formatters::date(*date) : QString());
+        showRow(row, date.has_value(), date ? Formatters::date(*date) : QString());
     };
-    dateRow(m_createdRow, hasDetails ? m_details->created : std::nullopt);
-    dateRow(m_modifiedRow, hasDetails ? m_details->modified : std::nullopt);
-    dateRow(m_openedRow, hasDetails ? m_details->opened : std::nullopt);
-    show(m_permissionsRow, hasDetails,
-         hasDetails ? m_details->permissions + QStringLiteral("  ·  ") + m_details->owner : QString());
+    dateRow(m_createdRow, details ? details->created : std::nullopt);
+    dateRow(m_modifiedRow, details ? details->modified : std::nullopt);
+    dateRow(m_openedRow, details ? details->opened : std::nullopt);
+    showRow(m_permissionsRow, details != nullptr,
+         details ? details->permissions + QStringLiteral("  ·  ") + details->owner : QString());
 
-    const bool checksumShown = single && m_showsChecksum;
-    const QString checksumValue = m_checksum ? *m_checksum : m_isHashing ? QStringLiteral("Reading…") : QString();
+    // Idle: Calculate SHA-256; hashing: "Reading…" and no button; done: the
+    // checksum or the failure text, and Copy Checksum.
     m_calculateButton->setVisible(!m_checksum && !m_isHashing);
     m_copyChecksumButton->setVisible(m_checksum.has_value());
-    show(m_checksumRow, checksumShown, checksumValue, !m_isHashing || m_checksum);
+    showRow(m_checksumRow, single && m_showsChecksum,
+         m_checksum ? *m_checksum : m_isHashing ? QStringLiteral("Reading…") : QString());
     placeCard();
 }
 
 QList<InfoRow*> InfoPanel::rows() const
 {
-    return {m_sizeRow,     m_whereRow,    m_tagsRow,  m_brokenRow,      m_linkRow,    m_createdRow,
-            m_modifiedRow, m_openedRow, m_permissionsRow, m_checksumRow};
+    return {m_sizeRow,    m_whereRow,    m_tagsRow,   m_brokenRow,      m_linkRow,
+            m_createdRow, m_modifiedRow, m_openedRow, m_permissionsRow, m_checksumRow};
+}
+
+InfoRow* InfoPanel::shownRow(const QString& label) const
+{
+    for (InfoRow* row : rows()) {
+        if (!row->isHidden() && row->label() == label)
+            return row;
+    }
+    return nullptr;
 }
 
 QStringList InfoPanel::rowLabels() const
 {
     QStringList labels;
-    for (InfoRow* row : rows())
+    for (InfoRow* row : rows()) {
         if (!row->isHidden())
             labels.append(row->label());
+    }
     return labels;
 }
 
 QString InfoPanel::rowValue(const QString& label) const
 {
-    for (InfoRow* row : rows())
-        if (!row->isHidden() && row->label() == label)
-            return row->value();
-    return {};
+    const InfoRow* row = shownRow(label);
+    return row ? row->value() : QString();
+}
+
+QString InfoPanel::shownValue(const QString& label) const
+{
+    const InfoRow* row = shownRow(label);
+    return row ? row->shownValue() : QString();
 }
 
 QString InfoPanel::accessoryTitle(const QString& label) const
 {
-    for (InfoRow* row : rows()) {
-        if (row->isHidden() || row->label() != label)
-            continue;
-        for (GhostButton* button : row->findChildren<GhostButton*>())
-            if (!button->isHidden())
-                return button->title();
-    }
-    return {};
+    const InfoRow* row = shownRow(label);
+    const GhostButton* button = row ? row->shownAccessory() : nullptr;
+    return button ? button->title() : QString();
 }
 
 QRect InfoPanel::cardRect() const
@@ -348,13 +437,10 @@ QRect InfoPanel::cardRect() const
 
 void InfoPanel::placeCard()
 {
-    QLayout* layout = m_card->layout();
-    layout->invalidate();
-    layout->activate();
-    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(cardWidth)
-                                                   : layout->totalSizeHint().height();
-    m_card->setFixedHeight(height);
-    m_card->move((width() - cardWidth) / 2, (this->height() - height) / 2);
+    m_card->layout()->activate();
+    m_card->adjustSize();
+    const QSize card = m_card->size();
+    m_card->move((width() - card.width()) / 2, (height() - card.height()) / 2);
     update();
 }
 
@@ -369,7 +455,7 @@ void InfoPanel::close()
 
 namespace {
 
-// Awaits the checksum and hands it to the panel when it is still there.
+// Awaits the checksum and hands it over while the panel is still there.
 QCoro::Task<> infoPanelHash(QPointer<InfoPanel> panel, QString url, std::function<void(std::optional<QString>)> done)
 {
     auto hashing = InfoFacts::sha256(url);
@@ -396,7 +482,7 @@ void InfoPanel::calculateChecksum()
 
 void InfoPanel::copyPath()
 {
-    QGuiApplication::clipboard()->setText(m_urls.first());
+    QApplication::clipboard()->setText(m_urls.first());
     Toasts::shared().show(QStringLiteral("Copied the path"), QStringLiteral("link"));
 }
 
@@ -404,7 +490,7 @@ void InfoPanel::copyChecksum()
 {
     if (!m_checksum)
         return;
-    QGuiApplication::clipboard()->setText(*m_checksum);
+    QApplication::clipboard()->setText(*m_checksum);
     Toasts::shared().show(QStringLiteral("Copied the checksum"), QStringLiteral("number"));
 }
 
@@ -417,8 +503,8 @@ QString InfoPanel::elided(const QString& text, const QFont& font, int width, int
         layout.setTextOption(option);
         layout.beginLayout();
         int count = 0;
-        while (layout.createLine().isValid()) {
-            layout.lineAt(count).setLineWidth(width);
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
             ++count;
         }
         layout.endLayout();
@@ -432,6 +518,7 @@ QString InfoPanel::elided(const QString& text, const QFont& font, int width, int
             return text.left(keep - keep / 2) + ellipsis + text.right(keep / 2);
         return text.left(keep) + ellipsis;
     };
+    // The longest cut that still fits.
     qsizetype low = 0;
     qsizetype high = text.size();
     while (low < high) {
@@ -463,7 +550,8 @@ void InfoPanel::resizeEvent(QResizeEvent* event)
 
 void InfoPanel::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
+    // Also what the panel's selectable texts leave unhandled.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         close();
         return;
@@ -479,6 +567,7 @@ void InfoPanel::mousePressEvent(QMouseEvent* event)
 
 void InfoPanel::mouseReleaseEvent(QMouseEvent* event)
 {
+    // A click on the card (outside its controls) does nothing; one on the dimmed layer closes.
     const bool click = m_pressedOutside && !cardRect().contains(event->position().toPoint());
     m_pressedOutside = false;
     event->accept();
@@ -486,7 +575,36 @@ void InfoPanel::mouseReleaseEvent(QMouseEvent* event)
         close();
 }
 
-InfoPanelLayer::InfoPanelLayer(WindowState& window, QWidget* host) : QObject(host), m_window(&window), m_host(host)
+void InfoPanel::followFocus()
+{
+    if (!m_focus || m_focus->value() != FocusTarget::customize() || !isVisible())
+        return;
+    const QWidget* current = QApplication::focusWidget();
+    if (current != this && !isAncestorOf(current))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void InfoPanel::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (m_focus)
+        m_focus->setValue(FocusTarget::customize());
+}
+
+void InfoPanel::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    // Another window, a popup or one of the panel's own texts taking the keyboard leaves the slot as it is.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    if (isAncestorOf(QApplication::focusWidget()))
+        return;
+    if (m_focus && m_focus->value() == FocusTarget::customize())
+        m_focus->setValue(std::nullopt);
+}
+
+InfoPanelLayer::InfoPanelLayer(WindowState& window, WindowFocus& focus, QWidget* host)
+    : QObject(host), m_window(&window), m_focus(&focus), m_host(host)
 {
     host->installEventFilter(this);
     connect(&window, &WindowState::infoForChanged, this, &InfoPanelLayer::follow);
@@ -496,6 +614,7 @@ InfoPanelLayer::InfoPanelLayer(WindowState& window, QWidget* host) : QObject(hos
 void InfoPanelLayer::follow()
 {
     const std::optional<QStringList> urls = m_window ? m_window->infoFor() : std::nullopt;
+    // The panel belongs to its list: another list gets a fresh panel.
     if (m_panel && urls && m_panel->urls() == *urls)
         return;
     if (m_panel) {
@@ -504,12 +623,13 @@ void InfoPanelLayer::follow()
         old->hide();
         old->deleteLater();
     }
-    if (!urls || !m_window)
-        return;
-    m_panel = new InfoPanel(*m_window, *urls, m_host);
-    m_panel->setGeometry(m_host->rect());
-    m_panel->raise();
-    m_panel->show();
+    if (urls && m_window && m_focus) {
+        m_panel = new InfoPanel(*m_window, *urls, *m_focus, m_host);
+        m_panel->setGeometry(m_host->rect());
+        m_panel->raise();
+        m_panel->show();
+    }
+    emit panelChanged();
 }
 
 bool InfoPanelLayer::eventFilter(QObject* watched, QEvent* event)

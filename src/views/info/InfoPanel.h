@@ -12,16 +12,19 @@
 
 class GhostButton;
 class InfoRow;
+class InfoText;
 class QLabel;
+class WindowFocus;
 class WindowState;
 
 // The Get Info panel over a window's content: a dimmed layer with a 460-wide
 // card in its centre: a header (picture, name, kind, close button) and the
 // rows Size, Where, Tags, Points to, Created, Modified, Last opened,
-// Permissions and SHA-256 (all but Size only for a single item). Shows
-// `WindowState::infoFor` as it was when made; the sizes are measured while it
-// shows, the checksum only on request. Escape, the close button and a click
-// on the dimmed layer close it.
+// Permissions and SHA-256 (all but Size only for a single item). Shows the
+// list it was made with; the item's facts are read at once, the sizes are
+// measured while it shows, the checksum only on request. It claims the
+// window's keyboard focus as `FocusTarget::customize` shortly after it is
+// made; Escape, the close button and a click on the dimmed layer close it.
 class InfoPanel : public QWidget {
     Q_OBJECT
 public:
@@ -33,7 +36,8 @@ public:
     static constexpr int labelWidth = 92;
     static constexpr int focusClaimDelayMs = 50;
 
-    InfoPanel(WindowState& window, QStringList urls, QWidget* parent = nullptr);
+    InfoPanel(WindowState& window, QStringList urls, WindowFocus& focus, QWidget* parent = nullptr);
+    ~InfoPanel() override;
 
     const QStringList& urls() const { return m_urls; }
     bool isSingle() const { return m_urls.size() == 1; }
@@ -47,23 +51,28 @@ public:
     // The "Size" row's text.
     QString sizeText() const;
 
-    // Clears the window's `infoFor` and hands keyboard focus back to the file list.
+    // Clears the window's `infoFor` (when set) and asks for keyboard focus
+    // back on the file list.
     void close();
     // Starts the checksum (the Calculate SHA-256 button).
     void calculateChecksum();
 
-    // The labels of the rows shown, in order, and the value of one ("" when absent).
+    // The labels of the rows shown, in order; the full value of one ("" when
+    // not shown) and the title of its visible accessory button ("" for none).
     QStringList rowLabels() const;
     QString rowValue(const QString& label) const;
-    // The shown rows' accessory button titles by label (for tests and accessibility).
     QString accessoryTitle(const QString& label) const;
+    // What a row's value shows (shortened to three lines).
+    QString shownValue(const QString& label) const;
+    // The card, in this panel's coordinates.
     QRect cardRect() const;
-    // The header's name and kind lines.
+    // The header's name (in full) and kind lines.
     QString nameText() const;
     QString kindText() const;
 
-    // Shortens `text` to at most `lines` lines of `width` in `font`, an
-    // ellipsis replacing the cut part in the middle or at the end.
+    // Shortens `text` to at most `lines` lines of `width` in `font` (breaking
+    // at word boundaries, else anywhere), an ellipsis replacing the cut part
+    // in the middle or at the end.
     static QString elided(const QString& text, const QFont& font, int width, int lines, Qt::TextElideMode mode);
 
 protected:
@@ -72,16 +81,21 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
 
 private:
     void buildHeader();
     void refresh();
     void placeCard();
+    void followFocus();
     void copyPath();
     void copyChecksum();
     QList<InfoRow*> rows() const;
+    InfoRow* shownRow(const QString& label) const;
 
     QPointer<WindowState> m_window;
+    QPointer<WindowFocus> m_focus;
     QStringList m_urls;
     bool m_anyFolder = false;
     bool m_showsChecksum = false;
@@ -93,7 +107,7 @@ private:
     std::unique_ptr<FolderSize::Stream> m_measuring;
 
     QWidget* m_card;
-    QLabel* m_name = nullptr;
+    InfoText* m_name = nullptr;
     QLabel* m_kind = nullptr;
     InfoRow* m_sizeRow = nullptr;
     InfoRow* m_whereRow = nullptr;
@@ -117,9 +131,13 @@ private:
 class InfoPanelLayer : public QObject {
     Q_OBJECT
 public:
-    InfoPanelLayer(WindowState& window, QWidget* host);
+    InfoPanelLayer(WindowState& window, WindowFocus& focus, QWidget* host);
 
     InfoPanel* panel() const { return m_panel; }
+
+signals:
+    // A panel was made or removed (the host restacks its other overlays).
+    void panelChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -128,6 +146,7 @@ private:
     void follow();
 
     QPointer<WindowState> m_window;
+    QPointer<WindowFocus> m_focus;
     QWidget* m_host;
     QPointer<InfoPanel> m_panel;
 };

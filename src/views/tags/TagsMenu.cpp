@@ -25,10 +25,15 @@ QIcon tagsMenuSymbol(const QString& name, const QWidget* widget)
 TagsMenu::TagsMenu(QStringList urls, QWidget* parent) : QMenu(parent), m_urls(std::move(urls))
 {
     setTitle(QStringLiteral("Tags"));
-    setIcon(tagsMenuSymbol(QStringLiteral("tag"), this));
     connect(this, &QMenu::aboutToShow, this, &TagsMenu::rebuild);
-    connect(&FinderTags::shared(), &FinderTags::revisionChanged, this, &TagsMenu::rebuild);
+    // On the next turn: a change made by one of the entries arrives while that entry is still being triggered.
+    connect(&FinderTags::shared(), &FinderTags::revisionChanged, this, &TagsMenu::rebuild, Qt::QueuedConnection);
     rebuild();
+}
+
+QAction* TagsMenu::addTo(QMenu& menu, const QStringList& urls)
+{
+    return menu.addMenu(new TagsMenu(urls, &menu));
 }
 
 QList<FinderTag> TagsMenu::choices(const QStringList& urls)
@@ -72,16 +77,19 @@ QImage TagsMenu::dot(const QColor& color, qreal devicePixelRatio)
 void TagsMenu::rebuild()
 {
     clear();
+    setIcon(tagsMenuSymbol(QStringLiteral("tag"), this));
     FinderTags& store = FinderTags::shared();
     const qreal ratio = devicePixelRatioF();
     for (const FinderTag& tag : choices(m_urls)) {
-        QAction* item = addAction(QIcon(QPixmap::fromImage(dot(TagDots::nsColor(tag.color), ratio))), tag.name);
+        // Names may hold "&": shown as written, never as a shortcut mark.
+        QAction* item = addAction(QIcon(QPixmap::fromImage(dot(TagDots::nsColor(tag.color), ratio))),
+                                  QString(tag.name).replace(u'&', QStringLiteral("&&")));
         item->setCheckable(true);
         item->setChecked(store.allHave(tag, m_urls));
-        // Names may hold "&": shown as written, never as a shortcut mark.
-        item->setText(QString(tag.name).replace(u'&', QStringLiteral("&&")));
+        item->setIconVisibleInMenu(true);
         item->setData(tag.name);
         const QStringList urls = m_urls;
+        // The toggle's own new state is not used: the store decides.
         connect(item, &QAction::triggered, this, [tag, urls] { FinderTags::shared().apply(tag, urls, false); });
     }
     addSeparator();

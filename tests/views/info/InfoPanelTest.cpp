@@ -5,6 +5,7 @@
 #include "services/Toasts.h"
 #include "support/Paths.h"
 #include "views/controls/GhostButton.h"
+#include "views/window/WindowFocus.h"
 
 #include "../controls/ControlTestSupport.h"
 #include "../window/WindowOverlayTestSupport.h"
@@ -15,6 +16,7 @@
 #include <QClipboard>
 #include <QDir>
 #include <QTest>
+#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -44,8 +46,9 @@ protected:
         state.setInfoFor(urls);
         InfoPanel* panel = layer.panel();
         EXPECT_NE(panel, nullptr);
-        if (panel)
+        if (panel) {
             EXPECT_TRUE(waitUntil([&] { return panel->size() && panel->size()->isFinished; }));
+        }
         return panel;
     }
 
@@ -59,7 +62,8 @@ protected:
 
     QWidget host;
     WindowState state{QDir::homePath()};
-    InfoPanelLayer layer{state, &host};
+    WindowFocus focus;
+    InfoPanelLayer layer{state, focus, &host};
 };
 
 } // namespace
@@ -83,8 +87,9 @@ TEST_F(InfoPanelTest, OneFileShowsItsRowsAndClosesWithEscape)
     if (!InfoFacts::details(file).created)
         expected.removeAll(QStringLiteral("Created")); // a file system without birth times
     EXPECT_EQ(panel->rowLabels(), expected);
-    if (tagged)
+    if (tagged) {
         EXPECT_EQ(panel->rowValue(QStringLiteral("Tags")), QStringLiteral("Red, Work"));
+    }
     EXPECT_EQ(panel->rowValue(QStringLiteral("Where")), Paths::abbreviatingWithTilde(tree.path(QStringLiteral("docs"))));
     EXPECT_EQ(panel->accessoryTitle(QStringLiteral("Where")), QStringLiteral("Copy Path"));
     EXPECT_TRUE(panel->rowValue(QStringLiteral("Permissions")).contains(QStringLiteral("  ·  ")));
@@ -98,8 +103,12 @@ TEST_F(InfoPanelTest, OneFileShowsItsRowsAndClosesWithEscape)
     ASSERT_FALSE(Toasts::shared().items().isEmpty());
     EXPECT_EQ(Toasts::shared().items().last().message, QStringLiteral("Copied the path"));
 
-    // The checksum on request.
+    // The checksum on request: "Reading…" and no button while hashing.
     QTest::mouseClick(button(panel, QStringLiteral("Calculate SHA-256")), Qt::LeftButton);
+    if (!panel->checksum()) {
+        EXPECT_EQ(panel->rowValue(QStringLiteral("SHA-256")), QStringLiteral("Reading…"));
+        EXPECT_EQ(panel->accessoryTitle(QStringLiteral("SHA-256")), QString());
+    }
     ASSERT_TRUE(waitUntil([&] { return panel->checksum().has_value(); }));
     EXPECT_EQ(panel->rowValue(QStringLiteral("SHA-256")), *InfoFacts::sha256Now(file));
     EXPECT_EQ(panel->accessoryTitle(QStringLiteral("SHA-256")), QStringLiteral("Copy Checksum"));
@@ -108,14 +117,18 @@ TEST_F(InfoPanelTest, OneFileShowsItsRowsAndClosesWithEscape)
     EXPECT_EQ(Toasts::shared().items().last().message, QStringLiteral("Copied the checksum"));
     saveOverlayArtifact(host.grab().toImage(), QStringLiteral("info-panel-checksum.png"));
 
-    // Escape, once the panel holds focus, closes it and hands focus back.
+    // The panel claims the window's focus; Escape closes it and hands focus back.
     ASSERT_TRUE(waitUntil([&] { return panel->hasFocus(); }));
-    EXPECT_EQ(state.focusedTarget, FocusTarget::customize());
+    EXPECT_EQ(focus.value(), FocusTarget::customize());
     const int focusRequest = state.listFocusRequest();
-    QTest::keyClick(panel, Qt::Key_Escape);
+    QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+    QApplication::sendEvent(panel, &escape);
+    EXPECT_TRUE(escape.isAccepted());
     EXPECT_FALSE(state.infoFor());
     EXPECT_EQ(state.listFocusRequest(), focusRequest + 1);
     EXPECT_EQ(layer.panel(), nullptr);
+    if (tagged)
+        FinderTags::shared().forget(tree.path(QStringLiteral("docs")));
 
     // Opening again shows no checksum.
     InfoPanel* again = open({file});
@@ -159,7 +172,8 @@ TEST_F(InfoPanelTest, FoldersLinksAndMissingItems)
     InfoPanel* broken = open({tree.path(QStringLiteral("broken"))});
     ASSERT_NE(broken, nullptr);
     EXPECT_EQ(broken->rowLabels().count(QStringLiteral("Points to")), 1);
-    EXPECT_EQ(broken->rowValue(QStringLiteral("Points to")), QStringLiteral("nowhere.txt  (missing)"));
+    // The missing target as an absolute path.
+    EXPECT_EQ(broken->rowValue(QStringLiteral("Points to")), tree.path(QStringLiteral("nowhere.txt")) + QStringLiteral("  (missing)"));
 
     InfoPanel* missing = open({tree.path(QStringLiteral("gone.txt"))});
     ASSERT_NE(missing, nullptr);
@@ -170,6 +184,50 @@ TEST_F(InfoPanelTest, FoldersLinksAndMissingItems)
     ASSERT_TRUE(waitUntil([&] { return missing->checksum().has_value(); }));
     EXPECT_EQ(missing->rowValue(QStringLiteral("SHA-256")), QStringLiteral("Couldn't read the file"));
     EXPECT_EQ(missing->accessoryTitle(QStringLiteral("SHA-256")), QStringLiteral("Copy Checksum"));
+}
+
+TEST_F(InfoPanelTest, LongTextsAreShortenedAndCanBeSelectedWhileEscapeStillCloses)
+{
+    const QString longName = QString(120, u'n') + QStringLiteral(".txt");
+    const QString folderName = QString(150, u'f');
+    TempTree tree(folderName + u'/' + longName + QStringLiteral(" = x\n"));
+    const QString file = tree.path(folderName + u'/' + longName);
+    InfoPanel* panel = open({file});
+    ASSERT_NE(panel, nullptr);
+
+    // The enclosing folder in full in the model, shortened in the middle on screen.
+    const QString where = Paths::abbreviatingWithTilde(tree.path(folderName));
+    EXPECT_EQ(panel->rowValue(QStringLiteral("Where")), where);
+    const QString shown = panel->shownValue(QStringLiteral("Where"));
+    EXPECT_TRUE(shown.contains(QStringLiteral("…")));
+    EXPECT_TRUE(shown.startsWith(where.left(4)));
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("fff")));
+    // The name ends in an ellipsis on its second line.
+    EXPECT_EQ(panel->nameText(), longName);
+    bool nameShortened = false;
+    for (const QTextEdit* candidate : panel->findChildren<QTextEdit*>())
+        nameShortened = nameShortened || (candidate->toPlainText().startsWith(QStringLiteral("nnnn"))
+                                          && candidate->toPlainText().endsWith(QStringLiteral("…")));
+    EXPECT_TRUE(nameShortened);
+    // The card keeps its width and stays inside the window.
+    EXPECT_EQ(panel->cardRect().width(), InfoPanel::cardWidth);
+    EXPECT_TRUE(panel->rect().contains(panel->cardRect()));
+    saveOverlayArtifact(host.grab().toImage(), QStringLiteral("info-panel-long.png"));
+
+    // A value's text takes the keyboard on a click; the panel keeps the
+    // window's focus, and Escape there still closes.
+    ASSERT_TRUE(waitUntil([&] { return panel->hasFocus(); }));
+    QTextEdit* text = nullptr;
+    for (QTextEdit* candidate : panel->findChildren<QTextEdit*>()) {
+        if (candidate->toPlainText() == shown)
+            text = candidate;
+    }
+    ASSERT_NE(text, nullptr);
+    QTest::mouseClick(text->viewport(), Qt::LeftButton, {}, QPoint(4, 4));
+    EXPECT_TRUE(text->hasFocus());
+    EXPECT_EQ(focus.value(), FocusTarget::customize());
+    QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_FALSE(state.infoFor());
 }
 
 TEST(InfoPanelText, LongTextsAreShortenedInTheMiddleOrAtTheEnd)
