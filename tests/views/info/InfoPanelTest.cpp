@@ -127,14 +127,14 @@ TEST_F(InfoPanelTest, OneFileShowsItsRowsAndClosesWithEscape)
     EXPECT_FALSE(state.infoFor());
     EXPECT_EQ(state.listFocusRequest(), focusRequest + 1);
     EXPECT_EQ(layer.panel(), nullptr);
-    if (tagged)
-        FinderTags::shared().forget(tree.path(QStringLiteral("docs")));
 
     // Opening again shows no checksum.
     InfoPanel* again = open({file});
     ASSERT_NE(again, nullptr);
     EXPECT_FALSE(again->checksum());
     EXPECT_EQ(again->accessoryTitle(QStringLiteral("SHA-256")), QStringLiteral("Calculate SHA-256"));
+    state.setInfoFor(std::nullopt);
+    FinderTags::shared().forget(tree.path(QStringLiteral("docs")));
 }
 
 TEST_F(InfoPanelTest, SeveralItemsShowOnlyTheSizeAndABackdropClickCloses)

@@ -4,6 +4,7 @@
 #include "views/icons/TagDots.h"
 
 #include "../controls/ControlTestSupport.h"
+#include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"
 #include "TreeBuilder.h"
 
@@ -93,6 +94,10 @@ TEST(TagsMenu, ListsTheStandardTagsThenOtherTagsByNameWithChecksForTagsAllFilesC
     EXPECT_EQ(entry(QStringLiteral("Project 9")), (MenuEntry{QStringLiteral("Project 9"), false}));
     EXPECT_EQ(menu.actions().last()->text(), QStringLiteral("New Tag…"));
     EXPECT_TRUE(menu.actions().at(menu.actions().size() - 2)->isSeparator());
+    menu.popup(QPoint(0, 0));
+    EXPECT_TRUE(waitUntil([&] { return menu.isVisible(); }));
+    saveOverlayArtifact(menu.grab().toImage(), QStringLiteral("tags-menu.png"));
+    menu.hide();
 
     // Choosing a tag some files carry puts it on all; choosing a checked tag takes it off all.
     ASSERT_NE(action(QStringLiteral("Project 9")), nullptr);
