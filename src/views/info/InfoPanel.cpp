@@ -551,7 +551,7 @@ void InfoPanel::resizeEvent(QResizeEvent* event)
 void InfoPanel::keyPressEvent(QKeyEvent* event)
 {
     // Also what the panel's selectable texts leave unhandled.
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    if (event->key() == Qt::Key_Escape) {
         event->accept();
         close();
         return;
