@@ -12,6 +12,7 @@
 #include <optional>
 
 class DialogLayer;
+class MenuBar;
 class PreviewPanel;
 class ProgressCard;
 class QVariantAnimation;
@@ -61,6 +62,7 @@ public:
     double maxPreviewWidth() const;
     bool selectionBarShows() const;
 
+    MenuBar* menuBar() const { return m_menuBar; }
     SidebarView* sidebar() const { return m_sidebar; }
     WindowHeader* header() const { return m_header; }
     TabContent* tabContent() const;
@@ -116,6 +118,7 @@ private:
     QMetaObject::Connection m_activePaneWatch;
     QMetaObject::Connection m_columnsWatch;
 
+    MenuBar* m_menuBar = nullptr;
     QWidget* m_sidebarDivider = nullptr;
     SidebarView* m_sidebar = nullptr;
     QWidget* m_mainColumn = nullptr;
