@@ -21,6 +21,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>

@@ -83,13 +83,13 @@ TEST_F(MenuBarTest, ItemsFollowTheModelAndAStaleItemRunsNothing)
     EXPECT_FALSE(selectNone->isEnabled());
     pane().setSelection({tree.path(QStringLiteral("F/a.txt"))});
     EXPECT_TRUE(selectNone->isEnabled());
+
+    // A new tab's pane, with no history, is followed once its tab is selected.
+    EXPECT_TRUE(back->isEnabled());
+    window->window().newTab();
     EXPECT_FALSE(back->isEnabled());
     pane().navigate(tree.path(QStringLiteral("G")));
     EXPECT_TRUE(back->isEnabled());
-
-    // Another tab's pane is followed once its tab is selected.
-    window->window().newTab();
-    EXPECT_FALSE(back->isEnabled());
 
     // A click that arrives after the test turned false does nothing.
     QAction* reopen = bar().action(QStringLiteral("reopenTab"));
@@ -107,6 +107,9 @@ TEST_F(MenuBarTest, ShortcutsRunTheirCommandsInTheWindow)
     EXPECT_EQ(window->window().tabs().size(), 2);
     QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ControlModifier);
     EXPECT_EQ(window->window().selectedTabID(), window->window().tabs().first()->id());
+    // X11 reports Shift+Tab as Backtab.
+    QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(window->window().selectedTabID(), window->window().tabs().last()->id());
 }
 
 TEST_F(MenuBarTest, SelectAllGoesToAFocusedTextFieldFirst)

@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 
 #include "GitTestRepo.h"
+#include "QtPrinters.h"
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
@@ -52,7 +53,7 @@ const CatalogRow catalogRows[] = {
     {"splitDown", "Split Down", "rectangle.bottomhalf.inset.filled", "", "pane open below row"},
     {"closePane", "Close Pane", "xmark.rectangle", "", "split remove"},
     {"nextPane", "Focus Next Pane", "rectangle.2.swap", "", "switch pane split"},
-    {"toggleSidebar", "Toggle Sidebar", "sidebar.left", "Ctrl+Meta+S", "hide show places favorites room"},
+    {"toggleSidebar", "Toggle Sidebar", "sidebar.left", "Meta+Ctrl+S", "hide show places favorites room"},
     {"togglePreview", "Toggle Preview", "sidebar.right", "Ctrl+Alt+P", "viewer markdown quick look show file"},
     {"expandPreview", "Expand Preview", "arrow.up.left.and.arrow.down.right", "Ctrl+Alt+Return",
      "viewer markdown read full focus"},
@@ -62,7 +63,7 @@ const CatalogRow catalogRows[] = {
     {"previousTab", "Show Previous Tab", "arrow.left", "Ctrl+Shift+Tab", ""},
     {"hiddenFiles", "Toggle Hidden Files", "eye", "Ctrl+Shift+.", "dotfiles show"},
     {"hideIgnored", "Hide Git-Ignored Files", "eye.slash", "", "gitignore node_modules build ignored show dim"},
-    {"groupByDate", "Group by Date", "calendar", "Ctrl+Meta+G", "recent today sections"},
+    {"groupByDate", "Group by Date", "calendar", "Meta+Ctrl+G", "recent today sections"},
     {"folderSizes", "Calculate Folder Sizes", "internaldrive", "", "size folders disk usage"},
     {"reload", "Reload", "arrow.clockwise", "Ctrl+R", "refresh"},
     {"sort.name", "Sort by Name", "arrow.up.arrow.down", "", ""},
@@ -176,7 +177,7 @@ TEST(KeyboardShortcutTest, DisplayStringUsesTheLinuxKeys)
         {{U',', command}, "Ctrl+,"},
         {{U't', command}, "Ctrl+T"},
         {{U'/', command | shift}, "Ctrl+Shift+/"},
-        {{U's', control | command}, "Ctrl+Meta+S"},
+        {{U's', control | command}, "Meta+Ctrl+S"},
         {{U'k', control}, "Meta+K"},
     };
     for (const auto& [shortcut, text] : cases)
