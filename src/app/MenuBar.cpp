@@ -166,7 +166,6 @@ void MenuBar::buildViewMenu()
     addItems(*m_viewMenu, CommandCatalog::viewModeCommands());
     addItems(*m_viewMenu, {u"biggerIcons", u"smallerIcons"});
     addItems(*m_viewMenu, CommandCatalog::viewItems(), true);
-    m_viewMenu->addSeparator();
     m_sortMenu = m_viewMenu->addMenu(tr("Sort By"));
     addItems(*m_sortMenu, CommandCatalog::sortCommands());
     connect(m_sortMenu, &QMenu::aboutToShow, this, &MenuBar::refresh);

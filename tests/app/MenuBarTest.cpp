@@ -70,7 +70,7 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
     const QStringList view = itemsOf(*bar().viewMenu());
     EXPECT_EQ(view.mid(0, 7), QStringList({"View as Grid", "View as List", "View as Columns", "View as Table",
                                            "Bigger Icons", "Smaller Icons", "-"}));
-    EXPECT_EQ(view.mid(view.size() - 3), QStringList({"-", "Sort By", "Theme"}));
+    EXPECT_EQ(view.mid(view.size() - 3), QStringList({"Reload", "Sort By", "Theme"}));
     EXPECT_EQ(bar().action(QStringLiteral("closeTab"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
     EXPECT_EQ(bar().action(QStringLiteral("nextTab"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Tab")));
 }
