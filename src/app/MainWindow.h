@@ -11,8 +11,8 @@
 #include <memory>
 #include <optional>
 
-class DialogLayer;
 class PreviewPanel;
+class OverlayStack;
 class ProgressCard;
 class QVariantAnimation;
 class ResizeHandle;
@@ -22,6 +22,7 @@ class TabState;
 class ToastStack;
 class WindowFocus;
 class WindowHeader;
+class WindowReader;
 class WindowState;
 
 // One browser window: it makes and owns the window's model, holds its
@@ -66,7 +67,8 @@ public:
     TabContent* tabContent() const;
     PreviewPanel* preview() const { return m_preview; }
     ResizeHandle* previewHandle() const;
-    DialogLayer* dialogLayer() const { return m_dialogLayer; }
+    OverlayStack* overlays() const { return m_overlays; }
+    WindowReader* windowReader() const { return m_reader; }
     ToastStack* toastStack() const { return m_toasts; }
     ProgressCard* progressCard() const { return m_progressCard; }
     // Where the toasts' lowest card begins, from the window's lower left corner.
@@ -101,6 +103,7 @@ private:
     void showActiveTab();
     void showPreview();
     void buildOverlays();
+    void windowMoved(QWidget* window);
     void watchSelectionBar();
     void placeCorners();
     void placeToasts(bool animated);
@@ -127,7 +130,8 @@ private:
     double m_previewHandleLimit = -1;
     PreviewPanel* m_preview = nullptr;
 
-    DialogLayer* m_dialogLayer = nullptr;
+    OverlayStack* m_overlays = nullptr;
+    WindowReader* m_reader = nullptr;
     ProgressCard* m_progressCard = nullptr;
     ToastStack* m_toasts = nullptr;
     QPoint m_toastOffset;

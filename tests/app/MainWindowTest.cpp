@@ -4,6 +4,7 @@
 #include "model/PaneState.h"
 #include "model/WindowState.h"
 #include "model/Windows.h"
+#include "platform/FileDragWatcher.h"
 #include "platform/LaunchArguments.h"
 #include "platform/UserDefaults.h"
 #include "records/Session.h"
@@ -17,6 +18,7 @@
 #include "views/window/ToastStack.h"
 #include "views/window/ProgressCard.h"
 #include "views/window/WindowFocus.h"
+#include "views/window/OverlayStack.h"
 #include "views/window/WindowHeader.h"
 
 #include "PaneTestSupport.h"
@@ -112,10 +114,13 @@ TEST_F(MainWindowTest, TheFirstWindowRestoresTheSessionAndTheNextShowsHome)
 TEST_F(MainWindowTest, ShowingRegistersTakesQueuedRequestsAndSavesEveryLayoutChange)
 {
     OpenRouter::open({path("A/a.txt"), path("B")}, false);
+    const int watchers = FileDragWatcher::shared().watchers();
     auto window = shownWindow();
     WindowState& state = window->window();
     EXPECT_EQ(Windows::front(), &state);
     EXPECT_EQ(state.nsWindow, window.get());
+    EXPECT_EQ(FileDragWatcher::shared().watchers(), watchers + 1);
+    EXPECT_TRUE(FileDragWatcher::shared().isMonitoring());
     EXPECT_EQ(state.undoManager, &window->undoManager());
     EXPECT_EQ(OpenRouter::pendingCount(), 0);
     ASSERT_EQ(state.tabs().size(), 2);
@@ -134,6 +139,7 @@ TEST_F(MainWindowTest, ShowingRegistersTakesQueuedRequestsAndSavesEveryLayoutCha
 
     window->close();
     EXPECT_EQ(Windows::front(), nullptr);
+    EXPECT_EQ(FileDragWatcher::shared().watchers(), watchers);
 }
 
 TEST_F(MainWindowTest, FocusFollowsTabsPanesAndRequests)
@@ -254,17 +260,18 @@ TEST_F(MainWindowTest, DialogsProgressAndToastsLieOverTheWindowInOrder)
     EXPECT_EQ(window->toastOffset(), QPoint(237, 16));
 
     Dialogs::tell(QStringLiteral("Nothing to see"), std::nullopt, QStringLiteral("doc"));
-    ASSERT_TRUE(waitUntil([&] { return window->dialogLayer()->view() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return window->overlays()->dialogView() != nullptr; }));
     Toasts::shared().show(QStringLiteral("Copied “a.txt”"), QStringLiteral("doc"));
     drainEvents(50);
     const QObjectList order = window->children();
     const auto depth = [&](QObject* child) { return order.indexOf(child); };
-    EXPECT_GT(depth(window->dialogLayer()->view()), depth(window->sidebar()));
-    EXPECT_GT(depth(window->progressCard()), depth(window->dialogLayer()->view()));
+    EXPECT_GT(depth(window->overlays()), depth(window->sidebar()));
+    EXPECT_GT(depth(window->progressCard()), depth(window->overlays()));
     EXPECT_GT(depth(window->toastStack()), depth(window->progressCard()));
     EXPECT_TRUE(window->toastStack()->isVisible());
-    EXPECT_EQ(window->dialogLayer()->view()->geometry(), window->rect());
-    window->dialogLayer()->view()->choose(0);
+    EXPECT_EQ(window->overlays()->geometry(), window->rect());
+    EXPECT_EQ(window->overlays()->dialogView()->geometry(), window->rect());
+    window->overlays()->dialogView()->choose(0);
     EXPECT_TRUE(waitUntil([&] { return !state.dialog(); }));
 
     // A selection lifts the toasts over the selection bar; an inline rename lowers them again.
