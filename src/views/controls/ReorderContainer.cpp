@@ -61,6 +61,30 @@ void ReorderContainer::setItems(const QList<QWidget*>& widgets)
     place(dragging ? -1 : 0);
 }
 
+void ReorderContainer::setTrailing(QWidget* widget)
+{
+    m_trailing = widget;
+    if (widget) {
+        widget->setParent(this);
+        widget->show();
+    }
+    updateGeometry();
+    placeTrailing(restingFrames());
+}
+
+void ReorderContainer::placeTrailing(const QList<QRectF>& frames)
+{
+    if (!m_trailing)
+        return;
+    const QSize size = m_trailing->sizeHint();
+    const double start = frames.isEmpty() ? 0
+        : (m_axis == ReorderAxis::horizontal ? frames.last().right() : frames.last().bottom()) + m_spacing;
+    if (m_axis == ReorderAxis::horizontal)
+        m_trailing->setGeometry(int(start), (height() - size.height()) / 2, size.width(), size.height());
+    else
+        m_trailing->setGeometry((width() - size.width()) / 2, int(start), size.width(), size.height());
+}
+
 QRectF ReorderContainer::restingFrame(int index) const
 {
     return restingFrames().value(index);
@@ -94,12 +118,18 @@ QSize ReorderContainer::sizeHint() const
     }
     if (!m_items.isEmpty())
         along += m_spacing * int(m_items.size() - 1);
+    if (m_trailing) {
+        const QSize size = m_trailing->sizeHint();
+        along += (m_items.isEmpty() ? 0 : m_spacing) + (m_axis == ReorderAxis::horizontal ? size.width() : size.height());
+        across = std::max(across, m_axis == ReorderAxis::horizontal ? size.height() : size.width());
+    }
     return m_axis == ReorderAxis::horizontal ? QSize(along, across) : QSize(across, along);
 }
 
 void ReorderContainer::place(int durationMs)
 {
     const QList<QRectF> frames = restingFrames();
+    placeTrailing(frames);
     m_slide->stop();
     m_from.clear();
     m_to.clear();

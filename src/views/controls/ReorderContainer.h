@@ -14,8 +14,8 @@
 class QVariantAnimation;
 
 // The row or column that holds reorderable items: lays its items out one
-// after the other along its axis (centred across it) with `spacing` between
-// them, reports their resting frames in its own coordinates after every
+// after the other from its start along its axis (centred across it) with
+// `spacing` between them, then an optional trailing widget, reports their resting frames in its own coordinates after every
 // layout, and draws each item at its resting place plus the offset its
 // reorderer gives it. Passed items slide (0.18 s), and on release every item
 // settles into its place (0.2 s); the dragged item follows the pointer,
@@ -35,6 +35,10 @@ public:
     // Widgets left out are not deleted (their owner does that).
     void setItems(const QList<QWidget*>& widgets);
     const QList<QWidget*>& items() const { return m_items; }
+    // A widget placed right after the last item that takes no part in
+    // reordering (the tab strip's New Tab button).
+    void setTrailing(QWidget* widget);
+    QWidget* trailing() const { return m_trailing; }
 
     // Where each item rests, in this container's coordinates.
     QRectF restingFrame(int index) const;
@@ -61,12 +65,14 @@ private:
     double offset(QWidget* item) const { return offsetOf ? offsetOf(item) : 0.0; }
     bool lifted(QWidget* item) const { return isLifted && isLifted(item); }
     void moveItem(QWidget* item, double start);
+    void placeTrailing(const QList<QRectF>& frames);
     void reportFrames();
     void updateLook();
 
     ReorderAxis m_axis;
     int m_spacing;
     QList<QWidget*> m_items;
+    QPointer<QWidget> m_trailing;
     QHash<QWidget*, double> m_shown;   // where each item is drawn now, along the axis
     QHash<QWidget*, double> m_from;
     QHash<QWidget*, double> m_to;

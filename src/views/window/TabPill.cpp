@@ -8,7 +8,7 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/TollinTooltip.h"
 
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -159,8 +159,9 @@ std::optional<ThemeColor> TabPill::borderColor() const
 
 QSize TabPill::sizeHint() const
 {
-    const QFontMetrics metrics(tabPillTitleFont(isSelected()));
-    int width = leadingPadding + tabPillIconSide() + spacing + metrics.horizontalAdvance(title(*m_tab));
+    // Whole points that hold the title's fractional width, so that it is not cut.
+    const int titleWidth = int(std::ceil(QFontMetricsF(tabPillTitleFont(isSelected())).horizontalAdvance(title(*m_tab))));
+    int width = leadingPadding + tabPillIconSide() + spacing + titleWidth;
     width += showsCloseButton() ? spacing + TabPillCloseButton::side + trailingPaddingWithClose : trailingPaddingAlone;
     return {std::min(width, int(maximumWidth)), pillHeight};
 }
@@ -187,7 +188,7 @@ void TabPill::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(QColor(selected ? Theme::text : Theme::textSecondary));
     const QRect titleRect(titleLeft, 0, std::max(0, titleRight - titleLeft), height());
-    const QString text = QFontMetrics(font).elidedText(title(*m_tab), Qt::ElideRight, titleRect.width());
+    const QString text = QFontMetricsF(font).elidedText(title(*m_tab), Qt::ElideRight, titleRect.width());
     painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft, text);
 }
 

@@ -95,14 +95,15 @@ WindowHeader::WindowHeader(WindowState& window, QWidget* parent)
     auto* stripRow = new QHBoxLayout(content);
     stripRow->setContentsMargins(stripPadding, 0, stripPadding, 0);
     stripRow->setSpacing(itemSpacing);
+    // The pill row takes the strip's whole width, so a dragged pill can go
+    // anywhere along it; the New Tab button follows the last pill.
     m_pillRow = new ReorderContainer(ReorderAxis::horizontal, itemSpacing, content);
     m_pillRow->setFixedHeight(headerHeight);
     reorderContainer(m_pillRow, *m_tabDrag);
     m_newTab = new GhostButton(QStringLiteral("New Tab (%1)").arg(headerKeys(Qt::CTRL | Qt::Key_T)), QStringLiteral("plus"),
-                               false, [this] { m_window.newTab(); }, content);
-    stripRow->addWidget(m_pillRow);
-    stripRow->addWidget(m_newTab);
-    stripRow->addStretch(1);
+                               false, [this] { m_window.newTab(); }, m_pillRow);
+    m_pillRow->setTrailing(m_newTab);
+    stripRow->addWidget(m_pillRow, 1);
     m_strip->setWidget(content);
     // The strip draws on the header's background (setWidget turns filling on).
     content->setAutoFillBackground(false);
