@@ -90,6 +90,16 @@ std::vector<std::optional<QCollatorSortKey>> nameKeys(const QList<FileItem>& ite
     return keys;
 }
 
+// Frees the keys on the pool as well: dropping a hundred thousand keys one by
+// one costs as much as a step of the sort.
+void releaseNameKeys(std::vector<std::optional<QCollatorSortKey>>& keys, bool parallel)
+{
+    forEachArrangeBatch(keys.size(), parallel, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            keys[i].reset();
+    });
+}
+
 // The rank of each item's kind text in name order; equal kinds share a rank.
 std::vector<int> kindRanks(const QList<FileItem>& items)
 {
@@ -200,9 +210,10 @@ QList<FileItem> Arrangement::sorted(const QList<FileItem>& items, SortKey key, b
     std::vector<qsizetype> order = identityOrder(items.size());
     switch (key) {
     case SortKey::name: {
-        const auto keys = nameKeys(items, parallel);
+        auto keys = nameKeys(items, parallel);
         stableSortOrder(order, ascending, parallel,
                         [&](qsizetype a, qsizetype b) { return keys[size_t(a)]->compare(*keys[size_t(b)]) < 0; });
+        releaseNameKeys(keys, parallel);
         break;
     }
     case SortKey::kind: {
@@ -403,12 +414,12 @@ Arrangement::Headings Arrangement::headings(const QList<FileItem>& items, const 
 
 Arrangement::Positions Arrangement::positions(const QList<FileItem>& items)
 {
-    Positions result;
-    result.reserve(items.size());
-    // Walking backwards, a url listed twice ends with its first row.
-    for (qsizetype i = items.size() - 1; i >= 0; --i)
-        result.insert(items.at(i).url, int(i));
-    return result;
+    std::vector<size_t> hashes(size_t(items.size()));
+    forEachArrangeBatch(hashes.size(), items.size() >= parallelThreshold, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            hashes[i] = qHash(items.at(qsizetype(i)).url);
+    });
+    return PositionTable(items, hashes);
 }
 
 Shown Arrangement::shown(const QList<FileItem>& sortedItems, const QDateTime& now) const

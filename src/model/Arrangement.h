@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/PositionTable.h"
 #include "records/FileItem.h"
 #include "records/SortKey.h"
 #include "services/git/RepoStatus.h"
@@ -26,7 +27,7 @@ struct Heading {
 // functions that sort, filter and head a list by it. Any thread.
 struct Arrangement {
     // Row of each url in a shown list.
-    using Positions = QHash<QString, int>;
+    using Positions = PositionTable;
     // Date-group headings by the row they stand above.
     using Headings = QMap<int, Heading>;
     // Property values to sort by, by item url.

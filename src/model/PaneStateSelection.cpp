@@ -13,8 +13,8 @@ std::optional<FileItem> PaneState::item(const std::optional<QString>& url) const
 {
     if (!url)
         return std::nullopt;
-    const auto position = m_positions.constFind(*url);
-    if (position == m_positions.constEnd() || *position >= m_items.size())
+    const std::optional<int> position = m_positions.row(*url);
+    if (!position || *position >= m_items.size())
         return std::nullopt;
     return m_items.at(*position);
 }
@@ -24,8 +24,8 @@ QList<FileItem> PaneState::selectedItems() const
     std::vector<int> rows;
     rows.reserve(size_t(m_selection.size()));
     for (const QString& url : m_selection) {
-        const auto position = m_positions.constFind(url);
-        if (position != m_positions.constEnd() && *position < m_items.size())
+        const std::optional<int> position = m_positions.row(url);
+        if (position && *position < m_items.size())
             rows.push_back(*position);
     }
     std::sort(rows.begin(), rows.end());
@@ -40,8 +40,8 @@ std::optional<QString> PaneState::firstSelected() const
 {
     std::optional<int> first;
     for (const QString& url : m_selection) {
-        const auto position = m_positions.constFind(url);
-        if (position != m_positions.constEnd() && *position < m_items.size() && (!first || *position < *first))
+        const std::optional<int> position = m_positions.row(url);
+        if (position && *position < m_items.size() && (!first || *position < *first))
             first = *position;
     }
     if (!first)
@@ -71,9 +71,9 @@ void PaneState::click(const QString& url, Qt::KeyboardModifiers modifiers)
 
 void PaneState::extendSelection(const QString& from, const QString& to)
 {
-    const auto a = m_positions.constFind(from);
-    const auto b = m_positions.constFind(to);
-    if (a == m_positions.constEnd() || b == m_positions.constEnd())
+    const std::optional<int> a = m_positions.row(from);
+    const std::optional<int> b = m_positions.row(to);
+    if (!a || !b)
         return;
     const int low = std::min(*a, *b);
     const int high = std::min(std::max(*a, *b), int(m_items.size()) - 1);
@@ -92,8 +92,7 @@ void PaneState::moveCursor(int by, bool extend)
     const qsizetype last = m_items.size() - 1;
     qsizetype target = by > 0 ? 0 : last;
     if (m_cursor) {
-        const auto position = m_positions.constFind(*m_cursor);
-        if (position != m_positions.constEnd())
+        if (const std::optional<int> position = m_positions.row(*m_cursor))
             target = std::clamp(qsizetype(*position) + qsizetype(by), qsizetype(0), last);
     }
     const QString url = m_items.at(target).url;

@@ -174,4 +174,23 @@ TEST(Arrangement, HeadingsAndPositions)
     EXPECT_EQ(positions.value("/f/y"), 1);
 }
 
+// Enough rows to hash on several threads and to fill long probe runs; every
+// third url appears again later, where it keeps its first row.
+TEST(Arrangement, PositionsOfALargeListWithRepeats)
+{
+    QList<FileItem> items;
+    for (int i = 0; i < 30'000; ++i)
+        items.append(entry(QStringLiteral("item-%1").arg(i)));
+    for (int i = 0; i < 30'000; i += 3)
+        items.append(entry(QStringLiteral("item-%1").arg(i)));
+    const Arrangement::Positions positions = Arrangement::positions(items);
+    EXPECT_EQ(positions.size(), 30'000);
+    for (qsizetype row = 0; row < items.size(); ++row)
+        ASSERT_EQ(positions.row(items.at(row).url), row < 30'000 ? int(row) : int(row - 30'000) * 3) << row;
+    EXPECT_FALSE(positions.contains(QStringLiteral("/f/item-30000")));
+    EXPECT_FALSE(positions.contains(QString()));
+    EXPECT_EQ(Arrangement::positions({}).row(QStringLiteral("/f/x")), std::nullopt);
+    EXPECT_TRUE(Arrangement::positions({}).isEmpty());
+}
+
 } // namespace

@@ -199,15 +199,13 @@ void FileList::showSelection()
     const QAbstractItemModel* rows = m_list->model();
     QItemSelection selection;
     for (const QString& url : m_pane->selection()) {
-        const auto position = m_pane->positions().constFind(url);
-        if (position != m_pane->positions().cend())
+        if (const std::optional<int> position = m_pane->positions().row(url))
             selection.select(rows->index(int(*position), 0), rows->index(int(*position), 0));
     }
     QItemSelectionModel* model = m_list->selectionModel();
     model->select(selection, QItemSelectionModel::ClearAndSelect);
     if (const std::optional<QString>& cursor = m_pane->cursor()) {
-        const auto position = m_pane->positions().constFind(*cursor);
-        if (position != m_pane->positions().cend()) {
+        if (const std::optional<int> position = m_pane->positions().row(*cursor)) {
             const QModelIndex index = rows->index(int(*position), 0);
             model->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
             m_list->scrollTo(index);

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "records/FileItem.h"
+
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+// The row of each url in a shown list. An open-addressed table of rows into
+// the list itself (which it shares), so no url is copied and the table is
+// one block: cheap to build, look up and free for a hundred thousand rows.
+// A url listed twice keeps its first row.
+class PositionTable {
+public:
+    PositionTable() = default;
+    // `hashes` holds qHash(url) of each item, in list order (the caller may
+    // compute them on several threads).
+    PositionTable(const QList<FileItem>& items, const std::vector<size_t>& hashes);
+
+    std::optional<int> row(const QString& url) const;
+    int value(const QString& url, int fallback = -1) const { return row(url).value_or(fallback); }
+    bool contains(const QString& url) const { return row(url).has_value(); }
+    // The number of distinct urls.
+    qsizetype size() const { return m_count; }
+    bool isEmpty() const { return m_count == 0; }
+
+private:
+    struct Slot {
+        quint32 tag = 0; // high bits of the url's hash
+        qint32 row = -1; // -1: empty
+    };
+
+    QList<FileItem> m_items;
+    std::vector<Slot> m_slots; // a power of two in size, at most half full
+    qsizetype m_count = 0;
+};
