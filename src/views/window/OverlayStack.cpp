@@ -3,6 +3,7 @@
 #include "model/DialogRequest.h"
 #include "model/WindowState.h"
 #include "services/themes/ThemeStore.h"
+#include "views/info/InfoPanel.h"
 #include "views/window/DialogView.h"
 #include "views/window/WindowFocus.h"
 
@@ -66,6 +67,10 @@ QVariant OverlayStack::identity(Layer layer, const WindowState& window)
 OverlayStack::Builder OverlayStack::builder(Layer layer)
 {
     switch (layer) {
+    case Layer::info:
+        return [](WindowState& window, WindowFocus& focus, QWidget* parent) -> QWidget* {
+            return new InfoPanel(window, *window.infoFor(), focus, parent);
+        };
     case Layer::dialog:
         return [](WindowState& window, WindowFocus&, QWidget* parent) -> QWidget* {
             return new DialogView(window.dialog(), parent);
@@ -99,6 +104,11 @@ OverlayStack::OverlayStack(WindowState& window, WindowFocus& focus, QWidget* hos
             redraw();
     });
     redraw();
+}
+
+InfoPanel* OverlayStack::infoPanel() const
+{
+    return qobject_cast<InfoPanel*>(view(Layer::info));
 }
 
 QWidget* OverlayStack::view(Layer layer) const

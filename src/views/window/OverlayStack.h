@@ -8,6 +8,7 @@
 #include <functional>
 
 class DialogView;
+class InfoPanel;
 class WindowFocus;
 class WindowState;
 
@@ -56,6 +57,7 @@ public:
     // The view shown for a layer, else null.
     QWidget* view(Layer layer) const;
     DialogView* dialogView() const;
+    InfoPanel* infoPanel() const;
     // The layers with a view now, bottom to top.
     QList<Layer> shownLayers() const;
 
