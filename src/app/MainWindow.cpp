@@ -8,6 +8,7 @@
 #include "model/WindowState.h"
 #include "model/Windows.h"
 #include "platform/AppPaths.h"
+#include "platform/FileDragWatcher.h"
 #include "platform/ApplicationAppearance.h"
 #include "platform/LaunchArguments.h"
 #include "platform/UserDefaults.h"
@@ -139,10 +140,6 @@ void MainWindow::showEvent(QShowEvent* event)
 void MainWindow::windowShown()
 {
     WindowState& window = *m_window;
-    // The window reader: the platform window and its first responder.
-    window.nsWindow = this;
-    window.watchFirstResponder();
-
     window.undoManager = &m_undoManager;
     ThemeStore::shared().applyAppearance();
     QTimer::singleShot(0, this, &MainWindow::measureWindow);
@@ -152,6 +149,15 @@ void MainWindow::windowShown()
     OpenRouter::deliverPending(window);
     qApp->installEventFilter(this);
     m_monitoring = true;
+    FileDragWatcher::shared().start();
+}
+
+void MainWindow::windowMoved(QWidget* host)
+{
+    // The window reader: the platform window and its first responder.
+    m_window->nsWindow = host;
+    if (host)
+        m_window->watchFirstResponder();
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -166,6 +172,7 @@ void MainWindow::windowClosed()
     if (m_monitoring) {
         qApp->removeEventFilter(this);
         m_monitoring = false;
+        FileDragWatcher::shared().stop();
     }
     Windows::unregisterWindow(m_window.get());
     if (Windows::keyWindow() == this)

@@ -11,10 +11,9 @@
 #include <memory>
 #include <optional>
 
-class DialogLayer;
-class InfoPanelLayer;
 class MenuBar;
 class PreviewPanel;
+class OverlayStack;
 class ProgressCard;
 class QVariantAnimation;
 class ResizeHandle;
@@ -24,6 +23,7 @@ class TabState;
 class ToastStack;
 class WindowFocus;
 class WindowHeader;
+class WindowReader;
 class WindowState;
 
 // One browser window: it makes and owns the window's model, holds its
@@ -69,8 +69,8 @@ public:
     TabContent* tabContent() const;
     PreviewPanel* preview() const { return m_preview; }
     ResizeHandle* previewHandle() const;
-    InfoPanelLayer* infoPanelLayer() const { return m_infoPanelLayer; }
-    DialogLayer* dialogLayer() const { return m_dialogLayer; }
+    OverlayStack* overlays() const { return m_overlays; }
+    WindowReader* windowReader() const { return m_reader; }
     ToastStack* toastStack() const { return m_toasts; }
     ProgressCard* progressCard() const { return m_progressCard; }
     // Where the toasts' lowest card begins, from the window's lower left corner.
@@ -105,6 +105,7 @@ private:
     void showActiveTab();
     void showPreview();
     void buildOverlays();
+    void windowMoved(QWidget* window);
     void watchSelectionBar();
     void placeCorners();
     void placeToasts(bool animated);
@@ -132,8 +133,8 @@ private:
     double m_previewHandleLimit = -1;
     PreviewPanel* m_preview = nullptr;
 
-    InfoPanelLayer* m_infoPanelLayer = nullptr;
-    DialogLayer* m_dialogLayer = nullptr;
+    OverlayStack* m_overlays = nullptr;
+    WindowReader* m_reader = nullptr;
     ProgressCard* m_progressCard = nullptr;
     ToastStack* m_toasts = nullptr;
     QPoint m_toastOffset;

@@ -11,14 +11,14 @@
 #include "views/preview/PreviewPanel.h"
 #include "views/sidebar/SidebarView.h"
 #include "services/fileops/FileOperations.h"
-#include "views/info/InfoPanel.h"
-#include "views/window/DialogView.h"
+#include "views/window/OverlayStack.h"
 #include "views/window/PanelSizes.h"
 #include "views/window/ProgressCard.h"
 #include "views/window/TabContent.h"
 #include "views/window/ToastStack.h"
 #include "views/window/WindowHeader.h"
 #include "views/window/WindowMetrics.h"
+#include "views/window/WindowReader.h"
 
 #include <QEasingCurve>
 #include <QEvent>
@@ -58,6 +58,10 @@ void MainWindow::buildLayout()
     root->setContentsMargins(0, 0, 0, 0);
     root->setSpacing(0);
 
+    // Behind everything: the reader of the hosting window.
+    m_reader = new WindowReader([this](QWidget* host) { windowMoved(host); });
+    m_reader->setParent(this);
+
     m_sidebar = new SidebarView(window, this);
     m_sidebarDivider = new ThemeFill(Theme::border, this);
     m_sidebarDivider->setFixedWidth(int(WindowMetrics::sidebarDivider));
@@ -95,12 +99,12 @@ void MainWindow::buildLayout()
 
 void MainWindow::buildOverlays()
 {
-    // Over the whole window, bottom to top: the Get Info panel, the dialog,
-    // the progress card in the lower right corner, the toasts in the lower
-    // left corner.
+    // Over the whole window, bottom to top: the overlay stack of panels,
+    // sheets and the dialog, the progress card in the lower right corner, the
+    // toasts in the lower left corner.
     WindowState& window = *m_window;
-    m_infoPanelLayer = new InfoPanelLayer(window, *m_focus, this);
-    m_dialogLayer = new DialogLayer(window, this);
+    m_overlays = new OverlayStack(window, *m_focus, this);
+    connect(m_overlays, &OverlayStack::changed, this, &MainWindow::placeCorners);
     m_progressCard = new ProgressCard(FileOperations::shared(), this);
     m_progressCard->installEventFilter(this);
     m_toasts = new ToastStack(this);
@@ -110,14 +114,6 @@ void MainWindow::buildOverlays()
     m_toastMove->setEasingCurve(QEasingCurve::OutCubic);
     connect(m_toastMove, &QVariantAnimation::valueChanged, this, [this](const QVariant& value) {
         m_toastOffset = value.toPoint();
-        placeCorners();
-    });
-    // A new dialog goes on top of the window's children; the corners stay above it.
-    connect(&window, &WindowState::dialogChanged, this, &MainWindow::placeCorners);
-    // A new Get Info panel goes under a dialog that is showing.
-    connect(m_infoPanelLayer, &InfoPanelLayer::panelChanged, this, [this] {
-        if (DialogView* dialog = m_dialogLayer->view())
-            dialog->raise();
         placeCorners();
     });
     connect(&window, &WindowState::showSidebarChanged, this, [this] { placeToasts(false); });

@@ -4,6 +4,7 @@
 #include "records/DocumentMode.h"
 #include "records/FileItem.h"
 #include "records/FocusTarget.h"
+#include "records/PaneEdge.h"
 #include "records/Session.h"
 #include "model/TabState.h"
 
@@ -56,6 +57,13 @@ public:
     // Selects the tab `offset` places away, wrapping around.
     void selectTab(int offset);
     void moveTab(const QUuid& dragged, const QUuid& target);
+
+    // Drops
+    // Opens dropped items in a new pane split off `beside` at `edge` in the
+    // active tab: a dropped folder itself, else the first item's folder with
+    // the dropped items of that folder selected. Nothing for an empty list or
+    // when the tab refuses the split.
+    void openDropped(const QList<QString>& urls, const PaneState& beside, PaneEdge edge);
 
     // Terminals of the active tab
     // Shows or hides the terminal panel; starts a session when there is none to show.

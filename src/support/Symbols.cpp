@@ -44,6 +44,18 @@ const QHash<QString, QString>& table()
         {QStringLiteral("chevron.left"), QStringLiteral("caret-left-bold")},
         {QStringLiteral("chevron.right"), QStringLiteral("caret-right-bold")},
         {QStringLiteral("checkmark"), QStringLiteral("check-bold")},
+        // Window header and tab pills
+        {QStringLiteral("sidebar.left"), QStringLiteral("sidebar-simple")},
+        {QStringLiteral("sidebar.right"), QStringLiteral("sidebar-simple-right")},
+        {QStringLiteral("terminal"), QStringLiteral("terminal-window")},
+        {QStringLiteral("rectangle.split.2x1"), QStringLiteral("square-split-horizontal")},
+        {QStringLiteral("rectangle.split.1x2"), QStringLiteral("square-split-vertical")},
+        {QStringLiteral("rectangle.split.2x2"), QStringLiteral("grid-four")},
+        {QStringLiteral("folder"), QStringLiteral("folder")},
+        {QStringLiteral("magnifyingglass"), QStringLiteral("magnifying-glass")},
+        {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("clock-counter-clockwise")},
+        {QStringLiteral("camera.viewfinder"), QStringLiteral("scan")},
+        {QStringLiteral("desktopcomputer"), QStringLiteral("desktop")},
     };
     return files;
 }

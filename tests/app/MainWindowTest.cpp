@@ -4,6 +4,7 @@
 #include "model/PaneState.h"
 #include "model/WindowState.h"
 #include "model/Windows.h"
+#include "platform/FileDragWatcher.h"
 #include "platform/LaunchArguments.h"
 #include "platform/UserDefaults.h"
 #include "records/Session.h"
@@ -18,6 +19,7 @@
 #include "views/window/ToastStack.h"
 #include "views/window/ProgressCard.h"
 #include "views/window/WindowFocus.h"
+#include "views/window/OverlayStack.h"
 #include "views/window/WindowHeader.h"
 
 #include "PaneTestSupport.h"
@@ -114,10 +116,13 @@ TEST_F(MainWindowTest, TheFirstWindowRestoresTheSessionAndTheNextShowsHome)
 TEST_F(MainWindowTest, ShowingRegistersTakesQueuedRequestsAndSavesEveryLayoutChange)
 {
     OpenRouter::open({path("A/a.txt"), path("B")}, false);
+    const int watchers = FileDragWatcher::shared().watchers();
     auto window = shownWindow();
     WindowState& state = window->window();
     EXPECT_EQ(Windows::front(), &state);
     EXPECT_EQ(state.nsWindow, window.get());
+    EXPECT_EQ(FileDragWatcher::shared().watchers(), watchers + 1);
+    EXPECT_TRUE(FileDragWatcher::shared().isMonitoring());
     EXPECT_EQ(state.undoManager, &window->undoManager());
     EXPECT_EQ(OpenRouter::pendingCount(), 0);
     ASSERT_EQ(state.tabs().size(), 2);
@@ -136,6 +141,7 @@ TEST_F(MainWindowTest, ShowingRegistersTakesQueuedRequestsAndSavesEveryLayoutCha
 
     window->close();
     EXPECT_EQ(Windows::front(), nullptr);
+    EXPECT_EQ(FileDragWatcher::shared().watchers(), watchers);
 }
 
 TEST_F(MainWindowTest, FocusFollowsTabsPanesAndRequests)
@@ -256,17 +262,18 @@ TEST_F(MainWindowTest, DialogsProgressAndToastsLieOverTheWindowInOrder)
     EXPECT_EQ(window->toastOffset(), QPoint(237, 16));
 
     Dialogs::tell(QStringLiteral("Nothing to see"), std::nullopt, QStringLiteral("doc"));
-    ASSERT_TRUE(waitUntil([&] { return window->dialogLayer()->view() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return window->overlays()->dialogView() != nullptr; }));
     Toasts::shared().show(QStringLiteral("Copied “a.txt”"), QStringLiteral("doc"));
     drainEvents(50);
     const QObjectList order = window->children();
     const auto depth = [&](QObject* child) { return order.indexOf(child); };
-    EXPECT_GT(depth(window->dialogLayer()->view()), depth(window->sidebar()));
-    EXPECT_GT(depth(window->progressCard()), depth(window->dialogLayer()->view()));
+    EXPECT_GT(depth(window->overlays()), depth(window->sidebar()));
+    EXPECT_GT(depth(window->progressCard()), depth(window->overlays()));
     EXPECT_GT(depth(window->toastStack()), depth(window->progressCard()));
     EXPECT_TRUE(window->toastStack()->isVisible());
-    EXPECT_EQ(window->dialogLayer()->view()->geometry(), window->rect());
-    window->dialogLayer()->view()->choose(0);
+    EXPECT_EQ(window->overlays()->geometry(), window->rect());
+    EXPECT_EQ(window->overlays()->dialogView()->geometry(), window->rect());
+    window->overlays()->dialogView()->choose(0);
     EXPECT_TRUE(waitUntil([&] { return !state.dialog(); }));
 
     // A selection lifts the toasts over the selection bar; an inline rename lowers them again.
@@ -290,7 +297,7 @@ TEST_F(MainWindowTest, GetInfoCoversTheWindowUnderTheDialogAndHandsFocusBack)
 
     // Setting the field opens the panel over the whole window; it takes the keyboard.
     state.setInfoFor(QList<QString>{path("A/a.txt")});
-    QPointer<InfoPanel> panel = window->infoPanelLayer()->panel();
+    QPointer<InfoPanel> panel = window->overlays()->infoPanel();
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->geometry(), window->rect());
     EXPECT_TRUE(panel->isVisible());
@@ -300,12 +307,12 @@ TEST_F(MainWindowTest, GetInfoCoversTheWindowUnderTheDialogAndHandsFocusBack)
 
     // Another list gets a fresh panel.
     state.setInfoFor(QList<QString>{path("A/a.txt"), path("A/b.txt")});
-    ASSERT_NE(window->infoPanelLayer()->panel(), nullptr);
-    EXPECT_NE(window->infoPanelLayer()->panel(), panel.data());
+    ASSERT_NE(window->overlays()->infoPanel(), nullptr);
+    EXPECT_NE(window->overlays()->infoPanel(), panel.data());
     EXPECT_TRUE(panel->isHidden());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_FALSE(panel);
-    panel = window->infoPanelLayer()->panel();
+    panel = window->overlays()->infoPanel();
     ASSERT_TRUE(waitUntil([&] { return panel->hasFocus(); }));
 
     // Escape closes it and the list has the keyboard again.
@@ -315,17 +322,19 @@ TEST_F(MainWindowTest, GetInfoCoversTheWindowUnderTheDialogAndHandsFocusBack)
 
     // A panel opened while a dialog shows goes under the dialog.
     Dialogs::tell(QStringLiteral("Nothing to see"), std::nullopt, QStringLiteral("doc"));
-    ASSERT_TRUE(waitUntil([&] { return window->dialogLayer()->view() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return window->overlays()->dialogView() != nullptr; }));
     state.setInfoFor(QList<QString>{path("A")});
     const QObjectList order = window->children();
     const auto depth = [&](QObject* child) { return order.indexOf(child); };
-    EXPECT_GT(depth(window->infoPanelLayer()->panel()), depth(window->sidebar()));
-    EXPECT_GT(depth(window->dialogLayer()->view()), depth(window->infoPanelLayer()->panel()));
-    EXPECT_GT(depth(window->progressCard()), depth(window->dialogLayer()->view()));
-    window->dialogLayer()->view()->choose(0);
+    const QObjectList layers = window->overlays()->children();
+    const auto layer = [&](QObject* child) { return layers.indexOf(child); };
+    EXPECT_GT(depth(window->overlays()), depth(window->sidebar()));
+    EXPECT_GT(layer(window->overlays()->dialogView()), layer(window->overlays()->infoPanel()));
+    EXPECT_GT(depth(window->progressCard()), depth(window->overlays()));
+    window->overlays()->dialogView()->choose(0);
     EXPECT_TRUE(waitUntil([&] { return !state.dialog(); }));
     state.setInfoFor(std::nullopt);
-    EXPECT_EQ(window->infoPanelLayer()->panel(), nullptr);
+    EXPECT_EQ(window->overlays()->infoPanel(), nullptr);
 }
 
 TEST_F(MainWindowTest, TheWindowIsDrawnForAPersonToLookAt)

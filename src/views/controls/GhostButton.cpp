@@ -23,6 +23,15 @@ GhostButton::GhostButton(QString title, QString symbol, bool isActive, std::func
     ControlStyle::followTheme(this, [this] { update(); });
 }
 
+void GhostButton::setTitle(const QString& title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    setAccessibleName(m_title);
+    tollinTooltip(this, m_title);
+}
+
 void GhostButton::setActive(bool active)
 {
     if (active == m_isActive)

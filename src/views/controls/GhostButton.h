@@ -16,6 +16,8 @@ public:
     GhostButton(QString title, QString symbol, bool isActive, std::function<void()> action, QWidget* parent = nullptr);
 
     const QString& title() const { return m_title; }
+    // Changes the tooltip and the accessible name with it.
+    void setTitle(const QString& title);
     const QString& symbol() const { return m_symbol; }
     bool isActive() const { return m_isActive; }
     void setActive(bool active);

@@ -602,39 +602,3 @@ void InfoPanel::focusOutEvent(QFocusEvent* event)
     if (m_focus && m_focus->value() == FocusTarget::customize())
         m_focus->setValue(std::nullopt);
 }
-
-InfoPanelLayer::InfoPanelLayer(WindowState& window, WindowFocus& focus, QWidget* host)
-    : QObject(host), m_window(&window), m_focus(&focus), m_host(host)
-{
-    host->installEventFilter(this);
-    connect(&window, &WindowState::infoForChanged, this, &InfoPanelLayer::follow);
-    follow();
-}
-
-void InfoPanelLayer::follow()
-{
-    const std::optional<QStringList> urls = m_window ? m_window->infoFor() : std::nullopt;
-    // The panel belongs to its list: another list gets a fresh panel.
-    if (m_panel && urls && m_panel->urls() == *urls)
-        return;
-    if (m_panel) {
-        InfoPanel* old = m_panel;
-        m_panel = nullptr;
-        old->hide();
-        old->deleteLater();
-    }
-    if (urls && m_window && m_focus) {
-        m_panel = new InfoPanel(*m_window, *urls, *m_focus, m_host);
-        m_panel->setGeometry(m_host->rect());
-        m_panel->raise();
-        m_panel->show();
-    }
-    emit panelChanged();
-}
-
-bool InfoPanelLayer::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_host && event->type() == QEvent::Resize && m_panel)
-        m_panel->setGeometry(m_host->rect());
-    return QObject::eventFilter(watched, event);
-}

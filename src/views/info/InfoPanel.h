@@ -125,28 +125,3 @@ private:
     bool m_pressedOutside = false;
 };
 
-// Shows a window's Get Info panel over `host` (the window's content): a fresh
-// `InfoPanel` for each new `infoFor` list, covering the host and raised above
-// its other children; removed when `infoFor` empties. A child of `host`.
-class InfoPanelLayer : public QObject {
-    Q_OBJECT
-public:
-    InfoPanelLayer(WindowState& window, WindowFocus& focus, QWidget* host);
-
-    InfoPanel* panel() const { return m_panel; }
-
-signals:
-    // A panel was made or removed (the host restacks its other overlays).
-    void panelChanged();
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void follow();
-
-    QPointer<WindowState> m_window;
-    QPointer<WindowFocus> m_focus;
-    QWidget* m_host;
-    QPointer<InfoPanel> m_panel;
-};

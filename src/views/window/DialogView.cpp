@@ -244,37 +244,3 @@ void DialogView::mouseReleaseEvent(QMouseEvent* event)
     if (click)
         cancel();
 }
-
-DialogLayer::DialogLayer(WindowState& state, QWidget* host)
-    : QObject(host), m_state(&state), m_host(host)
-{
-    host->installEventFilter(this);
-    connect(&state, &WindowState::dialogChanged, this, &DialogLayer::follow);
-    follow();
-}
-
-void DialogLayer::follow()
-{
-    const std::shared_ptr<DialogRequest> request = m_state ? m_state->dialog() : nullptr;
-    if (m_view && m_view->request() == request)
-        return;
-    if (m_view) {
-        DialogView* old = m_view;
-        m_view = nullptr;
-        old->hide();
-        old->deleteLater();
-    }
-    if (!request)
-        return;
-    m_view = new DialogView(request, m_host);
-    m_view->setGeometry(m_host->rect());
-    m_view->raise();
-    m_view->show();
-}
-
-bool DialogLayer::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_host && event->type() == QEvent::Resize && m_view)
-        m_view->setGeometry(m_host->rect());
-    return QObject::eventFilter(watched, event);
-}

@@ -3,19 +3,17 @@
 #include "model/DialogRequest.h"
 #include "views/controls/CardShadow.h"
 
-#include <QPointer>
 #include <QWidget>
 #include <memory>
 
 class TollinButton;
 class TollinField;
-class WindowState;
 
 // The view of one in-window dialog: a dimmed layer over the whole window
 // content with a 400-wide card in its centre (symbol, title, message, the
 // optional field and the buttons, right-aligned). The last button answers
 // Return, the first cancel button Escape and a click on the dimmed layer;
-// the answer is given once. Made by `DialogLayer`, one per request.
+// the answer is given once. Made by the window's `OverlayStack`, one per request.
 class DialogView : public QWidget {
     Q_OBJECT
 public:
@@ -58,26 +56,4 @@ private:
     QList<TollinButton*> m_buttons;
     CardShadow m_shadow;
     bool m_pressedOutside = false;
-};
-
-// Shows the dialog of a window's model over `host` (the window's content):
-// a `DialogView` for each request, covering the host and raised above its
-// other children, replaced when the request changes and removed when the
-// window's dialog slot empties. A child of `host`.
-class DialogLayer : public QObject {
-    Q_OBJECT
-public:
-    DialogLayer(WindowState& state, QWidget* host);
-
-    DialogView* view() const { return m_view; }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void follow();
-
-    QPointer<WindowState> m_state;
-    QWidget* m_host;
-    QPointer<DialogView> m_view;
 };

@@ -4,6 +4,7 @@
 #include "model/TabState.h"
 #include "views/filelist/FileList.h"
 #include "views/header/PaneHeader.h"
+#include "views/window/PaneDropZones.h"
 #include "views/window/SplitStack.h"
 
 #include <QVBoxLayout>
@@ -39,6 +40,12 @@ PaneHeader* TabContent::header(const QUuid& paneID) const
     return widget ? widget->findChild<PaneHeader*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
 }
 
+PaneDropZones* TabContent::dropZones(const QUuid& paneID) const
+{
+    QWidget* widget = cell(paneID);
+    return widget ? widget->findChild<PaneDropZones*>(QString(), Qt::FindDirectChildrenOnly) : nullptr;
+}
+
 QWidget* TabContent::pane(const std::shared_ptr<PaneState>& pane)
 {
     if (QWidget* existing = m_cells.value(pane->id()))
@@ -49,6 +56,7 @@ QWidget* TabContent::pane(const std::shared_ptr<PaneState>& pane)
     layout->setSpacing(0);
     layout->addWidget(new PaneHeader(m_window, pane, false, {}, cell));
     layout->addWidget(new FileList(m_window, pane, m_focus, cell), 1);
+    new PaneDropZones(m_window, m_tab, pane, cell);
     m_cells.insert(pane->id(), cell);
     return cell;
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 #include <memory>
 
+class PaneDropZones;
 class PaneHeader;
 class PaneState;
 class SplitStack;
@@ -18,8 +19,8 @@ class WindowState;
 // points), with draggable dividers that write the tab's split ratios and even
 // them all out on a double click. Each pane's cell holds its header (marked
 // while the pane is the active one of a split tab, with a close button in a
-// split tab) above its file list; a cell belongs to its pane and is never
-// handed to another.
+// split tab) above its file list, with the pane's drop strips laid over both;
+// a cell belongs to its pane and is never handed to another.
 class TabContent : public QWidget {
     Q_OBJECT
 public:
@@ -35,6 +36,7 @@ public:
     // The cell of a pane shown here; null for another pane.
     QWidget* cell(const QUuid& paneID) const;
     PaneHeader* header(const QUuid& paneID) const;
+    PaneDropZones* dropZones(const QUuid& paneID) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

@@ -1,4 +1,5 @@
 #include "views/info/InfoPanel.h"
+#include "views/window/OverlayStack.h"
 
 #include "model/WindowState.h"
 #include "services/FinderTags.h"
@@ -44,7 +45,7 @@ protected:
     InfoPanel* open(const QStringList& urls)
     {
         state.setInfoFor(urls);
-        InfoPanel* panel = layer.panel();
+        InfoPanel* panel = layer.infoPanel();
         EXPECT_NE(panel, nullptr);
         if (panel) {
             EXPECT_TRUE(waitUntil([&] { return panel->size() && panel->size()->isFinished; }));
@@ -63,7 +64,7 @@ protected:
     QWidget host;
     WindowState state{QDir::homePath()};
     WindowFocus focus;
-    InfoPanelLayer layer{state, focus, &host};
+    OverlayStack layer{state, focus, &host};
 };
 
 } // namespace
@@ -126,7 +127,7 @@ TEST_F(InfoPanelTest, OneFileShowsItsRowsAndClosesWithEscape)
     EXPECT_TRUE(escape.isAccepted());
     EXPECT_FALSE(state.infoFor());
     EXPECT_EQ(state.listFocusRequest(), focusRequest + 1);
-    EXPECT_EQ(layer.panel(), nullptr);
+    EXPECT_EQ(layer.infoPanel(), nullptr);
 
     // Opening again shows no checksum.
     InfoPanel* again = open({file});

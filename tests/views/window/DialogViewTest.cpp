@@ -7,6 +7,8 @@
 #include "services/themes/Theme.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
+#include "views/window/OverlayStack.h"
+#include "views/window/WindowFocus.h"
 
 #include "../controls/ControlTestSupport.h"
 #include "EventLoop.h"
@@ -62,13 +64,14 @@ protected:
 
     DialogView* shownView()
     {
-        waitUntil([this] { return layer.view() && layer.view()->isVisible(); }, 2000);
-        return layer.view();
+        waitUntil([this] { return layer.dialogView() && layer.dialogView()->isVisible(); }, 2000);
+        return layer.dialogView();
     }
 
     QWidget window;
     WindowState state{QDir::homePath()};
-    DialogLayer layer{state, &window};
+    WindowFocus focus;
+    OverlayStack layer{state, focus, &window};
 };
 
 TEST_F(DialogViewTest, KeysAndClicksAnswerAsTheButtonsSay)
@@ -103,7 +106,7 @@ TEST_F(DialogViewTest, KeysAndClicksAnswerAsTheButtonsSay)
         EXPECT_EQ((*answer)->button, *c.expected) << c.name;
         EXPECT_EQ(state.dialog(), nullptr) << c.name;
         EXPECT_EQ(state.listFocusRequest(), focusRequest + 1) << c.name;
-        ASSERT_TRUE(waitUntil([&] { return layer.view() == nullptr; })) << c.name;
+        ASSERT_TRUE(waitUntil([&] { return layer.dialogView() == nullptr; })) << c.name;
     }
 }
 
