@@ -17,17 +17,15 @@ namespace {
 
 const QString failureSymbol = QStringLiteral("exclamationmark.triangle");
 
-// Registers `handler` as one undo step named `actionName`, grouped on its own
-// (or inside the group of an undo or redo that is running it).
-void registerStep(UndoManager& undo, FileOperations& target, const QString& actionName, std::function<void()> handler)
+} // namespace
+
+void FileOperations::registerStep(UndoManager& undo, const QString& actionName, std::function<void()> handler)
 {
     undo.beginUndoGrouping();
-    undo.registerUndo(std::move(handler), &target);
+    undo.registerUndo(std::move(handler), this);
     undo.setActionName(actionName);
     undo.endUndoGrouping();
 }
-
-} // namespace
 
 FileOperations& FileOperations::shared()
 {
@@ -119,13 +117,22 @@ QList<QString> FileOperations::perform(const QList<Move>& moves, const QString& 
         }
         done.append(move);
     }
+    return finishMoves(done, actionName, undo, false);
+}
+
+QList<QString> FileOperations::finishMoves(const QList<Move>& done, const QString& actionName, UndoManager* undo,
+                                           bool allOrNothing)
+{
     if (!done.isEmpty() && undo) {
-        registerStep(*undo, *this, actionName, [this, done, actionName, manager = QPointer<UndoManager>(undo)] {
+        registerStep(*undo, actionName, [this, done, actionName, allOrNothing, manager = QPointer<UndoManager>(undo)] {
             QList<Move> inverse;
             inverse.reserve(done.size());
             for (auto it = done.crbegin(); it != done.crend(); ++it)
                 inverse.append(Move{it->to, it->from});
-            perform(inverse, actionName, manager.data());
+            if (allOrNothing)
+                performAllOrNothing(inverse, actionName, manager.data());
+            else
+                perform(inverse, actionName, manager.data());
         });
     }
     QList<LinkUpdater::Moved> pairs;
@@ -144,7 +151,7 @@ void FileOperations::registerCreated(const QList<QString>& urls, const QString& 
 {
     if (urls.isEmpty() || !undo)
         return;
-    registerStep(*undo, *this, actionName, [this, urls, actionName, manager = QPointer<UndoManager>(undo)] {
+    registerStep(*undo, actionName, [this, urls, actionName, manager = QPointer<UndoManager>(undo)] {
         trash(urls, actionName, manager.data(), false);
     });
 }
@@ -167,7 +174,7 @@ QList<QString> FileOperations::trash(const QList<QString>& urls, const QString& 
     TrashLog::shared().save();
 
     if (undo) {
-        registerStep(*undo, *this, actionName, [this, trashed, actionName, manager = QPointer<UndoManager>(undo)] {
+        registerStep(*undo, actionName, [this, trashed, actionName, manager = QPointer<UndoManager>(undo)] {
             perform(trashed, actionName, manager.data());
         });
     }
