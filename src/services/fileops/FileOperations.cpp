@@ -17,14 +17,21 @@ namespace {
 
 const QString failureSymbol = QStringLiteral("exclamationmark.triangle");
 
-} // namespace
-
-void FileOperations::registerStep(UndoManager& undo, const QString& actionName, std::function<void()> handler)
+// Registers `handler` as one undo step named `actionName`, grouped on its own
+// (or inside the group of an undo or redo that is running it).
+void registerStep(UndoManager& undo, FileOperations& target, const QString& actionName, std::function<void()> handler)
 {
     undo.beginUndoGrouping();
-    undo.registerUndo(std::move(handler), this);
+    undo.registerUndo(std::move(handler), &target);
     undo.setActionName(actionName);
     undo.endUndoGrouping();
+}
+
+} // namespace
+
+void FileOperations::registerUndoStep(UndoManager& undo, const QString& actionName, std::function<void()> handler)
+{
+    registerStep(undo, *this, actionName, std::move(handler));
 }
 
 FileOperations& FileOperations::shared()
@@ -50,6 +57,11 @@ void FileOperations::removeJob(const Job& job)
 void FileOperations::setMessageDialog(MessageDialog dialog)
 {
     m_messageDialog = std::move(dialog);
+}
+
+void FileOperations::setQuestionDialog(QuestionDialog dialog)
+{
+    m_questionDialog = std::move(dialog);
 }
 
 void FileOperations::report(const Error& error)
@@ -108,6 +120,12 @@ std::expected<void, Error> FileOperations::moveItem(const Move& move)
 
 QList<QString> FileOperations::perform(const QList<Move>& moves, const QString& actionName, UndoManager* undo)
 {
+    return performMoves(moves, actionName, undo, {});
+}
+
+QList<QString> FileOperations::performMoves(const QList<Move>& moves, const QString& actionName, UndoManager* undo,
+                                            const QList<Move>& restoring)
+{
     QList<Move> done;
     for (const Move& move : moves) {
         const auto moved = moveItem(move);
@@ -117,24 +135,6 @@ QList<QString> FileOperations::perform(const QList<Move>& moves, const QString& 
         }
         done.append(move);
     }
-    return finishMoves(done, actionName, undo, false);
-}
-
-QList<QString> FileOperations::finishMoves(const QList<Move>& done, const QString& actionName, UndoManager* undo,
-                                           bool allOrNothing)
-{
-    if (!done.isEmpty() && undo) {
-        registerStep(*undo, actionName, [this, done, actionName, allOrNothing, manager = QPointer<UndoManager>(undo)] {
-            QList<Move> inverse;
-            inverse.reserve(done.size());
-            for (auto it = done.crbegin(); it != done.crend(); ++it)
-                inverse.append(Move{it->to, it->from});
-            if (allOrNothing)
-                performAllOrNothing(inverse, actionName, manager.data());
-            else
-                perform(inverse, actionName, manager.data());
-        });
-    }
     QList<LinkUpdater::Moved> pairs;
     QList<QString> destinations;
     pairs.reserve(done.size());
@@ -143,20 +143,56 @@ QList<QString> FileOperations::finishMoves(const QList<Move>& done, const QStrin
         pairs.append({move.from, move.to});
         destinations.append(move.to);
     }
+    const QList<Move> replaced = settleReplaced(restoring, destinations);
+    if (!done.isEmpty())
+        registerInverse(undo, actionName, done, {}, replaced);
     LinkUpdater::shared().filesMoved(pairs, undo);
     return destinations;
 }
 
-void FileOperations::registerCreated(const QList<QString>& urls, const QString& actionName, UndoManager* undo)
+void FileOperations::registerInverse(UndoManager* undo, const QString& actionName, const QList<Move>& moved,
+                                     const QList<QString>& created, const QList<Move>& restoring)
 {
-    if (urls.isEmpty() || !undo)
+    if (!undo || (moved.isEmpty() && created.isEmpty()))
         return;
-    registerStep(*undo, actionName, [this, urls, actionName, manager = QPointer<UndoManager>(undo)] {
-        trash(urls, actionName, manager.data(), false);
-    });
+    registerStep(*undo, *this, actionName,
+                 [this, moved, created, restoring, actionName, manager = QPointer<UndoManager>(undo)] {
+                     if (!moved.isEmpty()) {
+                         QList<Move> inverse;
+                         inverse.reserve(moved.size());
+                         for (auto it = moved.crbegin(); it != moved.crend(); ++it)
+                             inverse.append(Move{it->to, it->from});
+                         perform(inverse, actionName, manager.data());
+                     }
+                     if (!created.isEmpty())
+                         trash(created, actionName, manager.data(), false);
+                     // The replaced items return once their places are free again.
+                     if (!restoring.isEmpty())
+                         perform(restoring, actionName, manager.data());
+                 });
 }
 
-QList<QString> FileOperations::trash(const QList<QString>& urls, const QString& actionName, UndoManager* undo, bool announce)
+void FileOperations::registerCreated(const QList<QString>& urls, const QString& actionName, UndoManager* undo)
+{
+    registerInverse(undo, actionName, {}, urls, {});
+}
+
+QList<FileOperations::Move> FileOperations::settleReplaced(const QList<Move>& restoring, const QList<QString>& landed)
+{
+    QList<Move> kept;
+    for (const Move& record : restoring) {
+        if (landed.contains(record.to)) {
+            kept.append(record);
+            continue;
+        }
+        // Nothing took its place: it was never really replaced.
+        if (const auto back = moveItem(record); !back)
+            report(back.error());
+    }
+    return kept;
+}
+
+QList<FileOperations::Move> FileOperations::trashItems(const QList<QString>& urls)
 {
     QList<Move> trashed;
     for (const QString& url : urls) {
@@ -168,13 +204,19 @@ QList<QString> FileOperations::trash(const QList<QString>& urls, const QString& 
         trashed.append(Move{*result, url});
         TrashLog::shared().setEntry(*result, url);
     }
+    // One write for the whole batch.
+    if (!trashed.isEmpty())
+        TrashLog::shared().save();
+    return trashed;
+}
+
+QList<QString> FileOperations::trash(const QList<QString>& urls, const QString& actionName, UndoManager* undo, bool announce)
+{
+    const QList<Move> trashed = trashItems(urls);
     if (trashed.isEmpty())
         return {};
-    // One write for the whole batch.
-    TrashLog::shared().save();
-
     if (undo) {
-        registerStep(*undo, actionName, [this, trashed, actionName, manager = QPointer<UndoManager>(undo)] {
+        registerStep(*undo, *this, actionName, [this, trashed, actionName, manager = QPointer<UndoManager>(undo)] {
             perform(trashed, actionName, manager.data());
         });
     }

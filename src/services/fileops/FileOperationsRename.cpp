@@ -1,8 +1,11 @@
 #include "services/fileops/FileOperations.h"
 
+#include "platform/UndoManager.h"
 #include "services/Toasts.h"
+#include "services/notes/LinkUpdater.h"
 #include "support/Paths.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
 
@@ -79,5 +82,21 @@ QList<QString> FileOperations::performAllOrNothing(const QList<Move>& moves, con
         done = kept;
         report(*failure);
     }
-    return finishMoves(done, actionName, undo, true);
+    if (!done.isEmpty() && undo) {
+        registerUndoStep(*undo, actionName, [this, done, actionName, manager = QPointer<UndoManager>(undo)] {
+            QList<Move> inverse;
+            inverse.reserve(done.size());
+            for (auto it = done.crbegin(); it != done.crend(); ++it)
+                inverse.append(Move{it->to, it->from});
+            performAllOrNothing(inverse, actionName, manager.data());
+        });
+    }
+    QList<LinkUpdater::Moved> pairs;
+    QList<QString> destinations;
+    for (const Move& move : done) {
+        pairs.append({move.from, move.to});
+        destinations.append(move.to);
+    }
+    LinkUpdater::shared().filesMoved(pairs, undo);
+    return destinations;
 }

@@ -79,7 +79,7 @@ QList<QString> FileOperations::tidy(const QList<Move>& moves, UndoManager* undo)
     }
 
     if (!done.isEmpty() && undo) {
-        registerStep(*undo, tidyActionName, [this, done, createdFolders, manager = QPointer<UndoManager>(undo)] {
+        registerUndoStep(*undo, tidyActionName, [this, done, createdFolders, manager = QPointer<UndoManager>(undo)] {
             untidy(done, createdFolders, manager.data());
         });
     }
@@ -115,7 +115,7 @@ void FileOperations::untidy(const QList<Move>& done, const QList<QString>& creat
         if (holdsNothingOfTheUsers(folder))
             (void)FileSystem::removeItem(folder);
     if (undo) {
-        registerStep(*undo, tidyActionName, [this, done, manager = QPointer<UndoManager>(undo)] {
+        registerUndoStep(*undo, tidyActionName, [this, done, manager = QPointer<UndoManager>(undo)] {
             tidy(done, manager.data());
         });
     }
