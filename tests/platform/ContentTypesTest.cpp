@@ -13,6 +13,9 @@ TEST(ContentTypes, conformanceByExtension)
     EXPECT_TRUE(ContentTypes::conforms(QStringLiteral("sh"), false, QStringLiteral("public.script")));
     EXPECT_TRUE(ContentTypes::conforms(QStringLiteral("docx"), false, QStringLiteral("public.composite-content")));
     EXPECT_TRUE(ContentTypes::conforms(QStringLiteral("ods"), false, QStringLiteral("public.spreadsheet")));
+    EXPECT_TRUE(ContentTypes::conforms(QStringLiteral("ttf"), false, QStringLiteral("public.font")));
+    EXPECT_TRUE(ContentTypes::conforms(QStringLiteral("woff"), false, QStringLiteral("public.font")));
+    EXPECT_FALSE(ContentTypes::conforms(QStringLiteral("txt"), false, QStringLiteral("public.font")));
     EXPECT_TRUE(ContentTypes::conforms(QStringLiteral("desktop"), false, QStringLiteral("com.apple.application")));
     EXPECT_FALSE(ContentTypes::conforms(QStringLiteral("png"), false, QStringLiteral("public.text")));
     EXPECT_FALSE(ContentTypes::conforms(QStringLiteral("zip"), false, QStringLiteral("public.composite-content")));

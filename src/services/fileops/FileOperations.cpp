@@ -29,6 +29,11 @@ void registerStep(UndoManager& undo, FileOperations& target, const QString& acti
 
 } // namespace
 
+void FileOperations::registerUndoStep(UndoManager& undo, const QString& actionName, std::function<void()> handler)
+{
+    registerStep(undo, *this, actionName, std::move(handler));
+}
+
 FileOperations& FileOperations::shared()
 {
     static FileOperations* service = new FileOperations;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "records/BatchRename.h"
 #include "records/ButtonKind.h"
 #include "records/TransferMode.h"
 #include "services/fileops/FileJob.h"
@@ -120,6 +121,18 @@ public:
     // Renames the item to the typed name (trimmed); nothing when the name is
     // empty or unchanged, or the rename fails (reported).
     std::optional<QString> rename(const QString& url, const QString& to, UndoManager* undo);
+    // Carries out a batch-rename plan as one undo step "Rename n Items".
+    // Items whose new name is the old name of an item of the batch (ignoring
+    // case) pass through a hidden temporary name in their folder, so swaps,
+    // rotations and changes of case work. All or nothing: when a move fails,
+    // the moves made are taken back and the failure reported. Returns where
+    // the renamed items now are.
+    QList<QString> rename(const QList<BatchRename::Entry>& entries, UndoManager* undo);
+    // Moves loose files into category folders of their folder as planned by
+    // `TidyUp::plan`, creating the folders that are missing, as one undo step
+    // "Tidy Up". Stops at the first failure (reported); the moves before it
+    // stay. Returns the destinations of the moves done, in plan order.
+    QList<QString> tidy(const QList<Move>& moves, UndoManager* undo);
     // Copies each item beside itself under its free " copy" name as one job,
     // then posts "Duplicated …". Returns the copies made.
     QCoro::Task<QList<QString>> duplicate(QList<QString> urls, UndoManager* undo);
@@ -281,6 +294,18 @@ private:
     // Moves one item without replacing anything, keeping the Trash's records
     // true when the item enters or leaves a trash.
     std::expected<void, Error> moveItem(const Move& move);
+
+    // Registers `handler` as one undo step named `actionName`, grouped on its own.
+    void registerUndoStep(UndoManager& undo, const QString& actionName, std::function<void()> handler);
+
+    // Like `perform`, but when a move fails the moves made are taken back
+    // (last first) before the failure is reported; only moves that cannot be
+    // taken back count as done. Its undo and redo work the same way.
+    QList<QString> performAllOrNothing(const QList<Move>& moves, const QString& actionName, UndoManager* undo);
+
+    // Takes a tidy back: moves the files back (last first, failures skipped),
+    // removes the created folders that hold nothing else, registers the redo.
+    void untidy(const QList<Move>& done, const QList<QString>& createdFolders, UndoManager* undo);
 
     QList<Job> m_jobs;
     MessageDialog m_messageDialog;

@@ -1,0 +1,244 @@
+#include "records/BatchRename.h"
+
+#include "platform/FileSystem.h"
+
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+
+namespace {
+
+// The extension is what follows the last dot of the name (empty without a
+// dot); the stem is the rest before that dot. Hidden names get no special case.
+struct RenameNameParts {
+    QString stem;
+    QString extension;
+
+    explicit RenameNameParts(const QString& name)
+    {
+        const qsizetype dot = name.lastIndexOf(u'.');
+        extension = dot < 0 ? QString() : name.mid(dot + 1);
+        stem = extension.isEmpty() ? name : name.left(dot);
+    }
+
+    QString withExtension(const QString& newStem) const
+    {
+        return extension.isEmpty() ? newStem : newStem + u'.' + extension;
+    }
+};
+
+// Whitespace removed from both ends: tabs and the space separators, not line breaks.
+QString trimmedOfRenameSpaces(const QString& text)
+{
+    const auto isSpace = [](QChar c) { return c == u'\t' || c.category() == QChar::Separator_Space; };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isSpace(text.at(begin)))
+        ++begin;
+    while (end > begin && isSpace(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}
+
+// Wide enough that a start near the end of the 64-bit range numbers on without wrapping.
+__extension__ typedef __int128 RenameWideNumber;
+
+// Decimal text of a number wider than 64 bits, so that a start near the end
+// of the 64-bit range numbers on without wrapping.
+QString decimalOfWide(RenameWideNumber value)
+{
+    if (value == 0)
+        return QStringLiteral("0");
+    const bool negative = value < 0;
+    QString digits;
+    while (value != 0) {
+        const int digit = int(value % 10);
+        digits.prepend(QChar(u'0' + (digit < 0 ? -digit : digit)));
+        value /= 10;
+    }
+    if (negative)
+        digits.prepend(u'-');
+    return digits;
+}
+
+// A replacement template applied to one match: "$n" is capture group n (as
+// many digits as still name a group), a backslash takes the next character
+// literally, anything else stands for itself.
+QString expandRenameTemplate(const QString& pattern, const QRegularExpressionMatch& match, int groupCount)
+{
+    QString out;
+    for (qsizetype i = 0; i < pattern.size(); ++i) {
+        const QChar c = pattern.at(i);
+        if (c == u'\\') {
+            if (i + 1 < pattern.size())
+                out += pattern.at(++i);
+            continue;
+        }
+        if (c == u'$' && i + 1 < pattern.size() && pattern.at(i + 1).isDigit()) {
+            qsizetype j = i + 1;
+            int group = pattern.at(j).digitValue();
+            ++j;
+            while (j < pattern.size() && pattern.at(j).isDigit()) {
+                const int longer = group * 10 + pattern.at(j).digitValue();
+                if (longer > groupCount)
+                    break;
+                group = longer;
+                ++j;
+            }
+            if (group <= groupCount)
+                out += match.captured(group);
+            i = j - 1;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
+
+} // namespace
+
+QString BatchRename::rawValue(Mode mode)
+{
+    switch (mode) {
+    case Mode::replace:
+        return QStringLiteral("Replace Text");
+    case Mode::add:
+        return QStringLiteral("Add Text");
+    case Mode::number:
+        return QStringLiteral("Number");
+    }
+    return {};
+}
+
+std::optional<BatchRename::Mode> BatchRename::modeFromRawValue(const QString& rawValue)
+{
+    for (Mode mode : allModes())
+        if (BatchRename::rawValue(mode) == rawValue)
+            return mode;
+    return std::nullopt;
+}
+
+const QList<BatchRename::Mode>& BatchRename::allModes()
+{
+    static const QList<Mode> modes{Mode::replace, Mode::add, Mode::number};
+    return modes;
+}
+
+QString BatchRename::newName(const QString& currentName, qsizetype index, qsizetype count) const
+{
+    switch (mode) {
+    case Mode::replace: {
+        if (find.isEmpty())
+            return currentName;
+        if (!usesRegex) {
+            QString name = currentName;
+            return name.replace(find, replacement, ignoresCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
+        }
+        const QRegularExpression expression(find, ignoresCase ? QRegularExpression::CaseInsensitiveOption
+                                                              : QRegularExpression::NoPatternOption);
+        if (!expression.isValid())
+            return currentName;
+        const int groups = expression.captureCount();
+        QString name;
+        qsizetype copied = 0;
+        auto matches = expression.globalMatch(currentName);
+        while (matches.hasNext()) {
+            const QRegularExpressionMatch match = matches.next();
+            name += QStringView(currentName).mid(copied, match.capturedStart() - copied);
+            name += expandRenameTemplate(replacement, match, groups);
+            copied = match.capturedEnd();
+        }
+        name += QStringView(currentName).mid(copied);
+        return name;
+    }
+    case Mode::add: {
+        const RenameNameParts parts(currentName);
+        return parts.withExtension(addsAtEnd ? parts.stem + text : text + parts.stem);
+    }
+    case Mode::number: {
+        const RenameNameParts parts(currentName);
+        const RenameWideNumber last = RenameWideNumber(startAt) + std::max<qsizetype>(0, count - 1);
+        const qsizetype width = std::max<qsizetype>(2, decimalOfWide(last).size());
+        QString number = decimalOfWide(RenameWideNumber(startAt) + index);
+        if (number.size() < width)
+            number.prepend(QString(width - number.size(), u'0'));
+        QString base = trimmedOfRenameSpaces(baseName);
+        if (base.isEmpty())
+            base = parts.stem;
+        return parts.withExtension(base + u' ' + number);
+    }
+    }
+    return currentName;
+}
+
+bool BatchRename::changes(const QString& currentName, const QString& newName)
+{
+    if (currentName == newName)
+        return false;
+    return currentName.normalized(QString::NormalizationForm_C) != newName.normalized(QString::NormalizationForm_C);
+}
+
+QString BatchRename::target(const QString& url, const QString& newName)
+{
+    const qsizetype slash = url.lastIndexOf(u'/');
+    const QString folder = slash <= 0 ? QStringLiteral("/") : url.left(slash);
+    return folder.endsWith(u'/') ? folder + newName : folder + u'/' + newName;
+}
+
+QString BatchRename::key(const QString& path)
+{
+    return path.toLower();
+}
+
+QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const ExistsTest& exists) const
+{
+    const auto currentName = [](const QString& url) { return url.mid(url.lastIndexOf(u'/') + 1); };
+
+    QList<Entry> entries;
+    entries.reserve(urls.size());
+    QSet<QString> oldPaths;
+    for (qsizetype i = 0; i < urls.size(); ++i) {
+        entries.append(Entry{urls[i], newName(currentName(urls[i]), i, urls.size()), std::nullopt});
+        oldPaths.insert(key(urls[i]));
+    }
+
+    QList<QString> keys(entries.size());
+    QList<bool> changing(entries.size(), false);
+    QHash<QString, int> counts;
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        changing[i] = changes(currentName(entries[i].url), entries[i].newName);
+        if (!changing[i])
+            continue;
+        keys[i] = key(target(entries[i].url, entries[i].newName));
+        ++counts[keys[i]];
+    }
+
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        if (!changing[i])
+            continue;
+        Entry& entry = entries[i];
+        const QString trimmed = trimmedOfRenameSpaces(entry.newName);
+        if (trimmed.isEmpty() || trimmed == u"." || trimmed == u"..") {
+            entry.problem = QStringLiteral("Needs a name");
+        } else if (trimmed.contains(u'/')) {
+            entry.problem = QStringLiteral("Can't contain “/”");
+        } else if (counts.value(keys[i]) > 1) {
+            entry.problem = QStringLiteral("Same name as another");
+        } else if (!oldPaths.contains(keys[i])) {
+            const QString path = target(entry.url, entry.newName);
+            if (exists ? exists(path) : FileSystem::exists(path))
+                entry.problem = QStringLiteral("Already exists");
+        } else {
+            // The name belongs to an item of the batch: fine when that item is
+            // this one (a change of case) or is renamed too.
+            const auto holder = std::find_if(entries.cbegin(), entries.cend(),
+                                             [&](const Entry& other) { return key(other.url) == keys[i]; });
+            const qsizetype at = holder - entries.cbegin();
+            if (holder->url != entry.url && !changing[at])
+                entry.problem = QStringLiteral("Same name as another");
+        }
+    }
+    return entries;
+}

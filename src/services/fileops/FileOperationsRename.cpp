@@ -1,0 +1,102 @@
+#include "services/fileops/FileOperations.h"
+
+#include "platform/UndoManager.h"
+#include "services/Toasts.h"
+#include "services/notes/LinkUpdater.h"
+#include "support/Paths.h"
+
+#include <QPointer>
+#include <QSet>
+#include <QUuid>
+
+namespace {
+
+const QString renameTemporaryPrefix = QStringLiteral(".tollin-rename-");
+
+} // namespace
+
+QList<QString> FileOperations::rename(const QList<BatchRename::Entry>& entries, UndoManager* undo)
+{
+    QList<const BatchRename::Entry*> changed;
+    for (const BatchRename::Entry& entry : entries)
+        if (BatchRename::changes(Paths::fileName(entry.url), entry.newName))
+            changed.append(&entry);
+
+    QSet<QString> oldPaths;
+    for (const BatchRename::Entry* entry : changed)
+        oldPaths.insert(BatchRename::key(entry->url));
+
+    // Items taking a name that an item of the batch holds now go through a
+    // temporary name, and reach their new name only once every item has
+    // left its old one.
+    QList<Move> firstPhase;
+    QList<Move> secondPhase;
+    for (const BatchRename::Entry* entry : changed) {
+        const QString target = BatchRename::target(entry->url, entry->newName);
+        if (oldPaths.contains(BatchRename::key(target))) {
+            const QString temporary = Paths::appending(
+                Paths::parent(entry->url),
+                renameTemporaryPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
+            firstPhase.append(Move{entry->url, temporary});
+            secondPhase.append(Move{temporary, target});
+        } else {
+            firstPhase.append(Move{entry->url, target});
+        }
+    }
+
+    const QString actionName = QStringLiteral("Rename %1 Items").arg(changed.size());
+    const QList<QString> reached = performAllOrNothing(firstPhase + secondPhase, actionName, undo);
+
+    QList<QString> renamed;
+    for (const QString& url : reached)
+        if (!Paths::fileName(url).startsWith(renameTemporaryPrefix))
+            renamed.append(url);
+    if (!renamed.isEmpty()) {
+        // Every rename was done, unless a failure could not be taken back in full.
+        const bool complete = reached.size() == firstPhase.size() + secondPhase.size();
+        const QString message = QStringLiteral("Renamed %1 Items").arg(complete ? changed.size() : renamed.size());
+        Toasts::shared().show(message, QStringLiteral("pencil"), undo, actionName);
+    }
+    return renamed;
+}
+
+QList<QString> FileOperations::performAllOrNothing(const QList<Move>& moves, const QString& actionName,
+                                                   UndoManager* undo)
+{
+    QList<Move> done;
+    std::optional<Error> failure;
+    for (const Move& move : moves) {
+        auto moved = moveItem(move);
+        if (!moved) {
+            failure = moved.error();
+            break;
+        }
+        done.append(move);
+    }
+    if (failure) {
+        // Take back what was done, last first; a move that cannot be taken back stays done.
+        QList<Move> kept;
+        for (auto it = done.crbegin(); it != done.crend(); ++it)
+            if (!moveItem(Move{it->to, it->from}))
+                kept.prepend(*it);
+        done = kept;
+        report(*failure);
+    }
+    if (!done.isEmpty() && undo) {
+        registerUndoStep(*undo, actionName, [this, done, actionName, manager = QPointer<UndoManager>(undo)] {
+            QList<Move> inverse;
+            inverse.reserve(done.size());
+            for (auto it = done.crbegin(); it != done.crend(); ++it)
+                inverse.append(Move{it->to, it->from});
+            performAllOrNothing(inverse, actionName, manager.data());
+        });
+    }
+    QList<LinkUpdater::Moved> pairs;
+    QList<QString> destinations;
+    for (const Move& move : done) {
+        pairs.append({move.from, move.to});
+        destinations.append(move.to);
+    }
+    LinkUpdater::shared().filesMoved(pairs, undo);
+    return destinations;
+}
