@@ -98,6 +98,8 @@ private:
     // Layout (MainWindowLayout.cpp)
     void buildLayout();
     void showSidebar();
+    // Replaces the sidebar by a new one.
+    void renewSidebar();
     void showActiveTab();
     void showPreview();
     void buildOverlays();

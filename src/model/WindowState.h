@@ -57,6 +57,12 @@ public:
     void selectTab(int offset);
     void moveTab(const QUuid& dragged, const QUuid& target);
 
+    // Volumes
+    // Sends every pane of the window showing a folder on the volume mounted at
+    // `url` to the home folder, then unmounts and ejects the volume in the
+    // background: a toast "Ejected “NAME”" on success, a message saying why on failure.
+    void eject(const QString& url);
+
     // Terminals of the active tab
     // Shows or hides the terminal panel; starts a session when there is none to show.
     void toggleTerminal();
