@@ -1,6 +1,7 @@
 #include "views/sidebar/SectionHeader.h"
 
 #include "services/themes/Theme.h"
+#include "views/sidebar/SidebarRows.h"
 #include "views/controls/ControlStyle.h"
 
 #include <QCursor>
@@ -107,6 +108,7 @@ void SectionHeader::mousePressEvent(QMouseEvent* event)
 
 void SectionHeader::mouseReleaseEvent(QMouseEvent* event)
 {
+    const SidebarEventGuard guard;
     const bool click = m_pressedOnToggle && toggleRect().contains(event->position());
     m_pressedOnToggle = false;
     if (click && m_onToggle)

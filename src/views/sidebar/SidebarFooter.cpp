@@ -9,6 +9,7 @@
 #include "views/controls/GhostButton.h"
 #include "views/controls/KeyHint.h"
 #include "views/controls/PopoverAnchor.h"
+#include "views/controls/PopupPanel.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinCheckbox.h"
 #include "views/controls/TollinField.h"

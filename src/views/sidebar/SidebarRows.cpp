@@ -152,6 +152,7 @@ void SidebarRowBase::mousePressEvent(QMouseEvent* event)
 
 void SidebarRowBase::mouseReleaseEvent(QMouseEvent* event)
 {
+    const SidebarEventGuard guard;
     const bool click = m_pressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
     m_pressed = false;
     if (click && action)
@@ -164,6 +165,7 @@ void SidebarRowBase::contextMenuEvent(QContextMenuEvent* event)
         event->ignore();
         return;
     }
+    const SidebarEventGuard guard;
     QMenu popup(this);
     menu(popup);
     if (!popup.isEmpty())
@@ -187,6 +189,7 @@ void SidebarRowBase::dragLeaveEvent(QDragLeaveEvent*)
 
 void SidebarRowBase::dropEvent(QDropEvent* event)
 {
+    const SidebarEventGuard guard;
     setDropTarget(false);
     const QList<QString> paths = droppedPaths(event->mimeData());
     if (!onDrop || paths.isEmpty()) {

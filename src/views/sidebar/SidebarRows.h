@@ -13,6 +13,17 @@ class QMimeData;
 class QPainter;
 class SpringLoader;
 
+// How many sidebar event handlers (clicks, menus, drops) are running: the
+// sidebar rebuilds its rows only when none is, so no row is deleted under
+// its own handler (a context menu runs a nested event loop).
+inline int sidebarEventDepth = 0;
+struct SidebarEventGuard {
+    SidebarEventGuard() { ++sidebarEventDepth; }
+    ~SidebarEventGuard() { --sidebarEventDepth; }
+    SidebarEventGuard(const SidebarEventGuard&) = delete;
+    SidebarEventGuard& operator=(const SidebarEventGuard&) = delete;
+};
+
 // What the three sidebar rows share: a 28-point line with a leading mark and
 // a title on a rounded fill (pressed while selected, hover while the pointer
 // is over it), an accent line while files are dragged over it, a click that

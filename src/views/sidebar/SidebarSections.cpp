@@ -125,6 +125,7 @@ void SectionDropTarget::dragLeaveEvent(QDragLeaveEvent*)
 
 void SectionDropTarget::dropEvent(QDropEvent* event)
 {
+    const SidebarEventGuard guard;
     setDropTarget(false);
     if (drop(SidebarRowBase::droppedPaths(event->mimeData()))) {
         event->setDropAction(Qt::CopyAction);
@@ -256,6 +257,7 @@ GroupHeader::GroupHeader(WindowState& window, SidebarGroup group, bool isCollaps
     }));
     auto* menuButton = new SmallIconButton(QStringLiteral("ellipsis"), QStringLiteral("Rename, reorder or delete this group"), {});
     connect(menuButton, &QAbstractButton::clicked, this, [this, menuButton] {
+        const SidebarEventGuard guard;
         QMenu menu(this);
         fillMenu(menu);
         menu.exec(menuButton->mapToGlobal(QPoint(0, menuButton->height())));
@@ -294,6 +296,7 @@ void GroupHeader::contextMenuEvent(QContextMenuEvent* event)
         event->ignore();
         return;
     }
+    const SidebarEventGuard guard;
     const QUuid id = m_group.id;
     QMenu menu(this);
     sidebarMenuEntry(menu, QStringLiteral("Rename"), QStringLiteral("pencil"),

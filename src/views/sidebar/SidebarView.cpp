@@ -164,10 +164,19 @@ void SidebarView::scheduleRebuild()
     if (m_rebuildPending)
         return;
     m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_rebuildPending)
-            rebuild();
-    });
+    QTimer::singleShot(0, this, &SidebarView::rebuildWhenIdle);
+}
+
+void SidebarView::rebuildWhenIdle()
+{
+    if (!m_rebuildPending)
+        return;
+    if (sidebarEventDepth > 0) {
+        // Once the running handler (a menu, a drop) is done.
+        QTimer::singleShot(retryRebuildMs, this, &SidebarView::rebuildWhenIdle);
+        return;
+    }
+    rebuild();
 }
 
 void SidebarView::rebuild()

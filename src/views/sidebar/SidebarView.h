@@ -57,7 +57,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    static constexpr int retryRebuildMs = 50;
     void scheduleRebuild();
+    void rebuildWhenIdle();
     void watchActivePane();
     void activePaneMoved();
     void repaintRows();
