@@ -32,7 +32,7 @@ QFont SectionHeader::titleFont() const
 
 qreal SectionHeader::accessoryWidth() const
 {
-    return m_accessory ? m_accessory->sizeHint().width() : 0;
+    return m_accessory ? m_accessory->sizeHint().expandedTo(m_accessory->minimumSize()).width() : 0;
 }
 
 QRectF SectionHeader::toggleRect() const
@@ -95,7 +95,7 @@ void SectionHeader::resizeEvent(QResizeEvent*)
 {
     if (!m_accessory)
         return;
-    const QSize size = m_accessory->sizeHint();
+    const QSize size = m_accessory->sizeHint().expandedTo(m_accessory->minimumSize());
     m_accessory->setGeometry(width() - sideMargin - size.width(), (rowHeight - size.height()) / 2, size.width(),
                              size.height());
 }

@@ -46,6 +46,8 @@ public:
 
     // Rebuilds the sections now (normally done on a later turn after a change).
     void rebuild();
+    // Whether a rebuild waits for its turn.
+    bool isRebuildPending() const { return m_rebuildPending; }
     // The widget of each shown section, by key, in display order.
     QList<QPair<QString, QWidget*>> shownSections() const;
     SearchButton* searchButton() const { return m_searchButton; }

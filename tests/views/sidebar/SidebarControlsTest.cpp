@@ -106,7 +106,6 @@ TEST(SidebarRow, EjectButtonOnlyWhileHoveredAndItsClickIsNotTheRowsAction)
                  std::nullopt, QStringLiteral("3 GB"), true);
     SidebarRow row(volume, [] { return false; }, [&] { ++actions; }, {}, [&] { ++ejects; });
     row.resize(200, 28);
-    row.show();
     EXPECT_EQ(row.ejectButton(), nullptr);
     QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
     QApplication::sendEvent(&row, &enter);

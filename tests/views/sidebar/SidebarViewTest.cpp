@@ -72,7 +72,13 @@ protected:
         resetSidebarStore();
     }
 
-    void settle() { drainEvents(30); }
+    // Lets pending rebuilds run and their new widgets show.
+    void settle()
+    {
+        drainEvents(20);
+        waitUntil([&] { return !sidebar || !sidebar->isRebuildPending(); });
+        drainEvents(30);
+    }
 
     std::shared_ptr<PaneState> pane() const { return window->activeTab()->activePane(); }
 
@@ -107,7 +113,9 @@ protected:
 
 TEST_F(SidebarViewTest, SectionsFollowTheStoreOrderAndEmptyOnesTakeNoRoom)
 {
-    // No saved searches, no recent folder and no cloud place: those sections are absent.
+    // No saved searches and no cloud place: those sections are absent (and Recent is switched off here).
+    SidebarStore::shared().setShowRecent(false);
+    settle();
     EXPECT_EQ(shownKeys(), (QStringList{QStringLiteral("favorites"), QStringLiteral("locations"), QStringLiteral("tags")}));
     // Locations always holds This Mac and Trash, here beside the root volume.
     EXPECT_NE(rowNamed(QStringLiteral("This Mac")), nullptr);
@@ -120,7 +128,8 @@ TEST_F(SidebarViewTest, SectionsFollowTheStoreOrderAndEmptyOnesTakeNoRoom)
     SidebarStore::shared().save(query);
     const QUuid group = SidebarStore::shared().newGroup(QStringLiteral("Clients"), {}, false);
     // A section key of a group that no longer exists draws nothing.
-    SidebarStore::shared().setSectionOrder({QStringLiteral("tags"), QStringLiteral("0000DEAD-0000-0000-0000-000000000000")});
+    SidebarStore::shared().setSectionOrder(
+        {QStringLiteral("tags"), QStringLiteral("favorites"), QStringLiteral("0000DEAD-0000-0000-0000-000000000000")});
     settle();
     const QStringList keys = shownKeys();
     EXPECT_EQ(keys.first(), QStringLiteral("tags"));
@@ -443,8 +452,9 @@ TEST_P(AddToSidebarMenuTest, OffersWhatAppliesToTheFolders)
     const QList<QString> urls = c.single ? QList<QString>{a} : QList<QString>{a, tree.path(QStringLiteral("b"))};
     AddToSidebarMenu::append(menu, urls, store);
     EXPECT_EQ(menuTitles(menu), c.top);
-    if (QAction* add = menuAction(menu, QStringLiteral("Add to Sidebar")))
+    if (QAction* add = menuAction(menu, QStringLiteral("Add to Sidebar"))) {
         EXPECT_EQ(menuTitles(*add->menu()), c.submenu);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
