@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QTimer>
 
 SectionHeader::SectionHeader(QString title, bool isCollapsed, std::function<void()> onToggle, QWidget* accessory,
                              QWidget* parent)
@@ -88,7 +89,8 @@ void SectionHeader::leaveEvent(QEvent*)
 
 void SectionHeader::showEvent(QShowEvent*)
 {
-    setHovering(rect().contains(mapFromGlobal(QCursor::pos())));
+    // Once laid out: a widget shown under a resting pointer gets no enter event.
+    QTimer::singleShot(0, this, [this] { setHovering(isVisible() && rect().contains(mapFromGlobal(QCursor::pos()))); });
 }
 
 void SectionHeader::resizeEvent(QResizeEvent*)

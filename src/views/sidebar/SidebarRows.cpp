@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QTimer>
 #include <QUrl>
 
 namespace {
@@ -141,7 +142,8 @@ void SidebarRowBase::leaveEvent(QEvent*)
 void SidebarRowBase::showEvent(QShowEvent*)
 {
     // A row made while the pointer rests on its place gets no enter event.
-    setHovering(rect().contains(mapFromGlobal(QCursor::pos())));
+    // Once laid out: a widget shown under a resting pointer gets no enter event.
+    QTimer::singleShot(0, this, [this] { setHovering(isVisible() && rect().contains(mapFromGlobal(QCursor::pos()))); });
 }
 
 void SidebarRowBase::mousePressEvent(QMouseEvent* event)
