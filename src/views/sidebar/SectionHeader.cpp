@@ -77,6 +77,11 @@ void SectionHeader::setHovering(bool hovering)
     update();
 }
 
+void SectionHeader::refreshHover()
+{
+    setHovering(isVisible() && rect().contains(mapFromGlobal(QCursor::pos())));
+}
+
 void SectionHeader::enterEvent(QEnterEvent*)
 {
     setHovering(true);
@@ -90,7 +95,7 @@ void SectionHeader::leaveEvent(QEvent*)
 void SectionHeader::showEvent(QShowEvent*)
 {
     // Once laid out: a widget shown under a resting pointer gets no enter event.
-    QTimer::singleShot(0, this, [this] { setHovering(isVisible() && rect().contains(mapFromGlobal(QCursor::pos()))); });
+    QTimer::singleShot(0, this, &SectionHeader::refreshHover);
 }
 
 void SectionHeader::resizeEvent(QResizeEvent*)

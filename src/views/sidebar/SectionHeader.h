@@ -30,6 +30,9 @@ public:
     // The area whose click toggles: the title and the chevron.
     QRectF toggleRect() const;
 
+    // Follows the pointer after the row moved under it (a scroll) without a mouse move.
+    void refreshHover();
+
     QSize sizeHint() const override { return {120, rowHeight + bottomMargin}; }
     QSize minimumSizeHint() const override { return {0, rowHeight + bottomMargin}; }
 

@@ -129,6 +129,11 @@ void SidebarRowBase::paintEvent(QPaintEvent*)
         paintTrailing(painter, QRectF(width() - sidePadding - trailing, 0, trailing, height()));
 }
 
+void SidebarRowBase::refreshHover()
+{
+    setHovering(isVisible() && rect().contains(mapFromGlobal(QCursor::pos())));
+}
+
 void SidebarRowBase::enterEvent(QEnterEvent*)
 {
     setHovering(true);
@@ -143,7 +148,7 @@ void SidebarRowBase::showEvent(QShowEvent*)
 {
     // A row made while the pointer rests on its place gets no enter event.
     // Once laid out: a widget shown under a resting pointer gets no enter event.
-    QTimer::singleShot(0, this, [this] { setHovering(isVisible() && rect().contains(mapFromGlobal(QCursor::pos()))); });
+    QTimer::singleShot(0, this, &SidebarRowBase::refreshHover);
 }
 
 void SidebarRowBase::mousePressEvent(QMouseEvent* event)

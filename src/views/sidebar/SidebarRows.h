@@ -53,6 +53,9 @@ public:
     bool isDropTarget() const { return m_isDropTarget; }
     bool selected() const { return isSelected && isSelected(); }
 
+    // Follows the pointer after the row moved under it (a scroll) without a mouse move.
+    void refreshHover();
+
     QSize sizeHint() const override { return {120, rowHeight}; }
     QSize minimumSizeHint() const override { return {0, rowHeight}; }
 

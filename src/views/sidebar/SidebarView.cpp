@@ -25,6 +25,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -57,6 +58,12 @@ SidebarView::SidebarView(WindowState& window, QWidget* parent)
     m_sections->setSpacing(0);
     m_sections->addStretch(1);
     m_scroll->setWidget(m_content);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        for (SidebarRowBase* row : m_content->findChildren<SidebarRowBase*>())
+            row->refreshHover();
+        for (SectionHeader* header : m_content->findChildren<SectionHeader*>())
+            header->refreshHover();
+    });
     column->addWidget(m_scroll, 1);
 
     m_footer = new SidebarFooter(window, this);
