@@ -53,6 +53,10 @@ void reveal(const QStringList& paths)
 void showProperties(const QStringList& paths)
 {
     OpenRouter::open(paths, true);
+    if (paths.isEmpty())
+        return;
+    if (WindowState* front = Windows::front())
+        front->setInfoFor(WindowState::URLs(paths));
 }
 
 } // namespace AppDelegate

@@ -12,6 +12,7 @@
 #include <optional>
 
 class DialogLayer;
+class InfoPanelLayer;
 class PreviewPanel;
 class ProgressCard;
 class QVariantAnimation;
@@ -66,6 +67,7 @@ public:
     TabContent* tabContent() const;
     PreviewPanel* preview() const { return m_preview; }
     ResizeHandle* previewHandle() const;
+    InfoPanelLayer* infoPanelLayer() const { return m_infoPanelLayer; }
     DialogLayer* dialogLayer() const { return m_dialogLayer; }
     ToastStack* toastStack() const { return m_toasts; }
     ProgressCard* progressCard() const { return m_progressCard; }
@@ -129,6 +131,7 @@ private:
     double m_previewHandleLimit = -1;
     PreviewPanel* m_preview = nullptr;
 
+    InfoPanelLayer* m_infoPanelLayer = nullptr;
     DialogLayer* m_dialogLayer = nullptr;
     ProgressCard* m_progressCard = nullptr;
     ToastStack* m_toasts = nullptr;

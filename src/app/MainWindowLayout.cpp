@@ -11,6 +11,7 @@
 #include "views/preview/PreviewPanel.h"
 #include "views/sidebar/SidebarView.h"
 #include "services/fileops/FileOperations.h"
+#include "views/info/InfoPanel.h"
 #include "views/window/DialogView.h"
 #include "views/window/PanelSizes.h"
 #include "views/window/ProgressCard.h"
@@ -94,9 +95,11 @@ void MainWindow::buildLayout()
 
 void MainWindow::buildOverlays()
 {
-    // Over the whole window, bottom to top: the dialog, the progress card in
-    // the lower right corner, the toasts in the lower left corner.
+    // Over the whole window, bottom to top: the Get Info panel, the dialog,
+    // the progress card in the lower right corner, the toasts in the lower
+    // left corner.
     WindowState& window = *m_window;
+    m_infoPanelLayer = new InfoPanelLayer(window, *m_focus, this);
     m_dialogLayer = new DialogLayer(window, this);
     m_progressCard = new ProgressCard(FileOperations::shared(), this);
     m_progressCard->installEventFilter(this);
@@ -111,6 +114,12 @@ void MainWindow::buildOverlays()
     });
     // A new dialog goes on top of the window's children; the corners stay above it.
     connect(&window, &WindowState::dialogChanged, this, &MainWindow::placeCorners);
+    // A new Get Info panel goes under a dialog that is showing.
+    connect(m_infoPanelLayer, &InfoPanelLayer::panelChanged, this, [this] {
+        if (DialogView* dialog = m_dialogLayer->view())
+            dialog->raise();
+        placeCorners();
+    });
     connect(&window, &WindowState::showSidebarChanged, this, [this] { placeToasts(false); });
     placeCorners();
 }

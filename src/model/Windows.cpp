@@ -24,6 +24,18 @@ QPointer<QObject>& mainWindowPointer()
     return window;
 }
 
+// A question of the file operations, asked through the in-window dialogs.
+QCoro::Task<int> askForFileOperations(FileOperations::Question question)
+{
+    QList<DialogButton> buttons;
+    for (const FileOperations::QuestionButton& button : std::as_const(question.buttons))
+        buttons.append(DialogButton{button.title, button.kind, button.isCancel});
+    QCoro::Task<Dialogs::Answer> asking = Dialogs::ask(question.title, question.message, question.symbol, question.tint,
+                                                       std::nullopt, buttons);
+    const Dialogs::Answer answer = co_await asking;
+    co_return answer.button;
+}
+
 } // namespace
 
 QList<Windows::Weak>& Windows::all()
@@ -50,8 +62,10 @@ void Windows::registerWindow(WindowState* state)
     // The file operations live below the window models: their failures reach
     // the front window through the in-window dialogs, installed here once.
     FileOperations& operations = FileOperations::shared();
-    if (state && !operations.hasMessageDialog())
+    if (state && !operations.hasMessageDialog()) {
         operations.setMessageDialog(&Dialogs::tell);
+        operations.setQuestionDialog(&askForFileOperations);
+    }
 }
 
 void Windows::unregisterWindow(WindowState* state)

@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
@@ -63,6 +64,40 @@ bool exists(const QString& path)
 {
     struct stat info {};
     return ::lstat(Paths::encoded(path).constData(), &info) == 0;
+}
+
+std::optional<ItemID> itemID(const QString& path, bool followingLinks)
+{
+    struct stat info {};
+    const QByteArray bytes = Paths::encoded(path);
+    const int result = followingLinks ? ::stat(bytes.constData(), &info) : ::lstat(bytes.constData(), &info);
+    if (path.isEmpty() || result != 0)
+        return std::nullopt;
+    return ItemID{info.st_dev, info.st_ino};
+}
+
+QList<ItemID> folderChain(const QString& path)
+{
+    QList<ItemID> chain;
+    char* resolved = ::realpath(Paths::encoded(path).constData(), nullptr);
+    if (!resolved)
+        return chain;
+    QString folder = Paths::decoded(resolved);
+    ::free(resolved);
+    for (;;) {
+        if (const auto id = itemID(folder, false))
+            chain.append(*id);
+        if (folder == QStringLiteral("/"))
+            break;
+        folder = Paths::parent(folder);
+    }
+    return chain;
+}
+
+bool isFolder(const QString& path)
+{
+    struct stat info {};
+    return ::lstat(Paths::encoded(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::optional<dev_t> volumeID(const QString& path)

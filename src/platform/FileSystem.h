@@ -2,6 +2,7 @@
 
 #include "support/Error.h"
 
+#include <QList>
 #include <QString>
 #include <expected>
 #include <optional>
@@ -18,6 +19,26 @@ bool exists(const QString& path);
 // The device number of the volume holding the item itself; nothing when it
 // cannot be read.
 std::optional<dev_t> volumeID(const QString& path);
+
+// What tells two items apart whatever path reaches them: the device and
+// inode numbers.
+struct ItemID {
+    dev_t device = 0;
+    ino_t inode = 0;
+    bool operator==(const ItemID&) const = default;
+};
+
+// The identity of the item at `path`: of the link itself, or with
+// `followingLinks` of what it leads to; nothing when it cannot be read.
+std::optional<ItemID> itemID(const QString& path, bool followingLinks);
+
+// The identities of the folder `path` leads to and of each folder above it
+// on its real path (links resolved), the folder itself first; empty when the
+// path cannot be resolved.
+QList<ItemID> folderChain(const QString& path);
+
+// Whether the item at `path` itself (not followed) is a folder.
+bool isFolder(const QString& path);
 
 // Renames `from` to `to` without ever replacing an item at `to`
 // (renameat2 with RENAME_NOREPLACE; where the file system lacks that flag, a

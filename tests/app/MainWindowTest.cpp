@@ -9,6 +9,7 @@
 #include "records/Session.h"
 #include "services/Toasts.h"
 #include "views/controls/ResizeHandle.h"
+#include "views/info/InfoPanel.h"
 #include "views/preview/PreviewPanel.h"
 #include "views/sidebar/SidebarView.h"
 #include "views/window/PanelSizes.h"
@@ -28,6 +29,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -275,6 +277,55 @@ TEST_F(MainWindowTest, DialogsProgressAndToastsLieOverTheWindowInOrder)
     state.setShowSidebar(false);
     EXPECT_EQ(window->toastOffset(), QPoint(16, 16));
     state.setShowSidebar(true);
+}
+
+TEST_F(MainWindowTest, GetInfoCoversTheWindowUnderTheDialogAndHandsFocusBack)
+{
+    auto window = shownWindow();
+    WindowState& state = window->window();
+    WindowFocus& focus = window->focus();
+    const FocusTarget pane = FocusTarget::pane(state.activeTab()->activePaneID());
+    QWidget* list = window->tabContent()->cell(pane.paneID())->findChild<QAbstractItemView*>();
+    ASSERT_TRUE(waitUntil([&] { return list->hasFocus(); }));
+
+    // Setting the field opens the panel over the whole window; it takes the keyboard.
+    state.setInfoFor(QList<QString>{path("A/a.txt")});
+    QPointer<InfoPanel> panel = window->infoPanelLayer()->panel();
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->geometry(), window->rect());
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return panel->hasFocus(); }));
+    EXPECT_EQ(focus.value(), FocusTarget::customize());
+    EXPECT_EQ(state.focusedTarget, FocusTarget::customize());
+
+    // Another list gets a fresh panel.
+    state.setInfoFor(QList<QString>{path("A/a.txt"), path("A/b.txt")});
+    ASSERT_NE(window->infoPanelLayer()->panel(), nullptr);
+    EXPECT_NE(window->infoPanelLayer()->panel(), panel.data());
+    EXPECT_TRUE(panel->isHidden());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(panel);
+    panel = window->infoPanelLayer()->panel();
+    ASSERT_TRUE(waitUntil([&] { return panel->hasFocus(); }));
+
+    // Escape closes it and the list has the keyboard again.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    EXPECT_FALSE(state.infoFor());
+    EXPECT_TRUE(waitUntil([&] { return focus.value() == pane && list->hasFocus(); }));
+
+    // A panel opened while a dialog shows goes under the dialog.
+    Dialogs::tell(QStringLiteral("Nothing to see"), std::nullopt, QStringLiteral("doc"));
+    ASSERT_TRUE(waitUntil([&] { return window->dialogLayer()->view() != nullptr; }));
+    state.setInfoFor(QList<QString>{path("A")});
+    const QObjectList order = window->children();
+    const auto depth = [&](QObject* child) { return order.indexOf(child); };
+    EXPECT_GT(depth(window->infoPanelLayer()->panel()), depth(window->sidebar()));
+    EXPECT_GT(depth(window->dialogLayer()->view()), depth(window->infoPanelLayer()->panel()));
+    EXPECT_GT(depth(window->progressCard()), depth(window->dialogLayer()->view()));
+    window->dialogLayer()->view()->choose(0);
+    EXPECT_TRUE(waitUntil([&] { return !state.dialog(); }));
+    state.setInfoFor(std::nullopt);
+    EXPECT_EQ(window->infoPanelLayer()->panel(), nullptr);
 }
 
 TEST_F(MainWindowTest, TheWindowIsDrawnForAPersonToLookAt)

@@ -102,6 +102,15 @@ TEST_F(OpenRouterTest, ALaunchsRequestsGoByScheme)
     EXPECT_EQ(front.activeTab(), front.tabs()[2]);
 }
 
+TEST_F(OpenRouterTest, ShowingPropertiesRevealsAndOpensGetInfo)
+{
+    WindowState& front = frontWindow();
+    AppDelegate::showProperties({path("B/b.txt")});
+    ASSERT_TRUE(front.infoFor().has_value());
+    EXPECT_EQ(*front.infoFor(), WindowState::URLs{path("B/b.txt")});
+    EXPECT_EQ(front.activeTab()->activePane()->url(), path("B"));
+}
+
 TEST_F(OpenRouterTest, ItemsFindTheTabThatShowsTheirFolder)
 {
     WindowState& front = frontWindow();

@@ -54,6 +54,11 @@ void FileOperations::setMessageDialog(MessageDialog dialog)
     m_messageDialog = std::move(dialog);
 }
 
+void FileOperations::setQuestionDialog(QuestionDialog dialog)
+{
+    m_questionDialog = std::move(dialog);
+}
+
 void FileOperations::report(const Error& error)
 {
     if (reportErrors) {
@@ -110,6 +115,12 @@ std::expected<void, Error> FileOperations::moveItem(const Move& move)
 
 QList<QString> FileOperations::perform(const QList<Move>& moves, const QString& actionName, UndoManager* undo)
 {
+    return performMoves(moves, actionName, undo, {});
+}
+
+QList<QString> FileOperations::performMoves(const QList<Move>& moves, const QString& actionName, UndoManager* undo,
+                                            const QList<Move>& restoring)
+{
     QList<Move> done;
     for (const Move& move : moves) {
         const auto moved = moveItem(move);
@@ -119,15 +130,6 @@ QList<QString> FileOperations::perform(const QList<Move>& moves, const QString& 
         }
         done.append(move);
     }
-    if (!done.isEmpty() && undo) {
-        registerStep(*undo, *this, actionName, [this, done, actionName, manager = QPointer<UndoManager>(undo)] {
-            QList<Move> inverse;
-            inverse.reserve(done.size());
-            for (auto it = done.crbegin(); it != done.crend(); ++it)
-                inverse.append(Move{it->to, it->from});
-            perform(inverse, actionName, manager.data());
-        });
-    }
     QList<LinkUpdater::Moved> pairs;
     QList<QString> destinations;
     pairs.reserve(done.size());
@@ -136,20 +138,56 @@ QList<QString> FileOperations::perform(const QList<Move>& moves, const QString& 
         pairs.append({move.from, move.to});
         destinations.append(move.to);
     }
+    const QList<Move> replaced = settleReplaced(restoring, destinations);
+    if (!done.isEmpty())
+        registerInverse(undo, actionName, done, {}, replaced);
     LinkUpdater::shared().filesMoved(pairs, undo);
     return destinations;
 }
 
-void FileOperations::registerCreated(const QList<QString>& urls, const QString& actionName, UndoManager* undo)
+void FileOperations::registerInverse(UndoManager* undo, const QString& actionName, const QList<Move>& moved,
+                                     const QList<QString>& created, const QList<Move>& restoring)
 {
-    if (urls.isEmpty() || !undo)
+    if (!undo || (moved.isEmpty() && created.isEmpty()))
         return;
-    registerStep(*undo, *this, actionName, [this, urls, actionName, manager = QPointer<UndoManager>(undo)] {
-        trash(urls, actionName, manager.data(), false);
-    });
+    registerStep(*undo, *this, actionName,
+                 [this, moved, created, restoring, actionName, manager = QPointer<UndoManager>(undo)] {
+                     if (!moved.isEmpty()) {
+                         QList<Move> inverse;
+                         inverse.reserve(moved.size());
+                         for (auto it = moved.crbegin(); it != moved.crend(); ++it)
+                             inverse.append(Move{it->to, it->from});
+                         perform(inverse, actionName, manager.data());
+                     }
+                     if (!created.isEmpty())
+                         trash(created, actionName, manager.data(), false);
+                     // The replaced items return once their places are free again.
+                     if (!restoring.isEmpty())
+                         perform(restoring, actionName, manager.data());
+                 });
 }
 
-QList<QString> FileOperations::trash(const QList<QString>& urls, const QString& actionName, UndoManager* undo, bool announce)
+void FileOperations::registerCreated(const QList<QString>& urls, const QString& actionName, UndoManager* undo)
+{
+    registerInverse(undo, actionName, {}, urls, {});
+}
+
+QList<FileOperations::Move> FileOperations::settleReplaced(const QList<Move>& restoring, const QList<QString>& landed)
+{
+    QList<Move> kept;
+    for (const Move& record : restoring) {
+        if (landed.contains(record.to)) {
+            kept.append(record);
+            continue;
+        }
+        // Nothing took its place: it was never really replaced.
+        if (const auto back = moveItem(record); !back)
+            report(back.error());
+    }
+    return kept;
+}
+
+QList<FileOperations::Move> FileOperations::trashItems(const QList<QString>& urls)
 {
     QList<Move> trashed;
     for (const QString& url : urls) {
@@ -161,11 +199,17 @@ QList<QString> FileOperations::trash(const QList<QString>& urls, const QString& 
         trashed.append(Move{*result, url});
         TrashLog::shared().setEntry(*result, url);
     }
+    // One write for the whole batch.
+    if (!trashed.isEmpty())
+        TrashLog::shared().save();
+    return trashed;
+}
+
+QList<QString> FileOperations::trash(const QList<QString>& urls, const QString& actionName, UndoManager* undo, bool announce)
+{
+    const QList<Move> trashed = trashItems(urls);
     if (trashed.isEmpty())
         return {};
-    // One write for the whole batch.
-    TrashLog::shared().save();
-
     if (undo) {
         registerStep(*undo, *this, actionName, [this, trashed, actionName, manager = QPointer<UndoManager>(undo)] {
             perform(trashed, actionName, manager.data());

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "records/ButtonKind.h"
 #include "records/TransferMode.h"
 #include "services/fileops/FileJob.h"
+#include "support/ColorToken.h"
 #include "support/Error.h"
+
+#include <QCoroTask>
 
 #include <QHashFunctions>
 #include <QList>
@@ -40,6 +44,22 @@ public:
     // Shows an in-window message: title, optional message, symbol name.
     using MessageDialog = std::function<void(const QString& title, const std::optional<QString>& message, const QString& symbol)>;
 
+    // One button of a question the service asks in the front window.
+    struct QuestionButton {
+        QString title;
+        ButtonKind kind = ButtonKind::secondary;
+        bool isCancel = false;
+    };
+    // A question in the front window; answers the index of the chosen button.
+    struct Question {
+        QString title;
+        std::optional<QString> message;
+        QString symbol;
+        Tint tint;
+        QList<QuestionButton> buttons;
+    };
+    using QuestionDialog = std::function<QCoro::Task<int>(Question)>;
+
     // The single service, created on first use and kept until the process ends.
     static FileOperations& shared();
 
@@ -63,6 +83,42 @@ public:
     // window open.
     void setMessageDialog(MessageDialog dialog);
     bool hasMessageDialog() const { return bool(m_messageDialog); }
+
+    // How questions reach the front window, installed with the message dialog
+    // (`Dialogs::ask`). Until then every question is answered with button 0.
+    void setQuestionDialog(QuestionDialog dialog);
+
+    // Copies or moves the items into `destination` (the single road of paste,
+    // drops and the other pane). Plans every item first: a copy into its own
+    // folder gets a " copy" name, a move into its own folder is dropped, a
+    // folder put into itself (or a folder below it) refuses the whole request,
+    // and names taken in the destination are settled by one question (Cancel,
+    // Skip, Replace, Keep Both). Then moves within the volume at once and
+    // copies (or moves across volumes) as one job; registers undo, posts one
+    // toast. Returns the moves made (from → to), in the order handled; empty
+    // when nothing was transferred.
+    QCoro::Task<QList<Move>> transfer(QList<QString> urls, QString destination, TransferMode mode, UndoManager* undo);
+
+    // Carries out the copies in order as one cancellable job with byte
+    // progress (sized first), removing each source after its copy when
+    // `removingSources` (a move across volumes). Reports a failure (never a
+    // cancel), registers one undo step named `actionName` and, when moving,
+    // hands the moved pairs to the link updater. Shows no toast. Returns the
+    // destinations of the copies made, in order.
+    QCoro::Task<QList<QString>> copy(QList<Move> moves, QString actionName, bool removingSources, UndoManager* undo);
+
+    // "untitled folder" (or the next free numbered name) in `folder`; nothing
+    // when it cannot be made (reported). Undo moves it to the Trash.
+    std::optional<QString> newFolder(const QString& folder, UndoManager* undo);
+    // An empty file of the wanted name (or the next free numbered one) in
+    // `folder`; nothing when it cannot be made (reported).
+    std::optional<QString> newFile(const QString& folder, const QString& named, UndoManager* undo);
+    // Renames the item to the typed name (trimmed); nothing when the name is
+    // empty or unchanged, or the rename fails (reported).
+    std::optional<QString> rename(const QString& url, const QString& to, UndoManager* undo);
+    // Copies each item beside itself under its free " copy" name as one job,
+    // then posts "Duplicated …". Returns the copies made.
+    QCoro::Task<QList<QString>> duplicate(QList<QString> urls, UndoManager* undo);
 
     // Moves each item in order, never replacing anything at a destination
     // (across volumes the item is copied, then removed). Stops at the first
@@ -104,12 +160,51 @@ signals:
 private:
     FileOperations() = default;
 
+    // What a copy job's background work did: the moves completed (a prefix of
+    // the input), a move whose copy was made but whose source could not be
+    // removed, and the error that stopped it.
+    struct CopyOutcome {
+        QList<Move> completed;
+        std::optional<Move> copiedOnly;
+        std::optional<Error> error;
+    };
+
+    // The copy job with the items a transfer replaced: `restoring` (from the
+    // Trash back to where they were) goes back into place when its copies are
+    // undone.
+    QCoro::Task<QList<QString>> copyJob(QList<Move> moves, QString actionName, bool removingSources, UndoManager* undo,
+                                        QList<Move> restoring);
+    static CopyOutcome runCopies(const QList<Move>& moves, bool removingSources, CopyProgress& progress);
+
+    // perform() with the replaced items to restore after its undo.
+    QList<QString> performMoves(const QList<Move>& moves, const QString& actionName, UndoManager* undo,
+                                const QList<Move>& restoring);
+
+    // Registers one undo step: move `moved` back (last first), trash
+    // `created`, then move `restoring` (items the step replaced, from the
+    // Trash) back into place. Each inverse registers its own redo.
+    void registerInverse(UndoManager* undo, const QString& actionName, const QList<Move>& moved,
+                         const QList<QString>& created, const QList<Move>& restoring);
+
+    // Of the items a step replaced (`restoring`: from the Trash back to their
+    // places), puts back at once those whose replacement did not land among
+    // `landed`, and returns the others for the step's undo.
+    QList<Move> settleReplaced(const QList<Move>& restoring, const QList<QString>& landed);
+
+    // Trashes in order, stopping at the first failure (reported); logs each.
+    // Returns the moves that would put them back: {from: the place in the
+    // Trash, to: the former path}.
+    QList<Move> trashItems(const QList<QString>& urls);
+
+    QCoro::Task<ConflictChoice> askAboutConflicts(QList<Move> conflicts, QString destination);
+
     // Moves one item without replacing anything, keeping the Trash's records
     // true when the item enters or leaves a trash.
     std::expected<void, Error> moveItem(const Move& move);
 
     QList<Job> m_jobs;
     MessageDialog m_messageDialog;
+    QuestionDialog m_questionDialog;
 };
 
 inline size_t qHash(const FileOperations::Move& move, size_t seed = 0)

@@ -1,0 +1,124 @@
+#include "platform/Pasteboard.h"
+
+#include "platform/FileURI.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+
+namespace {
+
+QClipboard* systemClipboard()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) ? QGuiApplication::clipboard() : nullptr;
+}
+
+} // namespace
+
+Pasteboard& Pasteboard::general()
+{
+    static Pasteboard* pasteboard = new Pasteboard;
+    return *pasteboard;
+}
+
+Pasteboard::Pasteboard()
+{
+    if (QClipboard* clipboard = systemClipboard()) {
+        connect(clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
+            if (mode == QClipboard::Clipboard)
+                noticeChange();
+        });
+    }
+}
+
+const QMimeData* Pasteboard::current() const
+{
+    if (QClipboard* clipboard = systemClipboard())
+        return clipboard->mimeData(QClipboard::Clipboard);
+    return m_inProcess.get();
+}
+
+void Pasteboard::noticeChange()
+{
+    // Our own write announces itself too: it is counted when written.
+    if (m_holdsOwnWrite && m_written && current() == m_written.data())
+        return;
+    m_holdsOwnWrite = false;
+    ++m_changeCount;
+}
+
+qint64 Pasteboard::changeCount()
+{
+    // A change no signal reported (another application took the clipboard meanwhile).
+    if (m_holdsOwnWrite && !(m_written && current() == m_written.data())) {
+        m_holdsOwnWrite = false;
+        ++m_changeCount;
+    }
+    return m_changeCount;
+}
+
+void Pasteboard::setMimeData(QMimeData* data)
+{
+    ++m_changeCount;
+    m_written = data;
+    m_holdsOwnWrite = true;
+    if (QClipboard* clipboard = systemClipboard())
+        clipboard->setMimeData(data, QClipboard::Clipboard);
+    else
+        m_inProcess.reset(data);
+}
+
+void Pasteboard::writeFileURLs(const QList<QString>& paths)
+{
+    setMimeData(mimeDataForFiles(paths).release());
+}
+
+QList<QString> Pasteboard::readFileURLs() const
+{
+    return filesIn(current());
+}
+
+bool Pasteboard::canReadFileURLs() const
+{
+    return !readFileURLs().isEmpty();
+}
+
+std::unique_ptr<QMimeData> Pasteboard::mimeDataForFiles(const QList<QString>& paths)
+{
+    QByteArray uriList;
+    QByteArray copied = "copy";
+    for (const QString& path : paths) {
+        const QByteArray uri = FileURI::fromPath(path).toLatin1();
+        uriList += uri + "\r\n";
+        copied += '\n' + uri;
+    }
+    auto data = std::make_unique<QMimeData>();
+    data->setData(QString::fromLatin1(uriListType), uriList);
+    data->setData(QString::fromLatin1(copiedFilesType), copied);
+    return data;
+}
+
+QList<QString> Pasteboard::filesIn(const QMimeData* data)
+{
+    QList<QString> paths;
+    if (!data)
+        return paths;
+    // GNOME's list begins with "copy" or "cut"; the URI list may hold comments.
+    const QString copiedType = QString::fromLatin1(copiedFilesType);
+    QList<QByteArray> lines;
+    if (data->hasFormat(copiedType)) {
+        lines = data->data(copiedType).split('\n');
+        if (!lines.isEmpty())
+            lines.removeFirst();
+    } else {
+        lines = data->data(QString::fromLatin1(uriListType)).split('\n');
+    }
+    for (QByteArray line : std::as_const(lines)) {
+        line = line.trimmed();
+        if (line.isEmpty() || line.startsWith('#'))
+            continue;
+        if (const std::optional<QString> path = FileURI::toPath(QString::fromUtf8(line)))
+            paths.append(*path);
+    }
+    return paths;
+}

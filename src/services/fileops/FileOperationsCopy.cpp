@@ -1,0 +1,115 @@
+#include "services/fileops/FileOperations.h"
+
+#include "platform/FileSystem.h"
+#include "platform/UndoManager.h"
+#include "services/fileops/CopyEngine.h"
+#include "services/notes/LinkUpdater.h"
+#include "support/Paths.h"
+
+#include <QCoroFuture>
+#include <QFuture>
+#include <QPointer>
+#include <QThreadPool>
+#include <QtConcurrentRun>
+
+namespace {
+
+QString copyJobTitle(const QList<FileOperations::Move>& moves, bool removingSources)
+{
+    const QString verb = removingSources ? QStringLiteral("Moving") : QStringLiteral("Copying");
+    if (moves.size() == 1)
+        return verb + QStringLiteral(" “") + Paths::fileName(moves.first().from) + QStringLiteral("”");
+    return verb + u' ' + QString::number(moves.size()) + QStringLiteral(" items");
+}
+
+// The copy is in place but the original stays: say both.
+Error copiedButNotRemoved(const FileOperations::Move& move, const Error& removal)
+{
+    return Error::fromErrno(removal.code, QStringLiteral("“%1” was copied to “%2”, but the original couldn’t be removed. %3")
+                                              .arg(Paths::fileName(move.from), Paths::fileName(Paths::parent(move.to)),
+                                                   removal.message));
+}
+
+} // namespace
+
+QCoro::Task<QList<QString>> FileOperations::copy(QList<Move> moves, QString actionName, bool removingSources, UndoManager* undo)
+{
+    QCoro::Task<QList<QString>> job = copyJob(std::move(moves), std::move(actionName), removingSources, undo, {});
+    QList<QString> copied = co_await job;
+    co_return copied;
+}
+
+FileOperations::CopyOutcome FileOperations::runCopies(const QList<Move>& moves, bool removingSources, CopyProgress& progress)
+{
+    // Everything is sized before the first byte moves.
+    QList<qint64> sizes;
+    sizes.reserve(moves.size());
+    qint64 total = 0;
+    for (const Move& move : moves) {
+        sizes.append(CopyEngine::size(move.from));
+        total += sizes.last();
+    }
+    progress.update([total](CopyProgress::Snapshot& state) { state.totalBytes = total; });
+
+    CopyOutcome outcome;
+    for (qsizetype i = 0; i < moves.size(); ++i) {
+        const Move& move = moves[i];
+        // The engine tests the cancel flag before it creates anything.
+        const auto copied = CopyEngine::copy(move.from, move.to, sizes[i], progress);
+        if (!copied) {
+            outcome.error = copied.error();
+            return outcome;
+        }
+        if (removingSources) {
+            if (const auto removed = FileSystem::removeItem(move.from); !removed) {
+                outcome.copiedOnly = move;
+                outcome.error = copiedButNotRemoved(move, removed.error());
+                return outcome;
+            }
+        }
+        outcome.completed.append(move);
+    }
+    return outcome;
+}
+
+QCoro::Task<QList<QString>> FileOperations::copyJob(QList<Move> moves, QString actionName, bool removingSources,
+                                                    UndoManager* undo, QList<Move> restoring)
+{
+    QPointer<UndoManager> manager(undo);
+    const Job job = std::make_shared<FileJob>(copyJobTitle(moves, removingSources));
+    appendJob(job);
+
+    QFuture<CopyOutcome> work = QtConcurrent::run(QThreadPool::globalInstance(),
+                                                  [moves, removingSources, progress = job->progress] {
+                                                      return runCopies(moves, removingSources, *progress);
+                                                  });
+    const CopyOutcome outcome = co_await work;
+    UndoManager* const undoNow = undo && manager ? manager.data() : nullptr;
+
+    if (outcome.error && !CopyEngine::isCancellation(*outcome.error))
+        report(*outcome.error);
+
+    QList<QString> destinations;
+    for (const Move& move : outcome.completed)
+        destinations.append(move.to);
+    if (removingSources) {
+        QList<LinkUpdater::Moved> pairs;
+        for (const Move& move : outcome.completed)
+            pairs.append({move.from, move.to});
+        LinkUpdater::shared().filesMoved(pairs, undoNow);
+        // A copy whose original stayed is undone like a new item: to the Trash.
+        QList<QString> created;
+        if (outcome.copiedOnly) {
+            created.append(outcome.copiedOnly->to);
+            destinations.append(outcome.copiedOnly->to);
+        }
+        const QList<Move> replaced = settleReplaced(restoring, destinations);
+        registerInverse(undoNow, actionName, outcome.completed, created, replaced);
+    } else {
+        const QList<Move> replaced = settleReplaced(restoring, destinations);
+        registerInverse(undoNow, actionName, {}, destinations, replaced);
+    }
+
+    removeJob(job);
+    co_return destinations;
+}

@@ -1,0 +1,202 @@
+#include "services/fileops/FileOperations.h"
+
+#include "platform/FileSystem.h"
+#include "platform/UndoManager.h"
+#include "services/Toasts.h"
+#include "support/Paths.h"
+
+#include <QPointer>
+
+namespace {
+
+// The identities of an item and of every folder above it on its real path:
+// whatever a conflict's target must not be, lest replacing it take the item.
+QList<FileSystem::ItemID> holdersOf(const QString& source)
+{
+    QList<FileSystem::ItemID> holders = FileSystem::folderChain(Paths::parent(source));
+    if (const auto self = FileSystem::itemID(source, false))
+        holders.prepend(*self);
+    return holders;
+}
+
+QString conflictTitle(const QList<FileOperations::Move>& conflicts, const QString& destination)
+{
+    const QString folder = Paths::fileName(destination);
+    if (conflicts.size() == 1)
+        return QStringLiteral("“") + Paths::fileName(conflicts.first().to) + QStringLiteral("” is already in “") + folder +
+               QStringLiteral("”");
+    return QString::number(conflicts.size()) + QStringLiteral(" items are already in “") + folder + QStringLiteral("”");
+}
+
+} // namespace
+
+QCoro::Task<FileOperations::ConflictChoice> FileOperations::askAboutConflicts(QList<Move> conflicts, QString destination)
+{
+    if (resolveConflicts)
+        co_return resolveConflicts(conflicts, destination);
+    if (!m_questionDialog)
+        co_return ConflictChoice::cancel;
+
+    Question question;
+    question.title = conflictTitle(conflicts, destination);
+    question.message = QStringLiteral("Replacing moves the ones there now to the Trash.");
+    question.symbol = QStringLiteral("doc.on.doc");
+    question.tint = Tint::ofToken(ColorToken::accent);
+    question.buttons = {
+        {QStringLiteral("Cancel"), ButtonKind::secondary, true},
+        {QStringLiteral("Skip"), ButtonKind::secondary, false},
+        {QStringLiteral("Replace"), ButtonKind::secondary, false},
+        {QStringLiteral("Keep Both"), ButtonKind::primary, false},
+    };
+    // Copied: the dialog may be replaced while the question waits.
+    const QuestionDialog dialog = m_questionDialog;
+    QCoro::Task<int> asking = dialog(std::move(question));
+    const int index = co_await asking;
+    switch (index) {
+    case 1:
+        co_return ConflictChoice::skip;
+    case 2:
+        co_return ConflictChoice::replace;
+    case 3:
+        co_return ConflictChoice::keepBoth;
+    default:
+        co_return ConflictChoice::cancel;
+    }
+}
+
+QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString> urls, QString destination, TransferMode mode,
+                                                                 UndoManager* undo)
+{
+    QPointer<UndoManager> manager(undo);
+    const QString folder = Paths::normalized(destination);
+    // The destination as the disk sees it: a folder reached through a link is
+    // its own folder, and so is a folder below a source reached that way.
+    const std::optional<FileSystem::ItemID> folderID = FileSystem::itemID(folder, true);
+    const QList<FileSystem::ItemID> folderChain = FileSystem::folderChain(folder);
+
+    QList<Move> plan;
+    QList<Move> conflicts;
+    QList<QString> sources;
+    for (const QString& url : std::as_const(urls)) {
+        const QString source = Paths::normalized(url);
+        const QString parent = Paths::parent(source);
+        sources.append(source);
+        const bool sameFolder = parent == folder || (folderID && FileSystem::itemID(parent, true) == folderID);
+        if (sameFolder && source != folder) {
+            if (mode == TransferMode::copy)
+                plan.append(Move{source, uniqueURL(source, true)});
+            continue;
+        }
+        const std::optional<FileSystem::ItemID> sourceID = FileSystem::itemID(source, false);
+        const bool insideItself = source == folder || folder.startsWith(source + u'/') ||
+                                  (sourceID && FileSystem::isFolder(source) && folderChain.contains(*sourceID));
+        if (insideItself) {
+            reportFailure(QStringLiteral("“") + Paths::fileName(source) + QStringLiteral("” can't be put inside itself."));
+            co_return {};
+        }
+        const QString target = Paths::appending(folder, Paths::fileName(source));
+        // A broken link holds its name too: it is a conflict, not a failed move.
+        if (FileSystem::exists(target))
+            conflicts.append(Move{source, target});
+        else
+            plan.append(Move{source, target});
+    }
+
+    // The items the transfer replaces, from the Trash back to their places.
+    QList<Move> replaced;
+    if (!conflicts.isEmpty()) {
+        QCoro::Task<ConflictChoice> asking = askAboutConflicts(conflicts, folder);
+        const ConflictChoice choice = co_await asking;
+        switch (choice) {
+        case ConflictChoice::cancel:
+            co_return {};
+        case ConflictChoice::skip:
+            break;
+        case ConflictChoice::replace: {
+            // Replacing an item that is, or holds, one of the sources would take the source with it.
+            QList<FileSystem::ItemID> holders;
+            for (const QString& source : std::as_const(sources))
+                holders += holdersOf(source);
+            for (const Move& conflict : std::as_const(conflicts)) {
+                const auto targetID = FileSystem::itemID(conflict.to, false);
+                if (targetID && holders.contains(*targetID)) {
+                    reportFailure(QStringLiteral("“") + Paths::fileName(conflict.to) +
+                                  QStringLiteral("” can't be replaced by itself or by an item inside it."));
+                    co_return {};
+                }
+            }
+            QList<QString> targets;
+            for (const Move& conflict : std::as_const(conflicts))
+                targets.append(conflict.to);
+            replaced = trashItems(targets);
+            for (const Move& conflict : std::as_const(conflicts)) {
+                const bool trashed = std::any_of(replaced.cbegin(), replaced.cend(),
+                                                 [&](const Move& record) { return record.to == conflict.to; });
+                if (trashed)
+                    plan.append(conflict);
+            }
+            break;
+        }
+        case ConflictChoice::keepBoth:
+            for (const Move& conflict : std::as_const(conflicts))
+                plan.append(Move{conflict.from, uniqueURL(conflict.to, false)});
+            break;
+        }
+    }
+    if (plan.isEmpty())
+        co_return {};
+
+    // The replaced items go with the step that replaced them.
+    const auto replacedFor = [&replaced](const QList<Move>& steps) {
+        QList<Move> records;
+        for (const Move& record : std::as_const(replaced)) {
+            if (std::any_of(steps.cbegin(), steps.cend(), [&](const Move& step) { return step.to == record.to; }))
+                records.append(record);
+        }
+        return records;
+    };
+    const auto stepsTo = [](const QList<Move>& steps, const QList<QString>& destinations) {
+        QList<Move> made;
+        for (const Move& step : steps) {
+            if (destinations.contains(step.to))
+                made.append(step);
+        }
+        return made;
+    };
+
+    QList<Move> result;
+    if (mode == TransferMode::copy) {
+        QCoro::Task<QList<QString>> copying =
+            copyJob(plan, QStringLiteral("Copy"), false, manager.data(), replacedFor(plan));
+        const QList<QString> copied = co_await copying;
+        result = stepsTo(plan, copied);
+    } else {
+        QList<Move> sameVolume;
+        QList<Move> otherVolume;
+        for (const Move& step : std::as_const(plan))
+            (isSameVolume(step.from, folder) ? sameVolume : otherVolume).append(step);
+        if (!sameVolume.isEmpty()) {
+            const QList<QString> moved =
+                performMoves(sameVolume, QStringLiteral("Move"), manager.data(), replacedFor(sameVolume));
+            result = stepsTo(sameVolume, moved);
+        }
+        if (!otherVolume.isEmpty()) {
+            QCoro::Task<QList<QString>> moving =
+                copyJob(otherVolume, QStringLiteral("Move"), true, manager.data(), replacedFor(otherVolume));
+            const QList<QString> moved = co_await moving;
+            result += stepsTo(otherVolume, moved);
+        }
+    }
+
+    if (!result.isEmpty()) {
+        QList<QString> landed;
+        for (const Move& step : std::as_const(result))
+            landed.append(step.to);
+        const bool copying = mode == TransferMode::copy;
+        const QString message = (copying ? QStringLiteral("Copied ") : QStringLiteral("Moved ")) + Toasts::describe(landed) +
+                                QStringLiteral(" to “") + Paths::fileName(folder) + QStringLiteral("”");
+        Toasts::shared().show(message, copying ? QStringLiteral("doc.on.doc") : QStringLiteral("arrow.right.doc.on.clipboard"),
+                              manager.data(), copying ? QStringLiteral("Copy") : QStringLiteral("Move"));
+    }
+    co_return result;
+}

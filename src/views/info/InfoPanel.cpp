@@ -1,0 +1,640 @@
+#include "views/info/InfoPanel.h"
+
+#include "model/WindowState.h"
+#include "records/FileItem.h"
+#include "services/FinderTags.h"
+#include "services/Toasts.h"
+#include "services/themes/Theme.h"
+#include "support/Formatters.h"
+#include "support/Paths.h"
+#include "views/controls/ControlStyle.h"
+#include "views/controls/GhostButton.h"
+#include "views/icons/FileIcon.h"
+#include "views/window/WindowFocus.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QClipboard>
+#include <QCoroTask>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QTextEdit>
+#include <QTextLayout>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+constexpr qreal infoShadowOpacity = 0.28;
+constexpr qreal infoShadowBlur = 40;
+constexpr qreal infoShadowOffset = 16;
+constexpr int infoHeaderInset = 16;
+constexpr int infoHeaderSpacing = 14;
+constexpr int infoNameKindSpacing = 3;
+constexpr int infoPictureSide = 52;
+constexpr qreal infoStackSymbolSize = 30;
+constexpr int infoRowsInset = 18;
+constexpr int infoRowsSpacing = 10;
+constexpr int infoRowSpacing = 12;
+constexpr int infoNameLines = 2;
+constexpr int infoValueLines = 3;
+// The value column: the card less the insets, the label column and the gap after it.
+constexpr int infoValueWidth = InfoPanel::cardWidth - 2 * infoRowsInset - InfoPanel::labelWidth - infoRowSpacing;
+constexpr int infoNameWidth = InfoPanel::cardWidth - 2 * infoHeaderInset - infoPictureSide - GhostButton::side
+    - 2 * infoHeaderSpacing;
+
+void infoSetTextColor(QWidget* widget, const QColor& color)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::Base, Qt::transparent);
+    widget->setPalette(palette);
+}
+
+// The several-items picture: the stack symbol in the accent colour.
+class InfoStackPicture : public QWidget {
+public:
+    explicit InfoStackPicture(QWidget* parent) : QWidget(parent)
+    {
+        setFixedSize(infoPictureSide, infoPictureSide);
+        ControlStyle::followTheme(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ControlStyle::drawSymbol(painter, QStringLiteral("square.stack.3d.up"), QRectF(rect()).center(),
+                                 infoStackSymbolSize, Theme::accent);
+    }
+};
+
+} // namespace
+
+// A text that can be selected and copied, at most `lines` lines of a given
+// width (breaking inside long words such as paths and checksums), shortened
+// with an ellipsis beyond that.
+class InfoText : public QTextEdit {
+public:
+    InfoText(int lines, Qt::TextElideMode mode, QWidget* parent) : QTextEdit(parent), m_lines(lines), m_mode(mode)
+    {
+        setReadOnly(true);
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        setFrameShape(QFrame::NoFrame);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setLineWrapMode(QTextEdit::FixedPixelWidth);
+        setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        setFocusPolicy(Qt::ClickFocus);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        setAutoFillBackground(false);
+        viewport()->setAutoFillBackground(false);
+        viewport()->setCursor(Qt::IBeamCursor);
+        document()->setDocumentMargin(0);
+        document()->setUndoRedoEnabled(false);
+    }
+
+    const QString& fullText() const { return m_full; }
+
+    void setContent(const QString& text, const QFont& font, const QColor& color, int width)
+    {
+        m_full = text;
+        infoSetTextColor(this, color);
+        infoSetTextColor(viewport(), color);
+        setFont(font);
+        document()->setDefaultFont(font);
+        setLineWrapColumnOrWidth(width);
+        const QString shown = InfoPanel::elided(text, font, width, m_lines, m_mode);
+        if (toPlainText() != shown)
+            setPlainText(shown);
+        document()->setTextWidth(width);
+        setFixedSize(width, int(std::ceil(document()->size().height())));
+    }
+
+private:
+    int m_lines;
+    Qt::TextElideMode m_mode;
+    QString m_full;
+};
+
+// One labelled row: the label in a 92-wide column, the value (selectable, at
+// most three lines, shortened in the middle) and an optional accessory at the
+// trailing edge. The label sits on the value's first baseline; with an
+// accessory the first line is centred on the button.
+class InfoRow : public QWidget {
+public:
+    InfoRow(const QString& label, QWidget* parent) : QWidget(parent)
+    {
+        auto* line = new QHBoxLayout(this);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(infoRowSpacing);
+        m_texts = new QHBoxLayout;
+        m_texts->setSpacing(infoRowSpacing);
+        m_label = new QLabel(label, this);
+        m_label->setFixedWidth(InfoPanel::labelWidth);
+        m_label->setTextFormat(Qt::PlainText);
+        m_label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+        m_value = new InfoText(infoValueLines, Qt::ElideMiddle, this);
+        m_texts->addWidget(m_label, 0, Qt::AlignTop);
+        m_texts->addWidget(m_value, 0, Qt::AlignTop);
+        line->addLayout(m_texts);
+        line->addStretch(1);
+        m_accessories = new QHBoxLayout;
+        m_accessories->setContentsMargins(0, 0, 0, 0);
+        m_accessories->setSpacing(0);
+        line->addLayout(m_accessories);
+        line->setAlignment(m_texts, Qt::AlignTop);
+        line->setAlignment(m_accessories, Qt::AlignTop);
+    }
+
+    QString label() const { return m_label->text(); }
+    QString value() const { return m_value->fullText(); }
+    QString shownValue() const { return m_value->toPlainText(); }
+
+    void addAccessory(GhostButton* accessory)
+    {
+        m_accessories->addWidget(accessory, 0, Qt::AlignTop);
+        m_buttons.append(accessory);
+    }
+
+    GhostButton* shownAccessory() const
+    {
+        for (GhostButton* button : m_buttons)
+            if (!button->isHidden())
+                return button;
+        return nullptr;
+    }
+
+    // Call after choosing the accessory: the value's width depends on it.
+    void setValue(const QString& value)
+    {
+        const double size = ControlStyle::themeFontSize();
+        const QFont labelFont = ControlStyle::font(size - 1);
+        const QFont valueFont = ControlStyle::font(size);
+        const bool hasAccessory = shownAccessory() != nullptr;
+        m_label->setFont(labelFont);
+        infoSetTextColor(m_label, Theme::textTertiary);
+        const int width = infoValueWidth - (hasAccessory ? GhostButton::side + infoRowSpacing : 0);
+        m_value->setContent(value, valueFont, Theme::text, width);
+        const QFontMetrics valueMetrics(valueFont);
+        const int lift = hasAccessory ? std::max(0, (GhostButton::side - valueMetrics.height()) / 2) : 0;
+        m_texts->setContentsMargins(0, lift, 0, 0);
+        m_label->setContentsMargins(0, std::max(0, valueMetrics.ascent() - QFontMetrics(labelFont).ascent()), 0, 0);
+    }
+
+private:
+    QHBoxLayout* m_texts;
+    QLabel* m_label;
+    InfoText* m_value;
+    QHBoxLayout* m_accessories;
+    QList<GhostButton*> m_buttons;
+};
+
+InfoPanel::InfoPanel(WindowState& window, QStringList urls, WindowFocus& focus, QWidget* parent)
+    : QWidget(parent)
+    , m_window(&window)
+    , m_focus(&focus)
+    , m_urls(std::move(urls))
+    , m_card(new QWidget(this))
+    , m_shadow(cardRadius, infoShadowOpacity, infoShadowBlur, infoShadowOffset)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    m_card->setFixedWidth(cardWidth);
+    for (const QString& url : std::as_const(m_urls)) {
+        const FileItem item(url);
+        m_anyFolder = m_anyFolder || item.isFolder;
+        if (isSingle()) {
+            m_brokenTarget = item.brokenTarget;
+            m_showsChecksum = !item.isFolder && !item.isPackage;
+        }
+    }
+
+    auto* column = new QVBoxLayout(m_card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetFixedSize);
+    buildHeader();
+
+    // The separator runs across the card inside its outline.
+    auto* separator = new QWidget(m_card);
+    separator->setFixedHeight(1);
+    separator->setAutoFillBackground(true);
+    const auto paintSeparator = [separator] {
+        QPalette palette = separator->palette();
+        palette.setColor(QPalette::Window, Theme::border);
+        separator->setPalette(palette);
+    };
+    ControlStyle::followTheme(separator, paintSeparator);
+    paintSeparator();
+    auto* separatorLine = new QHBoxLayout;
+    separatorLine->setContentsMargins(1, 0, 1, 0);
+    separatorLine->addWidget(separator);
+    column->addLayout(separatorLine);
+
+    auto* rowsBox = new QWidget(m_card);
+    rowsBox->setFixedWidth(cardWidth);
+    auto* rowsColumn = new QVBoxLayout(rowsBox);
+    rowsColumn->setContentsMargins(infoRowsInset, infoRowsInset, infoRowsInset, infoRowsInset);
+    rowsColumn->setSpacing(infoRowsSpacing);
+    const auto makeRow = [&](const QString& label) {
+        auto* row = new InfoRow(label, rowsBox);
+        rowsColumn->addWidget(row);
+        return row;
+    };
+    m_sizeRow = makeRow(QStringLiteral("Size"));
+    m_whereRow = makeRow(QStringLiteral("Where"));
+    m_whereRow->addAccessory(new GhostButton(QStringLiteral("Copy Path"), QStringLiteral("doc.on.doc"), false,
+                                             [this] { copyPath(); }, m_whereRow));
+    m_tagsRow = makeRow(QStringLiteral("Tags"));
+    m_brokenRow = makeRow(QStringLiteral("Points to"));
+    m_linkRow = makeRow(QStringLiteral("Points to"));
+    m_createdRow = makeRow(QStringLiteral("Created"));
+    m_modifiedRow = makeRow(QStringLiteral("Modified"));
+    m_openedRow = makeRow(QStringLiteral("Last opened"));
+    m_permissionsRow = makeRow(QStringLiteral("Permissions"));
+    m_checksumRow = makeRow(QStringLiteral("SHA-256"));
+    m_calculateButton = new GhostButton(QStringLiteral("Calculate SHA-256"), QStringLiteral("number"), false,
+                                        [this] { calculateChecksum(); }, m_checksumRow);
+    m_copyChecksumButton = new GhostButton(QStringLiteral("Copy Checksum"), QStringLiteral("doc.on.doc"), false,
+                                           [this] { copyChecksum(); }, m_checksumRow);
+    m_checksumRow->addAccessory(m_calculateButton);
+    m_checksumRow->addAccessory(m_copyChecksumButton);
+    column->addWidget(rowsBox);
+
+    connect(&FinderTags::shared(), &FinderTags::revisionChanged, this, &InfoPanel::refresh);
+    ControlStyle::followTheme(this, [this] {
+        refresh();
+        update();
+    });
+    connect(&focus, &WindowFocus::changed, this, &InfoPanel::followFocus);
+
+    // The item's facts first, so they show before the first size; then the sizes as they come.
+    if (isSingle())
+        m_details = InfoFacts::details(m_urls.first());
+    m_measuring = FolderSize::measure(m_urls);
+    connect(m_measuring.get(), &FolderSize::Stream::received, this, [this](const FolderSize::Result& result) {
+        m_size = result;
+        refresh();
+    });
+
+    refresh();
+    if (parent)
+        setGeometry(parent->rect());
+    placeCard();
+
+    QTimer::singleShot(focusClaimDelayMs, this, [this] {
+        if (m_focus)
+            m_focus->setValue(FocusTarget::customize());
+        followFocus();
+    });
+}
+
+// The measuring stops with its stream.
+InfoPanel::~InfoPanel() = default;
+
+void InfoPanel::buildHeader()
+{
+    auto* header = new QWidget(m_card);
+    header->setFixedWidth(cardWidth);
+    auto* line = new QHBoxLayout(header);
+    line->setContentsMargins(infoHeaderInset, infoHeaderInset, infoHeaderInset, infoHeaderInset);
+    line->setSpacing(infoHeaderSpacing);
+    if (isSingle()) {
+        auto* picture = new FileIcon(FileItem(m_urls.first()), infoPictureSide, header);
+        picture->setFixedSize(infoPictureSide, infoPictureSide);
+        line->addWidget(picture, 0, Qt::AlignVCenter);
+    } else {
+        line->addWidget(new InfoStackPicture(header), 0, Qt::AlignVCenter);
+    }
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(infoNameKindSpacing);
+    texts->setContentsMargins(0, 0, 0, 0);
+    m_name = new InfoText(infoNameLines, Qt::ElideRight, header);
+    m_kind = new QLabel(header);
+    m_kind->setTextFormat(Qt::PlainText);
+    texts->addWidget(m_name);
+    texts->addWidget(m_kind);
+    line->addLayout(texts, 1);
+    line->setAlignment(texts, Qt::AlignVCenter);
+    line->addWidget(new GhostButton(QStringLiteral("Close (Esc)"), QStringLiteral("xmark"), false, [this] { close(); },
+                                    header),
+                    0, Qt::AlignVCenter);
+    static_cast<QVBoxLayout*>(m_card->layout())->addWidget(header);
+}
+
+QString InfoPanel::nameText() const
+{
+    return isSingle() ? Paths::fileName(m_urls.first()) : QString::number(m_urls.size()) + QStringLiteral(" items");
+}
+
+QString InfoPanel::kindText() const
+{
+    return m_details ? m_details->kind : QString();
+}
+
+QString InfoPanel::sizeText() const
+{
+    return InfoFacts::sizeText(m_size, m_anyFolder);
+}
+
+void InfoPanel::refresh()
+{
+    const double fontSize = ControlStyle::themeFontSize();
+    m_name->setContent(nameText(), ControlStyle::font(fontSize + 2, QFont::DemiBold), Theme::text, infoNameWidth);
+    m_kind->setFont(ControlStyle::font(fontSize - 1));
+    infoSetTextColor(m_kind, Theme::textTertiary);
+    m_kind->setText(kindText());
+    // An empty kind takes no room: the name alone is centred beside the picture.
+    m_kind->setVisible(!m_kind->text().isEmpty());
+
+    const auto showRow = [](InfoRow* row, bool shown, const QString& value) {
+        row->setVisible(shown);
+        if (shown)
+            row->setValue(value);
+    };
+    showRow(m_sizeRow, true, sizeText());
+    const bool single = isSingle();
+    const QString url = single ? m_urls.first() : QString();
+    showRow(m_whereRow, single, single ? Paths::abbreviatingWithTilde(Paths::parent(url)) : QString());
+    QStringList tagNames;
+    if (single) {
+        for (const FinderTag& tag : FinderTags::shared().tags(url))
+            tagNames.append(tag.name);
+    }
+    showRow(m_tagsRow, !tagNames.isEmpty(), tagNames.join(QStringLiteral(", ")));
+    showRow(m_brokenRow, single && m_brokenTarget.has_value(), m_brokenTarget.value_or(QString()) + QStringLiteral("  (missing)"));
+    const Details* details = single && m_details ? &*m_details : nullptr;
+    showRow(m_linkRow, details && !m_brokenTarget && details->linkTarget, details ? details->linkTarget.value_or(QString()) : QString());
+    const auto dateRow = [&](InfoRow* row, const std::optional<QDateTime>& date) {
+        showRow(row, date.has_value(), date ? Formatters::date(*date) : QString());
+    };
+    dateRow(m_createdRow, details ? details->created : std::nullopt);
+    dateRow(m_modifiedRow, details ? details->modified : std::nullopt);
+    dateRow(m_openedRow, details ? details->opened : std::nullopt);
+    showRow(m_permissionsRow, details != nullptr,
+         details ? details->permissions + QStringLiteral("  ·  ") + details->owner : QString());
+
+    // Idle: Calculate SHA-256; hashing: "Reading…" and no button; done: the
+    // checksum or the failure text, and Copy Checksum.
+    m_calculateButton->setVisible(!m_checksum && !m_isHashing);
+    m_copyChecksumButton->setVisible(m_checksum.has_value());
+    showRow(m_checksumRow, single && m_showsChecksum,
+         m_checksum ? *m_checksum : m_isHashing ? QStringLiteral("Reading…") : QString());
+    placeCard();
+}
+
+QList<InfoRow*> InfoPanel::rows() const
+{
+    return {m_sizeRow,    m_whereRow,    m_tagsRow,   m_brokenRow,      m_linkRow,
+            m_createdRow, m_modifiedRow, m_openedRow, m_permissionsRow, m_checksumRow};
+}
+
+InfoRow* InfoPanel::shownRow(const QString& label) const
+{
+    for (InfoRow* row : rows()) {
+        if (!row->isHidden() && row->label() == label)
+            return row;
+    }
+    return nullptr;
+}
+
+QStringList InfoPanel::rowLabels() const
+{
+    QStringList labels;
+    for (InfoRow* row : rows()) {
+        if (!row->isHidden())
+            labels.append(row->label());
+    }
+    return labels;
+}
+
+QString InfoPanel::rowValue(const QString& label) const
+{
+    const InfoRow* row = shownRow(label);
+    return row ? row->value() : QString();
+}
+
+QString InfoPanel::shownValue(const QString& label) const
+{
+    const InfoRow* row = shownRow(label);
+    return row ? row->shownValue() : QString();
+}
+
+QString InfoPanel::accessoryTitle(const QString& label) const
+{
+    const InfoRow* row = shownRow(label);
+    const GhostButton* button = row ? row->shownAccessory() : nullptr;
+    return button ? button->title() : QString();
+}
+
+QRect InfoPanel::cardRect() const
+{
+    return m_card->geometry();
+}
+
+void InfoPanel::placeCard()
+{
+    m_card->layout()->activate();
+    m_card->adjustSize();
+    const QSize card = m_card->size();
+    m_card->move((width() - card.width()) / 2, (height() - card.height()) / 2);
+    update();
+}
+
+void InfoPanel::close()
+{
+    if (!m_window)
+        return;
+    if (m_window->infoFor())
+        m_window->setInfoFor(std::nullopt);
+    m_window->setListFocusRequest(m_window->listFocusRequest() + 1);
+}
+
+namespace {
+
+// Awaits the checksum and hands it over while the panel is still there.
+QCoro::Task<> infoPanelHash(QPointer<InfoPanel> panel, QString url, std::function<void(std::optional<QString>)> done)
+{
+    auto hashing = InfoFacts::sha256(url);
+    const std::optional<QString> digest = co_await hashing;
+    if (panel)
+        done(digest);
+}
+
+} // namespace
+
+void InfoPanel::calculateChecksum()
+{
+    if (!isSingle() || m_checksum || m_isHashing)
+        return;
+    m_isHashing = true;
+    refresh();
+    QCoro::Task<> task = infoPanelHash(this, m_urls.first(), [this](std::optional<QString> digest) {
+        m_checksum = digest.value_or(InfoFacts::readFailureText);
+        m_isHashing = false;
+        refresh();
+    });
+    Q_UNUSED(task); // runs on; a result after the panel has gone is dropped
+}
+
+void InfoPanel::copyPath()
+{
+    QApplication::clipboard()->setText(m_urls.first());
+    Toasts::shared().show(QStringLiteral("Copied the path"), QStringLiteral("link"));
+}
+
+void InfoPanel::copyChecksum()
+{
+    if (!m_checksum)
+        return;
+    QApplication::clipboard()->setText(*m_checksum);
+    Toasts::shared().show(QStringLiteral("Copied the checksum"), QStringLiteral("number"));
+}
+
+QString InfoPanel::elided(const QString& text, const QFont& font, int width, int lines, Qt::TextElideMode mode)
+{
+    const auto lineCount = [&](const QString& candidate) {
+        QTextLayout layout(candidate, font);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int count = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            ++count;
+        }
+        layout.endLayout();
+        return count;
+    };
+    if (width <= 0 || lines <= 0 || lineCount(text) <= lines)
+        return text;
+    const QString ellipsis = QStringLiteral("…");
+    const auto candidate = [&](qsizetype keep) {
+        if (mode == Qt::ElideMiddle)
+            return text.left(keep - keep / 2) + ellipsis + text.right(keep / 2);
+        return text.left(keep) + ellipsis;
+    };
+    // The longest cut that still fits.
+    qsizetype low = 0;
+    qsizetype high = text.size();
+    while (low < high) {
+        const qsizetype middle = (low + high + 1) / 2;
+        if (lineCount(candidate(middle)) <= lines)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return candidate(low);
+}
+
+void InfoPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * dimOpacity)));
+    const QRectF card = cardRect();
+    m_shadow.paint(painter, card, devicePixelRatioF());
+    ControlStyle::fillShape(painter, card, cardRadius, Theme::elevated);
+    ControlStyle::strokeInside(painter, card, cardRadius, Theme::borderStrong);
+}
+
+void InfoPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void InfoPanel::keyPressEvent(QKeyEvent* event)
+{
+    // Also what the panel's selectable texts leave unhandled.
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        close();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void InfoPanel::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedOutside = !cardRect().contains(event->position().toPoint());
+    event->accept();
+}
+
+void InfoPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A click on the card (outside its controls) does nothing; one on the dimmed layer closes.
+    const bool click = m_pressedOutside && !cardRect().contains(event->position().toPoint());
+    m_pressedOutside = false;
+    event->accept();
+    if (click)
+        close();
+}
+
+void InfoPanel::followFocus()
+{
+    if (!m_focus || m_focus->value() != FocusTarget::customize() || !isVisible())
+        return;
+    const QWidget* current = QApplication::focusWidget();
+    if (current != this && !isAncestorOf(current))
+        setFocus(Qt::OtherFocusReason);
+}
+
+void InfoPanel::focusInEvent(QFocusEvent* event)
+{
+    QWidget::focusInEvent(event);
+    if (m_focus)
+        m_focus->setValue(FocusTarget::customize());
+}
+
+void InfoPanel::focusOutEvent(QFocusEvent* event)
+{
+    QWidget::focusOutEvent(event);
+    // Another window, a popup or one of the panel's own texts taking the keyboard leaves the slot as it is.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    if (isAncestorOf(QApplication::focusWidget()))
+        return;
+    if (m_focus && m_focus->value() == FocusTarget::customize())
+        m_focus->setValue(std::nullopt);
+}
+
+InfoPanelLayer::InfoPanelLayer(WindowState& window, WindowFocus& focus, QWidget* host)
+    : QObject(host), m_window(&window), m_focus(&focus), m_host(host)
+{
+    host->installEventFilter(this);
+    connect(&window, &WindowState::infoForChanged, this, &InfoPanelLayer::follow);
+    follow();
+}
+
+void InfoPanelLayer::follow()
+{
+    const std::optional<QStringList> urls = m_window ? m_window->infoFor() : std::nullopt;
+    // The panel belongs to its list: another list gets a fresh panel.
+    if (m_panel && urls && m_panel->urls() == *urls)
+        return;
+    if (m_panel) {
+        InfoPanel* old = m_panel;
+        m_panel = nullptr;
+        old->hide();
+        old->deleteLater();
+    }
+    if (urls && m_window && m_focus) {
+        m_panel = new InfoPanel(*m_window, *urls, *m_focus, m_host);
+        m_panel->setGeometry(m_host->rect());
+        m_panel->raise();
+        m_panel->show();
+    }
+    emit panelChanged();
+}
+
+bool InfoPanelLayer::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_host && event->type() == QEvent::Resize && m_panel)
+        m_panel->setGeometry(m_host->rect());
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,152 @@
+#pragma once
+
+#include "services/info/FolderSize.h"
+#include "services/info/InfoFacts.h"
+#include "views/controls/CardShadow.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+#include <memory>
+#include <optional>
+
+class GhostButton;
+class InfoRow;
+class InfoText;
+class QLabel;
+class WindowFocus;
+class WindowState;
+
+// The Get Info panel over a window's content: a dimmed layer with a 460-wide
+// card in its centre: a header (picture, name, kind, close button) and the
+// rows Size, Where, Tags, Points to, Created, Modified, Last opened,
+// Permissions and SHA-256 (all but Size only for a single item). Shows the
+// list it was made with; the item's facts are read at once, the sizes are
+// measured while it shows, the checksum only on request. It claims the
+// window's keyboard focus as `FocusTarget::customize` shortly after it is
+// made; Escape, the close button and a click on the dimmed layer close it.
+class InfoPanel : public QWidget {
+    Q_OBJECT
+public:
+    using Details = InfoFacts::Details;
+
+    static constexpr int cardWidth = 460;
+    static constexpr qreal cardRadius = 14;
+    static constexpr qreal dimOpacity = 0.22;
+    static constexpr int labelWidth = 92;
+    static constexpr int focusClaimDelayMs = 50;
+
+    InfoPanel(WindowState& window, QStringList urls, WindowFocus& focus, QWidget* parent = nullptr);
+    ~InfoPanel() override;
+
+    const QStringList& urls() const { return m_urls; }
+    bool isSingle() const { return m_urls.size() == 1; }
+
+    // View state of this showing.
+    const std::optional<FolderSize::Result>& size() const { return m_size; }
+    const std::optional<Details>& details() const { return m_details; }
+    const std::optional<QString>& checksum() const { return m_checksum; }
+    bool isHashing() const { return m_isHashing; }
+
+    // The "Size" row's text.
+    QString sizeText() const;
+
+    // Clears the window's `infoFor` (when set) and asks for keyboard focus
+    // back on the file list.
+    void close();
+    // Starts the checksum (the Calculate SHA-256 button).
+    void calculateChecksum();
+
+    // The labels of the rows shown, in order; the full value of one ("" when
+    // not shown) and the title of its visible accessory button ("" for none).
+    QStringList rowLabels() const;
+    QString rowValue(const QString& label) const;
+    QString accessoryTitle(const QString& label) const;
+    // What a row's value shows (shortened to three lines).
+    QString shownValue(const QString& label) const;
+    // The card, in this panel's coordinates.
+    QRect cardRect() const;
+    // The header's name (in full) and kind lines.
+    QString nameText() const;
+    QString kindText() const;
+
+    // Shortens `text` to at most `lines` lines of `width` in `font` (breaking
+    // at word boundaries, else anywhere), an ellipsis replacing the cut part
+    // in the middle or at the end.
+    static QString elided(const QString& text, const QFont& font, int width, int lines, Qt::TextElideMode mode);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+
+private:
+    void buildHeader();
+    void refresh();
+    void placeCard();
+    void followFocus();
+    void copyPath();
+    void copyChecksum();
+    QList<InfoRow*> rows() const;
+    InfoRow* shownRow(const QString& label) const;
+
+    QPointer<WindowState> m_window;
+    QPointer<WindowFocus> m_focus;
+    QStringList m_urls;
+    bool m_anyFolder = false;
+    bool m_showsChecksum = false;
+    std::optional<QString> m_brokenTarget;
+    std::optional<FolderSize::Result> m_size;
+    std::optional<Details> m_details;
+    std::optional<QString> m_checksum;
+    bool m_isHashing = false;
+    std::unique_ptr<FolderSize::Stream> m_measuring;
+
+    QWidget* m_card;
+    InfoText* m_name = nullptr;
+    QLabel* m_kind = nullptr;
+    InfoRow* m_sizeRow = nullptr;
+    InfoRow* m_whereRow = nullptr;
+    InfoRow* m_tagsRow = nullptr;
+    InfoRow* m_brokenRow = nullptr;
+    InfoRow* m_linkRow = nullptr;
+    InfoRow* m_createdRow = nullptr;
+    InfoRow* m_modifiedRow = nullptr;
+    InfoRow* m_openedRow = nullptr;
+    InfoRow* m_permissionsRow = nullptr;
+    InfoRow* m_checksumRow = nullptr;
+    GhostButton* m_calculateButton = nullptr;
+    GhostButton* m_copyChecksumButton = nullptr;
+    CardShadow m_shadow;
+    bool m_pressedOutside = false;
+};
+
+// Shows a window's Get Info panel over `host` (the window's content): a fresh
+// `InfoPanel` for each new `infoFor` list, covering the host and raised above
+// its other children; removed when `infoFor` empties. A child of `host`.
+class InfoPanelLayer : public QObject {
+    Q_OBJECT
+public:
+    InfoPanelLayer(WindowState& window, WindowFocus& focus, QWidget* host);
+
+    InfoPanel* panel() const { return m_panel; }
+
+signals:
+    // A panel was made or removed (the host restacks its other overlays).
+    void panelChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void follow();
+
+    QPointer<WindowState> m_window;
+    QPointer<WindowFocus> m_focus;
+    QWidget* m_host;
+    QPointer<InfoPanel> m_panel;
+};

@@ -1,0 +1,159 @@
+#include "services/fileops/FileOperations.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Trash.h"
+#include "platform/UndoManager.h"
+#include "services/Toasts.h"
+#include "support/Paths.h"
+
+#include "QtPrinters.h"
+#include "TreeBuilder.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray newItemContent(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The service with failures collected, toasts cleared and a window's undo manager.
+class NewItemsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ops().reportErrors = [this](const QString& text) { errors << text; };
+        const QList<Toasts::Toast> shown = Toasts::shared().items();
+        for (const Toasts::Toast& toast : shown)
+            Toasts::shared().dismiss(toast.id);
+    }
+    void TearDown() override { ops().reportErrors = {}; }
+
+    static FileOperations& ops() { return FileOperations::shared(); }
+    static QStringList toastTexts()
+    {
+        QStringList messages;
+        for (const Toasts::Toast& toast : Toasts::shared().items())
+            messages << toast.message;
+        return messages;
+    }
+
+    QStringList errors;
+    UndoManager undo;
+};
+
+} // namespace
+
+TEST_F(NewItemsTest, aNewFolderTakesTheFirstFreeNameAndUndoRedoTrashAndRestoreIt)
+{
+    TempTree tree(QStringLiteral("\"untitled folder/\"\n\"untitled folder 2/\""));
+    const std::optional<QString> made = ops().newFolder(tree.root(), &undo);
+    ASSERT_EQ(made, tree.path(QStringLiteral("untitled folder 3")));
+    EXPECT_TRUE(QFileInfo(*made).isDir());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("New Folder"));
+    EXPECT_TRUE(toastTexts().isEmpty());
+
+    // Something put into it before the undo comes back with it.
+    QFile(*made + QStringLiteral("/inside.txt")).open(QIODevice::WriteOnly);
+    undo.undo();
+    EXPECT_FALSE(FileSystem::exists(*made));
+    EXPECT_TRUE(toastTexts().isEmpty());
+    undo.redo();
+    EXPECT_TRUE(FileSystem::exists(*made + QStringLiteral("/inside.txt")));
+
+    // A folder that cannot be made in: reported with the system's words, nothing registered.
+    const quint64 step = undo.undoStepID();
+    EXPECT_EQ(ops().newFolder(tree.path(QStringLiteral("missing")), &undo), std::nullopt);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("The operation couldn’t be completed. No such file or directory.")});
+    EXPECT_EQ(undo.undoStepID(), step);
+}
+
+TEST_F(NewItemsTest, aNewFileIsEmptyUnderTheNextFreeNameAndAFailureNamesTheFolder)
+{
+    TempTree tree(QStringLiteral("untitled.txt = kept"));
+    EXPECT_EQ(ops().newFile(tree.root(), QStringLiteral("untitled.txt"), &undo), tree.path(QStringLiteral("untitled 2.txt")));
+    EXPECT_EQ(QFileInfo(tree.path(QStringLiteral("untitled 2.txt"))).size(), 0);
+    EXPECT_EQ(newItemContent(tree.path(QStringLiteral("untitled.txt"))), "kept");
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("New File"));
+    EXPECT_EQ(ops().newFile(tree.root(), QStringLiteral("Untitled.md"), &undo), tree.path(QStringLiteral("Untitled.md")));
+
+    EXPECT_EQ(ops().newFile(tree.path(QStringLiteral("gone")), QStringLiteral("untitled.txt"), &undo), std::nullopt);
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Couldn't create a file in “gone”.")});
+    undo.undo();
+    EXPECT_FALSE(FileSystem::exists(tree.path(QStringLiteral("Untitled.md"))));
+    EXPECT_TRUE(toastTexts().isEmpty());
+}
+
+TEST_F(NewItemsTest, renamingTrimsTheNameAndRefusesWhatCannotBe)
+{
+    TempTree tree(QStringLiteral("a.txt = a\nb.txt = b\nreadme.md = r"));
+    const QString a = tree.path(QStringLiteral("a.txt"));
+    const struct {
+        const char* typed;
+        const char* failure; // nullptr: no message
+    } refused[] = {
+        {"a.txt", nullptr},
+        {"   ", nullptr},
+        {"", nullptr},
+        {"x/y.txt", "A name can't contain “/”."},
+        {"b.txt", "“b.txt” already exists in this folder."},
+        {" b.txt\n", "“b.txt” already exists in this folder."},
+    };
+    for (const auto& item : refused) {
+        errors.clear();
+        EXPECT_EQ(ops().rename(a, QString::fromUtf8(item.typed), &undo), std::nullopt) << item.typed;
+        EXPECT_EQ(errors, item.failure ? QStringList{QString::fromUtf8(item.failure)} : QStringList()) << item.typed;
+    }
+    EXPECT_EQ(newItemContent(a), "a");
+    EXPECT_EQ(newItemContent(tree.path(QStringLiteral("b.txt"))), "b");
+    EXPECT_FALSE(undo.canUndo());
+    errors.clear();
+
+    EXPECT_EQ(ops().rename(a, QStringLiteral("  notes.txt\n"), &undo), tree.path(QStringLiteral("notes.txt")));
+    EXPECT_EQ(newItemContent(tree.path(QStringLiteral("notes.txt"))), "a");
+    // A change of case alone is a rename of its own.
+    const QString readme = tree.path(QStringLiteral("readme.md"));
+    EXPECT_EQ(ops().rename(readme, QStringLiteral("README.md"), &undo), tree.path(QStringLiteral("README.md")));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename"));
+    undo.undo();
+    EXPECT_EQ(newItemContent(readme), "r");
+    EXPECT_FALSE(FileSystem::exists(tree.path(QStringLiteral("README.md"))));
+    undo.undo();
+    EXPECT_EQ(newItemContent(a), "a");
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(toastTexts().isEmpty());
+}
+
+TEST_F(NewItemsTest, duplicatesLandBesideTheirItemsWithCopyNames)
+{
+    TempTree tree(QStringLiteral("report.pdf = pdf\nProjects/src/main.cpp = int main() {}\nProjects/notes.txt = n"));
+    const QString report = tree.path(QStringLiteral("report.pdf"));
+    EXPECT_EQ(QCoro::waitFor(ops().duplicate({report}, &undo)), QList<QString>{tree.path(QStringLiteral("report copy.pdf"))});
+    EXPECT_EQ(QCoro::waitFor(ops().duplicate({report}, &undo)), QList<QString>{tree.path(QStringLiteral("report copy 2.pdf"))});
+    EXPECT_EQ(toastTexts(), (QStringList{QStringLiteral("Duplicated “report.pdf”"), QStringLiteral("Duplicated “report.pdf”")}));
+    EXPECT_EQ(newItemContent(tree.path(QStringLiteral("report copy 2.pdf"))), "pdf");
+
+    const QList<QString> copies = QCoro::waitFor(ops().duplicate({tree.path(QStringLiteral("Projects")), report}, &undo));
+    EXPECT_EQ(copies, (QList<QString>{tree.path(QStringLiteral("Projects copy")), tree.path(QStringLiteral("report copy 3.pdf"))}));
+    EXPECT_EQ(newItemContent(tree.path(QStringLiteral("Projects copy/src/main.cpp"))), "int main() {}");
+    EXPECT_EQ(toastTexts().last(), QStringLiteral("Duplicated 2 items"));
+    ASSERT_TRUE(Toasts::shared().items().last().undo);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Duplicate"));
+
+    undo.undo();
+    EXPECT_FALSE(FileSystem::exists(tree.path(QStringLiteral("Projects copy"))));
+    EXPECT_FALSE(FileSystem::exists(tree.path(QStringLiteral("report copy 3.pdf"))));
+    EXPECT_TRUE(FileSystem::exists(tree.path(QStringLiteral("Projects/notes.txt"))));
+
+    // Nothing copied: no toast.
+    const qsizetype shown = toastTexts().size();
+    EXPECT_TRUE(QCoro::waitFor(ops().duplicate({tree.path(QStringLiteral("missing.txt"))}, &undo)).isEmpty());
+    EXPECT_EQ(toastTexts().size(), shown);
+    EXPECT_EQ(errors.size(), 1);
+}
