@@ -5,6 +5,7 @@
 #include "records/FileItem.h"
 #include "records/FocusTarget.h"
 #include "records/Session.h"
+#include "records/TransferMode.h"
 #include "model/TabState.h"
 
 #include <QList>
@@ -56,6 +57,16 @@ public:
     // Selects the tab `offset` places away, wrapping around.
     void selectTab(int offset);
     void moveTab(const QUuid& dragged, const QUuid& target);
+
+    // Drops
+    // Copies or moves dropped items into the folder `into` through the file
+    // operations, as a task; returns at once. Ctrl held copies, Shift held
+    // moves, otherwise the items move when every one is on the folder's
+    // volume and are copied when not. When the transfer is done and `pane`
+    // still shows that folder, it reloads with the transferred items selected.
+    void drop(const QList<QString>& urls, const QString& into, PaneState& pane);
+    // The transfer a drop makes for these modifier keys.
+    static TransferMode dropMode(const QList<QString>& urls, const QString& into, Qt::KeyboardModifiers modifiers);
 
     // Volumes
     // Sends every pane of the window showing a folder on the volume mounted at

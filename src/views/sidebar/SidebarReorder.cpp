@@ -5,8 +5,8 @@
 QWidget* sidebarReorderList(const QString& space, int spacing, const QList<SidebarReorderEntry>& entries,
                             SidebarReorderMove move, QWidget* parent)
 {
-    // Items are laid out in a plain stack for now; dragging them arrives with
-    // the shared drag-to-reorder (the space and `move` are kept for it).
+    // A plain stack; the shared drag-to-reorder container goes here, fed with
+    // `space`, the entries' ids and handles, and `move`.
     auto* list = new QWidget(parent);
     list->setObjectName(space);
     list->setProperty("reorderSpace", space);

@@ -44,7 +44,7 @@ public:
 
     std::function<bool()> isSelected;
     Action action;
-    // Absent: drops are shown but refused.
+    // Absent: drops are shown but refused (a listing row without a drop action).
     Drop onDrop;
     // Fills the row's context menu; absent: no context menu.
     MenuBuilder menu;

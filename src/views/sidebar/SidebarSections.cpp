@@ -161,7 +161,8 @@ FavoriteRow::FavoriteRow(WindowState& window, Place place, SidebarRenaming& rena
             const auto pane = sidebarActivePane(*win);
             return pane->url() == url && !pane->listing();
         },
-        [win, url] { sidebarActivePane(*win)->navigate(url, {}); }, {}, {}, this);
+        [win, url] { sidebarActivePane(*win)->navigate(url, {}); },
+        [win, url](const QList<QString>& urls) { win->drop(urls, url, *sidebarActivePane(*win)); }, {}, this);
     m_row->menu = [win, url, &renaming](QMenu& menu) {
         sidebarMenuEntry(menu, QStringLiteral("Open in New Tab"), QStringLiteral("plus.square.on.square"),
                          [win, url] { win->newTab(url); });
@@ -337,7 +338,8 @@ GroupItemRow::GroupItemRow(WindowState& window, SidebarGroup group, SidebarItem 
     m_row = new SidebarRow(
         Place(m_item.displayName(), rowURL, QStringLiteral("folder")),
         [win, rowURL] { return sidebarActivePane(*win)->url() == rowURL; },
-        [win, folder] { sidebarActivePane(*win)->navigate(folder, {}); }, {}, {}, this);
+        [win, folder] { sidebarActivePane(*win)->navigate(folder, {}); },
+        [win, folder](const QList<QString>& urls) { win->drop(urls, folder, *sidebarActivePane(*win)); }, {}, this);
     m_row->menu = [this](QMenu& menu) { fillMenu(menu); };
     stack->addWidget(m_row);
 }

@@ -339,7 +339,8 @@ QWidget* SidebarView::row(const Place& place)
             const auto pane = sidebarActivePane(*win);
             return pane->url() == url && !pane->listing();
         },
-        [win, url] { sidebarActivePane(*win)->navigate(url, {}); }, {}, eject);
+        [win, url] { sidebarActivePane(*win)->navigate(url, {}); },
+        [win, url](const QList<QString>& urls) { win->drop(urls, url, *sidebarActivePane(*win)); }, eject);
     placeRow->menu = [this, place](QMenu& menu) { placeMenu(menu, place); };
     return placeRow;
 }

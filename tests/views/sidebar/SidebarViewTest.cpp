@@ -491,3 +491,20 @@ TEST(AddToSidebarMenuActions, NewGroupStartsRenamingAndRemoveFromSidebarUnpins)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(SidebarViewTest, FilesDroppedOnAFavoriteMoveIntoItsFolder)
+{
+    const QString beta = tree.path(QStringLiteral("beta"));
+    SidebarStore::shared().addFavorites({beta});
+    settle();
+    const QString file = tree.path(QStringLiteral("notes.txt"));
+    EXPECT_EQ(WindowState::dropMode({file}, beta, Qt::NoModifier), TransferMode::move);
+    EXPECT_EQ(WindowState::dropMode({file}, beta, Qt::ControlModifier), TransferMode::copy);
+    EXPECT_TRUE(dropFiles(rowNamed(QStringLiteral("beta")), {file}));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(beta + QStringLiteral("/notes.txt")); }));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+} // namespace
