@@ -450,3 +450,23 @@ TEST_F(TransferTest, conflictsAreSettledOnceForTheWholeRequest)
     EXPECT_EQ(moves, (QList<TransferMove>{{src + QStringLiteral("/d"), dest + QStringLiteral("/d")}}));
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Moved “d” to “dest”")});
 }
+
+TEST_F(TransferTest, anItemWhoseReplacementNeverLandedGoesBackAtOnce)
+{
+    TempTree tree(QStringLiteral("src/r.txt = new\ndest/r.txt = old"));
+    const QString dest = tree.path(QStringLiteral("dest"));
+    answer = TransferChoice::replace;
+    // The copy job is cancelled before it copies anything.
+    const auto cancelling = QObject::connect(&ops(), &FileOperations::jobsChanged, [] {
+        if (!ops().jobs().isEmpty())
+            ops().jobs().last()->progress->cancel();
+    });
+    const QList<TransferMove> moves = transfer({tree.path(QStringLiteral("src/r.txt"))}, dest, TransferMode::copy);
+    QObject::disconnect(cancelling);
+    EXPECT_TRUE(moves.isEmpty());
+    EXPECT_EQ(transferContent(dest + QStringLiteral("/r.txt")), "old");
+    EXPECT_EQ(trashedFrom(dest + QStringLiteral("/r.txt")), 0);
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_TRUE(toastMessages().isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+}
