@@ -277,6 +277,7 @@ void MainWindow::reclaimLostFocus()
 
 void MainWindow::restyle()
 {
+    renewSidebar();
     for (const WindowState::Tab& tab : m_window->tabs()) {
         for (const TabState::Terminal& session : tab->terminals())
             session->applyTheme();

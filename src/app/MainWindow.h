@@ -102,6 +102,8 @@ private:
     // Layout (MainWindowLayout.cpp)
     void buildLayout();
     void showSidebar();
+    // Replaces the sidebar by a new one.
+    void renewSidebar();
     void showActiveTab();
     void showPreview();
     void buildOverlays();

@@ -175,6 +175,17 @@ ResizeHandle* MainWindow::previewHandle() const
     return m_previewHandle.data();
 }
 
+void MainWindow::renewSidebar()
+{
+    // A new theme gets a new sidebar, with fresh view state.
+    auto* fresh = new SidebarView(*m_window, this);
+    delete layout()->replaceWidget(m_sidebar, fresh);
+    m_sidebar->hide();
+    m_sidebar->deleteLater();
+    m_sidebar = fresh;
+    showSidebar();
+}
+
 void MainWindow::showSidebar()
 {
     const bool shown = m_window->showSidebar();

@@ -6,6 +6,7 @@
 #include "records/FocusTarget.h"
 #include "records/PaneEdge.h"
 #include "records/Session.h"
+#include "records/TransferMode.h"
 #include "model/TabState.h"
 
 #include <QList>
@@ -64,6 +65,20 @@ public:
     // the dropped items of that folder selected. Nothing for an empty list or
     // when the tab refuses the split.
     void openDropped(const QList<QString>& urls, const PaneState& beside, PaneEdge edge);
+    // Copies or moves dropped items into the folder `into` through the file
+    // operations, as a task; returns at once. Ctrl held copies, Shift held
+    // moves, otherwise the items move when every one is on the folder's
+    // volume and are copied when not. When the transfer is done and `pane`
+    // still shows that folder, it reloads with the transferred items selected.
+    void drop(const QList<QString>& urls, const QString& into, PaneState& pane);
+    // The transfer a drop makes for these modifier keys.
+    static TransferMode dropMode(const QList<QString>& urls, const QString& into, Qt::KeyboardModifiers modifiers);
+
+    // Volumes
+    // Sends every pane of the window showing a folder on the volume mounted at
+    // `url` to the home folder, then unmounts and ejects the volume in the
+    // background: a toast "Ejected “NAME”" on success, a message saying why on failure.
+    void eject(const QString& url);
 
     // Terminals of the active tab
     // Shows or hides the terminal panel; starts a session when there is none to show.

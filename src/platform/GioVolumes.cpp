@@ -2,8 +2,11 @@
 
 #include "support/Paths.h"
 
+#include <QPointer>
 #include <QSet>
 #include <QStorageInfo>
+
+#include <memory>
 
 // GLib names a struct member "signals", which Qt defines as a macro. This file
 // is kept out of unity batches, so GLib's macros reach no other file.
@@ -97,4 +100,74 @@ QList<MountedVolume> GioVolumes::mounted() const
     }
     g_list_free_full(mounts, g_object_unref);
     return result;
+}
+
+namespace {
+
+struct PendingEject {
+    QPointer<GioVolumes> volumes;
+    Volumes::EjectDone done;
+    GMountOperation* operation = nullptr;
+};
+
+void finishEject(GObject* source, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<PendingEject> pending(static_cast<PendingEject*>(data));
+    auto* mount = G_MOUNT(source);
+    GError* error = nullptr;
+    const bool ejecting = g_object_get_data(G_OBJECT(pending->operation), "tollin-ejecting") != nullptr;
+    const gboolean ok = ejecting ? g_mount_eject_with_operation_finish(mount, result, &error)
+                                 : g_mount_unmount_with_operation_finish(mount, result, &error);
+    g_object_unref(pending->operation);
+    std::optional<QString> failure;
+    if (!ok) {
+        failure = error && error->message ? QString::fromUtf8(error->message)
+                                          : QStringLiteral("The volume could not be unmounted.");
+    }
+    if (error)
+        g_error_free(error);
+    if (pending->volumes && pending->done)
+        pending->done(failure);
+}
+
+} // namespace
+
+void GioVolumes::eject(const QString& path, EjectDone done)
+{
+    const QString wanted = Paths::normalized(path);
+    GMount* found = nullptr;
+    GList* mounts = g_volume_monitor_get_mounts(m_monitor);
+    for (GList* node = mounts; node && !found; node = node->next) {
+        auto* mount = static_cast<GMount*>(node->data);
+        GFile* root = g_mount_get_root(mount);
+        if (char* rootPath = g_file_get_path(root)) {
+            if (Paths::normalized(Paths::decoded(rootPath)) == wanted)
+                found = G_MOUNT(g_object_ref(mount));
+            g_free(rootPath);
+        }
+        g_object_unref(root);
+    }
+    g_list_free_full(mounts, g_object_unref);
+
+    const auto failNow = [this, done](const QString& why) {
+        QMetaObject::invokeMethod(this, [done, why] { done(why); }, Qt::QueuedConnection);
+    };
+    if (!found) {
+        failNow(QStringLiteral("It is not mounted any more."));
+        return;
+    }
+    const bool canEject = g_mount_can_eject(found);
+    if (!canEject && !g_mount_can_unmount(found)) {
+        g_object_unref(found);
+        failNow(QStringLiteral("The system does not allow it to be unmounted."));
+        return;
+    }
+    auto* pending = new PendingEject{QPointer<GioVolumes>(this), std::move(done), g_mount_operation_new()};
+    if (canEject) {
+        g_object_set_data(G_OBJECT(pending->operation), "tollin-ejecting", GINT_TO_POINTER(1));
+        g_mount_eject_with_operation(found, G_MOUNT_UNMOUNT_NONE, pending->operation, nullptr, finishEject, pending);
+    } else {
+        g_mount_unmount_with_operation(found, G_MOUNT_UNMOUNT_NONE, pending->operation, nullptr, finishEject, pending);
+    }
+    g_object_unref(found);
 }

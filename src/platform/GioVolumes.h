@@ -17,6 +17,10 @@ public:
     ~GioVolumes() override;
 
     QList<MountedVolume> mounted() const override;
+    // Ejects the mount (g_mount_eject_with_operation) when it can be ejected,
+    // else unmounts it, with a plain mount operation; the failure is GIO's
+    // message. A path that is no mount of the monitor fails at once.
+    void eject(const QString& path, EjectDone done) override;
 
     // The name shown for the root file system: its label, else "Computer".
     static QString rootName();

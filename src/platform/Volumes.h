@@ -3,6 +3,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <functional>
 #include <optional>
 
 // One mounted volume as the volume monitor reports it. Values the system
@@ -37,6 +38,14 @@ public:
 
     // The root file system first, then the user-visible mounts in the monitor's order.
     virtual QList<MountedVolume> mounted() const = 0;
+
+    // Called once on the main thread when an eject ends: nothing on success,
+    // else why it failed, in words fit for the user.
+    using EjectDone = std::function<void(const std::optional<QString>& failure)>;
+
+    // Unmounts the volume mounted at `path` in the background, ejecting its
+    // medium or drive when that can be ejected; returns at once.
+    virtual void eject(const QString& path, EjectDone done) = 0;
 
     // Capacities of the file system that holds `path` (statvfs): what the user
     // can still write and the total; both absent when it cannot be read.

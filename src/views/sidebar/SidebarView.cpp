@@ -1,19 +1,384 @@
 #include "views/sidebar/SidebarView.h"
 
+#include "model/PaneState.h"
+#include "model/TabState.h"
+#include "model/WindowState.h"
+#include "model/sidebar/SidebarStore.h"
+#include "platform/ShowInFinder.h"
+#include "platform/UndoManager.h"
+#include "platform/Volumes.h"
+#include "services/FinderTags.h"
+#include "services/Frecency.h"
+#include "services/Toasts.h"
+#include "services/fileops/FileOperations.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/sidebar/AddToSidebarMenu.h"
+#include "views/sidebar/InlineNameField.h"
+#include "views/sidebar/SectionHeader.h"
+#include "views/sidebar/SidebarFooter.h"
+#include "views/sidebar/SidebarReorder.h"
+#include "views/sidebar/SidebarRows.h"
 
+#include <QApplication>
+#include <QGuiApplication>
+#include <QMenu>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
 
 SidebarView::SidebarView(WindowState& window, QWidget* parent)
-    : QWidget(parent)
-    , m_window(window)
+    : QWidget(parent), m_window(window), m_volumes(Place::volumes()), m_cloud(Place::cloud())
 {
     setFixedWidth(sidebarWidth);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addSpacing(topStrip);
+
+    // The command palette opens from here once the window has one.
+    m_searchButton = new SearchButton({}, this);
+    auto* searchRow = new QHBoxLayout;
+    searchRow->setContentsMargins(10, 0, 10, 12);
+    searchRow->addWidget(m_searchButton);
+    column->addLayout(searchRow);
+
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    m_content = new QWidget;
+    m_content->setAutoFillBackground(false);
+    m_sections = new QVBoxLayout(m_content);
+    m_sections->setContentsMargins(10, 0, 10, 12);
+    m_sections->setSpacing(0);
+    m_sections->addStretch(1);
+    m_scroll->setWidget(m_content);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
+        for (SidebarRowBase* row : m_content->findChildren<SidebarRowBase*>())
+            row->refreshHover();
+        for (SectionHeader* header : m_content->findChildren<SectionHeader*>())
+            header->refreshHover();
+    });
+    column->addWidget(m_scroll, 1);
+
+    m_footer = new SidebarFooter(window, this);
+    column->addWidget(m_footer);
+
+    m_renaming.changed = [this] { scheduleRebuild(); };
+
+    SidebarStore& store = SidebarStore::shared();
+    for (auto signal : {&SidebarStore::groupsChanged, &SidebarStore::searchesChanged,
+                        &SidebarStore::sectionOrderChanged, &SidebarStore::customFavoritesChanged,
+                        &SidebarStore::favoriteOrderChanged, &SidebarStore::favoriteNamesChanged,
+                        &SidebarStore::renamingSearchChanged, &SidebarStore::hiddenFavoritesChanged,
+                        &SidebarStore::showFavoritesChanged, &SidebarStore::showRecentChanged,
+                        &SidebarStore::showLocationsChanged, &SidebarStore::showCloudChanged,
+                        &SidebarStore::showTagsChanged, &SidebarStore::collapsedChanged,
+                        &SidebarStore::renamingGroupChanged})
+        connect(&store, signal, this, &SidebarView::scheduleRebuild);
+    connect(&store, &SidebarStore::groupsChanged, this, &SidebarView::refreshRecents);
+    connect(&store, &SidebarStore::customFavoritesChanged, this, &SidebarView::refreshRecents);
+
+    connect(&Volumes::shared(), &Volumes::changed, this, [this] {
+        m_volumes = Place::volumes();
+        scheduleRebuild();
+    });
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state != Qt::ApplicationActive)
+            return;
+        const QList<Place> cloud = Place::cloud();
+        if (cloud != m_cloud) {
+            m_cloud = cloud;
+            scheduleRebuild();
+        }
+    });
+
+    connect(&window, &WindowState::tabsChanged, this, &SidebarView::watchActivePane);
+    connect(&window, &WindowState::selectedTabIDChanged, this, &SidebarView::watchActivePane);
+    watchActivePane();
+    m_lastPaneURL = sidebarActivePane(window)->url();
+
     ControlStyle::followTheme(this, [this] { update(); });
+    rebuild();
+}
+
+SidebarView::~SidebarView()
+{
+    // Fields being torn down report nothing.
+    for (InlineNameField* field : findChildren<InlineNameField*>())
+        field->abandon();
 }
 
 void SidebarView::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(rect(), QColor(Theme::sidebar));
+}
+
+void SidebarView::showEvent(QShowEvent*)
+{
+    if (m_shownOnce)
+        return;
+    m_shownOnce = true;
+    refreshRecents();
+}
+
+void SidebarView::watchActivePane()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_paneWatch))
+        disconnect(connection);
+    m_paneWatch.clear();
+    const WindowState::Tab tab = m_window.activeTab();
+    m_paneWatch.append(connect(tab.get(), &TabState::activePaneIDChanged, this, &SidebarView::watchActivePane));
+    m_paneWatch.append(connect(tab.get(), &TabState::columnsChanged, this, &SidebarView::watchActivePane));
+    const auto pane = tab->activePane();
+    m_paneWatch.append(connect(pane.get(), &PaneState::urlChanged, this, &SidebarView::activePaneMoved));
+    m_paneWatch.append(connect(pane.get(), &PaneState::listingChanged, this, &SidebarView::repaintRows));
+    activePaneMoved();
+}
+
+void SidebarView::activePaneMoved()
+{
+    repaintRows();
+    const QString url = sidebarActivePane(m_window)->url();
+    if (url == m_lastPaneURL)
+        return;
+    m_lastPaneURL = url;
+    refreshRecents();
+}
+
+void SidebarView::repaintRows()
+{
+    for (SidebarRowBase* row : m_content->findChildren<SidebarRowBase*>())
+        row->update();
+}
+
+void SidebarView::refreshRecents()
+{
+    const QList<Place> recents = SidebarStore::shared().recentPlaces(Frecency::shared().ranked());
+    if (recents == m_recents)
+        return;
+    m_recents = recents;
+    scheduleRebuild();
+}
+
+void SidebarView::scheduleRebuild()
+{
+    if (m_rebuildPending)
+        return;
+    m_rebuildPending = true;
+    QTimer::singleShot(0, this, &SidebarView::rebuildWhenIdle);
+}
+
+void SidebarView::rebuildWhenIdle()
+{
+    if (!m_rebuildPending)
+        return;
+    if (sidebarEventDepth > 0) {
+        // Once the running handler (a menu, a drop) is done.
+        QTimer::singleShot(retryRebuildMs, this, &SidebarView::rebuildWhenIdle);
+        return;
+    }
+    rebuild();
+}
+
+void SidebarView::rebuild()
+{
+    m_rebuildPending = false;
+    // A name being typed carries over into the field that replaces its own.
+    std::optional<std::pair<QString, QString>> typing;
+    for (InlineNameField* field : m_content->findChildren<InlineNameField*>()) {
+        if (!field->isFinished() && field->hasFocus())
+            typing = std::pair(field->property("renameKey").toString(), field->text());
+        field->abandon();
+    }
+    if (m_sectionList) {
+        m_sections->removeWidget(m_sectionList);
+        m_sectionList->hide();
+        m_sectionList->deleteLater();
+    }
+
+    QList<SidebarReorderEntry> entries;
+    for (const QString& key : SidebarStore::shared().sections()) {
+        if (QWidget* shown = section(key)) {
+            QWidget* handle = shown->property("sectionHandle").value<QWidget*>();
+            entries.append({shown, key, handle ? handle : shown});
+        }
+    }
+    m_sectionList = sidebarReorderList(QStringLiteral("sidebar-sections"), sectionSpacing, entries,
+                                       [](const QString& dragged, const QString& onto) {
+                                           SidebarStore::shared().moveSection(dragged, onto);
+                                       },
+                                       m_content);
+    m_sections->insertWidget(0, m_sectionList);
+
+    if (typing) {
+        for (InlineNameField* field : m_content->findChildren<InlineNameField*>()) {
+            if (field->property("renameKey").toString() == typing->first)
+                field->setText(typing->second);
+        }
+    }
+}
+
+QList<QPair<QString, QWidget*>> SidebarView::shownSections() const
+{
+    QList<QPair<QString, QWidget*>> result;
+    if (!m_sectionList)
+        return result;
+    for (QWidget* child : m_sectionList->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        const QVariant id = child->property("reorderID");
+        if (id.isValid())
+            result.append({id.toString(), child});
+    }
+    return result;
+}
+
+SectionHeader* SidebarView::header(const QString& title, const QString& key)
+{
+    return new SectionHeader(title, SidebarStore::shared().collapsed().contains(key),
+                             [key] { SidebarStore::shared().toggleCollapsed(key); });
+}
+
+QWidget* SidebarView::section(const QString& key)
+{
+    SidebarStore& store = SidebarStore::shared();
+    QWidget* shown = nullptr;
+    QWidget* handle = nullptr;
+    if (key == SidebarStore::favoritesKey) {
+        if (!store.showFavorites())
+            return nullptr;
+        auto* favorites = new FavoritesSection(m_window, header(QStringLiteral("Favorites"), key), m_renaming);
+        shown = favorites;
+        handle = favorites->headerTarget();
+    } else if (key == SidebarStore::searchesKey) {
+        if (store.searches().isEmpty())
+            return nullptr;
+        SectionHeader* title = header(QStringLiteral("Searches"), key);
+        shown = new SearchesSection(m_window, title);
+        handle = title;
+    } else if (key == SidebarStore::recentKey) {
+        if (!store.showRecent() || m_recents.isEmpty())
+            return nullptr;
+        shown = builtInSection(QStringLiteral("Recent"), key, m_recents);
+    } else if (key == SidebarStore::cloudKey) {
+        if (!store.showCloud() || m_cloud.isEmpty())
+            return nullptr;
+        shown = builtInSection(QStringLiteral("Cloud"), key, m_cloud);
+    } else if (key == SidebarStore::locationsKey) {
+        if (!store.showLocations())
+            return nullptr;
+        shown = builtInSection(QStringLiteral("Locations"), key, m_volumes);
+    } else if (key == SidebarStore::tagsKey) {
+        if (!store.showTags())
+            return nullptr;
+        shown = tagsSection();
+    } else {
+        for (const SidebarGroup& group : store.groups()) {
+            if (group.key() == key) {
+                auto* groupSection = new GroupSection(m_window, group, m_renaming);
+                shown = groupSection;
+                handle = groupSection->header();
+                break;
+            }
+        }
+    }
+    if (shown && handle)
+        shown->setProperty("sectionHandle", QVariant::fromValue(handle));
+    return shown;
+}
+
+QWidget* SidebarView::builtInSection(const QString& title, const QString& key, const QList<Place>& places)
+{
+    auto* holder = new QWidget;
+    auto* stack = new QVBoxLayout(holder);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(1);
+    SectionHeader* top = header(title, key);
+    stack->addWidget(top);
+    holder->setProperty("sectionHandle", QVariant::fromValue<QWidget*>(top));
+    if (SidebarStore::shared().collapsed().contains(key))
+        return holder;
+    WindowState* win = &m_window;
+    const bool locations = key == SidebarStore::locationsKey;
+    if (locations) {
+        stack->addWidget(new ListingRow(
+            QStringLiteral("This Mac"), QStringLiteral("desktopcomputer"),
+            [win] { return sidebarActivePane(*win)->listing() == Listing{Listing::Kind::thisMac()}; },
+            [win] { sidebarActivePane(*win)->show(Listing{Listing::Kind::thisMac()}); }));
+    }
+    for (const Place& place : places)
+        stack->addWidget(row(place));
+    if (locations) {
+        stack->addWidget(new ListingRow(
+            QStringLiteral("Trash"), QStringLiteral("trash"),
+            [win] { return sidebarActivePane(*win)->listing() == Listing{Listing::Kind::trash()}; },
+            [win] { sidebarActivePane(*win)->show(Listing{Listing::Kind::trash()}); },
+            [win](const QList<QString>& urls) {
+                FileOperations::shared().trash(urls, QStringLiteral("Move to Trash"), win->undoManager, true);
+                const auto pane = sidebarActivePane(*win);
+                pane->load(pane->selection(), false);
+            }));
+    }
+    return holder;
+}
+
+QWidget* SidebarView::row(const Place& place)
+{
+    WindowState* win = &m_window;
+    const QString url = place.url;
+    SidebarRowBase::Action eject;
+    if (place.isEjectable)
+        eject = [win, url] { win->eject(url); };
+    auto* placeRow = new SidebarRow(
+        place,
+        [win, url] {
+            const auto pane = sidebarActivePane(*win);
+            return pane->url() == url && !pane->listing();
+        },
+        [win, url] { sidebarActivePane(*win)->navigate(url, {}); },
+        [win, url](const QList<QString>& urls) { win->drop(urls, url, *sidebarActivePane(*win)); }, eject);
+    placeRow->menu = [this, place](QMenu& menu) { placeMenu(menu, place); };
+    return placeRow;
+}
+
+void SidebarView::placeMenu(QMenu& menu, const Place& place)
+{
+    WindowState* win = &m_window;
+    const QString url = place.url;
+    menu.addAction(sidebarMenuIcon(QStringLiteral("plus.square.on.square")), QStringLiteral("Open in New Tab"),
+                   [win, url] { win->newTab(url); });
+    menu.addAction(sidebarMenuIcon(QStringLiteral("macwindow")), QStringLiteral("Show in File Manager"),
+                   [url] { ShowInFinder::reveal({url}); });
+    menu.addSeparator();
+    AddToSidebarMenu::append(menu, {url}, SidebarStore::shared());
+}
+
+QWidget* SidebarView::tagsSection()
+{
+    auto* holder = new QWidget;
+    auto* stack = new QVBoxLayout(holder);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(1);
+    SectionHeader* top = header(QStringLiteral("Tags"), SidebarStore::tagsKey);
+    stack->addWidget(top);
+    holder->setProperty("sectionHandle", QVariant::fromValue<QWidget*>(top));
+    if (SidebarStore::shared().collapsed().contains(SidebarStore::tagsKey))
+        return holder;
+    WindowState* win = &m_window;
+    for (const FinderTag& tag : FinderTags::standard()) {
+        const Listing listing{Listing::Kind::tag(tag.name)};
+        stack->addWidget(new TagRow(
+            tag, [win, listing] { return sidebarActivePane(*win)->listing() == listing; },
+            [win, listing] { sidebarActivePane(*win)->show(listing); },
+            [tag](const QList<QString>& urls) {
+                FinderTags::shared().apply(tag, QStringList(urls), true);
+                Toasts::shared().show(QStringLiteral("Tagged ") + Toasts::describe(urls) + QLatin1Char(' ') + tag.name,
+                                      QStringLiteral("tag"));
+            }));
+    }
+    return holder;
 }

@@ -1,0 +1,510 @@
+#include "views/sidebar/SidebarView.h"
+
+#include "model/PaneState.h"
+#include "model/TabState.h"
+#include "model/WindowState.h"
+#include "model/sidebar/SidebarStore.h"
+#include "platform/UserDefaults.h"
+#include "services/FinderTags.h"
+#include "services/Toasts.h"
+#include "views/sidebar/AddToSidebarMenu.h"
+#include "views/sidebar/InlineNameField.h"
+#include "views/sidebar/SectionHeader.h"
+#include "views/sidebar/SidebarFooter.h"
+#include "views/controls/GhostButton.h"
+#include "views/controls/TollinButton.h"
+#include "views/controls/TollinCheckbox.h"
+#include "views/controls/TollinField.h"
+
+#include "EventLoop.h"
+#include "FakeVolumes.h"
+#include "SidebarTestSupport.h"
+#include "TreeBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList menuTitles(const QMenu& menu)
+{
+    QStringList titles;
+    for (const QAction* action : menu.actions())
+        titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return titles;
+}
+
+QAction* menuAction(const QMenu& menu, const QString& title)
+{
+    for (QAction* action : menu.actions()) {
+        if (action->text() == title)
+            return action;
+    }
+    return nullptr;
+}
+
+class SidebarViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::shared().removeAll();
+        resetSidebarStore();
+        volumes.list = {MountedVolume{QStringLiteral("/"), QStringLiteral("Computer"), false, false, true, {}, {}}};
+        tree.add(QStringLiteral("alpha/\nbeta/\nnotes.txt\nmedia/usb/photos/"));
+        window = std::make_unique<WindowState>(tree.path(QStringLiteral("alpha")));
+        sidebar = std::make_unique<SidebarView>(*window);
+        sidebar->resize(220, 900);
+        sidebar->show();
+        settle();
+    }
+
+    void TearDown() override
+    {
+        sidebar.reset();
+        window.reset();
+        for (const Toasts::Toast& toast : Toasts::shared().items())
+            Toasts::shared().dismiss(toast.id);
+        resetSidebarStore();
+    }
+
+    // Lets pending rebuilds run and their new widgets show.
+    void settle()
+    {
+        drainEvents(20);
+        waitUntil([&] { return !sidebar || !sidebar->isRebuildPending(); });
+        drainEvents(30);
+    }
+
+    std::shared_ptr<PaneState> pane() const { return window->activeTab()->activePane(); }
+
+    QStringList shownKeys() const
+    {
+        QStringList keys;
+        for (const auto& [key, widget] : sidebar->shownSections())
+            keys.append(key);
+        return keys;
+    }
+
+    QWidget* shown(const QString& key) const
+    {
+        for (const auto& [k, widget] : sidebar->shownSections()) {
+            if (k == key)
+                return widget;
+        }
+        return nullptr;
+    }
+
+    template <typename T = SidebarRowBase>
+    T* rowNamed(const QString& name) const
+    {
+        return findNamed<T>(sidebar.get(), name);
+    }
+
+    FakeVolumes volumes;
+    TempTree tree;
+    std::unique_ptr<WindowState> window;
+    std::unique_ptr<SidebarView> sidebar;
+};
+
+TEST_F(SidebarViewTest, SectionsFollowTheStoreOrderAndEmptyOnesTakeNoRoom)
+{
+    // No saved searches and no cloud place: those sections are absent (and Recent is switched off here).
+    SidebarStore::shared().setShowRecent(false);
+    settle();
+    EXPECT_EQ(shownKeys(), (QStringList{QStringLiteral("favorites"), QStringLiteral("locations"), QStringLiteral("tags")}));
+    // Locations always holds This Mac and Trash, here beside the root volume.
+    EXPECT_NE(rowNamed(QStringLiteral("This Mac")), nullptr);
+    EXPECT_NE(rowNamed(QStringLiteral("Trash")), nullptr);
+    EXPECT_NE(rowNamed(QStringLiteral("Computer")), nullptr);
+
+    SearchQuery query;
+    query.text = QStringLiteral("invoice");
+    query.folder = tree.root();
+    SidebarStore::shared().save(query);
+    const QUuid group = SidebarStore::shared().newGroup(QStringLiteral("Clients"), {}, false);
+    // A section key of a group that no longer exists draws nothing.
+    SidebarStore::shared().setSectionOrder(
+        {QStringLiteral("tags"), QStringLiteral("favorites"), QStringLiteral("0000DEAD-0000-0000-0000-000000000000")});
+    settle();
+    const QStringList keys = shownKeys();
+    EXPECT_EQ(keys.first(), QStringLiteral("tags"));
+    EXPECT_TRUE(keys.contains(QStringLiteral("searches")));
+    EXPECT_TRUE(keys.contains(SidebarGroup::keyOf(group)));
+    EXPECT_FALSE(keys.contains(QStringLiteral("0000DEAD-0000-0000-0000-000000000000")));
+}
+
+TEST_F(SidebarViewTest, AFoldedSectionShowsOnlyItsHeaderAndFoldingIsShared)
+{
+    SidebarView second(*window);
+    SidebarStore::shared().toggleCollapsed(QStringLiteral("locations"));
+    SidebarStore::shared().toggleCollapsed(QStringLiteral("tags"));
+    settle();
+    EXPECT_EQ(rowNamed(QStringLiteral("Trash")), nullptr);
+    EXPECT_EQ(shown(QStringLiteral("tags"))->findChildren<TagRow*>().size(), 0);
+    EXPECT_EQ(findNamed<SidebarRowBase>(&second, QStringLiteral("Trash")), nullptr);
+    // Clicking the header's title unfolds it again.
+    auto* header = findNamed<SectionHeader>(sidebar.get(), QStringLiteral("Tags"));
+    ASSERT_NE(header, nullptr);
+    QTest::mouseClick(header, Qt::LeftButton, {}, header->toggleRect().center().toPoint());
+    settle();
+    EXPECT_EQ(shown(QStringLiteral("tags"))->findChildren<TagRow*>().size(), FinderTags::standard().size());
+}
+
+TEST_F(SidebarViewTest, ClicksActOnTheActivePaneOfTheSelectedTabAndOnlyAFolderHighlightsAPlace)
+{
+    const QString beta = tree.path(QStringLiteral("beta"));
+    SidebarStore::shared().addFavorites({beta});
+    settle();
+    window->newTab(tree.path(QStringLiteral("alpha")));
+    settle();
+    auto* row = rowNamed<SidebarRow>(QStringLiteral("beta"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->selected());
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(30, 14));
+    EXPECT_EQ(pane()->url(), beta);
+    EXPECT_EQ(window->tabs().first()->activePane()->url(), tree.path(QStringLiteral("alpha")));
+    EXPECT_TRUE(row->selected());
+
+    auto* trash = rowNamed(QStringLiteral("Trash"));
+    QTest::mouseClick(trash, Qt::LeftButton, {}, QPoint(30, 14));
+    EXPECT_EQ(pane()->listing(), Listing{Listing::Kind::trash()});
+    EXPECT_TRUE(trash->selected());
+    EXPECT_FALSE(row->selected()); // the folder is still beta, but a listing shows
+
+    // Clicking the folder's row closes the listing.
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(30, 14));
+    EXPECT_FALSE(pane()->listing().has_value());
+    EXPECT_TRUE(row->selected());
+
+    auto* red = rowNamed(FinderTags::standard().first().name);
+    QTest::mouseClick(red, Qt::LeftButton, {}, QPoint(30, 14));
+    EXPECT_EQ(pane()->listing(), Listing{Listing::Kind::tag(FinderTags::standard().first().name)});
+    EXPECT_TRUE(red->selected());
+}
+
+TEST_F(SidebarViewTest, DroppingOnTheFavoritesHeaderAddsOnlyFoldersAndUnfoldsTheSection)
+{
+    SidebarStore::shared().toggleCollapsed(QStringLiteral("favorites"));
+    settle();
+    auto* favorites = static_cast<FavoritesSection*>(shown(QStringLiteral("favorites")));
+    ASSERT_NE(favorites, nullptr);
+    EXPECT_FALSE(dropFiles(favorites->headerTarget(), {tree.path(QStringLiteral("notes.txt"))}));
+    EXPECT_FALSE(SidebarStore::shared().collapsed().contains(QStringLiteral("favorites")));
+    EXPECT_TRUE(SidebarStore::shared().customFavorites().isEmpty());
+
+    settle();
+    favorites = static_cast<FavoritesSection*>(shown(QStringLiteral("favorites")));
+    EXPECT_TRUE(dropFiles(favorites->headerTarget(), {tree.path(QStringLiteral("beta")), tree.path(QStringLiteral("notes.txt")),
+                                                      tree.path(QStringLiteral("alpha"))}));
+    EXPECT_EQ(SidebarStore::shared().customFavorites(),
+              (QStringList{tree.path(QStringLiteral("beta")), tree.path(QStringLiteral("alpha"))}));
+    settle();
+    EXPECT_NE(rowNamed(QStringLiteral("beta")), nullptr);
+    EXPECT_NE(rowNamed(QStringLiteral("Recents")), nullptr);
+}
+
+TEST_F(SidebarViewTest, FavoriteMenuRenamesInPlaceAndOffersRemoveOrHide)
+{
+    const QString beta = tree.path(QStringLiteral("beta"));
+    SidebarStore::shared().addFavorites({beta});
+    settle();
+    auto* added = rowNamed(QStringLiteral("beta"));
+    QMenu menu;
+    added->menu(menu);
+    EXPECT_EQ(menuTitles(menu), (QStringList{QStringLiteral("Open in New Tab"), QStringLiteral("Show in File Manager"),
+                                             QStringLiteral("-"), QStringLiteral("Rename…"),
+                                             QStringLiteral("Remove from Favorites")}));
+    QMenu builtIn;
+    rowNamed(QStringLiteral("Home"))->menu(builtIn);
+    EXPECT_NE(menuAction(builtIn, QStringLiteral("Hide from Favorites")), nullptr);
+
+    menuAction(menu, QStringLiteral("Rename…"))->trigger();
+    settle();
+    auto* field = sidebar->findChild<InlineNameField*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("beta"));
+    field->setText(QStringLiteral("  Beta work "));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(sidebar->findChild<InlineNameField*>(), nullptr);
+    EXPECT_NE(rowNamed(QStringLiteral("Beta work")), nullptr);
+
+    QMenu again;
+    rowNamed(QStringLiteral("Beta work"))->menu(again);
+    menuAction(again, QStringLiteral("Remove from Favorites"))->trigger();
+    settle();
+    EXPECT_EQ(rowNamed(QStringLiteral("Beta work")), nullptr);
+}
+
+TEST_F(SidebarViewTest, GroupsAreMadeRenamedFoldedFilledByDropsAndDeleted)
+{
+    // The footer's popover makes a group with the trimmed name and the pane's folder.
+    sidebar->footer()->setNaming(true);
+    ASSERT_TRUE(waitUntil([&] { return sidebar->footer()->popup() != nullptr; }));
+    NewGroupPopup* popup = sidebar->footer()->popup();
+    EXPECT_EQ(popup->folderCheckbox()->text(), QStringLiteral("Add “alpha”"));
+    EXPECT_FALSE(popup->createButton()->isEnabled());
+    popup->nameField()->setText(QStringLiteral("   "));
+    popup->create();
+    EXPECT_TRUE(SidebarStore::shared().groups().isEmpty());
+    popup->nameField()->setText(QStringLiteral("  Client work "));
+    EXPECT_TRUE(popup->createButton()->isEnabled());
+    QTest::mouseClick(popup->createButton(), Qt::LeftButton);
+    EXPECT_FALSE(sidebar->footer()->isNaming());
+    ASSERT_EQ(SidebarStore::shared().groups().size(), 1);
+    const SidebarGroup group = SidebarStore::shared().groups().first();
+    EXPECT_EQ(group.name, QStringLiteral("Client work"));
+    ASSERT_EQ(group.items.size(), 1);
+    EXPECT_EQ(group.items.first().path, tree.path(QStringLiteral("alpha")));
+    EXPECT_FALSE(SidebarStore::shared().renamingGroup().has_value());
+    settle();
+
+    // Dropping two folders and a file on the header adds the folders.
+    auto* section = static_cast<GroupSection*>(shown(group.key()));
+    ASSERT_NE(section, nullptr);
+    EXPECT_TRUE(dropFiles(section->header(), {tree.path(QStringLiteral("beta")), tree.path(QStringLiteral("notes.txt"))}));
+    EXPECT_EQ(SidebarStore::shared().groups().first().items.size(), 2);
+    settle();
+    EXPECT_NE(rowNamed(QStringLiteral("beta")), nullptr);
+
+    // Rename from the group menu; the field commits on Return.
+    section = static_cast<GroupSection*>(shown(group.key()));
+    QMenu menu;
+    section->header()->fillMenu(menu);
+    EXPECT_EQ(menuTitles(menu), (QStringList{QStringLiteral("Rename"), QStringLiteral("Add Current Folder"),
+                                             QStringLiteral("-"), QStringLiteral("Move Up"), QStringLiteral("Move Down"),
+                                             QStringLiteral("-"), QStringLiteral("Delete Group")}));
+    menuAction(menu, QStringLiteral("Rename"))->trigger();
+    settle();
+    auto* field = sidebar->findChild<InlineNameField*>();
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("Clients"));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(SidebarStore::shared().groups().first().name, QStringLiteral("Clients"));
+    EXPECT_NE(findNamed<SectionHeader>(sidebar.get(), QStringLiteral("Clients")), nullptr);
+
+    // Folding hides its rows; deleting removes the section.
+    auto* header = findNamed<SectionHeader>(sidebar.get(), QStringLiteral("Clients"));
+    QTest::mouseClick(header, Qt::LeftButton, {}, header->toggleRect().center().toPoint());
+    settle();
+    EXPECT_EQ(rowNamed(QStringLiteral("beta")), nullptr);
+    section = static_cast<GroupSection*>(shown(group.key()));
+    QMenu again;
+    section->header()->fillMenu(again);
+    menuAction(again, QStringLiteral("Delete Group"))->trigger();
+    settle();
+    EXPECT_EQ(shown(group.key()), nullptr);
+}
+
+TEST_F(SidebarViewTest, AnEmptyGroupShowsItsHintAndItsItemMenuKnowsItsPlace)
+{
+    const QUuid empty = SidebarStore::shared().newGroup(QStringLiteral("Empty"), {}, false);
+    const QUuid full = SidebarStore::shared().newGroup(
+        QStringLiteral("Full"), {tree.path(QStringLiteral("alpha")), tree.path(QStringLiteral("beta"))}, false);
+    settle();
+    EXPECT_NE(shown(SidebarGroup::keyOf(empty))->findChild<QLabel*>(), nullptr);
+    auto rows = shown(SidebarGroup::keyOf(full))->findChildren<GroupItemRow*>();
+    ASSERT_EQ(rows.size(), 2);
+    QMenu first;
+    rows[0]->fillMenu(first);
+    EXPECT_FALSE(menuAction(first, QStringLiteral("Move Up"))->isEnabled());
+    EXPECT_TRUE(menuAction(first, QStringLiteral("Move Down"))->isEnabled());
+    QAction* moveTo = menuAction(first, QStringLiteral("Move to Group"));
+    ASSERT_NE(moveTo, nullptr);
+    EXPECT_EQ(menuTitles(*moveTo->menu()), QStringList{QStringLiteral("Empty")});
+    moveTo->menu()->actions().first()->trigger();
+    EXPECT_EQ(SidebarStore::shared().groups()[0].items.size(), 1);
+
+    // Renaming to the folder's own name clears the custom name.
+    settle();
+    rows = shown(SidebarGroup::keyOf(full))->findChildren<GroupItemRow*>();
+    QMenu second;
+    rows[0]->fillMenu(second);
+    menuAction(second, QStringLiteral("Rename…"))->trigger();
+    settle();
+    auto* field = sidebar->findChild<InlineNameField*>();
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("beta"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_FALSE(SidebarStore::shared().groups()[1].items[0].name.has_value());
+}
+
+TEST_F(SidebarViewTest, SavedSearchesRunInTheActivePaneAndRenameInPlace)
+{
+    SearchQuery query;
+    query.text = QStringLiteral("invoice");
+    query.scope = SearchQuery::Scope::below;
+    query.folder = tree.path(QStringLiteral("beta"));
+    const SavedSearch saved = SidebarStore::shared().save(query);
+    settle();
+    auto* row = rowNamed(saved.name);
+    ASSERT_NE(row, nullptr);
+    EXPECT_FALSE(row->selected());
+    QMenu menu;
+    row->menu(menu);
+    EXPECT_FALSE(menuAction(menu, QStringLiteral("Move Up"))->isEnabled());
+    EXPECT_FALSE(menuAction(menu, QStringLiteral("Move Down"))->isEnabled());
+    EXPECT_FALSE(dropFiles(row, {tree.path(QStringLiteral("notes.txt"))}));
+    QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(30, 14));
+    ASSERT_TRUE(pane()->currentSearch().has_value());
+    EXPECT_TRUE(row->selected());
+
+    menuAction(menu, QStringLiteral("Rename…"))->trigger();
+    settle();
+    auto* field = sidebar->findChild<InlineNameField*>();
+    ASSERT_NE(field, nullptr);
+    field->setText(QStringLiteral("   "));
+    QTest::keyClick(field, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(SidebarStore::shared().searches().first().name, saved.name);
+    EXPECT_FALSE(SidebarStore::shared().renamingSearch().has_value());
+    EXPECT_NE(rowNamed(saved.name), nullptr);
+}
+
+TEST_F(SidebarViewTest, DropsOnTrashAndTagsActAndReport)
+{
+    const QString file = tree.path(QStringLiteral("alpha/report.txt"));
+    QFile(file).open(QIODevice::WriteOnly);
+    EXPECT_TRUE(dropFiles(rowNamed(QStringLiteral("Trash")), {file}));
+    EXPECT_FALSE(QFile::exists(file));
+
+    const QString notes = tree.path(QStringLiteral("notes.txt"));
+    const FinderTag red = FinderTags::standard().first();
+    EXPECT_TRUE(dropFiles(rowNamed(red.name), {notes}));
+    const QList<FinderTag> tags = FinderTags::read(notes);
+    ASSERT_EQ(tags.size(), 1);
+    EXPECT_EQ(tags.first().name, red.name);
+    bool toasted = false;
+    for (const Toasts::Toast& toast : Toasts::shared().items())
+        toasted |= toast.message == QStringLiteral("Tagged “notes.txt” ") + red.name && toast.symbol == QStringLiteral("tag");
+    EXPECT_TRUE(toasted);
+}
+
+TEST_F(SidebarViewTest, VolumesFollowMountsAndEjectMovesPanesHomeFirst)
+{
+    const QString usb = tree.path(QStringLiteral("media/usb"));
+    volumes.set({volumes.list.first(), MountedVolume{usb, QStringLiteral("USB"), true, true, false, {}, {}}});
+    settle();
+    auto* row = rowNamed<SidebarRow>(QStringLiteral("USB"));
+    ASSERT_NE(row, nullptr);
+    pane()->navigate(tree.path(QStringLiteral("media/usb/photos")));
+    QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), QPointF(10, 10));
+    QApplication::sendEvent(row, &enter);
+    ASSERT_NE(row->ejectButton(), nullptr);
+    QTest::mouseClick(row->ejectButton(), Qt::LeftButton);
+    EXPECT_EQ(pane()->url(), QDir::homePath());
+    EXPECT_EQ(volumes.ejected, QStringList{usb});
+    ASSERT_TRUE(waitUntil([] {
+        for (const Toasts::Toast& toast : Toasts::shared().items()) {
+            if (toast.message == QStringLiteral("Ejected “usb”"))
+                return true;
+        }
+        return false;
+    }));
+
+    volumes.set({volumes.list.first()});
+    settle();
+    EXPECT_EQ(rowNamed(QStringLiteral("USB")), nullptr);
+}
+
+TEST_F(SidebarViewTest, TheCustomizeButtonTogglesTheSettingsSheet)
+{
+    QTest::mouseClick(sidebar->footer()->customizeButton(), Qt::LeftButton);
+    EXPECT_EQ(window->customizing(), CustomizeTab::sidebar);
+    window->setCustomizing(CustomizeTab::appearance);
+    QTest::mouseClick(sidebar->footer()->customizeButton(), Qt::LeftButton);
+    EXPECT_FALSE(window->customizing().has_value());
+}
+
+struct AddMenuCase {
+    const char* name;
+    bool single;
+    bool favorite;
+    bool inGroup;
+    int groups;
+    QStringList top;
+    QStringList submenu;
+};
+
+class AddToSidebarMenuTest : public ::testing::TestWithParam<AddMenuCase> {
+protected:
+    void SetUp() override { resetSidebarStore(); }
+    void TearDown() override { resetSidebarStore(); }
+    TempTree tree{QStringLiteral("a/\nb/\n")};
+};
+
+TEST_P(AddToSidebarMenuTest, OffersWhatAppliesToTheFolders)
+{
+    const AddMenuCase& c = GetParam();
+    SidebarStore& store = SidebarStore::shared();
+    const QString a = tree.path(QStringLiteral("a"));
+    if (c.favorite)
+        store.addFavorites({a});
+    for (int i = 0; i < c.groups; ++i)
+        store.newGroup(QStringLiteral("G%1").arg(i + 1), c.inGroup && i == 0 ? QList<QString>{a} : QList<QString>{}, false);
+    QMenu menu;
+    const QList<QString> urls = c.single ? QList<QString>{a} : QList<QString>{a, tree.path(QStringLiteral("b"))};
+    AddToSidebarMenu::append(menu, urls, store);
+    EXPECT_EQ(menuTitles(menu), c.top);
+    if (QAction* add = menuAction(menu, QStringLiteral("Add to Sidebar"))) {
+        EXPECT_EQ(menuTitles(*add->menu()), c.submenu);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, AddToSidebarMenuTest,
+    ::testing::Values(
+        AddMenuCase{"SeveralFolders", false, false, false, 2, {QStringLiteral("Add to Sidebar")},
+                    {QStringLiteral("Favorites"), QStringLiteral("-"), QStringLiteral("G1"), QStringLiteral("G2"),
+                     QStringLiteral("-"), QStringLiteral("New Group…")}},
+        AddMenuCase{"NoGroups", true, false, false, 0, {QStringLiteral("Add to Sidebar")},
+                    {QStringLiteral("Favorites"), QStringLiteral("-"), QStringLiteral("New Group…")}},
+        AddMenuCase{"FavoriteNoGroups", true, true, false, 0,
+                    {QStringLiteral("Remove from Favorites"), QStringLiteral("Add to Sidebar")},
+                    {QStringLiteral("New Group…")}},
+        AddMenuCase{"FavoriteAndGrouped", true, true, true, 1,
+                    {QStringLiteral("Remove from Favorites"), QStringLiteral("Remove from Sidebar")}, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(AddToSidebarMenuActions, NewGroupStartsRenamingAndRemoveFromSidebarUnpins)
+{
+    resetSidebarStore();
+    TempTree tree(QStringLiteral("a/\n"));
+    const QString a = tree.path(QStringLiteral("a"));
+    QMenu menu;
+    AddToSidebarMenu::append(menu, {a}, SidebarStore::shared());
+    menuAction(*menuAction(menu, QStringLiteral("Add to Sidebar"))->menu(), QStringLiteral("New Group…"))->trigger();
+    ASSERT_EQ(SidebarStore::shared().groups().size(), 1);
+    EXPECT_EQ(SidebarStore::shared().groups().first().name, QStringLiteral("New Group"));
+    EXPECT_EQ(SidebarStore::shared().renamingGroup(), SidebarStore::shared().groups().first().id);
+    QMenu again;
+    AddToSidebarMenu::append(again, {a}, SidebarStore::shared());
+    menuAction(again, QStringLiteral("Remove from Sidebar"))->trigger();
+    EXPECT_FALSE(SidebarStore::shared().contains(a));
+    resetSidebarStore();
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(SidebarViewTest, FilesDroppedOnAFavoriteMoveIntoItsFolder)
+{
+    const QString beta = tree.path(QStringLiteral("beta"));
+    SidebarStore::shared().addFavorites({beta});
+    settle();
+    const QString file = tree.path(QStringLiteral("notes.txt"));
+    EXPECT_EQ(WindowState::dropMode({file}, beta, Qt::NoModifier), TransferMode::move);
+    EXPECT_EQ(WindowState::dropMode({file}, beta, Qt::ControlModifier), TransferMode::copy);
+    EXPECT_TRUE(dropFiles(rowNamed(QStringLiteral("beta")), {file}));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(beta + QStringLiteral("/notes.txt")); }));
+    EXPECT_FALSE(QFile::exists(file));
+}
+
+} // namespace
