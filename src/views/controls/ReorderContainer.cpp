@@ -85,6 +85,15 @@ void ReorderContainer::placeTrailing(const QList<QRectF>& frames)
         m_trailing->setGeometry((width() - size.width()) / 2, int(start), size.width(), size.height());
 }
 
+void ReorderContainer::setFillsAcross(bool fills)
+{
+    if (m_fillsAcross == fills)
+        return;
+    m_fillsAcross = fills;
+    reportFrames();
+    place(0);
+}
+
 QRectF ReorderContainer::restingFrame(int index) const
 {
     return restingFrames().value(index);
@@ -97,10 +106,16 @@ QList<QRectF> ReorderContainer::restingFrames() const
     for (QWidget* item : m_items) {
         const QSize size = item->sizeHint();
         if (m_axis == ReorderAxis::horizontal) {
-            frames.append(QRectF(start, std::round((height() - size.height()) / 2.0), size.width(), size.height()));
+            if (m_fillsAcross)
+                frames.append(QRectF(start, 0, size.width(), height()));
+            else
+                frames.append(QRectF(start, std::round((height() - size.height()) / 2.0), size.width(), size.height()));
             start += size.width() + m_spacing;
         } else {
-            frames.append(QRectF(std::round((width() - size.width()) / 2.0), start, size.width(), size.height()));
+            if (m_fillsAcross)
+                frames.append(QRectF(0, start, width(), size.height()));
+            else
+                frames.append(QRectF(std::round((width() - size.width()) / 2.0), start, size.width(), size.height()));
             start += size.height() + m_spacing;
         }
     }

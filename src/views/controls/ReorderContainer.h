@@ -31,6 +31,9 @@ public:
     ReorderContainer(ReorderAxis axis, int spacing, QWidget* parent = nullptr);
 
     ReorderAxis axis() const { return m_axis; }
+    // Items take the container's whole extent across its axis (rows of a
+    // column) instead of their own, centred.
+    void setFillsAcross(bool fills);
     // Replaces the items, in order; they become children of the container.
     // Widgets left out are not deleted (their owner does that).
     void setItems(const QList<QWidget*>& widgets);
@@ -71,6 +74,7 @@ private:
 
     ReorderAxis m_axis;
     int m_spacing;
+    bool m_fillsAcross = false;
     QList<QWidget*> m_items;
     QPointer<QWidget> m_trailing;
     QHash<QWidget*, double> m_shown;   // where each item is drawn now, along the axis

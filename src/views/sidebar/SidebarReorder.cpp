@@ -1,22 +1,28 @@
 #include "views/sidebar/SidebarReorder.h"
 
-#include <QVBoxLayout>
+#include "support/Reorderer.h"
+#include "views/controls/ReorderContainer.h"
 
 QWidget* sidebarReorderList(const QString& space, int spacing, const QList<SidebarReorderEntry>& entries,
                             SidebarReorderMove move, QWidget* parent)
 {
-    // A plain stack; the shared drag-to-reorder container goes here, fed with
-    // `space`, the entries' ids and handles, and `move`.
-    auto* list = new QWidget(parent);
+    auto* list = new ReorderContainer(ReorderAxis::vertical, spacing, parent);
+    list->setFillsAcross(true);
     list->setObjectName(space);
     list->setProperty("reorderSpace", space);
-    auto* stack = new QVBoxLayout(list);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
+    // The list owns the drag state its handles and layout refer to.
+    auto* reorderer = new Reorderer<QString>(ReorderAxis::vertical, space, list);
+    reorderContainer(list, *reorderer);
+    QList<QWidget*> items;
     for (const SidebarReorderEntry& entry : entries) {
-        entry.item->setProperty("reorderID", entry.id);
-        stack->addWidget(entry.item);
+        reorderItem(entry.item, entry.id);
+        reorderHandle<QString>(entry.handle ? entry.handle : entry.item, list, entry.id, *reorderer,
+                               [move](const QString& dragged, const QString& onto) {
+                                   if (move && dragged != onto)
+                                       move(dragged, onto);
+                               });
+        items.append(entry.item);
     }
-    (void)move;
+    list->setItems(items);
     return list;
 }

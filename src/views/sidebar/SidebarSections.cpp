@@ -212,7 +212,7 @@ FavoritesSection::FavoritesSection(WindowState& window, SectionHeader* header, S
     QList<SidebarReorderEntry> entries;
     for (const Place& place : store.favorites()) {
         auto* row = new FavoriteRow(window, place, renaming);
-        entries.append({row, place.url, row});
+        entries.append({row, place.url, row->row()});
     }
     stack->addWidget(sidebarReorderList(QStringLiteral("favorites"), 1, entries,
                                         [](const QString& dragged, const QString& onto) {
@@ -402,7 +402,7 @@ GroupSection::GroupSection(WindowState& window, SidebarGroup group, SidebarRenam
     QList<SidebarReorderEntry> entries;
     for (const SidebarItem& item : group.items) {
         auto* row = new GroupItemRow(window, group, item, renaming);
-        entries.append({row, item.id.toString(QUuid::WithoutBraces).toUpper(), row});
+        entries.append({row, item.id.toString(QUuid::WithoutBraces).toUpper(), row->row()});
     }
     const QUuid groupID = group.id;
     stack->addWidget(sidebarReorderList(QStringLiteral("group-") + group.key(), 1, entries,
@@ -486,7 +486,7 @@ SearchesSection::SearchesSection(WindowState& window, SectionHeader* header, QWi
     QList<SidebarReorderEntry> entries;
     for (const SavedSearch& saved : store.searches()) {
         auto* row = new SavedSearchRow(window, saved);
-        entries.append({row, saved.id.toString(QUuid::WithoutBraces).toUpper(), row});
+        entries.append({row, saved.id.toString(QUuid::WithoutBraces).toUpper(), row->row()});
     }
     stack->addWidget(sidebarReorderList(QStringLiteral("saved-searches"), 1, entries,
                                         [](const QString& dragged, const QString& onto) {

@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "services/FinderTags.h"
 #include "services/Toasts.h"
+#include "support/Paths.h"
 #include "views/sidebar/AddToSidebarMenu.h"
 #include "views/sidebar/InlineNameField.h"
 #include "views/sidebar/SectionHeader.h"
@@ -27,6 +28,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -300,6 +302,46 @@ TEST_F(SidebarViewTest, GroupsAreMadeRenamedFoldedFilledByDropsAndDeleted)
     menuAction(again, QStringLiteral("Delete Group"))->trigger();
     settle();
     EXPECT_EQ(shown(group.key()), nullptr);
+}
+
+// Dragging a row past its neighbour reorders the group's folders in the store;
+// a press that barely moves stays a click and moves nothing.
+TEST_F(SidebarViewTest, DraggingAGroupRowReordersItsFolders)
+{
+    const QUuid id = SidebarStore::shared().newGroup(QStringLiteral("Work"),
+                                                     {tree.path(QStringLiteral("alpha")), tree.path(QStringLiteral("beta"))}, false);
+    settle();
+    const auto order = [&] {
+        QStringList names;
+        for (const SidebarGroup& group : SidebarStore::shared().groups())
+            if (group.id == id)
+                for (const SidebarItem& item : group.items)
+                    names.append(Paths::fileName(item.path));
+        return names;
+    };
+    ASSERT_EQ(order(), (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
+    QWidget* beta = rowNamed(QStringLiteral("beta"));
+    ASSERT_NE(beta, nullptr);
+    const auto send = [](QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, QPointF(local), widget->mapToGlobal(QPointF(local)), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(widget, &event);
+    };
+    const QPoint start(beta->width() / 2, beta->height() / 2);
+    send(beta, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(beta, QEvent::MouseMove, start + QPoint(0, -2), Qt::LeftButton);
+    send(beta, QEvent::MouseButtonRelease, start + QPoint(0, -2), Qt::NoButton);
+    settle();
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("alpha"), QStringLiteral("beta")}));
+
+    beta = rowNamed(QStringLiteral("beta"));
+    ASSERT_NE(beta, nullptr);
+    const int up = beta->height() + 4;
+    send(beta, QEvent::MouseButtonPress, start, Qt::LeftButton);
+    for (int step = 1; step <= 4; ++step)
+        send(beta, QEvent::MouseMove, start - QPoint(0, up * step / 4), Qt::LeftButton);
+    send(beta, QEvent::MouseButtonRelease, start - QPoint(0, up), Qt::NoButton);
+    settle();
+    EXPECT_EQ(order(), (QStringList{QStringLiteral("beta"), QStringLiteral("alpha")}));
 }
 
 TEST_F(SidebarViewTest, AnEmptyGroupShowsItsHintAndItsItemMenuKnowsItsPlace)
