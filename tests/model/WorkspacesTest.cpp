@@ -227,3 +227,49 @@ TEST_F(WorkspacesTest, OpeningIsOneUndoableStepWithAToast)
     EXPECT_EQ(window.session(), opened);
     EXPECT_FALSE(lastToast().undo);
 }
+
+namespace {
+
+// A zombie nobody collects counts as ended.
+bool workspaceShellEnded(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close < 0 || text.mid(close + 2, 1) == "Z";
+}
+
+} // namespace
+
+// The shells of the replaced tabs end; while one runs a command, opening asks first.
+TEST_F(WorkspacesTest, OpeningEndsTheReplacedShellsAndAsksWhenOneIsBusy)
+{
+    Workspaces store(file());
+    WindowState window(tree.path(QStringLiteral("A")));
+    Windows::registerWindow(&window);
+    window.newTerminal();
+    const TabState::Terminal session = window.activeTab()->terminal();
+    ASSERT_TRUE(waitUntil([&] { return session->isIdle(); }));
+    const pid_t shell = session->terminal().process()->pid();
+    session->terminal().sendInput("sleep 300\r");
+    ASSERT_TRUE(waitUntil([&] { return !session->isIdle(); }));
+
+    const Workspaces::Workspace workspace{QStringLiteral("Elsewhere"), oneTabSession(tree.path(QStringLiteral("C")))};
+    const QList<WindowState::Tab> tabs = window.tabs();
+    for (const int button : {0, 1}) {
+        store.open(workspace, window);
+        ASSERT_TRUE(waitUntil([&] { return window.dialog() != nullptr; }));
+        const std::shared_ptr<DialogRequest> dialog = window.dialog();
+        EXPECT_EQ(dialog->title, QStringLiteral("A command is still running"));
+        EXPECT_EQ(dialog->buttons.size(), 2);
+        EXPECT_EQ(window.tabs(), tabs);
+        dialog->answer(button, {});
+        drainEvents(50);
+        EXPECT_EQ(window.tabs() == tabs, button == 0);
+    }
+    EXPECT_EQ(window.activeTab()->activePane()->url(), tree.path(QStringLiteral("C")));
+    EXPECT_TRUE(waitUntil([&] { return workspaceShellEnded(shell); }, 8000));
+    Windows::unregisterWindow(&window);
+}
