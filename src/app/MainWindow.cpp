@@ -1,6 +1,7 @@
 // The main window's model, its lifecycle and its keyboard focus.
 #include "app/MainWindow.h"
 
+#include "app/MenuBar.h"
 #include "app/OpenRouter.h"
 #include "model/PaneState.h"
 #include "model/TabState.h"
@@ -20,6 +21,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QTimer>
 #include <QWindow>
@@ -58,6 +60,9 @@ MainWindow::MainWindow(std::function<void()> openWindow, QWidget* parent)
     buildLayout();
 
     WindowState& window = *m_window;
+    // The window's own menu bar, bound to its model.
+    m_menuBar = new MenuBar(window, this);
+    layout()->setMenuBar(m_menuBar);
     connect(m_focus, &WindowFocus::changed, this, &MainWindow::focusChanged);
     connect(&window, &WindowState::sessionChanged, this, [this] {
         m_window->session().save();

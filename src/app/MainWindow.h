@@ -13,6 +13,7 @@
 
 class DialogLayer;
 class InfoPanelLayer;
+class MenuBar;
 class PreviewPanel;
 class ProgressCard;
 class QVariantAnimation;
@@ -62,6 +63,7 @@ public:
     double maxPreviewWidth() const;
     bool selectionBarShows() const;
 
+    MenuBar* menuBar() const { return m_menuBar; }
     SidebarView* sidebar() const { return m_sidebar; }
     WindowHeader* header() const { return m_header; }
     TabContent* tabContent() const;
@@ -118,6 +120,7 @@ private:
     QMetaObject::Connection m_activePaneWatch;
     QMetaObject::Connection m_columnsWatch;
 
+    MenuBar* m_menuBar = nullptr;
     QWidget* m_sidebarDivider = nullptr;
     SidebarView* m_sidebar = nullptr;
     QWidget* m_mainColumn = nullptr;

@@ -52,6 +52,24 @@ void ChildProcess::setEnvironmentValue(const QString& name, const QString& value
     m_process->setProcessEnvironment(environment);
 }
 
+void ChildProcess::setErrorOutput(ErrorOutput output)
+{
+    switch (output) {
+    case ErrorOutput::discarded:
+        m_process->setProcessChannelMode(QProcess::SeparateChannels);
+        m_process->setStandardErrorFile(QProcess::nullDevice());
+        break;
+    case ErrorOutput::merged:
+        m_process->setStandardErrorFile(QString());
+        m_process->setProcessChannelMode(QProcess::MergedChannels);
+        break;
+    case ErrorOutput::separate:
+        m_process->setStandardErrorFile(QString());
+        m_process->setProcessChannelMode(QProcess::SeparateChannels);
+        break;
+    }
+}
+
 QCoro::Task<bool> ChildProcess::start()
 {
     // A program that cannot be run leaves the starting state without ever

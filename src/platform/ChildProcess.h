@@ -11,13 +11,22 @@
 #include <memory>
 
 // One external program run from an argument list, never through a shell.
-// Standard input and standard error are the null device; standard output is
-// read through `process()`. Stopping sends SIGTERM and, when the program is
+// Standard input is the null device; standard output is read through
+// `process()`, and standard error is discarded unless asked for. Stopping sends SIGTERM and, when the program is
 // still running after a grace period, SIGKILL. Lives on the thread that made
 // it, which must run an event loop.
 class ChildProcess {
 public:
     static constexpr std::chrono::milliseconds killGrace{2000};
+
+    // Where the program's standard error goes.
+    enum class ErrorOutput : quint8 {
+        discarded,
+        // Into standard output, interleaved as it arrives.
+        merged,
+        // Its own channel, read through `process().readAllStandardError()`.
+        separate,
+    };
 
     ChildProcess(const QString& program, const QStringList& arguments);
     // A program still running is killed and reaped.
@@ -28,6 +37,8 @@ public:
     void setWorkingDirectory(const QString& folder);
     // Adds (or replaces) one variable of the environment the program inherits.
     void setEnvironmentValue(const QString& name, const QString& value);
+    // Before `start`.
+    void setErrorOutput(ErrorOutput output);
 
     // Launches the program; false when it could not be started.
     QCoro::Task<bool> start();

@@ -72,4 +72,24 @@ TEST(ChildProcess, ACancelFlagTerminatesTheProgram)
     EXPECT_LT(timer.elapsed(), 5000);
 }
 
+TEST(ChildProcess, StandardErrorIsDiscardedMergedOrKeptApart)
+{
+    const QStringList script{"-c", "echo out; echo err >&2"};
+    {
+        ChildProcess child("/bin/sh", script);
+        EXPECT_EQ(QCoro::waitFor(runChildToEnd(child)), QByteArray("out\n"));
+    }
+    {
+        ChildProcess child("/bin/sh", script);
+        child.setErrorOutput(ChildProcess::ErrorOutput::merged);
+        EXPECT_EQ(QCoro::waitFor(runChildToEnd(child)), QByteArray("out\nerr\n"));
+    }
+    {
+        ChildProcess child("/bin/sh", script);
+        child.setErrorOutput(ChildProcess::ErrorOutput::separate);
+        EXPECT_EQ(QCoro::waitFor(runChildToEnd(child)), QByteArray("out\n"));
+        EXPECT_EQ(child.process().readAllStandardError(), QByteArray("err\n"));
+    }
+}
+
 } // namespace

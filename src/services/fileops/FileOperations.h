@@ -7,17 +7,21 @@
 #include "support/Error.h"
 
 #include <QCoroTask>
-
 #include <QHashFunctions>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
 
 class UndoManager;
+namespace OpenFiles {
+struct File;
+}
 
 // The one service through which the program changes the user's files. Each
 // operation takes the undo manager of the window that asked (or none),
@@ -153,6 +157,82 @@ public:
     // "name copy 2", … (the extension after the last dot kept at the end).
     // Tests the disk afresh on each call.
     static QString uniqueURL(const QString& wanted, bool copySuffix);
+
+    // --- Archives and outside tools -------------------------------------
+
+    // What the runner watches among the open files of a tool.
+    struct Watch {
+        enum class Kind : quint8 {
+            // One file read from start to end: its read position is the
+            // finished byte count.
+            reading,
+            // Items read file after file: the read position in an open file at
+            // or below one of the paths is the progress within the current file.
+            adding,
+        };
+        Kind kind = Kind::reading;
+        QList<QString> paths;
+
+        static Watch reading(const QString& path) { return {Kind::reading, {path}}; }
+        static Watch adding(const QList<QString>& paths) { return {Kind::adding, paths}; }
+    };
+
+    // How a run of a tool ended.
+    enum class ToolOutcome : quint8 {
+        // Launched and ended with exit status 0.
+        succeeded,
+        // Could not be launched, or ended otherwise.
+        failed,
+        // The job was cancelled by the time the tool had ended.
+        cancelled,
+    };
+
+    // The total byte count of a tool's work; runs on a worker thread.
+    using Measure = std::function<qint64()>;
+    // One line of a tool's output: the current file's name and the bytes it
+    // adds to the finished ones, or nothing.
+    using ParsedLine = std::optional<std::pair<QString, qint64>>;
+    using Parse = std::function<ParsedLine(const QString& line)>;
+
+    // The lowercase file name extensions that count as archives.
+    static const QSet<QString>& archiveExtensions();
+
+    // Unpacks the archive into the folder holding it (the archive's single
+    // top-level item, or a folder named after the archive holding them all)
+    // as a cancellable job, under a free name; registers "Extract" and shows
+    // a toast. Returns what now stands in the archive's folder, or nothing
+    // after a failure (reported) or a cancel (silent). The archive is never changed.
+    QCoro::Task<std::optional<QString>> extract(const QString& archive, UndoManager* undo);
+
+    // Packs the items into a new zip archive beside the first of them, as a
+    // cancellable job, under a free name; registers "Compress" and shows a
+    // toast. Returns the archive, or nothing after a failure (reported), a
+    // cancel (silent) or for no items. Only what it created is ever removed.
+    QCoro::Task<std::optional<QString>> compress(const QList<QString>& items, UndoManager* undo);
+
+    // The size of a regular file (symbolic links not followed); nothing for
+    // anything else or nothing there.
+    static std::optional<qint64> regularFileSize(const QString& path);
+
+    // Runs `tool` with `arguments` (never through a shell) in the folder `in`,
+    // writing `progress` from the tool's output lines (`parse`), from a poll
+    // of its open files every 0.15 s (`watch`) and from `measure` (the total);
+    // while the job is cancelled the tool is asked to end (SIGTERM, then
+    // SIGKILL after a grace period). Returns once the tool has ended and all
+    // its output (standard output and error, interleaved) has been handled.
+    // Main thread; the caller is suspended, never blocked.
+    static QCoro::Task<ToolOutcome> run(const QString& tool, const QStringList& arguments, const QString& in,
+                                        std::shared_ptr<CopyProgress> progress, Watch watch, Measure measure,
+                                        Parse parse);
+
+    // One poll's reading of the tool's open files into the progress.
+    static void applyWatch(const Watch& watch, const QList<OpenFiles::File>& files, CopyProgress& progress);
+
+    // The output lines of bsdtar's verbose extraction ("x name") and of zip
+    // ("  adding: name (deflated 12%)"; the file's size when it is a regular
+    // file below `folder`).
+    static ParsedLine parseExtractLine(const QString& line);
+    static ParsedLine parseCompressLine(const QString& line, const QString& folder);
 
 signals:
     void jobsChanged();

@@ -1,0 +1,213 @@
+#include "app/MenuBar.h"
+
+#include "model/WindowState.h"
+#include "model/commands/CommandCatalog.h"
+#include "model/commands/CommandObservation.h"
+#include "services/themes/ThemeStore.h"
+#include "views/terminal/TollinTerminalView.h"
+
+#include <QAction>
+#include <QMenu>
+
+// MenuItem
+
+MenuItem::MenuItem(AppCommand command, WindowState* window, QMenu& menu)
+    : QObject(&menu), m_command(std::move(command)), m_window(window), m_action(menu.addAction(m_command.title))
+{
+    m_action->setObjectName(m_command.id);
+    if (m_command.shortcut)
+        m_action->setShortcut(m_command.shortcut->keySequence());
+    connect(m_action, &QAction::triggered, this, [this] { runIfAvailable(); });
+    refresh();
+}
+
+void MenuItem::refresh()
+{
+    m_action->setEnabled(m_window && m_command.isAvailable(*m_window));
+}
+
+bool MenuItem::runIfAvailable()
+{
+    if (!m_window || !m_command.isAvailable(*m_window))
+        return false;
+    m_command.run(*m_window);
+    return true;
+}
+
+// MenuBar
+
+MenuBar::MenuBar(WindowState& window, QWidget* parent)
+    : QMenuBar(parent)
+    , m_window(window)
+    , m_observation(new CommandObservation(window, this))
+    , m_fileMenu(addMenu(tr("File")))
+    , m_editMenu(addMenu(tr("Edit")))
+    , m_viewMenu(addMenu(tr("View")))
+    , m_goMenu(addMenu(tr("Go")))
+{
+    buildFileMenu();
+    buildEditMenu();
+    buildViewMenu();
+    buildGoMenu();
+    connect(m_observation, &CommandObservation::changed, this, &MenuBar::refresh);
+    // Tests that read what no signal reports (the focus target, a folder's
+    // repository) are asked again whenever a menu opens.
+    for (QMenu* menu : {m_editMenu, m_viewMenu, m_goMenu})
+        connect(menu, &QMenu::aboutToShow, this, &MenuBar::refresh);
+    // The file commands are a computed group: the menu is built afresh.
+    connect(m_fileMenu, &QMenu::aboutToShow, this, &MenuBar::buildFileMenu);
+}
+
+MenuBar::~MenuBar() = default;
+
+QAction* MenuBar::action(const QString& id) const
+{
+    for (const QPointer<MenuItem>& item : m_items) {
+        if (item && item->command().id == id)
+            return item->action();
+    }
+    for (const auto& [itemID, action] : m_textAware) {
+        if (itemID == id)
+            return action;
+    }
+    return nullptr;
+}
+
+void MenuBar::addItems(QMenu& menu, const QList<AppCommand>& commands, bool divided)
+{
+    if (commands.isEmpty())
+        return;
+    if (divided && !menu.isEmpty())
+        menu.addSeparator();
+    for (const AppCommand& command : commands)
+        m_items.append(new MenuItem(command, &m_window, menu));
+}
+
+void MenuBar::addItems(QMenu& menu, std::initializer_list<QStringView> ids, bool divided)
+{
+    QList<AppCommand> commands;
+    for (QStringView id : ids) {
+        if (const AppCommand* command = CommandCatalog::command(id))
+            commands.append(*command);
+    }
+    addItems(menu, commands, divided);
+}
+
+void MenuBar::buildFileMenu()
+{
+    m_items.removeAll(nullptr);
+    for (QAction* action : m_fileMenu->actions()) {
+        m_fileMenu->removeAction(action);
+        action->deleteLater();
+    }
+    for (MenuItem* item : m_fileMenu->findChildren<MenuItem*>(QString(), Qt::FindDirectChildrenOnly))
+        delete item;
+    m_items.removeAll(nullptr);
+
+    addItems(*m_fileMenu, {u"newTab", u"newFolder", u"newFile", u"newNote"});
+    addItems(*m_fileMenu, {u"reopenTab"}, true);
+    addItems(*m_fileMenu, {u"closeTab"}, true);
+    QAction* closeWindow = m_fileMenu->addAction(tr("Close Window"));
+    closeWindow->setObjectName(QStringLiteral("closeWindow"));
+    closeWindow->setShortcut(KeyboardShortcut(U'w', EventModifier::shift | EventModifier::command).keySequence());
+    connect(closeWindow, &QAction::triggered, this, [this] { window()->close(); });
+    addItems(*m_fileMenu, {u"toggleEditing"}, true);
+    addItems(*m_fileMenu, CommandCatalog::fileItems(), !CommandCatalog::command(u"toggleEditing"));
+}
+
+void MenuBar::addTextAware(QMenu& menu, const QString& title, char32_t key, TextAction edit, QStringView id)
+{
+    const AppCommand* found = CommandCatalog::command(id);
+    if (!found)
+        return;
+    QAction* action = menu.addAction(title);
+    action->setObjectName(id.toString());
+    action->setShortcut(KeyboardShortcut(key, EventModifier::command).keySequence());
+    m_textAware.append({id.toString(), action});
+    connect(action, &QAction::triggered, this, [this, edit, command = *found] {
+        // A focused text field, text view or terminal takes the ordinary edit.
+        if (sendTextAction(window()->focusWidget(), edit))
+            return;
+        if (command.isAvailable(m_window))
+            command.run(m_window);
+    });
+}
+
+bool MenuBar::sendTextAction(QObject* responder, TextAction edit)
+{
+    if (!WindowState::isTextInput(responder))
+        return false;
+    if (auto* terminal = qobject_cast<TollinTerminalView*>(responder)) {
+        // The terminal's own copy and paste; it has no cut, and select all is the shell's.
+        if (edit == TextAction::copy)
+            terminal->copySelection();
+        else if (edit == TextAction::paste)
+            terminal->pasteClipboard();
+        return true;
+    }
+    static const char* const editSlots[] = {"cut", "copy", "paste", "selectAll"};
+    QMetaObject::invokeMethod(responder, editSlots[int(edit)]);
+    return true;
+}
+
+void MenuBar::buildEditMenu()
+{
+    addTextAware(*m_editMenu, QStringLiteral("Cut"), U'x', TextAction::cut, u"cut");
+    addTextAware(*m_editMenu, QStringLiteral("Copy"), U'c', TextAction::copy, u"copy");
+    addItems(*m_editMenu, {u"copyImage"});
+    addTextAware(*m_editMenu, QStringLiteral("Paste"), U'v', TextAction::paste, u"paste");
+    addItems(*m_editMenu, {u"moveHere"});
+    addTextAware(*m_editMenu, QStringLiteral("Select All"), U'a', TextAction::selectAll, u"selectAll");
+    addItems(*m_editMenu, {u"selectNone", u"invertSelection"});
+}
+
+void MenuBar::buildViewMenu()
+{
+    addItems(*m_viewMenu, CommandCatalog::viewModeCommands());
+    addItems(*m_viewMenu, {u"biggerIcons", u"smallerIcons"});
+    addItems(*m_viewMenu, CommandCatalog::viewItems(), true);
+    m_sortMenu = m_viewMenu->addMenu(tr("Sort By"));
+    addItems(*m_sortMenu, CommandCatalog::sortCommands());
+    connect(m_sortMenu, &QMenu::aboutToShow, this, &MenuBar::refresh);
+    m_themeMenu = m_viewMenu->addMenu(tr("Theme"));
+    buildThemeMenu();
+    connect(&ThemeStore::shared(), &ThemeStore::themesChanged, this, &MenuBar::buildThemeMenu);
+    connect(&ThemeStore::shared(), &ThemeStore::selectedNameChanged, this, &MenuBar::checkSelectedTheme);
+}
+
+void MenuBar::buildThemeMenu()
+{
+    m_themeMenu->clear();
+    for (const ThemeDefinition& theme : ThemeStore::shared().themes()) {
+        // "&" would mark a mnemonic; the name shows as written.
+        QAction* action = m_themeMenu->addAction(QString(theme.name).replace(u'&', QStringLiteral("&&")));
+        action->setData(theme.name);
+        action->setCheckable(true);
+        connect(action, &QAction::triggered, this, [this, name = theme.name] {
+            ThemeStore::shared().select(name);
+            // Choosing the marked theme keeps its mark.
+            checkSelectedTheme();
+        });
+    }
+    checkSelectedTheme();
+}
+
+void MenuBar::checkSelectedTheme()
+{
+    const QString& selected = ThemeStore::shared().selectedName();
+    for (QAction* action : m_themeMenu->actions())
+        action->setChecked(action->data().toString() == selected);
+}
+
+void MenuBar::buildGoMenu()
+{
+    addItems(*m_goMenu, CommandCatalog::goItems());
+}
+
+void MenuBar::refresh()
+{
+    for (const QPointer<MenuItem>& item : std::as_const(m_items)) {
+        if (item)
+            item->refresh();
+    }
+}

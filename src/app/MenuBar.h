@@ -1,0 +1,86 @@
+#pragma once
+
+#include "model/commands/AppCommand.h"
+
+#include <QList>
+#include <QMenuBar>
+#include <QPointer>
+
+class CommandObservation;
+class QAction;
+class QMenu;
+class WindowState;
+
+// The menu button of one catalog command in one window's menu bar: the
+// command's title and shortcut, enabled while the command is available in the
+// window; choosing it (or pressing its shortcut) runs the command only if it
+// is still available then.
+class MenuItem : public QObject {
+    Q_OBJECT
+public:
+    MenuItem(AppCommand command, WindowState* window, QMenu& menu);
+
+    const AppCommand& command() const { return m_command; }
+    QAction* action() const { return m_action; }
+    // Re-evaluates the enabled state.
+    void refresh();
+    // Runs the command when it is available now; true when it ran.
+    bool runIfAvailable();
+
+private:
+    AppCommand m_command;
+    QPointer<WindowState> m_window;
+    QAction* m_action;
+};
+
+// The menu bar of one browser window, built from the command catalog for
+// that window's model: File, Edit, View and Go. Items follow the model's
+// change signals, so an item or its shortcut is never stale. Cut, Copy,
+// Paste and Select All go to a focused text field, text view or terminal
+// first and act on files only without one.
+class MenuBar : public QMenuBar {
+    Q_OBJECT
+public:
+    MenuBar(WindowState& window, QWidget* parent);
+    ~MenuBar() override;
+
+    QMenu* fileMenu() const { return m_fileMenu; }
+    QMenu* editMenu() const { return m_editMenu; }
+    QMenu* viewMenu() const { return m_viewMenu; }
+    QMenu* goMenu() const { return m_goMenu; }
+    QMenu* themeMenu() const { return m_themeMenu; }
+    // The action of a command or a text-aware item by the command's id; null when the bar has none.
+    QAction* action(const QString& id) const;
+
+    // The standard text edits a text-aware item sends.
+    enum class TextAction { cut, copy, paste, selectAll };
+    // Sends `edit` to `responder` when it is a text input or a terminal; true when it took it.
+    static bool sendTextAction(QObject* responder, TextAction edit);
+
+private:
+    void buildFileMenu();
+    void buildEditMenu();
+    void buildViewMenu();
+    void buildGoMenu();
+    void buildThemeMenu();
+    void checkSelectedTheme();
+    // Catalog items for each command of `commands` the catalog holds, after a
+    // divider when the menu already has items and `divided`.
+    void addItems(QMenu& menu, const QList<AppCommand>& commands, bool divided = false);
+    void addItems(QMenu& menu, std::initializer_list<QStringView> ids, bool divided = false);
+    // The text-aware item "title" on Ctrl+`key` for the catalog command `id`,
+    // when the catalog holds it.
+    void addTextAware(QMenu& menu, const QString& title, char32_t key, TextAction edit, QStringView id);
+    void refresh();
+
+    WindowState& m_window;
+    CommandObservation* m_observation;
+    QMenu* m_fileMenu;
+    QMenu* m_editMenu;
+    QMenu* m_viewMenu;
+    QMenu* m_goMenu;
+    QMenu* m_sortMenu = nullptr;
+    QMenu* m_themeMenu = nullptr;
+    QList<QPointer<MenuItem>> m_items;
+    QList<std::pair<QString, QAction*>> m_textAware;
+};

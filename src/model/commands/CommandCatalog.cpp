@@ -1,0 +1,171 @@
+// The catalog's storage, its groups and the shared enabled tests. The
+// commands themselves are rows of the tables in CommandCatalogCommands.cpp.
+#include "model/commands/CommandCatalog.h"
+
+#include "model/PaneState.h"
+#include "model/TabState.h"
+#include "model/WindowState.h"
+#include "model/commands/CommandTable.h"
+#include "services/git/Git.h"
+
+#include <QHash>
+
+namespace CommandCatalog {
+namespace {
+
+// Every named command and stored-group member, by id; built once.
+const QHash<QString, AppCommand>& commandsByID()
+{
+    static const QHash<QString, AppCommand> commands = [] {
+        QHash<QString, AppCommand> byID;
+        for (const QList<AppCommand>& table : CommandTable::tables()) {
+            for (const AppCommand& command : table) {
+                Q_ASSERT_X(!byID.contains(command.id), "CommandCatalog", "two commands share an id");
+                byID.insert(command.id, command);
+            }
+        }
+        return byID;
+    }();
+    return commands;
+}
+
+// The commands of `ids` that the catalog holds, in that order. A group lists
+// every id it is meant to hold; an id whose command is not built yet is left
+// out until its row is added.
+QList<AppCommand> catalogCommands(std::initializer_list<QStringView> ids)
+{
+    QList<AppCommand> commands;
+    for (QStringView id : ids) {
+        if (const AppCommand* command = CommandCatalog::command(id))
+            commands.append(*command);
+    }
+    return commands;
+}
+
+void appendAll(QList<AppCommand>& to, const QList<AppCommand>& commands)
+{
+    to.append(commands);
+}
+
+} // namespace
+
+const AppCommand* command(QStringView id)
+{
+    const QHash<QString, AppCommand>& commands = commandsByID();
+    const auto found = commands.constFind(id.toString());
+    return found == commands.cend() ? nullptr : &found.value();
+}
+
+const QList<AppCommand>& goItems()
+{
+    static const QList<AppCommand> items = catalogCommands({
+        u"back", u"forward", u"up", u"open", u"openInNewTab", u"goToPath", u"projects", u"findInFiles",
+        u"thisMac", u"recents", u"screenshots", u"trashFolder", u"connectToServer",
+    });
+    return items;
+}
+
+const QList<AppCommand>& viewItems()
+{
+    static const QList<AppCommand> items = catalogCommands({
+        u"palette", u"filter", u"dualPane", u"splitRight", u"splitDown", u"closePane", u"nextPane",
+        u"toggleSidebar", u"togglePreview", u"expandPreview", u"toggleTerminal", u"newTerminal",
+        u"reviewChanges", u"nextTab", u"previousTab", u"hiddenFiles", u"hideIgnored", u"groupByDate",
+        u"folderSizes", u"reload",
+    });
+    return items;
+}
+
+const QList<AppCommand>& viewModeCommands()
+{
+    static const QList<AppCommand> items = CommandTable::viewModeCommands();
+    return items;
+}
+
+const QList<AppCommand>& sortCommands()
+{
+    static const QList<AppCommand> items = CommandTable::sortCommands();
+    return items;
+}
+
+QList<AppCommand> fileItems()
+{
+    return catalogCommands({
+        u"getInfo", u"quickLook", u"compare", u"rename", u"duplicate", u"trash", u"putBack", u"compress",
+        u"extract", u"moveTo", u"copyTo", u"airDrop", u"addToShelf", u"copyShelfHere", u"moveShelfHere",
+        u"clearShelf", u"downloadNow", u"removeDownload", u"copyToOther", u"moveToOther", u"copyPath",
+        u"copyRelativePath", u"copyContents", u"copyDataURI", u"pin", u"newSidebarGroup", u"showInFinder",
+        u"openInEditor", u"openInTerminal", u"tidyUp", u"cleanUp", u"findDuplicates", u"showSpace",
+    });
+}
+
+QList<AppCommand> all()
+{
+    QList<AppCommand> commands = catalogCommands({
+        u"newTab", u"newFolder", u"newFile", u"newNote", u"todaysNote", u"toggleEditing", u"reopenTab",
+        u"closeTab",
+    });
+    appendAll(commands, fileItems());
+    appendAll(commands, catalogCommands({
+        u"cut", u"copy", u"copyImage", u"paste", u"moveHere", u"selectAll", u"selectNone", u"invertSelection",
+    }));
+    appendAll(commands, goItems());
+    appendAll(commands, viewModeCommands());
+    appendAll(commands, catalogCommands({u"biggerIcons", u"smallerIcons"}));
+    appendAll(commands, viewItems());
+    appendAll(commands, catalogCommands({
+        u"customize", u"checkForUpdates", u"about", u"contactSupport", u"reportProblem", u"guide", u"welcome",
+    }));
+    appendAll(commands, sortCommands());
+    return commands;
+}
+
+bool isRenaming(const WindowState& window)
+{
+    if (window.activeTab()->activePane()->renaming())
+        return true;
+    // The command palette's own field never counts as editing text. (Its
+    // open state joins this test with the palette model.)
+    const bool paletteFocused = window.focusedTarget && *window.focusedTarget == FocusTarget::palette();
+    return window.isTyping() && !paletteFocused;
+}
+
+namespace Tests {
+
+bool always(const WindowState& window)
+{
+    return AppCommand::always(window);
+}
+
+bool inFolder(const WindowState& window)
+{
+    return !window.activeTab()->activePane()->listing();
+}
+
+bool noTextEdited(const WindowState& window)
+{
+    return !isRenaming(window);
+}
+
+bool somethingSelected(const WindowState& window)
+{
+    if (window.activeTab()->activePane()->selection().isEmpty())
+        return false;
+    return !isRenaming(window);
+}
+
+bool somethingSelectedAnd(const WindowState& window, const std::function<bool(const WindowState&)>& flag)
+{
+    return somethingSelected(window) && flag(window);
+}
+
+bool inGitRepository(const WindowState& window)
+{
+    if (!Git::executable())
+        return false;
+    return Git::shared().root(window.activeTab()->activePane()->url()).has_value();
+}
+
+} // namespace Tests
+
+} // namespace CommandCatalog

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "model/commands/AppCommand.h"
+
+#include <QList>
+#include <QStringView>
+
+class PaneState;
+class WindowState;
+
+// Every named command of the program, defined once for the menu bar, the
+// palette and the guide. It keeps no state: its tests read and its actions
+// change the window's models, looked up afresh on each call (the active tab,
+// then its active pane). Named commands and stored groups are built once, on
+// first use from any thread; the computed groups and `all` are built on each
+// read, on the main thread.
+namespace CommandCatalog {
+
+// The named command with this id; null for an id the catalog does not hold.
+const AppCommand* command(QStringView id);
+
+// Stored groups, in their menu order.
+const QList<AppCommand>& goItems();
+const QList<AppCommand>& viewItems();
+const QList<AppCommand>& viewModeCommands();
+const QList<AppCommand>& sortCommands();
+
+// Computed groups.
+QList<AppCommand> fileItems();
+
+// Every command, in the palette's order.
+QList<AppCommand> all();
+
+// An inline rename in the active pane, or typing outside the palette.
+bool isRenaming(const WindowState& window);
+
+// The shared enabled tests.
+namespace Tests {
+bool always(const WindowState& window);
+bool inFolder(const WindowState& window);
+bool noTextEdited(const WindowState& window);
+bool somethingSelected(const WindowState& window);
+// As `somethingSelected`; only then is `flag` asked.
+bool somethingSelectedAnd(const WindowState& window, const std::function<bool(const WindowState&)>& flag);
+bool inGitRepository(const WindowState& window);
+} // namespace Tests
+
+// Grid icon sizes, in points.
+inline constexpr double iconSizeStep = 16;
+inline constexpr double largestIconSize = 224;
+inline constexpr double smallestIconSize = 40;
+
+} // namespace CommandCatalog

@@ -1,0 +1,274 @@
+// Extracting archives and compressing items, through the outside tools.
+
+#include "services/fileops/FileOperations.h"
+
+#include "platform/FileSystem.h"
+#include "services/Toasts.h"
+#include "services/fileops/ArchiveTools.h"
+#include "services/fileops/CopyEngine.h"
+#include "support/Paths.h"
+
+#include <QDir>
+#include <QUuid>
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace {
+
+QString newUpperUuid()
+{
+    return QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+}
+
+// The path with every symbolic link resolved, else the path as it is.
+QString resolvedOrSame(const QString& path)
+{
+    char buffer[PATH_MAX];
+    if (const char* resolved = ::realpath(Paths::encoded(path).constData(), buffer))
+        return Paths::decoded(resolved);
+    return path;
+}
+
+// Creates a new folder (never an existing one) with the default mode.
+std::expected<void, Error> makeFreshFolder(const QString& path)
+{
+    if (::mkdir(Paths::encoded(path).constData(), 0777) != 0)
+        return std::unexpected(FileSystem::posixError(errno));
+    return {};
+}
+
+// Gives the owner full access to `folder` and every folder below it (links
+// are never followed), so that what an archive unpacked read-only can go.
+void openFoldersForRemoval(const QString& folder)
+{
+    struct stat status {};
+    const QByteArray bytes = Paths::encoded(folder);
+    if (::lstat(bytes.constData(), &status) != 0 || !S_ISDIR(status.st_mode))
+        return;
+    if ((status.st_mode & S_IRWXU) != S_IRWXU)
+        ::chmod(bytes.constData(), (status.st_mode & 07777) | S_IRWXU);
+    const QStringList folders =
+        QDir(folder).entryList(QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot | QDir::NoSymLinks);
+    for (const QString& name : folders)
+        openFoldersForRemoval(Paths::appending(folder, name));
+}
+
+// Removes a temporary folder of our own with everything in it.
+void removeIfThere(const QString& path)
+{
+    if (!FileSystem::exists(path) || FileSystem::removeItem(path))
+        return;
+    openFoldersForRemoval(path);
+    (void)FileSystem::removeItem(path);
+}
+
+// Moves `source` to a free name of the shape of `wanted`, choosing again when
+// another program took the name meanwhile. Returns where it went.
+std::expected<QString, Error> moveToFreeName(const QString& source, const QString& wanted)
+{
+    for (int attempt = 0;; ++attempt) {
+        const QString target = FileOperations::uniqueURL(wanted, false);
+        const auto moved = FileSystem::rename(source, target);
+        if (moved)
+            return target;
+        if (moved.error().code != EEXIST || attempt >= 8)
+            return std::unexpected(moved.error());
+    }
+}
+
+// The archive's name without its last extension, and without ".tar" after it.
+QString extractedFolderName(const QString& archiveName)
+{
+    QString name = archiveName;
+    const qsizetype dot = name.lastIndexOf(u'.');
+    if (dot > 0)
+        name.truncate(dot);
+    if (name.endsWith(QStringLiteral(".tar")))
+        name.chop(4);
+    return name;
+}
+
+// The deepest folder that holds every item.
+QString commonFolder(const QList<QString>& items)
+{
+    QString folder = Paths::parent(items.first());
+    for (const QString& item : items) {
+        while (!Paths::isWithin(Paths::parent(item), folder))
+            folder = Paths::parent(folder);
+    }
+    return folder;
+}
+
+QString relativePath(const QString& item, const QString& folder)
+{
+    return folder == u"/" ? item.mid(1) : item.mid(folder.size() + 1);
+}
+
+} // namespace
+
+const QSet<QString>& FileOperations::archiveExtensions()
+{
+    static const QSet<QString> extensions{
+        QStringLiteral("zip"), QStringLiteral("tar"), QStringLiteral("gz"),  QStringLiteral("tgz"),
+        QStringLiteral("bz2"), QStringLiteral("tbz"), QStringLiteral("tbz2"), QStringLiteral("xz"),
+        QStringLiteral("txz"), QStringLiteral("7z"),  QStringLiteral("rar"),
+    };
+    return extensions;
+}
+
+std::optional<qint64> FileOperations::regularFileSize(const QString& path)
+{
+    struct stat status {};
+    if (::lstat(Paths::encoded(path).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+        return std::nullopt;
+    return qint64(status.st_size);
+}
+
+FileOperations::ParsedLine FileOperations::parseExtractLine(const QString& line)
+{
+    if (!line.startsWith(QStringLiteral("x ")))
+        return std::nullopt;
+    return std::pair{line.mid(2), qint64(0)};
+}
+
+FileOperations::ParsedLine FileOperations::parseCompressLine(const QString& line, const QString& folder)
+{
+    qsizetype start = 0;
+    while (start < line.size() && line.at(start) == u' ')
+        ++start;
+    const QString prefix = QStringLiteral("adding: ");
+    if (QStringView(line).mid(start).left(prefix.size()) != prefix)
+        return std::nullopt;
+    QString name = line.mid(start + prefix.size());
+    if (const qsizetype ratio = name.lastIndexOf(QStringLiteral(" (")); ratio >= 0)
+        name.truncate(ratio);
+    const auto size = regularFileSize(Paths::appending(folder, name));
+    if (!size)
+        return std::nullopt;
+    return std::pair{name, *size};
+}
+
+QCoro::Task<std::optional<QString>> FileOperations::extract(const QString& archive, UndoManager* undo)
+{
+    const QString archivePath = Paths::normalized(archive);
+    const QString folder = Paths::parent(archivePath);
+    const QString archiveName = Paths::fileName(archivePath);
+    const QString temporary = Paths::appending(folder, QStringLiteral(".tollin-extract-") + newUpperUuid());
+
+    if (auto made = makeFreshFolder(temporary); !made) {
+        report(made.error());
+        co_return std::nullopt;
+    }
+    const Job job = std::make_shared<FileJob>(QStringLiteral("Extracting “%1”").arg(archiveName));
+    appendJob(job);
+
+    // Measured where it is read: an archive reached through a link counts its own bytes.
+    const QString watched = resolvedOrSame(archivePath);
+    auto running = run(ArchiveTools::bsdtar(), ArchiveTools::extractArguments(archivePath, temporary), folder,
+                       job->progress, Watch::reading(watched), [watched] { return CopyEngine::size(watched); },
+                       &FileOperations::parseExtractLine);
+    const ToolOutcome outcome = co_await running;
+
+    std::optional<QString> result;
+    if (outcome == ToolOutcome::failed)
+        reportFailure(QStringLiteral("Couldn’t extract “%1”.").arg(archiveName));
+    if (outcome == ToolOutcome::succeeded) {
+        const QStringList entries =
+            QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        QStringList counted;
+        for (const QString& entry : entries) {
+            if (entry != u"__MACOSX")
+                counted << entry;
+        }
+        const bool single = counted.size() == 1;
+        const QString source = single ? Paths::appending(temporary, counted.first()) : temporary;
+        const QString wanted = Paths::appending(folder, single ? counted.first() : extractedFolderName(archiveName));
+        const auto moved = moveToFreeName(source, wanted);
+        if (!moved) {
+            report(moved.error());
+        } else {
+            registerCreated({*moved}, QStringLiteral("Extract"), undo);
+            Toasts::shared().show(QStringLiteral("Extracted “%1”").arg(Paths::fileName(*moved)),
+                                  QStringLiteral("archivebox.circle"), undo, QStringLiteral("Extract"));
+            result = *moved;
+        }
+    }
+    removeJob(job);
+    // What is left of the extraction: nothing after the whole folder moved,
+    // the rest after a single item moved, the partial output otherwise.
+    removeIfThere(temporary);
+    co_return result;
+}
+
+QCoro::Task<std::optional<QString>> FileOperations::compress(const QList<QString>& items, UndoManager* undo)
+{
+    if (items.isEmpty())
+        co_return std::nullopt;
+    QList<QString> paths;
+    paths.reserve(items.size());
+    for (const QString& item : items)
+        paths.append(Paths::normalized(item));
+
+    // The archive goes beside the first item; zip runs in the folder that
+    // holds them all and names each by its path from there.
+    const QString destination = Paths::parent(paths.first());
+    const QString working = commonFolder(paths);
+    const QString archiveName =
+        paths.size() == 1 ? Paths::fileName(paths.first()) + QStringLiteral(".zip") : QStringLiteral("Archive.zip");
+    const QString wantedName = Paths::appending(destination, archiveName);
+    const QString wanted = uniqueURL(wantedName, false);
+    const QString description = Toasts::describe(paths);
+
+    // zip writes into a folder of this run's own, so it never meets (or
+    // updates) an archive it did not create; the finished archive then
+    // moves to a free name without replacing anything.
+    const QString staging = Paths::appending(destination, QStringLiteral(".tollin-compress-") + newUpperUuid());
+    if (auto made = makeFreshFolder(staging); !made) {
+        report(made.error());
+        co_return std::nullopt;
+    }
+    const QString staged = Paths::appending(staging, Paths::fileName(wanted));
+
+    const Job job = std::make_shared<FileJob>(QStringLiteral("Compressing ") + description);
+    appendJob(job);
+
+    QStringList names;
+    QList<QString> watched;
+    for (const QString& path : paths) {
+        names << relativePath(path, working);
+        watched << resolvedOrSame(path);
+    }
+    auto running = run(
+        ArchiveTools::zip(), ArchiveTools::compressArguments(staged, names), working, job->progress,
+        Watch::adding(watched),
+        [paths] {
+            qint64 total = 0;
+            for (const QString& path : paths)
+                total += CopyEngine::size(path);
+            return total;
+        },
+        [working](const QString& line) { return parseCompressLine(line, working); });
+    const ToolOutcome outcome = co_await running;
+
+    std::optional<QString> result;
+    if (outcome == ToolOutcome::failed)
+        reportFailure(QStringLiteral("Couldn’t compress %1.").arg(description));
+    if (outcome == ToolOutcome::succeeded) {
+        const auto moved = FileSystem::exists(staged) ? moveToFreeName(staged, wantedName)
+                                                      : std::unexpected(FileSystem::posixError(ENOENT));
+        if (!moved) {
+            report(moved.error());
+        } else {
+            registerCreated({*moved}, QStringLiteral("Compress"), undo);
+            Toasts::shared().show(QStringLiteral("Created “%1”").arg(Paths::fileName(*moved)),
+                                  QStringLiteral("archivebox"), undo, QStringLiteral("Compress"));
+            result = *moved;
+        }
+    }
+    removeJob(job);
+    removeIfThere(staging);
+    co_return result;
+}

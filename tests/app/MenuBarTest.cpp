@@ -1,0 +1,161 @@
+#include "app/MainWindow.h"
+#include "app/MenuBar.h"
+#include "model/PaneState.h"
+#include "model/TabState.h"
+#include "model/WindowState.h"
+#include "model/Windows.h"
+#include "platform/LaunchArguments.h"
+#include "platform/UserDefaults.h"
+#include "records/Session.h"
+#include "services/themes/ThemeStore.h"
+
+#include "PaneTestSupport.h"
+#include "TreeBuilder.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList itemsOf(const QMenu& menu)
+{
+    QStringList items;
+    for (const QAction* action : menu.actions())
+        items.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    return items;
+}
+
+class MenuBarTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::shared().removeAll();
+        LaunchArguments::setCurrent({});
+        Session::resetForNewWindow();
+        window = std::make_unique<MainWindow>([] {});
+        window->resize(1200, 700);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        drainEvents(50);
+        window->window().activeTab()->activePane()->navigate(tree.path(QStringLiteral("F")));
+        ASSERT_TRUE(loaded(pane()));
+    }
+    void TearDown() override { Windows::setOpenNew(nullptr); }
+
+    MenuBar& bar() { return *window->menuBar(); }
+    PaneState& pane() { return *window->window().activeTab()->activePane(); }
+
+    TempTree tree{QStringLiteral("F/\nF/a.txt\nF/b.txt\nG/")};
+    std::unique_ptr<MainWindow> window;
+};
+
+} // namespace
+
+TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
+{
+    QStringList menus;
+    for (const QAction* action : bar().actions())
+        menus.append(action->text());
+    EXPECT_EQ(menus, QStringList({"File", "Edit", "View", "Go"}));
+    EXPECT_EQ(itemsOf(*bar().fileMenu()),
+              QStringList({"New Tab", "-", "Reopen Closed Tab", "-", "Close Tab", "Close Window"}));
+    EXPECT_EQ(itemsOf(*bar().editMenu()), QStringList({"Select All", "Select None", "Invert Selection"}));
+    EXPECT_EQ(itemsOf(*bar().goMenu()),
+              QStringList({"Back", "Forward", "Enclosing Folder", "Open", "This Mac", "Recents", "Screenshots",
+                           "Open Trash"}));
+    const QStringList view = itemsOf(*bar().viewMenu());
+    EXPECT_EQ(view.mid(0, 7), QStringList({"View as Grid", "View as List", "View as Columns", "View as Table",
+                                           "Bigger Icons", "Smaller Icons", "-"}));
+    EXPECT_EQ(view.mid(view.size() - 3), QStringList({"Reload", "Sort By", "Theme"}));
+    EXPECT_EQ(bar().action(QStringLiteral("closeTab"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
+    EXPECT_EQ(bar().action(QStringLiteral("nextTab"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Tab")));
+}
+
+TEST_F(MenuBarTest, ItemsFollowTheModelAndAStaleItemRunsNothing)
+{
+    QAction* selectNone = bar().action(QStringLiteral("selectNone"));
+    QAction* back = bar().action(QStringLiteral("back"));
+    ASSERT_TRUE(selectNone && back);
+    EXPECT_FALSE(selectNone->isEnabled());
+    pane().setSelection({tree.path(QStringLiteral("F/a.txt"))});
+    EXPECT_TRUE(selectNone->isEnabled());
+
+    // A new tab's pane, with no history, is followed once its tab is selected.
+    EXPECT_TRUE(back->isEnabled());
+    window->window().newTab();
+    EXPECT_FALSE(back->isEnabled());
+    pane().navigate(tree.path(QStringLiteral("G")));
+    EXPECT_TRUE(back->isEnabled());
+
+    // A click that arrives after the test turned false does nothing.
+    QAction* reopen = bar().action(QStringLiteral("reopenTab"));
+    reopen->setEnabled(true);
+    reopen->trigger();
+    EXPECT_EQ(window->window().tabs().size(), 2);
+}
+
+TEST_F(MenuBarTest, ShortcutsRunTheirCommandsInTheWindow)
+{
+    pane().setSelection({tree.path(QStringLiteral("F/a.txt"))});
+    QTest::keyClick(window.get(), Qt::Key_A, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_TRUE(pane().selection().isEmpty());
+    QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_EQ(window->window().tabs().size(), 2);
+    QTest::keyClick(window.get(), Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(window->window().selectedTabID(), window->window().tabs().first()->id());
+    // X11 reports Shift+Tab as Backtab.
+    QTest::keyClick(window.get(), Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(window->window().selectedTabID(), window->window().tabs().last()->id());
+}
+
+TEST_F(MenuBarTest, SelectAllGoesToAFocusedTextFieldFirst)
+{
+    QAction* selectAll = bar().action(QStringLiteral("selectAll"));
+    ASSERT_TRUE(selectAll);
+    auto* field = new QLineEdit(QStringLiteral("some text"), window.get());
+    field->show();
+    field->setFocus();
+    field->deselect();
+    drainEvents(20);
+    ASSERT_EQ(window->focusWidget(), field);
+
+    selectAll->trigger();
+    EXPECT_EQ(field->selectedText(), QStringLiteral("some text"));
+    EXPECT_TRUE(pane().selection().isEmpty());
+
+    // The key goes to the field too.
+    field->deselect();
+    QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(field->selectedText(), QStringLiteral("some text"));
+    EXPECT_TRUE(pane().selection().isEmpty());
+
+    delete field;
+    drainEvents(20);
+    selectAll->trigger();
+    EXPECT_EQ(pane().selection().size(), 2);
+}
+
+TEST_F(MenuBarTest, ThemeItemsMarkTheSelectedTheme)
+{
+    QMenu* themes = bar().themeMenu();
+    ASSERT_FALSE(themes->actions().isEmpty());
+    const auto checked = [themes] {
+        QStringList names;
+        for (const QAction* action : themes->actions()) {
+            if (action->isChecked())
+                names.append(action->data().toString());
+        }
+        return names;
+    };
+    EXPECT_EQ(checked(), QStringList({ThemeStore::shared().selectedName()}));
+    QAction* other = themes->actions().last();
+    other->trigger();
+    EXPECT_EQ(ThemeStore::shared().selectedName(), other->data().toString());
+    other->trigger();
+    EXPECT_EQ(checked(), QStringList({other->data().toString()})) << "choosing the marked theme keeps it";
+    themes->actions().first()->trigger();
+}

@@ -1,0 +1,466 @@
+#include "services/fileops/ArchiveMember.h"
+#include "services/fileops/FileOperations.h"
+
+#include "platform/FileSystem.h"
+#include "platform/UndoManager.h"
+#include "services/Toasts.h"
+#include "support/Paths.h"
+
+#include "EventLoop.h"
+#include "QtPrinters.h"
+#include "TreeBuilder.h"
+
+#include <QCoroTask>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QProcess>
+#include <QTimer>
+#include <QUuid>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Runs a tool to its end in `in`; its exit status, or -1.
+int runArchiveTool(const QString& program, const QStringList& arguments, const QString& in)
+{
+    QProcess process;
+    process.setWorkingDirectory(in);
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(program, arguments);
+    if (!process.waitForFinished(120000))
+        return -1;
+    return process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
+}
+
+// Writes `archive` (kind by its name) holding the given entries of `folder`.
+void makeArchive(const QString& archive, const QString& folder, const QStringList& entries, const QStringList& extra = {})
+{
+    QStringList arguments{QStringLiteral("-a"), QStringLiteral("-c"), QStringLiteral("-f"), archive};
+    arguments += extra;
+    arguments << QStringLiteral("--");
+    arguments += entries;
+    ASSERT_EQ(runArchiveTool(QStringLiteral("/usr/bin/bsdtar"), arguments, folder), 0) << archive.toStdString();
+}
+
+// The member names of an archive, sorted.
+QStringList archiveListing(const QString& archive)
+{
+    QProcess process;
+    process.start(QStringLiteral("/usr/bin/bsdtar"), {QStringLiteral("-t"), QStringLiteral("-f"), archive});
+    process.waitForFinished(60000);
+    QStringList names = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    names.sort();
+    return names;
+}
+
+QStringList archiveTestEntries(const QString& folder)
+{
+    QStringList names = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    names.sort();
+    return names;
+}
+
+QByteArray archiveTestContent(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The service with failures collected, toasts cleared, jobs' titles noted, a
+// window's undo manager; and, when asked, the job cancelled as it appears
+// (or a while after).
+class ArchivesTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ops().reportErrors = [this](const QString& text) { errors << text; };
+        clearToasts();
+        watching = QObject::connect(&ops(), &FileOperations::jobsChanged, [this] {
+            for (const FileOperations::Job& job : ops().jobs()) {
+                if (titles.contains(job->title))
+                    continue;
+                titles << job->title;
+                if (cancelAt) {
+                    std::shared_ptr<CopyProgress> progress = job->progress;
+                    if (cancelAt->isEmpty()) {
+                        progress->cancel();
+                        continue;
+                    }
+                    // Part way: once the tool has written something.
+                    partWayPoll.disconnect();
+                    QObject::connect(&partWayPoll, &QTimer::timeout, [this, progress, folder = *cancelAt] {
+                        QDirIterator written(folder, {QStringLiteral(".tollin-*")}, QDir::Dirs | QDir::Hidden);
+                        while (written.hasNext()) {
+                            if (!QDir(written.next()).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+                                progress->cancel();
+                                partWayPoll.stop();
+                                return;
+                            }
+                        }
+                    });
+                    partWayPoll.setInterval(1);
+                    partWayPoll.start();
+                }
+            }
+        });
+    }
+    void TearDown() override
+    {
+        partWayPoll.stop();
+        QObject::disconnect(watching);
+        ops().reportErrors = {};
+        EXPECT_TRUE(ops().jobs().isEmpty());
+    }
+
+    static FileOperations& ops() { return FileOperations::shared(); }
+    static void clearToasts()
+    {
+        const QList<Toasts::Toast> shown = Toasts::shared().items();
+        for (const Toasts::Toast& toast : shown)
+            Toasts::shared().dismiss(toast.id);
+    }
+    static QStringList toastMessages()
+    {
+        QStringList messages;
+        for (const Toasts::Toast& toast : Toasts::shared().items())
+            messages << toast.message;
+        return messages;
+    }
+
+    std::optional<QString> extract(const QString& archive) { return QCoro::waitFor(ops().extract(archive, &undo)); }
+    std::optional<QString> compress(const QList<QString>& items) { return QCoro::waitFor(ops().compress(items, &undo)); }
+
+    QStringList errors;
+    QStringList titles;
+    // Cancels each job as it appears (an empty folder path), or once the tool
+    // has written into its ".tollin-" folder inside the given folder.
+    std::optional<QString> cancelAt;
+    QTimer partWayPoll;
+    UndoManager undo;
+    QMetaObject::Connection watching;
+};
+
+// --- Extracting ------------------------------------------------------------
+
+TEST_F(ArchivesTest, TheResultIsTheSingleItemOrAFolderNamedAfterTheArchive)
+{
+    const struct {
+        const char* archive;
+        const char* source;
+        QStringList entries;
+        const char* result;
+        QStringList resultHolds;
+    } cases[] = {
+        {"Photos.ZIP", "Photos/a.jpg = a\n__MACOSX/._a.jpg = m", {"Photos", "__MACOSX"}, "Photos", {"a.jpg"}},
+        {"report.zip", "report.pdf = pdf", {"report.pdf"}, "report.pdf", {}},
+        {"logs.tar.gz", "a.log = a\nb.log = b\n__MACOSX/x = m", {"a.log", "b.log", "__MACOSX"}, "logs", {"__MACOSX", "a.log", "b.log"}},
+        {"logs.tgz", "a.log = a\nb.log = b", {"a.log", "b.log"}, "logs", {"a.log", "b.log"}},
+        {"LOGS.TAR.GZ", "a.log = a\nb.log = b", {"a.log", "b.log"}, "LOGS.TAR", {"a.log", "b.log"}},
+        {"x.tar.xz", "a.txt = a\nb.txt = b", {"a.txt", "b.txt"}, "x", {"a.txt", "b.txt"}},
+        {"x.tar.bz2", "a.txt = a\nb.txt = b", {"a.txt", "b.txt"}, "x", {"a.txt", "b.txt"}},
+        {"seven.7z", "a.txt = a\nb.txt = b", {"a.txt", "b.txt"}, "seven", {"a.txt", "b.txt"}},
+        {"dsstore.zip", "Photos/a.jpg = a\n.DS_Store = d", {"Photos", ".DS_Store"}, "dsstore", {".DS_Store", "Photos"}},
+        {"onlymac.zip", "__MACOSX/x = m", {"__MACOSX"}, "onlymac", {"__MACOSX"}},
+        {"-dash.tar", "-rf = r", {"-rf"}, "-rf", {}},
+    };
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.archive);
+        TempTree source(QString::fromUtf8(item.source));
+        TempTree folder;
+        const QString archive = folder.path(QString::fromUtf8(item.archive));
+        makeArchive(archive, source.root(), item.entries);
+        clearToasts();
+        titles.clear();
+
+        const QString expected = folder.path(QString::fromUtf8(item.result));
+        EXPECT_EQ(extract(archive), expected);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        QStringList present{QString::fromUtf8(item.archive), QString::fromUtf8(item.result)};
+        present.sort();
+        EXPECT_EQ(archiveTestEntries(folder.root()), present);
+        EXPECT_EQ(archiveTestEntries(expected), item.resultHolds);
+        EXPECT_EQ(titles, QStringList{QStringLiteral("Extracting “%1”").arg(QString::fromUtf8(item.archive))});
+        EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Extracted “%1”").arg(QString::fromUtf8(item.result))});
+        errors.clear();
+    }
+}
+
+TEST_F(ArchivesTest, AnEmptyArchiveYieldsAnEmptyFolderAndATakenNameIsNotReplaced)
+{
+    TempTree folder(QStringLiteral("Photos/old.jpg = old"));
+    makeArchive(folder.path("empty.zip"), folder.root(), {}, {QStringLiteral("-T"), QStringLiteral("/dev/null")});
+    EXPECT_EQ(extract(folder.path("empty.zip")), folder.path("empty"));
+    EXPECT_TRUE(archiveTestEntries(folder.path("empty")).isEmpty());
+
+    TempTree source(QStringLiteral("Photos/new.jpg = new"));
+    makeArchive(folder.path("Photos.zip"), source.root(), {"Photos"});
+    const QByteArray archiveBytes = archiveTestContent(folder.path("Photos.zip"));
+    EXPECT_EQ(extract(folder.path("Photos.zip")), folder.path("Photos 2"));
+    EXPECT_EQ(archiveTestContent(folder.path("Photos/old.jpg")), "old");
+    EXPECT_EQ(archiveTestContent(folder.path("Photos 2/new.jpg")), "new");
+    EXPECT_EQ(archiveTestContent(folder.path("Photos.zip")), archiveBytes);
+
+    // Through a symbolic link to the archive: the result lands beside the link.
+    TempTree other;
+    ASSERT_TRUE(QFile::link(folder.path("Photos.zip"), other.path("Linked.zip")));
+    EXPECT_EQ(extract(other.path("Linked.zip")), other.path("Photos"));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ArchivesTest, UndoingAnExtractionTrashesTheResultAndKeepsTheArchive)
+{
+    TempTree source(QStringLiteral("a.txt = a\nb.txt = b"));
+    TempTree folder;
+    makeArchive(folder.path("pair.tar.gz"), source.root(), {"a.txt", "b.txt"});
+    ASSERT_EQ(extract(folder.path("pair.tar.gz")), folder.path("pair"));
+    ASSERT_TRUE(undo.canUndo());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Extract"));
+    ASSERT_EQ(Toasts::shared().items().size(), 1);
+    EXPECT_TRUE(bool(Toasts::shared().items().first().undo));
+
+    undo.undo();
+    EXPECT_EQ(archiveTestEntries(folder.root()), QStringList{"pair.tar.gz"});
+    undo.redo();
+    EXPECT_EQ(archiveTestEntries(folder.root()), (QStringList{"pair", "pair.tar.gz"}));
+    EXPECT_EQ(archiveTestContent(folder.path("pair/b.txt")), "b");
+}
+
+TEST_F(ArchivesTest, HostileArchivesWriteNothingOutside)
+{
+    TempTree outside(QStringLiteral("target/"));
+    TempTree source(QStringLiteral("f.txt = evil\nlinks/ \nfill/lnk/pwned = pw"));
+    ASSERT_TRUE(QFile::link(outside.path("target"), source.path("links/lnk")));
+    TempTree folder(QStringLiteral("mine.txt = mine"));
+    // Members "../f.txt" and an absolute path, written only with -P; a link
+    // to a folder outside followed by a member below it; a file that is no archive.
+    makeArchive(folder.path("dotdot.tar"), source.root(), {"f.txt"}, {"-P", "-s", ",^,../,"});
+    makeArchive(folder.path("absolute.tar"), source.root(), {"f.txt"}, {"-P", "-s", ",^," + outside.path("target") + "/,"});
+    makeArchive(folder.path("link.tar"), source.path("links"), {"lnk", "@" + [&] {
+                    const QString inner = source.path("inner.tar");
+                    makeArchive(inner, source.path("fill"), {"lnk/pwned"});
+                    return inner;
+                }()});
+    // A hard link whose target climbs into the archive's folder.
+    ASSERT_EQ(::link(Paths::encoded(source.path("f.txt")).constData(), Paths::encoded(source.path("hard.txt")).constData()), 0);
+    makeArchive(folder.path("hardlink.tar"), source.root(), {"f.txt", "hard.txt"}, {"-P", "-s", ",^f.txt$,../mine.txt,"});
+    QFile bad(folder.path("bad.zip"));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("PK\x03\x04 this is not a zip archive");
+    bad.close();
+
+    EXPECT_EQ(extract(folder.path("dotdot.tar")), std::nullopt);
+    EXPECT_EQ(extract(folder.path("link.tar")), std::nullopt);
+    EXPECT_EQ(extract(folder.path("hardlink.tar")), std::nullopt);
+    EXPECT_EQ(extract(folder.path("bad.zip")), std::nullopt);
+    EXPECT_EQ(errors, (QStringList{"Couldn’t extract “dotdot.tar”.", "Couldn’t extract “link.tar”.",
+                                   "Couldn’t extract “hardlink.tar”.", "Couldn’t extract “bad.zip”."}));
+    EXPECT_EQ(archiveTestEntries(folder.root()),
+              (QStringList{"absolute.tar", "bad.zip", "dotdot.tar", "hardlink.tar", "link.tar", "mine.txt"}));
+    EXPECT_EQ(archiveTestContent(folder.path("mine.txt")), "mine");
+    struct stat mine {};
+    ASSERT_EQ(::lstat(Paths::encoded(folder.path("mine.txt")).constData(), &mine), 0);
+    EXPECT_EQ(mine.st_nlink, 1u);
+    EXPECT_FALSE(QFileInfo::exists(folder.path("../f.txt")));
+
+    // The absolute member lands inside the result, never at its own path.
+    const auto result = extract(folder.path("absolute.tar"));
+    ASSERT_TRUE(result.has_value());
+    EXPECT_TRUE(Paths::isWithin(*result, folder.root()));
+    EXPECT_TRUE(archiveTestEntries(outside.path("target")).isEmpty());
+    EXPECT_TRUE(Toasts::shared().items().size() == 1);
+}
+
+TEST_F(ArchivesTest, ACancelledExtractionLeavesOnlyWhatWasThere)
+{
+    TempTree source(QStringLiteral("big.bin size=209715200\nsmall.txt = s"));
+    TempTree folder(QStringLiteral("mine.txt = mine"));
+    makeArchive(folder.path("big.tar.gz"), source.root(), {"big.bin", "small.txt"});
+
+    for (const bool partWay : {false, true}) {
+        SCOPED_TRACE(partWay);
+        titles.clear();
+        cancelAt = partWay ? folder.root() : QString();
+        EXPECT_EQ(extract(folder.path("big.tar.gz")), std::nullopt);
+        EXPECT_EQ(archiveTestEntries(folder.root()), (QStringList{"big.tar.gz", "mine.txt"}));
+        EXPECT_TRUE(errors.isEmpty());
+        EXPECT_TRUE(Toasts::shared().items().isEmpty());
+        EXPECT_FALSE(undo.canUndo());
+    }
+}
+
+TEST_F(ArchivesTest, NamesBeyondAsciiWhateverTheSessionsLocale)
+{
+    TempTree source(QStringLiteral("été.txt = summer\nü/ö.txt = o"));
+    TempTree folder;
+    makeArchive(folder.path("u.zip"), source.root(), {"été.txt"});
+    makeArchive(folder.path("u.7z"), source.root(), {"été.txt", "ü"});
+    const QByteArray saved = qgetenv("LC_ALL");
+    qputenv("LC_ALL", "C");
+
+    EXPECT_EQ(extract(folder.path("u.zip")), folder.path("été.txt"));
+    EXPECT_EQ(extract(folder.path("u.7z")), folder.path("u"));
+    EXPECT_EQ(archiveTestContent(folder.path("u/ü/ö.txt")), "o");
+    TempTree peek;
+    const auto member = QCoro::waitFor(ArchiveMember::extract("ü/ö.txt", folder.path("u.7z"), peek.path("m")));
+    EXPECT_TRUE(member.has_value());
+    EXPECT_EQ(compress({folder.path("u")}), folder.path("u 2.zip"));
+
+    qputenv("LC_ALL", saved);
+    EXPECT_EQ(archiveListing(folder.path("u 2.zip")), (QStringList{"u/", "u/été.txt", "u/ü/", "u/ü/ö.txt"}));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// --- Compressing -----------------------------------------------------------
+
+TEST_F(ArchivesTest, CompressingNamesTheArchiveAfterWhatItHolds)
+{
+    TempTree folder(QStringLiteral("photo.jpg = jpg\n"
+                                   "Photos/a.jpg = a\nPhotos/.DS_Store = d\nPhotos/sub/.DS_Store = d\nPhotos/sub/b.jpg = b\n"
+                                   "Photos/link -> a.jpg\n"
+                                   "-m = dash\nnotes.txt = n"));
+    EXPECT_EQ(compress({folder.path("photo.jpg")}), folder.path("photo.jpg.zip"));
+    EXPECT_EQ(compress({folder.path("photo.jpg")}), folder.path("photo.jpg 2.zip"));
+    EXPECT_EQ(archiveListing(folder.path("photo.jpg 2.zip")), QStringList{"photo.jpg"});
+
+    EXPECT_EQ(compress({folder.path("Photos")}), folder.path("Photos.zip"));
+    EXPECT_EQ(archiveListing(folder.path("Photos.zip")),
+              (QStringList{"Photos/", "Photos/a.jpg", "Photos/link", "Photos/sub/", "Photos/sub/b.jpg"}));
+    // The link is stored as a link.
+    TempTree unpacked;
+    ASSERT_EQ(runArchiveTool("/usr/bin/bsdtar", {"-x", "-f", folder.path("Photos.zip")}, unpacked.root()), 0);
+    EXPECT_TRUE(QFileInfo(unpacked.path("Photos/link")).isSymLink());
+
+    EXPECT_EQ(compress({folder.path("-m")}), folder.path("-m.zip"));
+    EXPECT_EQ(archiveListing(folder.path("-m.zip")), QStringList{"-m"});
+
+    const QList<QString> three{folder.path("photo.jpg"), folder.path("-m"), folder.path("notes.txt")};
+    EXPECT_EQ(compress(three), folder.path("Archive.zip"));
+    EXPECT_EQ(compress(three), folder.path("Archive 2.zip"));
+    EXPECT_EQ(archiveListing(folder.path("Archive 2.zip")), (QStringList{"-m", "notes.txt", "photo.jpg"}));
+
+    EXPECT_EQ(titles, (QStringList{"Compressing “photo.jpg”", "Compressing “Photos”", "Compressing “-m”",
+                                   "Compressing 3 items"}));
+    EXPECT_EQ(toastMessages().last(), QStringLiteral("Created “Archive 2.zip”"));
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_FALSE(archiveTestEntries(folder.root()).join(u'|').contains(QStringLiteral(".tollin-")));
+}
+
+TEST_F(ArchivesTest, ItemsFromSeveralFoldersKeepTheirPathsFromTheCommonFolder)
+{
+    TempTree folder(QStringLiteral("a/x.txt = x\nb/deep/y.txt = y\nb/x.txt = other"));
+    const auto archive = compress({folder.path("a/x.txt"), folder.path("b/deep/y.txt")});
+    EXPECT_EQ(archive, folder.path("a/Archive.zip"));
+    EXPECT_EQ(archiveListing(folder.path("a/Archive.zip")), (QStringList{"a/x.txt", "b/deep/y.txt"}));
+}
+
+TEST_F(ArchivesTest, AFailedOrCancelledCompressionRemovesOnlyWhatItMade)
+{
+    TempTree folder(QStringLiteral("keep.txt = k\nArchive.zip = not a zip\nbig.bin size=209715200\nsmall.txt = s"));
+    const QStringList before = archiveTestEntries(folder.root());
+
+    EXPECT_EQ(compress({folder.path("gone.txt")}), std::nullopt);
+    EXPECT_EQ(errors, QStringList{"Couldn’t compress “gone.txt”."});
+    EXPECT_EQ(archiveTestEntries(folder.root()), before);
+
+    errors.clear();
+    for (const bool partWay : {false, true}) {
+        SCOPED_TRACE(partWay);
+        titles.clear();
+        cancelAt = partWay ? folder.root() : QString();
+        EXPECT_EQ(compress({folder.path("big.bin"), folder.path("small.txt")}), std::nullopt);
+        EXPECT_EQ(archiveTestEntries(folder.root()), before);
+        EXPECT_EQ(archiveTestContent(folder.path("Archive.zip")), "not a zip");
+    }
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(Toasts::shared().items().isEmpty());
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_EQ(compress({}), std::nullopt);
+}
+
+TEST_F(ArchivesTest, UndoingACompressionTrashesTheArchiveAndKeepsTheItems)
+{
+    TempTree folder(QStringLiteral("a.txt = a"));
+    ASSERT_EQ(compress({folder.path("a.txt")}), folder.path("a.txt.zip"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Compress"));
+    undo.undo();
+    EXPECT_EQ(archiveTestEntries(folder.root()), QStringList{"a.txt"});
+    EXPECT_EQ(archiveTestContent(folder.path("a.txt")), "a");
+}
+
+// --- Taking one member out --------------------------------------------------
+
+TEST_F(ArchivesTest, AMemberIsTakenOutIntoAPrivatePeekFolder)
+{
+    ArchiveMember::clearPeekFolder();
+    TempTree source(QStringLiteral("docs/readme.txt = read me\ndocs/other.txt = o\na[1].txt = bracket\na1.txt = plain\n-m = dash"));
+    TempTree folder;
+    makeArchive(folder.path("a.tar.gz"), source.root(), {"docs", "a[1].txt", "a1.txt", "-m"});
+
+    const QString peek = ArchiveMember::peekFolder();
+    EXPECT_TRUE(peek.startsWith(QString::fromLocal8Bit(qgetenv("XDG_RUNTIME_DIR"))));
+    const auto fresh = [&] { return Paths::appending(peek, QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper()); };
+
+    const QString into = fresh();
+    const auto member = QCoro::waitFor(ArchiveMember::extract("docs/readme.txt", folder.path("a.tar.gz"), into));
+    ASSERT_TRUE(member.has_value()) << member.error().message.toStdString();
+    EXPECT_EQ(*member, into + "/docs/readme.txt");
+    EXPECT_EQ(archiveTestContent(*member), "read me");
+    EXPECT_EQ(archiveTestEntries(into + "/docs"), QStringList{"readme.txt"});
+    struct stat status {};
+    ASSERT_EQ(::lstat(Paths::encoded(peek).constData(), &status), 0);
+    EXPECT_EQ(status.st_mode & 0777, 0700u);
+
+    // Names are literal, never patterns or options.
+    for (const char* name : {"a[1].txt", "-m"}) {
+        const QString target = fresh();
+        const auto taken = QCoro::waitFor(ArchiveMember::extract(name, folder.path("a.tar.gz"), target));
+        ASSERT_TRUE(taken.has_value()) << name;
+        EXPECT_EQ(archiveTestEntries(target), QStringList{name});
+    }
+
+    ArchiveMember::clearPeekFolder();
+    EXPECT_FALSE(QFileInfo::exists(peek));
+    ArchiveMember::clearPeekFolder();
+}
+
+TEST_F(ArchivesTest, AMemberThatCannotBeTakenOutFailsWithToolsWords)
+{
+    TempTree outside(QStringLiteral("target/"));
+    TempTree source(QStringLiteral("a.txt = a\nlinks/\nfill/lnk/pwned = pw"));
+    ASSERT_TRUE(QFile::link(outside.path("target"), source.path("links/lnk")));
+    TempTree folder;
+    makeArchive(folder.path("a.tar"), source.root(), {"a.txt"});
+    makeArchive(folder.path("inner.tar"), source.path("fill"), {"lnk/pwned"});
+    makeArchive(folder.path("link.tar"), source.path("links"), {"lnk", "@" + folder.path("inner.tar")});
+    const QString prefix = QStringLiteral("The file couldn't be taken out of the archive. ");
+
+    TempTree peek;
+    const auto missing = QCoro::waitFor(ArchiveMember::extract("nothing.txt", folder.path("a.tar"), peek.path("1")));
+    ASSERT_FALSE(missing.has_value());
+    EXPECT_TRUE(missing.error().message.startsWith(prefix + "bsdtar: nothing.txt: Not found in archive"))
+        << missing.error().message.toStdString();
+
+    for (const char* refused : {"../a.txt", "/etc/passwd", ""}) {
+        const auto result = QCoro::waitFor(ArchiveMember::extract(refused, folder.path("a.tar"), peek.path("2")));
+        ASSERT_FALSE(result.has_value());
+        EXPECT_TRUE(result.error().message.startsWith(prefix));
+        EXPECT_FALSE(QFileInfo::exists(peek.path("2")));
+    }
+
+    // Never through a link that points out: the member alone lands inside.
+    const auto through = QCoro::waitFor(ArchiveMember::extract("lnk/pwned", folder.path("link.tar"), peek.path("3")));
+    ASSERT_TRUE(through.has_value());
+    EXPECT_EQ(*through, peek.path("3/lnk/pwned"));
+    EXPECT_FALSE(QFileInfo(peek.path("3/lnk")).isSymLink());
+    EXPECT_TRUE(archiveTestEntries(outside.path("target")).isEmpty());
+
+    const auto noArchive = QCoro::waitFor(ArchiveMember::extract("a.txt", folder.path("none.tar"), peek.path("4")));
+    ASSERT_FALSE(noArchive.has_value());
+    EXPECT_TRUE(noArchive.error().message.startsWith(prefix));
+}
+
+} // namespace
