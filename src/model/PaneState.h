@@ -179,6 +179,9 @@ public:
     void enterCursorFolder();
     // Opens the selected files with their applications, then enters the first selected folder.
     void openSelection();
+    // Asks whether to move the broken link `item` (pointing at the missing
+    // `missing`) to the Trash; returns at once. Trashing reloads the pane.
+    void explainBrokenLink(const FileItem& item, const QString& missing);
     // Type-to-select: selects the first item whose name begins with the typed buffer.
     void typeAhead(const QString& text);
 

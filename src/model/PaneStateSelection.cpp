@@ -155,10 +155,11 @@ void PaneState::openSelection()
                 folder = item.destination;
             continue;
         }
-        // A broken link is never handed to an application; explaining its
-        // missing target is a question for the window's dialogs.
-        if (item.brokenTarget)
+        // A broken link is never handed to an application.
+        if (item.brokenTarget) {
+            explainBrokenLink(item, *item.brokenTarget);
             continue;
+        }
         Workspace::shared().open(item.url);
     }
     if (folder)

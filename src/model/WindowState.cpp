@@ -365,7 +365,11 @@ void WindowState::restore(const Session& session)
     for (const Session::Tab& saved : session.tabs)
         tabs.append(std::make_shared<TabState>(saved));
     const qint64 index = std::clamp<qint64>(session.selected, 0, tabs.size() - 1);
+    // The replaced tabs go, and with them their shells.
+    const QList<Tab> replaced = m_tabs;
     changeTabs(tabs, tabs[index]->id(), session.showPreview);
+    for (const Tab& tab : replaced)
+        endTerminals(*tab);
 }
 
 void WindowState::watchSession()

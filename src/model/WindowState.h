@@ -19,6 +19,7 @@
 
 class QEvent;
 class TerminalSession;
+struct NoteTask;
 class UndoManager;
 struct DialogRequest;
 
@@ -175,7 +176,42 @@ public:
     static EarlyAction earlyAction(const QEvent& event);
     bool handleEarlyEvent(const QEvent& event, const QObject* eventWindow);
 
-    // Layout as a saved session, and its replacement by one.
+    // Actions on the active pane's selection and folder. The file work goes
+    // through `FileOperations` with this window's undo manager; the
+    // asynchronous ones remember the pane active at the call and return at once.
+    // The url of every selected item, in displayed order.
+    URLs selectedURLs() const;
+    // The destination of every selected folder (a link to a folder gives the linked folder), in displayed order.
+    URLs selectedFolders() const;
+    // Copies each selected item beside itself and selects the copies.
+    void duplicateSelection();
+    // Trashes the selection now and selects the nearest item left (below first, then above).
+    void trashSelection();
+    // Copies or moves the selection into the folder of the tab's other pane and selects the results there.
+    void transferSelectionToOtherPane(TransferMode mode);
+    // Takes the file clipboard into the active pane's folder: moves what was cut (or everything with `forceMove`).
+    void paste(bool forceMove);
+    // Shows `url` selected in the active pane, going to its parent folder when the pane shows another.
+    void reveal(const QString& url);
+    // Opens every selected folder in a new tab, in order.
+    void openSelectionInNewTabs();
+    // Shows the task's note selected and opens it in the preview's editor at the task's line.
+    void openTask(const NoteTask& task);
+
+    // Creating and renaming in the active pane
+    // "untitled folder" (or the next free name), selected and renaming inline.
+    void newFolder();
+    // An empty "untitled.txt" (or the next free name), selected and renaming inline.
+    void newFile();
+    // An empty "Untitled.md" (or the next free name), selected and open in the preview's editor.
+    void newNote();
+    // One item selected: renames it inline; more: opens the batch-rename panel.
+    void beginRename();
+    // Ends the inline rename in `pane`, renames the item and selects it under its new name.
+    void commitRename(const QString& url, const QString& to, PaneState& pane);
+
+    // Layout as a saved session, and its replacement by one (on new tabs and
+    // panes; the shells of the replaced tabs end; nothing for a session without tabs).
     Session session() const;
     void restore(const Session& session);
 
