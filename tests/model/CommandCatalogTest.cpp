@@ -27,8 +27,21 @@ struct CatalogRow {
 // Every command the catalog holds, in the order of `CommandCatalog::all()`.
 const CatalogRow catalogRows[] = {
     {"newTab", "New Tab", "plus.square.on.square", "Ctrl+T", ""},
+    {"newFolder", "New Folder", "folder.badge.plus", "Ctrl+Shift+N", "create mkdir"},
+    {"newFile", "New File", "doc.badge.plus", "Ctrl+Alt+N", "create touch"},
+    {"newNote", "New Note", "square.and.pencil", "Ctrl+Alt+Shift+N", "markdown create write obsidian"},
     {"reopenTab", "Reopen Closed Tab", "arrow.uturn.backward", "Ctrl+Shift+T", ""},
     {"closeTab", "Close Tab", "xmark", "Ctrl+W", ""},
+    {"getInfo", "Get Info", "info.circle", "Ctrl+I", "properties size details permissions"},
+    {"rename", "Rename", "pencil", "F2", ""},
+    {"duplicate", "Duplicate", "plus.square.on.square", "Ctrl+D", "copy"},
+    {"trash", "Move to Trash", "trash", "Ctrl+Backspace", "delete remove"},
+    {"copyToOther", "Copy to Other Pane", "arrow.right.doc.on.clipboard", "F5", ""},
+    {"moveToOther", "Move to Other Pane", "arrow.right.square", "F6", ""},
+    {"cut", "Cut", "scissors", "Ctrl+X", "move"},
+    {"copy", "Copy", "doc.on.doc", "Ctrl+C", ""},
+    {"paste", "Paste", "doc.on.clipboard", "Ctrl+V", ""},
+    {"moveHere", "Move Item Here", "arrow.down.doc", "Ctrl+Alt+V", ""},
     {"selectAll", "Select All", "checkmark.circle", "Ctrl+A", ""},
     {"selectNone", "Select None", "circle", "Ctrl+Alt+A", "deselect clear"},
     {"invertSelection", "Invert Selection", "circle.lefthalf.filled", "Ctrl+Shift+I", "reverse"},
@@ -36,6 +49,7 @@ const CatalogRow catalogRows[] = {
     {"forward", "Forward", "chevron.right", "Ctrl+]", ""},
     {"up", "Enclosing Folder", "arrow.up", "Ctrl+Up", "parent up"},
     {"open", "Open", "arrow.down.right.square", "Ctrl+Down", ""},
+    {"openInNewTab", "Open in New Tab", "plus.rectangle.on.folder", "Ctrl+Return", ""},
     {"thisMac", "This Mac", "desktopcomputer", "Ctrl+Shift+C",
      "computer drives disks storage space usage capacity free volumes pc"},
     {"recents", "Recents", "clock.arrow.circlepath", "Ctrl+Shift+F", "recent files opened lately"},
@@ -140,7 +154,8 @@ TEST(CommandCatalogTable, HoldsEveryCommandWithItsTitleSymbolShortcutAndKeywords
 TEST(CommandCatalogTable, GroupsKeepTheirMenuOrder)
 {
     EXPECT_EQ(idsOf(CommandCatalog::goItems()),
-              QStringList({"back", "forward", "up", "open", "thisMac", "recents", "screenshots", "trashFolder"}));
+              QStringList({"back", "forward", "up", "open", "openInNewTab", "thisMac", "recents", "screenshots",
+                           "trashFolder"}));
     EXPECT_EQ(idsOf(CommandCatalog::viewItems()),
               QStringList({"filter", "dualPane", "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar",
                            "togglePreview", "expandPreview", "toggleTerminal", "newTerminal", "nextTab",
@@ -289,6 +304,43 @@ TEST_F(CommandCatalogTest, HistoryAndSelectionCommands)
 
     WindowState atRoot(QStringLiteral("/"));
     EXPECT_FALSE(enabled("up", atRoot));
+}
+
+// The commands on the selected items act on the window's selection; Get
+// Info falls back to the pane's folder; transfers to the other pane need a split.
+TEST_F(CommandCatalogTest, FileCommandsActOnTheSelection)
+{
+    ASSERT_TRUE(loaded(pane()));
+    EXPECT_TRUE(enabled("getInfo", *window));
+    run("getInfo", *window);
+    EXPECT_EQ(window->infoFor(), std::optional<WindowState::URLs>(WindowState::URLs{tree.path(QStringLiteral("F"))}));
+    window->setInfoFor(std::nullopt);
+
+    for (const char* id : {"rename", "duplicate", "trash", "cut", "copy", "copyToOther", "openInNewTab"})
+        EXPECT_FALSE(enabled(id, *window)) << id;
+    select(QStringLiteral("F/a.txt"));
+    run("getInfo", *window);
+    EXPECT_EQ(window->infoFor(), std::optional<WindowState::URLs>(WindowState::URLs{tree.path(QStringLiteral("F/a.txt"))}));
+    window->setInfoFor(std::nullopt);
+    for (const char* id : {"rename", "duplicate", "trash", "cut", "copy"})
+        EXPECT_TRUE(enabled(id, *window)) << id;
+    EXPECT_FALSE(enabled("copyToOther", *window)) << "one pane";
+    EXPECT_FALSE(enabled("openInNewTab", *window)) << "no folder selected";
+    select(QStringLiteral("F/Sub"));
+    EXPECT_TRUE(enabled("openInNewTab", *window));
+
+    // Copy puts the selection on the file clipboard, which enables Paste in a folder only.
+    select(QStringLiteral("F/a.txt"));
+    run("copy", *window);
+    EXPECT_TRUE(enabled("paste", *window));
+    EXPECT_TRUE(enabled("moveHere", *window));
+    pane().show(Listing{Listing::Kind::thisMac()});
+    EXPECT_FALSE(enabled("paste", *window));
+    EXPECT_TRUE(enabled("moveHere", *window));
+
+    // While a name is being edited Get Info waits.
+    pane().setRenaming(tree.path(QStringLiteral("F/a.txt")));
+    EXPECT_FALSE(enabled("getInfo", *window));
 }
 
 TEST_F(CommandCatalogTest, PaneGridAndTabCommands)

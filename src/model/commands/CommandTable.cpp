@@ -11,6 +11,7 @@
 #include "records/SortKey.h"
 #include "records/ViewMode.h"
 #include "services/FolderSizes.h"
+#include "services/fileops/Clipboard.h"
 #include "services/git/Git.h"
 
 #include <algorithm>
@@ -105,6 +106,69 @@ QList<AppCommand> tabCommands()
         {.id = u"closeTab"_qs, .title = u"Close Tab"_qs, .symbol = u"xmark"_qs,
          .shortcut = KeyboardShortcut(U'w', commandKey),
          .run = [](WindowState& window) { window.closeTab(); }},
+    };
+}
+
+QList<AppCommand> fileCommands()
+{
+    using CommandCatalog::Tests::inFolder;
+    using CommandCatalog::Tests::noTextEdited;
+    const auto splitAndSelected = [](const WindowState& window) { return somethingSelected(window) && activeTabIsSplit(window); };
+    const auto pasteable = [](const WindowState& window) { return Clipboard::shared().hasFiles() && inFolder(window); };
+    return {
+        {.id = u"newFolder"_qs, .title = u"New Folder"_qs, .symbol = u"folder.badge.plus"_qs,
+         .shortcut = KeyboardShortcut(U'n', shiftCommand), .keywords = u"create mkdir"_qs, .isEnabled = inFolder,
+         .run = [](WindowState& window) { window.newFolder(); }},
+        {.id = u"newFile"_qs, .title = u"New File"_qs, .symbol = u"doc.badge.plus"_qs,
+         .shortcut = KeyboardShortcut(U'n', optionCommand), .keywords = u"create touch"_qs, .isEnabled = inFolder,
+         .run = [](WindowState& window) { window.newFile(); }},
+        {.id = u"newNote"_qs, .title = u"New Note"_qs, .symbol = u"square.and.pencil"_qs,
+         .shortcut = KeyboardShortcut(U'n', EventModifier::option | EventModifier::shift | EventModifier::command),
+         .keywords = u"markdown create write obsidian"_qs, .isEnabled = inFolder,
+         .run = [](WindowState& window) { window.newNote(); }},
+        // The selected items, else the active pane's folder.
+        {.id = u"getInfo"_qs, .title = u"Get Info"_qs, .symbol = u"info.circle"_qs,
+         .shortcut = KeyboardShortcut(U'i', commandKey), .keywords = u"properties size details permissions"_qs,
+         .isEnabled = noTextEdited,
+         .run = [](WindowState& window) {
+             WindowState::URLs targets = window.selectedURLs();
+             if (targets.isEmpty())
+                 targets = {activePaneOf(window).url()};
+             window.setInfoFor(targets);
+         }},
+        {.id = u"rename"_qs, .title = u"Rename"_qs, .symbol = u"pencil"_qs,
+         .shortcut = KeyboardShortcut(KeyEquivalent::f2), .isEnabled = somethingSelected,
+         .run = [](WindowState& window) { window.beginRename(); }},
+        {.id = u"duplicate"_qs, .title = u"Duplicate"_qs, .symbol = u"plus.square.on.square"_qs,
+         .shortcut = KeyboardShortcut(U'd', commandKey), .keywords = u"copy"_qs, .isEnabled = somethingSelected,
+         .run = [](WindowState& window) { window.duplicateSelection(); }},
+        {.id = u"trash"_qs, .title = u"Move to Trash"_qs, .symbol = u"trash"_qs,
+         .shortcut = KeyboardShortcut(KeyEquivalent::deleteKey, commandKey), .keywords = u"delete remove"_qs,
+         .isEnabled = somethingSelected,
+         .run = [](WindowState& window) { window.trashSelection(); }},
+        {.id = u"copyToOther"_qs, .title = u"Copy to Other Pane"_qs, .symbol = u"arrow.right.doc.on.clipboard"_qs,
+         .shortcut = KeyboardShortcut(KeyEquivalent::f5), .isEnabled = splitAndSelected,
+         .run = [](WindowState& window) { window.transferSelectionToOtherPane(TransferMode::copy); }},
+        {.id = u"moveToOther"_qs, .title = u"Move to Other Pane"_qs, .symbol = u"arrow.right.square"_qs,
+         .shortcut = KeyboardShortcut(KeyEquivalent::f6), .isEnabled = splitAndSelected,
+         .run = [](WindowState& window) { window.transferSelectionToOtherPane(TransferMode::move); }},
+        {.id = u"cut"_qs, .title = u"Cut"_qs, .symbol = u"scissors"_qs, .shortcut = KeyboardShortcut(U'x', commandKey),
+         .keywords = u"move"_qs, .isEnabled = somethingSelected,
+         .run = [](WindowState& window) { Clipboard::shared().cut(window.selectedURLs()); }},
+        {.id = u"copy"_qs, .title = u"Copy"_qs, .symbol = u"doc.on.doc"_qs, .shortcut = KeyboardShortcut(U'c', commandKey),
+         .isEnabled = somethingSelected,
+         .run = [](WindowState& window) { Clipboard::shared().copy(window.selectedURLs()); }},
+        {.id = u"paste"_qs, .title = u"Paste"_qs, .symbol = u"doc.on.clipboard"_qs,
+         .shortcut = KeyboardShortcut(U'v', commandKey), .isEnabled = pasteable,
+         .run = [](WindowState& window) { window.paste(false); }},
+        {.id = u"moveHere"_qs, .title = u"Move Item Here"_qs, .symbol = u"arrow.down.doc"_qs,
+         .shortcut = KeyboardShortcut(U'v', optionCommand),
+         .isEnabled = [](const WindowState&) { return Clipboard::shared().hasFiles(); },
+         .run = [](WindowState& window) { window.paste(true); }},
+        {.id = u"openInNewTab"_qs, .title = u"Open in New Tab"_qs, .symbol = u"plus.rectangle.on.folder"_qs,
+         .shortcut = KeyboardShortcut(KeyEquivalent::returnKey, commandKey),
+         .isEnabled = [](const WindowState& window) { return !window.selectedFolders().isEmpty() && !CommandCatalog::isRenaming(window); },
+         .run = [](WindowState& window) { window.openSelectionInNewTabs(); }},
     };
 }
 
@@ -287,7 +351,7 @@ QList<AppCommand> sortCommands()
 
 QList<QList<AppCommand>> tables()
 {
-    return {tabCommands(), selectionAndNavigationCommands(), paneAndViewCommands(), viewModeCommands(),
+    return {tabCommands(), fileCommands(), selectionAndNavigationCommands(), paneAndViewCommands(), viewModeCommands(),
             sortCommands()};
 }
 

@@ -11,6 +11,8 @@ namespace CommandTable {
 
 // Tabs and new items.
 QList<AppCommand> tabCommands();
+// New items, the commands on the selected items and the file clipboard.
+QList<AppCommand> fileCommands();
 // Selection, history, places and the filter.
 QList<AppCommand> selectionAndNavigationCommands();
 // The pane grid, tabs, side panels and the display of the active pane.
