@@ -20,6 +20,9 @@
 #include <optional>
 
 class UndoManager;
+namespace FolderDiff {
+struct SyncPlan;
+}
 namespace OpenFiles {
 struct File;
 }
@@ -133,6 +136,15 @@ public:
     // "Tidy Up". Stops at the first failure (reported); the moves before it
     // stay. Returns the destinations of the moves done, in plan order.
     QList<QString> tidy(const QList<Move>& moves, UndoManager* undo);
+    // Carries out a sync plan of the folder comparison: moves `replaced`, then
+    // `removed`, to the Trash (logging each as it goes; the first failure is
+    // reported and ends the sync with 0), then copies as one cancellable job
+    // "Syncing n items", creating missing parent folders. Registers one undo
+    // step "Sync" (copies to the Trash, trashed items back; its redo takes
+    // them to the Trash again and brings the copies back out of it) and shows
+    // "Synced n items". Returns the copies made plus the items removed.
+    QCoro::Task<int> sync(FolderDiff::SyncPlan plan, UndoManager* undo);
+
     // Copies each item beside itself under its free " copy" name as one job,
     // then posts "Duplicated …". Returns the copies made.
     QCoro::Task<QList<QString>> duplicate(QList<QString> urls, UndoManager* undo);
@@ -302,6 +314,20 @@ private:
     // (last first) before the failure is reported; only moves that cannot be
     // taken back count as done. Its undo and redo work the same way.
     QList<QString> performAllOrNothing(const QList<Move>& moves, const QString& actionName, UndoManager* undo);
+
+    // The copy step of a sync (a worker thread): the copies made, in order,
+    // and the error that stopped it.
+    struct SyncOutcome {
+        QList<QString> created;
+        std::optional<Error> error;
+    };
+    static SyncOutcome runSyncCopies(const QList<Move>& copies, CopyProgress& progress);
+    // The undo of a sync: the copies (`created`) go to the Trash, the items it
+    // trashed (`trashed`: from the Trash to their places) come back; registers
+    // the redo, which reverses both.
+    void registerSyncUndo(UndoManager* undo, const QList<QString>& created, const QList<Move>& trashed);
+    void undoSync(const QList<QString>& created, const QList<Move>& trashed, UndoManager* undo);
+    void redoSync(const QList<QString>& restored, const QList<Move>& trashedCopies, UndoManager* undo);
 
     // Takes a tidy back: moves the files back (last first, failures skipped),
     // removes the created folders that hold nothing else, registers the redo.
