@@ -1,0 +1,198 @@
+#include "services/fileops/Shelf.h"
+
+#include "platform/FileSystem.h"
+#include "platform/UndoManager.h"
+#include "services/Toasts.h"
+#include "services/fileops/FileOperations.h"
+
+#include "QtPrinters.h"
+#include "TreeBuilder.h"
+
+#include <QCoroTask>
+#include <QFile>
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The shared Shelf emptied, conflicts answered by `answer`, failures collected.
+class ShelfTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        shelf().setItems({});
+        FileOperations::shared().reportErrors = [this](const QString& text) { errors << text; };
+        FileOperations::shared().resolveConflicts = [this](const QList<FileOperations::Move>&, const QString&) {
+            ++questions;
+            return answer;
+        };
+        clearShelfToasts();
+    }
+    void TearDown() override
+    {
+        FileOperations::shared().reportErrors = {};
+        FileOperations::shared().resolveConflicts = {};
+        shelf().setItems({});
+    }
+
+    static Shelf& shelf() { return Shelf::shared(); }
+    static void clearShelfToasts()
+    {
+        for (const Toasts::Toast& toast : QList<Toasts::Toast>(Toasts::shared().items()))
+            Toasts::shared().dismiss(toast.id);
+    }
+    static QStringList toastMessages()
+    {
+        QStringList messages;
+        for (const Toasts::Toast& toast : Toasts::shared().items())
+            messages << toast.message;
+        return messages;
+    }
+    QList<QString> land(const QString& folder, TransferMode mode)
+    {
+        return QCoro::waitFor(shelf().land(folder, mode, &undo));
+    }
+
+    QStringList errors;
+    int questions = 0;
+    FileOperations::ConflictChoice answer = FileOperations::ConflictChoice::cancel;
+    UndoManager undo;
+};
+
+TEST_F(ShelfTest, AddNormalisesSkipsAndAnnounces)
+{
+    TempTree tree(QStringLiteral("a.txt\nb.txt\nc.txt\nsub/d.txt\n"));
+    const QString a = tree.path(QStringLiteral("a.txt"));
+    const QString b = tree.path(QStringLiteral("b.txt"));
+    const QString c = tree.path(QStringLiteral("c.txt"));
+    const QString d = tree.path(QStringLiteral("sub/d.txt"));
+    QSignalSpy changes(&shelf(), &Shelf::itemsChanged);
+
+    shelf().add({tree.root() + QStringLiteral("/sub/../a.txt")});
+    EXPECT_EQ(shelf().items(), QList<QString>{a});
+    EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Added “a.txt” to the Shelf")});
+    EXPECT_EQ(changes.count(), 1);
+
+    struct Case {
+        const char* label;
+        QList<QString> given;
+        QList<QString> itemsAfter;
+        QString toast; // empty: none
+    };
+    const QList<Case> cases{
+        {"same file through dot segments", {tree.root() + QStringLiteral("/./sub/../a.txt")}, {a}, {}},
+        {"only missing files", {tree.path(QStringLiteral("gone.txt"))}, {a}, {}},
+        {"one new, one already there", {a, b}, {a, b}, QStringLiteral("Added “b.txt” to the Shelf")},
+        {"two new files", {c, d}, {a, b, c, d}, QStringLiteral("Added 2 items to the Shelf")},
+    };
+    for (const Case& test : cases) {
+        clearShelfToasts();
+        const int before = changes.count();
+        shelf().add(test.given);
+        EXPECT_EQ(shelf().items(), test.itemsAfter) << test.label;
+        EXPECT_EQ(toastMessages(), test.toast.isEmpty() ? QStringList{} : QStringList{test.toast}) << test.label;
+        EXPECT_EQ(changes.count(), before + (test.toast.isEmpty() ? 0 : 1)) << test.label;
+    }
+}
+
+TEST_F(ShelfTest, AddThreeFilesUsesTheCount)
+{
+    TempTree tree(QStringLiteral("a\nb\nc\n"));
+    shelf().add({tree.path(QStringLiteral("a")), tree.path(QStringLiteral("b")), tree.path(QStringLiteral("c"))});
+    EXPECT_EQ(shelf().items().size(), 3);
+    EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Added 3 items to the Shelf")});
+}
+
+TEST_F(ShelfTest, RemoveAndAssignNotifyAsDocumented)
+{
+    TempTree tree(QStringLiteral("a\nb\n"));
+    const QString a = tree.path(QStringLiteral("a"));
+    const QString b = tree.path(QStringLiteral("b"));
+    shelf().add({a, b});
+    QSignalSpy changes(&shelf(), &Shelf::itemsChanged);
+
+    shelf().remove(tree.path(QStringLiteral("other")));
+    EXPECT_EQ(shelf().items(), (QList<QString>{a, b}));
+    EXPECT_EQ(changes.count(), 1);
+    shelf().setItems({a, b});
+    EXPECT_EQ(changes.count(), 1);
+    shelf().remove(a);
+    EXPECT_EQ(shelf().items(), QList<QString>{b});
+    shelf().setItems({});
+    EXPECT_TRUE(shelf().items().isEmpty());
+    EXPECT_EQ(changes.count(), 3);
+}
+
+TEST_F(ShelfTest, LandingVanishedItemsEmptiesTheShelfQuietly)
+{
+    TempTree tree(QStringLiteral("a\ndest/\n"));
+    shelf().add({tree.path(QStringLiteral("a"))});
+    clearShelfToasts();
+    QFile::remove(tree.path(QStringLiteral("a")));
+    EXPECT_TRUE(land(tree.path(QStringLiteral("dest")), TransferMode::move).isEmpty());
+    EXPECT_TRUE(shelf().items().isEmpty());
+    EXPECT_TRUE(toastMessages().isEmpty());
+    EXPECT_EQ(questions, 0);
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ShelfTest, LandingIntoTheItemsOwnFolder)
+{
+    TempTree tree(QStringLiteral("f/a.txt = a\nf/b.txt = b\n"));
+    const QList<QString> items{tree.path(QStringLiteral("f/a.txt")), tree.path(QStringLiteral("f/b.txt"))};
+    shelf().add(items);
+
+    // Moving into their own folder places nothing.
+    EXPECT_TRUE(land(tree.path(QStringLiteral("f")), TransferMode::move).isEmpty());
+    EXPECT_EQ(shelf().items(), items);
+
+    // Copying there makes " copy" duplicates; the items keep their places on the Shelf.
+    const QList<QString> placed = land(tree.path(QStringLiteral("f")), TransferMode::copy);
+    EXPECT_EQ(placed, (QList<QString>{tree.path(QStringLiteral("f/a copy.txt")), tree.path(QStringLiteral("f/b copy.txt"))}));
+    EXPECT_EQ(shelf().items(), items);
+}
+
+TEST_F(ShelfTest, ConflictAnswersDecideWhatLeavesTheShelf)
+{
+    TempTree tree(QStringLiteral("src/taken.txt = new\nsrc/free.txt = f\ndest/taken.txt = old\n"));
+    const QString taken = tree.path(QStringLiteral("src/taken.txt"));
+    const QString free = tree.path(QStringLiteral("src/free.txt"));
+    const QString dest = tree.path(QStringLiteral("dest"));
+    shelf().add({taken, free});
+
+    answer = FileOperations::ConflictChoice::cancel;
+    EXPECT_TRUE(land(dest, TransferMode::move).isEmpty());
+    EXPECT_EQ(shelf().items(), (QList<QString>{taken, free}));
+    EXPECT_TRUE(FileSystem::exists(free));
+
+    answer = FileOperations::ConflictChoice::skip;
+    EXPECT_EQ(land(dest, TransferMode::move), QList<QString>{tree.path(QStringLiteral("dest/free.txt"))});
+    EXPECT_EQ(shelf().items(), QList<QString>{taken});
+
+    // A landing under another free name leaves the item on the Shelf.
+    answer = FileOperations::ConflictChoice::keepBoth;
+    const QList<QString> kept = land(dest, TransferMode::copy);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_NE(kept.first(), tree.path(QStringLiteral("dest/taken.txt")));
+    EXPECT_EQ(shelf().items(), QList<QString>{taken});
+}
+
+TEST_F(ShelfTest, NamesakesLeaveTogetherAndUndoLeavesTheShelfAlone)
+{
+    TempTree tree(QStringLiteral("one/x.txt = 1\ntwo/x.txt = 2\nthree/y.txt = y\ndest/\n"));
+    const QString y = tree.path(QStringLiteral("three/y.txt"));
+    shelf().add({y, tree.path(QStringLiteral("one/x.txt")), tree.path(QStringLiteral("two/x.txt"))});
+    answer = FileOperations::ConflictChoice::skip;
+
+    const QList<QString> placed = land(tree.path(QStringLiteral("dest")), TransferMode::copy);
+    EXPECT_TRUE(placed.contains(tree.path(QStringLiteral("dest/x.txt"))));
+    EXPECT_TRUE(placed.contains(tree.path(QStringLiteral("dest/y.txt"))));
+    EXPECT_TRUE(shelf().items().isEmpty());
+
+    ASSERT_TRUE(undo.canUndo());
+    undo.undo();
+    EXPECT_FALSE(FileSystem::exists(tree.path(QStringLiteral("dest/y.txt"))));
+    EXPECT_TRUE(shelf().items().isEmpty());
+}
+
+} // namespace
