@@ -188,4 +188,25 @@ Error moveError(int code, const QString& from, const QString& to)
     return Error::fromErrno(code, message);
 }
 
+// Makes the folder and any missing folder above it; a folder already there is fine.
+std::expected<void, Error> makeFolders(const QString& path)
+{
+    struct stat info {};
+    if (::stat(Paths::encoded(path).constData(), &info) == 0) {
+        if (S_ISDIR(info.st_mode))
+            return {};
+        return std::unexpected(posixError(ENOTDIR));
+    }
+    if (errno != ENOENT)
+        return std::unexpected(posixError(errno));
+    const QString parent = Paths::parent(path);
+    if (parent != path) {
+        if (auto made = makeFolders(parent); !made)
+            return made;
+    }
+    if (::mkdir(Paths::encoded(path).constData(), 0777) != 0 && errno != EEXIST)
+        return std::unexpected(posixError(errno));
+    return {};
+}
+
 } // namespace FileSystem

@@ -49,6 +49,9 @@ std::expected<void, Error> rename(const QString& from, const QString& to);
 // Removes the item and, for a folder, everything below it. Stops at the
 // first failure and returns it; what was removed before stays removed.
 std::expected<void, Error> removeItem(const QString& path);
+// Makes the folder and any missing folder above it (mode 0777 less the umask);
+// a folder already there is fine, anything else in the way is ENOTDIR.
+std::expected<void, Error> makeFolders(const QString& path);
 
 // The system's text for an errno ("No space left on device").
 QString errorText(int code);

@@ -16,7 +16,6 @@
 #include <QtConcurrentRun>
 
 #include <cerrno>
-#include <sys/stat.h>
 
 namespace {
 
@@ -25,27 +24,6 @@ const QString syncActionName = QStringLiteral("Sync");
 QString syncItemCount(qsizetype count)
 {
     return count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items");
-}
-
-// Makes the folder and any missing folder above it; a folder already there is fine.
-std::expected<void, Error> makeSyncFolders(const QString& path)
-{
-    struct stat info {};
-    if (::stat(Paths::encoded(path).constData(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return {};
-        return std::unexpected(FileSystem::posixError(ENOTDIR));
-    }
-    if (errno != ENOENT)
-        return std::unexpected(FileSystem::posixError(errno));
-    const QString parent = Paths::parent(path);
-    if (parent != path) {
-        if (auto made = makeSyncFolders(parent); !made)
-            return made;
-    }
-    if (::mkdir(Paths::encoded(path).constData(), 0777) != 0 && errno != EEXIST)
-        return std::unexpected(FileSystem::posixError(errno));
-    return {};
 }
 
 } // namespace
@@ -111,7 +89,7 @@ FileOperations::SyncOutcome FileOperations::runSyncCopies(const QList<Move>& cop
         if (progress.isCancelled())
             break;
         const Move& copy = copies[i];
-        if (auto made = makeSyncFolders(Paths::parent(copy.to)); !made) {
+        if (auto made = FileSystem::makeFolders(Paths::parent(copy.to)); !made) {
             outcome.error = made.error();
             break;
         }

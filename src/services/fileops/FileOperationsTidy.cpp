@@ -11,32 +11,10 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <sys/stat.h>
 
 namespace {
 
 const QString tidyActionName = QStringLiteral("Tidy Up");
-
-// Makes the folder and any missing folder above it; a folder already there is fine.
-std::expected<void, Error> makeTidyFolders(const QString& path)
-{
-    struct stat info {};
-    if (::stat(Paths::encoded(path).constData(), &info) == 0) {
-        if (S_ISDIR(info.st_mode))
-            return {};
-        return std::unexpected(FileSystem::posixError(ENOTDIR));
-    }
-    if (errno != ENOENT)
-        return std::unexpected(FileSystem::posixError(errno));
-    const QString parent = Paths::parent(path);
-    if (parent != path) {
-        if (auto made = makeTidyFolders(parent); !made)
-            return made;
-    }
-    if (::mkdir(Paths::encoded(path).constData(), 0777) != 0 && errno != EEXIST)
-        return std::unexpected(FileSystem::posixError(errno));
-    return {};
-}
 
 // Whether the folder holds nothing but ".DS_Store" files (or nothing at all);
 // false when it cannot be read.
@@ -68,7 +46,7 @@ QList<QString> FileOperations::tidy(const QList<Move>& moves, UndoManager* undo)
 
     QList<Move> done;
     for (const Move& move : moves) {
-        auto moved = makeTidyFolders(Paths::parent(Paths::normalized(move.to)));
+        auto moved = FileSystem::makeFolders(Paths::parent(Paths::normalized(move.to)));
         if (moved)
             moved = moveItem(move);
         if (!moved) {
