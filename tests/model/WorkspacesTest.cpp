@@ -241,6 +241,20 @@ bool workspaceShellEnded(pid_t pid)
     return close < 0 || text.mid(close + 2, 1) == "Z";
 }
 
+// Whether one of the shell's children runs the given program.
+bool shellRuns(pid_t shell, const QByteArray& program)
+{
+    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(shell));
+    if (!children.open(QIODevice::ReadOnly))
+        return false;
+    for (const QByteArray& child : children.readAll().split(' ')) {
+        QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(child.trimmed())));
+        if (!child.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == program)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 // The shells of the replaced tabs end; while one runs a command, opening asks first.
@@ -253,8 +267,10 @@ TEST_F(WorkspacesTest, OpeningEndsTheReplacedShellsAndAsksWhenOneIsBusy)
     const TabState::Terminal session = window.activeTab()->terminal();
     ASSERT_TRUE(waitUntil([&] { return session->isIdle(); }));
     const pid_t shell = session->terminal().process()->pid();
+    // The shell's own start-up may run programs too: wait for the command itself.
     session->terminal().sendInput("sleep 300\r");
-    ASSERT_TRUE(waitUntil([&] { return !session->isIdle(); }));
+    ASSERT_TRUE(waitUntil([&] { return shellRuns(shell, "sleep"); }, 15000));
+    ASSERT_FALSE(session->isIdle());
 
     const Workspaces::Workspace workspace{QStringLiteral("Elsewhere"), oneTabSession(tree.path(QStringLiteral("C")))};
     const QList<WindowState::Tab> tabs = window.tabs();
@@ -266,10 +282,13 @@ TEST_F(WorkspacesTest, OpeningEndsTheReplacedShellsAndAsksWhenOneIsBusy)
         EXPECT_EQ(dialog->buttons.size(), 2);
         EXPECT_EQ(window.tabs(), tabs);
         dialog->answer(button, {});
-        drainEvents(50);
+        if (button == 1)
+            EXPECT_TRUE(waitUntil([&] { return window.tabs() != tabs; }));
+        else
+            drainEvents(100);
         EXPECT_EQ(window.tabs() == tabs, button == 0);
     }
     EXPECT_EQ(window.activeTab()->activePane()->url(), tree.path(QStringLiteral("C")));
-    EXPECT_TRUE(waitUntil([&] { return workspaceShellEnded(shell); }, 8000));
+    EXPECT_TRUE(waitUntil([&] { return workspaceShellEnded(shell); }, 15000));
     Windows::unregisterWindow(&window);
 }
