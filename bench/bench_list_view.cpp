@@ -3,10 +3,13 @@
 // QListView of the same names scrolled the same way.
 //
 // Every frame is timed: showing the pane (building the list and its first
-// paint), then each page step with its repaint of the whole list. Figures to
-// compare: `longest_frame_ms` (target: no frame above 16 ms) and
-// `mean_frame_ms`, next to the same counters of BM_QListView. With
-// TOLLIN_BENCH_DIR, that folder is shown instead of the generated one.
+// paint, `show_ms`), then each page step with its repaint of the whole list.
+// Figures to compare: `longest_frame_ms` and `frames_over_16ms` of the page
+// frames (target: no frame above 16 ms) and `mean_frame_ms`, next to the
+// same counters of BM_QListView; `*_cpu` counters take the main thread's
+// processor time instead of wall time. With TOLLIN_BENCH_FRAMES set, frames
+// above 8 ms of processor time are listed. With TOLLIN_BENCH_DIR, that
+// folder is shown instead of the generated one.
 #include "BenchSupport.h"
 
 #include "model/PaneState.h"
@@ -25,7 +28,10 @@
 #include <QStringListModel>
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <ctime>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -49,23 +55,57 @@ QString listFolder()
     });
 }
 
+// The main thread's processor time, in milliseconds: on a busy machine a
+// frame's wall time also holds the time other processes had the processor.
+double threadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+// A frame's wall and processor time.
+struct FrameClock {
+    QElapsedTimer wall;
+    double cpuStart = threadMilliseconds();
+    FrameClock() { wall.start(); }
+    double ms() const { return double(wall.nsecsElapsed()) / 1e6; }
+    double cpuMs() const { return threadMilliseconds() - cpuStart; }
+};
+
+// The first frame (showing the pane) and the page frames after it.
 struct FrameTimes {
+    double show = 0;
     double longest = 0;
+    double longestCPU = 0;
     double total = 0;
     int frames = 0;
+    int slow = 0;
+    int slowCPU = 0;
 
-    void add(const QElapsedTimer& timer)
+    void shown(const FrameClock& clock) { show = std::max(show, clock.ms()); }
+    void add(const FrameClock& clock)
     {
-        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        const double ms = clock.ms();
+        const double cpu = clock.cpuMs();
         longest = std::max(longest, ms);
+        longestCPU = std::max(longestCPU, cpu);
         total += ms;
         ++frames;
+        slow += ms > 16 ? 1 : 0;
+        slowCPU += cpu > 16 ? 1 : 0;
+        if (qEnvironmentVariableIsSet("TOLLIN_BENCH_FRAMES") && cpu > 8)
+            fprintf(stderr, "frame %d: %.1f ms, %.1f ms processor\n", frames, ms, cpu);
     }
     void report(benchmark::State& state) const
     {
+        state.counters["show_ms"] = show;
         state.counters["frames"] = frames;
         state.counters["longest_frame_ms"] = longest;
         state.counters["mean_frame_ms"] = frames > 0 ? total / frames : 0;
+        state.counters["frames_over_16ms"] = slow;
+        state.counters["longest_frame_cpu_ms"] = longestCPU;
+        state.counters["frames_over_16ms_cpu"] = slowCPU;
     }
 };
 
@@ -76,8 +116,7 @@ void pageThrough(QAbstractScrollArea& area, QWidget& view, FrameTimes& times)
     bar->setValue(0);
     QCoreApplication::processEvents();
     while (bar->value() < bar->maximum()) {
-        QElapsedTimer frame;
-        frame.start();
+        const FrameClock frame;
         bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
         view.repaint();
         times.add(frame);
@@ -95,13 +134,12 @@ void BM_ListView(benchmark::State& state)
     WindowFocus focus;
     FrameTimes times;
     for (auto _ : state) {
-        QElapsedTimer first;
-        first.start();
+        const FrameClock first;
         FileList list(window, window.activeTab()->activePane(), focus);
         list.resize(viewWidth, viewHeight);
         list.show();
         list.repaint();
-        times.add(first);
+        times.shown(first);
         pageThrough(*list.listLayout()->list(), list, times);
     }
     times.report(state);
@@ -122,8 +160,7 @@ void BM_QListView(benchmark::State& state)
         names.append(item.name);
     FrameTimes times;
     for (auto _ : state) {
-        QElapsedTimer first;
-        first.start();
+        const FrameClock first;
         QStringListModel model(names);
         QListView view;
         view.setUniformItemSizes(true);
@@ -131,7 +168,7 @@ void BM_QListView(benchmark::State& state)
         view.resize(viewWidth, viewHeight);
         view.show();
         view.repaint();
-        times.add(first);
+        times.shown(first);
         pageThrough(view, view, times);
     }
     times.report(state);

@@ -58,23 +58,42 @@ FileRow::FileRow(QWidget* parent)
 
     FolderSizes& sizes = FolderSizes::shared();
     connect(&sizes, &FolderSizes::sizesChanged, this, [this] {
-        if (m_hasCell && showsFolderSize(m_cell.item))
+        if (m_hasCell && showsFolderSize(m_cell.item)) {
+            updateSizeText();
             update(m_sizeRect);
+        }
     });
     connect(&sizes, &FolderSizes::isEnabledChanged, this, [this] {
         askForFolderSize(false);
+        updateSizeText();
         update();
     });
     connect(&Git::shared(), &Git::reposChanged, this, [this] {
         if (m_hasCell) {
+            m_ignored = ignoredOpacity();
             applyOpacity();
             update();
         }
     });
     ControlStyle::followTheme(this, [this] {
+        applyTheme();
         placeContent();
         update();
     });
+    applyTheme();
+}
+
+void FileRow::applyTheme()
+{
+    m_nameFont = rowNameFont();
+    m_secondaryFont = rowSecondaryFont();
+    m_radius = ControlStyle::themeRadius();
+}
+
+void FileRow::updateSizeText()
+{
+    m_size = sizeText();
+    m_sizeTertiary = sizeIsTertiary();
 }
 
 FileRow::~FileRow()
@@ -113,7 +132,9 @@ void FileRow::setCell(const FileList::ListRowCell& cell)
         m_tags->setUrl(cell.item.url);
         m_cloud->setState(cell.item.cloud);
         m_git->setItem(cell.item);
+        m_ignored = ignoredOpacity();
         askForFolderSize(true);
+        updateSizeText();
     }
     // Seam: while renaming, the inline rename field (RenameField, reporting
     // to `browser->rename(item)`) stands in place of the name and badges.
@@ -199,7 +220,7 @@ void FileRow::applyOpacity()
         setGraphicsEffect(nullptr);
         m_rowEffect = nullptr;
     }
-    const qreal icon = ignoredOpacity();
+    const qreal icon = m_ignored;
     if (icon < 1.0) {
         if (!m_iconEffect) {
             m_iconEffect = new QGraphicsOpacityEffect(m_icon);
@@ -255,10 +276,11 @@ void FileRow::placeContent()
         if (size.width() > 0)
             badges += spacing + size.width();
     }
-    const QFontMetrics nameMetrics(rowNameFont());
+    const QFontMetrics nameMetrics(m_nameFont);
     const int natural = nameMetrics.horizontalAdvance(m_name) + 1;
     const int nameWidth = std::max(0, std::min(natural, end - x - badges));
     m_nameRect = QRect(x, 0, nameWidth, h);
+    m_shownName = nameWidth >= natural ? m_name : nameMetrics.elidedText(m_name, Qt::ElideMiddle, nameWidth);
     x += nameWidth;
     const std::pair<QWidget*, QSize> badgeParts[] = {{m_tags, tags}, {m_cloud, cloud}, {m_git, git}};
     for (const auto& [widget, size] : badgeParts) {
@@ -305,7 +327,7 @@ void FileRow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF shape(cellPadding, 0, width() - 2 * cellPadding, contentHeight());
-    const qreal radius = ControlStyle::themeRadius();
+    const qreal radius = m_radius;
     const QColor fill = background();
     if (fill.alpha() > 0)
         ControlStyle::fillShape(painter, shape, radius, fill);
@@ -313,15 +335,13 @@ void FileRow::paintEvent(QPaintEvent*)
         ControlStyle::strokeInside(painter, shape, radius, Theme::accent.color(), dropBorderWidth);
 
     // The name, faded with the icon when git ignores the item.
-    painter.setFont(rowNameFont());
-    painter.setOpacity(ignoredOpacity());
+    painter.setFont(m_nameFont);
+    painter.setOpacity(m_ignored);
     painter.setPen(Theme::text.color());
-    const QFontMetrics nameMetrics(painter.font());
-    painter.drawText(m_nameRect, Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(m_name, Qt::ElideMiddle, m_nameRect.width()));
+    painter.drawText(m_nameRect, Qt::AlignLeft | Qt::AlignVCenter, m_shownName);
     painter.setOpacity(1.0);
 
-    painter.setFont(rowSecondaryFont());
+    painter.setFont(m_secondaryFont);
     const QFontMetrics metrics(painter.font());
     if (m_cell.place && !m_placeRect.isEmpty()) {
         painter.setPen(Theme::textTertiary.color());
@@ -330,12 +350,10 @@ void FileRow::paintEvent(QPaintEvent*)
     }
     if (!m_modifiedRect.isEmpty()) {
         painter.setPen(Theme::textSecondary.color());
-        painter.drawText(m_modifiedRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(m_modified, Qt::ElideRight, m_modifiedRect.width()));
+        painter.drawText(m_modifiedRect, Qt::AlignLeft | Qt::AlignVCenter, m_modified);
     }
     if (!m_sizeRect.isEmpty()) {
-        painter.setPen(sizeIsTertiary() ? Theme::textTertiary.color() : Theme::textSecondary.color());
-        painter.drawText(m_sizeRect, Qt::AlignRight | Qt::AlignVCenter,
-                         metrics.elidedText(sizeText(), Qt::ElideLeft, m_sizeRect.width()));
+        painter.setPen(m_sizeTertiary ? Theme::textTertiary.color() : Theme::textSecondary.color());
+        painter.drawText(m_sizeRect, Qt::AlignRight | Qt::AlignVCenter, m_size);
     }
 }

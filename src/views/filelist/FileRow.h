@@ -3,6 +3,7 @@
 #include "views/filelist/FileList.h"
 
 #include <QColor>
+#include <QFont>
 #include <QRect>
 #include <QWidget>
 
@@ -74,6 +75,8 @@ private:
     void placeContent();
     void askForFolderSize(bool itemChanged);
     void applyOpacity();
+    void applyTheme();
+    void updateSizeText();
     int contentHeight() const;
 
     FileList::ListRowCell m_cell;
@@ -87,7 +90,14 @@ private:
     QGraphicsOpacityEffect* m_iconEffect = nullptr;
     QString m_requested;
     QString m_name;
+    QString m_shownName; // elided to its place
     QString m_modified;
+    QString m_size;
+    bool m_sizeTertiary = false;
+    qreal m_ignored = 1.0;
+    QFont m_nameFont;
+    QFont m_secondaryFont;
+    qreal m_radius = 6;
     QRect m_nameRect;
     QRect m_placeRect;
     QRect m_modifiedRect;
