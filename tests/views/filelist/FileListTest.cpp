@@ -12,6 +12,9 @@
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QVBoxLayout>
 #include <QUrl>
 
 namespace {
@@ -175,6 +178,59 @@ TEST_F(FileListTest, TheListTakesTheKeyboardWhenTheSlotNamesItsPane)
     EXPECT_TRUE(list->isFocused());
     focus.setValue(FocusTarget::palette());
     EXPECT_FALSE(list->isFocused());
+}
+
+TEST_F(FileListTest, AnOpenOverlayKeepsTheKeyboardAwayFromTheList)
+{
+    show();
+    focus.setValue(std::nullopt);
+    list->clearFocus();
+    window.setInfoFor(QList<QString>{path("a.txt")});
+    focus.setValue(FocusTarget::pane(pane().id()));
+    EXPECT_FALSE(list->hasFocus());
+    window.setInfoFor(std::nullopt);
+}
+
+TEST_F(FileListTest, HoveredRowsShowTheHoverColourUnlessSelected)
+{
+    show();
+    FileRow* a = row(QStringLiteral("a.txt"));
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), QPointF(5, 5));
+    QApplication::sendEvent(a, &enter);
+    EXPECT_EQ(a->background(), Theme::hover.color());
+    click(QStringLiteral("a.txt"));
+    EXPECT_EQ(a->background(), Theme::selection.color());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(a, &leave);
+    pane().setSelection({});
+    EXPECT_EQ(a->background(), QColor(Qt::transparent));
+}
+
+TEST_F(FileListTest, TheItemScrollerFollowsTheCursorToIdentifiedItems)
+{
+    show();
+    auto* content = new QWidget;
+    auto* stack = new QVBoxLayout(content);
+    QList<QWidget*> tiles;
+    for (const FileItem& item : pane().items()) {
+        auto* tile = new QWidget;
+        tile->setFixedHeight(200);
+        list->interactive(item, true, tile);
+        stack->addWidget(tile);
+        tiles.append(tile);
+    }
+    QScrollArea* scroller = list->itemScroller(content);
+    scroller->setParent(list.get());
+    scroller->resize(300, 300);
+    scroller->show();
+    QApplication::processEvents();
+    EXPECT_EQ(scroller->verticalScrollBar()->value(), 0);
+    pane().setCursor(path("d.txt"));
+    EXPECT_GT(scroller->verticalScrollBar()->value(), 0);
+    EXPECT_EQ(tiles.last()->property(FileList::itemURLProperty).toString(), path("d.txt"));
+    // A click on a tile selects its item.
+    QTest::mouseClick(tiles.last(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(pane().selection(), QSet<QString>{path("d.txt")});
 }
 
 // A drop of `urls` on `target` at `at`; the action the drop reported.
