@@ -159,7 +159,7 @@ EmptyState::EmptyState(FileListContext context, QWidget* parent) : QWidget(paren
 void EmptyState::refresh()
 {
     const Content next = content(*m_context.pane, Clipboard::shared().hasFiles());
-    if (next == m_shown && (isVisible() || isHidden() == (next.look == Content::Look::nothing)))
+    if (next == m_shown)
         return;
     m_shown = next;
     rebuild();

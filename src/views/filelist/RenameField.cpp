@@ -114,6 +114,19 @@ void RenameField::focusOutEvent(QFocusEvent* event)
     finish(text());
 }
 
+bool RenameField::event(QEvent* event)
+{
+    // Return and Escape end the edit even where the window has a shortcut on them.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
+            event->accept();
+            return true;
+        }
+    }
+    return QLineEdit::event(event);
+}
+
 void RenameField::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {

@@ -3,6 +3,7 @@
 #include "EventLoop.h"
 
 #include <QLineEdit>
+#include <QShortcut>
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -108,11 +109,16 @@ TEST(RenameField, ReturnReportsEmptyBlankOrUnchangedTextAsItIs)
 TEST(RenameField, EscapeReportsNothingAndLaterEventsAreIgnored)
 {
     RenameWindow ui(QStringLiteral("report.pdf"));
+    // A window shortcut on Escape does not take the key from the field.
+    int shortcutRuns = 0;
+    auto* shortcut = new QShortcut(QKeySequence(Qt::Key_Escape), &ui.window);
+    QObject::connect(shortcut, &QShortcut::activated, [&] { ++shortcutRuns; });
     ASSERT_TRUE(ui.show());
     QTest::keyClicks(ui.field, QStringLiteral("other"));
     QTest::keyClick(ui.field, Qt::Key_Escape);
     ASSERT_EQ(ui.reports.size(), 1);
     EXPECT_EQ(ui.reports[0], std::nullopt);
+    EXPECT_EQ(shortcutRuns, 0);
 
     QTest::keyClick(ui.field, Qt::Key_Return);
     ui.other->setFocus();
