@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -192,11 +194,19 @@ void EmptyState::rebuild()
         m_row->setVisible(!m_shown.actions.isEmpty());
         applyTheme();
     }
-    setVisible(!nothing);
-    if (!nothing) {
+    setVisible(!nothing && !m_suppressed);
+    if (!nothing && !m_suppressed) {
         place();
         raise();
     }
+}
+
+void EmptyState::setSuppressed(bool suppressed)
+{
+    if (suppressed == m_suppressed)
+        return;
+    m_suppressed = suppressed;
+    rebuild();
 }
 
 void EmptyState::applyTheme()

@@ -56,6 +56,11 @@ public:
     // Decides again what to show (also reading the clipboard afresh).
     void refresh();
 
+    // While suppressed the state stays hidden whatever the pane shows (the
+    // host sets it in the columns view mode and for "This Mac").
+    bool isSuppressed() const { return m_suppressed; }
+    void setSuppressed(bool suppressed);
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -74,4 +79,5 @@ private:
     QWidget* m_row = nullptr;
     QHBoxLayout* m_rowLayout = nullptr;
     QList<EmptyAction*> m_buttons;
+    bool m_suppressed = false;
 };

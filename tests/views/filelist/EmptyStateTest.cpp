@@ -128,6 +128,16 @@ TEST(EmptyState, FollowsThePaneAndTheClipboard)
     EXPECT_NEAR(state.geometry().center().x(), host.rect().center().x(), 2);
     EXPECT_NEAR(state.geometry().center().y(), host.rect().center().y(), 2);
 
+    // Suppressed (the columns view mode), it stays hidden until let go.
+    state.setSuppressed(true);
+    EXPECT_FALSE(state.isVisible());
+    fixture.left->setFilter(QStringLiteral("zzzz"));
+    drainEvents(50);
+    EXPECT_FALSE(state.isVisible());
+    state.setSuppressed(false);
+    EXPECT_TRUE(state.isVisible());
+    EXPECT_EQ(state.shown().title, QStringLiteral("Nothing matches “zzzz”"));
+
     fixture.left->setFilter(QString());
     ASSERT_TRUE(waitUntil([&] { return !state.isVisible(); }));
 
