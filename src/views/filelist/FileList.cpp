@@ -6,7 +6,10 @@
 #include "platform/FileDragWatcher.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/filelist/BackgroundMenu.h"
+#include "views/filelist/EmptyState.h"
 #include "views/filelist/ListLayout.h"
+#include "views/filelist/RowMenu.h"
 #include "views/window/WindowFocus.h"
 
 #include <QAbstractScrollArea>
@@ -94,10 +97,26 @@ void FileList::chooseLayout()
     if (!m_content) {
         m_content = new ListLayout(*this, this);
         static_cast<QVBoxLayout*>(QWidget::layout())->addWidget(m_content);
+        // The empty state lies over the layout, centred.
+        m_emptyState = new EmptyState(context(), m_content);
     }
-    // Seams: the empty state is laid over the layout (not for columns or the
-    // drives page) and the selection bar over its bottom edge, while the
+    // Columns lay it over their current column themselves; the drives page has none.
+    m_emptyState->setSuppressed(m_pane->viewMode() == ViewMode::columns || m_layout == Layout::thisMac);
+    // Seam: the selection bar over the layout's bottom edge, while the
     // selection is not empty and no rename runs.
+}
+
+FileListContext FileList::context()
+{
+    QPointer<FileList> self(this);
+    return FileListContext{m_window, m_pane,
+                           [self] {
+                               if (self)
+                                   self->focus();
+                           },
+                           [self, pane = m_pane](const FileItem& item) {
+                               return self ? self->targets(item) : QSet<QString>{item.url};
+                           }};
 }
 
 ListLayout* FileList::listLayout() const
@@ -255,15 +274,16 @@ void FileList::backgroundClicked()
 
 void FileList::showItemMenu(const FileItem& item, const QPoint& globalPos)
 {
-    // Seam: the item's context menu (RowMenu) opens here.
-    Q_UNUSED(item);
-    Q_UNUSED(globalPos);
+    auto* menu = new RowMenu(context(), item, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
 }
 
 void FileList::showBackgroundMenu(const QPoint& globalPos)
 {
-    // Seam: the pane background's context menu opens here.
-    Q_UNUSED(globalPos);
+    auto* menu = new BackgroundMenu(context(), this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
 }
 
 void FileList::startDrag(const FileItem& item, QWidget* source)
@@ -423,6 +443,11 @@ void FileList::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.fillRect(rect(), Theme::background.color());
+}
+
+void FileList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
 }
 
 void FileList::contextMenuEvent(QContextMenuEvent* event)

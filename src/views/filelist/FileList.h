@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/FileItem.h"
+#include "views/filelist/FileListContext.h"
 #include "views/filelist/ListColumns.h"
 
 #include <QDateTime>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <optional>
 
+class EmptyState;
 class ListLayout;
 class PaneState;
 class QAbstractScrollArea;
@@ -144,6 +146,9 @@ public:
     Layout chosenLayout() const { return m_layout; }
     // The list layout while it shows; null otherwise.
     ListLayout* listLayout() const;
+    // What the empty state, the menus and the rename field get of the host.
+    FileListContext context();
+    EmptyState* emptyState() const { return m_emptyState; }
 
     // Host state the list layout reads and writes.
     double listWidth() const { return m_listWidth; }
@@ -163,6 +168,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     void contextMenuEvent(QContextMenuEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -189,6 +195,7 @@ private:
     WindowFocus& m_focus;
     Layout m_layout = Layout::list;
     QWidget* m_content = nullptr;
+    EmptyState* m_emptyState = nullptr;
     double m_listWidth = 1000;
     std::optional<int> m_dropRow;
     bool m_wasFocused = false;

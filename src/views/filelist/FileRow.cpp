@@ -6,6 +6,7 @@
 #include "services/themes/ThemeStore.h"
 #include "support/Formatters.h"
 #include "views/controls/ControlStyle.h"
+#include "views/filelist/RenameField.h"
 #include "views/git/GitBadge.h"
 #include "views/git/IgnoredDim.h"
 #include "views/icons/CloudBadge.h"
@@ -136,12 +137,32 @@ void FileRow::setCell(const FileList::ListRowCell& cell)
         askForFolderSize(true);
         updateSizeText();
     }
-    // Seam: while renaming, the inline rename field (RenameField, reporting
-    // to `browser->rename(item)`) stands in place of the name and badges.
+    showRenameField();
     applyOpacity();
     if (layoutChanged)
         placeContent();
     update();
+}
+
+void FileRow::showRenameField()
+{
+    const bool wanted = m_cell.isRenaming && m_cell.browser;
+    if (m_renameField && (!wanted || m_renamedURL != m_cell.item.url)) {
+        // Renaming ended elsewhere, or the slot shows another item now.
+        // Hiding it moves the keyboard, which may bind this row again.
+        RenameField* field = m_renameField;
+        m_renameField = nullptr;
+        if (!field->isFinished())
+            field->abandon();
+        field->hide();
+        field->deleteLater();
+    }
+    if (!wanted || m_renameField)
+        return;
+    // The field starts from the full name and reports to the host.
+    m_renamedURL = m_cell.item.url;
+    m_renameField = new RenameField(m_cell.item.name, m_cell.browser->rename(m_cell.item), this);
+    m_renameField->show();
 }
 
 void FileRow::release()
@@ -268,6 +289,16 @@ void FileRow::placeContent()
 
     // The name, its badges and the place share what is left.
     int x = left + iconSize + spacing;
+    if (m_renameField) {
+        // The field stands in place of the name, the badges and the place.
+        const int fieldHeight = std::min(h, m_renameField->sizeHint().height());
+        m_renameField->setGeometry(x, (h - fieldHeight) / 2, std::max(0, end - x), fieldHeight);
+        for (QWidget* badge : {static_cast<QWidget*>(m_tags), static_cast<QWidget*>(m_cloud), static_cast<QWidget*>(m_git)})
+            badge->hide();
+        m_nameRect = {};
+        m_placeRect = {};
+        return;
+    }
     const QSize tags = m_tags->sizeHint();
     const QSize cloud = m_cloud->isShown() ? m_cloud->size() : QSize();
     const QSize git = m_git->sizeHint();
@@ -335,11 +366,13 @@ void FileRow::paintEvent(QPaintEvent*)
         ControlStyle::strokeInside(painter, shape, radius, Theme::accent.color(), dropBorderWidth);
 
     // The name, faded with the icon when git ignores the item.
-    painter.setFont(m_nameFont);
-    painter.setOpacity(m_ignored);
-    painter.setPen(Theme::text.color());
-    painter.drawText(m_nameRect, Qt::AlignLeft | Qt::AlignVCenter, m_shownName);
-    painter.setOpacity(1.0);
+    if (!m_nameRect.isEmpty()) {
+        painter.setFont(m_nameFont);
+        painter.setOpacity(m_ignored);
+        painter.setPen(Theme::text.color());
+        painter.drawText(m_nameRect, Qt::AlignLeft | Qt::AlignVCenter, m_shownName);
+        painter.setOpacity(1.0);
+    }
 
     painter.setFont(m_secondaryFont);
     const QFontMetrics metrics(painter.font());

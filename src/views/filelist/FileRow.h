@@ -3,6 +3,7 @@
 #include "views/filelist/FileList.h"
 
 #include <QColor>
+#include <QPointer>
 #include <QFont>
 #include <QRect>
 #include <QWidget>
@@ -11,6 +12,7 @@ class CloudBadge;
 class FileIcon;
 class GitBadge;
 class QGraphicsOpacityEffect;
+class RenameField;
 class TagDots;
 
 // One row of the list view mode, the view of a `FileList::ListRowCell`: the
@@ -62,6 +64,8 @@ public:
     QRect placeRect() const { return m_placeRect; }
     QRect modifiedRect() const { return m_modifiedRect; }
     QRect sizeRect() const { return m_sizeRect; }
+    // The inline rename field while the item is renamed; null otherwise.
+    RenameField* renameField() const { return m_renameField; }
     // The folder whose size this row has asked for; empty for none.
     const QString& requestedFolder() const { return m_requested; }
 
@@ -77,6 +81,7 @@ private:
     void applyOpacity();
     void applyTheme();
     void updateSizeText();
+    void showRenameField();
     int contentHeight() const;
 
     FileList::ListRowCell m_cell;
@@ -86,6 +91,8 @@ private:
     TagDots* m_tags = nullptr;
     CloudBadge* m_cloud = nullptr;
     GitBadge* m_git = nullptr;
+    QPointer<RenameField> m_renameField;
+    QString m_renamedURL;
     QGraphicsOpacityEffect* m_rowEffect = nullptr;
     QGraphicsOpacityEffect* m_iconEffect = nullptr;
     QString m_requested;

@@ -4,9 +4,14 @@
 #include "services/FolderSizes.h"
 #include "services/fileops/Clipboard.h"
 #include "services/themes/Theme.h"
+#include "views/filelist/BackgroundMenu.h"
+#include "views/filelist/EmptyState.h"
+#include "views/filelist/RenameField.h"
+#include "views/filelist/RowMenu.h"
 
 #include "FakeWorkspace.h"
 
+#include <QContextMenuEvent>
 #include <QCoreApplication>
 #include <QDir>
 #include <QDropEvent>
@@ -231,6 +236,65 @@ TEST_F(FileListTest, TheItemScrollerFollowsTheCursorToIdentifiedItems)
     // A click on a tile selects its item.
     QTest::mouseClick(tiles.last(), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(pane().selection(), QSet<QString>{path("d.txt")});
+}
+
+TEST_F(FileListTest, RenamingPutsTheFieldInTheRowAndItsOutcomeReachesThePane)
+{
+    show();
+    pane().setRenaming(path("c.md"));
+    FileRow* c = row(QStringLiteral("c.md"));
+    ASSERT_TRUE(c->renameField());
+    EXPECT_EQ(c->renameField()->text(), QStringLiteral("c.md"));
+    EXPECT_TRUE(c->nameRect().isEmpty());
+    EXPECT_TRUE(waitUntil([&] { return c->renameField()->hasFocus(); }));
+
+    // Escape abandons: nothing renamed, the list has the keyboard again.
+    QTest::keyClick(c->renameField(), Qt::Key_Escape);
+    EXPECT_EQ(pane().renaming(), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return !c->renameField() && list->hasFocus(); }));
+    EXPECT_TRUE(QFile::exists(path("c.md")));
+
+    // A typed name and Return rename the item.
+    pane().setRenaming(path("c.md"));
+    RenameField* field = row(QStringLiteral("c.md"))->renameField();
+    ASSERT_TRUE(field);
+    field->setText(QStringLiteral("renamed.md"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(path("renamed.md")); }));
+    EXPECT_EQ(focus.value(), FocusTarget::pane(pane().id()));
+}
+
+TEST_F(FileListTest, SecondaryClicksOpenTheItemOrTheBackgroundMenu)
+{
+    show();
+    const auto contextClick = [](QWidget* target, const QPoint& at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
+        QApplication::sendEvent(target, &event);
+    };
+    contextClick(row(QStringLiteral("a.txt")), QPoint(60, 10));
+    auto* rowMenu = list->findChild<RowMenu*>();
+    ASSERT_TRUE(rowMenu);
+    EXPECT_EQ(rowMenu->item().url, path("a.txt"));
+    rowMenu->close();
+    drainEvents(50);
+
+    contextClick(rows().viewport(), QPoint(100, int(rows().contentHeight()) - 10));
+    auto* background = list->findChild<BackgroundMenu*>();
+    ASSERT_TRUE(background);
+    background->close();
+}
+
+TEST_F(FileListTest, TheEmptyStateLiesOverTheListExceptInColumns)
+{
+    pane().navigate(path("other"));
+    show();
+    ASSERT_TRUE(list->emptyState());
+    EXPECT_TRUE(waitUntil([&] { return list->emptyState()->isVisible(); }));
+    EXPECT_EQ(list->emptyState()->shown().look, EmptyState::Content::Look::message);
+    pane().setViewMode(ViewMode::columns);
+    EXPECT_FALSE(list->emptyState()->isVisible());
+    pane().setViewMode(ViewMode::list);
+    EXPECT_TRUE(waitUntil([&] { return list->emptyState()->isVisible(); }));
 }
 
 // A drop of `urls` on `target` at `at`; the action the drop reported.
