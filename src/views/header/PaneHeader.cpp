@@ -409,7 +409,7 @@ void PaneHeader::layoutRow()
             const QWidget* row = static_cast<Breadcrumbs*>(m_title.data())->widget();
             titleNeeds = row ? row->sizeHint().width() : Breadcrumbs::minimumEmptyWidth;
         } else if (m_titleKind == TitleKind::path) {
-            titleNeeds = 160;
+            titleNeeds = pathFieldWidth;
         } else {
             titleNeeds = m_title->sizeHint().width();
         }

@@ -28,6 +28,8 @@ public:
     static constexpr int trailingPadding = 14;
     static constexpr int spacing = 8;
     static constexpr int markerHeight = 2;
+    // The width the path field keeps before the summary gives up its own.
+    static constexpr int pathFieldWidth = 160;
 
     enum class TitleKind { listing, path, breadcrumbs };
 

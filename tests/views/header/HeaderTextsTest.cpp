@@ -103,7 +103,7 @@ class PathFieldRules : public ::testing::Test {
 protected:
     TempTree tree{QStringLiteral("home/Documents/\nhome/Downloads/\nhome/.config/\nhome/notes.txt\n"
                                  "home/Documents/Projects/\nhome/Documents/Projects/plan.md\n"
-                                 "home/Documents/Zeta/\nwork/a b/\nwork/x.txt")};
+                                 "home/Documents/Zeta/\n\"work/a b/\"\nwork/x.txt")};
     QString home = tree.path(QStringLiteral("home"));
 };
 
