@@ -5,6 +5,7 @@
 #include "model/PaneState.h"
 #include "model/TabState.h"
 #include "model/WindowState.h"
+#include "model/sidebar/SidebarStore.h"
 #include "platform/UserDefaults.h"
 #include "services/fileops/Clipboard.h"
 #include "views/controls/GhostButton.h"
@@ -279,6 +280,52 @@ TEST_F(PaneHeaderTest, NarrowHeaderGivesUpTheSummaryFirst)
     EXPECT_LT(bar.summaryLabel()->width(), bar.summaryLabel()->sizeHint().width());
     EXPECT_GT(bar.viewModePicker()->width(), 0);
     EXPECT_EQ(bar.viewModePicker()->width(), bar.viewModePicker()->sizeHint().width());
+}
+
+TEST_F(PaneHeaderTest, SearchScopeChipsChooseAndSaveTheSearch)
+{
+    PaneHeader& bar = header();
+    pane()->focusFilter();
+    pane()->setFilter(QStringLiteral("a"));
+    pane()->setSearchScope(SearchQuery::Scope::below);
+    drainEvents(30);
+    SearchBar* search = bar.searchBar();
+    ASSERT_TRUE(search && search->kindChip());
+    QTest::mouseClick(search->kindChip(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return search->kindChip()->popover()->panel() != nullptr; }));
+    QList<PopupRow*> rows = search->kindChip()->popover()->panel()->findChildren<PopupRow*>();
+    ASSERT_EQ(rows.size(), 7);
+    EXPECT_TRUE(rows[0]->isChecked());
+    EXPECT_EQ(rows[3]->title(), QStringLiteral("Images"));
+    QTest::mouseClick(rows[3], Qt::LeftButton);
+    EXPECT_EQ(pane()->searchKind(), SearchQuery::Kind::images);
+    drainEvents(30);
+    ASSERT_TRUE(bar.searchBar()->kindChip());
+    EXPECT_EQ(bar.searchBar()->kindChip()->title(), QStringLiteral("Images"));
+    pane()->setSearchKind(SearchQuery::Kind::any);
+
+    ASSERT_TRUE(waitUntil([&] { return pane()->currentSearch().has_value() && bar.searchBar()->saveButton(); }));
+    SaveSearchButton* save = bar.searchBar()->saveButton();
+    EXPECT_FALSE(save->isSaved());
+    EXPECT_TRUE(save->isEnabled());
+    QTest::mouseClick(save, Qt::LeftButton);
+    EXPECT_TRUE(SidebarStore::shared().savedSearch(*pane()->currentSearch()).has_value());
+    EXPECT_TRUE(SidebarStore::shared().renamingSearch().has_value());
+    EXPECT_FALSE(bar.searchBar()->saveButton()->isEnabled());
+    EXPECT_EQ(bar.searchBar()->saveButton()->toolTip(), QStringLiteral("Saved: in the sidebar under Searches"));
+}
+
+TEST_F(PaneHeaderTest, ListingNoteRowFollowsTheNote)
+{
+    PaneHeader& bar = header();
+    EXPECT_FALSE(bar.noteRow());
+    pane()->setListingNote(QStringLiteral("Showing what Tollin moved to the Trash."));
+    drainEvents(30);
+    ASSERT_TRUE(bar.noteRow());
+    EXPECT_TRUE(bar.noteRow()->isVisible());
+    pane()->setListingNote(std::nullopt);
+    drainEvents(30);
+    EXPECT_FALSE(bar.noteRow());
 }
 
 } // namespace
