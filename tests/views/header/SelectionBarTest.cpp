@@ -78,6 +78,27 @@ TEST_F(SelectionBarTest, SeveralItemsCountAndDeselectLeavesTheActivePaneAlone)
     EXPECT_EQ(activations, 0);
 }
 
+TEST_F(SelectionBarTest, PlacedOverItsHostAtTheBottomCentre)
+{
+    pane()->setSelection({at("a.txt"), at("b.txt")});
+    QWidget host;
+    host.resize(640, 260);
+    QPalette palette = host.palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    host.setPalette(palette);
+    host.setAutoFillBackground(true);
+    SelectionBar overHost(window, pane(), [] {}, &host);
+    overHost.placeIn(host.size());
+    host.show();
+    EXPECT_TRUE(overHost.isLabeled());
+    const QRect card = overHost.cardRect().translated(overHost.pos());
+    EXPECT_LE(std::abs(card.center().x() - host.width() / 2), 1);
+    EXPECT_EQ(card.bottom() + 1, host.height() - SelectionBar::bottomSpace);
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
+    QDir().mkpath(folder);
+    host.grab().save(folder + QStringLiteral("/selection-bar-over-list.png"));
+}
+
 TEST_F(SelectionBarTest, UnlistedUrlsCountAsNothing)
 {
     pane()->setSelection({at("gone.txt")});
@@ -94,6 +115,9 @@ TEST_F(SelectionBarTest, NarrowHostsGetTheIconOnlyLayout)
     EXPECT_TRUE(shown.isLabeled());
     shown.placeIn(QSize(labeled.width() + 2 * SelectionBar::sideSpace - 1, 400));
     EXPECT_FALSE(shown.isLabeled());
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
+    QDir().mkpath(folder);
+    shown.grab().save(folder + QStringLiteral("/selection-bar-icons.png"));
     for (BarButton* button : shown.buttons()) {
         EXPECT_FALSE(button->title());
         EXPECT_EQ(button->size(), QSize(BarLabel::side, BarLabel::side));
