@@ -6,6 +6,8 @@
 #include "model/TabState.h"
 #include "model/WindowState.h"
 #include "platform/UserDefaults.h"
+#include "views/header/OpenWithItems.h"
+#include "views/header/SelectionMoreMenu.h"
 
 #include "EventLoop.h"
 #include "PaneTestSupport.h"
@@ -13,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMenu>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -145,6 +148,38 @@ TEST_F(SelectionBarTest, TrashActivatesThenTrashesTheSelection)
     QTest::mouseClick(trash, Qt::LeftButton);
     EXPECT_EQ(activations, 1);
     EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(at("c.txt")); }));
+}
+
+TEST_F(SelectionBarTest, MoreMenuRunsWhatItOffersAfterActivating)
+{
+    pane()->setSelection({at("a.txt")});
+    QStringList launched;
+    OpenWithItems::Registry registry;
+    registry.appsFor = [](const QString&) { return QList<DesktopApp>{{QStringLiteral("ed.desktop"), QStringLiteral("Ed"), {}}}; };
+    registry.defaultFor = [](const QString&) { return std::optional<DesktopApp>{}; };
+    registry.launch = [&](const QString& id, const QStringList& paths) {
+        launched = QStringList{id} + paths;
+        return true;
+    };
+    OpenWithItems::setShared(registry);
+    std::unique_ptr<QMenu> menu(SelectionMoreMenu::build(pane()->selectedItems(), window, [this] { ++activations; }));
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Open With"), QStringLiteral("Get Info"), QStringLiteral("Tags"),
+                                   QStringLiteral("-"), QStringLiteral("Duplicate"), QStringLiteral("Cut"),
+                                   QStringLiteral("Copy")}));
+    QMenu* openWith = menu->actions().first()->menu();
+    ASSERT_TRUE(openWith);
+    ASSERT_EQ(openWith->actions().size(), 1);
+    EXPECT_EQ(openWith->actions().first()->text(), QStringLiteral("Ed"));
+    openWith->actions().first()->trigger();
+    EXPECT_EQ(launched, (QStringList{QStringLiteral("ed.desktop"), at("a.txt")}));
+    OpenWithItems::setShared(std::nullopt);
+
+    menu->actions()[1]->trigger(); // Get Info
+    EXPECT_EQ(activations, 1);
+    EXPECT_EQ(window.infoFor(), std::optional<WindowState::URLs>(WindowState::URLs{at("a.txt")}));
 }
 
 } // namespace
