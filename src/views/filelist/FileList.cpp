@@ -10,6 +10,7 @@
 #include "views/filelist/EmptyState.h"
 #include "views/filelist/ListLayout.h"
 #include "views/filelist/RowMenu.h"
+#include "views/header/SelectionBar.h"
 #include "views/window/WindowFocus.h"
 
 #include <QAbstractScrollArea>
@@ -58,6 +59,13 @@ FileList::FileList(WindowState& window, std::shared_ptr<PaneState> pane, WindowF
     connect(m_pane.get(), &PaneState::selectionChanged, this, &FileList::selectionChanged);
     ControlStyle::followTheme(this);
     chooseLayout();
+    // The selection bar floats over the layout's bottom edge; it is placed
+    // after it has rebuilt itself for the new selection.
+    m_selectionBar = new SelectionBar(m_window, m_pane, [this] { this->focus(); }, this);
+    connect(m_pane.get(), &PaneState::selectionChanged, this, &FileList::showSelectionBar);
+    connect(m_pane.get(), &PaneState::itemsChanged, this, &FileList::showSelectionBar);
+    connect(m_pane.get(), &PaneState::renamingChanged, this, &FileList::showSelectionBar);
+    showSelectionBar();
 }
 
 FileList::~FileList()
@@ -102,8 +110,18 @@ void FileList::chooseLayout()
     }
     // Columns lay it over their current column themselves; the drives page has none.
     m_emptyState->setSuppressed(m_pane->viewMode() == ViewMode::columns || m_layout == Layout::thisMac);
-    // Seam: the selection bar over the layout's bottom edge, while the
-    // selection is not empty and no rename runs.
+}
+
+void FileList::showSelectionBar()
+{
+    if (!m_selectionBar)
+        return;
+    const bool shows = !m_pane->selection().isEmpty() && !m_pane->renaming();
+    if (shows) {
+        m_selectionBar->placeIn(size());
+        m_selectionBar->raise();
+    }
+    m_selectionBar->setVisible(shows);
 }
 
 FileListContext FileList::context()
@@ -448,6 +466,8 @@ void FileList::paintEvent(QPaintEvent*)
 void FileList::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (m_selectionBar && m_selectionBar->isVisible())
+        m_selectionBar->placeIn(size());
 }
 
 void FileList::contextMenuEvent(QContextMenuEvent* event)

@@ -15,6 +15,7 @@
 #include <optional>
 
 class EmptyState;
+class SelectionBar;
 class ListLayout;
 class PaneState;
 class QAbstractScrollArea;
@@ -149,6 +150,7 @@ public:
     // What the empty state, the menus and the rename field get of the host.
     FileListContext context();
     EmptyState* emptyState() const { return m_emptyState; }
+    SelectionBar* selectionBar() const { return m_selectionBar; }
 
     // Host state the list layout reads and writes.
     double listWidth() const { return m_listWidth; }
@@ -182,6 +184,7 @@ private:
     void followFocus();
     void viewModeChanged();
     void selectionChanged();
+    void showSelectionBar();
     bool isTypeAheadRecent() const;
     void openItem(const FileItem& item);
     void clickItem(const FileItem& item, Qt::KeyboardModifiers modifiers);
@@ -196,6 +199,7 @@ private:
     Layout m_layout = Layout::list;
     QWidget* m_content = nullptr;
     EmptyState* m_emptyState = nullptr;
+    SelectionBar* m_selectionBar = nullptr;
     double m_listWidth = 1000;
     std::optional<int> m_dropRow;
     bool m_wasFocused = false;

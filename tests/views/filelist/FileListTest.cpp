@@ -8,6 +8,7 @@
 #include "views/filelist/EmptyState.h"
 #include "views/filelist/RenameField.h"
 #include "views/filelist/RowMenu.h"
+#include "views/header/SelectionBar.h"
 
 #include "FakeWorkspace.h"
 
@@ -295,6 +296,25 @@ TEST_F(FileListTest, TheEmptyStateLiesOverTheListExceptInColumns)
     EXPECT_FALSE(list->emptyState()->isVisible());
     pane().setViewMode(ViewMode::list);
     EXPECT_TRUE(waitUntil([&] { return list->emptyState()->isVisible(); }));
+}
+
+TEST_F(FileListTest, TheSelectionBarShowsWhileItemsAreSelectedAndNoRenameRuns)
+{
+    show();
+    SelectionBar* bar = list->selectionBar();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible());
+    click(QStringLiteral("a.txt"));
+    EXPECT_TRUE(bar->isVisible());
+    const QRect card = bar->cardRect().translated(bar->pos());
+    EXPECT_NEAR(card.center().x(), list->width() / 2, 1);
+    EXPECT_EQ(card.bottom() + 1, list->height() - SelectionBar::bottomSpace);
+    pane().setRenaming(path("a.txt"));
+    EXPECT_FALSE(bar->isVisible());
+    pane().setRenaming(std::nullopt);
+    EXPECT_TRUE(bar->isVisible());
+    pane().setSelection({});
+    EXPECT_FALSE(bar->isVisible());
 }
 
 // A drop of `urls` on `target` at `at`; the action the drop reported.
