@@ -45,16 +45,13 @@ FileRow::FileRow(QWidget* parent)
     setMouseTracking(false);
     m_icon = new FileIcon(FileItem(), iconSize, this);
     m_tags = new TagDots(QString(), this);
-    m_cloud = new CloudBadge(std::nullopt, this);
     m_git = new GitBadge(FileItem(), this);
-    for (QWidget* child : {static_cast<QWidget*>(m_icon), static_cast<QWidget*>(m_tags), static_cast<QWidget*>(m_cloud),
-                           static_cast<QWidget*>(m_git)}) {
+    for (QWidget* child : {static_cast<QWidget*>(m_icon), static_cast<QWidget*>(m_tags), static_cast<QWidget*>(m_git)}) {
         child->setFocusPolicy(Qt::NoFocus);
         child->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     // Tag dots and badges keep their tooltips: they take hover, not clicks.
     m_tags->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    m_cloud->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_git->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
     FolderSizes& sizes = FolderSizes::shared();
@@ -131,7 +128,13 @@ void FileRow::setCell(const FileList::ListRowCell& cell)
         m_modified = Formatters::date(cell.item.modified);
         m_icon->setItem(cell.item);
         m_tags->setUrl(cell.item.url);
-        m_cloud->setState(cell.item.cloud);
+        // The cloud badge is made for the first item that has a cloud state.
+        if (cell.item.cloud && !m_cloud) {
+            m_cloud = new CloudBadge(std::nullopt, this);
+            m_cloud->setFocusPolicy(Qt::NoFocus);
+        }
+        if (m_cloud)
+            m_cloud->setState(cell.item.cloud);
         m_git->setItem(cell.item);
         m_ignored = ignoredOpacity();
         askForFolderSize(true);
@@ -293,14 +296,16 @@ void FileRow::placeContent()
         // The field stands in place of the name, the badges and the place.
         const int fieldHeight = std::min(h, m_renameField->sizeHint().height());
         m_renameField->setGeometry(x, (h - fieldHeight) / 2, std::max(0, end - x), fieldHeight);
-        for (QWidget* badge : {static_cast<QWidget*>(m_tags), static_cast<QWidget*>(m_cloud), static_cast<QWidget*>(m_git)})
-            badge->hide();
+        for (QWidget* badge : {static_cast<QWidget*>(m_tags), static_cast<QWidget*>(m_cloud), static_cast<QWidget*>(m_git)}) {
+            if (badge)
+                badge->hide();
+        }
         m_nameRect = {};
         m_placeRect = {};
         return;
     }
     const QSize tags = m_tags->sizeHint();
-    const QSize cloud = m_cloud->isShown() ? m_cloud->size() : QSize();
+    const QSize cloud = m_cloud && m_cloud->isShown() ? m_cloud->size() : QSize();
     const QSize git = m_git->sizeHint();
     int badges = 0;
     for (const QSize& size : {tags, cloud, git}) {
@@ -315,6 +320,8 @@ void FileRow::placeContent()
     x += nameWidth;
     const std::pair<QWidget*, QSize> badgeParts[] = {{m_tags, tags}, {m_cloud, cloud}, {m_git, git}};
     for (const auto& [widget, size] : badgeParts) {
+        if (!widget)
+            continue;
         if (size.width() <= 0) {
             widget->hide();
             continue;

@@ -58,6 +58,7 @@ public:
 
     FileIcon* icon() const { return m_icon; }
     TagDots* tagDots() const { return m_tags; }
+    // Made for the first item with a cloud state; null until then.
     CloudBadge* cloudBadge() const { return m_cloud; }
     GitBadge* gitBadge() const { return m_git; }
     QRect nameRect() const { return m_nameRect; }
