@@ -81,6 +81,33 @@ const QHash<QString, QString>& table()
         {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("clock-counter-clockwise")},
         {QStringLiteral("camera.viewfinder"), QStringLiteral("scan")},
         {QStringLiteral("desktopcomputer"), QStringLiteral("desktop")},
+        // File list: empty states and context menus
+        {QStringLiteral("tray"), QStringLiteral("tray-light")},
+        {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral("funnel-simple-light")},
+        {QStringLiteral("folder.badge.plus"), QStringLiteral("folder-plus")},
+        {QStringLiteral("doc.badge.plus"), QStringLiteral("file-plus")},
+        {QStringLiteral("square.and.pencil"), QStringLiteral("note-pencil")},
+        {QStringLiteral("note.text.badge.plus"), QStringLiteral("note")},
+        {QStringLiteral("doc.on.clipboard"), QStringLiteral("clipboard-text")},
+        {QStringLiteral("arrow.up.forward.square"), QStringLiteral("arrow-square-out")},
+        {QStringLiteral("info.circle"), QStringLiteral("info")},
+        {QStringLiteral("tray.and.arrow.down"), QStringLiteral("tray-arrow-down")},
+        {QStringLiteral("scissors"), QStringLiteral("scissors")},
+        {QStringLiteral("rectangle.righthalf.inset.filled.arrow.right"), QStringLiteral("copy-simple")},
+        {QStringLiteral("arrow.right.square"), QStringLiteral("arrow-square-right")},
+        // Pane header, selection bar and their menus
+        {QStringLiteral("square.grid.2x2"), QStringLiteral("squares-four")},
+        {QStringLiteral("list.bullet"), QStringLiteral("list-bullets")},
+        {QStringLiteral("rectangle.split.3x1"), QStringLiteral("columns")},
+        {QStringLiteral("tablecells"), QStringLiteral("table")},
+        {QStringLiteral("arrow.triangle.branch"), QStringLiteral("git-branch")},
+        {QStringLiteral("bookmark"), QStringLiteral("bookmark-simple")},
+        {QStringLiteral("bookmark.fill"), QStringLiteral("bookmark-simple-fill")},
+        {QStringLiteral("ellipsis.circle"), QStringLiteral("dots-three-circle")},
+        {QStringLiteral("eye"), QStringLiteral("eye")},
+        {QStringLiteral("arrow.up.circle"), QStringLiteral("arrow-circle-up")},
+        {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("arrows-clockwise")},
+        {QStringLiteral("tray.and.arrow.up"), QStringLiteral("tray-arrow-up")},
     };
     return files;
 }
