@@ -4,6 +4,7 @@
 #include "services/SubfolderList.h"
 #include "support/FuzzyMatch.h"
 #include "support/NameOrder.h"
+#include "support/ParallelLoop.h"
 #include "support/Paths.h"
 
 #include <QSet>
@@ -17,6 +18,9 @@
 
 namespace PaletteRanking {
 namespace {
+
+// Names ranked by one thread of a large folder's ranking.
+constexpr qsizetype subfolderPiece = 8192;
 
 struct ScoredRow {
     Row row;
@@ -125,15 +129,6 @@ QStringList matchingSubfolders(const QString& parent, const QString& needle, qsi
         qint64 score = 0;
         qsizetype index = 0;
     };
-    std::vector<Candidate> candidates;
-    candidates.reserve(size_t(names.size()));
-    for (qsizetype index = 0; index < names.size(); ++index) {
-        if (needle.isEmpty()) {
-            candidates.push_back({0, index});
-        } else if (const std::optional<qint64> score = FuzzyMatch::score(needle, names[index])) {
-            candidates.push_back({*score, index});
-        }
-    }
     // Best score first, then the file browser's name order; the names'
     // binary order settles names that collate alike, so the order is total.
     const auto before = [&names](const Candidate& a, const Candidate& b) {
@@ -144,10 +139,43 @@ QStringList matchingSubfolders(const QString& parent, const QString& needle, qsi
             return order < 0;
         return names[a.index] < names[b.index];
     };
-    const auto kept = candidates.begin() + std::ptrdiff_t(std::min(candidates.size(), size_t(limit)));
-    std::partial_sort(candidates.begin(), kept, candidates.end(), before);
+    // The best `limit` of the names from `begin` to `end`, in order.
+    const auto best = [&](qsizetype begin, qsizetype end) {
+        std::vector<Candidate> candidates;
+        candidates.reserve(size_t(end - begin));
+        for (qsizetype index = begin; index < end; ++index) {
+            if (needle.isEmpty()) {
+                candidates.push_back({0, index});
+            } else if (const std::optional<qint64> score = FuzzyMatch::score(needle, names[index])) {
+                candidates.push_back({*score, index});
+            }
+        }
+        const auto kept = candidates.begin() + std::ptrdiff_t(std::min(candidates.size(), size_t(limit)));
+        std::partial_sort(candidates.begin(), kept, candidates.end(), before);
+        candidates.erase(kept, candidates.end());
+        return candidates;
+    };
+    // A large folder is ranked in pieces on the pool, whose bests are then ranked together.
+    const qsizetype pieces = std::clamp<qsizetype>(names.size() / subfolderPiece, 1, 64);
+    std::vector<std::vector<Candidate>> bests(static_cast<size_t>(pieces));
+    const qsizetype step = (names.size() + pieces - 1) / pieces;
+    const auto rank = [&](size_t piece) {
+        const qsizetype begin = qsizetype(piece) * step;
+        bests[piece] = best(begin, std::min(names.size(), begin + step));
+    };
+    if (pieces == 1) {
+        rank(0);
+    } else {
+        static QThreadPool* pool = ParallelLoop::makePool(QStringLiteral("Palette rankers"));
+        ParallelLoop::perform(*pool, size_t(pieces), rank);
+    }
+    std::vector<Candidate> merged;
+    for (const std::vector<Candidate>& piece : bests)
+        merged.insert(merged.end(), piece.begin(), piece.end());
+    const auto kept = merged.begin() + std::ptrdiff_t(std::min(merged.size(), size_t(limit)));
+    std::partial_sort(merged.begin(), kept, merged.end(), before);
     QStringList result;
-    for (auto it = candidates.begin(); it != kept; ++it)
+    for (auto it = merged.begin(); it != kept; ++it)
         result.append(Paths::appending(folder, names[it->index]));
     return result;
 }
