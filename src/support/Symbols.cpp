@@ -85,6 +85,20 @@ const QHash<QString, QString>& table()
         {QStringLiteral("command"), QStringLiteral("command")},
         {QStringLiteral("arrow.turn.down.right"), QStringLiteral("arrow-elbow-down-right")},
         {QStringLiteral("arrow.triangle.branch"), QStringLiteral("git-branch")},
+        // File list: empty states and context menus
+        {QStringLiteral("tray"), QStringLiteral("tray-light")},
+        {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral("funnel-simple-light")},
+        {QStringLiteral("folder.badge.plus"), QStringLiteral("folder-plus")},
+        {QStringLiteral("doc.badge.plus"), QStringLiteral("file-plus")},
+        {QStringLiteral("square.and.pencil"), QStringLiteral("note-pencil")},
+        {QStringLiteral("note.text.badge.plus"), QStringLiteral("note")},
+        {QStringLiteral("doc.on.clipboard"), QStringLiteral("clipboard-text")},
+        {QStringLiteral("arrow.up.forward.square"), QStringLiteral("arrow-square-out")},
+        {QStringLiteral("info.circle"), QStringLiteral("info")},
+        {QStringLiteral("tray.and.arrow.down"), QStringLiteral("tray-arrow-down")},
+        {QStringLiteral("scissors"), QStringLiteral("scissors")},
+        {QStringLiteral("rectangle.righthalf.inset.filled.arrow.right"), QStringLiteral("copy-simple")},
+        {QStringLiteral("arrow.right.square"), QStringLiteral("arrow-square-right")},
     };
     return files;
 }
