@@ -173,9 +173,13 @@ TEST_F(PaletteViewTest, MouseHoverHighlightsClickRunsAndTheBackdropCloses)
     QTest::mouseMove(shown->list()->viewport(), rowCentre(shown, 3));
     ASSERT_TRUE(waitUntil([&] { return palette().highlighted() == 3; }, 1000));
 
-    const PaletteItem clicked = palette().flatItems().value(0); // "New Tab" (the first command; no recent folders here)
-    ASSERT_EQ(clicked.id, QStringLiteral("cmd.newTab"));
-    QTest::mouseClick(shown->list()->viewport(), Qt::LeftButton, {}, rowCentre(shown, 0));
+    QStringList ids;
+    for (const PaletteItem& item : palette().flatItems())
+        ids.append(item.id);
+    const int newTab = int(ids.indexOf(QStringLiteral("cmd.newTab")));
+    ASSERT_GE(newTab, 0);
+    palette().setHighlighted(newTab); // scrolls it into view
+    QTest::mouseClick(shown->list()->viewport(), Qt::LeftButton, {}, rowCentre(shown, newTab));
     EXPECT_FALSE(palette().isOpen());
     EXPECT_EQ(state.tabs().size(), 2);
 
