@@ -311,7 +311,16 @@ void PaletteView::paintEvent(QPaintEvent*)
 void PaletteView::mousePressEvent(QMouseEvent* event)
 {
     event->accept();
-    if (!cardRect().contains(event->position().toPoint()))
+    m_pressedOutside = !cardRect().contains(event->position().toPoint());
+}
+
+void PaletteView::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A click on the backdrop closes; one on the card does nothing.
+    const bool click = m_pressedOutside && !cardRect().contains(event->position().toPoint());
+    m_pressedOutside = false;
+    event->accept();
+    if (click)
         m_palette.close();
 }
 

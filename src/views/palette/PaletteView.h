@@ -46,6 +46,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -73,4 +74,5 @@ private:
     QStringList m_hintTexts;
     QStringList m_projectURLs;
     class CardShadow* m_shadow = nullptr;
+    bool m_pressedOutside = false;
 };

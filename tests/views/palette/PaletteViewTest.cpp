@@ -169,8 +169,11 @@ TEST_F(PaletteViewTest, MouseHoverHighlightsClickRunsAndTheBackdropCloses)
     QTest::mouseClick(shown, Qt::LeftButton, {}, shown->cardRect().bottomLeft() + QPoint(300, -5));
     EXPECT_TRUE(palette().isOpen());
 
-    QTest::mouseMove(shown->list()->viewport(), rowCentre(shown, 2));
-    QTest::mouseMove(shown->list()->viewport(), rowCentre(shown, 3));
+    for (const int flat : {2, 3}) {
+        const QPoint at = rowCentre(shown, flat);
+        QMouseEvent move(QEvent::MouseMove, at, shown->list()->viewport()->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(shown->list()->viewport(), &move);
+    }
     ASSERT_TRUE(waitUntil([&] { return palette().highlighted() == 3; }, 1000));
 
     QStringList ids;
