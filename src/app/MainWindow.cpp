@@ -6,6 +6,7 @@
 #include "model/PaneState.h"
 #include "model/TabState.h"
 #include "model/WindowState.h"
+#include "model/palette/PaletteState.h"
 #include "model/Windows.h"
 #include "platform/AppPaths.h"
 #include "platform/FileDragWatcher.h"
@@ -218,8 +219,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
 bool MainWindow::paletteIsOpen() const
 {
-    // The command palette is not built yet.
-    return false;
+    return m_window->palette().isOpen();
 }
 
 void MainWindow::focusActivePane()

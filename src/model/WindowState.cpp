@@ -2,6 +2,7 @@
 
 #include "model/DialogRequest.h"
 #include "model/PaneState.h"
+#include "model/palette/PaletteState.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "support/ObservedField.h"
@@ -16,6 +17,7 @@ WindowState::WindowState(const QString& url, QObject* parent)
     : QObject(parent)
     , m_showSidebar(UserDefaults::shared().boolean(showSidebarKey).value_or(true))
 {
+    m_palette = new PaletteState(this);
     auto tab = std::make_shared<TabState>(url);
     m_selectedTabID = tab->id();
     m_tabs = {tab};
@@ -213,7 +215,7 @@ void WindowState::setDialog(const std::shared_ptr<DialogRequest>& request)
 
 bool WindowState::isOverlayOpen() const
 {
-    return m_dialog || m_customizing || m_infoFor || m_batchRenaming || m_isConnecting || m_isWelcoming || m_reviewing
+    return m_dialog || m_palette->isOpen() || m_customizing || m_infoFor || m_batchRenaming || m_isConnecting || m_isWelcoming || m_reviewing
         || m_comparing || m_findingInFiles || m_cleaningUp || m_findingDuplicates || m_showingSpace;
 }
 

@@ -19,6 +19,7 @@
 #include <optional>
 
 class QEvent;
+class PaletteState;
 class TerminalSession;
 struct NoteTask;
 class UndoManager;
@@ -142,7 +143,10 @@ public:
     const std::shared_ptr<DialogRequest>& dialog() const { return m_dialog; }
     void setDialog(const std::shared_ptr<DialogRequest>& request);
 
-    // Whether a dialog, a sheet or a tool panel covers the panes.
+    // The window's command palette, kept for the window's life.
+    PaletteState& palette() const { return *m_palette; }
+
+    // Whether a dialog, the palette, a sheet or a tool panel covers the panes.
     bool isOverlayOpen() const;
 
     // Focus
@@ -282,6 +286,7 @@ private:
     std::optional<URLs> m_comparingFolders;
     bool m_isWelcoming = false;
     std::shared_ptr<DialogRequest> m_dialog;
+    PaletteState* m_palette = nullptr; // a child of the window
     int m_listFocusRequest = 0;
     bool m_isTyping = false;
 

@@ -81,6 +81,10 @@ const QHash<QString, QString>& table()
         {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("clock-counter-clockwise")},
         {QStringLiteral("camera.viewfinder"), QStringLiteral("scan")},
         {QStringLiteral("desktopcomputer"), QStringLiteral("desktop")},
+        // Command palette
+        {QStringLiteral("command"), QStringLiteral("command")},
+        {QStringLiteral("arrow.turn.down.right"), QStringLiteral("arrow-elbow-down-right")},
+        {QStringLiteral("arrow.triangle.branch"), QStringLiteral("git-branch")},
         // File list: empty states and context menus
         {QStringLiteral("tray"), QStringLiteral("tray-light")},
         {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral("funnel-simple-light")},

@@ -63,12 +63,14 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
     EXPECT_EQ(menus, QStringList({"File", "Edit", "View", "Go"}));
     EXPECT_EQ(itemsOf(*bar().fileMenu()),
               QStringList({"New Tab", "New Folder", "New File", "New Note", "-", "Reopen Closed Tab", "-", "Close Tab",
-                           "Close Window", "-", "Get Info", "Rename", "Duplicate", "Move to Trash", "Copy to Other Pane",
+                           "Close Window", "-", "Get Info", "Rename", "Duplicate", "Move to Trash", "Move to…", "Copy to…",
+                           "Copy to Other Pane",
                            "Move to Other Pane"}));
     EXPECT_EQ(itemsOf(*bar().editMenu()), QStringList({"Cut", "Copy", "Paste", "Move Item Here", "Select All",
                                                        "Select None", "Invert Selection"}));
     EXPECT_EQ(itemsOf(*bar().goMenu()),
-              QStringList({"Back", "Forward", "Enclosing Folder", "Open", "Open in New Tab", "This Mac", "Recents",
+              QStringList({"Back", "Forward", "Enclosing Folder", "Open", "Open in New Tab", "Go to Path…", "Projects…",
+                           "This Mac", "Recents",
                            "Screenshots", "Open Trash"}));
     const QStringList view = itemsOf(*bar().viewMenu());
     EXPECT_EQ(view.mid(0, 7), QStringList({"View as Grid", "View as List", "View as Columns", "View as Table",

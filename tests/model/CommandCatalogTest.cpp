@@ -36,6 +36,8 @@ const CatalogRow catalogRows[] = {
     {"rename", "Rename", "pencil", "F2", ""},
     {"duplicate", "Duplicate", "plus.square.on.square", "Ctrl+D", "copy"},
     {"trash", "Move to Trash", "trash", "Ctrl+Backspace", "delete remove"},
+    {"moveTo", "Move to…", "folder.badge.gearshape", "Ctrl+Shift+M", "send relocate destination"},
+    {"copyTo", "Copy to…", "doc.on.doc", "", "send duplicate destination"},
     {"copyToOther", "Copy to Other Pane", "arrow.right.doc.on.clipboard", "F5", ""},
     {"moveToOther", "Move to Other Pane", "arrow.right.square", "F6", ""},
     {"cut", "Cut", "scissors", "Ctrl+X", "move"},
@@ -50,6 +52,9 @@ const CatalogRow catalogRows[] = {
     {"up", "Enclosing Folder", "arrow.up", "Ctrl+Up", "parent up"},
     {"open", "Open", "arrow.down.right.square", "Ctrl+Down", ""},
     {"openInNewTab", "Open in New Tab", "plus.rectangle.on.folder", "Ctrl+Return", ""},
+    {"goToPath", "Go to Path…", "arrow.turn.down.right", "Ctrl+L", "location folder"},
+    {"projects", "Projects…", "chevron.left.forwardslash.chevron.right", "Ctrl+Shift+P",
+     "git repositories repos code switch open"},
     {"thisMac", "This Mac", "desktopcomputer", "Ctrl+Shift+C",
      "computer drives disks storage space usage capacity free volumes pc"},
     {"recents", "Recents", "clock.arrow.circlepath", "Ctrl+Shift+F", "recent files opened lately"},
@@ -61,6 +66,7 @@ const CatalogRow catalogRows[] = {
     {"view.table", "View as Table", "tablecells", "Ctrl+4", "layout icons thumbnails miller"},
     {"biggerIcons", "Bigger Icons", "plus.magnifyingglass", "Ctrl+=", "zoom grid thumbnails larger"},
     {"smallerIcons", "Smaller Icons", "minus.magnifyingglass", "Ctrl+-", "zoom grid thumbnails"},
+    {"palette", "Command Palette", "command", "Ctrl+K", "search jump"},
     {"filter", "Filter This Folder", "line.3.horizontal.decrease", "Ctrl+F", "find search narrow"},
     {"dualPane", "Toggle Split", "rectangle.split.2x1", "Ctrl+\\", "dual pane split two"},
     {"splitRight", "Split Right", "rectangle.righthalf.inset.filled", "", "pane open beside column"},
@@ -154,10 +160,10 @@ TEST(CommandCatalogTable, HoldsEveryCommandWithItsTitleSymbolShortcutAndKeywords
 TEST(CommandCatalogTable, GroupsKeepTheirMenuOrder)
 {
     EXPECT_EQ(idsOf(CommandCatalog::goItems()),
-              QStringList({"back", "forward", "up", "open", "openInNewTab", "thisMac", "recents", "screenshots",
+              QStringList({"back", "forward", "up", "open", "openInNewTab", "goToPath", "projects", "thisMac", "recents", "screenshots",
                            "trashFolder"}));
     EXPECT_EQ(idsOf(CommandCatalog::viewItems()),
-              QStringList({"filter", "dualPane", "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar",
+              QStringList({"palette", "filter", "dualPane", "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar",
                            "togglePreview", "expandPreview", "toggleTerminal", "newTerminal", "nextTab",
                            "previousTab", "hiddenFiles", "hideIgnored", "groupByDate", "folderSizes", "reload"}));
     EXPECT_EQ(idsOf(CommandCatalog::viewModeCommands()),

@@ -352,7 +352,7 @@ QList<AppCommand> sortCommands()
 QList<QList<AppCommand>> tables()
 {
     return {tabCommands(), fileCommands(), selectionAndNavigationCommands(), paneAndViewCommands(), viewModeCommands(),
-            sortCommands()};
+            sortCommands(), paletteCommands()};
 }
 
 } // namespace CommandTable

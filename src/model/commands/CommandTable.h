@@ -20,6 +20,8 @@ QList<AppCommand> paneAndViewCommands();
 // One command per view mode and per sort key.
 QList<AppCommand> viewModeCommands();
 QList<AppCommand> sortCommands();
+// The command palette and its modes: paths, projects, a destination to move or copy to.
+QList<AppCommand> paletteCommands();
 
 // Every table above.
 QList<QList<AppCommand>> tables();

@@ -34,22 +34,33 @@ void KeyHint::setText(const QString& text)
     update();
 }
 
-QSize KeyHint::sizeHint() const
+QSize KeyHint::size(const QString& text)
 {
     const QFontMetricsF metrics(keyHintFont());
-    const int width = int(std::ceil(metrics.horizontalAdvance(m_text))) + 2 * inset;
+    const int width = int(std::ceil(metrics.horizontalAdvance(text))) + 2 * inset;
     const int height = int(std::ceil(metrics.height()));
     return {std::max(minimumSide, width), std::max(minimumSide, height)};
+}
+
+void KeyHint::paint(QPainter& painter, const QRectF& bounds, const QString& text)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    ControlStyle::fillShape(painter, bounds, radius, Theme::hover);
+    ControlStyle::strokeInside(painter, bounds, radius, Theme::border);
+    painter.setFont(keyHintFont());
+    painter.setPen(Theme::textSecondary.color());
+    painter.drawText(bounds, Qt::AlignCenter, text);
+    painter.restore();
+}
+
+QSize KeyHint::sizeHint() const
+{
+    return size(m_text);
 }
 
 void KeyHint::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = rect();
-    ControlStyle::fillShape(painter, bounds, radius, Theme::hover);
-    ControlStyle::strokeInside(painter, bounds, radius, Theme::border);
-    painter.setFont(keyHintFont());
-    painter.setPen(Theme::textSecondary.color());
-    painter.drawText(bounds, Qt::AlignCenter, m_text);
+    paint(painter, rect(), m_text);
 }

@@ -3,6 +3,7 @@
 #include "model/PaneState.h"
 #include "model/TabState.h"
 #include "model/WindowState.h"
+#include "model/palette/PaletteState.h"
 #include "model/sidebar/SidebarStore.h"
 #include "platform/ShowInFinder.h"
 #include "platform/UndoManager.h"
@@ -38,8 +39,7 @@ SidebarView::SidebarView(WindowState& window, QWidget* parent)
     column->setSpacing(0);
     column->addSpacing(topStrip);
 
-    // The command palette opens from here once the window has one.
-    m_searchButton = new SearchButton({}, this);
+    m_searchButton = new SearchButton([&window] { window.palette().open(window, false); }, this);
     auto* searchRow = new QHBoxLayout;
     searchRow->setContentsMargins(10, 0, 10, 12);
     searchRow->addWidget(m_searchButton);

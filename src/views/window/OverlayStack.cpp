@@ -2,8 +2,10 @@
 
 #include "model/DialogRequest.h"
 #include "model/WindowState.h"
+#include "model/palette/PaletteState.h"
 #include "services/themes/ThemeStore.h"
 #include "views/info/InfoPanel.h"
+#include "views/palette/PaletteView.h"
 #include "views/window/DialogView.h"
 #include "views/window/WindowFocus.h"
 
@@ -20,8 +22,7 @@ bool OverlayStack::shows(Layer layer, const WindowState& window)
 {
     switch (layer) {
     case Layer::palette:
-        // The window's palette model comes with the palette.
-        return false;
+        return window.palette().isOpen();
     case Layer::info:
         return window.infoFor().has_value();
     case Layer::batchRename:
@@ -71,12 +72,16 @@ OverlayStack::Builder OverlayStack::builder(Layer layer)
         return [](WindowState& window, WindowFocus& focus, QWidget* parent) -> QWidget* {
             return new InfoPanel(window, *window.infoFor(), focus, parent);
         };
+    case Layer::palette:
+        return [](WindowState& window, WindowFocus& focus, QWidget* parent) -> QWidget* {
+            return new PaletteView(window, focus, parent);
+        };
     case Layer::dialog:
         return [](WindowState& window, WindowFocus&, QWidget* parent) -> QWidget* {
             return new DialogView(window.dialog(), parent);
         };
     default:
-        // The palette, the panels and the sheets bring their views with them.
+        // The panels and the sheets bring their views with them.
         return {};
     }
 }
@@ -87,6 +92,7 @@ OverlayStack::OverlayStack(WindowState& window, WindowFocus& focus, QWidget* hos
     hide();
     host->installEventFilter(this);
     const auto follow = [this] { redraw(); };
+    connect(&window.palette(), &PaletteState::isOpenChanged, this, follow);
     connect(&window, &WindowState::infoForChanged, this, follow);
     connect(&window, &WindowState::batchRenamingChanged, this, follow);
     connect(&window, &WindowState::isConnectingChanged, this, follow);

@@ -1,0 +1,231 @@
+#include "services/git/Projects.h"
+
+#include "platform/FolderEntries.h"
+#include "services/Frecency.h"
+#include "services/git/GitProcess.h"
+#include "support/Dates.h"
+#include "support/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFutureWatcher>
+#include <QPointer>
+#include <QSet>
+#include <QtConcurrentRun>
+#include <algorithm>
+
+#include <sys/stat.h>
+
+namespace {
+
+// The real (not linked) folders directly inside `folder`, hidden ones left
+// out, in listing order. A link, even to a folder, is never entered.
+QStringList projectSubfolders(const QString& folder)
+{
+    QStringList result;
+    FolderEntries entries(Paths::encoded(folder).constData(), O_NOFOLLOW);
+    while (const FolderEntries::Entry* entry = entries.next()) {
+        if (entry->type != DT_DIR || entry->name.front() == '.')
+            continue;
+        result.append(Paths::appending(folder, Paths::decoded(entry->name)));
+    }
+    std::sort(result.begin(), result.end());
+    return result;
+}
+
+bool holdsGitFolder(const QString& folder)
+{
+    struct stat status;
+    const QByteArray git = Paths::encoded(Paths::appending(folder, QStringLiteral(".git")));
+    return ::stat(git.constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+bool isRealFolder(const QString& path)
+{
+    struct stat status;
+    return ::lstat(Paths::encoded(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+} // namespace
+
+Projects& Projects::shared()
+{
+    static Projects* instance = new Projects;
+    return *instance;
+}
+
+const QStringList& Projects::codeFolders()
+{
+    static const QStringList names = {
+        QStringLiteral("Repos"), QStringLiteral("Developer"), QStringLiteral("Projects"), QStringLiteral("Code"),
+        QStringLiteral("code"),  QStringLiteral("src"),       QStringLiteral("dev"),      QStringLiteral("GitHub"),
+        QStringLiteral("Github"), QStringLiteral("git"),      QStringLiteral("work"),     QStringLiteral("Work"),
+        QStringLiteral("Sites"), QStringLiteral("Source"),
+    };
+    return names;
+}
+
+Projects::Projects(QObject* parent) : QObject(parent) {}
+
+std::optional<Projects::Project> Projects::project(const QString& url) const
+{
+    const auto found = m_byURL.constFind(url);
+    if (found == m_byURL.cend() || *found >= m_all.size())
+        return std::nullopt;
+    return m_all.at(*found);
+}
+
+void Projects::refresh()
+{
+    if (m_scanning)
+        return;
+    QStringList visiting;
+    for (const Frecency::Ranked& entry : Frecency::shared().ranked()) {
+        if (visiting.size() >= visitedLimit)
+            break;
+        visiting.append(entry.url);
+    }
+    m_scanning = true;
+    const QString home = QDir::homePath();
+    auto* watcher = new QFutureWatcher<QList<Project>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
+        watcher->deleteLater();
+        QList<Project> found = watcher->result();
+        for (Project& project : found) {
+            if (const std::optional<Project> known = this->project(project.url))
+                project.changes = known->changes;
+        }
+        publish(std::move(found));
+        m_scanning = false;
+        m_toCount.clear();
+        for (const Project& project : std::as_const(m_all))
+            m_toCount.append(project.url);
+        while (m_counting < parallelCounts && !m_toCount.isEmpty())
+            countNext();
+    });
+    watcher->setFuture(QtConcurrent::run([visiting, home] { return find(visiting, home); }));
+}
+
+void Projects::countNext()
+{
+    if (m_toCount.isEmpty())
+        return;
+    const QString root = m_toCount.takeFirst();
+    ++m_counting;
+    auto* watcher = new QFutureWatcher<std::optional<int>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, root] {
+        watcher->deleteLater();
+        --m_counting;
+        setChanges(root, watcher->result());
+        countNext();
+    });
+    watcher->setFuture(QtConcurrent::run(&GitProcess::pool(), [root]() -> std::optional<int> {
+        const Git::Result result = GitProcess::run(Git::executable(),
+                                                   {QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z")}, root);
+        if (result.status != 0)
+            return std::nullopt;
+        return countEntries(result.output);
+    }));
+}
+
+void Projects::setChanges(const QString& url, std::optional<int> changes)
+{
+    const auto found = m_byURL.constFind(url);
+    if (found == m_byURL.cend() || *found >= m_all.size() || m_all[*found].changes == changes)
+        return;
+    m_all[*found].changes = changes;
+    emit allChanged();
+}
+
+void Projects::publish(QList<Project> found)
+{
+    std::stable_sort(found.begin(), found.end(), [](const Project& a, const Project& b) { return a.touched > b.touched; });
+    // One entry per url, the first kept.
+    QSet<QString> seen;
+    found.removeIf([&seen](const Project& project) {
+        if (seen.contains(project.url))
+            return true;
+        seen.insert(project.url);
+        return false;
+    });
+    if (found == m_all)
+        return;
+    m_all = std::move(found);
+    m_byURL.clear();
+    for (qsizetype index = 0; index < m_all.size(); ++index)
+        m_byURL.insert(m_all[index].url, index);
+    emit allChanged();
+}
+
+QList<Projects::Project> Projects::find(const QStringList& visiting, const QString& home)
+{
+    QStringList candidates;
+    QSet<QString> seen;
+    const auto add = [&](const QString& folder) {
+        if (candidates.size() < candidateLimit && !seen.contains(folder)) {
+            seen.insert(folder);
+            candidates.append(folder);
+        }
+    };
+    for (const QString& name : codeFolders()) {
+        const QString codeFolder = Paths::appending(home, name);
+        if (!isRealFolder(codeFolder))
+            continue;
+        for (const QString& sub : projectSubfolders(codeFolder)) {
+            if (candidates.size() >= candidateLimit)
+                break;
+            add(sub);
+            if (holdsGitFolder(sub))
+                continue;
+            for (const QString& inner : projectSubfolders(sub))
+                add(inner);
+        }
+    }
+    for (const QString& url : visiting.mid(0, visitedLimit))
+        add(Paths::normalized(url));
+
+    QList<Project> projects;
+    for (const QString& candidate : std::as_const(candidates)) {
+        if (!holdsGitFolder(candidate))
+            continue;
+        const QString git = Paths::appending(candidate, QStringLiteral(".git"));
+        projects.append({.url = candidate, .branch = branch(git), .changes = std::nullopt, .touched = touched(git)});
+    }
+    return projects;
+}
+
+QString Projects::branch(const QString& gitFolder)
+{
+    QFile head(Paths::appending(gitFolder, QStringLiteral("HEAD")));
+    if (!head.open(QIODevice::ReadOnly))
+        return {};
+    const QString text = QString::fromUtf8(head.read(4096)).trimmed();
+    const QString prefix = QStringLiteral("ref: refs/heads/");
+    if (text.startsWith(prefix))
+        return text.mid(prefix.size());
+    return text.left(7);
+}
+
+QDateTime Projects::touched(const QString& gitFolder)
+{
+    QDateTime latest = Dates::distantPast();
+    for (const QString& name : {QStringLiteral("index"), QStringLiteral("HEAD"), QStringLiteral("FETCH_HEAD")}) {
+        struct stat status;
+        if (::stat(Paths::encoded(Paths::appending(gitFolder, name)).constData(), &status) != 0)
+            continue;
+        const QDateTime modified = Dates::fromUnix(status.st_mtim.tv_sec, status.st_mtim.tv_nsec);
+        if (modified > latest)
+            latest = modified;
+    }
+    return latest;
+}
+
+int Projects::countEntries(const QString& output)
+{
+    int count = 0;
+    for (const QStringView piece : QStringView(output).split(QChar(0), Qt::SkipEmptyParts)) {
+        if (piece.size() > 3 && piece.at(2) == u' ')
+            ++count;
+    }
+    return count;
+}
