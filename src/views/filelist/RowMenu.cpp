@@ -3,15 +3,18 @@
 #include "model/PaneState.h"
 #include "model/TabState.h"
 #include "model/WindowState.h"
+#include "model/palette/PaletteState.h"
 #include "model/sidebar/SidebarStore.h"
 #include "platform/ShowInFinder.h"
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/Shelf.h"
 #include "views/filelist/FileListMenu.h"
+#include "views/header/OpenWithItems.h"
 #include "views/sidebar/AddToSidebarMenu.h"
 #include "views/tags/TagsMenu.h"
 
 #include <algorithm>
+#include <tuple>
 
 RowMenu::RowMenu(FileListContext context, FileItem item, QWidget* parent)
     : QMenu(parent), m_context(std::move(context)), m_item(std::move(item))
@@ -67,9 +70,22 @@ void RowMenu::build()
         }
         AddToSidebarMenu::append(*this, folders, SidebarStore::shared());
     }
+    QMenu* openWith = addMenu(FileListMenu::icon(QStringLiteral("square.grid.2x2")), QStringLiteral("Open With"));
+    OpenWithItems::addTo(*openWith, targetList());
     FileListMenu::add(*this, QStringLiteral("Get Info"), QStringLiteral("info.circle"),
                       prepared([&window] { FileListMenu::runCommand(window, QStringLiteral("getInfo")); }));
     TagsMenu::addTo(*this, targetList());
+    // Move to… and Copy to… pick their destination in the palette.
+    for (const auto& [title, symbol, mode] :
+         {std::tuple{QStringLiteral("Move to…"), QStringLiteral("folder.badge.gearshape"), TransferMode::move},
+          std::tuple{QStringLiteral("Copy to…"), QStringLiteral("doc.on.doc"), TransferMode::copy}}) {
+        FileListMenu::add(*this, title, symbol, prepared([&window, urls = targetList(), mode] {
+                              if (urls.isEmpty())
+                                  return;
+                              window.palette().setDestination(PaletteState::Destination{urls, mode});
+                              window.palette().open(window, false);
+                          }));
+    }
     FileListMenu::add(*this, QStringLiteral("Add to Shelf"), QStringLiteral("tray.and.arrow.down"),
                       prepared([urls = targetList()] { Shelf::shared().add(urls); }));
     if (pane.listing()) {

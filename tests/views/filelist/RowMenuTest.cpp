@@ -1,5 +1,6 @@
 #include "views/filelist/RowMenu.h"
 
+#include "model/palette/PaletteState.h"
 #include "platform/Pasteboard.h"
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/Shelf.h"
@@ -31,7 +32,8 @@ TEST(RowMenu, ListsTheEntriesThatApplyToTheClickedItem)
     resetSidebarStore();
     const QString tree = QStringLiteral("a.txt\nb.txt\nphotos/\n");
     const QStringList fileMenu{
-        QStringLiteral("Open"),   QStringLiteral("Get Info"),  rowMenuTagsEntry,
+        QStringLiteral("Open"),   QStringLiteral("[Open With]"), QStringLiteral("Get Info"),  rowMenuTagsEntry,
+        QStringLiteral("Move to…"), QStringLiteral("Copy to…"),
         QStringLiteral("Add to Shelf"), QStringLiteral("Show in File Manager"), QStringLiteral("-"),
         QStringLiteral("Rename"), QStringLiteral("Duplicate"), QStringLiteral("Cut"),
         QStringLiteral("Copy"),   QStringLiteral("-"),         QStringLiteral("Move to Trash"),
@@ -40,7 +42,7 @@ TEST(RowMenu, ListsTheEntriesThatApplyToTheClickedItem)
     folderMenu.insert(1, QStringLiteral("Open in New Tab"));
     folderMenu.insert(2, rowMenuSidebarEntry);
     QStringList listingMenu = fileMenu;
-    listingMenu.insert(4, QStringLiteral("Show in Enclosing Folder"));
+    listingMenu.insert(7, QStringLiteral("Show in Enclosing Folder"));
     QStringList splitMenu = fileMenu;
     splitMenu.insert(splitMenu.size() - 1, QStringLiteral("Copy to Other Pane"));
     splitMenu.insert(splitMenu.size() - 1, QStringLiteral("Move to Other Pane"));
@@ -117,6 +119,20 @@ TEST(RowMenu, ActionsOnASelectedItemApplyToTheWholeSelection)
     EXPECT_EQ(Shelf::shared().items(), (QList<QString>{a, c}));
     Shelf::shared().setItems({});
     Pasteboard::general().writeFileURLs({});
+
+    // Move to… and Copy to… open the palette to pick where the selection goes.
+    PaletteState& palette = fixture.window.palette();
+    for (const auto& [title, mode] : {std::pair{QStringLiteral("Move to…"), TransferMode::move},
+                                      std::pair{QStringLiteral("Copy to…"), TransferMode::copy}}) {
+        palette.close();
+        fileListMenuEntry(menu, title)->trigger();
+        EXPECT_TRUE(palette.isOpen()) << title.toStdString();
+        ASSERT_TRUE(palette.destination()) << title.toStdString();
+        EXPECT_EQ(QSet<QString>(palette.destination()->urls.cbegin(), palette.destination()->urls.cend()),
+                  (QSet<QString>{a, c}));
+        EXPECT_EQ(palette.destination()->mode, mode);
+    }
+    palette.close();
 }
 
 TEST(RowMenu, FolderEntriesOpenTabsAndOfferLinkedFoldersToTheSidebar)
