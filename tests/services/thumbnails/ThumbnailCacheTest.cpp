@@ -46,7 +46,7 @@ struct CountingGenerator {
     }
 };
 
-std::optional<QImage> await(QFuture<std::optional<QImage>> future)
+std::optional<QImage> awaitThumbnail(QFuture<std::optional<QImage>> future)
 {
     future.waitForFinished();
     return future.resultCount() ? future.result() : std::nullopt;
@@ -78,17 +78,17 @@ TEST(ThumbnailCache, SidesShareAKeyButEachMissAsksAtItsExactSideAndScale)
     CountingGenerator counting;
     ThumbnailCache cache(counting.generator());
     const QDateTime modified = atSeconds(100);
-    const auto first = await(cache.thumbnail(QStringLiteral("/p.jpg"), modified, 71.2, 2.0));
+    const auto first = awaitThumbnail(cache.thumbnail(QStringLiteral("/p.jpg"), modified, 71.2, 2.0));
     ASSERT_TRUE(first);
     EXPECT_EQ(first->width(), 143);   // ceil(71.2 × 2)
     // Same key (side 71) at another scale and side: from the cache, no second request.
-    const auto second = await(cache.thumbnail(QStringLiteral("/p.jpg"), modified, 71.9, 1.0));
+    const auto second = awaitThumbnail(cache.thumbnail(QStringLiteral("/p.jpg"), modified, 71.9, 1.0));
     ASSERT_TRUE(second);
     EXPECT_EQ(second->width(), 143);
     EXPECT_EQ(counting.calls(), 1);
     EXPECT_EQ(cache.count(), 1);
     // A changed file is a new key.
-    (void)await(cache.thumbnail(QStringLiteral("/p.jpg"), atSeconds(101), 71.2, 1.0));
+    (void)awaitThumbnail(cache.thumbnail(QStringLiteral("/p.jpg"), atSeconds(101), 71.2, 1.0));
     EXPECT_EQ(counting.calls(), 2);
     EXPECT_EQ(counting.log->requests.last().second, 72);
 }
@@ -98,10 +98,10 @@ TEST(ThumbnailCache, FailureStoresNothingAndTheNextRequestRetries)
     CountingGenerator counting;
     counting.log->fail = true;
     ThumbnailCache cache(counting.generator());
-    EXPECT_FALSE(await(cache.thumbnail(QStringLiteral("/x.pdf"), atSeconds(5), 64, 1)));
+    EXPECT_FALSE(awaitThumbnail(cache.thumbnail(QStringLiteral("/x.pdf"), atSeconds(5), 64, 1)));
     EXPECT_EQ(cache.count(), 0);
     counting.log->fail = false;
-    EXPECT_TRUE(await(cache.thumbnail(QStringLiteral("/x.pdf"), atSeconds(5), 64, 1)));
+    EXPECT_TRUE(awaitThumbnail(cache.thumbnail(QStringLiteral("/x.pdf"), atSeconds(5), 64, 1)));
     EXPECT_EQ(counting.calls(), 2);
 }
 
@@ -111,7 +111,7 @@ TEST(ThumbnailCache, CancelledBeforeItStartsAsksNothing)
     ThumbnailCache cache(counting.generator());
     CancelFlag cancel;
     cancel.cancel();
-    EXPECT_FALSE(await(cache.thumbnail(QStringLiteral("/x.jpg"), atSeconds(5), 64, 1, cancel)));
+    EXPECT_FALSE(awaitThumbnail(cache.thumbnail(QStringLiteral("/x.jpg"), atSeconds(5), 64, 1, cancel)));
     EXPECT_EQ(counting.calls(), 0);
 }
 
@@ -201,7 +201,7 @@ TEST(ThumbnailGenerator, UnreadableCorruptAndOtherFilesGiveNothing)
     EXPECT_TRUE(ThumbnailGenerator::generate(dir.path(), 64).isNull());
 
     ThumbnailCache cache;
-    EXPECT_FALSE(await(cache.thumbnail(path("garbage.jpg"), atSeconds(1), 64, 1)));
-    EXPECT_TRUE(await(cache.thumbnail(path("folder.png"), atSeconds(1), 64, 1)));
+    EXPECT_FALSE(awaitThumbnail(cache.thumbnail(path("garbage.jpg"), atSeconds(1), 64, 1)));
+    EXPECT_TRUE(awaitThumbnail(cache.thumbnail(path("folder.png"), atSeconds(1), 64, 1)));
     EXPECT_EQ(cache.count(), 1);
 }
