@@ -2,7 +2,7 @@
 // a display of scale 2: 144 pixels on a side), made through the thumbnail
 // cache from empty, beside ImageMagick's `convert -thumbnail 144x144` run on
 // every photo. Both sides use one worker per core: the cache its own pool,
-// the reference as many `convert` processes at a time. Figures to compare:
+// the reference as many single-threaded `convert` processes at a time. Figures to compare:
 // real time per iteration (items_per_second). The reference is skipped when
 // `convert` is not installed.
 //
@@ -108,6 +108,9 @@ void BM_ConvertThumbnail(benchmark::State& state)
     }
     const QStringList& files = photos();
     const QString size = QStringLiteral("%1x%1").arg(int(gridSide * gridScale));
+    // One thread per process: as many processes as cores already fill the machine.
+    qputenv("MAGICK_THREAD_LIMIT", "1");
+    qputenv("OMP_THREAD_LIMIT", "1");
     QThreadPool pool;
     pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
     std::atomic<qint64> made = 0;

@@ -110,7 +110,8 @@ void GridLayout::relayout()
     Metrics metrics;
     metrics.columns = columnCount(m_width, iconSize);
     metrics.cellWidth = iconSize + 36;
-    metrics.cellHeight = GridTile::maximumHeight(iconSize);
+    const bool captions = std::any_of(m_pane->items().cbegin(), m_pane->items().cend(), GridTile::showsCaption);
+    metrics.cellHeight = GridTile::maximumHeight(iconSize, captions);
     metrics.spacing = spacing;
     metrics.padding = padding;
     metrics.headerHeight = headerHeight();
@@ -122,6 +123,7 @@ void GridLayout::relayout()
 
 void GridLayout::refreshSections()
 {
+    relayout();   // the rows' height depends on whether any item has a caption
     setSections(sections(int(m_pane->items().size()), m_pane->groupByDate(), m_pane->headings()));
     reload();
 }

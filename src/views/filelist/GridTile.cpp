@@ -89,10 +89,10 @@ std::optional<QString> GridTile::mediaLine(const FileItem& item)
     return parts.join(QStringLiteral(" · "));
 }
 
-int GridTile::maximumHeight(double iconSize)
+int GridTile::maximumHeight(double iconSize, bool withCaption)
 {
     const qreal name = 2 * QFontMetricsF(gridTileNameFont()).lineSpacing();
-    const qreal caption = spacing + QFontMetricsF(gridTileCaptionFont()).height();
+    const qreal caption = withCaption ? spacing + QFontMetricsF(gridTileCaptionFont()).height() : 0;
     return int(std::ceil(verticalPadding + iconSize + spacing + name + caption + verticalPadding));
 }
 

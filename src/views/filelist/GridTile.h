@@ -50,9 +50,9 @@ public:
     // The name's lines as drawn (empty while renaming).
     const QStringList& nameLines() const { return m_nameLines; }
     // The tile's height for its content; the grid's rows are as tall as the
-    // tallest possible tile (two name lines and a caption).
+    // tallest possible tile (two name lines, and a caption when any item has one).
     int contentHeight() const;
-    static int maximumHeight(double iconSize);
+    static int maximumHeight(double iconSize, bool withCaption = true);
 
     QWidget* renameField() const { return m_renameField; }
     Thumbnail* thumbnail() const { return m_thumbnail; }
