@@ -81,6 +81,20 @@ const QHash<QString, QString>& table()
         {QStringLiteral("clock.arrow.circlepath"), QStringLiteral("clock-counter-clockwise")},
         {QStringLiteral("camera.viewfinder"), QStringLiteral("scan")},
         {QStringLiteral("desktopcomputer"), QStringLiteral("desktop")},
+        // File list: empty states and context menus
+        {QStringLiteral("tray"), QStringLiteral("tray-light")},
+        {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral("funnel-simple-light")},
+        {QStringLiteral("folder.badge.plus"), QStringLiteral("folder-plus")},
+        {QStringLiteral("doc.badge.plus"), QStringLiteral("file-plus")},
+        {QStringLiteral("square.and.pencil"), QStringLiteral("note-pencil")},
+        {QStringLiteral("note.text.badge.plus"), QStringLiteral("note")},
+        {QStringLiteral("doc.on.clipboard"), QStringLiteral("clipboard-text")},
+        {QStringLiteral("arrow.up.forward.square"), QStringLiteral("arrow-square-out")},
+        {QStringLiteral("info.circle"), QStringLiteral("info")},
+        {QStringLiteral("tray.and.arrow.down"), QStringLiteral("tray-arrow-down")},
+        {QStringLiteral("scissors"), QStringLiteral("scissors")},
+        {QStringLiteral("rectangle.righthalf.inset.filled.arrow.right"), QStringLiteral("copy-simple")},
+        {QStringLiteral("arrow.right.square"), QStringLiteral("arrow-square-right")},
     };
     return files;
 }

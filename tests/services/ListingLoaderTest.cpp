@@ -107,7 +107,8 @@ TEST(ListingLoader, tagsWithSpacesAndAccents)
 TEST(ListingLoader, recentsLeaveOutFoldersAndApplicationsAndKeepTheCutoff)
 {
     TempTree tree(QStringLiteral("edge.txt\nnewer.txt\nfolder/\nrun.desktop\ntoo-old.txt\n"));
-    const QDateTime now = QDateTime::currentDateTimeUtc().addMSecs(-QDateTime::currentMSecsSinceEpoch() % 1000);
+    // Whole seconds from one clock reading, as the stamps are written.
+    const QDateTime now = QDateTime::fromSecsSinceEpoch(QDateTime::currentSecsSinceEpoch(), Qt::UTC);
     const QDateTime cutoff = now.addSecs(-ListingLoader::recentsWindowSeconds);
     QString xbel = QStringLiteral("<?xml version=\"1.0\"?>\n<xbel version=\"1.0\">\n");
     const std::pair<const char*, QDateTime> entries[] = {

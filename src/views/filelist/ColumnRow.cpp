@@ -5,7 +5,7 @@
 #include "services/themes/ThemeStore.h"
 #include "views/controls/ControlStyle.h"
 #include "views/filelist/ItemText.h"
-#include "views/filelist/RenameFieldSeam.h"
+#include "views/filelist/RenameField.h"
 #include "views/git/GitBadge.h"
 #include "views/git/IgnoredDim.h"
 #include "views/icons/CloudBadge.h"
@@ -73,10 +73,14 @@ void ColumnRow::refresh()
     m_cloud->setVisible(!renaming);
     m_git->setVisible(!renaming);
     if (renaming && !m_renameField) {
-        m_renameField = RenameFieldSeam::make(item.name, m_fields.onRename, this);
+        auto onRename = m_fields.onRename;
+        m_renameField = new RenameField(item.name, [onRename](const std::optional<QString>& text) {
+            if (onRename)
+                onRename(text);
+        }, this);
         m_renameField->show();
-        m_renameField->setFocus();
     } else if (!renaming && m_renameField) {
+        m_renameField->abandon();
         m_renameField->hide();
         m_renameField->deleteLater();
         m_renameField = nullptr;

@@ -10,6 +10,7 @@
 class CloudBadge;
 class FileIcon;
 class GitBadge;
+class RenameField;
 class QGraphicsOpacityEffect;
 class TagDots;
 
@@ -42,7 +43,7 @@ public:
     std::optional<QColor> background() const;
     // The name as drawn now (shortened to fit), empty while renaming.
     QString shownName() const { return m_shownName; }
-    QWidget* renameField() const { return m_renameField; }
+    RenameField* renameField() const { return m_renameField; }
     FileIcon* icon() const { return m_icon; }
 
     // The theme's row height minus 2.
@@ -70,7 +71,7 @@ private:
     TagDots* m_tags = nullptr;
     CloudBadge* m_cloud = nullptr;
     GitBadge* m_git = nullptr;
-    QWidget* m_renameField = nullptr;
+    RenameField* m_renameField = nullptr;
     QString m_shownName;
     qreal m_nameLeft = 0;
 };

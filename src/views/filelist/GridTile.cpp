@@ -7,7 +7,7 @@
 #include "support/Formatters.h"
 #include "views/controls/ControlStyle.h"
 #include "views/filelist/ItemText.h"
-#include "views/filelist/RenameFieldSeam.h"
+#include "views/filelist/RenameField.h"
 #include "views/git/GitBadge.h"
 #include "views/git/IgnoredDim.h"
 #include "views/icons/CloudBadge.h"
@@ -138,12 +138,16 @@ void GridTile::refresh()
     setAccessibleName(ItemText::displayName(item));
 
     if (m_fields.isRenaming && !m_renameField) {
-        m_renameField = RenameFieldSeam::make(item.name, m_fields.onRename, this);
+        auto onRename = m_fields.onRename;
+        m_renameField = new RenameField(item.name, [onRename](const std::optional<QString>& text) {
+            if (onRename)
+                onRename(text);
+        }, this);
         m_renameField->show();
-        m_renameField->setFocus();
     } else if (!m_fields.isRenaming && m_renameField) {
-        m_renameField->deleteLater();
+        m_renameField->abandon();
         m_renameField->hide();
+        m_renameField->deleteLater();
         m_renameField = nullptr;
     }
     m_nameLines.clear();

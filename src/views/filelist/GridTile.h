@@ -9,6 +9,7 @@
 
 class CloudBadge;
 class GitBadge;
+class RenameField;
 class QGraphicsOpacityEffect;
 class TagDots;
 class Thumbnail;
@@ -54,7 +55,7 @@ public:
     int contentHeight() const;
     static int maximumHeight(double iconSize, bool withCaption = true);
 
-    QWidget* renameField() const { return m_renameField; }
+    RenameField* renameField() const { return m_renameField; }
     Thumbnail* thumbnail() const { return m_thumbnail; }
 
     static constexpr qreal spacing = 6;
@@ -83,7 +84,7 @@ private:
     CloudBadge* m_cloud = nullptr;
     GitBadge* m_git = nullptr;
     TagDots* m_tags = nullptr;
-    QWidget* m_renameField = nullptr;
+    RenameField* m_renameField = nullptr;
     QStringList m_nameLines;
     bool m_captionShown = false;
 };

@@ -233,9 +233,11 @@ TEST(ColumnRow, RenamingStartsFromTheFullName)
     row.resize(250, 28);
     ASSERT_TRUE(row.renameField());
     EXPECT_TRUE(row.shownName().isEmpty());
-    auto* edit = row.renameField()->findChild<QLineEdit*>();
-    ASSERT_TRUE(edit);
-    EXPECT_EQ(edit->text(), QStringLiteral("Viewer.app"));
+    EXPECT_EQ(row.renameField()->text(), QStringLiteral("Viewer.app"));
+    // The field reports once; the owner then builds the row without it.
+    QTest::keyClick(row.renameField(), Qt::Key_Escape);
+    EXPECT_TRUE(reported);
+    EXPECT_FALSE(outcome);
     row.setFields({.item = row.fields().item});
     EXPECT_FALSE(row.renameField());
     EXPECT_EQ(row.shownName(), QStringLiteral("Viewer"));

@@ -1,0 +1,268 @@
+#include "views/filelist/EmptyState.h"
+
+#include "model/PaneState.h"
+#include "model/WindowState.h"
+#include "services/fileops/Clipboard.h"
+#include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
+#include "views/filelist/EmptyAction.h"
+
+#include <QClipboard>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+constexpr int emptyStateSpacing = 10;
+constexpr int emptyStateRowSpacing = 6;
+constexpr int emptyStateRowTopPadding = 4;
+constexpr qreal emptyStateMessageSymbolSize = 22;
+constexpr qreal emptyStateUnavailableSymbolSize = 36;
+constexpr int emptyStateMargin = 20;
+constexpr int emptyStateWidestText = 420;
+
+const QString newFolderTitle = QStringLiteral("New Folder");
+const QString newFileTitle = QStringLiteral("New File");
+const QString newNoteTitle = QStringLiteral("New Note");
+const QString pasteTitle = QStringLiteral("Paste");
+
+QString emptyActionSymbol(const QString& title)
+{
+    if (title == newFolderTitle)
+        return QStringLiteral("folder.badge.plus");
+    if (title == newFileTitle)
+        return QStringLiteral("doc.badge.plus");
+    if (title == newNoteTitle)
+        return QStringLiteral("square.and.pencil");
+    return QStringLiteral("doc.on.clipboard");
+}
+
+// The state's symbol, drawn at a font size in one colour.
+class EmptyStateSymbol : public QWidget {
+public:
+    explicit EmptyStateSymbol(QWidget* parent) : QWidget(parent) {}
+
+    void set(const QString& name, qreal size, const QColor& color)
+    {
+        m_name = name;
+        m_size = size;
+        m_color = color;
+        const int side = int(std::ceil(ControlStyle::symbolSide(size)));
+        setFixedSize(side, side);
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        ControlStyle::drawSymbol(painter, m_name, QRectF(rect()).center(), m_size, m_color);
+    }
+
+private:
+    QString m_name;
+    qreal m_size = emptyStateMessageSymbolSize;
+    QColor m_color;
+};
+
+} // namespace
+
+EmptyState::Content EmptyState::content(const std::optional<QString>& error, bool hasItems, bool isLoading,
+                                        const QString& filter, const std::optional<Listing>& listing, bool hasFiles)
+{
+    Content content;
+    if (error) {
+        content.look = Content::Look::unavailable;
+        content.symbol = QStringLiteral("exclamationmark.triangle");
+        content.title = QStringLiteral("Can't open this folder");
+        content.description = *error;
+        return content;
+    }
+    if (hasItems || isLoading)
+        return content;
+    content.look = Content::Look::message;
+    content.symbol = filter.isEmpty() ? QStringLiteral("tray") : QStringLiteral("line.3.horizontal.decrease");
+    if (!listing) {
+        if (!filter.isEmpty()) {
+            content.title = QStringLiteral("Nothing matches “") + filter + QStringLiteral("”");
+        } else {
+            content.title = QStringLiteral("This folder is empty");
+            content.actions = {newFolderTitle, newFileTitle, newNoteTitle};
+            if (hasFiles)
+                content.actions.append(pasteTitle);
+        }
+        return content;
+    }
+    switch (listing->kind.which()) {
+    case Listing::Kind::Case::trash:
+        content.title = QStringLiteral("The Trash is empty");
+        break;
+    case Listing::Kind::Case::recents:
+        content.title = QStringLiteral("Nothing opened lately");
+        break;
+    default:
+        content.title = QStringLiteral("Nothing found");
+        break;
+    }
+    return content;
+}
+
+EmptyState::Content EmptyState::content(const PaneState& pane, bool hasFiles)
+{
+    return content(pane.error(), !pane.items().isEmpty(), pane.isLoading(), pane.filter(), pane.listing(), hasFiles);
+}
+
+EmptyState::EmptyState(FileListContext context, QWidget* parent) : QWidget(parent), m_context(std::move(context))
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(emptyStateSpacing);
+    m_symbol = new EmptyStateSymbol(this);
+    layout->addWidget(m_symbol, 0, Qt::AlignHCenter);
+    m_title = new QLabel(this);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setWordWrap(true);
+    layout->addWidget(m_title);
+    m_description = new QLabel(this);
+    m_description->setAlignment(Qt::AlignCenter);
+    m_description->setWordWrap(true);
+    m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    layout->addWidget(m_description);
+    m_row = new QWidget(this);
+    m_rowLayout = new QHBoxLayout(m_row);
+    m_rowLayout->setContentsMargins(0, emptyStateRowTopPadding, 0, 0);
+    m_rowLayout->setSpacing(emptyStateRowSpacing);
+    layout->addWidget(m_row, 0, Qt::AlignHCenter);
+
+    PaneState& pane = *m_context.pane;
+    for (auto signal : {&PaneState::errorChanged, &PaneState::itemsChanged, &PaneState::isLoadingChanged,
+                        &PaneState::filterChanged, &PaneState::listingChanged})
+        connect(&pane, signal, this, &EmptyState::refresh);
+    if (QClipboard* clipboard = QGuiApplication::clipboard())
+        connect(clipboard, &QClipboard::dataChanged, this, &EmptyState::refresh);
+    connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
+        if (state == Qt::ApplicationActive)
+            refresh();
+    });
+    ControlStyle::followTheme(this, [this] { applyTheme(); });
+    if (parent)
+        parent->installEventFilter(this);
+    hide();
+    refresh();
+}
+
+
+void EmptyState::refresh()
+{
+    const Content next = content(*m_context.pane, Clipboard::shared().hasFiles());
+    if (next == m_shown)
+        return;
+    m_shown = next;
+    rebuild();
+}
+
+void EmptyState::rebuild()
+{
+    const bool nothing = m_shown.look == Content::Look::nothing;
+    if (!nothing) {
+        m_title->setText(m_shown.title);
+        m_description->setText(m_shown.description);
+        m_description->setVisible(m_shown.look == Content::Look::unavailable);
+        QStringList oldTitles;
+        for (EmptyAction* button : std::as_const(m_buttons))
+            oldTitles.append(button->title());
+        if (oldTitles != m_shown.actions) {
+            // A button may be running its action right now: it goes later.
+            for (EmptyAction* button : std::as_const(m_buttons)) {
+                m_rowLayout->removeWidget(button);
+                button->hide();
+                button->deleteLater();
+            }
+            m_buttons.clear();
+            for (const QString& title : m_shown.actions) {
+                auto* button = new EmptyAction(title, emptyActionSymbol(title), [this, title] { run(title); }, m_row);
+                m_rowLayout->addWidget(button);
+                m_buttons.append(button);
+            }
+        }
+        m_row->setVisible(!m_shown.actions.isEmpty());
+        applyTheme();
+    }
+    setVisible(!nothing && !m_suppressed);
+    if (!nothing && !m_suppressed) {
+        place();
+        raise();
+    }
+}
+
+void EmptyState::setSuppressed(bool suppressed)
+{
+    if (suppressed == m_suppressed)
+        return;
+    m_suppressed = suppressed;
+    rebuild();
+}
+
+void EmptyState::applyTheme()
+{
+    const bool unavailable = m_shown.look == Content::Look::unavailable;
+    const QColor colour = unavailable ? Theme::textSecondary.color() : Theme::textTertiary.color();
+    const double fontSize = ControlStyle::themeFontSize();
+    static_cast<EmptyStateSymbol*>(m_symbol)->set(
+        m_shown.symbol, unavailable ? emptyStateUnavailableSymbolSize : emptyStateMessageSymbolSize, colour);
+    m_title->setFont(unavailable ? ControlStyle::font(fontSize + 4, QFont::Bold) : ControlStyle::font(fontSize));
+    m_description->setFont(ControlStyle::font(fontSize));
+    for (QLabel* label : {m_title, m_description}) {
+        QPalette colours = label->palette();
+        colours.setColor(QPalette::WindowText, colour);
+        label->setPalette(colours);
+    }
+    if (isVisible())
+        place();
+}
+
+void EmptyState::place()
+{
+    QWidget* host = parentWidget();
+    if (!host)
+        return;
+    const int widest = std::max(0, std::min(emptyStateWidestText, host->width() - 2 * emptyStateMargin));
+    const int width = std::max(widest, m_row->isVisible() ? m_row->sizeHint().width() : 0);
+    const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height();
+    setGeometry((host->width() - width) / 2, (host->height() - height) / 2, width, height);
+}
+
+bool EmptyState::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+        place();
+    return QWidget::eventFilter(watched, event);
+}
+
+void EmptyState::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    // The clipboard may have changed while the state was not on screen.
+    refresh();
+}
+
+void EmptyState::run(const QString& title)
+{
+    if (m_context.focus)
+        m_context.focus();
+    WindowState& window = m_context.window;
+    if (title == newFolderTitle)
+        window.newFolder();
+    else if (title == newFileTitle)
+        window.newFile();
+    else if (title == newNoteTitle)
+        window.newNote();
+    else if (title == pasteTitle)
+        window.paste(false);
+}

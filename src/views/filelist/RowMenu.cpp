@@ -1,0 +1,104 @@
+#include "views/filelist/RowMenu.h"
+
+#include "model/PaneState.h"
+#include "model/TabState.h"
+#include "model/WindowState.h"
+#include "model/sidebar/SidebarStore.h"
+#include "platform/ShowInFinder.h"
+#include "services/fileops/Clipboard.h"
+#include "services/fileops/Shelf.h"
+#include "views/filelist/FileListMenu.h"
+#include "views/sidebar/AddToSidebarMenu.h"
+#include "views/tags/TagsMenu.h"
+
+#include <algorithm>
+
+RowMenu::RowMenu(FileListContext context, FileItem item, QWidget* parent)
+    : QMenu(parent), m_context(std::move(context)), m_item(std::move(item))
+{
+    build();
+}
+
+QList<QString> RowMenu::targetList() const
+{
+    const QSet<QString> targets = m_context.targets ? m_context.targets(m_item) : QSet<QString>{m_item.url};
+    QList<QString> shown;
+    QList<QString> rest;
+    for (const QString& url : targets) {
+        if (m_context.pane->positions().contains(url))
+            shown.append(url);
+        else
+            rest.append(url);
+    }
+    const PaneState::Positions& positions = m_context.pane->positions();
+    std::sort(shown.begin(), shown.end(),
+              [&](const QString& a, const QString& b) { return positions.value(a) < positions.value(b); });
+    std::sort(rest.begin(), rest.end());
+    return shown + rest;
+}
+
+void RowMenu::build()
+{
+    WindowState& window = m_context.window;
+    PaneState& pane = *m_context.pane;
+    const bool isFolder = m_item.isFolder;
+    // Actions run after the menu has closed; they hold what they use.
+    const auto prepared = [this](std::function<void()> action) {
+        return [context = m_context, item = m_item, action = std::move(action)] {
+            if (context.focus)
+                context.focus();
+            if (context.targets)
+                context.pane->setSelection(context.targets(item));
+            action();
+        };
+    };
+    const std::shared_ptr<PaneState> panePointer = m_context.pane;
+
+    FileListMenu::add(*this, QStringLiteral("Open"), QStringLiteral("arrow.up.forward.square"),
+                      prepared([panePointer] { panePointer->openSelection(); }));
+    if (isFolder) {
+        FileListMenu::add(*this, QStringLiteral("Open in New Tab"), QStringLiteral("plus.square.on.square"),
+                          prepared([&window] { window.openSelectionInNewTabs(); }));
+        QList<QString> folders;
+        for (const QString& url : targetList()) {
+            const std::optional<FileItem> loaded = pane.item(url);
+            if (loaded && loaded->isFolder)
+                folders.append(loaded->destination);
+        }
+        AddToSidebarMenu::append(*this, folders, SidebarStore::shared());
+    }
+    FileListMenu::add(*this, QStringLiteral("Get Info"), QStringLiteral("info.circle"),
+                      prepared([&window] { FileListMenu::runCommand(window, QStringLiteral("getInfo")); }));
+    TagsMenu::addTo(*this, targetList());
+    FileListMenu::add(*this, QStringLiteral("Add to Shelf"), QStringLiteral("tray.and.arrow.down"),
+                      prepared([urls = targetList()] { Shelf::shared().add(urls); }));
+    if (pane.listing()) {
+        FileListMenu::add(*this, QStringLiteral("Show in Enclosing Folder"), QStringLiteral("folder"),
+                          [&window, url = m_item.url] { window.reveal(url); });
+    }
+    FileListMenu::add(*this, QStringLiteral("Show in File Manager"), QStringLiteral("macwindow"),
+                      [urls = targetList()] { ShowInFinder::reveal(urls); });
+
+    FileListMenu::addDivider(*this);
+    FileListMenu::add(*this, QStringLiteral("Rename"), QStringLiteral("pencil"),
+                      prepared([&window] { window.beginRename(); }));
+    FileListMenu::add(*this, QStringLiteral("Duplicate"), QStringLiteral("plus.square.on.square"),
+                      prepared([&window] { window.duplicateSelection(); }));
+    FileListMenu::add(*this, QStringLiteral("Cut"), QStringLiteral("scissors"),
+                      prepared([&window] { Clipboard::shared().cut(window.selectedURLs()); }));
+    FileListMenu::add(*this, QStringLiteral("Copy"), QStringLiteral("doc.on.doc"),
+                      prepared([&window] { Clipboard::shared().copy(window.selectedURLs()); }));
+
+    FileListMenu::addDivider(*this);
+    if (const WindowState::Tab tab = window.activeTab(); tab && tab->isSplit()) {
+        FileListMenu::add(*this, QStringLiteral("Copy to Other Pane"),
+                          QStringLiteral("rectangle.righthalf.inset.filled.arrow.right"),
+                          prepared([&window] { window.transferSelectionToOtherPane(TransferMode::copy); }));
+        FileListMenu::add(*this, QStringLiteral("Move to Other Pane"), QStringLiteral("arrow.right.square"),
+                          prepared([&window] { window.transferSelectionToOtherPane(TransferMode::move); }));
+    }
+
+    FileListMenu::addDivider(*this);
+    FileListMenu::add(*this, QStringLiteral("Move to Trash"), QStringLiteral("trash"),
+                      prepared([&window] { window.trashSelection(); }));
+}

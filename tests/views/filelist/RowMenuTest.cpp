@@ -1,0 +1,179 @@
+#include "views/filelist/RowMenu.h"
+
+#include "platform/Pasteboard.h"
+#include "services/fileops/Clipboard.h"
+#include "services/fileops/Shelf.h"
+
+#include "../sidebar/SidebarTestSupport.h"
+#include "FileListTestSupport.h"
+
+#include <QFileInfo>
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString rowMenuTagsEntry = QStringLiteral("[Tags]");
+const QString rowMenuSidebarEntry = QStringLiteral("[Add to Sidebar]");
+
+// The menu of `name` in the left pane, after selecting `selected` there.
+QStringList rowMenuTitles(FileListFixture& fixture, const QString& name, const QStringList& selected)
+{
+    QSet<QString> selection;
+    for (const QString& each : selected)
+        selection.insert(fixture.tree.path(each));
+    fixture.left->setSelection(selection);
+    RowMenu menu(fixture.context(fixture.left), FileListFixture::item(*fixture.left, name));
+    return fileListMenuTitles(menu);
+}
+
+TEST(RowMenu, ListsTheEntriesThatApplyToTheClickedItem)
+{
+    resetSidebarStore();
+    const QString tree = QStringLiteral("a.txt\nb.txt\nphotos/\n");
+    const QStringList fileMenu{
+        QStringLiteral("Open"),   QStringLiteral("Get Info"),  rowMenuTagsEntry,
+        QStringLiteral("Add to Shelf"), QStringLiteral("Show in File Manager"), QStringLiteral("-"),
+        QStringLiteral("Rename"), QStringLiteral("Duplicate"), QStringLiteral("Cut"),
+        QStringLiteral("Copy"),   QStringLiteral("-"),         QStringLiteral("Move to Trash"),
+    };
+    QStringList folderMenu = fileMenu;
+    folderMenu.insert(1, QStringLiteral("Open in New Tab"));
+    folderMenu.insert(2, rowMenuSidebarEntry);
+    QStringList listingMenu = fileMenu;
+    listingMenu.insert(4, QStringLiteral("Show in Enclosing Folder"));
+    QStringList splitMenu = fileMenu;
+    splitMenu.insert(splitMenu.size() - 1, QStringLiteral("Copy to Other Pane"));
+    splitMenu.insert(splitMenu.size() - 1, QStringLiteral("Move to Other Pane"));
+    splitMenu.insert(splitMenu.size() - 1, QStringLiteral("-"));
+
+    struct Case {
+        const char* what;
+        bool split;
+        bool listing;
+        QString clicked;
+        QStringList selected;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"a file", false, false, QStringLiteral("a.txt"), {}, fileMenu},
+        {"a folder", false, false, QStringLiteral("photos"), {}, folderMenu},
+        {"one of several selected", false, false, QStringLiteral("a.txt"), {QStringLiteral("a.txt"), QStringLiteral("photos")},
+         fileMenu},
+        {"a folder outside the selection", false, false, QStringLiteral("photos"),
+         {QStringLiteral("a.txt"), QStringLiteral("b.txt")}, folderMenu},
+        {"a file in a virtual listing", false, true, QStringLiteral("a.txt"), {}, listingMenu},
+        {"a file in a split tab", true, false, QStringLiteral("b.txt"), {}, splitMenu},
+    };
+    for (const Case& c : cases) {
+        FileListFixture fixture(tree, c.split);
+        ASSERT_TRUE(fixture.loadedAll()) << c.what;
+        if (c.listing)
+            fixture.left->setListing(Listing{Listing::Kind::recents()});
+        EXPECT_EQ(rowMenuTitles(fixture, c.clicked, c.selected), c.expected) << c.what;
+    }
+}
+
+TEST(RowMenu, ActionsOnAnUnselectedItemFocusThePaneAndSelectItFirst)
+{
+    FileListFixture fixture(QStringLiteral("a.txt\nb.txt\nc.txt\n"), true);
+    ASSERT_TRUE(fixture.loadedAll());
+    const QString a = fixture.tree.path(QStringLiteral("a.txt"));
+    const QString b = fixture.tree.path(QStringLiteral("b.txt"));
+    const QString c = fixture.tree.path(QStringLiteral("c.txt"));
+    fixture.right->setSelection({a, b});
+
+    RowMenu menu(fixture.context(fixture.right), FileListFixture::item(*fixture.right, QStringLiteral("c.txt")));
+    fileListMenuEntry(menu, QStringLiteral("Rename"))->trigger();
+    EXPECT_EQ(fixture.focusCalls, 1);
+    EXPECT_EQ(fixture.window.activeTab()->activePane(), fixture.right);
+    EXPECT_EQ(fixture.right->selection(), QSet<QString>{c});
+    EXPECT_EQ(fixture.right->renaming(), c);
+}
+
+TEST(RowMenu, ActionsOnASelectedItemApplyToTheWholeSelection)
+{
+    Pasteboard::general().writeFileURLs({});
+    FileListFixture fixture(QStringLiteral("a.txt\nb.txt\nc.txt\n"));
+    ASSERT_TRUE(fixture.loadedAll());
+    const QString a = fixture.tree.path(QStringLiteral("a.txt"));
+    const QString c = fixture.tree.path(QStringLiteral("c.txt"));
+    fixture.left->setSelection({a, c});
+
+    const FileItem clicked = FileListFixture::item(*fixture.left, QStringLiteral("c.txt"));
+    RowMenu menu(fixture.context(fixture.left), clicked);
+    fileListMenuEntry(menu, QStringLiteral("Copy"))->trigger();
+    EXPECT_EQ(Pasteboard::general().readFileURLs(), (QList<QString>{a, c}));
+    EXPECT_EQ(fixture.left->selection(), (QSet<QString>{a, c}));
+
+    fileListMenuEntry(menu, QStringLiteral("Cut"))->trigger();
+    EXPECT_EQ(Clipboard::shared().cutURLs(), (QSet<QString>{a, c}));
+    Clipboard::shared().setCutURLs({});
+
+    fileListMenuEntry(menu, QStringLiteral("Get Info"))->trigger();
+    EXPECT_EQ(fixture.window.infoFor(), (QList<QString>{a, c}));
+
+    Shelf::shared().setItems({});
+    fileListMenuEntry(menu, QStringLiteral("Add to Shelf"))->trigger();
+    EXPECT_EQ(Shelf::shared().items(), (QList<QString>{a, c}));
+    Shelf::shared().setItems({});
+    Pasteboard::general().writeFileURLs({});
+}
+
+TEST(RowMenu, FolderEntriesOpenTabsAndOfferLinkedFoldersToTheSidebar)
+{
+    resetSidebarStore();
+    FileListFixture fixture(QStringLiteral("real/\nlink -> real\n"));
+    ASSERT_TRUE(fixture.loadedAll());
+    const FileItem link = FileListFixture::item(*fixture.left, QStringLiteral("link"));
+    ASSERT_TRUE(link.isFolder);
+
+    RowMenu menu(fixture.context(fixture.left), link);
+    QAction* sidebar = fileListMenuEntry(menu, QStringLiteral("Add to Sidebar"));
+    ASSERT_TRUE(sidebar && sidebar->menu());
+    fileListMenuEntry(*sidebar->menu(), QStringLiteral("Favorites"))->trigger();
+    EXPECT_TRUE(SidebarStore::shared().isFavorite(fixture.tree.path(QStringLiteral("real"))));
+    EXPECT_EQ(fixture.left->selection(), QSet<QString>{}); // the sidebar entries leave the selection alone
+    EXPECT_EQ(fixture.focusCalls, 0);
+
+    fileListMenuEntry(menu, QStringLiteral("Open in New Tab"))->trigger();
+    EXPECT_EQ(fixture.window.tabs().size(), 2);
+    EXPECT_EQ(fixture.left->selection(), QSet<QString>{link.url});
+    resetSidebarStore();
+}
+
+TEST(RowMenu, ShowInEnclosingFolderRevealsTheClickedItemInTheActivePaneWithoutPreparing)
+{
+    FileListFixture fixture(QStringLiteral("one/a.txt\none/b.txt\ntwo/\n"), true);
+    fixture.left->navigate(fixture.tree.path(QStringLiteral("one")));
+    fixture.right->navigate(fixture.tree.path(QStringLiteral("two")));
+    ASSERT_TRUE(fixture.loadedAll());
+    const QString a = fixture.tree.path(QStringLiteral("one/a.txt"));
+    const QString b = fixture.tree.path(QStringLiteral("one/b.txt"));
+    fixture.left->setListing(Listing{Listing::Kind::recents()});
+    fixture.left->setSelection({a, b});
+    fixture.window.activeTab()->activate(*fixture.right);
+
+    RowMenu menu(fixture.context(fixture.left), FileListFixture::item(*fixture.left, QStringLiteral("b.txt")));
+    fileListMenuEntry(menu, QStringLiteral("Show in Enclosing Folder"))->trigger();
+    EXPECT_EQ(fixture.focusCalls, 0);
+    EXPECT_EQ(fixture.window.activeTab()->activePane(), fixture.right);
+    EXPECT_EQ(fixture.left->selection(), (QSet<QString>{a, b}));
+    ASSERT_TRUE(waitUntil([&] { return fixture.right->selection() == QSet<QString>{b}; }));
+    EXPECT_EQ(fixture.right->url(), fixture.tree.path(QStringLiteral("one")));
+}
+
+TEST(RowMenu, TransfersToTheOtherPaneOfASplitTab)
+{
+    FileListFixture fixture(QStringLiteral("one/a.txt = a\none/b.txt = b\ntwo/\n"), true);
+    fixture.left->navigate(fixture.tree.path(QStringLiteral("one")));
+    fixture.right->navigate(fixture.tree.path(QStringLiteral("two")));
+    ASSERT_TRUE(fixture.loadedAll());
+
+    RowMenu menu(fixture.context(fixture.left), FileListFixture::item(*fixture.left, QStringLiteral("b.txt")));
+    fileListMenuEntry(menu, QStringLiteral("Copy to Other Pane"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(fixture.tree.path(QStringLiteral("two/b.txt"))); }));
+    EXPECT_FALSE(QFileInfo::exists(fixture.tree.path(QStringLiteral("two/a.txt"))));
+    EXPECT_TRUE(QFileInfo::exists(fixture.tree.path(QStringLiteral("one/b.txt"))));
+}
+
+} // namespace
