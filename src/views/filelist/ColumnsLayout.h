@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/FileItem.h"
+#include "views/filelist/LayoutBrowser.h"
 #include "views/filelist/TiledView.h"
 
 #include <QHash>
@@ -28,26 +29,7 @@ class ColumnsLayout : public QScrollArea {
     Q_OBJECT
 
 public:
-    // What the layout asks of the file list that hosts it.
-    struct Browser {
-        std::function<bool()> isFocused = {};
-        std::function<void()> focus = {};
-        std::function<void(const FileItem&, std::optional<QString>)> rename = {};
-        std::function<void(const FileItem&, const QStringList&)> drop = {};
-        std::function<std::function<void()>(const FileItem&)> spring = {};
-        std::function<void(const FileItem&)> startDrag = {};
-        std::function<void(const FileItem&, const QPoint&)> showItemMenu = {};
-        std::function<void(const QPoint&)> showBackgroundMenu = {};
-        // Gives a built item view the host's item behaviour (click,
-        // double-click, drag, menu) for its item; called when the view is
-        // built and whenever its item changes. The layout's own handling
-        // stands in while it is empty.
-        std::function<void(QWidget* view, const FileItem& item)> bindItem = {};
-        // Hands the scroll area's empty space (clicks, menu) to the host.
-        std::function<void(QAbstractScrollArea* area)> chrome = {};
-        // The pane's empty state, laid over the current column (may be empty).
-        std::function<QWidget*(QWidget* parent)> makeEmptyState = {};
-    };
+    using Browser = LayoutBrowser;
 
     ColumnsLayout(std::shared_ptr<PaneState> pane, Browser browser, QWidget* parent = nullptr);
     ~ColumnsLayout() override;

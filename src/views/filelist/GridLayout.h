@@ -2,6 +2,7 @@
 
 #include "model/Arrangement.h"
 #include "records/FileItem.h"
+#include "views/filelist/LayoutBrowser.h"
 #include "views/filelist/TiledView.h"
 
 #include <QPoint>
@@ -20,30 +21,7 @@ class GridLayout : public TiledView {
     Q_OBJECT
 
 public:
-    // What the grid asks of the file list that hosts it.
-    struct Browser {
-        std::function<bool()> isFocused = {};
-        std::function<void()> focus = {};
-        // The inline rename field's outcome for an item.
-        std::function<void(const FileItem&, std::optional<QString>)> rename = {};
-        // Files dropped on an item.
-        std::function<void(const FileItem&, const QStringList&)> drop = {};
-        // The item's spring-loading action, or empty.
-        std::function<std::function<void()>(const FileItem&)> spring = {};
-        // A drag of the item (and the selection it belongs to) begins.
-        std::function<void(const FileItem&)> startDrag = {};
-        // The item's context menu at a global position.
-        std::function<void(const FileItem&, const QPoint&)> showItemMenu = {};
-        // The background's context menu at a global position.
-        std::function<void(const QPoint&)> showBackgroundMenu = {};
-        // Gives a built item view the host's item behaviour (click,
-        // double-click, drag, menu) for its item; called when the view is
-        // built and whenever its item changes. The layout's own handling
-        // stands in while it is empty.
-        std::function<void(QWidget* view, const FileItem& item)> bindItem = {};
-        // Hands the scroll area's empty space (clicks, menu) to the host.
-        std::function<void(QAbstractScrollArea* area)> chrome = {};
-    };
+    using Browser = LayoutBrowser;
 
     GridLayout(std::shared_ptr<PaneState> pane, Browser browser, QWidget* parent = nullptr);
     ~GridLayout() override;
