@@ -163,6 +163,7 @@ ColumnsLayout::ColumnsLayout(std::shared_ptr<PaneState> pane, Browser browser, Q
     : QScrollArea(parent), m_pane(std::move(pane)), m_browser(std::move(browser))
 {
     setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);   // the file list keeps the keyboard
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setWidgetResizable(false);
