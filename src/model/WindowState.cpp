@@ -113,6 +113,11 @@ void WindowState::setReviewing(const std::optional<QString>& root)
     assignAndNotify(m_reviewing, root, this, &WindowState::reviewingChanged);
 }
 
+void WindowState::setReviewStart(const ReviewStart& start)
+{
+    assignAndNotify(m_reviewStart, start, this, &WindowState::reviewStartChanged);
+}
+
 void WindowState::setCleaningUp(const std::optional<QString>& folder)
 {
     assignAndNotify(m_cleaningUp, folder, this, &WindowState::cleaningUpChanged);

@@ -5,6 +5,7 @@
 #include "records/FileItem.h"
 #include "records/FocusTarget.h"
 #include "records/PaneEdge.h"
+#include "records/ReviewStart.h"
 #include "records/Session.h"
 #include "records/TransferMode.h"
 #include "model/TabState.h"
@@ -119,6 +120,9 @@ public:
     void setIsConnecting(bool connecting);
     const std::optional<QString>& reviewing() const { return m_reviewing; }
     void setReviewing(const std::optional<QString>& root);
+    // How the review panel opens next; the panel sets it back to `changes` once applied.
+    const ReviewStart& reviewStart() const { return m_reviewStart; }
+    void setReviewStart(const ReviewStart& start);
     const std::optional<QString>& cleaningUp() const { return m_cleaningUp; }
     void setCleaningUp(const std::optional<QString>& folder);
     const std::optional<QString>& showingSpace() const { return m_showingSpace; }
@@ -229,6 +233,7 @@ signals:
     void batchRenamingChanged();
     void isConnectingChanged();
     void reviewingChanged();
+    void reviewStartChanged();
     void cleaningUpChanged();
     void showingSpaceChanged();
     void findingDuplicatesChanged();
@@ -268,6 +273,7 @@ private:
     std::optional<URLs> m_batchRenaming;
     bool m_isConnecting = false;
     std::optional<QString> m_reviewing;
+    ReviewStart m_reviewStart;
     std::optional<QString> m_cleaningUp;
     std::optional<QString> m_showingSpace;
     std::optional<QString> m_findingDuplicates;

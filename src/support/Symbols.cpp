@@ -95,6 +95,19 @@ const QHash<QString, QString>& table()
         {QStringLiteral("scissors"), QStringLiteral("scissors")},
         {QStringLiteral("rectangle.righthalf.inset.filled.arrow.right"), QStringLiteral("copy-simple")},
         {QStringLiteral("arrow.right.square"), QStringLiteral("arrow-square-right")},
+        // Pane header, selection bar and their menus
+        {QStringLiteral("square.grid.2x2"), QStringLiteral("squares-four")},
+        {QStringLiteral("list.bullet"), QStringLiteral("list-bullets")},
+        {QStringLiteral("rectangle.split.3x1"), QStringLiteral("columns")},
+        {QStringLiteral("tablecells"), QStringLiteral("table")},
+        {QStringLiteral("arrow.triangle.branch"), QStringLiteral("git-branch")},
+        {QStringLiteral("bookmark"), QStringLiteral("bookmark-simple")},
+        {QStringLiteral("bookmark.fill"), QStringLiteral("bookmark-simple-fill")},
+        {QStringLiteral("ellipsis.circle"), QStringLiteral("dots-three-circle")},
+        {QStringLiteral("eye"), QStringLiteral("eye")},
+        {QStringLiteral("arrow.up.circle"), QStringLiteral("arrow-circle-up")},
+        {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("arrows-clockwise")},
+        {QStringLiteral("tray.and.arrow.up"), QStringLiteral("tray-arrow-up")},
     };
     return files;
 }

@@ -5,6 +5,7 @@
 #include "model/WindowState.h"
 #include "platform/UserDefaults.h"
 #include "views/header/PaneHeader.h"
+#include "views/header/PaneHeaderControls.h"
 #include "views/window/SplitStack.h"
 #include "views/window/WindowFocus.h"
 
@@ -76,7 +77,7 @@ TEST_F(TabContentTest, TwoPanesMarkTheActiveOneAndCloseFromTheirHeaders)
     QWidget* leftCell = content->cell(left->id());
 
     PaneHeader* header = content->header(right->id());
-    QTest::mouseClick(header, Qt::LeftButton, {}, header->closeRect().center());
+    QTest::mouseClick(header->closeButton(), Qt::LeftButton);
     ASSERT_EQ(tab().panes().size(), 1);
     EXPECT_EQ(content->cell(right->id()), nullptr);
     EXPECT_EQ(content->cell(left->id()), leftCell);

@@ -1,0 +1,115 @@
+#include "views/header/ListingTitle.h"
+
+#include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
+#include "views/controls/GhostButton.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+
+namespace {
+
+// A symbol drawn at a font size in a colour read at paint time.
+class ListingSymbol : public QWidget {
+public:
+    explicit ListingSymbol(const ListingTitle* owner, QWidget* parent) : QWidget(parent), m_owner(owner)
+    {
+        const int side = int(ControlStyle::symbolSide(11)) + 2;
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ControlStyle::drawSymbol(painter, ListingTitle::symbol(m_owner->listing()), QRectF(rect()).center(), 11,
+                                 Theme::accent);
+    }
+
+private:
+    const ListingTitle* m_owner;
+};
+
+} // namespace
+
+ListingTitle::ListingTitle(Listing listing, std::function<void()> onClose, QWidget* parent)
+    : QWidget(parent), m_listing(std::move(listing))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(spacing);
+    m_symbol = new ListingSymbol(this, this);
+    m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
+    m_close = new GhostButton(QStringLiteral("Back to the Folder"), QStringLiteral("xmark"), false, std::move(onClose), this);
+    layout->addWidget(m_symbol);
+    layout->addWidget(m_title);
+    layout->addWidget(m_close);
+    layout->addStretch(1);
+    setListing(m_listing);
+    ControlStyle::followTheme(this, [this] { applyTheme(); });
+    applyTheme();
+}
+
+QString ListingTitle::symbol(const Listing& listing)
+{
+    switch (listing.kind.which()) {
+    case Listing::Kind::Case::search:
+        return QStringLiteral("magnifyingglass");
+    case Listing::Kind::Case::tag:
+        return QStringLiteral("tag");
+    case Listing::Kind::Case::recents:
+        return QStringLiteral("clock.arrow.circlepath");
+    case Listing::Kind::Case::trash:
+        return QStringLiteral("trash");
+    case Listing::Kind::Case::screenshots:
+        return QStringLiteral("camera.viewfinder");
+    case Listing::Kind::Case::thisMac:
+        return QStringLiteral("desktopcomputer");
+    }
+    return {};
+}
+
+QString ListingTitle::title(const Listing& listing)
+{
+    switch (listing.kind.which()) {
+    case Listing::Kind::Case::search:
+        return listing.kind.query().title();
+    case Listing::Kind::Case::tag:
+        return listing.kind.tagName();
+    case Listing::Kind::Case::recents:
+        return QStringLiteral("Recents");
+    case Listing::Kind::Case::trash:
+        return QStringLiteral("Trash");
+    case Listing::Kind::Case::screenshots:
+        return QStringLiteral("Screenshots");
+    case Listing::Kind::Case::thisMac:
+        return QStringLiteral("This Mac");
+    }
+    return {};
+}
+
+void ListingTitle::setListing(const Listing& listing)
+{
+    m_listing = listing;
+    m_title->setText(title(m_listing));
+    m_symbol->update();
+}
+
+QString ListingTitle::titleText() const
+{
+    return m_title->text();
+}
+
+void ListingTitle::applyTheme()
+{
+    m_title->setFont(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::WindowText, Theme::text);
+    m_title->setPalette(palette);
+    m_symbol->update();
+}
+
+void ListingTitle::paintEvent(QPaintEvent*) {}

@@ -1,0 +1,229 @@
+#include "views/header/PathField.h"
+
+#include "model/PaneState.h"
+#include "model/WindowState.h"
+#include "services/SubfolderList.h"
+#include "services/themes/Theme.h"
+#include "support/Paths.h"
+#include "views/controls/ControlStyle.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+QString trimmedOfBlanks(const QString& text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    const auto blank = [](QChar c) { return c == u' ' || c == u'\t'; };
+    while (start < end && blank(text[start]))
+        ++start;
+    while (end > start && blank(text[end - 1]))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString expandingTilde(const QString& text, const QString& home)
+{
+    if (text == QLatin1String("~"))
+        return Paths::normalized(home);
+    if (text.startsWith(QLatin1String("~/")))
+        return Paths::normalized(home) + text.mid(1);
+    return text;
+}
+
+} // namespace
+
+PathField::PathField(WindowState& window, std::shared_ptr<PaneState> pane, QWidget* parent)
+    : QLineEdit(parent), m_window(window), m_pane(std::move(pane))
+{
+    setFrame(false);
+    setPlaceholderText(QStringLiteral("Path"));
+    setTextMargins(padding - 2, 0, padding - 2, 0);
+    setMinimumHeight(minimumHeight);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setText(Paths::abbreviatingWithTilde(m_pane->url()));
+    selectAll();
+    ControlStyle::followTheme(this, [this] { applyTheme(); });
+    applyTheme();
+}
+
+void PathField::applyTheme()
+{
+    setFont(ControlStyle::font(ControlStyle::themeFontSize()));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Theme::text);
+    palette.setColor(QPalette::PlaceholderText, Theme::textTertiary);
+    setPalette(palette);
+    update();
+}
+
+QString PathField::absolute(const QString& text, const QString& paneURL, const QString& home)
+{
+    const QString path = expandingTilde(trimmedOfBlanks(text), home);
+    if (path.startsWith(u'/'))
+        return path;
+    if (path.isEmpty())
+        return paneURL;
+    return paneURL == QLatin1String("/") ? u'/' + path : paneURL + u'/' + path;
+}
+
+std::optional<QString> PathField::completion(const QString& text, const QString& paneURL, const QString& home)
+{
+    const QString full = absolute(text, paneURL, home);
+    QString folder;
+    QString prefix;
+    if (text.endsWith(u'/')) {
+        folder = full;
+    } else {
+        const qsizetype slash = full.lastIndexOf(u'/');
+        folder = slash <= 0 ? QStringLiteral("/") : full.left(slash);
+        prefix = full.mid(slash + 1).toLower();
+    }
+    const QStringList candidates = SubfolderList::subfolders(Paths::normalized(folder), prefix.startsWith(u'.'));
+    for (const QString& candidate : candidates) {
+        if (Paths::fileName(candidate).toLower().startsWith(prefix)) {
+            const QString shown = Paths::abbreviatingWithTilde(candidate, home);
+            return shown.endsWith(u'/') ? shown : shown + u'/';
+        }
+    }
+    return std::nullopt;
+}
+
+PathField::Target PathField::target(const QString& text, const QString& paneURL, const QString& home)
+{
+    const QString path = absolute(text, paneURL, home);
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {};
+    const QString url = PaneState::normalizedURL(path);
+    if (info.isDir())
+        return {Target::Kind::folder, url, url};
+    const QString parent = PaneState::normalizedURL(Paths::parent(url));
+    if (parent == PaneState::normalizedURL(paneURL))
+        return {Target::Kind::fileHere, url, parent};
+    return {Target::Kind::fileElsewhere, url, parent};
+}
+
+void PathField::complete()
+{
+    const std::optional<QString> completed = completion(text(), m_pane->url(), QDir::homePath());
+    if (!completed) {
+        QApplication::beep();
+        return;
+    }
+    setText(*completed);
+    setCursorPosition(int(completed->size()));
+}
+
+void PathField::go()
+{
+    const Target found = target(text(), m_pane->url(), QDir::homePath());
+    // Keep the pane alive: navigating ends path editing, which deletes this field.
+    const std::shared_ptr<PaneState> pane = m_pane;
+    WindowState& window = m_window;
+    switch (found.kind) {
+    case Target::Kind::missing:
+        QApplication::beep();
+        return;
+    case Target::Kind::folder:
+        m_finished = true;
+        pane->navigate(found.url, {});
+        break;
+    case Target::Kind::fileHere:
+        m_finished = true;
+        pane->reveal({found.url}, false);
+        break;
+    case Target::Kind::fileElsewhere:
+        m_finished = true;
+        pane->navigate(found.folder, {found.url});
+        break;
+    }
+    pane->setIsEditingPath(false);
+    window.setListFocusRequest(window.listFocusRequest() + 1);
+}
+
+void PathField::finish()
+{
+    m_finished = true;
+    const std::shared_ptr<PaneState> pane = m_pane;
+    WindowState& window = m_window;
+    pane->setIsEditingPath(false);
+    window.setListFocusRequest(window.listFocusRequest() + 1);
+}
+
+bool PathField::event(QEvent* event)
+{
+    if (event->type() == QEvent::ShortcutOverride) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+            event->accept();
+            return true;
+        }
+    }
+    // Tab completes and never moves focus on.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+            complete();
+            return true;
+        }
+        if (key->key() == Qt::Key_Backtab)
+            return true;
+    }
+    return QLineEdit::event(event);
+}
+
+void PathField::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        go();
+        return;
+    case Qt::Key_Escape:
+        finish();
+        return;
+    default:
+        QLineEdit::keyPressEvent(event);
+    }
+}
+
+void PathField::focusOutEvent(QFocusEvent* event)
+{
+    QLineEdit::focusOutEvent(event);
+    if (m_finished || event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    // Leaving the field ends editing, without handing focus to the list.
+    const std::weak_ptr<PaneState> weak = m_pane;
+    QTimer::singleShot(0, [weak] {
+        if (const auto pane = weak.lock())
+            pane->setIsEditingPath(false);
+    });
+}
+
+void PathField::showEvent(QShowEvent* event)
+{
+    QLineEdit::showEvent(event);
+    selectAll();
+    setFocus(Qt::OtherFocusReason);
+}
+
+void PathField::paintEvent(QPaintEvent* event)
+{
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ControlStyle::fillShape(painter, rect(), ControlStyle::themeRadius(), Theme::hover);
+    }
+    QLineEdit::paintEvent(event);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ControlStyle::strokeInside(painter, rect(), ControlStyle::themeRadius(), Theme::accent);
+}
