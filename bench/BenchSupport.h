@@ -24,4 +24,9 @@ bool haveProgram(const QString& name);
 // Bytes currently allocated on the heap (malloc).
 qint64 heapBytes();
 
+// CPU time the whole process has used so far (every thread), in seconds:
+// for programs that work on several threads, where the time of the
+// benchmark's own thread says little.
+double processCpuSeconds();
+
 } // namespace BenchSupport

@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
@@ -75,22 +76,41 @@ QString benchFolder(const benchmark::State& state)
     return BenchSupport::benchFolder(QString::number(count), [count](const QString& root) { makeFolder(root, count); });
 }
 
+// The CPU time of every thread of the program per iteration, in ms: the
+// reads and the arrangement run on several threads.
+void countProcessCpu(benchmark::State& state, double startSeconds)
+{
+    const double perIteration = (BenchSupport::processCpuSeconds() - startSeconds) / double(state.iterations());
+    state.counters["cpu_ms"] = perIteration * 1000.0;
+}
+
 void BM_BareRead(benchmark::State& state)
 {
     const QString folder = benchFolder(state);
+    const double start = BenchSupport::processCpuSeconds();
     for (auto _ : state)
         benchmark::DoNotOptimize(DirectoryLoader::read(folder, false));
+    countProcessCpu(state, start);
 }
 
+// The main thread waits in its event loop, as the program's does, so that it
+// takes no core from the load while it waits.
 void BM_PaneLoad(benchmark::State& state)
 {
     const QString folder = benchFolder(state);
+    const double start = BenchSupport::processCpuSeconds();
     for (auto _ : state) {
         PaneState pane(folder);
-        while (pane.isLoading())
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        QEventLoop loaded;
+        QObject::connect(&pane, &PaneState::isLoadingChanged, &loaded, [&] {
+            if (!pane.isLoading())
+                loaded.quit();
+        });
+        if (pane.isLoading())
+            loaded.exec();
         benchmark::DoNotOptimize(pane.items().size());
     }
+    countProcessCpu(state, start);
 }
 
 } // namespace

@@ -37,12 +37,15 @@ void BM_DirectoryLoader(benchmark::State& state)
     const QString path = folder(state);
     DirectoryLoader::read(path, false); // warm the caches
     qint64 count = 0;
+    const double start = BenchSupport::processCpuSeconds();
     for (auto _ : state) {
         auto entries = DirectoryLoader::read(path, false);
         count = entries ? entries->size() : -1;
         benchmark::DoNotOptimize(entries);
     }
     state.counters["entries"] = double(count);
+    // Every thread's CPU time per read: the read runs on several threads.
+    state.counters["cpu_ms"] = (BenchSupport::processCpuSeconds() - start) * 1000.0 / double(state.iterations());
 }
 
 void BM_FindPrintf(benchmark::State& state)

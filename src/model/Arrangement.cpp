@@ -1,6 +1,7 @@
 // Sorting, date grouping and filtering of a pane's items.
 #include "model/Arrangement.h"
 
+#include "platform/HugePages.h"
 #include "support/Calendar.h"
 #include "support/DateGroup.h"
 #include "support/FuzzyMatch.h"
@@ -48,6 +49,7 @@ QList<FileItem> gathered(const QList<FileItem>& items, const std::vector<qsizety
         return {};
     QArrayDataPointer<FileItem> block(QTypedArrayData<FileItem>::allocate(count));
     FileItem* out = block.data();
+    HugePages::advise(out, size_t(count) * sizeof(FileItem));
     const FileItem* in = items.constData();
     // Copying an item only takes references to its shared texts: nothing here throws.
     forEachArrangeBatch(order.size(), parallel, [&](size_t first, size_t end) {

@@ -1,6 +1,7 @@
 #include "services/FastDirectoryReader.h"
 
 #include "platform/FolderEntries.h"
+#include "platform/HugePages.h"
 #include "support/Dates.h"
 #include "support/ParallelLoop.h"
 #include "support/Paths.h"
@@ -9,6 +10,7 @@
 
 #include <cstring>
 #include <mutex>
+#include <new>
 #include <vector>
 
 #include <fcntl.h>
@@ -20,6 +22,9 @@ namespace {
 
 // Entries looked up and built by one iteration of a parallel read.
 constexpr size_t entriesPerBatch = 1024;
+
+// The most bytes of names a listing reserves ahead from the folder's size.
+constexpr size_t maximumListingGuess = size_t(256) << 20;
 
 QThreadPool& readerPool()
 {
@@ -75,13 +80,15 @@ struct FolderListing {
     std::vector<FolderEntries::Status> statuses;
 };
 
-// Builds the entries of listed[first, end) into `entries`, in listing order.
-void buildEntries(int fd, const QString& prefix, const FolderListing& listing, size_t first, size_t end,
-                  ReadKinds& kinds, QList<FileItem>& entries)
+// Builds the entries of listed[first, end) in listing order into raw storage
+// for end - first entries at `places`; returns how many it built (entries that
+// vanished are left out, leaving room behind at the end).
+size_t buildEntries(int fd, const QString& prefix, const FolderListing& listing, size_t first, size_t end,
+                    ReadKinds& kinds, FileItem* places)
 {
     static const QString folderKind = QStringLiteral("Folder");
     QHash<QString, ExtensionInfo> byExtension; // this batch's view of `kinds`, without a lock
-    entries.reserve(qsizetype(end - first));
+    size_t built = 0;
     for (size_t index = first; index < end; ++index) {
         const ListedName& listed = listing.listed[index];
         const char* rawName = listing.names.data() + listed.offset;
@@ -89,7 +96,7 @@ void buildEntries(int fd, const QString& prefix, const FolderListing& listing, s
         QString path = joinedPath(prefix, name);
 
         if (listed.type == DT_LNK) {
-            entries.append(FileItem(path));
+            new (places + built++) FileItem(path);
             continue;
         }
         FolderEntries::Status info;
@@ -98,11 +105,11 @@ void buildEntries(int fd, const QString& prefix, const FolderListing& listing, s
         else if (!FolderEntries::status(fd, rawName, info))
             continue; // vanished or unreadable: left out, as a failed record
         if (S_ISLNK(info.mode)) {
-            entries.append(FileItem(path));
+            new (places + built++) FileItem(path);
             continue;
         }
 
-        FileItem& item = entries.emplace_back();
+        FileItem& item = *new (places + built++) FileItem;
         item.name = Paths::sharedFileName(path);
         item.url = path;
         item.destination = std::move(path);
@@ -122,6 +129,7 @@ void buildEntries(int fd, const QString& prefix, const FolderListing& listing, s
             item.category = cached->category;
         }
     }
+    return built;
 }
 
 } // namespace
@@ -137,8 +145,19 @@ std::optional<QList<FileItem>> read(const QString& folder, bool showHidden, qsiz
         return std::nullopt;
 
     // One pass over the folder keeps the names (and a status where the file
-    // system left the type unknown); the lookups follow.
+    // system left the type unknown); the lookups follow. The folder's size in
+    // bytes is about what its names take: room for the names and their records
+    // is reserved from it at once (what stays unused is never touched), so
+    // that the listing does not grow by copying into fresh memory.
     FolderListing listing;
+    struct stat folderStatus {};
+    if (::fstat(reader.fd(), &folderStatus) == 0 && folderStatus.st_size > 0) {
+        const size_t guess = std::min<size_t>(size_t(folderStatus.st_size), maximumListingGuess);
+        listing.names.reserve(guess);
+        listing.listed.reserve(guess / 16);
+        HugePages::advise(listing.names.data(), listing.names.capacity());
+        HugePages::advise(listing.listed.data(), listing.listed.capacity() * sizeof(ListedName));
+    }
     while (const FolderEntries::Entry* record = reader.next()) {
         if (record->name.front() == '.' && !showHidden)
             continue;
@@ -158,30 +177,44 @@ std::optional<QList<FileItem>> read(const QString& folder, bool showHidden, qsiz
     const QString prefix = base == QLatin1String("/") ? base : base + u'/';
     const size_t count = listing.listed.size();
     ReadKinds kinds;
-    if (qsizetype(count) < std::max<qsizetype>(parallelFrom, 1)) {
-        QList<FileItem> entries;
-        buildEntries(reader.fd(), prefix, listing, 0, count, kinds, entries);
-        entries.squeeze(); // entries that vanished leave room behind
-        return entries;
-    }
 
-    // Each batch builds its own list; the lists are joined in listing order.
-    const size_t batches = (count + entriesPerBatch - 1) / entriesPerBatch;
-    std::vector<QList<FileItem>> built(batches);
-    ParallelLoop::perform(readerPool(), batches, [&](size_t batch) {
-        const size_t first = batch * entriesPerBatch;
-        buildEntries(reader.fd(), prefix, listing, first, std::min(count, first + entriesPerBatch), kinds, built[batch]);
-    });
-    qsizetype total = 0;
-    for (const QList<FileItem>& part : built)
-        total += part.size();
-    QList<FileItem> entries;
-    entries.reserve(total);
-    for (QList<FileItem>& part : built) {
-        for (FileItem& item : part)
-            entries.append(std::move(item));
-        part = {};
+    // The entries are built straight into the list's storage, each batch into
+    // its own stretch of it: the threads that look the entries up also touch
+    // the list's fresh memory (page faults are costly, so they are spread over
+    // the threads), and an entry moves after it is built only to close the gap
+    // an entry that vanished left.
+    if (count == 0)
+        return QList<FileItem>();
+    QArrayDataPointer<FileItem> storage(QTypedArrayData<FileItem>::allocate(qsizetype(count)));
+    FileItem* const places = storage.data();
+    HugePages::advise(places, count * sizeof(FileItem));
+    size_t total = 0;
+    if (qsizetype(count) < std::max<qsizetype>(parallelFrom, 1)) {
+        total = buildEntries(reader.fd(), prefix, listing, 0, count, kinds, places);
+    } else {
+        const size_t batches = (count + entriesPerBatch - 1) / entriesPerBatch;
+        std::vector<size_t> built(batches);
+        ParallelLoop::perform(readerPool(), batches, [&](size_t batch) {
+            const size_t first = batch * entriesPerBatch;
+            built[batch] = buildEntries(reader.fd(), prefix, listing, first, std::min(count, first + entriesPerBatch),
+                                        kinds, places + first);
+        });
+        // Close the gaps that vanished entries left at the ends of their batches.
+        for (size_t batch = 0; batch < batches; ++batch) {
+            FileItem* const from = places + batch * entriesPerBatch;
+            if (from != places + total) {
+                for (size_t i = 0; i < built[batch]; ++i) {
+                    new (places + total + i) FileItem(std::move(from[i]));
+                    from[i].~FileItem();
+                }
+            }
+            total += built[batch];
+        }
     }
+    storage.size = qsizetype(total);
+    QList<FileItem> entries(std::move(storage));
+    if (total < count)
+        entries.squeeze(); // entries that vanished leave room behind
     return entries;
 }
 

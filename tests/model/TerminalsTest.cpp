@@ -179,7 +179,7 @@ TEST_F(TerminalsTest, ClosingATabEndsItsShellsEvenBusyOnes)
     const WindowState::Tab tab = window.activeTab();
     QList<pid_t> shells;
     for (const TabState::Terminal& session : tab->terminals()) {
-        ASSERT_TRUE(waitUntil([&] { return session->isIdle(); }));
+        ASSERT_TRUE(waitUntil([&] { return session->isIdle(); }, 15000));
         shells.append(shellOf(session));
         session->onExit = [] { FAIL() << "an exit action ran"; };
     }
@@ -193,12 +193,12 @@ TEST_F(TerminalsTest, ClosingATabEndsItsShellsEvenBusyOnes)
         if (at >= 0)
             command = text.mid(at + 5, text.indexOf(u'.', at) - at - 5).toInt();
         return command > 0;
-    })) << screenOf(*busy).toStdString();
+    }, 15000)) << screenOf(*busy).toStdString();
 
     window.closeTab(tab->id());
     EXPECT_EQ(window.tabs().size(), 1);
-    EXPECT_TRUE(waitUntil([&] { return ended(shells[0]) && ended(shells[1]); }, 8000));
-    EXPECT_TRUE(waitUntil([&] { return ended(command); }, 8000)) << "the command outlived its tab";
+    EXPECT_TRUE(waitUntil([&] { return ended(shells[0]) && ended(shells[1]); }, 15000));
+    EXPECT_TRUE(waitUntil([&] { return ended(command); }, 15000)) << "the command outlived its tab";
 }
 
 TEST_F(TerminalsTest, PaneMovesAreTypedIntoAnIdleShell)

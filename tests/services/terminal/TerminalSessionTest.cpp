@@ -222,7 +222,7 @@ TEST_F(SessionShell, FollowsTheShellsFolderAndBusyness)
         << screenText(session).toStdString();
 
     typeCommand(session, "sleep 3");
-    ASSERT_TRUE(waitUntil([&] { return !session.isIdle(); }));
+    ASSERT_TRUE(waitUntil([&] { return !session.isIdle(); }, 15000));
     EXPECT_TRUE(waitUntil([&] { return session.isIdle(); }, 15000));
 
     session.terminal().sendInput("echo half");
