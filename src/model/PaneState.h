@@ -115,6 +115,8 @@ public:
     bool selectFirstOnLoad() const { return m_selectFirstOnLoad; }
     void setSelectFirstOnLoad(bool select) { m_selectFirstOnLoad = select; }
     int gridColumns() const { return m_gridColumns; }
+    // The moment of the last type-to-select key; null before the first.
+    const QDateTime& typeAheadTime() const { return m_typeAheadTime; }
     void setGridColumns(int columns) { m_gridColumns = columns; }
 
     // Search and filter fields

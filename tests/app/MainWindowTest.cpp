@@ -27,7 +27,7 @@
 #include "TestEnvironment.h"
 #include "TreeBuilder.h"
 
-#include <QAbstractItemView>
+#include "views/filelist/FileList.h"
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -175,7 +175,7 @@ TEST_F(MainWindowTest, LostFocusReturnsToTheListUnlessSomethingHoldsIt)
     WindowState& state = window->window();
     WindowFocus& focus = window->focus();
     const FocusTarget pane = FocusTarget::pane(state.activeTab()->activePaneID());
-    QWidget* list = window->tabContent()->cell(pane.paneID())->findChild<QAbstractItemView*>();
+    QWidget* list = window->tabContent()->cell(pane.paneID())->findChild<FileList*>();
     ASSERT_TRUE(waitUntil([&] { return list->hasFocus(); }));
 
     // Focus leaves the list for nothing: it comes back on the next turn.
@@ -292,7 +292,7 @@ TEST_F(MainWindowTest, GetInfoCoversTheWindowUnderTheDialogAndHandsFocusBack)
     WindowState& state = window->window();
     WindowFocus& focus = window->focus();
     const FocusTarget pane = FocusTarget::pane(state.activeTab()->activePaneID());
-    QWidget* list = window->tabContent()->cell(pane.paneID())->findChild<QAbstractItemView*>();
+    QWidget* list = window->tabContent()->cell(pane.paneID())->findChild<FileList*>();
     ASSERT_TRUE(waitUntil([&] { return list->hasFocus(); }));
 
     // Setting the field opens the panel over the whole window; it takes the keyboard.

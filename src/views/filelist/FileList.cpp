@@ -1,148 +1,36 @@
 #include "views/filelist/FileList.h"
 
 #include "model/PaneState.h"
+#include "model/TabState.h"
+#include "model/WindowState.h"
+#include "platform/FileDragWatcher.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/filelist/BackgroundMenu.h"
+#include "views/filelist/EmptyState.h"
+#include "views/filelist/ListLayout.h"
+#include "views/filelist/RowMenu.h"
+#include "views/header/SelectionBar.h"
 #include "views/window/WindowFocus.h"
 
-#include <QAbstractListModel>
+#include <QAbstractScrollArea>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFocusEvent>
-#include <QItemSelectionModel>
 #include <QKeyEvent>
-#include <QLabel>
+#include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QUrl>
 #include <QVBoxLayout>
 
-namespace {
-
-// The pane's shown items as rows of names.
-class PlainItemRows : public QAbstractListModel {
-public:
-    explicit PlainItemRows(PaneState& pane, QObject* parent)
-        : QAbstractListModel(parent), m_pane(pane)
-    {
-        connect(&pane, &PaneState::itemsChanged, this, [this] {
-            beginResetModel();
-            endResetModel();
-        });
-    }
-
-    int rowCount(const QModelIndex& parent) const override
-    {
-        return parent.isValid() ? 0 : int(m_pane.items().size());
-    }
-
-    QVariant data(const QModelIndex& index, int role) const override
-    {
-        if (!index.isValid() || index.row() >= m_pane.items().size())
-            return {};
-        const FileItem& item = m_pane.items()[index.row()];
-        if (role == Qt::DisplayRole)
-            return item.isFolder ? item.name + u'/' : item.name;
-        if (role == Qt::ToolTipRole)
-            return item.url;
-        return {};
-    }
-
-    QString url(const QModelIndex& index) const
-    {
-        return index.isValid() && index.row() < m_pane.items().size() ? m_pane.items()[index.row()].url : QString();
-    }
-
-private:
-    PaneState& m_pane;
-};
-
-// The list view whose clicks and keys go to the pane model.
-class PlainItemListView : public QListView {
-public:
-    PlainItemListView(PaneState& pane, PlainItemRows& rows, WindowFocus& focus, QWidget* parent)
-        : QListView(parent), m_pane(pane), m_rows(rows), m_focus(focus)
-    {
-        setViewportMargins(8, 4, 8, 4);
-        setSpacing(1);
-    }
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override
-    {
-        setFocus(Qt::MouseFocusReason);
-        if (event->button() != Qt::LeftButton)
-            return;
-        const QString url = m_rows.url(indexAt(event->position().toPoint()));
-        if (url.isEmpty())
-            m_pane.setSelection({});
-        else
-            m_pane.click(url, event->modifiers());
-    }
-    void mouseMoveEvent(QMouseEvent*) override {}
-    void mouseReleaseEvent(QMouseEvent*) override {}
-    void mouseDoubleClickEvent(QMouseEvent* event) override
-    {
-        if (event->button() == Qt::LeftButton && !m_rows.url(indexAt(event->position().toPoint())).isEmpty())
-            m_pane.openSelection();
-    }
-
-    void keyPressEvent(QKeyEvent* event) override
-    {
-        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-        const bool shift = modifiers == Qt::ShiftModifier;
-        switch (event->key()) {
-        case Qt::Key_Up:
-            if (modifiers == Qt::AltModifier)
-                m_pane.goUp();
-            else if (modifiers == Qt::NoModifier || shift)
-                m_pane.moveCursor(-1, shift);
-            return;
-        case Qt::Key_Down:
-            if (modifiers == Qt::NoModifier || shift)
-                m_pane.moveCursor(1, shift);
-            return;
-        case Qt::Key_Return:
-        case Qt::Key_Enter:
-            m_pane.openSelection();
-            return;
-        case Qt::Key_Backspace:
-            m_pane.goBack();
-            return;
-        default:
-            break;
-        }
-        if (event->matches(QKeySequence::SelectAll)) {
-            m_pane.selectAll();
-            return;
-        }
-        const QString text = event->text();
-        if ((modifiers == Qt::NoModifier || shift) && !text.isEmpty() && text.at(0).isPrint()) {
-            m_pane.typeAhead(text);
-            return;
-        }
-        event->ignore();
-    }
-
-    void focusInEvent(QFocusEvent* event) override
-    {
-        QListView::focusInEvent(event);
-        m_focus.setValue(FocusTarget::pane(m_pane.id()));
-    }
-
-    void focusOutEvent(QFocusEvent* event) override
-    {
-        QListView::focusOutEvent(event);
-        // Another window or a popup taking the keyboard leaves the slot as it is.
-        if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
-            return;
-        if (m_focus.value() == FocusTarget::pane(m_pane.id()))
-            m_focus.setValue(std::nullopt);
-    }
-
-private:
-    PaneState& m_pane;
-    PlainItemRows& m_rows;
-    WindowFocus& m_focus;
-};
-
-} // namespace
+#include <algorithm>
 
 FileList::FileList(WindowState& window, std::shared_ptr<PaneState> pane, WindowFocus& focus, QWidget* parent)
     : QWidget(parent)
@@ -150,37 +38,145 @@ FileList::FileList(WindowState& window, std::shared_ptr<PaneState> pane, WindowF
     , m_pane(std::move(pane))
     , m_focus(focus)
 {
-    auto* rows = new PlainItemRows(*m_pane, this);
-    m_list = new PlainItemListView(*m_pane, *rows, focus, this);
-    m_list->setModel(rows);
-    m_list->setUniformItemSizes(true);
-    m_list->setSelectionMode(QAbstractItemView::ExtendedSelection);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_message = new QLabel(this);
-    m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true);
-    m_message->setMargin(24);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_MacShowFocusRect, false);
+    setAcceptDrops(true);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
 
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_list);
-    layout->addWidget(m_message);
-
-    connect(m_pane.get(), &PaneState::itemsChanged, this, &FileList::showSelection);
-    connect(m_pane.get(), &PaneState::selectionChanged, this, &FileList::showSelection);
-    connect(m_pane.get(), &PaneState::cursorChanged, this, &FileList::showSelection);
-    connect(m_pane.get(), &PaneState::errorChanged, this, &FileList::showError);
-    connect(&focus, &WindowFocus::changed, this, &FileList::followFocus);
-    ControlStyle::followTheme(this, [this] { applyTheme(); });
-    applyTheme();
-    showSelection();
-    showError();
+    m_wasFocused = isFocused();
+    connect(&focus, &WindowFocus::changed, this, [this] {
+        followFocus();
+        const bool focused = isFocused();
+        if (focused != m_wasFocused) {
+            m_wasFocused = focused;
+            emit isFocusedChanged();
+        }
+    });
+    connect(m_pane.get(), &PaneState::viewModeChanged, this, &FileList::viewModeChanged);
+    connect(m_pane.get(), &PaneState::listingChanged, this, &FileList::chooseLayout);
+    connect(m_pane.get(), &PaneState::selectionChanged, this, &FileList::selectionChanged);
+    ControlStyle::followTheme(this);
+    chooseLayout();
+    // The selection bar floats over the layout's bottom edge; it is placed
+    // after it has rebuilt itself for the new selection.
+    m_selectionBar = new SelectionBar(m_window, m_pane, [this] { this->focus(); }, this);
+    connect(m_pane.get(), &PaneState::selectionChanged, this, &FileList::showSelectionBar);
+    connect(m_pane.get(), &PaneState::itemsChanged, this, &FileList::showSelectionBar);
+    connect(m_pane.get(), &PaneState::renamingChanged, this, &FileList::showSelectionBar);
+    showSelectionBar();
 }
 
-FileList::~FileList() = default;
+FileList::~FileList()
+{
+    // The layouts call back into the host: they go while it is whole.
+    qDeleteAll(findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
+}
+
+// Layouts
+
+FileList::Layout FileList::layoutFor(const PaneState& pane)
+{
+    const std::optional<Listing>& listing = pane.listing();
+    if (listing && listing->kind.which() == Listing::Kind::Case::thisMac)
+        return Layout::thisMac;
+    const ViewMode mode = pane.viewMode();
+    if (listing && (mode == ViewMode::columns || mode == ViewMode::table))
+        return Layout::list;
+    switch (mode) {
+    case ViewMode::list:
+        return Layout::list;
+    case ViewMode::grid:
+        return Layout::grid;
+    case ViewMode::columns:
+        return Layout::columns;
+    case ViewMode::table:
+        return Layout::table;
+    }
+    return Layout::list;
+}
+
+void FileList::chooseLayout()
+{
+    m_layout = layoutFor(*m_pane);
+    // The icon grid, the Miller columns, the folder database and the drives
+    // page are not built yet: every layout shows the list for now.
+    if (!m_content) {
+        m_content = new ListLayout(*this, this);
+        static_cast<QVBoxLayout*>(QWidget::layout())->addWidget(m_content);
+        // The empty state lies over the layout, centred.
+        m_emptyState = new EmptyState(context(), m_content);
+    }
+    // Columns lay it over their current column themselves; the drives page has none.
+    m_emptyState->setSuppressed(m_pane->viewMode() == ViewMode::columns || m_layout == Layout::thisMac);
+}
+
+void FileList::showSelectionBar()
+{
+    if (!m_selectionBar)
+        return;
+    const bool shows = !m_pane->selection().isEmpty() && !m_pane->renaming();
+    if (shows) {
+        m_selectionBar->placeIn(size());
+        m_selectionBar->raise();
+    }
+    m_selectionBar->setVisible(shows);
+}
+
+FileListContext FileList::context()
+{
+    QPointer<FileList> self(this);
+    return FileListContext{m_window, m_pane,
+                           [self] {
+                               if (self)
+                                   self->focus();
+                           },
+                           [self, pane = m_pane](const FileItem& item) {
+                               return self ? self->targets(item) : QSet<QString>{item.url};
+                           }};
+}
+
+ListLayout* FileList::listLayout() const
+{
+    return qobject_cast<ListLayout*>(m_content);
+}
+
+void FileList::setListWidth(double width)
+{
+    if (width == m_listWidth)
+        return;
+    m_listWidth = width;
+    emit listWidthChanged();
+}
+
+void FileList::setDropRow(std::optional<int> row)
+{
+    if (row == m_dropRow)
+        return;
+    m_dropRow = row;
+    emit dropRowChanged();
+}
+
+// Focus
+
+void FileList::focus()
+{
+    m_focus.setValue(FocusTarget::pane(m_pane->id()));
+    if (const std::shared_ptr<TabState> tab = m_window.activeTab())
+        tab->activate(*m_pane);
+}
+
+bool FileList::isFocused() const
+{
+    return m_focus.value() == FocusTarget::pane(m_pane->id());
+}
+
+void FileList::followFocus()
+{
+    if (isFocused() && isVisible() && !hasFocus() && !m_window.isOverlayOpen())
+        setFocus(Qt::OtherFocusReason);
+}
 
 void FileList::showEvent(QShowEvent* event)
 {
@@ -188,51 +184,340 @@ void FileList::showEvent(QShowEvent* event)
     followFocus();
 }
 
-void FileList::followFocus()
+void FileList::focusInEvent(QFocusEvent* event)
 {
-    if (m_focus.value() == FocusTarget::pane(m_pane->id()) && isVisible() && !m_list->hasFocus())
-        m_list->setFocus(Qt::OtherFocusReason);
+    QWidget::focusInEvent(event);
+    m_focus.setValue(FocusTarget::pane(m_pane->id()));
 }
 
-void FileList::showSelection()
+void FileList::focusOutEvent(QFocusEvent* event)
 {
-    const QAbstractItemModel* rows = m_list->model();
-    QItemSelection selection;
-    for (const QString& url : m_pane->selection()) {
-        if (const std::optional<int> position = m_pane->positions().row(url))
-            selection.select(rows->index(int(*position), 0), rows->index(int(*position), 0));
-    }
-    QItemSelectionModel* model = m_list->selectionModel();
-    model->select(selection, QItemSelectionModel::ClearAndSelect);
-    if (const std::optional<QString>& cursor = m_pane->cursor()) {
-        if (const std::optional<int> position = m_pane->positions().row(*cursor)) {
-            const QModelIndex index = rows->index(int(*position), 0);
-            model->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
-            m_list->scrollTo(index);
+    QWidget::focusOutEvent(event);
+    // Another window or a popup taking the keyboard leaves the slot as it is.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    if (isFocused())
+        m_focus.setValue(std::nullopt);
+}
+
+// Watchers
+
+void FileList::viewModeChanged()
+{
+    chooseLayout();
+    // The active pane's list keeps the keyboard once the new layout stands.
+    const std::shared_ptr<TabState> tab = m_window.activeTab();
+    if (tab && tab->activePane() == m_pane)
+        QTimer::singleShot(0, this, [this] { focus(); });
+}
+
+void FileList::selectionChanged()
+{
+    // Seam: Quick Look follows the active pane's selection
+    // (QuickLook::follow with the urls of `selectedItems`).
+}
+
+// Items
+
+QSet<QString> FileList::targets(const FileItem& item) const
+{
+    const QSet<QString>& selection = m_pane->selection();
+    return selection.contains(item.url) ? selection : QSet<QString>{item.url};
+}
+
+std::function<void()> FileList::spring(const FileItem& into) const
+{
+    if (!into.isFolder || m_pane->listing())
+        return {};
+    return [pane = std::weak_ptr<PaneState>(m_pane), destination = into.destination] {
+        if (const std::shared_ptr<PaneState> shown = pane.lock())
+            shown->navigate(destination, {});
+    };
+}
+
+std::function<void(const QList<QString>&)> FileList::drop(const FileItem& onto) const
+{
+    const QString destination = onto.isFolder ? onto.destination : m_pane->url();
+    return [this, destination](const QList<QString>& urls) { m_window.drop(urls, destination, *m_pane); };
+}
+
+std::function<void(const std::optional<QString>&)> FileList::rename(const FileItem& item) const
+{
+    QPointer<FileList> self(const_cast<FileList*>(this));
+    return [self, url = item.url](const std::optional<QString>& name) {
+        if (!self)
+            return;
+        if (name)
+            self->m_window.commitRename(url, *name, *self->m_pane);
+        else
+            self->m_pane->setRenaming(std::nullopt);
+        self->focus();
+    };
+}
+
+FileList::ItemBehaviour* FileList::interactive(const FileItem& item, bool identified, QWidget* view)
+{
+    return new ItemBehaviour(*this, item, identified, view);
+}
+
+QList<QString> FileList::dragURLs(const FileItem& item) const
+{
+    if (!m_pane->selection().contains(item.url))
+        return {item.url};
+    QList<QString> urls;
+    for (const FileItem& selected : m_pane->selectedItems())
+        urls.append(selected.url);
+    return urls;
+}
+
+void FileList::clickItem(const FileItem& item, Qt::KeyboardModifiers modifiers)
+{
+    focus();
+    m_pane->click(item.url, modifiers);
+}
+
+void FileList::openItem(const FileItem& item)
+{
+    m_pane->setSelection({item.url});
+    m_pane->setCursor(item.url);
+    m_pane->setAnchor(item.url);
+    m_pane->openSelection();
+}
+
+void FileList::backgroundClicked()
+{
+    focus();
+    m_pane->setSelection({});
+}
+
+void FileList::showItemMenu(const FileItem& item, const QPoint& globalPos)
+{
+    auto* menu = new RowMenu(context(), item, this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+void FileList::showBackgroundMenu(const QPoint& globalPos)
+{
+    auto* menu = new BackgroundMenu(context(), this);
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(globalPos);
+}
+
+void FileList::startDrag(const FileItem& item, QWidget* source)
+{
+    const QList<QString> urls = dragURLs(item);
+    auto* data = new QMimeData;
+    QList<QUrl> links;
+    for (const QString& url : urls)
+        links.append(QUrl::fromLocalFile(url));
+    data->setUrls(links);
+    auto* drag = new QDrag(source);
+    drag->setMimeData(data);
+    // Whatever the target reports, our own items are never removed here.
+    drag->exec(Qt::CopyAction | Qt::MoveAction | Qt::LinkAction, Qt::CopyAction);
+}
+
+QScrollArea* FileList::itemScroller(QWidget* content)
+{
+    auto* area = new QScrollArea;
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    // Room below the last items, so they scroll clear of the selection bar.
+    auto* holder = new QWidget;
+    holder->setAutoFillBackground(false);
+    auto* stack = new QVBoxLayout(holder);
+    stack->setContentsMargins(0, 0, 0, 56);
+    stack->setSpacing(0);
+    stack->addWidget(content);
+    area->setWidget(holder);
+    new ScrollerChrome(*this, area);
+    connect(m_pane.get(), &PaneState::cursorChanged, area, [this, area] {
+        const std::optional<QString>& cursor = m_pane->cursor();
+        if (!cursor)
+            return;
+        for (QWidget* child : area->widget()->findChildren<QWidget*>()) {
+            if (child->property(itemURLProperty).toString() == *cursor) {
+                area->ensureWidgetVisible(child, 0, 0);
+                return;
+            }
         }
+    });
+    return area;
+}
+
+// Item behaviour
+
+FileList::ItemBehaviour::ItemBehaviour(FileList& browser, const FileItem& item, bool identified, QWidget* view)
+    : QObject(view)
+    , m_browser(&browser)
+    , m_item(item)
+    , m_identified(identified)
+    , m_view(view)
+{
+    view->installEventFilter(this);
+    setItem(item);
+}
+
+void FileList::ItemBehaviour::setItem(const FileItem& item)
+{
+    if (m_item.url != item.url) {
+        m_pressed = false;
+        m_swallowRelease = false;
+    }
+    m_item = item;
+    if (m_identified)
+        m_view->setProperty(itemURLProperty, item.url);
+}
+
+bool FileList::ItemBehaviour::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != m_view || !m_browser)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        m_pressed = true;
+        m_pressAt = mouse->position().toPoint();
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!m_pressed || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        if ((mouse->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+            return true;
+        m_pressed = false;
+        m_swallowRelease = false;
+        m_browser->startDrag(m_item, m_view);
+        return true;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const bool click = m_pressed && !m_swallowRelease;
+        m_pressed = false;
+        m_swallowRelease = false;
+        if (click)
+            m_browser->clickItem(m_item, mouse->modifiers());
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        // The first press of the pair was a click already; its second release is not.
+        m_pressed = false;
+        m_swallowRelease = true;
+        m_browser->openItem(m_item);
+        return true;
+    }
+    case QEvent::ContextMenu:
+        m_browser->showItemMenu(m_item, static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    default:
+        return false;
     }
 }
 
-void FileList::showError()
+// Scroll chrome
+
+FileList::ScrollerChrome::ScrollerChrome(FileList& browser, QAbstractScrollArea* area)
+    : QObject(area)
+    , m_browser(&browser)
 {
-    const std::optional<QString>& error = m_pane->error();
-    m_message->setText(error.value_or(QString()));
-    m_message->setVisible(error.has_value());
-    m_list->setVisible(!error.has_value());
+    area->setAutoFillBackground(false);
+    area->viewport()->setAutoFillBackground(false);
+    if (auto* scroll = qobject_cast<QScrollArea*>(area); scroll && scroll->widget())
+        scroll->widget()->setAutoFillBackground(false);
+    area->setMinimumWidth(0);
+    area->viewport()->installEventFilter(this);
 }
 
-void FileList::applyTheme()
+bool FileList::ScrollerChrome::eventFilter(QObject*, QEvent* event)
 {
-    QPalette palette = m_list->palette();
-    palette.setColor(QPalette::Base, Theme::background);
-    palette.setColor(QPalette::Text, Theme::text);
-    palette.setColor(QPalette::Highlight, Theme::selection);
-    palette.setColor(QPalette::HighlightedText, Theme::text);
-    palette.setColor(QPalette::Window, Theme::background);
-    palette.setColor(QPalette::WindowText, Theme::textSecondary);
-    m_list->setPalette(palette);
-    m_list->setFont(ControlStyle::font(ControlStyle::themeFontSize()));
-    m_message->setPalette(palette);
-    m_message->setAutoFillBackground(true);
-    m_message->setFont(ControlStyle::font(ControlStyle::themeFontSize()));
+    if (!m_browser)
+        return false;
+    if (event->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        m_browser->backgroundClicked();
+        return true;
+    }
+    if (event->type() == QEvent::ContextMenu) {
+        m_browser->showBackgroundMenu(static_cast<QContextMenuEvent*>(event)->globalPos());
+        return true;
+    }
+    return false;
+}
+
+// The pane as a whole
+
+void FileList::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::background.color());
+}
+
+void FileList::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (m_selectionBar && m_selectionBar->isVisible())
+        m_selectionBar->placeIn(size());
+}
+
+void FileList::contextMenuEvent(QContextMenuEvent* event)
+{
+    showBackgroundMenu(event->globalPos());
+}
+
+namespace {
+
+// Only drops of local files that the source lets us take as a copy.
+bool hostTakesDrop(const QDropEvent& event)
+{
+    return (event.possibleActions() & Qt::CopyAction) && FileDragWatcher::hasLocalFiles(event.mimeData());
+}
+
+} // namespace
+
+void FileList::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!hostTakesDrop(*event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void FileList::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!hostTakesDrop(*event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void FileList::dropEvent(QDropEvent* event)
+{
+    QList<QString> urls;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            urls.append(url.toLocalFile());
+    }
+    if (urls.isEmpty() || !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return;
+    }
+    // Reported as a copy; the transfer decides between copying and moving.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    m_window.drop(urls, m_pane->url(), *m_pane);
 }

@@ -98,16 +98,18 @@ TEST_F(SessionShell, StartsALoginShellInTheFolderWithItsEnvironment)
     EXPECT_TRUE(session.followsPane());
     EXPECT_EQ(session.terminal().frameSize(), QSize(640, 240));
     ASSERT_NE(session.terminal().process(), nullptr);
-    ASSERT_TRUE(waitUntil([&] { return session.currentDirectory().has_value(); }));
-    EXPECT_EQ(session.currentDirectory(), canonical(folder.path()));
+    EXPECT_TRUE(waitUntil([&] { return session.currentDirectory() == canonical(folder.path()); }, 15000));
 
+    // The child has its folder before it runs the shell: wait for the shell's own arguments.
     const pid_t pid = session.terminal().process()->pid();
-    QFile arguments(QStringLiteral("/proc/%1/cmdline").arg(pid));
-    ASSERT_TRUE(arguments.open(QIODevice::ReadOnly));
-    EXPECT_EQ(arguments.readAll(), QByteArray("/bin/sh\0-l\0", 11));
+    const auto arguments = [pid] {
+        QFile file(QStringLiteral("/proc/%1/cmdline").arg(pid));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    EXPECT_TRUE(waitUntil([&] { return arguments() == QByteArray("/bin/sh\0-l\0", 11); }, 15000)) << arguments().toStdString();
 
     typeCommand(session, "echo \"[$TERM|$COLORTERM|$TERM_PROGRAM]\"");
-    ASSERT_TRUE(waitUntil([&] { return screenText(session).contains(QStringLiteral("[xterm-256color|truecolor|Tollin]")); }))
+    ASSERT_TRUE(waitUntil([&] { return screenText(session).contains(QStringLiteral("[xterm-256color|truecolor|Tollin]")); }, 15000))
         << screenText(session).toStdString();
 }
 

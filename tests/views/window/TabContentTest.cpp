@@ -12,7 +12,7 @@
 #include "EventLoop.h"
 #include "TreeBuilder.h"
 
-#include <QAbstractItemView>
+#include "views/filelist/FileList.h"
 #include <QApplication>
 #include <QTest>
 
@@ -122,14 +122,14 @@ TEST_F(TabContentTest, ClickingIntoAListClaimsTheFocusForItsPane)
     const TabState::Pane left = paneAt(0, 0);
     const TabState::Pane right = tab().split(*left, PaneEdge::right, tree.path(QStringLiteral("B")));
     QApplication::setActiveWindow(content.get());
-    auto* list = content->cell(left->id())->findChild<QAbstractItemView*>();
+    auto* list = content->cell(left->id())->findChild<FileList*>();
     ASSERT_TRUE(list);
-    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(list, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(focus.value(), FocusTarget::pane(left->id()));
 
     // Naming a pane in the slot gives its list the keyboard.
     focus.setValue(FocusTarget::pane(right->id()));
-    EXPECT_TRUE(content->cell(right->id())->findChild<QAbstractItemView*>()->hasFocus());
+    EXPECT_TRUE(content->cell(right->id())->findChild<FileList*>()->hasFocus());
 }
 
 } // namespace

@@ -1,0 +1,302 @@
+// The keyboard of a pane's list: one table tried from the top, then the vim
+// letters and type-to-select.
+#include "views/filelist/FileList.h"
+
+#include "model/PaneState.h"
+#include "model/TabState.h"
+#include "model/ViewPreferences.h"
+#include "model/WindowState.h"
+#include "services/fileops/Clipboard.h"
+#include "support/Clock.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+// The characters the key table names for the two delete keys.
+const QString deleteCharacters = QString(QChar(0x7F));
+const QString forwardDeleteCharacters = QString(QChar(0xF728));
+
+// Letters, marks and digits of any script, punctuation and blanks.
+bool typesAhead(const QString& characters)
+{
+    if (characters.isEmpty())
+        return false;
+    const char32_t first = characters.at(0).isHighSurrogate() && characters.size() > 1
+        ? QChar::surrogateToUcs4(characters.at(0), characters.at(1))
+        : char32_t(characters.at(0).unicode());
+    if (first == U'\t')
+        return true;
+    switch (QChar::category(first)) {
+    case QChar::Letter_Uppercase:
+    case QChar::Letter_Lowercase:
+    case QChar::Letter_Titlecase:
+    case QChar::Letter_Modifier:
+    case QChar::Letter_Other:
+    case QChar::Mark_NonSpacing:
+    case QChar::Mark_SpacingCombining:
+    case QChar::Mark_Enclosing:
+    case QChar::Number_DecimalDigit:
+    case QChar::Number_Letter:
+    case QChar::Number_Other:
+    case QChar::Punctuation_Connector:
+    case QChar::Punctuation_Dash:
+    case QChar::Punctuation_Open:
+    case QChar::Punctuation_Close:
+    case QChar::Punctuation_InitialQuote:
+    case QChar::Punctuation_FinalQuote:
+    case QChar::Punctuation_Other:
+    case QChar::Separator_Space:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+FileList::KeyPress FileList::KeyPress::from(const QKeyEvent& event)
+{
+    KeyPress press;
+    press.modifiers = event.modifiers() & ~Qt::KeypadModifier;
+    press.isRepeat = event.isAutoRepeat();
+    press.characters = event.text();
+    switch (event.key()) {
+    case Qt::Key_Up:
+        press.key = Key::up;
+        break;
+    case Qt::Key_Down:
+        press.key = Key::down;
+        break;
+    case Qt::Key_Left:
+        press.key = Key::left;
+        break;
+    case Qt::Key_Right:
+        press.key = Key::right;
+        break;
+    case Qt::Key_Home:
+        press.key = Key::home;
+        break;
+    case Qt::Key_End:
+        press.key = Key::end;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        press.key = Key::returnKey;
+        break;
+    case Qt::Key_Tab:
+        press.key = Key::tab;
+        break;
+    case Qt::Key_Backtab:
+        press.key = Key::tab;
+        press.modifiers |= Qt::ShiftModifier;
+        break;
+    case Qt::Key_Space:
+        press.key = Key::space;
+        break;
+    case Qt::Key_Escape:
+        press.key = Key::escape;
+        break;
+    case Qt::Key_Backspace:
+        press.characters = deleteCharacters;
+        break;
+    case Qt::Key_Delete:
+        press.characters = forwardDeleteCharacters;
+        break;
+    default:
+        break;
+    }
+    return press;
+}
+
+std::optional<QDateTime>& FileList::pendingG()
+{
+    static std::optional<QDateTime> pending;
+    return pending;
+}
+
+bool FileList::isTypeAheadRecent() const
+{
+    const QDateTime& last = m_pane->typeAheadTime();
+    if (!last.isValid())
+        return false;
+    const qint64 elapsed = last.msecsTo(Clock::now());
+    return elapsed >= 0 && elapsed < typeAheadWindowMs;
+}
+
+bool FileList::handleKey(const KeyPress& press)
+{
+    using Key = KeyPress::Key;
+    PaneState& pane = *m_pane;
+    const bool shift = press.modifiers.testFlag(Qt::ShiftModifier);
+
+    // 1, 2: an inline rename or a text field being edited takes every key.
+    if (pane.renaming())
+        return false;
+    if (WindowState::isTextInput(QApplication::focusObject()))
+        return false;
+
+    const int step = pane.isTiled() ? std::max(1, pane.gridColumns()) : 1;
+    const int count = int(pane.items().size());
+    switch (press.key) {
+    case Key::up:
+    case Key::down:
+        pane.moveCursor(press.key == Key::up ? -step : step, shift);
+        return true;
+    case Key::left:
+    case Key::right:
+        if (pane.isTiled()) {
+            pane.moveCursor(press.key == Key::left ? -1 : 1, shift);
+            return true;
+        }
+        if (pane.viewMode() == ViewMode::columns) {
+            if (press.key == Key::left)
+                pane.goUp();
+            else
+                pane.enterCursorFolder();
+            return true;
+        }
+        break;
+    case Key::home:
+    case Key::end:
+        pane.moveCursor(press.key == Key::home ? -count : count, shift);
+        return true;
+    case Key::returnKey:
+        pane.openSelection();
+        return true;
+    case Key::tab:
+        if (const std::shared_ptr<TabState> tab = m_window.activeTab())
+            tab->activateNext(shift ? -1 : 1);
+        return true;
+    case Key::space:
+        if (!isTypeAheadRecent()) {
+            m_window.setShowPreview(!m_window.showPreview());
+            if (!m_window.showPreview())
+                m_window.setPreviewExpanded(false);
+            return true;
+        }
+        break;
+    case Key::escape:
+        if (!pane.filter().isEmpty()) {
+            pane.setFilter(QString());
+            return true;
+        }
+        if (!pane.selection().isEmpty()) {
+            pane.setSelection({});
+            return true;
+        }
+        if (!Clipboard::shared().cutURLs().isEmpty()) {
+            Clipboard::shared().setCutURLs({});
+            return true;
+        }
+        return false;
+    case Key::other:
+        break;
+    }
+
+    // 12: Ctrl, Meta and Alt combinations belong to the menus.
+    if (press.modifiers & (Qt::ControlModifier | Qt::MetaModifier | Qt::AltModifier))
+        return false;
+    // 13: vim letters, unless a type-ahead is under way.
+    if (ViewPreferences::shared().vimKeys() && !isTypeAheadRecent() && handleVimKey(press.characters))
+        return true;
+    // 14, 15: Backspace goes back, Delete moves the selection to the Trash.
+    if (press.characters == deleteCharacters) {
+        pane.goBack();
+        return true;
+    }
+    if (press.characters == forwardDeleteCharacters) {
+        m_window.trashSelection();
+        return true;
+    }
+    // 16: a held letter types once.
+    if (press.isRepeat)
+        return false;
+    // 17: type-to-select.
+    if (typesAhead(press.characters)) {
+        pane.typeAhead(press.characters);
+        return true;
+    }
+    return false;
+}
+
+bool FileList::handleVimKey(const QString& characters)
+{
+    PaneState& pane = *m_pane;
+    std::optional<QDateTime>& pending = pendingG();
+    const QDateTime now = Clock::now();
+    if (characters == QLatin1String("g")) {
+        if (pending && pending->msecsTo(now) < 1000) {
+            pane.moveCursor(-int(pane.items().size()), false);
+            pending.reset();
+        } else {
+            pending = now;
+        }
+        return true;
+    }
+    pending.reset();
+
+    const int step = pane.isTiled() ? std::max(1, pane.gridColumns()) : 1;
+    if (characters == QLatin1String("j") || characters == QLatin1String("J")) {
+        pane.moveCursor(step, characters == QLatin1String("J"));
+        return true;
+    }
+    if (characters == QLatin1String("k") || characters == QLatin1String("K")) {
+        pane.moveCursor(-step, characters == QLatin1String("K"));
+        return true;
+    }
+    if (characters == QLatin1String("h")) {
+        if (pane.isTiled())
+            pane.moveCursor(-1, false);
+        else
+            pane.goUp();
+        return true;
+    }
+    if (characters == QLatin1String("l")) {
+        if (pane.isTiled()) {
+            pane.moveCursor(1, false);
+        } else {
+            const std::optional<FileItem> item = pane.item(pane.cursor());
+            if (item && item->isFolder)
+                pane.enterCursorFolder();
+            else
+                pane.openSelection();
+        }
+        return true;
+    }
+    if (characters == QLatin1String("G")) {
+        pane.moveCursor(int(pane.items().size()), false);
+        return true;
+    }
+    if (characters == QLatin1String("/")) {
+        if (const std::shared_ptr<TabState> tab = m_window.activeTab())
+            tab->activePane()->focusFilter();
+        return true;
+    }
+    return false;
+}
+
+// Key events
+
+bool FileList::event(QEvent* event)
+{
+    // Tab and Shift+Tab switch panes here rather than move the focus chain.
+    if (event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Tab || key->key() == Qt::Key_Backtab)
+            && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+            keyPressEvent(key);
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void FileList::keyPressEvent(QKeyEvent* event)
+{
+    if (handleKey(KeyPress::from(*event)))
+        event->accept();
+    else
+        event->ignore();
+}
