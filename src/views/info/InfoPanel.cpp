@@ -9,7 +9,7 @@
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
-#include "views/icons/FileIcon.h"
+#include "views/icons/Thumbnail.h"
 #include "views/window/WindowFocus.h"
 
 #include <QApplication>
@@ -303,7 +303,7 @@ void InfoPanel::buildHeader()
     line->setContentsMargins(infoHeaderInset, infoHeaderInset, infoHeaderInset, infoHeaderInset);
     line->setSpacing(infoHeaderSpacing);
     if (isSingle()) {
-        auto* picture = new FileIcon(FileItem(m_urls.first()), infoPictureSide, header);
+        auto* picture = new Thumbnail(FileItem(m_urls.first()), infoPictureSide, header);
         picture->setFixedSize(infoPictureSide, infoPictureSide);
         line->addWidget(picture, 0, Qt::AlignVCenter);
     } else {

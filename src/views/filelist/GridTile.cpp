@@ -1,0 +1,261 @@
+#include "views/filelist/GridTile.h"
+
+#include "services/git/Git.h"
+#include "services/preview/MediaInfo.h"
+#include "services/themes/Theme.h"
+#include "services/themes/ThemeStore.h"
+#include "support/Formatters.h"
+#include "views/controls/ControlStyle.h"
+#include "views/filelist/ItemText.h"
+#include "views/filelist/RenameField.h"
+#include "views/git/GitBadge.h"
+#include "views/git/IgnoredDim.h"
+#include "views/icons/CloudBadge.h"
+#include "views/icons/TagDots.h"
+#include "views/icons/Thumbnail.h"
+
+#include <QFontMetricsF>
+#include <QGraphicsOpacityEffect>
+#include <QPainter>
+
+namespace {
+
+QFont gridTileNameFont()
+{
+    return ControlStyle::font(ControlStyle::themeFontSize() - 1);
+}
+
+QFont gridTileCaptionFont()
+{
+    return ControlStyle::font(GridTile::captionFontSize);
+}
+
+} // namespace
+
+GridTile::GridTile(Fields fields, QWidget* parent) : ItemCell(parent), m_fields(std::move(fields))
+{
+    m_thumbnail = new Thumbnail(m_fields.item, m_fields.iconSize, this);
+    m_cloud = new CloudBadge(m_fields.item.cloud, this);
+    m_git = new GitBadge(m_fields.item, this);
+    m_tags = new TagDots(m_fields.item.url, this);
+    connect(&MediaInfo::shared(), &MediaInfo::detailsChanged, this, [this] {
+        if (showsCaption(m_fields.item))
+            update();
+    });
+    connect(&Git::shared(), &Git::reposChanged, this, &GridTile::followIgnored);
+    connect(&Git::shared(), &Git::ignoredChanged, this, &GridTile::followIgnored);
+    ControlStyle::followTheme(this, [this] { refresh(); });
+    refresh();
+}
+
+GridTile::~GridTile()
+{
+    if (m_captionShown)
+        MediaInfo::shared().forget(m_fields.item.url);
+}
+
+void GridTile::setFields(Fields fields)
+{
+    const bool sameItem = fields.item.url == m_fields.item.url;
+    if (!sameItem && m_captionShown) {
+        MediaInfo::shared().forget(m_fields.item.url);
+        m_captionShown = false;
+    }
+    m_fields = std::move(fields);
+    refresh();
+    if (isVisible() && showsCaption(m_fields.item) && !m_captionShown) {
+        m_captionShown = true;
+        MediaInfo::shared().request(m_fields.item);
+    }
+}
+
+bool GridTile::showsCaption(const FileItem& item)
+{
+    return item.category == FileCategory::image || item.category == FileCategory::video;
+}
+
+std::optional<QString> GridTile::mediaLine(const FileItem& item)
+{
+    const auto found = MediaInfo::shared().details().constFind(item.url);
+    if (found == MediaInfo::shared().details().cend())
+        return std::nullopt;
+    QStringList parts;
+    if (found->duration)
+        parts.append(Formatters::duration(*found->duration));
+    if (const auto dimensions = found->dimensions())
+        parts.append(*dimensions);
+    if (parts.isEmpty())
+        return std::nullopt;
+    return parts.join(QStringLiteral(" · "));
+}
+
+int GridTile::maximumHeight(double iconSize, bool withCaption)
+{
+    const qreal name = 2 * QFontMetricsF(gridTileNameFont()).lineSpacing();
+    const qreal caption = withCaption ? spacing + QFontMetricsF(gridTileCaptionFont()).height() : 0;
+    return int(std::ceil(verticalPadding + iconSize + spacing + name + caption + verticalPadding));
+}
+
+QRectF GridTile::iconFrame() const
+{
+    return QRectF((m_fields.width - m_fields.iconSize) / 2, verticalPadding, m_fields.iconSize, m_fields.iconSize);
+}
+
+qreal GridTile::nameTop() const
+{
+    return verticalPadding + m_fields.iconSize + spacing;
+}
+
+int GridTile::contentHeight() const
+{
+    qreal height = nameTop();
+    if (m_renameField)
+        height += m_renameField->sizeHint().height();
+    else
+        height += std::max<qsizetype>(1, m_nameLines.size()) * QFontMetricsF(gridTileNameFont()).lineSpacing();
+    if (showsCaption(m_fields.item))
+        height += spacing + QFontMetricsF(gridTileCaptionFont()).height();
+    return int(std::ceil(height + verticalPadding));
+}
+
+QSize GridTile::sizeHint() const
+{
+    return {int(std::ceil(m_fields.width)), contentHeight()};
+}
+
+void GridTile::refresh()
+{
+    const FileItem& item = m_fields.item;
+    setCellState(m_fields.isSelected, m_fields.isFocused, item.isFolder, item.isHidden, m_fields.isCut,
+                 m_fields.onDrop, m_fields.onSpring);
+    m_thumbnail->setItem(item);
+    m_thumbnail->setSide(m_fields.iconSize);
+    m_cloud->setState(item.cloud);
+    m_git->setItem(item);
+    m_tags->setUrl(item.url);
+    m_tags->setVisible(!m_fields.isRenaming);
+    setToolTip(item.name);
+    setAccessibleName(ItemText::displayName(item));
+
+    if (m_fields.isRenaming && !m_renameField) {
+        auto onRename = m_fields.onRename;
+        m_renameField = new RenameField(item.name, [onRename](const std::optional<QString>& text) {
+            if (onRename)
+                onRename(text);
+        }, this);
+        m_renameField->show();
+    } else if (!m_fields.isRenaming && m_renameField) {
+        m_renameField->abandon();
+        m_renameField->hide();
+        m_renameField->deleteLater();
+        m_renameField = nullptr;
+    }
+    m_nameLines.clear();
+    if (!m_fields.isRenaming) {
+        const qreal dots = m_tags->sizeHint().width();
+        const qreal available = m_fields.width - 2 * horizontalPadding - (dots > 0 ? dots + 4 : 0);
+        m_nameLines = ItemText::wrappedMiddle(ItemText::displayName(item), gridTileNameFont(), available, 2);
+    }
+    followIgnored();
+    layoutChildren();
+    updateGeometry();
+    update();
+}
+
+void GridTile::followIgnored()
+{
+    const double dim = IgnoredDim::opacity(m_fields.item.url);
+    if (dim < 1) {
+        if (!m_iconDim) {
+            m_iconDim = new QGraphicsOpacityEffect(m_thumbnail);
+            m_thumbnail->setGraphicsEffect(m_iconDim);
+        }
+        m_iconDim->setOpacity(dim);
+    } else if (m_iconDim) {
+        m_thumbnail->setGraphicsEffect(nullptr);
+        m_iconDim = nullptr;
+    }
+}
+
+void GridTile::layoutChildren()
+{
+    resize(sizeHint());
+    const QRectF icon = iconFrame();
+    m_thumbnail->move(icon.topLeft().toPoint());
+    const QSize cloud = m_cloud->sizeHint();
+    m_cloud->setGeometry(QRect(QPoint(int(icon.right() - cloud.width()), int(icon.bottom() - cloud.height())), cloud));
+    const QSize git = m_git->sizeHint();
+    const QSize gitBox = git + QSize(int(2 * gitBadgePadding), int(2 * gitBadgePadding));
+    m_git->setGeometry(QRect(QPoint(int(icon.right() - gitBox.width() + gitBadgePadding),
+                                    int(icon.bottom() - gitBox.height() + gitBadgePadding)),
+                             git));
+    if (m_renameField) {
+        const int fieldHeight = m_renameField->sizeHint().height();
+        m_renameField->setGeometry(int(horizontalPadding), int(nameTop()), int(m_fields.width - 2 * horizontalPadding),
+                                   fieldHeight);
+    }
+    const QSize dots = m_tags->sizeHint();
+    if (!m_nameLines.isEmpty() && dots.width() > 0) {
+        const QFontMetricsF metrics(gridTileNameFont());
+        const qreal row = dots.width() + 4 + metrics.horizontalAdvance(m_nameLines.first());
+        const qreal left = (m_fields.width - row) / 2;
+        m_tags->setGeometry(QRect(QPoint(int(left), int(nameTop() + (metrics.height() - dots.height()) / 2)), dots));
+    }
+}
+
+void GridTile::showEvent(QShowEvent* event)
+{
+    ItemCell::showEvent(event);
+    if (showsCaption(m_fields.item) && !m_captionShown) {
+        m_captionShown = true;
+        MediaInfo::shared().request(m_fields.item);
+    }
+}
+
+void GridTile::hideEvent(QHideEvent* event)
+{
+    if (m_captionShown) {
+        m_captionShown = false;
+        MediaInfo::shared().forget(m_fields.item.url);
+    }
+    ItemCell::hideEvent(event);
+}
+
+void GridTile::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF whole(0, 0, width(), contentHeight());
+    paintCell(painter, whole, ControlStyle::themeRadius() + 2);
+
+    qreal y = nameTop();
+    const QFont nameFont = gridTileNameFont();
+    const QFontMetricsF metrics(nameFont);
+    if (!m_renameField) {
+        painter.setFont(nameFont);
+        painter.setPen(m_fields.isSelected ? Theme::text.color() : Theme::textSecondary.color());
+        const qreal dots = m_tags->sizeHint().width();
+        for (qsizetype i = 0; i < m_nameLines.size(); ++i) {
+            const qreal lineWidth = metrics.horizontalAdvance(m_nameLines[i]);
+            qreal left = (m_fields.width - lineWidth) / 2;
+            if (i == 0 && dots > 0)
+                left = (m_fields.width - (dots + 4 + lineWidth)) / 2 + dots + 4;
+            painter.drawText(QPointF(left, y + metrics.ascent()), m_nameLines[i]);
+            y += metrics.lineSpacing();
+        }
+        if (m_nameLines.isEmpty())
+            y += metrics.lineSpacing();
+    } else {
+        y += m_renameField->sizeHint().height();
+    }
+    if (showsCaption(m_fields.item)) {
+        y += spacing;
+        const QFont captionFont = gridTileCaptionFont();
+        const QFontMetricsF caption(captionFont);
+        const QString text = mediaLine(m_fields.item).value_or(QStringLiteral(" "));
+        painter.setFont(captionFont);
+        painter.setPen(Theme::textTertiary.color());
+        const QString shown = caption.elidedText(text, Qt::ElideRight, m_fields.width - 2 * horizontalPadding);
+        painter.drawText(QPointF((m_fields.width - caption.horizontalAdvance(shown)) / 2, y + caption.ascent()), shown);
+    }
+}

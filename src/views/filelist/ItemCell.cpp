@@ -1,0 +1,147 @@
+#include "views/filelist/ItemCell.h"
+
+#include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
+#include "views/controls/SpringLoader.h"
+
+#include <QDragEnterEvent>
+#include <QGraphicsOpacityEffect>
+#include <QMimeData>
+#include <QPainter>
+#include <QUrl>
+
+ItemCell::ItemCell(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_TranslucentBackground);
+    setAcceptDrops(true);
+    m_spring = springLoads(this, {});
+    ControlStyle::followTheme(this);
+}
+
+std::optional<QColor> ItemCell::background(bool isSelected, bool isFocused, bool isHovering, bool isDropTarget)
+{
+    if (isSelected)
+        return isFocused ? Theme::selection.color() : Theme::selectionUnfocused.color();
+    if (isHovering || isDropTarget)
+        return Theme::hover.color();
+    return std::nullopt;
+}
+
+qreal ItemCell::opacity(bool isHidden, bool isCut)
+{
+    return isHidden || isCut ? dimmedOpacity : 1.0;
+}
+
+QStringList ItemCell::droppedPaths(const QMimeData* mime)
+{
+    QStringList paths;
+    if (!mime)
+        return paths;
+    for (const QUrl& url : mime->urls())
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    return paths;
+}
+
+qreal ItemCell::shownOpacity() const
+{
+    return m_fade ? m_fade->opacity() : 1.0;
+}
+
+void ItemCell::setCellState(bool isSelected, bool isFocused, bool isFolder, bool isHidden, bool isCut,
+                            std::function<void(const QStringList&)> onDrop, std::function<void()> onSpring)
+{
+    const bool changed = isSelected != m_selected || isFocused != m_focused;
+    m_selected = isSelected;
+    m_focused = isFocused;
+    m_folder = isFolder;
+    m_onDrop = std::move(onDrop);
+    m_spring->setOpen(std::move(onSpring));
+    if (!m_folder && m_dropTarget)
+        setDropTarget(false);
+    const qreal faded = opacity(isHidden, isCut);
+    if (faded < 1) {
+        if (!m_fade) {
+            m_fade = new QGraphicsOpacityEffect(this);
+            setGraphicsEffect(m_fade);
+        }
+        m_fade->setOpacity(faded);
+    } else if (m_fade) {
+        setGraphicsEffect(nullptr);   // deletes the effect
+        m_fade = nullptr;
+    }
+    if (changed)
+        update();
+}
+
+void ItemCell::paintCell(QPainter& painter, const QRectF& rect, qreal radius) const
+{
+    if (const auto fill = background(m_selected, m_focused, m_hovering, m_dropTarget))
+        ControlStyle::fillShape(painter, rect, radius, *fill);
+    if (m_dropTarget)
+        ControlStyle::strokeInside(painter, rect, radius, Theme::accent.color(), dropBorderWidth);
+}
+
+void ItemCell::setHovering(bool hovering)
+{
+    if (hovering == m_hovering)
+        return;
+    m_hovering = hovering;
+    update();
+    emit hoveringChanged();
+}
+
+void ItemCell::setDropTarget(bool target)
+{
+    if (target == m_dropTarget)
+        return;
+    m_dropTarget = target;
+    m_spring->setWhen(target);
+    update();
+    emit dropTargetChanged();
+}
+
+void ItemCell::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    setHovering(true);
+}
+
+void ItemCell::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    setHovering(false);
+}
+
+void ItemCell::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!event->mimeData()->hasUrls()) {
+        event->ignore();
+        return;
+    }
+    event->acceptProposedAction();
+    setDropTarget(m_folder);
+}
+
+void ItemCell::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+    else
+        event->ignore();
+}
+
+void ItemCell::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    QWidget::dragLeaveEvent(event);
+    setDropTarget(false);
+}
+
+void ItemCell::dropEvent(QDropEvent* event)
+{
+    setDropTarget(false);
+    const QStringList paths = droppedPaths(event->mimeData());
+    event->acceptProposedAction();
+    if (m_onDrop && !paths.isEmpty())
+        m_onDrop(paths);
+}

@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QColor>
+#include <QStringList>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class QGraphicsOpacityEffect;
+class SpringLoader;
+
+// What a grid tile and a column row share: the state look of an item (the
+// selection colour while selected, focused or not; hover while the pointer
+// or a file drag is over it; a 1.5-point accent border while a file drag is
+// over a folder; the whole cell at 0.5 for hidden and cut items), and taking
+// dropped files (handed to `onDrop`, accepted on any item) and spring-loading
+// a folder a drag rests on for 0.75 s. The cell's whole rectangle takes the
+// pointer. Main thread.
+class ItemCell : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit ItemCell(QWidget* parent = nullptr);
+
+    bool isHovering() const { return m_hovering; }
+    bool isDropTarget() const { return m_dropTarget; }
+
+    // The fill: selection (focused), selectionUnfocused, hover, or none.
+    static std::optional<QColor> background(bool isSelected, bool isFocused, bool isHovering, bool isDropTarget);
+    // 0.5 for a hidden or cut item (never less), else 1.
+    static qreal opacity(bool isHidden, bool isCut);
+
+    static constexpr qreal dropBorderWidth = 1.5;
+    static constexpr qreal dimmedOpacity = 0.5;
+
+    // The local paths of the file URLs of a drag, in the drag's order.
+    static QStringList droppedPaths(const class QMimeData* mime);
+
+    // The opacity the cell is drawn at now (tests).
+    qreal shownOpacity() const;
+
+signals:
+    void hoveringChanged();
+    void dropTargetChanged();
+
+protected:
+    // Set by the subclass whenever its fields change.
+    void setCellState(bool isSelected, bool isFocused, bool isFolder, bool isHidden, bool isCut,
+                      std::function<void(const QStringList&)> onDrop, std::function<void()> onSpring);
+    // Fills the background and draws the drop border into `rect`.
+    void paintCell(class QPainter& painter, const QRectF& rect, qreal radius) const;
+
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void setHovering(bool hovering);
+    void setDropTarget(bool target);
+
+    bool m_selected = false;
+    bool m_focused = false;
+    bool m_folder = false;
+    bool m_hovering = false;
+    bool m_dropTarget = false;
+    std::function<void(const QStringList&)> m_onDrop;
+    SpringLoader* m_spring = nullptr;
+    QGraphicsOpacityEffect* m_fade = nullptr;
+};

@@ -1,0 +1,369 @@
+#include "views/filelist/TiledView.h"
+
+#include <QContextMenuEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QSet>
+#include <cmath>
+
+TiledView::TiledView(QWidget* parent) : QAbstractScrollArea(parent)
+{
+    setFrameShape(QFrame::NoFrame);
+    setFocusPolicy(Qt::NoFocus);   // the file list keeps the keyboard
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    viewport()->setAutoFillBackground(false);
+    setAutoFillBackground(false);
+    viewport()->setAttribute(Qt::WA_TranslucentBackground);
+    verticalScrollBar()->setSingleStep(20);
+}
+
+TiledView::~TiledView() = default;
+
+void TiledView::setMetrics(const Metrics& metrics)
+{
+    if (metrics == m_metrics)
+        return;
+    const bool cellSizeChanged = metrics.cellWidth != m_metrics.cellWidth || metrics.cellHeight != m_metrics.cellHeight;
+    m_metrics = metrics;
+    m_metrics.columns = std::max(1, m_metrics.columns);
+    if (cellSizeChanged) {
+        // Cells are built for one size: rebuild them all.
+        for (QWidget* cell : std::as_const(m_cells))
+            cell->deleteLater(), cell->hide();
+        m_cells.clear();
+        m_cellIndexes.clear();
+    }
+    setSections(m_sections);
+    reload();
+}
+
+void TiledView::setSections(const QList<Section>& sections)
+{
+    m_sections = sections;
+    m_sectionTops.clear();
+    qreal y = m_metrics.padding;
+    for (int i = 0; i < m_sections.size(); ++i) {
+        if (i > 0)
+            y += m_metrics.spacing;
+        m_sectionTops.append(y);
+        y += sectionHeight(i);
+    }
+    updateScrollRange();
+    viewport()->update();
+}
+
+int TiledView::rowsOf(const Section& section) const
+{
+    const int count = std::max(0, section.end - section.start);
+    return (count + m_metrics.columns - 1) / m_metrics.columns;
+}
+
+qreal TiledView::sectionHeight(int section) const
+{
+    const Section& s = m_sections[section];
+    const int rows = rowsOf(s);
+    qreal height = rows > 0 ? rows * m_metrics.cellHeight + (rows - 1) * m_metrics.spacing : 0;
+    if (!s.title.isEmpty())
+        height += m_metrics.headerHeight + (rows > 0 ? m_metrics.spacing : 0);
+    return height;
+}
+
+qreal TiledView::sectionTop(int section) const
+{
+    return m_sectionTops.value(section, m_metrics.padding);
+}
+
+qreal TiledView::contentHeight() const
+{
+    qreal height = m_metrics.padding;
+    if (!m_sections.isEmpty())
+        height = sectionTop(int(m_sections.size()) - 1) + sectionHeight(int(m_sections.size()) - 1);
+    return height + m_metrics.padding + m_metrics.bottomInset;
+}
+
+QRectF TiledView::headerRect(int section) const
+{
+    const qreal width = m_metrics.columns * m_metrics.cellWidth + (m_metrics.columns - 1) * m_metrics.spacing;
+    return {m_metrics.padding, sectionTop(section), width, m_metrics.headerHeight};
+}
+
+QRectF TiledView::cellRect(int index) const
+{
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const Section& section = m_sections[s];
+        if (index < section.start || index >= section.end)
+            continue;
+        const int offset = index - section.start;
+        const int row = offset / m_metrics.columns;
+        const int column = offset % m_metrics.columns;
+        qreal top = sectionTop(s);
+        if (!section.title.isEmpty())
+            top += m_metrics.headerHeight + m_metrics.spacing;
+        return {m_metrics.padding + column * (m_metrics.cellWidth + m_metrics.spacing),
+                top + row * (m_metrics.cellHeight + m_metrics.spacing), m_metrics.cellWidth, m_metrics.cellHeight};
+    }
+    return {};
+}
+
+int TiledView::indexAt(const QPoint& viewportPoint) const
+{
+    const QPointF point(viewportPoint.x(), viewportPoint.y() + verticalScrollBar()->value());
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const Section& section = m_sections[s];
+        qreal top = sectionTop(s);
+        if (point.y() < top || point.y() > top + sectionHeight(s))
+            continue;
+        if (!section.title.isEmpty())
+            top += m_metrics.headerHeight + m_metrics.spacing;
+        const qreal x = point.x() - m_metrics.padding;
+        const qreal y = point.y() - top;
+        if (x < 0 || y < 0)
+            return -1;
+        const int column = int(x / (m_metrics.cellWidth + m_metrics.spacing));
+        const int row = int(y / (m_metrics.cellHeight + m_metrics.spacing));
+        if (column >= m_metrics.columns || x - column * (m_metrics.cellWidth + m_metrics.spacing) > m_metrics.cellWidth
+            || y - row * (m_metrics.cellHeight + m_metrics.spacing) > m_metrics.cellHeight)
+            return -1;
+        const int index = section.start + row * m_metrics.columns + column;
+        return index < section.end ? index : -1;
+    }
+    return -1;
+}
+
+int TiledView::firstIndexOf(const QString& identity) const
+{
+    if (QWidget* built = m_cells.value(identity))
+        return m_cellIndexes.value(built, -1);
+    const int count = itemCount();
+    for (int i = 0; i < count; ++i)
+        if (this->identity(i) == identity)
+            return i;
+    return -1;
+}
+
+void TiledView::scrollToIndex(int index)
+{
+    const QRectF rect = cellRect(index);
+    if (rect.isNull())
+        return;
+    const int top = verticalScrollBar()->value();
+    const int visible = viewport()->height();
+    if (rect.top() < top)
+        verticalScrollBar()->setValue(int(std::floor(rect.top())));
+    else if (rect.bottom() > top + visible)
+        verticalScrollBar()->setValue(int(std::ceil(rect.bottom() - visible)));
+}
+
+void TiledView::centreOnIndex(int index)
+{
+    const QRectF rect = cellRect(index);
+    if (rect.isNull())
+        return;
+    verticalScrollBar()->setValue(int(std::lround(rect.center().y() - viewport()->height() / 2.0)));
+}
+
+void TiledView::updateScrollRange()
+{
+    const int range = std::max(0, int(std::ceil(contentHeight())) - viewport()->height());
+    verticalScrollBar()->setRange(0, range);
+    verticalScrollBar()->setPageStep(viewport()->height());
+}
+
+void TiledView::reload()
+{
+    const int count = itemCount();
+    // Cells whose identity left the items go at once; the rest follow in layoutCells.
+    QHash<QString, int> indexes;
+    for (auto it = m_cells.begin(); it != m_cells.end(); ++it)
+        indexes.insert(it.key(), -1);
+    for (int i = 0; i < count && !indexes.isEmpty(); ++i) {
+        const QString id = identity(i);
+        if (auto found = indexes.find(id); found != indexes.end() && found.value() < 0)
+            found.value() = i;
+    }
+    for (auto it = indexes.begin(); it != indexes.end(); ++it) {
+        QWidget* built = m_cells.value(it.key());
+        if (it.value() < 0) {
+            m_cells.remove(it.key());
+            m_cellIndexes.remove(built);
+            built->hide();
+            built->deleteLater();
+        } else {
+            m_cellIndexes[built] = it.value();
+            updateCell(built, it.value());
+        }
+    }
+    updateScrollRange();
+    layoutCells();
+    viewport()->update();
+}
+
+void TiledView::layoutCells()
+{
+    const int count = itemCount();
+    const qreal top = verticalScrollBar()->value() - overscan;
+    const qreal bottom = verticalScrollBar()->value() + viewport()->height() + overscan;
+    QSet<QString> wanted;
+    for (int s = 0; s < m_sections.size(); ++s) {
+        const Section& section = m_sections[s];
+        qreal first = sectionTop(s);
+        if (first > bottom || first + sectionHeight(s) < top)
+            continue;
+        if (!section.title.isEmpty())
+            first += m_metrics.headerHeight + m_metrics.spacing;
+        const qreal pitch = m_metrics.cellHeight + m_metrics.spacing;
+        const int firstRow = std::max(0, int(std::floor((top - first) / pitch)));
+        const int lastRow = std::min(rowsOf(section) - 1, int(std::floor((bottom - first) / pitch)));
+        for (int row = firstRow; row <= lastRow; ++row) {
+            for (int column = 0; column < m_metrics.columns; ++column) {
+                const int index = section.start + row * m_metrics.columns + column;
+                if (index >= section.end || index >= count)
+                    break;
+                const QString id = identity(index);
+                if (wanted.contains(id))
+                    continue;   // an identity shows once
+                wanted.insert(id);
+                QWidget* built = m_cells.value(id);
+                if (!built) {
+                    built = createCell(index);
+                    built->setParent(viewport());
+                    m_cells.insert(id, built);
+                    m_cellIndexes.insert(built, index);
+                }
+                const QRectF rect = cellRect(index).translated(0, -verticalScrollBar()->value());
+                built->move(int(std::lround(rect.left())), int(std::lround(rect.top())));
+                built->show();
+            }
+        }
+    }
+    for (auto it = m_cells.begin(); it != m_cells.end();) {
+        if (wanted.contains(it.key())) {
+            ++it;
+            continue;
+        }
+        QWidget* gone = it.value();
+        m_cellIndexes.remove(gone);
+        gone->hide();
+        gone->deleteLater();
+        it = m_cells.erase(it);
+    }
+}
+
+void TiledView::resizeEvent(QResizeEvent* event)
+{
+    QAbstractScrollArea::resizeEvent(event);
+    updateScrollRange();
+    layoutCells();
+    if (viewport()->width() != m_lastWidth) {
+        m_lastWidth = viewport()->width();
+        emit viewportWidthChanged(m_lastWidth);
+    }
+}
+
+void TiledView::scrollContentsBy(int, int)
+{
+    layoutCells();
+    viewport()->update();
+}
+
+void TiledView::paintHeader(QPainter&, const QRectF&, const Section&)
+{
+}
+
+void TiledView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal offset = verticalScrollBar()->value();
+    for (int s = 0; s < m_sections.size(); ++s) {
+        if (m_sections[s].title.isEmpty())
+            continue;
+        const QRectF rect = headerRect(s).translated(0, -offset);
+        if (rect.bottom() < 0 || rect.top() > viewport()->height())
+            continue;
+        paintHeader(painter, rect, m_sections[s]);
+    }
+}
+
+bool TiledView::handleMouse(QEvent* event, const QPoint& viewportPoint)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const int index = indexAt(viewportPoint);
+        m_pressedIndex = index;
+        m_pressPoint = viewportPoint;
+        m_dragging = false;
+        if (index >= 0)
+            emit itemPressed(index, mouse->modifiers());
+        else
+            emit backgroundPressed();
+        return true;
+    }
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const int index = indexAt(viewportPoint);
+        m_pressedIndex = -1;
+        if (index >= 0) {
+            emit itemPressed(index, mouse->modifiers());
+            emit itemDoubleClicked(index);
+        } else {
+            emit backgroundPressed();
+        }
+        return true;
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (m_pressedIndex >= 0 && !m_dragging && (mouse->buttons() & Qt::LeftButton)
+            && (viewportPoint - m_pressPoint).manhattanLength() >= dragDistance) {
+            m_dragging = true;
+            const int index = m_pressedIndex;
+            m_pressedIndex = -1;
+            emit itemDragStarted(index);
+            return true;
+        }
+        return false;
+    }
+    case QEvent::MouseButtonRelease:
+        m_pressedIndex = -1;
+        m_dragging = false;
+        return false;
+    case QEvent::ContextMenu: {
+        auto* menu = static_cast<QContextMenuEvent*>(event);
+        const int index = indexAt(viewportPoint);
+        if (index >= 0)
+            emit itemContextMenu(index, menu->globalPos());
+        else
+            emit backgroundContextMenu(menu->globalPos());
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+bool TiledView::viewportEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease:
+        if (handleMouse(event, static_cast<QMouseEvent*>(event)->position().toPoint()))
+            return true;
+        break;
+    case QEvent::ContextMenu:
+        if (handleMouse(event, static_cast<QContextMenuEvent*>(event)->pos()))
+            return true;
+        break;
+    default:
+        break;
+    }
+    return QAbstractScrollArea::viewportEvent(event);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include <QAbstractScrollArea>
+#include <QHash>
+#include <QList>
+#include <QString>
+
+// A scrolling view of many items in equal cells, `columns` to a row, cut into
+// sections that may carry a header row. Only the cells near the visible part
+// exist as widgets: they are built when they scroll near, kept while they
+// stay (by identity, so a cell keeps its hover state), and dropped when they
+// leave. The geometry is arithmetic, nothing is measured. Presses,
+// double-clicks and drag starts on cells and on empty space come out as
+// signals. The icon grid, the Miller columns and the gallery build on it.
+class TiledView : public QAbstractScrollArea {
+    Q_OBJECT
+
+public:
+    struct Section {
+        QString title;   // empty: no header
+        int start = 0;   // first item
+        int end = 0;     // one past the last item
+        bool operator==(const Section&) const = default;
+    };
+
+    struct Metrics {
+        int columns = 1;
+        qreal cellWidth = 100;
+        qreal cellHeight = 100;
+        qreal spacing = 8;        // between columns and between rows
+        qreal padding = 14;       // around everything
+        qreal headerHeight = 0;   // of a section with a title
+        qreal bottomInset = 0;    // extra room below the last row
+        bool operator==(const Metrics&) const = default;
+    };
+
+    explicit TiledView(QWidget* parent = nullptr);
+    ~TiledView() override;
+
+    const Metrics& metrics() const { return m_metrics; }
+    void setMetrics(const Metrics& metrics);
+    const QList<Section>& sections() const { return m_sections; }
+    void setSections(const QList<Section>& sections);
+
+    // Rebuilds what the cells show after the items changed (cells whose
+    // identity stays keep their widget).
+    void reload();
+
+    // Where item `index` sits in the content, and where a header sits.
+    QRectF cellRect(int index) const;
+    QRectF headerRect(int section) const;
+    qreal contentHeight() const;
+    // The item under a point of the viewport, or -1.
+    int indexAt(const QPoint& viewportPoint) const;
+    // The cell widget now built for an identity.
+    QWidget* cell(const QString& identity) const { return m_cells.value(identity); }
+    QList<QWidget*> builtCells() const { return m_cells.values(); }
+    int firstIndexOf(const QString& identity) const;
+
+    // Scrolls by the least amount that shows the item (nothing when shown).
+    void scrollToIndex(int index);
+    // Scrolls the item's cell to the vertical centre.
+    void centreOnIndex(int index);
+
+    // How far beyond the visible part cells are built.
+    static constexpr qreal overscan = 200;
+    // The drag distance that starts dragging an item.
+    static constexpr int dragDistance = 4;
+
+signals:
+    // Emitted whenever the viewport's width changes.
+    void viewportWidthChanged(int width);
+    void itemPressed(int index, Qt::KeyboardModifiers modifiers);
+    void itemDoubleClicked(int index);
+    void itemDragStarted(int index);
+    void itemContextMenu(int index, const QPoint& globalPos);
+    void backgroundPressed();
+    void backgroundContextMenu(const QPoint& globalPos);
+
+protected:
+    // The subclass's items.
+    virtual int itemCount() const = 0;
+    virtual QString identity(int index) const = 0;
+    // A new cell for the item, a child of the viewport.
+    virtual QWidget* createCell(int index) = 0;
+    // Sets what an existing cell shows to the item's current state.
+    virtual void updateCell(QWidget* cell, int index) = 0;
+    // Draws the header of a section with a title.
+    virtual void paintHeader(QPainter& painter, const QRectF& rect, const Section& section);
+
+    void resizeEvent(QResizeEvent* event) override;
+    void scrollContentsBy(int dx, int dy) override;
+    void paintEvent(QPaintEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+
+private:
+    void layoutCells();
+    void updateScrollRange();
+    qreal sectionTop(int section) const;
+    qreal sectionHeight(int section) const;
+    int rowsOf(const Section& section) const;
+    bool handleMouse(QEvent* event, const QPoint& viewportPoint);
+
+    Metrics m_metrics;
+    QList<Section> m_sections;
+    QList<qreal> m_sectionTops;
+    QHash<QString, QWidget*> m_cells;
+    QHash<QWidget*, int> m_cellIndexes;
+    int m_lastWidth = -1;
+    int m_pressedIndex = -1;
+    QPoint m_pressPoint;
+    bool m_dragging = false;
+};

@@ -1,0 +1,122 @@
+#include "model/PaneState.h"
+#include "services/themes/Theme.h"
+#include "views/filelist/ColumnsLayout.h"
+#include "views/filelist/FileDetails.h"
+#include "views/filelist/FolderColumn.h"
+
+#include "PaneTestSupport.h"
+#include "TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void saveColumnsArtifact(QWidget& widget, const QString& name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
+    QDir().mkpath(folder);
+    // On the pane's background, as the file list draws it.
+    QImage image(widget.size() * widget.devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(widget.devicePixelRatioF());
+    image.fill(Theme::background.color());
+    widget.render(&image);
+    image.save(folder + u'/' + name);
+}
+
+bool columnLoaded(FolderColumn* column)
+{
+    return waitUntil([&] { return column->items().has_value(); });
+}
+
+} // namespace
+
+TEST(ColumnsLayoutAncestors, FromHomeWhenTheWalkMeetsItElseFromTheRoot)
+{
+    const QString home = QStringLiteral("/home/ana");
+    const struct {
+        const char* url;
+        QStringList ancestors;
+    } cases[] = {
+        {"/home/ana", {}},
+        {"/", {}},
+        {"/home/ana/Documents/Work", {QStringLiteral("/home/ana"), QStringLiteral("/home/ana/Documents")}},
+        {"/usr/share/doc", {QStringLiteral("/"), QStringLiteral("/usr"), QStringLiteral("/usr/share")}},
+        {"/home", {QStringLiteral("/")}},
+        {"/media/ana/Disk/Photos/", {QStringLiteral("/"), QStringLiteral("/media"), QStringLiteral("/media/ana"),
+                                     QStringLiteral("/media/ana/Disk")}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(ColumnsLayout::ancestors(QString::fromLatin1(c.url), home), c.ancestors) << c.url;
+}
+
+TEST(ColumnsLayout, AncestorsCurrentAndPeekFollowThePane)
+{
+    const QString home = QDir::homePath();
+    const QString work = home + QStringLiteral("/Documents/Work");
+    QDir().mkpath(work + QStringLiteral("/Drafts"));
+    writeFile(work + QStringLiteral("/report.txt"), "numbers");
+    writeFile(work + QStringLiteral("/Drafts/first.txt"), "draft");
+    writeFile(home + QStringLiteral("/Documents/letter.txt"), "dear");
+
+    auto pane = std::make_shared<PaneState>(work);
+    ASSERT_TRUE(loaded(*pane));
+    ColumnsLayout layout(pane, {.isFocused = [] { return true; }});
+    layout.resize(1000, 420);
+    layout.show();
+
+    const QList<FolderColumn*> ancestors = layout.ancestorColumns();
+    ASSERT_EQ(ancestors.size(), 2);
+    EXPECT_EQ(ancestors[0]->folder(), home);
+    EXPECT_EQ(ancestors[0]->highlighted(), home + QStringLiteral("/Documents"));
+    EXPECT_EQ(ancestors[1]->highlighted(), work);
+    ASSERT_TRUE(columnLoaded(ancestors[1]));
+
+    // No cursor: a blank 250-point peek.
+    EXPECT_EQ(layout.peek()->width(), 250);
+    EXPECT_FALSE(qobject_cast<FolderColumn*>(layout.peek()));
+
+    // A selected file under the cursor: its details, 300 points wide.
+    const QString report = work + QStringLiteral("/report.txt");
+    pane->click(report, {});
+    auto* details = qobject_cast<FileDetails*>(layout.peek());
+    ASSERT_TRUE(details);
+    EXPECT_EQ(details->width(), 300);
+    EXPECT_EQ(details->item().name, QStringLiteral("report.txt"));
+
+    // A selected folder: its entries.
+    pane->click(work + QStringLiteral("/Drafts"), {});
+    auto* peek = qobject_cast<FolderColumn*>(layout.peek());
+    ASSERT_TRUE(peek);
+    EXPECT_EQ(peek->folder(), work + QStringLiteral("/Drafts"));
+    EXPECT_FALSE(peek->highlighted());
+    ASSERT_TRUE(columnLoaded(peek));
+    EXPECT_EQ(peek->items()->size(), 1);
+    QTest::qWait(50);
+    saveColumnsArtifact(layout, QStringLiteral("columns-layout.png"));
+
+    // A cursor that is not selected shows nothing.
+    pane->setSelection({});
+    EXPECT_FALSE(layout.cursorItem());
+    EXPECT_FALSE(qobject_cast<FolderColumn*>(layout.peek()));
+
+    // A click on a file in an ancestor column moves the pane there with the file selected.
+    FolderColumn* documents = ancestors[1];
+    const int index = [&] {
+        for (qsizetype i = 0; i < documents->items()->size(); ++i)
+            if (documents->items()->at(i).name == QStringLiteral("letter.txt"))
+                return int(i);
+        return -1;
+    }();
+    ASSERT_GE(index, 0);
+    const QPoint at = documents->cellRect(index).center().toPoint();
+    QTest::mouseClick(documents->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(pane->url(), home + QStringLiteral("/Documents"));
+    ASSERT_TRUE(loaded(*pane));
+    ASSERT_TRUE(waitUntil([&] { return pane->selection().contains(home + QStringLiteral("/Documents/letter.txt")); }));
+    EXPECT_EQ(layout.ancestorColumns().size(), 1);
+    EXPECT_EQ(layout.ancestorColumns().first(), ancestors[0]);   // kept, not read again
+}

@@ -1,0 +1,106 @@
+#include "model/PaneState.h"
+#include "services/themes/Theme.h"
+#include "views/filelist/GridLayout.h"
+#include "views/filelist/GridTile.h"
+
+#include "PaneTestSupport.h"
+#include "TestFiles.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void saveFileListArtifact(QWidget& widget, const QString& name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
+    QDir().mkpath(folder);
+    // On the pane's background, as the file list draws it.
+    QImage image(widget.size() * widget.devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(widget.devicePixelRatioF());
+    image.fill(Theme::background.color());
+    widget.render(&image);
+    image.save(folder + u'/' + name);
+}
+
+} // namespace
+
+TEST(GridLayoutGeometry, ColumnsFollowTheWidthAndIconSize)
+{
+    const struct {
+        double width;
+        double iconSize;
+        int columns;
+    } cases[] = {
+        {600, 72, 5}, {599, 72, 4}, {0, 72, 1}, {19, 72, 1}, {251, 72, 1}, {252, 72, 2}, {600, 100, 4}, {600, 48, 6},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GridLayout::columnCount(c.width, c.iconSize), c.columns) << c.width << " " << c.iconSize;
+}
+
+TEST(GridLayoutGeometry, SectionsFollowTheDateGroups)
+{
+    Arrangement::Headings headings;
+    headings.insert(0, {QStringLiteral("Today"), 3});
+    headings.insert(3, {QStringLiteral("Yesterday"), 10});   // runs past the end: cut at the last item
+    const QList<TiledView::Section> grouped = GridLayout::sections(8, true, headings);
+    ASSERT_EQ(grouped.size(), 2);
+    EXPECT_EQ(grouped[0], (TiledView::Section{QStringLiteral("Today"), 0, 3}));
+    EXPECT_EQ(grouped[1], (TiledView::Section{QStringLiteral("Yesterday"), 3, 8}));
+    EXPECT_EQ(GridLayout::sections(8, false, headings), (QList<TiledView::Section>{{QString(), 0, 8}}));
+    EXPECT_EQ(GridLayout::sections(8, true, {}), (QList<TiledView::Section>{{QString(), 0, 8}}));
+}
+
+TEST(GridLayout, PublishesColumnsSelectsAndScrollsToTheCursor)
+{
+    QTemporaryDir dir;
+    for (int i = 0; i < 80; ++i)
+        writeFile(dir.filePath(QStringLiteral("file-%1.txt").arg(i, 2, 10, QLatin1Char('0'))), "x");
+    auto pane = std::make_shared<PaneState>(dir.path());
+    ASSERT_TRUE(loaded(*pane));
+    ASSERT_EQ(pane->items().size(), 80);
+
+    int focused = 0;
+    GridLayout grid(pane, {.isFocused = [] { return true; }, .focus = [&] { ++focused; }});
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.resize(600, 400);
+    grid.show();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(grid.columns(), 5);
+    EXPECT_EQ(pane->gridColumns(), 5);
+    pane->setIconSize(100);
+    EXPECT_EQ(pane->gridColumns(), 4);
+    pane->setIconSize(72);
+    EXPECT_EQ(pane->gridColumns(), 5);
+    // Only the tiles near the visible rows are built.
+    EXPECT_LT(grid.builtCells().size(), 60);
+
+    // A click focuses the list and selects the item.
+    const QString first = pane->items().first().url;
+    QWidget* tile = grid.cell(first);
+    ASSERT_TRUE(tile);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, tile->geometry().center());
+    EXPECT_EQ(focused, 1);
+    EXPECT_EQ(pane->selection(), QSet<QString>{first});
+    EXPECT_TRUE(static_cast<GridTile*>(grid.cell(first))->fields().isSelected);
+    saveFileListArtifact(grid, QStringLiteral("grid-layout.png"));
+
+    // The cursor far below scrolls just far enough; no cursor leaves the position.
+    const QString last = pane->items().last().url;
+    pane->setCursor(last);
+    ASSERT_TRUE(grid.cell(last));
+    const QRectF cell = grid.cellRect(int(pane->items().size()) - 1);
+    EXPECT_NEAR(cell.bottom() - grid.verticalScrollBar()->value(), grid.viewport()->height(), 1.0);
+    const int position = grid.verticalScrollBar()->value();
+    pane->setCursor(std::nullopt);
+    EXPECT_EQ(grid.verticalScrollBar()->value(), position);
+
+    // A click on empty space clears the selection.
+    grid.verticalScrollBar()->setValue(0);
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(3, 3));
+    EXPECT_TRUE(pane->selection().isEmpty());
+}
