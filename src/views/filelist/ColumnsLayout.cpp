@@ -169,7 +169,6 @@ ColumnsLayout::ColumnsLayout(std::shared_ptr<PaneState> pane, Browser browser, Q
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);
     m_strip = new QWidget;
-    m_strip->setAttribute(Qt::WA_TranslucentBackground);
     m_layout = new QHBoxLayout(m_strip);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);

@@ -26,7 +26,6 @@ QFont fileDetailsFactFont()
 
 FileDetails::FileDetails(FileItem item, QWidget* parent) : QWidget(parent), m_item(std::move(item))
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     m_thumbnail = new Thumbnail(m_item, thumbnailSize, this);
     ControlStyle::followTheme(this, [this] { refresh(); });
     refresh();

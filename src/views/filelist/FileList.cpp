@@ -7,7 +7,9 @@
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/filelist/BackgroundMenu.h"
+#include "views/filelist/ColumnsLayout.h"
 #include "views/filelist/EmptyState.h"
+#include "views/filelist/GridLayout.h"
 #include "views/filelist/ListLayout.h"
 #include "views/filelist/RowMenu.h"
 #include "views/header/SelectionBar.h"
@@ -100,16 +102,86 @@ FileList::Layout FileList::layoutFor(const PaneState& pane)
 void FileList::chooseLayout()
 {
     m_layout = layoutFor(*m_pane);
-    // The icon grid, the Miller columns, the folder database and the drives
-    // page are not built yet: every layout shows the list for now.
-    if (!m_content) {
-        m_content = new ListLayout(*this, this);
+    // The folder database and the drives page are not built yet: they show the list.
+    const Layout shown = m_layout == Layout::grid || m_layout == Layout::columns ? m_layout : Layout::list;
+    if (!m_content || shown != m_shownLayout) {
+        m_shownLayout = shown;
+        if (m_content) {
+            // The old layout goes after the event that changed the mode.
+            m_content->hide();
+            m_content->deleteLater();
+            m_emptyState = nullptr;
+        }
+        switch (shown) {
+        case Layout::grid: {
+            auto* grid = new GridLayout(m_pane, layoutBrowser(), this);
+            connect(this, &FileList::isFocusedChanged, grid, &GridLayout::reload);
+            m_content = grid;
+            break;
+        }
+        case Layout::columns: {
+            LayoutBrowser browser = layoutBrowser();
+            browser.makeEmptyState = [self = QPointer<FileList>(this)](QWidget* parent) -> QWidget* {
+                return self ? new EmptyState(self->context(), parent) : nullptr;
+            };
+            auto* columns = new ColumnsLayout(m_pane, std::move(browser), this);
+            connect(this, &FileList::isFocusedChanged, columns, &ColumnsLayout::focusChanged);
+            m_content = columns;
+            break;
+        }
+        default:
+            m_content = new ListLayout(*this, this);
+            break;
+        }
         static_cast<QVBoxLayout*>(QWidget::layout())->addWidget(m_content);
-        // The empty state lies over the layout, centred.
-        m_emptyState = new EmptyState(context(), m_content);
+        // The empty state lies over the layout, centred; the columns lay it over their current column.
+        if (shown != Layout::columns)
+            m_emptyState = new EmptyState(context(), m_content);
+        if (m_selectionBar)
+            m_selectionBar->raise();
     }
-    // Columns lay it over their current column themselves; the drives page has none.
-    m_emptyState->setSuppressed(m_pane->viewMode() == ViewMode::columns || m_layout == Layout::thisMac);
+    // The drives page has no empty state.
+    if (m_emptyState)
+        m_emptyState->setSuppressed(m_pane->viewMode() == ViewMode::columns || m_layout == Layout::thisMac);
+}
+
+LayoutBrowser FileList::layoutBrowser()
+{
+    const QPointer<FileList> self(this);
+    LayoutBrowser browser;
+    browser.isFocused = [self] { return self && self->isFocused(); };
+    browser.focus = [self] {
+        if (self)
+            self->focus();
+    };
+    browser.rename = [self](const FileItem& item, std::optional<QString> name) {
+        if (self)
+            self->rename(item)(name);
+    };
+    browser.drop = [self](const FileItem& item, const QStringList& urls) {
+        if (self)
+            self->drop(item)(urls);
+    };
+    browser.spring = [self](const FileItem& item) -> std::function<void()> {
+        return self ? self->spring(item) : std::function<void()>();
+    };
+    browser.bindItem = [self](QWidget* view, const FileItem& item) {
+        if (!self)
+            return;
+        // ItemBehaviour has no meta-object of its own: look it up by its C++ type.
+        for (QObject* child : view->children()) {
+            if (auto* behaviour = dynamic_cast<ItemBehaviour*>(child)) {
+                behaviour->setItem(item);
+                return;
+            }
+        }
+        self->interactive(item, true, view);
+    };
+    browser.chrome = [self](QAbstractScrollArea* area) {
+        if (self)
+            new ScrollerChrome(*self, area);
+    };
+    return browser;
 }
 
 void FileList::showSelectionBar()

@@ -2,6 +2,7 @@
 
 #include "records/FileItem.h"
 #include "views/filelist/FileListContext.h"
+#include "views/filelist/LayoutBrowser.h"
 #include "views/filelist/ListColumns.h"
 
 #include <QDateTime>
@@ -181,6 +182,8 @@ private:
     friend class ScrollerChrome;
 
     void chooseLayout();
+    // The host operations the grid and the Miller columns call back into.
+    LayoutBrowser layoutBrowser();
     void followFocus();
     void viewModeChanged();
     void selectionChanged();
@@ -197,6 +200,8 @@ private:
     std::shared_ptr<PaneState> m_pane;
     WindowFocus& m_focus;
     Layout m_layout = Layout::list;
+    // The layout built now (the list stands in for those not built yet).
+    Layout m_shownLayout = Layout::list;
     QWidget* m_content = nullptr;
     EmptyState* m_emptyState = nullptr;
     SelectionBar* m_selectionBar = nullptr;

@@ -12,7 +12,6 @@
 
 ItemCell::ItemCell(QWidget* parent) : QWidget(parent)
 {
-    setAttribute(Qt::WA_TranslucentBackground);
     setAcceptDrops(true);
     m_spring = springLoads(this, {});
     ControlStyle::followTheme(this);

@@ -15,7 +15,6 @@ TiledView::TiledView(QWidget* parent) : QAbstractScrollArea(parent)
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     viewport()->setAutoFillBackground(false);
     setAutoFillBackground(false);
-    viewport()->setAttribute(Qt::WA_TranslucentBackground);
     verticalScrollBar()->setSingleStep(20);
 }
 

@@ -292,10 +292,11 @@ TEST_F(FileListTest, TheEmptyStateLiesOverTheListExceptInColumns)
     ASSERT_TRUE(list->emptyState());
     EXPECT_TRUE(waitUntil([&] { return list->emptyState()->isVisible(); }));
     EXPECT_EQ(list->emptyState()->shown().look, EmptyState::Content::Look::message);
+    // The Miller columns lay their own over the current column.
     pane().setViewMode(ViewMode::columns);
-    EXPECT_FALSE(list->emptyState()->isVisible());
+    EXPECT_TRUE(!list->emptyState() || !list->emptyState()->isVisible());
     pane().setViewMode(ViewMode::list);
-    EXPECT_TRUE(waitUntil([&] { return list->emptyState()->isVisible(); }));
+    EXPECT_TRUE(waitUntil([&] { return list->emptyState() && list->emptyState()->isVisible(); }));
 }
 
 TEST_F(FileListTest, TheSelectionBarShowsWhileItemsAreSelectedAndNoRenameRuns)
