@@ -5,6 +5,7 @@
 #include "views/icons/SymbolImage.h"
 
 #include <QApplication>
+#include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QWidget>
 #include <algorithm>
@@ -135,6 +136,20 @@ void followTheme(QWidget* widget, std::function<void()> refresh)
         };
     QObject::connect(&ThemeStore::shared(), &ThemeStore::revisionChanged, widget, refresh);
     QObject::connect(&ApplicationAppearance::shared(), &ApplicationAppearance::changed, widget, refresh);
+}
+
+void setFade(QWidget* widget, qreal opacity)
+{
+    auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (opacity < 1) {
+        if (!effect) {
+            effect = new QGraphicsOpacityEffect(widget);
+            widget->setGraphicsEffect(effect);
+        }
+        effect->setOpacity(opacity);
+    } else if (effect) {
+        widget->setGraphicsEffect(nullptr);   // deletes the effect
+    }
 }
 
 } // namespace ControlStyle

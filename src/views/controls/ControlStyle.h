@@ -52,6 +52,10 @@ QColor systemRed();
 // `color` with its alpha multiplied by `opacity`.
 QColor faded(QColor color, qreal opacity);
 
+// Draws `widget` at `opacity` through an opacity effect that exists only
+// while the opacity is below 1 (an effect draws through an offscreen image).
+void setFade(QWidget* widget, qreal opacity);
+
 // Calls `refresh` (by default: the widget's updateGeometry() and update())
 // whenever the theme or the application's appearance changes, for as long as
 // `widget` lives.

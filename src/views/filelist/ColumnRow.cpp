@@ -13,7 +13,6 @@
 #include "views/icons/TagDots.h"
 
 #include <QFontMetricsF>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 
 namespace {
@@ -93,17 +92,7 @@ void ColumnRow::refresh()
 
 void ColumnRow::followIgnored()
 {
-    const double dim = IgnoredDim::opacity(m_fields.item.url);
-    if (dim < 1) {
-        if (!m_iconDim) {
-            m_iconDim = new QGraphicsOpacityEffect(m_icon);
-            m_icon->setGraphicsEffect(m_iconDim);
-        }
-        m_iconDim->setOpacity(dim);
-    } else if (m_iconDim) {
-        m_icon->setGraphicsEffect(nullptr);
-        m_iconDim = nullptr;
-    }
+    ControlStyle::setFade(m_icon, IgnoredDim::opacity(m_fields.item.url));
 }
 
 void ColumnRow::resizeEvent(QResizeEvent* event)

@@ -11,7 +11,6 @@ class CloudBadge;
 class FileIcon;
 class GitBadge;
 class RenameField;
-class QGraphicsOpacityEffect;
 class TagDots;
 
 // One row of a Miller column: the item's 16-point icon, its name (one line,
@@ -67,7 +66,6 @@ private:
 
     Fields m_fields;
     FileIcon* m_icon = nullptr;
-    QGraphicsOpacityEffect* m_iconDim = nullptr;
     TagDots* m_tags = nullptr;
     CloudBadge* m_cloud = nullptr;
     GitBadge* m_git = nullptr;

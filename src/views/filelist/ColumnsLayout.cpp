@@ -50,38 +50,7 @@ public:
                 if (const int index = firstIndexOf(*cursor); index >= 0)
                     scrollToIndex(index);
         });
-        connect(this, &TiledView::itemPressed, this, [this](int index, Qt::KeyboardModifiers modifiers) {
-            const QString url = m_pane->items().at(index).url;
-            if (m_browser.focus)
-                m_browser.focus();
-            m_pane->click(url, modifiers);
-        });
-        connect(this, &TiledView::itemDoubleClicked, this, [this](int index) {
-            const QString url = m_pane->items().at(index).url;
-            m_pane->setSelection({url});
-            m_pane->setCursor(url);
-            m_pane->setAnchor(url);
-            m_pane->openSelection();
-        });
-        connect(this, &TiledView::itemDragStarted, this, [this](int index) {
-            if (m_browser.startDrag)
-                m_browser.startDrag(m_pane->items().at(index));
-        });
-        connect(this, &TiledView::itemContextMenu, this, [this](int index, const QPoint& at) {
-            if (m_browser.showItemMenu)
-                m_browser.showItemMenu(m_pane->items().at(index), at);
-        });
-        connect(this, &TiledView::backgroundPressed, this, [this] {
-            if (m_browser.focus)
-                m_browser.focus();
-            m_pane->setSelection({});
-        });
-        connect(this, &TiledView::backgroundContextMenu, this, [this](const QPoint& at) {
-            if (m_browser.showBackgroundMenu)
-                m_browser.showBackgroundMenu(at);
-        });
-        if (m_browser.chrome)
-            m_browser.chrome(this);
+        m_browser.wireTiledView(*this, m_pane);
         if (m_browser.makeEmptyState)
             m_emptyState = m_browser.makeEmptyState(this);
         refresh();

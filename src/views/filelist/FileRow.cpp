@@ -14,7 +14,6 @@
 #include "views/icons/TagDots.h"
 
 #include <QFontMetrics>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 
 namespace {
@@ -233,28 +232,8 @@ qreal FileRow::ignoredOpacity() const
 void FileRow::applyOpacity()
 {
     // Effects only while something fades: they draw through an offscreen image.
-    const qreal row = rowOpacity();
-    if (row < 1.0) {
-        if (!m_rowEffect) {
-            m_rowEffect = new QGraphicsOpacityEffect(this);
-            setGraphicsEffect(m_rowEffect);
-        }
-        m_rowEffect->setOpacity(row);
-    } else if (m_rowEffect) {
-        setGraphicsEffect(nullptr);
-        m_rowEffect = nullptr;
-    }
-    const qreal icon = m_ignored;
-    if (icon < 1.0) {
-        if (!m_iconEffect) {
-            m_iconEffect = new QGraphicsOpacityEffect(m_icon);
-            m_icon->setGraphicsEffect(m_iconEffect);
-        }
-        m_iconEffect->setOpacity(icon);
-    } else if (m_iconEffect) {
-        m_icon->setGraphicsEffect(nullptr);
-        m_iconEffect = nullptr;
-    }
+    ControlStyle::setFade(this, rowOpacity());
+    ControlStyle::setFade(m_icon, m_ignored);
 }
 
 // Layout

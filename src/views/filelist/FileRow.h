@@ -11,7 +11,6 @@
 class CloudBadge;
 class FileIcon;
 class GitBadge;
-class QGraphicsOpacityEffect;
 class RenameField;
 class TagDots;
 
@@ -94,8 +93,6 @@ private:
     GitBadge* m_git = nullptr;
     QPointer<RenameField> m_renameField;
     QString m_renamedURL;
-    QGraphicsOpacityEffect* m_rowEffect = nullptr;
-    QGraphicsOpacityEffect* m_iconEffect = nullptr;
     QString m_requested;
     QString m_name;
     QString m_shownName; // elided to its place

@@ -15,7 +15,6 @@
 #include "views/icons/Thumbnail.h"
 
 #include <QFontMetricsF>
-#include <QGraphicsOpacityEffect>
 #include <QPainter>
 
 namespace {
@@ -164,17 +163,7 @@ void GridTile::refresh()
 
 void GridTile::followIgnored()
 {
-    const double dim = IgnoredDim::opacity(m_fields.item.url);
-    if (dim < 1) {
-        if (!m_iconDim) {
-            m_iconDim = new QGraphicsOpacityEffect(m_thumbnail);
-            m_thumbnail->setGraphicsEffect(m_iconDim);
-        }
-        m_iconDim->setOpacity(dim);
-    } else if (m_iconDim) {
-        m_thumbnail->setGraphicsEffect(nullptr);
-        m_iconDim = nullptr;
-    }
+    ControlStyle::setFade(m_thumbnail, IgnoredDim::opacity(m_fields.item.url));
 }
 
 void GridTile::layoutChildren()

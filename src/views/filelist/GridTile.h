@@ -10,7 +10,6 @@
 class CloudBadge;
 class GitBadge;
 class RenameField;
-class QGraphicsOpacityEffect;
 class TagDots;
 class Thumbnail;
 
@@ -80,7 +79,6 @@ private:
 
     Fields m_fields;
     Thumbnail* m_thumbnail = nullptr;
-    QGraphicsOpacityEffect* m_iconDim = nullptr;
     CloudBadge* m_cloud = nullptr;
     GitBadge* m_git = nullptr;
     TagDots* m_tags = nullptr;

@@ -44,7 +44,8 @@ QStringList ItemCell::droppedPaths(const QMimeData* mime)
 
 qreal ItemCell::shownOpacity() const
 {
-    return m_fade ? m_fade->opacity() : 1.0;
+    const auto* effect = qobject_cast<const QGraphicsOpacityEffect*>(graphicsEffect());
+    return effect ? effect->opacity() : 1.0;
 }
 
 void ItemCell::setCellState(bool isSelected, bool isFocused, bool isFolder, bool isHidden, bool isCut,
@@ -58,17 +59,7 @@ void ItemCell::setCellState(bool isSelected, bool isFocused, bool isFolder, bool
     m_spring->setOpen(std::move(onSpring));
     if (!m_folder && m_dropTarget)
         setDropTarget(false);
-    const qreal faded = opacity(isHidden, isCut);
-    if (faded < 1) {
-        if (!m_fade) {
-            m_fade = new QGraphicsOpacityEffect(this);
-            setGraphicsEffect(m_fade);
-        }
-        m_fade->setOpacity(faded);
-    } else if (m_fade) {
-        setGraphicsEffect(nullptr);   // deletes the effect
-        m_fade = nullptr;
-    }
+    ControlStyle::setFade(this, opacity(isHidden, isCut));
     if (changed)
         update();
 }

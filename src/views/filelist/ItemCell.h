@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 
-class QGraphicsOpacityEffect;
 class SpringLoader;
 
 // What a grid tile and a column row share: the state look of an item (the
@@ -68,5 +67,4 @@ private:
     bool m_dropTarget = false;
     std::function<void(const QStringList&)> m_onDrop;
     SpringLoader* m_spring = nullptr;
-    QGraphicsOpacityEffect* m_fade = nullptr;
 };

@@ -5,9 +5,12 @@
 #include <QPoint>
 #include <QStringList>
 #include <functional>
+#include <memory>
 #include <optional>
 
+class PaneState;
 class QAbstractScrollArea;
+class TiledView;
 class QWidget;
 
 // What the grid and the Miller columns ask of the file list that hosts them
@@ -37,4 +40,8 @@ struct LayoutBrowser {
     std::function<void(QAbstractScrollArea* area)> chrome = {};
     // The pane's empty state, laid over the current Miller column.
     std::function<QWidget*(QWidget* parent)> makeEmptyState = {};
+
+    // Routes the presses, double-clicks, drags and menus of a tiled view of
+    // the pane's items to the pane and this browser, and applies the chrome.
+    void wireTiledView(TiledView& view, const std::shared_ptr<PaneState>& pane) const;
 };
