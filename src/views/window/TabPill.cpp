@@ -7,6 +7,7 @@
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/TollinTooltip.h"
+#include "views/header/ListingTitle.h"
 
 #include <QFontMetricsF>
 #include <QKeySequence>
@@ -84,22 +85,7 @@ QString TabPill::title(const TabState& tab)
         const QString name = Paths::fileName(pane->url());
         return name.isEmpty() ? QStringLiteral("/") : name;
     }
-    const Listing::Kind& kind = listing->kind;
-    switch (kind.which()) {
-    case Listing::Kind::Case::search:
-        return kind.query().title();
-    case Listing::Kind::Case::tag:
-        return kind.tagName();
-    case Listing::Kind::Case::recents:
-        return QStringLiteral("Recents");
-    case Listing::Kind::Case::trash:
-        return QStringLiteral("Trash");
-    case Listing::Kind::Case::screenshots:
-        return QStringLiteral("Screenshots");
-    case Listing::Kind::Case::thisMac:
-        return QStringLiteral("This Mac");
-    }
-    return {};
+    return ListingTitle::title(*listing);
 }
 
 QString TabPill::icon(const TabState& tab)
