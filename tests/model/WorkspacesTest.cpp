@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <gtest/gtest.h>
 
 namespace {
@@ -241,15 +242,23 @@ bool workspaceShellEnded(pid_t pid)
     return close < 0 || text.mid(close + 2, 1) == "Z";
 }
 
-// Whether one of the shell's children runs the given program.
+// Whether one of the shell's children runs the given program (read from every
+// process's stat, which every kernel has, unlike the children lists).
 bool shellRuns(pid_t shell, const QByteArray& program)
 {
-    QFile children(QStringLiteral("/proc/%1/task/%1/children").arg(shell));
-    if (!children.open(QIODevice::ReadOnly))
-        return false;
-    for (const QByteArray& child : children.readAll().split(' ')) {
-        QFile comm(QStringLiteral("/proc/%1/comm").arg(QString::fromLatin1(child.trimmed())));
-        if (!child.trimmed().isEmpty() && comm.open(QIODevice::ReadOnly) && comm.readAll().trimmed() == program)
+    const QStringList processes = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& process : processes) {
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(process));
+        if (!process.front().isDigit() || !stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        const qsizetype open = text.indexOf('(');
+        const qsizetype close = text.lastIndexOf(')');
+        if (open < 0 || close < open)
+            continue;
+        // After the name: state, then the parent's pid.
+        const QList<QByteArray> fields = text.mid(close + 2).split(' ');
+        if (fields.size() > 1 && fields[1].toLongLong() == shell && text.mid(open + 1, close - open - 1) == program)
             return true;
     }
     return false;
@@ -260,6 +269,16 @@ bool shellRuns(pid_t shell, const QByteArray& program)
 // The shells of the replaced tabs end; while one runs a command, opening asks first.
 TEST_F(WorkspacesTest, OpeningEndsTheReplacedShellsAndAsksWhenOneIsBusy)
 {
+    // A known shell, whatever the environment's SHELL names (it may be empty or absent).
+    const QByteArray savedShell = qgetenv("SHELL");
+    const bool hadShell = qEnvironmentVariableIsSet("SHELL");
+    qputenv("SHELL", "/bin/sh");
+    const auto restoreShell = qScopeGuard([&] {
+        if (hadShell)
+            qputenv("SHELL", savedShell);
+        else
+            qunsetenv("SHELL");
+    });
     Workspaces store(file());
     WindowState window(tree.path(QStringLiteral("A")));
     Windows::registerWindow(&window);
