@@ -237,7 +237,7 @@ bool FileOperations::isSameVolume(const QString& a, const QString& b)
     return first && second && *first == *second;
 }
 
-QString FileOperations::uniqueURL(const QString& wanted, bool copySuffix)
+QString FileOperations::uniqueURL(const QString& wanted, bool copySuffix, const QSet<QString>& claimed)
 {
     const QString folder = Paths::parent(wanted);
     const QString name = Paths::fileName(wanted);
@@ -249,7 +249,7 @@ QString FileOperations::uniqueURL(const QString& wanted, bool copySuffix)
 
     int n = 1;
     if (!copySuffix) {
-        if (!FileSystem::exists(wanted))
+        if (!claimed.contains(wanted) && !FileSystem::exists(wanted))
             return wanted;
         n = 2;
     }
@@ -262,7 +262,7 @@ QString FileOperations::uniqueURL(const QString& wanted, bool copySuffix)
         if (!extension.isEmpty())
             candidate += u'.' + extension;
         const QString path = Paths::appending(folder, candidate);
-        if (!FileSystem::exists(path))
+        if (!claimed.contains(path) && !FileSystem::exists(path))
             return path;
     }
 }

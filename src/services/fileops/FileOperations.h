@@ -180,8 +180,9 @@ public:
     // The first free path in the folder of `wanted` of the wanted shape:
     // "name", "name 2", "name 3", … or, with `copySuffix`, "name copy",
     // "name copy 2", … (the extension after the last dot kept at the end).
-    // Tests the disk afresh on each call.
-    static QString uniqueURL(const QString& wanted, bool copySuffix);
+    // Tests the disk afresh on each call; `claimed` holds paths a plan has
+    // already given out, taken whether they exist yet or not.
+    static QString uniqueURL(const QString& wanted, bool copySuffix, const QSet<QString>& claimed = {});
 
     // --- Archives and outside tools -------------------------------------
 

@@ -77,6 +77,12 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
     QList<Move> plan;
     QList<Move> conflicts;
     QList<QString> sources;
+    // Targets given to earlier items: namesakes from different folders take numbered names.
+    QSet<QString> claimed;
+    const auto planStep = [&plan, &claimed](const QString& from, const QString& to) {
+        plan.append(Move{from, to});
+        claimed.insert(to);
+    };
     for (const QString& url : std::as_const(urls)) {
         const QString source = Paths::normalized(url);
         const QString parent = Paths::parent(source);
@@ -84,7 +90,7 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
         const bool sameFolder = parent == folder || (folderID && FileSystem::itemID(parent, true) == folderID);
         if (sameFolder && source != folder) {
             if (mode == TransferMode::copy)
-                plan.append(Move{source, uniqueURL(source, true)});
+                planStep(source, uniqueURL(source, true, claimed));
             continue;
         }
         const std::optional<FileSystem::ItemID> sourceID = FileSystem::itemID(source, false);
@@ -99,7 +105,7 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
         if (FileSystem::exists(target))
             conflicts.append(Move{source, target});
         else
-            plan.append(Move{source, target});
+            planStep(source, uniqueURL(target, false, claimed));
     }
 
     // The items the transfer replaces, from the Trash back to their places.
@@ -126,20 +132,23 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
                 }
             }
             QList<QString> targets;
-            for (const Move& conflict : std::as_const(conflicts))
-                targets.append(conflict.to);
+            for (const Move& conflict : std::as_const(conflicts)) {
+                if (!targets.contains(conflict.to))
+                    targets.append(conflict.to);
+            }
             replaced = trashItems(targets);
+            // The first namesake takes the replaced item's name, later ones numbered names.
             for (const Move& conflict : std::as_const(conflicts)) {
                 const bool trashed = std::any_of(replaced.cbegin(), replaced.cend(),
                                                  [&](const Move& record) { return record.to == conflict.to; });
                 if (trashed)
-                    plan.append(conflict);
+                    planStep(conflict.from, claimed.contains(conflict.to) ? uniqueURL(conflict.to, false, claimed) : conflict.to);
             }
             break;
         }
         case ConflictChoice::keepBoth:
             for (const Move& conflict : std::as_const(conflicts))
-                plan.append(Move{conflict.from, uniqueURL(conflict.to, false)});
+                planStep(conflict.from, uniqueURL(conflict.to, false, claimed));
             break;
         }
     }

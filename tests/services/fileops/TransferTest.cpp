@@ -470,3 +470,46 @@ TEST_F(TransferTest, anItemWhoseReplacementNeverLandedGoesBackAtOnce)
     EXPECT_TRUE(toastMessages().isEmpty());
     EXPECT_TRUE(errors.isEmpty());
 }
+
+// Items of one name from different folders never meet a name their own request gave out.
+TEST_F(TransferTest, namesakesFromDifferentFoldersTakeNumberedNames)
+{
+    struct Case {
+        const char* label;
+        const char* tree;
+        TransferChoice answer;
+        QStringList landed;
+        QMap<QString, QByteArray> dest;
+    };
+    const QList<Case> cases{
+        {"free name", "a/r.txt = A\nb/r.txt = B\ndest/", TransferChoice::cancel, {"r.txt", "r 2.txt"},
+         {{"r.txt", "A"}, {"r 2.txt", "B"}}},
+        {"keep both", "a/r.txt = A\nb/r.txt = B\ndest/r.txt = old", TransferChoice::keepBoth, {"r 2.txt", "r 3.txt"},
+         {{"r.txt", "old"}, {"r 2.txt", "A"}, {"r 3.txt", "B"}}},
+        {"replace", "a/r.txt = A\nb/r.txt = B\ndest/r.txt = old", TransferChoice::replace, {"r.txt", "r 2.txt"},
+         {{"r.txt", "A"}, {"r 2.txt", "B"}}},
+        {"skip", "a/r.txt = A\nb/r.txt = B\ndest/r.txt = old", TransferChoice::skip, {}, {{"r.txt", "old"}}},
+    };
+    for (const Case& c : cases) {
+        for (const TransferMode mode : {TransferMode::copy, TransferMode::move}) {
+            const std::string label = std::string(c.label) + (mode == TransferMode::copy ? " copy" : " move");
+            TempTree tree(QString::fromUtf8(c.tree));
+            answer = c.answer;
+            errors.clear();
+            clearToasts();
+            const QString dest = tree.path(QStringLiteral("dest"));
+            const QList<TransferMove> moves =
+                transfer({tree.path(QStringLiteral("a/r.txt")), tree.path(QStringLiteral("b/r.txt"))}, dest, mode);
+            QStringList landed;
+            for (const TransferMove& move : moves)
+                landed << Paths::fileName(move.to);
+            EXPECT_EQ(landed, c.landed) << label;
+            EXPECT_EQ(treeContents(dest), c.dest) << label;
+            EXPECT_EQ(errors, QStringList()) << label;
+            if (c.landed.size() == 2) {
+                const QString verb = mode == TransferMode::copy ? QStringLiteral("Copied") : QStringLiteral("Moved");
+                EXPECT_EQ(toastMessages(), QStringList{verb + QStringLiteral(" 2 items to “dest”")}) << label;
+            }
+        }
+    }
+}
