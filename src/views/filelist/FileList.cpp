@@ -30,6 +30,7 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QUrl>
+#include <QVariantAnimation>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -64,6 +65,15 @@ FileList::FileList(WindowState& window, std::shared_ptr<PaneState> pane, WindowF
     // The selection bar floats over the layout's bottom edge; it is placed
     // after it has rebuilt itself for the new selection.
     m_selectionBar = new SelectionBar(m_window, m_pane, [this] { this->focus(); }, this);
+    m_selectionBar->hide();
+    m_barMotion = new QVariantAnimation(this);
+    m_barMotion->setDuration(150);
+    m_barMotion->setEasingCurve(QEasingCurve::OutCubic);
+    connect(m_barMotion, &QVariantAnimation::valueChanged, this, &FileList::placeSelectionBar);
+    connect(m_barMotion, &QVariantAnimation::finished, this, [this] {
+        if (!m_barShown)
+            m_selectionBar->hide();
+    });
     connect(m_pane.get(), &PaneState::selectionChanged, this, &FileList::showSelectionBar);
     connect(m_pane.get(), &PaneState::itemsChanged, this, &FileList::showSelectionBar);
     connect(m_pane.get(), &PaneState::renamingChanged, this, &FileList::showSelectionBar);
@@ -189,11 +199,41 @@ void FileList::showSelectionBar()
     if (!m_selectionBar)
         return;
     const bool shows = !m_pane->selection().isEmpty() && !m_pane->renaming();
+    if (shows == m_barShown) {
+        if (shows)
+            placeSelectionBar();
+        return;
+    }
+    m_barShown = shows;
+    // Slides in from the bottom edge while fading in, and out the same way.
+    const double from = m_barMotion->state() == QAbstractAnimation::Running ? m_barMotion->currentValue().toDouble()
+                                                                           : (shows ? 0.0 : 1.0);
+    m_barMotion->stop();
+    if (!isVisible()) {
+        m_selectionBar->setVisible(shows);
+        placeSelectionBar();
+        return;
+    }
     if (shows) {
-        m_selectionBar->placeIn(size());
+        m_selectionBar->show();
         m_selectionBar->raise();
     }
-    m_selectionBar->setVisible(shows);
+    m_barMotion->setStartValue(from);
+    m_barMotion->setEndValue(shows ? 1.0 : 0.0);
+    m_barMotion->start();
+    placeSelectionBar();
+}
+
+void FileList::placeSelectionBar()
+{
+    if (m_selectionBar->isHidden())
+        return;
+    m_selectionBar->placeIn(size());
+    const double shown = m_barMotion->state() == QAbstractAnimation::Running ? m_barMotion->currentValue().toDouble()
+                                                                            : (m_barShown ? 1.0 : 0.0);
+    const int below = height() - m_selectionBar->y();
+    m_selectionBar->move(m_selectionBar->x(), m_selectionBar->y() + qRound((1 - shown) * below));
+    ControlStyle::setFade(m_selectionBar, shown);
 }
 
 FileListContext FileList::context()
@@ -538,8 +578,8 @@ void FileList::paintEvent(QPaintEvent*)
 void FileList::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    if (m_selectionBar && m_selectionBar->isVisible())
-        m_selectionBar->placeIn(size());
+    if (m_selectionBar)
+        placeSelectionBar();
 }
 
 void FileList::contextMenuEvent(QContextMenuEvent* event)

@@ -15,6 +15,7 @@
 #include <memory>
 #include <optional>
 
+class QVariantAnimation;
 class EmptyState;
 class SelectionBar;
 class ListLayout;
@@ -188,6 +189,7 @@ private:
     void viewModeChanged();
     void selectionChanged();
     void showSelectionBar();
+    void placeSelectionBar();
     bool isTypeAheadRecent() const;
     void openItem(const FileItem& item);
     void clickItem(const FileItem& item, Qt::KeyboardModifiers modifiers);
@@ -205,6 +207,9 @@ private:
     QWidget* m_content = nullptr;
     EmptyState* m_emptyState = nullptr;
     SelectionBar* m_selectionBar = nullptr;
+    // The bar's coming and going: 0 gone below the bottom edge, 1 in place.
+    QVariantAnimation* m_barMotion = nullptr;
+    bool m_barShown = false;
     double m_listWidth = 1000;
     std::optional<int> m_dropRow;
     bool m_wasFocused = false;

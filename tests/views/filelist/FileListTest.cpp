@@ -305,17 +305,32 @@ TEST_F(FileListTest, TheSelectionBarShowsWhileItemsAreSelectedAndNoRenameRuns)
     SelectionBar* bar = list->selectionBar();
     ASSERT_TRUE(bar);
     EXPECT_FALSE(bar->isVisible());
+    const auto cardBottom = [&] { return bar->cardRect().translated(bar->pos()).bottom() + 1; };
+    const int rest = list->height() - SelectionBar::bottomSpace;
+
+    // It slides up from the bottom edge, fading in, and comes to rest centred.
     click(QStringLiteral("a.txt"));
     EXPECT_TRUE(bar->isVisible());
-    const QRect card = bar->cardRect().translated(bar->pos());
-    EXPECT_NEAR(card.center().x(), list->width() / 2, 1);
-    EXPECT_EQ(card.bottom() + 1, list->height() - SelectionBar::bottomSpace);
+    EXPECT_GT(cardBottom(), rest);
+    EXPECT_TRUE(waitUntil([&] { return cardBottom() == rest && !bar->graphicsEffect(); }));
+    EXPECT_NEAR(bar->cardRect().translated(bar->pos()).center().x(), list->width() / 2, 1);
+
+    // A rename hides it until the rename ends; an empty selection slides it away.
     pane().setRenaming(path("a.txt"));
-    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !bar->isVisible(); }));
     pane().setRenaming(std::nullopt);
     EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return cardBottom() == rest; }));
     pane().setSelection({});
-    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return !bar->isVisible(); }));
+
+    // Selecting again while it leaves turns it back from where it is.
+    click(QStringLiteral("a.txt"));
+    pane().setSelection({});
+    click(QStringLiteral("a.txt"));
+    EXPECT_TRUE(waitUntil([&] { return cardBottom() == rest && !bar->graphicsEffect(); }));
+    EXPECT_TRUE(bar->isVisible());
 }
 
 // A drop of `urls` on `target` at `at`; the action the drop reported.
