@@ -25,9 +25,18 @@
 namespace {
 
 // Runs a tool to its end in `in`; its exit status, or -1.
+// The fixtures' own tool runs read and write names as UTF-8 whatever the session's locale.
+QProcessEnvironment utf8Environment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
+    return environment;
+}
+
 int runArchiveTool(const QString& program, const QStringList& arguments, const QString& in)
 {
     QProcess process;
+    process.setProcessEnvironment(utf8Environment());
     process.setWorkingDirectory(in);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     process.start(program, arguments);
@@ -50,6 +59,7 @@ void makeArchive(const QString& archive, const QString& folder, const QStringLis
 QStringList archiveListing(const QString& archive)
 {
     QProcess process;
+    process.setProcessEnvironment(utf8Environment());
     process.start(QStringLiteral("/usr/bin/bsdtar"), {QStringLiteral("-t"), QStringLiteral("-f"), archive});
     process.waitForFinished(60000);
     QStringList names = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
