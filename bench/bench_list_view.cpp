@@ -7,7 +7,9 @@
 // Figures to compare: `longest_frame_ms` and `frames_over_16ms` of the page
 // frames (target: no frame above 16 ms) and `mean_frame_ms`, next to the
 // same counters of BM_QListView; `*_cpu` counters take the main thread's
-// processor time instead of wall time. With TOLLIN_BENCH_FRAMES set, frames
+// processor time instead of wall time. BM_GridRowHeights times the icon
+// grid's estimate of every tile's height, made again whenever the items
+// change. With TOLLIN_BENCH_FRAMES set, frames
 // above 8 ms of processor time are listed. With TOLLIN_BENCH_DIR, that
 // folder is shown instead of the generated one.
 #include "BenchSupport.h"
@@ -16,6 +18,7 @@
 #include "model/TabState.h"
 #include "model/WindowState.h"
 #include "views/filelist/FileList.h"
+#include "views/filelist/GridTile.h"
 #include "views/filelist/ListLayout.h"
 #include "views/filelist/VirtualList.h"
 #include "views/window/WindowFocus.h"
@@ -146,6 +149,18 @@ void BM_ListView(benchmark::State& state)
     state.counters["items"] = double(pane.items().size());
 }
 BENCHMARK(BM_ListView)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+void BM_GridRowHeights(benchmark::State& state)
+{
+    const QString folder = listFolder();
+    PaneState pane(folder);
+    while (pane.isLoading())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(GridTile::estimatedHeights(pane.items(), 72, 72 + 36));
+    state.counters["items"] = double(pane.items().size());
+}
+BENCHMARK(BM_GridRowHeights)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_QListView(benchmark::State& state)
 {

@@ -31,7 +31,7 @@ GridLayout::GridLayout(std::shared_ptr<PaneState> pane, Browser browser, QWidget
     connect(model, &PaneState::itemsChanged, this, &GridLayout::refreshSections);
     connect(model, &PaneState::headingsChanged, this, &GridLayout::refreshSections);
     connect(model, &PaneState::groupByDateChanged, this, &GridLayout::refreshSections);
-    connect(model, &PaneState::iconSizeChanged, this, &GridLayout::relayout);
+    connect(model, &PaneState::iconSizeChanged, this, &GridLayout::refreshSections);
     connect(model, &PaneState::selectionChanged, this, &TiledView::reload);
     connect(model, &PaneState::renamingChanged, this, &TiledView::reload);
     connect(model, &PaneState::cursorChanged, this, &GridLayout::revealCursor);
@@ -41,8 +41,7 @@ GridLayout::GridLayout(std::shared_ptr<PaneState> pane, Browser browser, QWidget
         relayout();
     });
     m_browser.wireTiledView(*this, m_pane);
-    ControlStyle::followTheme(this, [this] { relayout(); });
-    relayout();
+    ControlStyle::followTheme(this, [this] { refreshSections(); });
     refreshSections();
 }
 
@@ -79,8 +78,8 @@ void GridLayout::relayout()
     Metrics metrics;
     metrics.columns = columnCount(m_width, iconSize);
     metrics.cellWidth = iconSize + 36;
-    const bool captions = std::any_of(m_pane->items().cbegin(), m_pane->items().cend(), GridTile::showsCaption);
-    metrics.cellHeight = GridTile::maximumHeight(iconSize, captions);
+    // Rows take the height of their tallest tile; the cell height only stands for a row before it is measured.
+    metrics.cellHeight = GridTile::maximumHeight(iconSize);
     metrics.spacing = spacing;
     metrics.padding = padding;
     metrics.headerHeight = headerHeight();
@@ -92,7 +91,9 @@ void GridLayout::relayout()
 
 void GridLayout::refreshSections()
 {
-    relayout();   // the rows' height depends on whether any item has a caption
+    const double iconSize = m_pane->iconSize();
+    m_heights = GridTile::estimatedHeights(m_pane->items(), iconSize, iconSize + 36);
+    relayout();
     setSections(sections(int(m_pane->items().size()), m_pane->groupByDate(), m_pane->headings()));
     reload();
 }
@@ -112,6 +113,11 @@ void GridLayout::revealCursor()
     const int index = firstIndexOf(*cursor);
     if (index >= 0)
         scrollToIndex(index);
+}
+
+qreal GridLayout::itemHeight(int index) const
+{
+    return m_heights.value(index, metrics().cellHeight);
 }
 
 int GridLayout::itemCount() const

@@ -45,6 +45,8 @@ protected:
     void updateCell(QWidget* cell, int index) override;
     void paintHeader(QPainter& painter, const QRectF& rect, const Section& section) override;
     void showEvent(QShowEvent* event) override;
+    bool hasVariableRows() const override { return true; }
+    qreal itemHeight(int index) const override;
 
 private:
     void relayout();
@@ -55,4 +57,6 @@ private:
     std::shared_ptr<PaneState> m_pane;
     Browser m_browser;
     double m_width = 0;
+    // Each item's estimated tile height, for the current items and icon size.
+    QList<qreal> m_heights;
 };

@@ -95,6 +95,41 @@ int GridTile::maximumHeight(double iconSize, bool withCaption)
     return int(std::ceil(verticalPadding + iconSize + spacing + name + caption + verticalPadding));
 }
 
+QList<qreal> GridTile::estimatedHeights(const QList<FileItem>& items, double iconSize, double width)
+{
+    const QFontMetricsF metrics(gridTileNameFont());
+    const qreal available = width - 2 * horizontalPadding;
+    const qreal oneLine = std::ceil(verticalPadding + iconSize + spacing + metrics.lineSpacing() + verticalPadding);
+    const qreal secondLine = metrics.lineSpacing();
+    const qreal caption = spacing + QFontMetricsF(gridTileCaptionFont()).height();
+    // Shaping every name costs microseconds: Latin-1 names are summed from
+    // their characters' advances, and shaped only when the sum comes close.
+    std::array<qreal, 256> advances{};
+    for (int c = 0; c < 256; ++c)
+        advances[size_t(c)] = metrics.horizontalAdvance(QChar(c));
+    const auto fits = [&](const QString& name) {
+        qreal sum = 0;
+        for (const QChar c : name) {
+            if (c.unicode() > 0xff)
+                return metrics.horizontalAdvance(name) <= available;
+            sum += advances[c.unicode()];
+        }
+        if (sum < available * 0.9)
+            return true;
+        if (sum > available * 1.1)
+            return false;
+        return metrics.horizontalAdvance(name) <= available;
+    };
+    QList<qreal> heights;
+    heights.reserve(items.size());
+    for (const FileItem& item : items) {
+        // A name that fits the width takes one line, any other two (wrapped or cut in the middle).
+        const bool oneLineName = fits(ItemText::displayName(item));
+        heights.append(std::ceil(oneLine + (oneLineName ? 0 : secondLine) + (showsCaption(item) ? caption : 0)));
+    }
+    return heights;
+}
+
 QRectF GridTile::iconFrame() const
 {
     return QRectF((m_fields.width - m_fields.iconSize) / 2, verticalPadding, m_fields.iconSize, m_fields.iconSize);

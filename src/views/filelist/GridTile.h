@@ -53,6 +53,9 @@ public:
     // tallest possible tile (two name lines, and a caption when any item has one).
     int contentHeight() const;
     static int maximumHeight(double iconSize, bool withCaption = true);
+    // The heights tiles of `width` showing the items need, before they are
+    // built (their tag dots, which can push a name onto a second line, unknown).
+    static QList<qreal> estimatedHeights(const QList<FileItem>& items, double iconSize, double width);
 
     RenameField* renameField() const { return m_renameField; }
     Thumbnail* thumbnail() const { return m_thumbnail; }

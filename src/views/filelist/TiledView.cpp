@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QSet>
+#include <algorithm>
 #include <cmath>
 
 TiledView::TiledView(QWidget* parent) : QAbstractScrollArea(parent)
@@ -41,6 +42,7 @@ void TiledView::setMetrics(const Metrics& metrics)
 void TiledView::setSections(const QList<Section>& sections)
 {
     m_sections = sections;
+    measureRows();
     m_sectionTops.clear();
     qreal y = m_metrics.padding;
     for (int i = 0; i < m_sections.size(); ++i) {
@@ -59,11 +61,104 @@ int TiledView::rowsOf(const Section& section) const
     return (count + m_metrics.columns - 1) / m_metrics.columns;
 }
 
+qreal TiledView::itemHeight(int) const
+{
+    return m_metrics.cellHeight;
+}
+
+QHash<int, qreal> TiledView::builtHeights() const
+{
+    QHash<int, qreal> built;
+    for (auto it = m_cellIndexes.cbegin(); it != m_cellIndexes.cend(); ++it)
+        built.insert(it.value(), it.key()->sizeHint().height());
+    return built;
+}
+
+qreal TiledView::measuredRowHeight(const Section& section, int row, const QHash<int, qreal>& built) const
+{
+    // A built cell knows its height (its exact text layout, its tag dots); others are estimated.
+    qreal height = 0;
+    const int first = section.start + row * m_metrics.columns;
+    const int last = std::min({first + m_metrics.columns, section.end, itemCount()});
+    for (int index = first; index < last; ++index) {
+        const auto cell = built.constFind(index);
+        height = std::max(height, cell != built.cend() ? *cell : itemHeight(index));
+    }
+    return height;
+}
+
+void TiledView::measureRows()
+{
+    m_rows.clear();
+    if (!hasVariableRows())
+        return;
+    const QHash<int, qreal> built = builtHeights();
+    for (const Section& section : std::as_const(m_sections)) {
+        Rows rows;
+        const int n = rowsOf(section);
+        rows.tops.reserve(n);
+        rows.heights.reserve(n);
+        qreal top = 0;
+        for (int row = 0; row < n; ++row) {
+            const qreal height = measuredRowHeight(section, row, built);
+            rows.tops.append(top);
+            rows.heights.append(height);
+            top += height + m_metrics.spacing;
+        }
+        m_rows.append(std::move(rows));
+    }
+}
+
+bool TiledView::rowsMatchBuiltCells() const
+{
+    if (m_rows.isEmpty())
+        return true;
+    const QHash<int, qreal> built = builtHeights();
+    QSet<std::pair<int, int>> checked;
+    for (auto it = built.cbegin(); it != built.cend(); ++it) {
+        for (int s = 0; s < m_sections.size(); ++s) {
+            const Section& section = m_sections[s];
+            if (it.key() < section.start || it.key() >= section.end)
+                continue;
+            const int row = (it.key() - section.start) / m_metrics.columns;
+            if (row >= m_rows[s].heights.size() || checked.contains({s, row}))
+                break;
+            checked.insert({s, row});
+            if (std::abs(measuredRowHeight(section, row, built) - m_rows[s].heights[row]) > 0.5)
+                return false;
+            break;
+        }
+    }
+    return true;
+}
+
+qreal TiledView::rowTop(int section, int row) const
+{
+    if (m_rows.isEmpty())
+        return row * (m_metrics.cellHeight + m_metrics.spacing);
+    return m_rows[section].tops.value(row, 0);
+}
+
+qreal TiledView::rowHeight(int section, int row) const
+{
+    if (m_rows.isEmpty())
+        return m_metrics.cellHeight;
+    return m_rows[section].heights.value(row, 0);
+}
+
+int TiledView::rowAt(int section, qreal y) const
+{
+    if (m_rows.isEmpty())
+        return int(std::floor(y / (m_metrics.cellHeight + m_metrics.spacing)));
+    const QList<qreal>& tops = m_rows[section].tops;
+    return int(std::upper_bound(tops.cbegin(), tops.cend(), y) - tops.cbegin()) - 1;
+}
+
 qreal TiledView::sectionHeight(int section) const
 {
     const Section& s = m_sections[section];
     const int rows = rowsOf(s);
-    qreal height = rows > 0 ? rows * m_metrics.cellHeight + (rows - 1) * m_metrics.spacing : 0;
+    qreal height = rows > 0 ? rowTop(section, rows - 1) + rowHeight(section, rows - 1) : 0;
     if (!s.title.isEmpty())
         height += m_metrics.headerHeight + (rows > 0 ? m_metrics.spacing : 0);
     return height;
@@ -100,8 +195,8 @@ QRectF TiledView::cellRect(int index) const
         qreal top = sectionTop(s);
         if (!section.title.isEmpty())
             top += m_metrics.headerHeight + m_metrics.spacing;
-        return {m_metrics.padding + column * (m_metrics.cellWidth + m_metrics.spacing),
-                top + row * (m_metrics.cellHeight + m_metrics.spacing), m_metrics.cellWidth, m_metrics.cellHeight};
+        return {m_metrics.padding + column * (m_metrics.cellWidth + m_metrics.spacing), top + rowTop(s, row),
+                m_metrics.cellWidth, rowHeight(s, row)};
     }
     return {};
 }
@@ -121,9 +216,9 @@ int TiledView::indexAt(const QPoint& viewportPoint) const
         if (x < 0 || y < 0)
             return -1;
         const int column = int(x / (m_metrics.cellWidth + m_metrics.spacing));
-        const int row = int(y / (m_metrics.cellHeight + m_metrics.spacing));
-        if (column >= m_metrics.columns || x - column * (m_metrics.cellWidth + m_metrics.spacing) > m_metrics.cellWidth
-            || y - row * (m_metrics.cellHeight + m_metrics.spacing) > m_metrics.cellHeight)
+        const int row = rowAt(s, y);
+        if (row < 0 || column >= m_metrics.columns || x - column * (m_metrics.cellWidth + m_metrics.spacing) > m_metrics.cellWidth
+            || y - rowTop(s, row) > rowHeight(s, row))
             return -1;
         const int index = section.start + row * m_metrics.columns + column;
         return index < section.end ? index : -1;
@@ -194,6 +289,8 @@ void TiledView::reload()
             updateCell(built, it.value());
         }
     }
+    if (hasVariableRows())
+        setSections(m_sections);   // cells may have grown or shrunk
     updateScrollRange();
     layoutCells();
     viewport()->update();
@@ -212,9 +309,8 @@ void TiledView::layoutCells()
             continue;
         if (!section.title.isEmpty())
             first += m_metrics.headerHeight + m_metrics.spacing;
-        const qreal pitch = m_metrics.cellHeight + m_metrics.spacing;
-        const int firstRow = std::max(0, int(std::floor((top - first) / pitch)));
-        const int lastRow = std::min(rowsOf(section) - 1, int(std::floor((bottom - first) / pitch)));
+        const int firstRow = std::max(0, rowAt(s, top - first));
+        const int lastRow = std::min(rowsOf(section) - 1, rowAt(s, bottom - first));
         for (int row = firstRow; row <= lastRow; ++row) {
             for (int column = 0; column < m_metrics.columns; ++column) {
                 const int index = section.start + row * m_metrics.columns + column;
@@ -247,6 +343,14 @@ void TiledView::layoutCells()
         gone->hide();
         gone->deleteLater();
         it = m_cells.erase(it);
+    }
+    // Rows of built cells take the cells' own heights.
+    if (!rowsMatchBuiltCells()) {
+        setSections(m_sections);
+        for (auto it = m_cellIndexes.cbegin(); it != m_cellIndexes.cend(); ++it) {
+            const QRectF rect = cellRect(it.value()).translated(0, -verticalScrollBar()->value());
+            it.key()->move(int(std::lround(rect.left())), int(std::lround(rect.top())));
+        }
     }
 }
 

@@ -5,11 +5,13 @@
 #include <QList>
 #include <QString>
 
-// A scrolling view of many items in equal cells, `columns` to a row, cut into
-// sections that may carry a header row. Only the cells near the visible part
-// exist as widgets: they are built when they scroll near, kept while they
-// stay (by identity, so a cell keeps its hover state), and dropped when they
-// leave. The geometry is arithmetic, nothing is measured. Presses,
+// A scrolling view of many items in cells of equal width, `columns` to a row,
+// cut into sections that may carry a header row. Only the cells near the
+// visible part exist as widgets: they are built when they scroll near, kept
+// while they stay (by identity, so a cell keeps its hover state), and dropped
+// when they leave. Rows are `cellHeight` tall, or, with variable rows, as tall
+// as their tallest item (the subclass's estimate, or a built cell's own
+// height where that is more). Presses,
 // double-clicks and drag starts on cells and on empty space come out as
 // signals. The icon grid, the Miller columns and the gallery build on it.
 class TiledView : public QAbstractScrollArea {
@@ -87,6 +89,10 @@ protected:
     virtual void updateCell(QWidget* cell, int index) = 0;
     // Draws the header of a section with a title.
     virtual void paintHeader(QPainter& painter, const QRectF& rect, const Section& section);
+    // With variable rows: the height item `index` needs (its cell, once built,
+    // may ask for more through its size hint).
+    virtual bool hasVariableRows() const { return false; }
+    virtual qreal itemHeight(int index) const;
 
     void resizeEvent(QResizeEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
@@ -96,14 +102,29 @@ protected:
 private:
     void layoutCells();
     void updateScrollRange();
+    void measureRows();
+    QHash<int, qreal> builtHeights() const;
+    qreal measuredRowHeight(const Section& section, int row, const QHash<int, qreal>& built) const;
+    bool rowsMatchBuiltCells() const;
     qreal sectionTop(int section) const;
     qreal sectionHeight(int section) const;
     int rowsOf(const Section& section) const;
+    // A section's rows, from the top of its first row.
+    qreal rowTop(int section, int row) const;
+    qreal rowHeight(int section, int row) const;
+    // The row at `y` below the first row's top (or the one above a gap).
+    int rowAt(int section, qreal y) const;
     bool handleMouse(QEvent* event, const QPoint& viewportPoint);
 
     Metrics m_metrics;
     QList<Section> m_sections;
     QList<qreal> m_sectionTops;
+    // Per section, with variable rows: each row's top and height.
+    struct Rows {
+        QList<qreal> tops;
+        QList<qreal> heights;
+    };
+    QList<Rows> m_rows;
     QHash<QString, QWidget*> m_cells;
     QHash<QWidget*, int> m_cellIndexes;
     int m_lastWidth = -1;

@@ -104,3 +104,49 @@ TEST(GridLayout, PublishesColumnsSelectsAndScrollsToTheCursor)
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(3, 3));
     EXPECT_TRUE(pane->selection().isEmpty());
 }
+
+// Each row is as tall as its tallest tile; tiles sit at the top of their cells.
+TEST(GridLayout, RowsTakeTheHeightOfTheirTallestTile)
+{
+    QTemporaryDir dir;
+    // Sorted by name: a row of short names, then one holding a long name and a picture.
+    const QStringList names{"a1.txt", "a2.txt", "a3.txt", "a4.txt", "a5.txt",
+                            "b1.txt", "b2 with a name far too long for one line.txt", "b3.png", "b4.txt", "b5.txt",
+                            "c1.txt"};
+    for (const QString& name : names)
+        writeFile(dir.filePath(name), "x");
+    auto pane = std::make_shared<PaneState>(dir.path());
+    ASSERT_TRUE(loaded(*pane));
+    ASSERT_EQ(pane->items().size(), names.size());
+
+    GridLayout grid(pane, {});
+    grid.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    grid.resize(600, 800);
+    grid.show();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(grid.columns(), 5);
+
+    const auto rowHeight = [&](int index) { return grid.cellRect(index).height(); };
+    const int oneLine = grid.cell(pane->items().at(0).url)->sizeHint().height();
+    EXPECT_EQ(rowHeight(0), oneLine);
+    EXPECT_EQ(rowHeight(10), oneLine);
+    EXPECT_GT(rowHeight(5), oneLine);
+    for (int index = 0; index < names.size(); ++index) {
+        QWidget* tile = grid.cell(pane->items().at(index).url);
+        ASSERT_TRUE(tile) << index;
+        const QRectF cell = grid.cellRect(index);
+        EXPECT_EQ(tile->y(), int(std::lround(cell.top()))) << index;
+        EXPECT_LE(tile->height(), cell.height()) << index;
+        // The row's height is that of its tallest tile, and no taller.
+        if (index % 5 == 0) {
+            int tallest = 0;
+            for (int i = index; i < std::min<int>(index + 5, names.size()); ++i)
+                tallest = std::max(tallest, grid.cell(pane->items().at(i).url)->sizeHint().height());
+            EXPECT_EQ(cell.height(), tallest) << index;
+        }
+    }
+    // Hits follow the rows: the gap under a short row's tiles holds nothing.
+    EXPECT_EQ(grid.indexAt(grid.cellRect(6).center().toPoint()), 6);
+    EXPECT_EQ(grid.indexAt(QPoint(int(grid.cellRect(0).center().x()), int(grid.cellRect(0).bottom()) + 3)), -1);
+    EXPECT_EQ(grid.indexAt(grid.cellRect(10).center().toPoint()), 10);
+}
