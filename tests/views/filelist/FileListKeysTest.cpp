@@ -148,7 +148,11 @@ TEST_F(FileListKeysTest, TypingSelectsByNameAndSpaceJoinsARecentTypeAhead)
     tree.add(QStringLiteral("\"b two.txt\"\n_under.txt\n[bracket].txt"));
     pane().navigate(tree.root());
     show();
-    ASSERT_TRUE(waitUntil([&] { return pane().item(path("b two.txt")).has_value(); }));
+    // A listing made while the files were being written may lack some: wait for all three.
+    ASSERT_TRUE(waitUntil([&] {
+        return !pane().isLoading() && pane().item(path("b two.txt")) && pane().item(path("_under.txt")) &&
+               pane().item(path("[bracket].txt"));
+    }));
     EXPECT_TRUE(type(QStringLiteral("b")));
     after(300);
     EXPECT_TRUE(press(Qt::Key_Space, {}, QStringLiteral(" ")));

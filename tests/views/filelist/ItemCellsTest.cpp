@@ -138,9 +138,9 @@ TEST(GridTile, CaptionsForImagesAndVideosOnly)
     const int heightBefore = imageTile.contentHeight();
     EXPECT_FALSE(GridTile::mediaLine(image));
 
-    QSignalSpy details(&MediaInfo::shared(), &MediaInfo::detailsChanged);
     imageTile.show();   // shown: asks for the details
-    ASSERT_TRUE(details.wait(5000));
+    // Other items' answers may arrive first: wait for this one's.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return GridTile::mediaLine(image).has_value(); }, 5000));
     EXPECT_EQ(GridTile::mediaLine(image), QStringLiteral("64 × 48"));
     EXPECT_EQ(imageTile.contentHeight(), heightBefore);
     EXPECT_FALSE(GridTile::showsCaption(pdf));
