@@ -1,5 +1,6 @@
 #include "views/controls/CardShadow.h"
 
+#include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 
 #include <QPainter>
@@ -100,4 +101,14 @@ void CardShadow::paint(QPainter& painter, const QRectF& card, qreal devicePixelR
     const QImage shadow = image(size, devicePixelRatio);
     const QPointF spread = QPointF(shadow.offset()) / devicePixelRatio;
     painter.drawImage(card.topLeft() - spread + QPointF(0, m_offset), shadow);
+}
+
+void paintDimmedCard(QPainter& painter, const QRect& area, qreal dim, CardShadow& shadow, const QRectF& card,
+                     qreal radius, qreal devicePixelRatio)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(area, QColor(0, 0, 0, qRound(255 * dim)));
+    shadow.paint(painter, card, devicePixelRatio);
+    ControlStyle::fillShape(painter, card, radius, Theme::elevated);
+    ControlStyle::strokeInside(painter, card, radius, Theme::borderStrong);
 }

@@ -34,3 +34,9 @@ private:
     QSize m_imageCard;
     qreal m_imageRatio = 0;
 };
+
+// A modal card over its widget: `area` dimmed by black at `dim`, then the
+// card with its shadow, filled with the theme's elevated colour and outlined
+// with its strong border.
+void paintDimmedCard(QPainter& painter, const QRect& area, qreal dim, CardShadow& shadow, const QRectF& card,
+                     qreal radius, qreal devicePixelRatio);

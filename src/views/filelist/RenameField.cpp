@@ -1,19 +1,11 @@
 #include "views/filelist/RenameField.h"
 
-#include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-
 #include <QFocusEvent>
-#include <QKeyEvent>
-#include <QPainter>
 #include <QPointer>
 #include <QTextBoundaryFinder>
 #include <QTimer>
 
 namespace {
-
-constexpr qreal renameFieldCorner = 4;
-constexpr int renameFieldPadding = 4;
 
 // The UTF-16 offsets of the grapheme boundaries of `text`, from 0 to its length.
 QList<int> renameGraphemeBoundaries(const QString& text)
@@ -30,25 +22,9 @@ QList<int> renameGraphemeBoundaries(const QString& text)
 } // namespace
 
 RenameField::RenameField(const QString& name, Done onDone, QWidget* parent)
-    : QLineEdit(name, parent), m_name(name), m_onDone(std::move(onDone))
+    : NameField(name, std::move(onDone), parent), m_name(name)
 {
-    setFrame(false);
     setAccessibleName(QStringLiteral("Name"));
-    setTextMargins(renameFieldPadding, 0, renameFieldPadding, 0);
-    setAttribute(Qt::WA_MacShowFocusRect, false);
-    applyTheme();
-    ControlStyle::followTheme(this, [this] { applyTheme(); });
-}
-
-void RenameField::applyTheme()
-{
-    setFont(ControlStyle::font(ControlStyle::themeFontSize()));
-    QPalette colours = palette();
-    colours.setColor(QPalette::Base, Qt::transparent);
-    colours.setColor(QPalette::Text, Theme::text.color());
-    setPalette(colours);
-    updateGeometry();
-    update();
 }
 
 QString RenameField::pathExtension(const QString& name)
@@ -81,7 +57,7 @@ void RenameField::selectBaseName()
 
 void RenameField::showEvent(QShowEvent* event)
 {
-    QLineEdit::showEvent(event);
+    NameField::showEvent(event);
     if (m_askedForFocus)
         return;
     m_askedForFocus = true;
@@ -92,14 +68,14 @@ void RenameField::showEvent(QShowEvent* event)
 void RenameField::scheduleBaseNameSelection()
 {
     QTimer::singleShot(0, this, [self = QPointer<RenameField>(this)] {
-        if (self && !self->m_isFinished)
+        if (self && !self->isFinished())
             self->selectBaseName();
     });
 }
 
 void RenameField::focusInEvent(QFocusEvent* event)
 {
-    QLineEdit::focusInEvent(event);
+    NameField::focusInEvent(event);
     // Coming back from a popup or another window is not a new start.
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
@@ -108,56 +84,8 @@ void RenameField::focusInEvent(QFocusEvent* event)
 
 void RenameField::focusOutEvent(QFocusEvent* event)
 {
-    QLineEdit::focusOutEvent(event);
+    NameField::focusOutEvent(event);
     if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
         return;
     finish(text());
-}
-
-bool RenameField::event(QEvent* event)
-{
-    // Return and Escape end the edit even where the window has a shortcut on them.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Escape) {
-            event->accept();
-            return true;
-        }
-    }
-    return QLineEdit::event(event);
-}
-
-void RenameField::keyPressEvent(QKeyEvent* event)
-{
-    switch (event->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        finish(text());
-        return;
-    case Qt::Key_Escape:
-        finish(std::nullopt);
-        return;
-    default:
-        QLineEdit::keyPressEvent(event);
-    }
-}
-
-void RenameField::finish(const std::optional<QString>& result)
-{
-    if (m_isFinished)
-        return;
-    m_isFinished = true;
-    if (m_onDone)
-        m_onDone(result);
-}
-
-void RenameField::paintEvent(QPaintEvent* event)
-{
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        ControlStyle::fillShape(painter, rect(), renameFieldCorner, Theme::elevated);
-        ControlStyle::strokeInside(painter, rect(), renameFieldCorner, Theme::accent);
-    }
-    QLineEdit::paintEvent(event);
 }

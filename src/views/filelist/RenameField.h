@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QLineEdit>
-#include <functional>
-#include <optional>
+#include "views/controls/NameField.h"
+
 #include <utility>
 
 // The one-line field that stands in for an item's name while the item is
@@ -16,22 +15,14 @@
 // comes from inside the field's own event). A popup (such as the field's own
 // context menu) or another window taking the keyboard does not end editing.
 //
-// Drawn on the elevated colour with an accent outline inside 4-point
-// corners, the text in the theme's text colour at the theme's font size,
-// 4 points of padding left and right. Main thread only.
-class RenameField : public QLineEdit {
+// Drawn as every name field. Main thread only.
+class RenameField : public NameField {
     Q_OBJECT
 public:
-    using Done = std::function<void(const std::optional<QString>& text)>;
-
     // `name` is the item's full name when renaming began.
     RenameField(const QString& name, Done onDone, QWidget* parent = nullptr);
 
     const QString& name() const { return m_name; }
-    bool isFinished() const { return m_isFinished; }
-    // Ends editing without a report: the host drops the field because the
-    // pane's rename ended elsewhere (another item, another folder).
-    void abandon() { m_isFinished = true; }
 
     // Selects `text()` but the final dot and extension of `name()`: the whole
     // text when the name has no extension or the text is no longer than it.
@@ -47,21 +38,14 @@ public:
     static QString pathExtension(const QString& name);
 
 protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
 private:
-    void finish(const std::optional<QString>& text);
     // Selects the base name on the next turn of the event loop.
     void scheduleBaseNameSelection();
-    void applyTheme();
 
     QString m_name;
-    Done m_onDone;
-    bool m_isFinished = false;
     bool m_askedForFocus = false;
 };

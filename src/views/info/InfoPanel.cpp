@@ -534,12 +534,7 @@ QString InfoPanel::elided(const QString& text, const QFont& font, int width, int
 void InfoPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * dimOpacity)));
-    const QRectF card = cardRect();
-    m_shadow.paint(painter, card, devicePixelRatioF());
-    ControlStyle::fillShape(painter, card, cardRadius, Theme::elevated);
-    ControlStyle::strokeInside(painter, card, cardRadius, Theme::borderStrong);
+    paintDimmedCard(painter, rect(), dimOpacity, m_shadow, cardRect(), cardRadius, devicePixelRatioF());
 }
 
 void InfoPanel::resizeEvent(QResizeEvent* event)

@@ -193,12 +193,7 @@ void DialogView::cancel()
 void DialogView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * dimOpacity)));
-    const QRectF card = cardRect();
-    m_shadow.paint(painter, card, devicePixelRatioF());
-    ControlStyle::fillShape(painter, card, cardRadius, Theme::elevated);
-    ControlStyle::strokeInside(painter, card, cardRadius, Theme::borderStrong);
+    paintDimmedCard(painter, rect(), dimOpacity, m_shadow, cardRect(), cardRadius, devicePixelRatioF());
 }
 
 void DialogView::resizeEvent(QResizeEvent* event)

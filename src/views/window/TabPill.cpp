@@ -96,23 +96,8 @@ QString TabPill::icon(const TabState& tab)
     if (panes == 2)
         return QStringLiteral("rectangle.split.2x1");
     const std::optional<Listing>& listing = tab.activePane()->listing();
-    if (!listing)
-        return QStringLiteral("folder");
-    switch (listing->kind.which()) {
-    case Listing::Kind::Case::search:
-        return QStringLiteral("magnifyingglass");
-    case Listing::Kind::Case::tag:
-        return QStringLiteral("tag");
-    case Listing::Kind::Case::recents:
-        return QStringLiteral("clock.arrow.circlepath");
-    case Listing::Kind::Case::trash:
-        return QStringLiteral("trash");
-    case Listing::Kind::Case::screenshots:
-        return QStringLiteral("camera.viewfinder");
-    case Listing::Kind::Case::thisMac:
-        return QStringLiteral("desktopcomputer");
-    }
-    return QStringLiteral("folder");
+    const QString symbol = listing ? ListingTitle::symbol(*listing) : QString();
+    return symbol.isEmpty() ? QStringLiteral("folder") : symbol;
 }
 
 bool TabPill::isSelected() const
