@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
 #include <QSaveFile>
 
 namespace JsonFile {
@@ -55,6 +56,19 @@ std::expected<void, Error> write(const QString& path, const QJsonDocument& docum
     if (!file.commit())
         return std::unexpected(Error{file.errorString()});
     return {};
+}
+
+std::optional<QStringList> strings(const QJsonValue& value)
+{
+    if (!value.isArray())
+        return std::nullopt;
+    QStringList list;
+    for (const QJsonValue& entry : value.toArray()) {
+        if (!entry.isString())
+            return std::nullopt;
+        list.append(entry.toString());
+    }
+    return list;
 }
 
 } // namespace JsonFile

@@ -3,8 +3,11 @@
 #include "support/Error.h"
 
 #include <QJsonDocument>
+#include <QJsonValue>
 #include <QString>
+#include <QStringList>
 #include <expected>
+#include <optional>
 
 // The program's own JSON files: read whole, written whole and atomically.
 namespace JsonFile {
@@ -30,5 +33,9 @@ std::optional<QString> setAside(const QString& path);
 // Writes `document` atomically, creating the folder when needed.
 std::expected<void, Error> write(const QString& path, const QJsonDocument& document,
                                  QJsonDocument::JsonFormat format = QJsonDocument::Indented);
+
+// A JSON array of strings as a list; nothing when the value is anything else
+// (not an array, or an array holding a non-string).
+std::optional<QStringList> strings(const QJsonValue& value);
 
 } // namespace JsonFile

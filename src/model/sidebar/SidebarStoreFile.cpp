@@ -1,5 +1,7 @@
 #include "model/sidebar/SidebarStore.h"
 
+#include "support/JsonFile.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -12,20 +14,6 @@ using SidebarDecodeFailure = std::unexpected<Error>;
 SidebarDecodeFailure sidebarFileRejected(const QString& key)
 {
     return std::unexpected(Error{QStringLiteral("The value of “%1” in the sidebar file isn’t valid.").arg(key)});
-}
-
-// Reads a list of strings; nothing when the value is not one.
-std::optional<QStringList> sidebarStrings(const QJsonValue& value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList strings;
-    for (const QJsonValue& entry : value.toArray()) {
-        if (!entry.isString())
-            return std::nullopt;
-        strings.append(entry.toString());
-    }
-    return strings;
 }
 
 QJsonArray sortedArray(const QSet<QString>& set)
@@ -108,7 +96,7 @@ std::expected<SidebarStore::Saved, Error> SidebarStore::Saved::decode(const QByt
     for (const auto& [key, target] : sets) {
         if (!present(key))
             continue;
-        const auto strings = sidebarStrings(object.value(key));
+        const auto strings = JsonFile::strings(object.value(key));
         if (!strings)
             return sidebarFileRejected(key);
         *target = QSet<QString>(strings->cbegin(), strings->cend());
@@ -133,7 +121,7 @@ std::expected<SidebarStore::Saved, Error> SidebarStore::Saved::decode(const QByt
     for (const auto& [key, target] : lists) {
         if (!present(key))
             continue;
-        const auto strings = sidebarStrings(object.value(key));
+        const auto strings = JsonFile::strings(object.value(key));
         if (!strings)
             return sidebarFileRejected(key);
         *target = *strings;

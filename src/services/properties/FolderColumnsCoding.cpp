@@ -1,5 +1,7 @@
 #include "services/properties/FileProperties.h"
 
+#include "support/JsonFile.h"
+
 #include <QJsonArray>
 #include <cmath>
 
@@ -11,20 +13,6 @@ ColumnsError columnsFailure(const QString& member)
 {
     return std::unexpected(Error{QStringLiteral("A folder’s settings hold no readable “%1”.").arg(member)});
 }
-
-std::optional<QStringList> columnsStrings(const QJsonValue& value)
-{
-    if (!value.isArray())
-        return std::nullopt;
-    QStringList strings;
-    for (const QJsonValue& entry : value.toArray()) {
-        if (!entry.isString())
-            return std::nullopt;
-        strings.append(entry.toString());
-    }
-    return strings;
-}
-
 
 } // namespace
 
@@ -81,7 +69,7 @@ std::expected<FileProperties::FolderColumns, Error> FileProperties::FolderColumn
     const QJsonObject object = json.toObject();
     FolderColumns settings;
 
-    const auto shown = columnsStrings(object.value(QLatin1String("shown")));
+    const auto shown = JsonFile::strings(object.value(QLatin1String("shown")));
     if (!shown)
         return columnsFailure(QStringLiteral("shown"));
     settings.shown = *shown;
@@ -102,7 +90,7 @@ std::expected<FileProperties::FolderColumns, Error> FileProperties::FolderColumn
         return columnsFailure(QStringLiteral("options"));
     const QJsonObject optionObject = options.toObject();
     for (auto it = optionObject.constBegin(); it != optionObject.constEnd(); ++it) {
-        const auto list = columnsStrings(it.value());
+        const auto list = JsonFile::strings(it.value());
         if (!list)
             return columnsFailure(QStringLiteral("options"));
         settings.options.insert(it.key(), *list);
