@@ -223,7 +223,7 @@ void EmptyState::applyTheme()
         colours.setColor(QPalette::WindowText, colour);
         label->setPalette(colours);
     }
-    if (isVisible())
+    if (!isHidden())
         place();
 }
 
@@ -233,14 +233,15 @@ void EmptyState::place()
     if (!host)
         return;
     const int widest = std::max(0, std::min(emptyStateWidestText, host->width() - 2 * emptyStateMargin));
-    const int width = std::max(widest, m_row->isVisible() ? m_row->sizeHint().width() : 0);
+    const int width = std::max(widest, !m_row->isHidden() ? m_row->sizeHint().width() : 0);
     const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height();
     setGeometry((host->width() - width) / 2, (host->height() - height) / 2, width, height);
 }
 
 bool EmptyState::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == parentWidget() && event->type() == QEvent::Resize && isVisible())
+    // Also while the host is not shown yet: a new layout is sized before it appears.
+    if (watched == parentWidget() && event->type() == QEvent::Resize && !isHidden())
         place();
     return QWidget::eventFilter(watched, event);
 }
@@ -250,6 +251,7 @@ void EmptyState::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     // The clipboard may have changed while the state was not on screen.
     refresh();
+    place();
 }
 
 void EmptyState::run(const QString& title)

@@ -297,6 +297,17 @@ TEST_F(FileListTest, TheEmptyStateLiesOverTheListExceptInColumns)
     EXPECT_TRUE(!list->emptyState() || !list->emptyState()->isVisible());
     pane().setViewMode(ViewMode::list);
     EXPECT_TRUE(waitUntil([&] { return list->emptyState() && list->emptyState()->isVisible(); }));
+    // In every new layout it is centred at its full width, also when the layout was sized before it appeared.
+    for (const ViewMode mode : {ViewMode::grid, ViewMode::list}) {
+        pane().setViewMode(mode);
+        ASSERT_TRUE(waitUntil([&] { return list->emptyState() && list->emptyState()->isVisible(); }));
+        drainEvents(50);
+        const QWidget* state = list->emptyState();
+        const QWidget* host = state->parentWidget();
+        EXPECT_GT(state->width(), 200) << int(mode);
+        EXPECT_NEAR(state->geometry().center().x(), host->width() / 2, 1) << int(mode);
+        EXPECT_NEAR(state->geometry().center().y(), host->height() / 2, 1) << int(mode);
+    }
 }
 
 TEST_F(FileListTest, TheSelectionBarShowsWhileItemsAreSelectedAndNoRenameRuns)
