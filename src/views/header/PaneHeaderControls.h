@@ -62,6 +62,8 @@ public:
     bool isHovering() const { return m_isHovering; }
     void setAction(std::function<void()> action) { m_action = std::move(action); }
 
+    QSize sizeHint() const override { return {side, side}; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
     void enterEvent(QEnterEvent* event) override;

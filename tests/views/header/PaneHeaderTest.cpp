@@ -249,6 +249,13 @@ TEST_F(PaneHeaderTest, ViewModePickerAndCloseButton)
     int closed = 0;
     bar.setOnClose([&] { ++closed; });
     EXPECT_TRUE(bar.closeButton()->isVisible());
+    // Last in the row, 22 points square, centred in the row, 14 points from the trailing edge.
+    const QRect close = bar.closeRect();
+    EXPECT_EQ(close.size(), QSize(22, 22));
+    EXPECT_EQ(close.right() + 1, bar.width() - PaneHeader::trailingPadding);
+    EXPECT_EQ(close.center().y(), PaneHeader::rowHeight / 2 - 1);
+    const QRect picker(bar.viewModePicker()->mapTo(&bar, QPoint(0, 0)), bar.viewModePicker()->size());
+    EXPECT_EQ(picker.right() + 1 + PaneHeader::spacing, close.left());
     QTest::mouseClick(bar.closeButton(), Qt::LeftButton);
     EXPECT_EQ(closed, 1);
 }
