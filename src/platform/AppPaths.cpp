@@ -3,6 +3,10 @@
 #include "support/Paths.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <pwd.h>
+#include <vector>
 
 namespace AppPaths {
 
@@ -24,13 +28,25 @@ QString home()
     return Paths::normalized(QDir::homePath());
 }
 
-QString expandingTilde(const QString& path)
+QString expandingTilde(const QString& path, const QString& home)
 {
-    if (path == QLatin1String("~"))
-        return home();
-    if (path.startsWith(QLatin1String("~/")))
-        return Paths::appending(home(), path.mid(2));
-    return path;
+    if (!path.startsWith(u'~'))
+        return path;
+    const qsizetype slash = path.indexOf(u'/');
+    const QString user = path.mid(1, slash < 0 ? -1 : slash - 1);
+    const QString rest = slash < 0 ? QString() : path.mid(slash);
+    QString folder;
+    if (user.isEmpty()) {
+        folder = Paths::normalized(home);
+    } else {
+        passwd entry{};
+        passwd* found = nullptr;
+        std::vector<char> buffer(16384);
+        if (::getpwnam_r(QFile::encodeName(user).constData(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
+            return path;
+        folder = Paths::normalized(Paths::decoded(found->pw_dir));
+    }
+    return folder == QLatin1String("/") && !rest.isEmpty() ? rest : folder + rest;
 }
 
 QString dataDirectory()

@@ -20,8 +20,9 @@ QString dataFile(const QString& name);
 // The user's home folder.
 QString home();
 
-// `path` with a leading "~" (alone or before "/") replaced by the home folder;
-// any other path unchanged.
-QString expandingTilde(const QString& path);
+// `path` with a leading "~" (alone or before "/") replaced by the home
+// folder, and a leading "~user" by that user's home folder; a path naming an
+// unknown user, and any other path, unchanged.
+QString expandingTilde(const QString& path, const QString& home = AppPaths::home());
 
 } // namespace AppPaths

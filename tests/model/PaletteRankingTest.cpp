@@ -280,8 +280,7 @@ TEST(PaletteRankingTest, TypedFoldersAreExistingDirectories)
     EXPECT_EQ(PaletteRanking::typedFolder(QStringLiteral("~/file.txt"), home), std::nullopt);
     EXPECT_EQ(PaletteRanking::typedFolder(QStringLiteral("~/missing"), home), std::nullopt);
     EXPECT_EQ(PaletteRanking::typedFolder(QStringLiteral("a/b"), home), std::nullopt);
-    EXPECT_EQ(PaletteRanking::expandTilde(QStringLiteral("~root/x"), home), QStringLiteral("/root/x"));
-    EXPECT_EQ(PaletteRanking::expandTilde(QStringLiteral("~no-such-user-here/x"), home), QStringLiteral("~no-such-user-here/x"));
+    EXPECT_EQ(PaletteRanking::typedFolder(QStringLiteral("~root"), home), QStringLiteral("/root"));
 }
 
 TEST(PaletteRankingTest, ProjectsAreFilteredByTheirFolderName)

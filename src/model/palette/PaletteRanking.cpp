@@ -1,5 +1,6 @@
 #include "model/palette/PaletteRanking.h"
 
+#include "platform/AppPaths.h"
 #include "platform/FolderEntries.h"
 #include "services/SubfolderList.h"
 #include "support/FuzzyMatch.h"
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <vector>
 
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,26 +77,9 @@ QString abbreviate(const QString& url, const QString& home)
     return Paths::abbreviatingWithTilde(Paths::normalized(url), home);
 }
 
-QString expandTilde(const QString& text, const QString& home)
-{
-    if (!text.startsWith(u'~'))
-        return text;
-    const qsizetype slash = text.indexOf(u'/');
-    const QString user = text.mid(1, slash < 0 ? -1 : slash - 1);
-    const QString rest = slash < 0 ? QString() : text.mid(slash);
-    if (user.isEmpty())
-        return home + rest;
-    struct passwd entry;
-    struct passwd* found = nullptr;
-    std::vector<char> buffer(16384);
-    if (::getpwnam_r(user.toLocal8Bit().constData(), &entry, buffer.data(), buffer.size(), &found) != 0 || !found)
-        return text;
-    return Paths::decoded(found->pw_dir) + rest;
-}
-
 std::optional<QString> typedFolder(const QString& text, const QString& home)
 {
-    const QString expanded = expandTilde(text, home);
+    const QString expanded = AppPaths::expandingTilde(text, home);
     if (!expanded.startsWith(u'/'))
         return std::nullopt;
     struct stat status;
@@ -270,7 +253,7 @@ QList<Section> search(const SearchInput& input)
 
 QList<Section> path(const QString& query, const QString& home)
 {
-    const QString expanded = expandTilde(query, home);
+    const QString expanded = AppPaths::expandingTilde(query, home);
     QString parent;
     QString needle;
     if (query.endsWith(u'/')) {

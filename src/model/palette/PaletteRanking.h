@@ -79,8 +79,6 @@ qint64 frecencyBonus(double score);
 // The display form of a path: normalised, with the home folder written "~".
 QString abbreviate(const QString& url, const QString& home);
 
-// A leading "~" or "~user" expanded; other text unchanged.
-QString expandTilde(const QString& text, const QString& home);
 
 // The normalised folder that `text` names once a leading "~" is expanded,
 // when a directory (or a link to one) exists there; else none.

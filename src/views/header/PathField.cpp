@@ -2,6 +2,7 @@
 
 #include "model/PaneState.h"
 #include "model/WindowState.h"
+#include "platform/AppPaths.h"
 #include "services/SubfolderList.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
@@ -26,15 +27,6 @@ QString trimmedOfBlanks(const QString& text)
     while (end > start && blank(text[end - 1]))
         --end;
     return text.mid(start, end - start);
-}
-
-QString expandingTilde(const QString& text, const QString& home)
-{
-    if (text == QLatin1String("~"))
-        return Paths::normalized(home);
-    if (text.startsWith(QLatin1String("~/")))
-        return Paths::normalized(home) + text.mid(1);
-    return text;
 }
 
 } // namespace
@@ -66,7 +58,7 @@ void PathField::applyTheme()
 
 QString PathField::absolute(const QString& text, const QString& paneURL, const QString& home)
 {
-    const QString path = expandingTilde(trimmedOfBlanks(text), home);
+    const QString path = AppPaths::expandingTilde(trimmedOfBlanks(text), home);
     if (path.startsWith(u'/'))
         return path;
     if (path.isEmpty())
