@@ -9,6 +9,7 @@
 #include "services/notes/NoteTasks.h"
 
 #include "EventLoop.h"
+#include "FileOperationsFixture.h"
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
@@ -26,17 +27,16 @@ bool existsHere(const QString& path)
 }
 
 // A window on a folder holding a.txt … d.txt (shown in that order) and the
-// folder "sub", with its own undo manager; failures are collected.
-class WindowStateActionsTest : public ::testing::Test {
+// folder "sub", with the fixture's undo manager; failures are collected.
+class WindowStateActionsTest : public FileOperationsFixture {
 protected:
     void SetUp() override
     {
         UserDefaults::shared().removeAll();
-        FileOperations::shared().reportErrors = [this](const QString& text) { errors << text; };
+        FileOperationsFixture::SetUp();
         window.undoManager = &undo;
         ASSERT_TRUE(loaded(pane()));
     }
-    void TearDown() override { FileOperations::shared().reportErrors = {}; }
 
     PaneState& pane() const { return *window.activeTab()->activePane(); }
     QString at(const QString& name) const { return tree.path(name); }
@@ -56,8 +56,6 @@ protected:
 
     TempTree tree{QStringLiteral("a.txt = a\nb.txt = b\nc.txt = c\nd.txt = d\nsub/\nother/")};
     WindowState window{tree.root()};
-    UndoManager undo;
-    QStringList errors;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "support/Paths.h"
 
 #include "EventLoop.h"
+#include "FileOperationsFixture.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -80,15 +81,13 @@ QByteArray archiveTestContent(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The service with failures collected, toasts cleared, jobs' titles noted, a
-// window's undo manager; and, when asked, the job cancelled as it appears
-// (or a while after).
-class ArchivesTest : public ::testing::Test {
+// The service as the fixture sets it up, with jobs' titles noted; and, when
+// asked, the job cancelled as it appears (or a while after).
+class ArchivesTest : public FileOperationsFixture {
 protected:
     void SetUp() override
     {
-        ops().reportErrors = [this](const QString& text) { errors << text; };
-        clearToasts();
+        FileOperationsFixture::SetUp();
         watching = QObject::connect(&ops(), &FileOperations::jobsChanged, [this] {
             for (const FileOperations::Job& job : ops().jobs()) {
                 if (titles.contains(job->title))
@@ -122,35 +121,18 @@ protected:
     {
         partWayPoll.stop();
         QObject::disconnect(watching);
-        ops().reportErrors = {};
+        FileOperationsFixture::TearDown();
         EXPECT_TRUE(ops().jobs().isEmpty());
-    }
-
-    static FileOperations& ops() { return FileOperations::shared(); }
-    static void clearToasts()
-    {
-        const QList<Toasts::Toast> shown = Toasts::shared().items();
-        for (const Toasts::Toast& toast : shown)
-            Toasts::shared().dismiss(toast.id);
-    }
-    static QStringList toastMessages()
-    {
-        QStringList messages;
-        for (const Toasts::Toast& toast : Toasts::shared().items())
-            messages << toast.message;
-        return messages;
     }
 
     std::optional<QString> extract(const QString& archive) { return QCoro::waitFor(ops().extract(archive, &undo)); }
     std::optional<QString> compress(const QList<QString>& items) { return QCoro::waitFor(ops().compress(items, &undo)); }
 
-    QStringList errors;
     QStringList titles;
     // Cancels each job as it appears (an empty folder path), or once the tool
     // has written into its ".tollin-" folder inside the given folder.
     std::optional<QString> cancelAt;
     QTimer partWayPoll;
-    UndoManager undo;
     QMetaObject::Connection watching;
 };
 

@@ -5,6 +5,7 @@
 #include "services/Toasts.h"
 #include "support/Paths.h"
 
+#include "FileOperationsFixture.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -38,30 +39,8 @@ QStringList renameSnapshot(const QString& root)
     return found;
 }
 
-class BatchRenameApply : public ::testing::Test {
+class BatchRenameApply : public FileOperationsFixture {
 protected:
-    void SetUp() override
-    {
-        ops().reportErrors = [this](const QString& text) { errors << text; };
-        clearToasts();
-    }
-    void TearDown() override { ops().reportErrors = {}; }
-
-    static FileOperations& ops() { return FileOperations::shared(); }
-    static void clearToasts()
-    {
-        const QList<Toasts::Toast> shown = Toasts::shared().items();
-        for (const Toasts::Toast& toast : shown)
-            Toasts::shared().dismiss(toast.id);
-    }
-    static QStringList toastMessages()
-    {
-        QStringList messages;
-        for (const Toasts::Toast& toast : Toasts::shared().items())
-            messages << toast.message;
-        return messages;
-    }
-
     // Entries for (relative path, new name) pairs.
     QList<BatchRename::Entry> entries(const TempTree& tree, const QList<std::pair<const char*, const char*>>& pairs)
     {
@@ -70,9 +49,6 @@ protected:
             list.append(BatchRename::Entry{tree.path(QString::fromUtf8(path)), QString::fromUtf8(name), std::nullopt});
         return list;
     }
-
-    QStringList errors;
-    UndoManager undo;
 };
 
 } // namespace

@@ -7,6 +7,7 @@
 #include "services/TrashLog.h"
 #include "support/Paths.h"
 
+#include "FileOperationsFixture.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -32,23 +33,9 @@ bool isThere(const QString& path)
     return FileSystem::exists(path);
 }
 
-// The service with its failures collected instead of shown, and a window's undo manager.
-class FileOperationsTest : public ::testing::Test {
+class FileOperationsTest : public FileOperationsFixture {
 protected:
-    void SetUp() override
-    {
-        ops().reportErrors = [this](const QString& text) { errors << text; };
-        const QList<Toasts::Toast> shown = Toasts::shared().items();
-        for (const Toasts::Toast& toast : shown)
-            Toasts::shared().dismiss(toast.id);
-    }
-    void TearDown() override { ops().reportErrors = {}; }
-
-    static FileOperations& ops() { return FileOperations::shared(); }
     static qsizetype newToasts() { return Toasts::shared().items().size(); }
-
-    QStringList errors;
-    UndoManager undo;
 };
 
 // A second volume (the shared-memory file system) for moves and trashes across

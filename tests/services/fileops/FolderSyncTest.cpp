@@ -6,6 +6,7 @@
 #include "services/TrashLog.h"
 #include "services/compare/FolderDiff.h"
 
+#include "FileOperationsFixture.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -23,12 +24,12 @@ QByteArray syncContent(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The service with failures collected, the titles of the jobs it lists, and a window's undo manager.
-class FolderSyncTest : public ::testing::Test {
+// The service as the fixture sets it up, with the titles of the jobs it lists.
+class FolderSyncTest : public FileOperationsFixture {
 protected:
     void SetUp() override
     {
-        ops().reportErrors = [this](const QString& text) { errors << text; };
+        FileOperationsFixture::SetUp();
         jobsWatch = QObject::connect(&ops(), &FileOperations::jobsChanged, [this] {
             for (const FileOperations::Job& job : ops().jobs()) {
                 if (!jobTitles.contains(job->title))
@@ -37,16 +38,13 @@ protected:
                     onJobListed(job);
             }
         });
-        for (const Toasts::Toast& toast : QList<Toasts::Toast>(Toasts::shared().items()))
-            Toasts::shared().dismiss(toast.id);
     }
     void TearDown() override
     {
         QObject::disconnect(jobsWatch);
-        ops().reportErrors = {};
+        FileOperationsFixture::TearDown();
     }
 
-    static FileOperations& ops() { return FileOperations::shared(); }
     static QList<Toasts::Toast> toasts() { return Toasts::shared().items(); }
 
     int sync(const FolderDiff::SyncPlan& plan, UndoManager* manager)
@@ -54,11 +52,9 @@ protected:
         return QCoro::waitFor(ops().sync(plan, manager));
     }
 
-    QStringList errors;
     QStringList jobTitles;
     std::function<void(const FileOperations::Job&)> onJobListed;
     QMetaObject::Connection jobsWatch;
-    UndoManager undo;
 };
 
 TEST_F(FolderSyncTest, EmptyPlanDoesNothing)

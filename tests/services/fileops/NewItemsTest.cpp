@@ -6,6 +6,7 @@
 #include "services/Toasts.h"
 #include "support/Paths.h"
 
+#include "FileOperationsFixture.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -23,30 +24,7 @@ QByteArray newItemContent(const QString& path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The service with failures collected, toasts cleared and a window's undo manager.
-class NewItemsTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ops().reportErrors = [this](const QString& text) { errors << text; };
-        const QList<Toasts::Toast> shown = Toasts::shared().items();
-        for (const Toasts::Toast& toast : shown)
-            Toasts::shared().dismiss(toast.id);
-    }
-    void TearDown() override { ops().reportErrors = {}; }
-
-    static FileOperations& ops() { return FileOperations::shared(); }
-    static QStringList toastTexts()
-    {
-        QStringList messages;
-        for (const Toasts::Toast& toast : Toasts::shared().items())
-            messages << toast.message;
-        return messages;
-    }
-
-    QStringList errors;
-    UndoManager undo;
-};
+class NewItemsTest : public FileOperationsFixture {};
 
 } // namespace
 
@@ -57,13 +35,13 @@ TEST_F(NewItemsTest, aNewFolderTakesTheFirstFreeNameAndUndoRedoTrashAndRestoreIt
     ASSERT_EQ(made, tree.path(QStringLiteral("untitled folder 3")));
     EXPECT_TRUE(QFileInfo(*made).isDir());
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("New Folder"));
-    EXPECT_TRUE(toastTexts().isEmpty());
+    EXPECT_TRUE(toastMessages().isEmpty());
 
     // Something put into it before the undo comes back with it.
     QFile(*made + QStringLiteral("/inside.txt")).open(QIODevice::WriteOnly);
     undo.undo();
     EXPECT_FALSE(FileSystem::exists(*made));
-    EXPECT_TRUE(toastTexts().isEmpty());
+    EXPECT_TRUE(toastMessages().isEmpty());
     undo.redo();
     EXPECT_TRUE(FileSystem::exists(*made + QStringLiteral("/inside.txt")));
 
@@ -87,7 +65,7 @@ TEST_F(NewItemsTest, aNewFileIsEmptyUnderTheNextFreeNameAndAFailureNamesTheFolde
     EXPECT_EQ(errors, QStringList{QStringLiteral("Couldn't create a file in “gone”.")});
     undo.undo();
     EXPECT_FALSE(FileSystem::exists(tree.path(QStringLiteral("Untitled.md"))));
-    EXPECT_TRUE(toastTexts().isEmpty());
+    EXPECT_TRUE(toastMessages().isEmpty());
 }
 
 TEST_F(NewItemsTest, renamingTrimsTheNameAndRefusesWhatCannotBe)
@@ -127,7 +105,7 @@ TEST_F(NewItemsTest, renamingTrimsTheNameAndRefusesWhatCannotBe)
     undo.undo();
     EXPECT_EQ(newItemContent(a), "a");
     EXPECT_TRUE(errors.isEmpty());
-    EXPECT_TRUE(toastTexts().isEmpty());
+    EXPECT_TRUE(toastMessages().isEmpty());
 }
 
 TEST_F(NewItemsTest, duplicatesLandBesideTheirItemsWithCopyNames)
@@ -136,13 +114,13 @@ TEST_F(NewItemsTest, duplicatesLandBesideTheirItemsWithCopyNames)
     const QString report = tree.path(QStringLiteral("report.pdf"));
     EXPECT_EQ(QCoro::waitFor(ops().duplicate({report}, &undo)), QList<QString>{tree.path(QStringLiteral("report copy.pdf"))});
     EXPECT_EQ(QCoro::waitFor(ops().duplicate({report}, &undo)), QList<QString>{tree.path(QStringLiteral("report copy 2.pdf"))});
-    EXPECT_EQ(toastTexts(), (QStringList{QStringLiteral("Duplicated “report.pdf”"), QStringLiteral("Duplicated “report.pdf”")}));
+    EXPECT_EQ(toastMessages(), (QStringList{QStringLiteral("Duplicated “report.pdf”"), QStringLiteral("Duplicated “report.pdf”")}));
     EXPECT_EQ(newItemContent(tree.path(QStringLiteral("report copy 2.pdf"))), "pdf");
 
     const QList<QString> copies = QCoro::waitFor(ops().duplicate({tree.path(QStringLiteral("Projects")), report}, &undo));
     EXPECT_EQ(copies, (QList<QString>{tree.path(QStringLiteral("Projects copy")), tree.path(QStringLiteral("report copy 3.pdf"))}));
     EXPECT_EQ(newItemContent(tree.path(QStringLiteral("Projects copy/src/main.cpp"))), "int main() {}");
-    EXPECT_EQ(toastTexts().last(), QStringLiteral("Duplicated 2 items"));
+    EXPECT_EQ(toastMessages().last(), QStringLiteral("Duplicated 2 items"));
     ASSERT_TRUE(Toasts::shared().items().last().undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Duplicate"));
 
@@ -152,8 +130,8 @@ TEST_F(NewItemsTest, duplicatesLandBesideTheirItemsWithCopyNames)
     EXPECT_TRUE(FileSystem::exists(tree.path(QStringLiteral("Projects/notes.txt"))));
 
     // Nothing copied: no toast.
-    const qsizetype shown = toastTexts().size();
+    const qsizetype shown = toastMessages().size();
     EXPECT_TRUE(QCoro::waitFor(ops().duplicate({tree.path(QStringLiteral("missing.txt"))}, &undo)).isEmpty());
-    EXPECT_EQ(toastTexts().size(), shown);
+    EXPECT_EQ(toastMessages().size(), shown);
     EXPECT_EQ(errors.size(), 1);
 }

@@ -5,6 +5,7 @@
 #include "services/Toasts.h"
 #include "services/fileops/FileOperations.h"
 
+#include "FileOperationsFixture.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -15,48 +16,34 @@
 
 namespace {
 
-// The shared Shelf emptied, conflicts answered by `answer`, failures collected.
-class ShelfTest : public ::testing::Test {
+// The shared Shelf emptied, then the service as the fixture sets it up, with
+// conflicts answered by `answer`.
+class ShelfTest : public FileOperationsFixture {
 protected:
     void SetUp() override
     {
         shelf().setItems({});
-        FileOperations::shared().reportErrors = [this](const QString& text) { errors << text; };
-        FileOperations::shared().resolveConflicts = [this](const QList<FileOperations::Move>&, const QString&) {
+        FileOperationsFixture::SetUp();
+        ops().resolveConflicts = [this](const QList<FileOperations::Move>&, const QString&) {
             ++questions;
             return answer;
         };
-        clearShelfToasts();
     }
     void TearDown() override
     {
-        FileOperations::shared().reportErrors = {};
-        FileOperations::shared().resolveConflicts = {};
+        FileOperationsFixture::TearDown();
+        ops().resolveConflicts = {};
         shelf().setItems({});
     }
 
     static Shelf& shelf() { return Shelf::shared(); }
-    static void clearShelfToasts()
-    {
-        for (const Toasts::Toast& toast : QList<Toasts::Toast>(Toasts::shared().items()))
-            Toasts::shared().dismiss(toast.id);
-    }
-    static QStringList toastMessages()
-    {
-        QStringList messages;
-        for (const Toasts::Toast& toast : Toasts::shared().items())
-            messages << toast.message;
-        return messages;
-    }
     QList<QString> land(const QString& folder, TransferMode mode)
     {
         return QCoro::waitFor(shelf().land(folder, mode, &undo));
     }
 
-    QStringList errors;
     int questions = 0;
     FileOperations::ConflictChoice answer = FileOperations::ConflictChoice::cancel;
-    UndoManager undo;
 };
 
 TEST_F(ShelfTest, AddNormalisesSkipsAndAnnounces)
@@ -86,7 +73,7 @@ TEST_F(ShelfTest, AddNormalisesSkipsAndAnnounces)
         {"two new files", {c, d}, {a, b, c, d}, QStringLiteral("Added 2 items to the Shelf")},
     };
     for (const Case& test : cases) {
-        clearShelfToasts();
+        clearToasts();
         const int before = changes.count();
         shelf().add(test.given);
         EXPECT_EQ(shelf().items(), test.itemsAfter) << test.label;
@@ -127,7 +114,7 @@ TEST_F(ShelfTest, LandingVanishedItemsEmptiesTheShelfQuietly)
 {
     TempTree tree(QStringLiteral("a\ndest/\n"));
     shelf().add({tree.path(QStringLiteral("a"))});
-    clearShelfToasts();
+    clearToasts();
     QFile::remove(tree.path(QStringLiteral("a")));
     EXPECT_TRUE(land(tree.path(QStringLiteral("dest")), TransferMode::move).isEmpty());
     EXPECT_TRUE(shelf().items().isEmpty());

@@ -5,6 +5,7 @@
 #include "services/Toasts.h"
 #include "support/Paths.h"
 
+#include "FileOperationsFixture.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -55,29 +56,7 @@ QStringList relativeMoves(const QList<FileOperations::Move>& moves, const QStrin
     return list;
 }
 
-class Tidying : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ops().reportErrors = [this](const QString& text) { errors << text; };
-        const QList<Toasts::Toast> shown = Toasts::shared().items();
-        for (const Toasts::Toast& toast : shown)
-            Toasts::shared().dismiss(toast.id);
-    }
-    void TearDown() override { ops().reportErrors = {}; }
-
-    static FileOperations& ops() { return FileOperations::shared(); }
-    static QStringList toastMessages()
-    {
-        QStringList messages;
-        for (const Toasts::Toast& toast : Toasts::shared().items())
-            messages << toast.message;
-        return messages;
-    }
-
-    QStringList errors;
-    UndoManager undo;
-};
+class Tidying : public FileOperationsFixture {};
 
 } // namespace
 

@@ -7,6 +7,7 @@
 #include "support/Paths.h"
 
 #include "EventLoop.h"
+#include "FileOperationsFixture.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -94,37 +95,21 @@ bool setFolderLocked(const QString& folder, bool locked)
     return true;
 }
 
-// The service with failures collected, conflicts answered by `answer`, and a window's undo manager.
-class TransferTest : public ::testing::Test {
+// The service as the fixture sets it up, with conflicts answered by `answer`.
+class TransferTest : public FileOperationsFixture {
 protected:
     void SetUp() override
     {
-        ops().reportErrors = [this](const QString& text) { errors << text; };
+        FileOperationsFixture::SetUp();
         ops().resolveConflicts = [this](const QList<TransferMove>& conflicts, const QString& destination) {
             asked.append({conflicts, destination});
             return answer;
         };
-        clearToasts();
     }
     void TearDown() override
     {
-        ops().reportErrors = {};
+        FileOperationsFixture::TearDown();
         ops().resolveConflicts = {};
-    }
-
-    static FileOperations& ops() { return FileOperations::shared(); }
-    static void clearToasts()
-    {
-        const QList<Toasts::Toast> shown = Toasts::shared().items();
-        for (const Toasts::Toast& toast : shown)
-            Toasts::shared().dismiss(toast.id);
-    }
-    static QStringList toastMessages()
-    {
-        QStringList messages;
-        for (const Toasts::Toast& toast : Toasts::shared().items())
-            messages << toast.message;
-        return messages;
     }
 
     QList<TransferMove> transfer(const QList<QString>& urls, const QString& destination, TransferMode mode)
@@ -132,10 +117,8 @@ protected:
         return QCoro::waitFor(ops().transfer(urls, destination, mode, &undo));
     }
 
-    QStringList errors;
     QList<std::pair<QList<TransferMove>, QString>> asked;
     TransferChoice answer = TransferChoice::cancel;
-    UndoManager undo;
 };
 
 } // namespace
