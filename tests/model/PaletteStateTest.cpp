@@ -15,7 +15,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSignalSpy>
 #include <QStandardPaths>
 #include <gtest/gtest.h>
 
@@ -116,14 +115,20 @@ TEST_F(PaletteStateTest, AChangedProjectListKeepsTheHighlightWhereItCan)
 TEST_F(PaletteStateTest, OnlyTheNewestQueryShowsItsRows)
 {
     openAndSettle();
-    QSignalSpy sections(&palette(), &PaletteState::sectionsChanged);
+    // Every set of rows shown is one for "note" (the folder scan of the opening may refresh them once more).
+    QList<bool> showsNotes;
+    const QString notes = QStringLiteral("folder.") + tree.path("notes");
+    const auto watch = QObject::connect(&palette(), &PaletteState::sectionsChanged,
+                                        [&] { showsNotes.append(paletteIDs(palette()).contains(notes)); });
     palette().setQuery(QStringLiteral("zzzz"));
     palette().setQuery(QStringLiteral("note"));
     EXPECT_TRUE(palette().isRanking());
     ASSERT_TRUE(ranked());
     drainEvents(100);
-    EXPECT_EQ(sections.count(), 1); // the answer to "zzzz" never arrives
-    EXPECT_TRUE(paletteIDs(palette()).contains(QStringLiteral("folder.") + tree.path("notes")));
+    QObject::disconnect(watch);
+    ASSERT_FALSE(showsNotes.isEmpty());
+    EXPECT_FALSE(showsNotes.contains(false)); // the answer to "zzzz" never arrives
+    EXPECT_TRUE(paletteIDs(palette()).contains(notes));
 }
 
 TEST_F(PaletteStateTest, ReturnAndTabWaitForTheRowsOfWhatWasTyped)
