@@ -3,11 +3,14 @@
 #include "model/WindowState.h"
 #include "model/commands/CommandCatalog.h"
 #include "model/commands/CommandObservation.h"
+#include "platform/UndoManager.h"
 #include "services/themes/ThemeStore.h"
 #include "views/terminal/TollinTerminalView.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QMenu>
+#include <QTimer>
 
 // MenuItem
 
@@ -56,6 +59,8 @@ MenuBar::MenuBar(WindowState& window, QWidget* parent)
         connect(menu, &QMenu::aboutToShow, this, &MenuBar::refresh);
     // The file commands are a computed group: the menu is built afresh.
     connect(m_fileMenu, &QMenu::aboutToShow, this, &MenuBar::buildFileMenu);
+    // The window gets its undo manager after its menu bar.
+    QTimer::singleShot(0, this, &MenuBar::refreshUndoItems);
 }
 
 MenuBar::~MenuBar() = default;
@@ -113,6 +118,12 @@ void MenuBar::buildFileMenu()
     connect(closeWindow, &QAction::triggered, this, [this] { window()->close(); });
     addItems(*m_fileMenu, {u"toggleEditing"}, true);
     addItems(*m_fileMenu, CommandCatalog::fileItems(), !CommandCatalog::command(u"toggleEditing"));
+    m_fileMenu->addSeparator();
+    QAction* quit = m_fileMenu->addAction(tr("Quit"));
+    quit->setObjectName(QStringLiteral("quit"));
+    quit->setShortcut(KeyboardShortcut(U'q', EventModifier::command).keySequence());
+    // Every window closes as if closed by hand; the program ends with the last.
+    connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
 }
 
 void MenuBar::addTextAware(QMenu& menu, const QString& title, char32_t key, TextAction edit, QStringView id)
@@ -150,8 +161,59 @@ bool MenuBar::sendTextAction(QObject* responder, TextAction edit)
     return true;
 }
 
+void MenuBar::addUndoItems()
+{
+    m_undo = m_editMenu->addAction(tr("Undo"));
+    m_undo->setObjectName(QStringLiteral("undo"));
+    m_undo->setShortcut(KeyboardShortcut(U'z', EventModifier::command).keySequence());
+    connect(m_undo, &QAction::triggered, this, [this] { undoOrRedo(true); });
+    m_redo = m_editMenu->addAction(tr("Redo"));
+    m_redo->setObjectName(QStringLiteral("redo"));
+    m_redo->setShortcut(KeyboardShortcut(U'z', EventModifier::shift | EventModifier::command).keySequence());
+    connect(m_redo, &QAction::triggered, this, [this] { undoOrRedo(false); });
+    m_editMenu->addSeparator();
+    connect(m_editMenu, &QMenu::aboutToShow, this, &MenuBar::refreshUndoItems);
+}
+
+void MenuBar::refreshUndoItems()
+{
+    UndoManager* undo = m_window.undoManager.data();
+    if (undo != m_watchedUndo) {
+        disconnect(m_undoWatch);
+        m_watchedUndo = undo;
+        if (undo)
+            m_undoWatch = connect(undo, &UndoManager::changed, this, &MenuBar::refreshUndoItems);
+    }
+    // A focused text field undoes its own typing.
+    QWidget* focus = window() ? window()->focusWidget() : nullptr;
+    const bool text = WindowState::isTextInput(focus) && !qobject_cast<TollinTerminalView*>(focus);
+    m_undo->setText(text || !undo ? tr("Undo") : undo->undoMenuItemTitle());
+    m_redo->setText(text || !undo ? tr("Redo") : undo->redoMenuItemTitle());
+    m_undo->setEnabled(text || (undo && undo->canUndo()));
+    m_redo->setEnabled(text || (undo && undo->canRedo()));
+}
+
+void MenuBar::undoOrRedo(bool undo)
+{
+    QWidget* focus = window() ? window()->focusWidget() : nullptr;
+    if (qobject_cast<TollinTerminalView*>(focus))
+        return;   // the terminal keeps its keys
+    if (WindowState::isTextInput(focus)) {
+        QMetaObject::invokeMethod(focus, undo ? "undo" : "redo");
+        return;
+    }
+    UndoManager* manager = m_window.undoManager.data();
+    if (!manager)
+        return;
+    if (undo && manager->canUndo())
+        manager->undo();
+    else if (!undo && manager->canRedo())
+        manager->redo();
+}
+
 void MenuBar::buildEditMenu()
 {
+    addUndoItems();
     addTextAware(*m_editMenu, QStringLiteral("Cut"), U'x', TextAction::cut, u"cut");
     addTextAware(*m_editMenu, QStringLiteral("Copy"), U'c', TextAction::copy, u"copy");
     addItems(*m_editMenu, {u"copyImage"});
@@ -206,6 +268,7 @@ void MenuBar::buildGoMenu()
 
 void MenuBar::refresh()
 {
+    refreshUndoItems();
     for (const QPointer<MenuItem>& item : std::as_const(m_items)) {
         if (item)
             item->refresh();

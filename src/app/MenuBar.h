@@ -9,6 +9,7 @@
 class CommandObservation;
 class QAction;
 class QMenu;
+class UndoManager;
 class WindowState;
 
 // The menu button of one catalog command in one window's menu bar: the
@@ -37,7 +38,10 @@ private:
 // that window's model: File, Edit, View and Go. Items follow the model's
 // change signals, so an item or its shortcut is never stale. Cut, Copy,
 // Paste and Select All go to a focused text field, text view or terminal
-// first and act on files only without one.
+// first and act on files only without one. What the desktop leaves to the
+// program stands in for the platform's own items: Undo and Redo of the
+// window's undo manager (or of a focused text field) at the top of Edit,
+// and Quit at the end of File.
 class MenuBar : public QMenuBar {
     Q_OBJECT
 public:
@@ -72,6 +76,10 @@ private:
     // when the catalog holds it.
     void addTextAware(QMenu& menu, const QString& title, char32_t key, TextAction edit, QStringView id);
     void refresh();
+    // Undo and Redo: titled after the window's undo manager and enabled as it allows.
+    void addUndoItems();
+    void refreshUndoItems();
+    void undoOrRedo(bool undo);
 
     WindowState& m_window;
     CommandObservation* m_observation;
@@ -83,4 +91,8 @@ private:
     QMenu* m_themeMenu = nullptr;
     QList<QPointer<MenuItem>> m_items;
     QList<std::pair<QString, QAction*>> m_textAware;
+    QAction* m_undo = nullptr;
+    QAction* m_redo = nullptr;
+    QPointer<UndoManager> m_watchedUndo;
+    QMetaObject::Connection m_undoWatch;
 };

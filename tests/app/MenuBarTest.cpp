@@ -13,6 +13,7 @@
 #include "TreeBuilder.h"
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -65,9 +66,9 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
               QStringList({"New Tab", "New Folder", "New File", "New Note", "-", "Reopen Closed Tab", "-", "Close Tab",
                            "Close Window", "-", "Get Info", "Rename", "Duplicate", "Move to Trash", "Move to…", "Copy to…",
                            "Copy to Other Pane",
-                           "Move to Other Pane"}));
-    EXPECT_EQ(itemsOf(*bar().editMenu()), QStringList({"Cut", "Copy", "Paste", "Move Item Here", "Select All",
-                                                       "Select None", "Invert Selection"}));
+                           "Move to Other Pane", "-", "Quit"}));
+    EXPECT_EQ(itemsOf(*bar().editMenu()), QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Move Item Here",
+                                                       "Select All", "Select None", "Invert Selection"}));
     EXPECT_EQ(itemsOf(*bar().goMenu()),
               QStringList({"Back", "Forward", "Enclosing Folder", "Open", "Open in New Tab", "Go to Path…", "Projects…",
                            "This Mac", "Recents",
@@ -78,6 +79,47 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
     EXPECT_EQ(view.mid(view.size() - 3), QStringList({"Reload", "Sort By", "Theme"}));
     EXPECT_EQ(bar().action(QStringLiteral("closeTab"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+W")));
     EXPECT_EQ(bar().action(QStringLiteral("nextTab"))->shortcut(), QKeySequence(QStringLiteral("Ctrl+Tab")));
+    EXPECT_EQ(bar().editMenu()->actions().at(0)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Z")));
+    EXPECT_EQ(bar().editMenu()->actions().at(1)->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+Z")));
+    EXPECT_EQ(bar().fileMenu()->actions().last()->shortcut(), QKeySequence(QStringLiteral("Ctrl+Q")));
+}
+
+// Ctrl+Z and Ctrl+Shift+Z undo and redo the window's file work, named after it;
+// a focused text field undoes its own typing instead.
+TEST_F(MenuBarTest, UndoAndRedoFollowTheWindowsUndoManagerOrAFocusedField)
+{
+    QAction* undo = bar().editMenu()->actions().at(0);
+    QAction* redo = bar().editMenu()->actions().at(1);
+    drainEvents(20);
+    EXPECT_FALSE(undo->isEnabled());
+    EXPECT_FALSE(redo->isEnabled());
+
+    const QString a = tree.path(QStringLiteral("F/a.txt"));
+    pane().setSelection({a});
+    window->window().trashSelection();
+    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(a) && undo->isEnabled(); }));
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Move to Trash"));
+    EXPECT_FALSE(redo->isEnabled());
+
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(a); }));
+    EXPECT_TRUE(waitUntil([&] { return redo->isEnabled(); }));
+    EXPECT_EQ(redo->text(), QStringLiteral("Redo Move to Trash"));
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(a); }));
+
+    // In a text field the keys edit the text and leave the files alone.
+    auto* field = new QLineEdit(window.get());
+    field->show();
+    field->setFocus();
+    drainEvents(20);
+    QTest::keyClicks(field, QStringLiteral("abc"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(field->text(), QString());
+    undo->trigger();
+    drainEvents(50);
+    EXPECT_FALSE(QFileInfo::exists(a));
+    delete field;
 }
 
 TEST_F(MenuBarTest, ItemsFollowTheModelAndAStaleItemRunsNothing)
