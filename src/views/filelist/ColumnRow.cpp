@@ -95,6 +95,15 @@ void ColumnRow::followIgnored()
     ControlStyle::setFade(m_icon, IgnoredDim::opacity(m_fields.item.url));
 }
 
+bool ColumnRow::event(QEvent* event)
+{
+    if (event->type() == QEvent::LayoutRequest) {
+        layoutChildren();
+        update();
+    }
+    return ItemCell::event(event);
+}
+
 void ColumnRow::resizeEvent(QResizeEvent* event)
 {
     ItemCell::resizeEvent(event);

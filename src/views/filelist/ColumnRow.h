@@ -56,6 +56,8 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // A child asking for another size (tag dots after a tag change) lays the parts out again.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 

@@ -9,7 +9,9 @@
 #include "views/filelist/BackgroundMenu.h"
 #include "views/filelist/ColumnsLayout.h"
 #include "views/filelist/EmptyState.h"
+#include "views/filelist/FileRow.h"
 #include "views/filelist/GridLayout.h"
+#include "views/filelist/ItemCell.h"
 #include "views/filelist/ListLayout.h"
 #include "views/filelist/RowMenu.h"
 #include "views/header/SelectionBar.h"
@@ -406,6 +408,7 @@ void FileList::showItemMenu(const FileItem& item, const QPoint& globalPos)
 {
     auto* menu = new RowMenu(context(), item, this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &QMenu::aboutToHide, this, &FileList::refreshHoverLater);
     menu->popup(globalPos);
 }
 
@@ -413,7 +416,21 @@ void FileList::showBackgroundMenu(const QPoint& globalPos)
 {
     auto* menu = new BackgroundMenu(context(), this);
     menu->setAttribute(Qt::WA_DeleteOnClose);
+    connect(menu, &QMenu::aboutToHide, this, &FileList::refreshHoverLater);
     menu->popup(globalPos);
+}
+
+void FileList::refreshHoverLater()
+{
+    // A popup takes the enter and leave events: rows and cells look where the pointer is once it has gone.
+    QTimer::singleShot(0, this, [self = QPointer<FileList>(this)] {
+        if (!self)
+            return;
+        for (FileRow* row : self->findChildren<FileRow*>())
+            row->refreshHover();
+        for (ItemCell* cell : self->findChildren<ItemCell*>())
+            cell->refreshHover();
+    });
 }
 
 void FileList::startDrag(const FileItem& item, QWidget* source)

@@ -196,6 +196,7 @@ private:
     void backgroundClicked();
     void showItemMenu(const FileItem& item, const QPoint& globalPos);
     void showBackgroundMenu(const QPoint& globalPos);
+    void refreshHoverLater();
     void startDrag(const FileItem& item, QWidget* source);
 
     WindowState& m_window;

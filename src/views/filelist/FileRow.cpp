@@ -1,5 +1,6 @@
 #include "views/filelist/FileRow.h"
 
+#include "services/FinderTags.h"
 #include "services/FolderSizes.h"
 #include "services/git/Git.h"
 #include "services/themes/Theme.h"
@@ -13,6 +14,7 @@
 #include "views/icons/FileIcon.h"
 #include "views/icons/TagDots.h"
 
+#include <QCursor>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -53,6 +55,13 @@ FileRow::FileRow(QWidget* parent)
     m_tags->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_git->setAttribute(Qt::WA_TransparentForMouseEvents, false);
 
+    // A tag change can bring dots that were hidden into the row.
+    connect(&FinderTags::shared(), &FinderTags::revisionChanged, this, [this] {
+        if (m_hasCell) {
+            placeContent();
+            update();
+        }
+    });
     FolderSizes& sizes = FolderSizes::shared();
     connect(&sizes, &FolderSizes::sizesChanged, this, [this] {
         if (m_hasCell && showsFolderSize(m_cell.item)) {
@@ -321,6 +330,15 @@ void FileRow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeContent();
+}
+
+void FileRow::refreshHover()
+{
+    const bool hovering = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    if (hovering == m_hovering)
+        return;
+    m_hovering = hovering;
+    update();
 }
 
 void FileRow::enterEvent(QEnterEvent* event)

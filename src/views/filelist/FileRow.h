@@ -50,6 +50,8 @@ public:
     QString sizeText() const;
     bool sizeIsTertiary() const;
     bool isHovering() const { return m_hovering; }
+    // Hovering again from where the pointer is (after a popup, which takes enter and leave events).
+    void refreshHover();
     // The opacity of the whole row: faded for hidden and cut items.
     qreal rowOpacity() const;
     // The opacity of the icon and the name: faded for git-ignored items.

@@ -157,6 +157,14 @@ QSize GridTile::sizeHint() const
     return {int(std::ceil(m_fields.width)), contentHeight()};
 }
 
+bool GridTile::event(QEvent* event)
+{
+    // The name's lines make room for the dots.
+    if (event->type() == QEvent::LayoutRequest)
+        layoutName();
+    return ItemCell::event(event);
+}
+
 void GridTile::refresh()
 {
     const FileItem& item = m_fields.item;
@@ -184,15 +192,22 @@ void GridTile::refresh()
         m_renameField->deleteLater();
         m_renameField = nullptr;
     }
+    followIgnored();
+    layoutName();
+}
+
+void GridTile::layoutName()
+{
+    const QSize before = size();
     m_nameLines.clear();
     if (!m_fields.isRenaming) {
         const qreal dots = m_tags->sizeHint().width();
         const qreal available = m_fields.width - 2 * horizontalPadding - (dots > 0 ? dots + 4 : 0);
-        m_nameLines = ItemText::wrappedMiddle(ItemText::displayName(item), gridTileNameFont(), available, 2);
+        m_nameLines = ItemText::wrappedMiddle(ItemText::displayName(m_fields.item), gridTileNameFont(), available, 2);
     }
-    followIgnored();
     layoutChildren();
-    updateGeometry();
+    if (size() != before)
+        updateGeometry();
     update();
 }
 

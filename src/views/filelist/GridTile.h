@@ -69,12 +69,16 @@ public:
     QSize sizeHint() const override;
 
 protected:
+    // A child asking for another size (tag dots after a tag change) lays the parts out again.
+    bool event(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
 
 private:
     void refresh();
+    // The name's lines for the room the tag dots leave, then the parts.
+    void layoutName();
     void layoutChildren();
     void followIgnored();
     QRectF iconFrame() const;

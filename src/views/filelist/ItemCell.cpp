@@ -4,6 +4,7 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/SpringLoader.h"
 
+#include <QCursor>
 #include <QDragEnterEvent>
 #include <QGraphicsOpacityEffect>
 #include <QMimeData>
@@ -70,6 +71,11 @@ void ItemCell::paintCell(QPainter& painter, const QRectF& rect, qreal radius) co
         ControlStyle::fillShape(painter, rect, radius, *fill);
     if (m_dropTarget)
         ControlStyle::strokeInside(painter, rect, radius, Theme::accent.color(), dropBorderWidth);
+}
+
+void ItemCell::refreshHover()
+{
+    setHovering(isVisible() && rect().contains(mapFromGlobal(QCursor::pos())));
 }
 
 void ItemCell::setHovering(bool hovering)

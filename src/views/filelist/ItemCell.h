@@ -23,6 +23,8 @@ public:
 
     bool isHovering() const { return m_hovering; }
     bool isDropTarget() const { return m_dropTarget; }
+    // Hovering again from where the pointer is (after a popup, which takes enter and leave events).
+    void refreshHover();
 
     // The fill: selection (focused), selectionUnfocused, hover, or none.
     static std::optional<QColor> background(bool isSelected, bool isFocused, bool isHovering, bool isDropTarget);

@@ -465,6 +465,13 @@ bool TiledView::viewportEvent(QEvent* event)
         if (handleMouse(event, static_cast<QContextMenuEvent*>(event)->pos()))
             return true;
         break;
+    case QEvent::LayoutRequest:
+        // A built cell asked for another height: its row follows.
+        if (!rowsMatchBuiltCells()) {
+            setSections(m_sections);
+            layoutCells();
+        }
+        break;
     default:
         break;
     }

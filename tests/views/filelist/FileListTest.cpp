@@ -272,12 +272,18 @@ TEST_F(FileListTest, SecondaryClicksOpenTheItemOrTheBackgroundMenu)
         QContextMenuEvent event(QContextMenuEvent::Mouse, at, target->mapToGlobal(at));
         QApplication::sendEvent(target, &event);
     };
-    contextClick(row(QStringLiteral("a.txt")), QPoint(60, 10));
+    FileRow* a = row(QStringLiteral("a.txt"));
+    QEnterEvent enter(QPointF(60, 10), QPointF(60, 10), QPointF(a->mapToGlobal(QPoint(60, 10))));
+    QApplication::sendEvent(a, &enter);
+    ASSERT_TRUE(a->isHovering());
+    contextClick(a, QPoint(60, 10));
     auto* rowMenu = list->findChild<RowMenu*>();
     ASSERT_TRUE(rowMenu);
     EXPECT_EQ(rowMenu->item().url, path("a.txt"));
+    // The pointer leaves while the menu holds it: no leave arrives, the row looks again once the menu closes.
+    QCursor::setPos(list->mapToGlobal(QPoint(list->width() + 50, list->height() + 50)));
     rowMenu->close();
-    drainEvents(50);
+    EXPECT_TRUE(waitUntil([&] { return !a->isHovering(); }));
 
     contextClick(rows().viewport(), QPoint(100, int(rows().contentHeight()) - 10));
     auto* background = list->findChild<BackgroundMenu*>();

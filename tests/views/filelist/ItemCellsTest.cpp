@@ -1,9 +1,13 @@
+#include "services/FinderTags.h"
 #include "services/preview/MediaInfo.h"
 #include "services/themes/Theme.h"
 #include "views/filelist/ColumnRow.h"
 #include "views/filelist/FileDetails.h"
+#include "views/filelist/FileList.h"
+#include "views/filelist/FileRow.h"
 #include "views/filelist/GridTile.h"
 #include "views/filelist/ItemText.h"
+#include "views/icons/TagDots.h"
 #include "views/icons/Thumbnail.h"
 
 #include "ManualDelay.h"
@@ -268,4 +272,45 @@ TEST(FileDetails, FactsInOrderAndTheSizeOnlyWhenKnown)
     EXPECT_EQ(details.nameLines(), QStringList{QStringLiteral("Viewer")});
     EXPECT_EQ(details.width(), 300);
     EXPECT_EQ(details.thumbnail()->side(), 160);
+}
+
+// A tag given while a row or tile is shown brings its dots into the layout at once.
+TEST(ItemCells, TagDotsAppearWhenATagIsGivenWhileShown)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("tagged.txt"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const FileItem item(path);
+
+    FileRow row;
+    FileList::ListRowCell cell;
+    cell.item = item;
+    row.setCell(cell);
+    row.resize(700, 31);
+    GridTile tile({.item = item, .iconSize = 72, .width = 108});
+    ColumnRow columnRow({.item = item});
+    columnRow.resize(250, 28);
+    const QList<QWidget*> shown{&row, &tile, &columnRow};
+    for (QWidget* widget : shown)
+        widget->show();
+    QApplication::processEvents();
+    for (QWidget* widget : shown) {
+        const TagDots* dots = widget->findChild<TagDots*>();
+        EXPECT_TRUE(!dots->isVisible() || dots->width() == 0) << widget->metaObject()->className();
+    }
+
+    const FinderTag red{QStringLiteral("Red"), 6};
+    if (!FinderTags::shared().toggle(red, {path}))
+        GTEST_SKIP() << "no user attributes here";
+    QApplication::processEvents();
+    QApplication::processEvents();
+    for (QWidget* widget : shown) {
+        const TagDots* dots = widget->findChild<TagDots*>();
+        EXPECT_TRUE(dots->isVisible()) << widget->metaObject()->className();
+        EXPECT_GT(dots->width(), 0) << widget->metaObject()->className();
+        EXPECT_TRUE(widget->rect().contains(dots->geometry())) << widget->metaObject()->className();
+    }
+    FinderTags::shared().toggle(red, {path});
 }
