@@ -7,7 +7,7 @@ packages=(
   # toolchain
   g++ cmake ninja-build pkg-config git ccache lld
   # Qt 6 and coroutines
-  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev qcoro-qt6-dev
+  qt6-base-dev qt6-base-dev-tools qt6-svg-dev libgl-dev libxcb1-dev qcoro-qt6-dev
   # Finder tags are binary property lists
   libplist-dev
   # SHA-256 with the processor's SHA instructions (duplicate finder)

@@ -1,10 +1,12 @@
 #include "views/controls/PopupPanel.h"
 
+#include "platform/WindowCompositing.h"
 #include "views/controls/PopupChrome.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -46,10 +48,35 @@ bool PopupPanel::event(QEvent* event)
     return QWidget::event(event);
 }
 
+void PopupPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    cutToShape();
+}
+
+void PopupPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    cutToShape();
+}
+
+void PopupPanel::cutToShape()
+{
+    if (WindowCompositing::isActive()) {
+        clearMask();
+        return;
+    }
+    QPainterPath card;
+    card.addRoundedRect(QRectF(m_chrome->cardRect().translated(m_chrome->pos())), PopupChrome::radius, PopupChrome::radius);
+    setMask(QRegion(card.toFillPolygon().toPolygon()));
+}
+
 bool PopupPanel::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_chrome && event->type() == QEvent::LayoutRequest)
         queueResize();
+    if (watched == m_chrome && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        cutToShape();
     return QWidget::eventFilter(watched, event);
 }
 

@@ -11,7 +11,9 @@ class PopupChrome;
 // mouse-down outside closes it and is then handed to whatever lies under the
 // pointer, so the click that closes a popover still acts on its target (X11
 // grabs the pointer for a popup and would swallow it). `onClosed` tells the
-// owner whenever the panel goes away.
+// owner whenever the panel goes away. Where the desktop does not blend
+// windows, the panel is cut to its card's rounded shape (no shadow) instead
+// of showing black around it.
 class PopupPanel : public QWidget {
     Q_OBJECT
 public:
@@ -29,10 +31,13 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void queueResize();
+    void cutToShape();
 
     PopupChrome* m_chrome;
     bool m_resizeQueued = false;

@@ -1,5 +1,6 @@
 #include "views/controls/TollinTooltip.h"
 
+#include "platform/WindowCompositing.h"
 #include "services/themes/Theme.h"
 #include "support/Delay.h"
 #include "views/controls/ControlStyle.h"
@@ -10,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScreen>
 #include <cmath>
 
@@ -51,6 +53,19 @@ QSize TooltipBubble::sizeHint() const
 {
     const qreal textWidth = QFontMetricsF(tooltipFont()).horizontalAdvance(m_text);
     return {int(std::ceil(textWidth + 2 * tooltipInset + 2 * tooltipMargin)), int(tooltipHeight + 2 * tooltipMargin)};
+}
+
+void TooltipBubble::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    if (WindowCompositing::isActive()) {
+        clearMask();
+        return;
+    }
+    QPainterPath bubble;
+    bubble.addRoundedRect(QRectF(rect()).adjusted(tooltipMargin, tooltipMargin, -tooltipMargin, -tooltipMargin),
+                          tooltipRadius, tooltipRadius);
+    setMask(QRegion(bubble.toFillPolygon().toPolygon()));
 }
 
 void TooltipBubble::paintEvent(QPaintEvent*)

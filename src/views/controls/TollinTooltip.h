@@ -23,6 +23,8 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    // Cut to the bubble's rounded shape where the desktop does not blend windows.
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QString m_text;

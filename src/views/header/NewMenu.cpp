@@ -92,16 +92,20 @@ QWidget* NewMenu::makeList()
     auto* layout = new QVBoxLayout(list);
     layout->setContentsMargins(listPadding, listPadding, listPadding, listPadding);
     layout->setSpacing(listSpacing);
-    list->setFixedWidth(listWidth);
+    // 210 wide, or wider where the desktop's key names need it (they are longer than symbols).
+    int widest = 0;
     for (const Row& row : rows(Clipboard::shared().hasFiles())) {
         if (row.action == Row::Action::paste)
             layout->addWidget(new PopupDivider(list));
         const Row::Action action = row.action;
-        layout->addWidget(new PopupRow(row.title, row.symbol, false, false, row.shortcut, row.isEnabled, [this, action] {
+        auto* item = new PopupRow(row.title, row.symbol, false, false, row.shortcut, row.isEnabled, [this, action] {
             m_popover->setPresented(false);
             run(action);
-        }));
+        });
+        widest = std::max(widest, item->sizeHint().width());
+        layout->addWidget(item);
     }
+    list->setFixedWidth(std::max(listWidth, widest + 2 * listPadding));
     return list;
 }
 

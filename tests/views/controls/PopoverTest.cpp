@@ -1,3 +1,4 @@
+#include "platform/WindowCompositing.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupChrome.h"
 #include "views/controls/PopupPanel.h"
@@ -109,6 +110,29 @@ TEST_F(PopoverTest, OpensUnderTheAnchorAsATopLevelPopupOfItsWindow)
     EXPECT_EQ(panel->geometry().topLeft(),
               QPoint(anchorTopLeft.x() - M, anchorTopLeft.y() + anchor->height() + PopoverAnchor::gap - M));
     EXPECT_EQ(panel->chrome()->cardRect().size(), contentSize);
+}
+
+// Where the desktop does not blend windows, the panel is cut to its card, so
+// no black margin shows where the shadow would be.
+TEST_F(PopoverTest, WithoutBlendingThePanelIsCutToItsCard)
+{
+    showWindow();
+    for (const bool blending : {false, true}) {
+        WindowCompositing::setActiveForTesting(blending);
+        popover->setPresented(true);
+        PopupPanel* panel = popover->panel();
+        ASSERT_NE(panel, nullptr);
+        const QRect card = panel->chrome()->cardRect().translated(panel->chrome()->pos());
+        if (blending) {
+            EXPECT_TRUE(panel->mask().isEmpty());
+        } else {
+            EXPECT_EQ(panel->mask().boundingRect(), card);
+            EXPECT_TRUE(panel->mask().contains(card.center()));
+            EXPECT_FALSE(panel->mask().contains(card.topLeft()));   // a rounded corner
+        }
+        popover->setPresented(false);
+    }
+    WindowCompositing::setActiveForTesting(std::nullopt);
 }
 
 TEST_F(PopoverTest, EscapeClosesItAndClearsTheFlag)

@@ -275,6 +275,9 @@ TEST_F(PaneHeaderTest, NewMenuActivatesItsPaneAndCreatesThere)
     QList<PopupRow*> rows = bar.newMenu()->popover()->panel()->findChildren<PopupRow*>();
     ASSERT_EQ(rows.size(), 4);
     EXPECT_FALSE(rows[3]->isEnabled());
+    // Every row shows its whole title beside the desktop's key names.
+    for (const PopupRow* row : rows)
+        EXPECT_GE(row->width(), row->sizeHint().width()) << row->accessibleName().toStdString();
     QTest::mouseClick(rows[0], Qt::LeftButton);
     EXPECT_EQ(tab.activePane(), mine);
     ASSERT_TRUE(waitUntil([&] { return QFileInfo(docs + QStringLiteral("/untitled folder")).isDir(); }));
