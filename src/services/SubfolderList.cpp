@@ -13,7 +13,7 @@
 
 namespace SubfolderList {
 
-QStringList subfolders(const QString& of, bool includeHidden)
+QStringList names(const QString& of, bool includeHidden)
 {
     const QString folder = Paths::normalized(of);
     if (folder.isEmpty())
@@ -33,7 +33,13 @@ QStringList subfolders(const QString& of, bool includeHidden)
         if (isFolder)
             names.append(Paths::decoded(name, qsizetype(entry->name.size())));
     }
+    return names;
+}
 
+QStringList subfolders(const QString& of, bool includeHidden)
+{
+    const QString folder = Paths::normalized(of);
+    const QStringList names = SubfolderList::names(folder, includeHidden);
     std::vector<QCollatorSortKey> keys;
     keys.reserve(size_t(names.size()));
     for (const QString& name : std::as_const(names))

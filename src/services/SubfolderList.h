@@ -15,4 +15,8 @@ namespace SubfolderList {
 // level only; callable on any thread.
 QStringList subfolders(const QString& of, bool includeHidden);
 
+// The bare names of the same folders, in the order the folder lists them
+// (unsorted: for callers that keep only some).
+QStringList names(const QString& of, bool includeHidden);
+
 } // namespace SubfolderList

@@ -1,7 +1,6 @@
 #include "model/palette/PaletteRanking.h"
 
 #include "platform/AppPaths.h"
-#include "platform/FolderEntries.h"
 #include "services/SubfolderList.h"
 #include "support/FuzzyMatch.h"
 #include "support/NameOrder.h"
@@ -42,27 +41,6 @@ QList<Row> bestRows(QList<ScoredRow> scored, qsizetype limit, qint64* best = nul
 Row folderRow(const QString& url)
 {
     return Row{.kind = Row::Kind::folder, .folder = url};
-}
-
-// The names of the folders directly inside `parent` (links judged by what
-// they lead to), hidden ones only when asked, in listing order.
-QStringList subfolderNames(const QString& parent, bool includeHidden)
-{
-    QStringList names;
-    FolderEntries entries(Paths::encoded(parent).constData());
-    while (const FolderEntries::Entry* entry = entries.next()) {
-        const char* name = entry->name.data();
-        if (!includeHidden && name[0] == '.')
-            continue;
-        bool isFolder = entry->type == DT_DIR;
-        if (entry->type == DT_LNK) {
-            struct stat status;
-            isFolder = ::fstatat(entries.fd(), name, &status, 0) == 0 && S_ISDIR(status.st_mode);
-        }
-        if (isFolder)
-            names.append(Paths::decoded(entry->name));
-    }
-    return names;
 }
 
 } // namespace
@@ -107,7 +85,7 @@ QStringList matchingSubfolders(const QString& parent, const QString& needle, qsi
     const QString folder = Paths::normalized(parent);
     if (!folder.startsWith(u'/') || limit <= 0)
         return {};
-    const QStringList names = subfolderNames(folder, needle.startsWith(u'.'));
+    const QStringList names = SubfolderList::names(folder, needle.startsWith(u'.'));
     struct Candidate {
         qint64 score = 0;
         qsizetype index = 0;
