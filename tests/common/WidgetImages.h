@@ -3,12 +3,26 @@
 #include "records/FileItem.h"
 
 #include <QColor>
+#include <QCoreApplication>
+#include <QDir>
 #include <QImage>
 #include <QWidget>
 
 #include <cstdlib>
 
 // Drawing checks shared by the view tests.
+
+// Saves the widget, drawn on `background`, as `name` in the tests' "artifacts" folder.
+inline void saveArtifactOn(QWidget& widget, const QColor& background, const QString& name)
+{
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
+    QDir().mkpath(folder);
+    QImage image(widget.size() * widget.devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(widget.devicePixelRatioF());
+    image.fill(background);
+    widget.render(&image);
+    image.save(folder + u'/' + name);
+}
 
 // The widget drawn on a transparent image, without any window background.
 inline QImage render(QWidget& widget)

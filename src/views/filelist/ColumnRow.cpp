@@ -71,19 +71,7 @@ void ColumnRow::refresh()
     m_tags->setVisible(!renaming);
     m_cloud->setVisible(!renaming);
     m_git->setVisible(!renaming);
-    if (renaming && !m_renameField) {
-        auto onRename = m_fields.onRename;
-        m_renameField = new RenameField(item.name, [onRename](const std::optional<QString>& text) {
-            if (onRename)
-                onRename(text);
-        }, this);
-        m_renameField->show();
-    } else if (!renaming && m_renameField) {
-        m_renameField->abandon();
-        m_renameField->hide();
-        m_renameField->deleteLater();
-        m_renameField = nullptr;
-    }
+    followRenaming(renaming, item.name, m_fields.onRename);
     setAccessibleName(ItemText::displayName(item));
     followIgnored();
     layoutChildren();
@@ -119,9 +107,9 @@ void ColumnRow::layoutChildren()
     x += iconSize + spacing;
     // What follows the name on the right: the chevron (when a folder) after at least 4 points.
     const qreal right = width() - padding - (m_fields.item.isFolder ? ControlStyle::symbolSide(chevronSize) + 4 : 4);
-    if (m_renameField) {
-        const int fieldHeight = std::min(int(h), m_renameField->sizeHint().height());
-        m_renameField->setGeometry(int(x), int(centre - fieldHeight / 2.0), int(std::max<qreal>(20, right - x)),
+    if (renameField()) {
+        const int fieldHeight = std::min(int(h), renameField()->sizeHint().height());
+        renameField()->setGeometry(int(x), int(centre - fieldHeight / 2.0), int(std::max<qreal>(20, right - x)),
                                    fieldHeight);
         m_shownName.clear();
         return;
@@ -152,7 +140,7 @@ void ColumnRow::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     paintCell(painter, QRectF(rect()), ControlStyle::themeRadius());
-    if (!m_renameField) {
+    if (!renameField()) {
         const QFont font = columnRowNameFont();
         const QFontMetricsF metrics(font);
         painter.setFont(font);

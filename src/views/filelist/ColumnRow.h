@@ -10,7 +10,6 @@
 class CloudBadge;
 class FileIcon;
 class GitBadge;
-class RenameField;
 class TagDots;
 
 // One row of a Miller column: the item's 16-point icon, its name (one line,
@@ -42,7 +41,6 @@ public:
     std::optional<QColor> background() const;
     // The name as drawn now (shortened to fit), empty while renaming.
     QString shownName() const { return m_shownName; }
-    RenameField* renameField() const { return m_renameField; }
     FileIcon* icon() const { return m_icon; }
 
     // The theme's row height minus 2.
@@ -71,7 +69,6 @@ private:
     TagDots* m_tags = nullptr;
     CloudBadge* m_cloud = nullptr;
     GitBadge* m_git = nullptr;
-    RenameField* m_renameField = nullptr;
     QString m_shownName;
     qreal m_nameLeft = 0;
 };

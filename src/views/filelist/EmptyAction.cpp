@@ -16,7 +16,7 @@ constexpr qreal emptyActionPadding = 10;
 } // namespace
 
 EmptyAction::EmptyAction(QString title, QString symbol, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_title(std::move(title)), m_symbol(std::move(symbol)), m_action(std::move(action))
+    : HoverButton(parent), m_title(std::move(title)), m_symbol(std::move(symbol)), m_action(std::move(action))
 {
     setText(m_title);
     setAccessibleName(m_title);
@@ -48,8 +48,8 @@ void EmptyAction::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     ControlStyle::fillShape(painter, rect(), ControlStyle::themeRadius(),
-                            m_isHovering ? Theme::pressed.color() : Theme::hover.color());
-    const QColor foreground = m_isHovering ? Theme::text.color() : Theme::textSecondary.color();
+                            isHovering() ? Theme::pressed.color() : Theme::hover.color());
+    const QColor foreground = isHovering() ? Theme::text.color() : Theme::textSecondary.color();
     const qreal side = ControlStyle::symbolSide(emptyActionSymbolSize);
     const qreal middle = height / 2.0;
     ControlStyle::drawSymbol(painter, m_symbol, QPointF(emptyActionPadding + side / 2, middle), emptyActionSymbolSize,
@@ -58,18 +58,4 @@ void EmptyAction::paintEvent(QPaintEvent*)
     painter.setPen(foreground);
     const qreal left = emptyActionPadding + side + emptyActionSpacing;
     painter.drawText(QRectF(left, 0, width() - left, height), Qt::AlignLeft | Qt::AlignVCenter, m_title);
-}
-
-void EmptyAction::enterEvent(QEnterEvent* event)
-{
-    QAbstractButton::enterEvent(event);
-    m_isHovering = true;
-    update();
-}
-
-void EmptyAction::leaveEvent(QEvent* event)
-{
-    QAbstractButton::leaveEvent(event);
-    m_isHovering = false;
-    update();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/controls/HoverButton.h"
+
 #include <functional>
 
 // One button of an empty folder's row of actions: the symbol (11 points) and
@@ -10,7 +11,7 @@
 // text colour and the background the pressed colour; otherwise the secondary
 // text colour on the hover colour. The whole rectangle takes clicks; a click
 // runs `action`.
-class EmptyAction : public QAbstractButton {
+class EmptyAction : public HoverButton {
     Q_OBJECT
 public:
     static constexpr int height = 28;
@@ -19,15 +20,11 @@ public:
 
     const QString& title() const { return m_title; }
     const QString& symbol() const { return m_symbol; }
-    bool isHovering() const { return m_isHovering; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QFont titleFont() const;
@@ -35,5 +32,4 @@ private:
     QString m_title;
     QString m_symbol;
     std::function<void()> m_action;
-    bool m_isHovering = false;
 };

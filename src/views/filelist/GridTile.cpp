@@ -143,8 +143,8 @@ qreal GridTile::nameTop() const
 int GridTile::contentHeight() const
 {
     qreal height = nameTop();
-    if (m_renameField)
-        height += m_renameField->sizeHint().height();
+    if (renameField())
+        height += renameField()->sizeHint().height();
     else
         height += std::max<qsizetype>(1, m_nameLines.size()) * QFontMetricsF(gridTileNameFont()).lineSpacing();
     if (showsCaption(m_fields.item))
@@ -179,19 +179,7 @@ void GridTile::refresh()
     setToolTip(item.name);
     setAccessibleName(ItemText::displayName(item));
 
-    if (m_fields.isRenaming && !m_renameField) {
-        auto onRename = m_fields.onRename;
-        m_renameField = new RenameField(item.name, [onRename](const std::optional<QString>& text) {
-            if (onRename)
-                onRename(text);
-        }, this);
-        m_renameField->show();
-    } else if (!m_fields.isRenaming && m_renameField) {
-        m_renameField->abandon();
-        m_renameField->hide();
-        m_renameField->deleteLater();
-        m_renameField = nullptr;
-    }
+    followRenaming(m_fields.isRenaming, item.name, m_fields.onRename);
     followIgnored();
     layoutName();
 }
@@ -228,9 +216,9 @@ void GridTile::layoutChildren()
     m_git->setGeometry(QRect(QPoint(int(icon.right() - gitBox.width() + gitBadgePadding),
                                     int(icon.bottom() - gitBox.height() + gitBadgePadding)),
                              git));
-    if (m_renameField) {
-        const int fieldHeight = m_renameField->sizeHint().height();
-        m_renameField->setGeometry(int(horizontalPadding), int(nameTop()), int(m_fields.width - 2 * horizontalPadding),
+    if (renameField()) {
+        const int fieldHeight = renameField()->sizeHint().height();
+        renameField()->setGeometry(int(horizontalPadding), int(nameTop()), int(m_fields.width - 2 * horizontalPadding),
                                    fieldHeight);
     }
     const QSize dots = m_tags->sizeHint();
@@ -270,7 +258,7 @@ void GridTile::paintEvent(QPaintEvent*)
     qreal y = nameTop();
     const QFont nameFont = gridTileNameFont();
     const QFontMetricsF metrics(nameFont);
-    if (!m_renameField) {
+    if (!renameField()) {
         painter.setFont(nameFont);
         painter.setPen(m_fields.isSelected ? Theme::text.color() : Theme::textSecondary.color());
         const qreal dots = m_tags->sizeHint().width();
@@ -285,7 +273,7 @@ void GridTile::paintEvent(QPaintEvent*)
         if (m_nameLines.isEmpty())
             y += metrics.lineSpacing();
     } else {
-        y += m_renameField->sizeHint().height();
+        y += renameField()->sizeHint().height();
     }
     if (showsCaption(m_fields.item)) {
         y += spacing;

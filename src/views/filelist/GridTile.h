@@ -9,7 +9,6 @@
 
 class CloudBadge;
 class GitBadge;
-class RenameField;
 class TagDots;
 class Thumbnail;
 
@@ -57,7 +56,6 @@ public:
     // built (their tag dots, which can push a name onto a second line, unknown).
     static QList<qreal> estimatedHeights(const QList<FileItem>& items, double iconSize, double width);
 
-    RenameField* renameField() const { return m_renameField; }
     Thumbnail* thumbnail() const { return m_thumbnail; }
 
     static constexpr qreal spacing = 6;
@@ -89,7 +87,6 @@ private:
     CloudBadge* m_cloud = nullptr;
     GitBadge* m_git = nullptr;
     TagDots* m_tags = nullptr;
-    RenameField* m_renameField = nullptr;
     QStringList m_nameLines;
     bool m_captionShown = false;
 };

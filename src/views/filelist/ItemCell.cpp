@@ -1,5 +1,7 @@
 #include "views/filelist/ItemCell.h"
 
+#include "views/filelist/RenameField.h"
+
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/SpringLoader.h"
@@ -71,6 +73,23 @@ void ItemCell::paintCell(QPainter& painter, const QRectF& rect, qreal radius) co
         ControlStyle::fillShape(painter, rect, radius, *fill);
     if (m_dropTarget)
         ControlStyle::strokeInside(painter, rect, radius, Theme::accent.color(), dropBorderWidth);
+}
+
+void ItemCell::followRenaming(bool renaming, const QString& name,
+                              const std::function<void(std::optional<QString>)>& onRename)
+{
+    if (renaming && !m_renameField) {
+        m_renameField = new RenameField(name, [onRename](const std::optional<QString>& text) {
+            if (onRename)
+                onRename(text);
+        }, this);
+        m_renameField->show();
+    } else if (!renaming && m_renameField) {
+        m_renameField->abandon();
+        m_renameField->hide();
+        m_renameField->deleteLater();
+        m_renameField = nullptr;
+    }
 }
 
 void ItemCell::refreshHover()

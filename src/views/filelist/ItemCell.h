@@ -6,6 +6,7 @@
 #include <functional>
 #include <optional>
 
+class RenameField;
 class SpringLoader;
 
 // What a grid tile and a column row share: the state look of an item (the
@@ -14,7 +15,8 @@ class SpringLoader;
 // over a folder; the whole cell at 0.5 for hidden and cut items), and taking
 // dropped files (handed to `onDrop`, accepted on any item) and spring-loading
 // a folder a drag rests on for 0.75 s. The cell's whole rectangle takes the
-// pointer. Main thread.
+// pointer, and the rename field stands in for the name while renaming.
+// Main thread.
 class ItemCell : public QWidget {
     Q_OBJECT
 
@@ -23,6 +25,8 @@ public:
 
     bool isHovering() const { return m_hovering; }
     bool isDropTarget() const { return m_dropTarget; }
+    // The field standing in for the name while the item is renamed; null otherwise.
+    RenameField* renameField() const { return m_renameField; }
     // Hovering again from where the pointer is (after a popup, which takes enter and leave events).
     void refreshHover();
 
@@ -48,6 +52,9 @@ protected:
     // Set by the subclass whenever its fields change.
     void setCellState(bool isSelected, bool isFocused, bool isFolder, bool isHidden, bool isCut,
                       std::function<void(const QStringList&)> onDrop, std::function<void()> onSpring);
+    // Shows the rename field (starting from `name`, reporting to `onRename`)
+    // while `renaming`, and drops it, without a report, when renaming ends.
+    void followRenaming(bool renaming, const QString& name, const std::function<void(std::optional<QString>)>& onRename);
     // Fills the background and draws the drop border into `rect`.
     void paintCell(class QPainter& painter, const QRectF& rect, qreal radius) const;
 
@@ -66,6 +73,7 @@ private:
     bool m_focused = false;
     bool m_folder = false;
     bool m_hovering = false;
+    RenameField* m_renameField = nullptr;
     bool m_dropTarget = false;
     std::function<void(const QStringList&)> m_onDrop;
     SpringLoader* m_spring = nullptr;

@@ -62,7 +62,7 @@ QString BranchChip::help(const std::optional<QString>& busy)
 }
 
 BranchChip::BranchChip(RepoStatus status, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_status(std::move(status)), m_action(std::move(action)), m_spin(new QTimer(this))
+    : HoverButton(parent), m_status(std::move(status)), m_action(std::move(action)), m_spin(new QTimer(this))
 {
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -139,27 +139,13 @@ QSize BranchChip::sizeHint() const
     return {int(std::ceil(width)), height};
 }
 
-void BranchChip::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void BranchChip::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void BranchChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     ControlStyle::fillShape(painter, rect(), radius,
-                            m_isHovering ? Theme::hover.color() : ControlStyle::faded(Theme::hover, 0.5));
-    const QColor plain = m_isHovering ? Theme::text.color() : Theme::textSecondary.color();
+                            isHovering() ? Theme::hover.color() : ControlStyle::faded(Theme::hover, 0.5));
+    const QColor plain = isHovering() ? Theme::text.color() : Theme::textSecondary.color();
     const QList<qreal> widths = partWidths();
     qreal x = padding;
     const qreal middle = height / 2.0;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/git/RepoStatus.h"
+#include "views/controls/HoverButton.h"
 
-#include <QAbstractButton>
 #include <QList>
 #include <QString>
 #include <functional>
@@ -17,7 +17,7 @@ class WindowState;
 // an operation in progress in red, ↑ahead, ↓behind and "· N changed" in
 // orange. A click runs `action`; the header attaches `BranchChipMenu` as its
 // context menu.
-class BranchChip : public QAbstractButton {
+class BranchChip : public HoverButton {
     Q_OBJECT
 public:
     static constexpr int height = 24;
@@ -43,16 +43,11 @@ public:
     const RepoStatus& status() const { return m_status; }
     void setStatus(const RepoStatus& status);
     std::optional<QString> busyLabel() const;
-    bool isHovering() const { return m_isHovering; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     void followBusy();
@@ -62,7 +57,6 @@ private:
 
     RepoStatus m_status;
     std::function<void()> m_action;
-    bool m_isHovering = false;
     QTimer* m_spin = nullptr;
     int m_spinStep = 0;
 };

@@ -18,7 +18,7 @@
 #include <cmath>
 
 Crumb::Crumb(QString name, bool isCurrent, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_name(std::move(name)), m_isCurrent(isCurrent), m_action(std::move(action))
+    : HoverButton(parent), m_name(std::move(name)), m_isCurrent(isCurrent), m_action(std::move(action))
 {
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(m_name);
@@ -41,25 +41,11 @@ QSize Crumb::sizeHint() const
     return {int(std::ceil(QFontMetricsF(font()).horizontalAdvance(m_name))) + 2 * padding, height};
 }
 
-void Crumb::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void Crumb::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void Crumb::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_isHovering)
+    if (isHovering())
         ControlStyle::fillShape(painter, rect(), radius, Theme::hover);
     painter.setFont(font());
     painter.setPen(m_isCurrent ? Theme::text.color() : Theme::textSecondary.color());
@@ -68,7 +54,7 @@ void Crumb::paintEvent(QPaintEvent*)
 }
 
 FolderChevron::FolderChevron(QString folder, std::function<void(const QString&)> onSelect, QWidget* parent)
-    : QAbstractButton(parent), m_folder(std::move(folder)), m_onSelect(std::move(onSelect))
+    : HoverButton(parent), m_folder(std::move(folder)), m_onSelect(std::move(onSelect))
 {
     setFixedSize(width, height);
     setFocusPolicy(Qt::NoFocus);
@@ -89,28 +75,14 @@ QString FolderChevron::tooltip(const QString& folder)
     return QStringLiteral("Folders in ") + (name.isEmpty() ? QStringLiteral("/") : name);
 }
 
-void FolderChevron::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void FolderChevron::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void FolderChevron::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_isHovering)
+    if (isHovering())
         ControlStyle::fillShape(painter, rect(), Crumb::radius, Theme::hover);
     ControlStyle::drawSymbol(painter, QStringLiteral("chevron.right"), QRectF(rect()).center(), 9,
-                             m_isHovering ? Theme::textSecondary.color() : Theme::textTertiary.color());
+                             isHovering() ? Theme::textSecondary.color() : Theme::textTertiary.color());
 }
 
 Breadcrumbs::Breadcrumbs(std::shared_ptr<PaneState> pane, QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/controls/HoverButton.h"
+
 #include <QScrollArea>
 #include <QStringList>
 #include <functional>
@@ -10,7 +11,7 @@ class PaneState;
 
 // One path component of the breadcrumbs: its name, medium and in the text
 // colour when it is the pane's folder; the hover colour behind it.
-class Crumb : public QAbstractButton {
+class Crumb : public HoverButton {
     Q_OBJECT
 public:
     static constexpr int height = 24;
@@ -21,16 +22,11 @@ public:
 
     const QString& name() const { return m_name; }
     bool isCurrent() const { return m_isCurrent; }
-    bool isHovering() const { return m_isHovering; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     QFont font() const;
@@ -38,12 +34,11 @@ private:
     QString m_name;
     bool m_isCurrent;
     std::function<void()> m_action;
-    bool m_isHovering = false;
 };
 
 // The chevron after a component: a click pops up the menu of the folder's
 // subfolders (`FolderMenu`); the program's tooltip names the folder.
-class FolderChevron : public QAbstractButton {
+class FolderChevron : public HoverButton {
     Q_OBJECT
 public:
     static constexpr int width = 16;
@@ -57,14 +52,10 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     QString m_folder;
     std::function<void(const QString&)> m_onSelect;
-    bool m_isHovering = false;
 };
 
 // The pane's folder as a row of components from the home folder ("~") or the

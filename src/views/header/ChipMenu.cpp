@@ -22,7 +22,7 @@ QFont chipFont()
 
 ChipMenuButton::ChipMenuButton(QString title, QStringList labels, std::optional<qsizetype> current,
                                std::function<void(qsizetype)> choose, QWidget* parent)
-    : QAbstractButton(parent), m_title(std::move(title)), m_labels(std::move(labels)), m_current(current),
+    : HoverButton(parent), m_title(std::move(title)), m_labels(std::move(labels)), m_current(current),
       m_choose(std::move(choose)), m_popover(tollinPopover(this, false, [this] { return makeList(); }))
 {
     setFocusPolicy(Qt::NoFocus);
@@ -74,26 +74,12 @@ QSize ChipMenuButton::sizeHint() const
     return {int(std::ceil(width)), height};
 }
 
-void ChipMenuButton::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void ChipMenuButton::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void ChipMenuButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     ControlStyle::fillShape(painter, rect(), radius, Theme::hover);
-    const QColor color = (m_isHovering || isOpen()) ? Theme::text.color() : Theme::textSecondary.color();
+    const QColor color = (isHovering() || isOpen()) ? Theme::text.color() : Theme::textSecondary.color();
     painter.setFont(chipFont());
     painter.setPen(color);
     const qreal chevron = ControlStyle::symbolSide(chevronSize);

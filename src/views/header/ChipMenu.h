@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/controls/HoverButton.h"
+
 #include <QList>
 #include <QString>
 #include <functional>
@@ -13,7 +14,7 @@ class PopoverAnchor;
 // colour; a click opens a popover of one row per option. The checked row is
 // the one whose label equals the title unless the owner names a current
 // option. Choosing a row closes the popover, then reports the row's index.
-class ChipMenuButton : public QAbstractButton {
+class ChipMenuButton : public HoverButton {
     Q_OBJECT
 public:
     static constexpr int height = 24;
@@ -34,17 +35,12 @@ public:
     static QList<bool> checks(const QString& title, const QStringList& labels, std::optional<qsizetype> current);
 
     bool isOpen() const;
-    bool isHovering() const { return m_isHovering; }
     PopoverAnchor* popover() const { return m_popover; }
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     QWidget* makeList();
@@ -54,7 +50,6 @@ private:
     std::optional<qsizetype> m_current;
     std::function<void(qsizetype)> m_choose;
     PopoverAnchor* m_popover;
-    bool m_isHovering = false;
 };
 
 // The chip drop-down over values of `T` (distinct, compared with ==).

@@ -48,7 +48,7 @@ QList<NewMenu::Row> NewMenu::rows(bool clipboardHasFiles)
 }
 
 NewMenu::NewMenu(WindowState& window, std::shared_ptr<PaneState> pane, QWidget* parent)
-    : QAbstractButton(parent), m_window(window), m_pane(std::move(pane)),
+    : HoverButton(parent), m_window(window), m_pane(std::move(pane)),
       m_popover(tollinPopover(this, false, [this] { return makeList(); }))
 {
     setFocusPolicy(Qt::NoFocus);
@@ -115,26 +115,12 @@ QSize NewMenu::sizeHint() const
     return {int(std::ceil(2 * padding + ControlStyle::symbolSide(newMenuSymbolSize) + spacing + text)), height};
 }
 
-void NewMenu::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void NewMenu::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void NewMenu::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     ControlStyle::fillShape(painter, rect(), radius, Theme::hover);
-    const QColor color = (m_isHovering || isOpen()) ? Theme::text.color() : Theme::textSecondary.color();
+    const QColor color = (isHovering() || isOpen()) ? Theme::text.color() : Theme::textSecondary.color();
     const qreal side = ControlStyle::symbolSide(newMenuSymbolSize);
     ControlStyle::drawSymbol(painter, QStringLiteral("plus"), QPointF(padding + side / 2, height / 2.0),
                              newMenuSymbolSize, color);

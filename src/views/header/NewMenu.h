@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/controls/HoverButton.h"
+
 #include <QList>
 #include <QString>
 #include <memory>
@@ -14,7 +15,7 @@ class WindowState;
 // opens a popover with New Folder, New File, New Note and Paste (dimmed while
 // the clipboard holds no files). Every row first makes this pane the active
 // pane of the window's active tab, then runs the window's action.
-class NewMenu : public QAbstractButton {
+class NewMenu : public HoverButton {
     Q_OBJECT
 public:
     static constexpr int height = 24;
@@ -39,19 +40,14 @@ public:
     NewMenu(WindowState& window, std::shared_ptr<PaneState> pane, QWidget* parent = nullptr);
 
     bool isOpen() const;
-    bool isHovering() const { return m_isHovering; }
     PopoverAnchor* popover() const { return m_popover; }
     // Makes the pane active and runs the row's action.
     void run(Row::Action action);
 
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     QWidget* makeList();
@@ -59,5 +55,4 @@ private:
     WindowState& m_window;
     std::shared_ptr<PaneState> m_pane;
     PopoverAnchor* m_popover;
-    bool m_isHovering = false;
 };

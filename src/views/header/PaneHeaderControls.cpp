@@ -85,7 +85,7 @@ void ViewModePicker::paintEvent(QPaintEvent*)
 }
 
 PaneCloseButton::PaneCloseButton(std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_action(std::move(action))
+    : HoverButton(parent), m_action(std::move(action))
 {
     setFixedSize(side, side);
     setFocusPolicy(Qt::NoFocus);
@@ -100,26 +100,12 @@ PaneCloseButton::PaneCloseButton(std::function<void()> action, QWidget* parent)
     ControlStyle::followTheme(this, [this] { update(); });
 }
 
-void PaneCloseButton::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void PaneCloseButton::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void PaneCloseButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_isHovering)
+    if (isHovering())
         ControlStyle::fillShape(painter, rect(), 5, Theme::hover);
     ControlStyle::drawSymbol(painter, QStringLiteral("xmark"), QRectF(rect()).center(), 10,
-                             m_isHovering ? Theme::text.color() : Theme::textTertiary.color());
+                             isHovering() ? Theme::text.color() : Theme::textTertiary.color());
 }

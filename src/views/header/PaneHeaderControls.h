@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/ViewMode.h"
+#include "views/controls/HoverButton.h"
 
 #include <QAbstractButton>
 #include <QWidget>
@@ -52,25 +53,20 @@ private:
 
 // The pane's close button: "xmark" in a 22-point square, the hover colour
 // behind it while the pointer is over it; "Close Pane" as its help tag.
-class PaneCloseButton : public QAbstractButton {
+class PaneCloseButton : public HoverButton {
     Q_OBJECT
 public:
     static constexpr int side = 22;
 
     explicit PaneCloseButton(std::function<void()> action, QWidget* parent = nullptr);
 
-    bool isHovering() const { return m_isHovering; }
     void setAction(std::function<void()> action) { m_action = std::move(action); }
 
     QSize sizeHint() const override { return {side, side}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     std::function<void()> m_action;
-    bool m_isHovering = false;
 };

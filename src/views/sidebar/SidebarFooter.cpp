@@ -27,7 +27,7 @@
 // FooterButton
 
 FooterButton::FooterButton(QString title, QString symbol, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_title(std::move(title)), m_symbol(std::move(symbol))
+    : HoverButton(parent), m_title(std::move(title)), m_symbol(std::move(symbol))
 {
     setAccessibleName(m_title);
     setFocusPolicy(Qt::NoFocus);
@@ -49,26 +49,14 @@ void FooterButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_isHovering)
+    if (isHovering())
         ControlStyle::fillShape(painter, rect(), ControlStyle::themeRadius(), Theme::hover);
-    const QColor color = m_isHovering ? Theme::textSecondary.color() : Theme::textTertiary.color();
+    const QColor color = isHovering() ? Theme::textSecondary.color() : Theme::textTertiary.color();
     const qreal symbol = ControlStyle::symbolSide(11);
     ControlStyle::drawSymbol(painter, m_symbol, QPointF(8 + symbol / 2, height() / 2.0), 11, color);
     painter.setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
     painter.setPen(color);
     painter.drawText(QRectF(8 + symbol + 6, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
-}
-
-void FooterButton::enterEvent(QEnterEvent*)
-{
-    m_isHovering = true;
-    update();
-}
-
-void FooterButton::leaveEvent(QEvent*)
-{
-    m_isHovering = false;
-    update();
 }
 
 // SmallIconButton
@@ -97,7 +85,7 @@ void SmallIconButton::paintEvent(QPaintEvent*)
 // SearchButton
 
 SearchButton::SearchButton(std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent)
+    : HoverButton(parent)
     , m_hint(new KeyHint(QKeySequence(Qt::CTRL | Qt::Key_K).toString(QKeySequence::NativeText), this))
 {
     setFixedHeight(buttonHeight);
@@ -122,7 +110,7 @@ void SearchButton::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = ControlStyle::themeRadius();
-    ControlStyle::fillShape(painter, rect(), radius, m_isHovering ? Theme::pressed : Theme::hover);
+    ControlStyle::fillShape(painter, rect(), radius, isHovering() ? Theme::pressed : Theme::hover);
     ControlStyle::strokeInside(painter, rect(), radius, Theme::border);
     const qreal size = ControlStyle::themeFontSize();
     const QColor color = Theme::textSecondary.color();
@@ -133,18 +121,6 @@ void SearchButton::paintEvent(QPaintEvent*)
     painter.setPen(color);
     painter.drawText(QRectF(8 + symbol + 8, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("Jump to…"));
-}
-
-void SearchButton::enterEvent(QEnterEvent*)
-{
-    m_isHovering = true;
-    update();
-}
-
-void SearchButton::leaveEvent(QEvent*)
-{
-    m_isHovering = false;
-    update();
 }
 
 // NewGroupPopup

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/controls/HoverButton.h"
+
 #include <QAbstractButton>
 #include <QPointer>
 #include <QWidget>
@@ -15,23 +17,18 @@ class WindowState;
 
 // A plain text-and-symbol button of the sidebar footer, 26 points high, on
 // the hover colour while the pointer is over it.
-class FooterButton : public QAbstractButton {
+class FooterButton : public HoverButton {
     Q_OBJECT
 public:
     FooterButton(QString title, QString symbol, std::function<void()> action, QWidget* parent = nullptr);
-    bool isHovering() const { return m_isHovering; }
     QSize sizeHint() const override;
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QString m_title;
     QString m_symbol;
-    bool m_isHovering = false;
 };
 
 // A bare symbol in an 18-point square with the program's tooltip (group headers).
@@ -51,24 +48,20 @@ private:
 };
 
 // The "Jump to…" button at the top of the sidebar, with its key hint.
-class SearchButton : public QAbstractButton {
+class SearchButton : public HoverButton {
     Q_OBJECT
 public:
     static constexpr int buttonHeight = 30;
     explicit SearchButton(std::function<void()> action, QWidget* parent = nullptr);
-    bool isHovering() const { return m_isHovering; }
     QSize sizeHint() const override { return {180, buttonHeight}; }
     QSize minimumSizeHint() const override { return {0, buttonHeight}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     QWidget* m_hint;
-    bool m_isHovering = false;
 };
 
 // The new-group popover's content: a name, the optional "Add “FOLDER”"

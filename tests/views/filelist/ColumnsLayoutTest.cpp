@@ -6,6 +6,7 @@
 
 #include "PaneTestSupport.h"
 #include "TestFiles.h"
+#include "WidgetImages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -14,18 +15,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-void saveColumnsArtifact(QWidget& widget, const QString& name)
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
-    QDir().mkpath(folder);
-    // On the pane's background, as the file list draws it.
-    QImage image(widget.size() * widget.devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(widget.devicePixelRatioF());
-    image.fill(Theme::background.color());
-    widget.render(&image);
-    image.save(folder + u'/' + name);
-}
 
 bool columnLoaded(FolderColumn* column)
 {
@@ -96,7 +85,7 @@ TEST(ColumnsLayout, AncestorsCurrentAndPeekFollowThePane)
     ASSERT_TRUE(columnLoaded(peek));
     EXPECT_EQ(peek->items()->size(), 1);
     QTest::qWait(50);
-    saveColumnsArtifact(layout, QStringLiteral("columns-layout.png"));
+    saveArtifactOn(layout, Theme::background.color(), QStringLiteral("columns-layout.png"));
 
     // A cursor that is not selected shows nothing.
     pane->setSelection({});

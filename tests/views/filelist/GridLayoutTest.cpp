@@ -5,6 +5,7 @@
 
 #include "PaneTestSupport.h"
 #include "TestFiles.h"
+#include "WidgetImages.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,22 +13,6 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
-
-namespace {
-
-void saveFileListArtifact(QWidget& widget, const QString& name)
-{
-    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
-    QDir().mkpath(folder);
-    // On the pane's background, as the file list draws it.
-    QImage image(widget.size() * widget.devicePixelRatioF(), QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(widget.devicePixelRatioF());
-    image.fill(Theme::background.color());
-    widget.render(&image);
-    image.save(folder + u'/' + name);
-}
-
-} // namespace
 
 TEST(GridLayoutGeometry, ColumnsFollowTheWidthAndIconSize)
 {
@@ -87,7 +72,7 @@ TEST(GridLayout, PublishesColumnsSelectsAndScrollsToTheCursor)
     EXPECT_EQ(focused, 1);
     EXPECT_EQ(pane->selection(), QSet<QString>{first});
     EXPECT_TRUE(static_cast<GridTile*>(grid.cell(first))->fields().isSelected);
-    saveFileListArtifact(grid, QStringLiteral("grid-layout.png"));
+    saveArtifactOn(grid, Theme::background.color(), QStringLiteral("grid-layout.png"));
 
     // The cursor far below scrolls just far enough; no cursor leaves the position.
     const QString last = pane->items().last().url;

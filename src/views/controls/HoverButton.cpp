@@ -1,0 +1,15 @@
+#include "views/controls/HoverButton.h"
+
+void HoverButton::enterEvent(QEnterEvent* event)
+{
+    m_isHovering = true;
+    update();
+    QAbstractButton::enterEvent(event);
+}
+
+void HoverButton::leaveEvent(QEvent* event)
+{
+    m_isHovering = false;
+    update();
+    QAbstractButton::leaveEvent(event);
+}

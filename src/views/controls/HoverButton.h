@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QAbstractButton>
+
+// A painted button that knows whether the pointer is over it (repainting
+// when that changes) and takes clicks anywhere in its rectangle. Subclasses
+// draw themselves and give their size.
+class HoverButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit HoverButton(QWidget* parent = nullptr) : QAbstractButton(parent) {}
+
+    bool isHovering() const { return m_isHovering; }
+
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
+
+private:
+    bool m_isHovering = false;
+};
