@@ -289,8 +289,6 @@ void TiledView::reload()
             updateCell(built, it.value());
         }
     }
-    if (hasVariableRows())
-        setSections(m_sections);   // cells may have grown or shrunk
     updateScrollRange();
     layoutCells();
     viewport()->update();
