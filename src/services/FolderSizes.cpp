@@ -3,6 +3,7 @@
 #include "platform/ThreadPriority.h"
 #include "platform/UserDefaults.h"
 #include "services/SpaceScan.h"
+#include "support/Async.h"
 #include "support/CacheTrimming.h"
 #include "support/Clock.h"
 
@@ -89,14 +90,15 @@ void FolderSizes::startNext()
 
 void FolderSizes::measureOne(const QString& url, const QDateTime& modified)
 {
-    QtConcurrent::run(&m_pool, [measure = m_measure, url] {
+    auto measuring = QtConcurrent::run(&m_pool, [measure = m_measure, url] {
         ThreadPriority::lowerCurrentThread();
         return measure(url);
-    }).then(this, [this, url, modified](std::optional<qint64> bytes) {
-            store(url, bytes, modified);
-            --m_running;
-            startNext();
-        });
+    });
+    Async::deliver(std::move(measuring), this, [this, url, modified](std::optional<qint64> bytes) {
+        store(url, bytes, modified);
+        --m_running;
+        startNext();
+    });
 }
 
 void FolderSizes::store(const QString& url, std::optional<qint64> bytes, const QDateTime& modified)

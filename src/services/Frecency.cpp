@@ -2,6 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/FolderEntries.h"
+#include "support/Async.h"
 #include "support/Clock.h"
 #include "support/Delay.h"
 #include "support/JsonFile.h"
@@ -306,7 +307,7 @@ void Frecency::scheduleSave()
 
 void Frecency::startSave()
 {
-    QtConcurrent::run(&m_writer, &Frecency::write, m_entries, m_fileURL).then(this, [this] { emit saved(); });
+    Async::deliver(QtConcurrent::run(&m_writer, &Frecency::write, m_entries, m_fileURL), this, [this] { emit saved(); });
 }
 
 void Frecency::flush()

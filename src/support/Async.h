@@ -76,6 +76,16 @@ void deliver(QFuture<T> future, QObject* receiver, Generation::Token token, OnRe
     watcher->setFuture(std::move(future));
 }
 
+// As above, for work whose every answer counts: nothing makes it stale.
+// The one route for such answers (rather than QFuture::then with a context
+// object, whose continuation Qt 6.4 hands a promise it may already have moved).
+template <typename T, typename OnResult>
+void deliver(QFuture<T> future, QObject* receiver, OnResult onResult)
+{
+    Generation own;   // no later request is ever begun on it
+    deliver(std::move(future), receiver, own.next(), std::move(onResult));
+}
+
 // Runs `work` on `pool` and hands its result to `onResult` as deliver() does.
 template <typename Work, typename OnResult>
 void run(QThreadPool& pool, QObject* receiver, Generation::Token token, Work work, OnResult onResult)

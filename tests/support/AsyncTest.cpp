@@ -10,7 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 namespace {
@@ -120,6 +122,30 @@ TEST_F(AsyncTest, AFutureWithoutAResultDeliversNothing)
     int value = 0;
     Async::deliver(QtFuture::makeReadyFuture(5), &receiver, generation.next(), [&](int result) { value = result; });
     ASSERT_TRUE(waitUntil([&] { return value == 5; }));
+}
+
+TEST_F(AsyncTest, WithoutAGenerationEveryAnswerIsDeliveredOnce)
+{
+    auto receiver = std::make_unique<QObject>();
+    QList<int> delivered;
+    // Work that ends at once, racing the attaching of the delivery.
+    for (int i = 0; i < 200; ++i)
+        Async::deliver(QtConcurrent::run(&pool, [i] { return i; }), receiver.get(), [&](int value) { delivered.append(value); });
+    ASSERT_TRUE(waitUntil([&] { return delivered.size() == 200; }));
+    drainEvents(50);
+    std::sort(delivered.begin(), delivered.end());
+    QList<int> expected(200);
+    std::iota(expected.begin(), expected.end(), 0);
+    EXPECT_EQ(delivered, expected);
+
+    // Nothing reaches a receiver that is gone.
+    bool called = false;
+    Async::deliver(QtConcurrent::run(&pool, blockedWork(1)), receiver.get(), [&](std::pair<int, QThread*>) { called = true; });
+    receiver.reset();
+    release.release();
+    pool.waitForDone();
+    drainEvents(50);
+    EXPECT_FALSE(called);
 }
 
 } // namespace

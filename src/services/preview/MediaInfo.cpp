@@ -3,6 +3,7 @@
 #include "platform/media/BoundedFile.h"
 #include "platform/media/ImageSource.h"
 #include "platform/media/MediaAsset.h"
+#include "support/Async.h"
 #include "support/CacheTrimming.h"
 #include "support/Clock.h"
 #include "support/Formatters.h"
@@ -108,12 +109,12 @@ void MediaInfo::startNext()
         ++m_running;
         const quint64 readNumber = ++m_reads;
         m_latestRead.insert(item.url, readNumber);
-        QtConcurrent::run(&m_pool, m_reader, item.url, item.category)
-            .then(this, [this, url = item.url, readNumber](const Details& details) {
-                store(url, readNumber, details);
-                --m_running;
-                startNext();
-            });
+        Async::deliver(QtConcurrent::run(&m_pool, m_reader, item.url, item.category), this,
+                       [this, url = item.url, readNumber](const Details& details) {
+                           store(url, readNumber, details);
+                           --m_running;
+                           startNext();
+                       });
     }
 }
 

@@ -214,7 +214,8 @@ TEST_F(SessionShell, FollowsTheShellsFolderAndBusyness)
     QTemporaryDir folder;
     QDir(folder.path()).mkdir(QStringLiteral("sub dir"));
     TerminalSession session(folder.path());
-    ASSERT_TRUE(waitUntil([&] { return session.isIdle(); }, 15000));
+    // Idle holds from the fork on; the shell's own folder comes once the child has entered it.
+    ASSERT_TRUE(waitUntil([&] { return session.isIdle() && session.currentDirectory() == canonical(folder.path()); }, 15000));
 
     // A typed change of folder goes straight to the shell: the line stays as it was.
     session.changeDirectory(folder.path() + QStringLiteral("/sub dir"));
@@ -239,7 +240,7 @@ TEST_F(SessionShell, RunsItsExitActionOnTheMainThreadWhenTheShellEnds)
     int exits = 0;
     session.onExit = [&] { ++exits; };
     typeCommand(session, "exit");
-    ASSERT_TRUE(waitUntil([&] { return exits == 1; }));
+    ASSERT_TRUE(waitUntil([&] { return exits == 1; }, 15000));
     EXPECT_EQ(session.terminal().process(), nullptr);
     EXPECT_EQ(session.currentDirectory(), std::nullopt);
     EXPECT_FALSE(session.isIdle());
