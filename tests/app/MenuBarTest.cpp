@@ -65,7 +65,7 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
     EXPECT_EQ(itemsOf(*bar().fileMenu()),
               QStringList({"New Tab", "New Folder", "New File", "New Note", "-", "Reopen Closed Tab", "-", "Close Tab",
                            "Close Window", "-", "Get Info", "Rename", "Duplicate", "Move to Trash", "Move to…", "Copy to…",
-                           "Copy to Other Pane",
+                           "Add to Shelf", "Copy Shelf Here", "Move Shelf Here", "Clear Shelf", "Copy to Other Pane",
                            "Move to Other Pane", "-", "Quit"}));
     EXPECT_EQ(itemsOf(*bar().editMenu()), QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Move Item Here",
                                                        "Select All", "Select None", "Invert Selection"}));

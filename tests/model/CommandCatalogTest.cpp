@@ -5,6 +5,7 @@
 #include "model/commands/CommandObservation.h"
 #include "model/commands/CommandTable.h"
 #include "platform/UserDefaults.h"
+#include "services/fileops/Shelf.h"
 
 #include "GitTestRepo.h"
 #include "QtPrinters.h"
@@ -38,6 +39,10 @@ const CatalogRow catalogRows[] = {
     {"trash", "Move to Trash", "trash", "Ctrl+Backspace", "delete remove"},
     {"moveTo", "Move to…", "folder.badge.gearshape", "Ctrl+Shift+M", "send relocate destination"},
     {"copyTo", "Copy to…", "doc.on.doc", "", "send duplicate destination"},
+    {"addToShelf", "Add to Shelf", "tray.and.arrow.down", "Ctrl+Alt+S", "drop stack gather collect basket"},
+    {"copyShelfHere", "Copy Shelf Here", "tray.and.arrow.up", "", "drop stack paste land"},
+    {"moveShelfHere", "Move Shelf Here", "tray.and.arrow.up", "", "drop stack land"},
+    {"clearShelf", "Clear Shelf", "tray", "", "drop stack empty"},
     {"copyToOther", "Copy to Other Pane", "arrow.right.doc.on.clipboard", "F5", ""},
     {"moveToOther", "Move to Other Pane", "arrow.right.square", "F6", ""},
     {"cut", "Cut", "scissors", "Ctrl+X", "move"},
@@ -349,6 +354,45 @@ TEST_F(CommandCatalogTest, FileCommandsActOnTheSelection)
     EXPECT_FALSE(enabled("getInfo", *window));
 }
 
+// The Shelf gathers the selection; landing it selects the landed items in
+// the pane that was active when the command ran.
+TEST_F(CommandCatalogTest, ShelfCommandsGatherAndLandInThePaneThatRanThem)
+{
+    Shelf& shelf = Shelf::shared();
+    shelf.setItems({});
+    ASSERT_TRUE(loaded(pane()));
+    for (const char* id : {"addToShelf", "copyShelfHere", "moveShelfHere", "clearShelf"})
+        EXPECT_FALSE(enabled(id, *window)) << id;
+
+    select(QStringLiteral("F/a.txt"));
+    run("addToShelf", *window);
+    EXPECT_EQ(shelf.items(), QList<QString>{tree.path(QStringLiteral("F/a.txt"))});
+    for (const char* id : {"copyShelfHere", "moveShelfHere", "clearShelf"})
+        EXPECT_TRUE(enabled(id, *window)) << id;
+
+    // Over a listing only Clear Shelf stays.
+    pane().show(Listing{Listing::Kind::recents()});
+    EXPECT_FALSE(enabled("copyShelfHere", *window));
+    EXPECT_FALSE(enabled("moveShelfHere", *window));
+    EXPECT_TRUE(enabled("clearShelf", *window));
+    run("clearShelf", *window);
+    EXPECT_TRUE(shelf.items().isEmpty());
+
+    // Move Shelf Here into G, with another pane made active before the move ends.
+    shelf.add({tree.path(QStringLiteral("F/a.txt")), tree.path(QStringLiteral("F/b.txt"))});
+    pane().navigate(tree.path(QStringLiteral("G")));
+    ASSERT_TRUE(loaded(pane()));
+    const std::shared_ptr<PaneState> landing = window->activeTab()->activePane();
+    run("moveShelfHere", *window);
+    run("splitRight", *window);
+    ASSERT_NE(window->activeTab()->activePane(), landing);
+    const QSet<QString> landed{tree.path(QStringLiteral("G/a.txt")), tree.path(QStringLiteral("G/b.txt"))};
+    ASSERT_TRUE(waitUntil([&] { return landing->selection() == landed; }, 15000));
+    EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("F/a.txt"))));
+    EXPECT_TRUE(shelf.items().isEmpty());
+    EXPECT_TRUE(window->activeTab()->activePane()->selection().isEmpty());
+}
+
 TEST_F(CommandCatalogTest, PaneGridAndTabCommands)
 {
     for (const char* id : {"closePane", "nextPane", "nextTab", "previousTab"})
@@ -465,4 +509,10 @@ TEST_F(CommandCatalogTest, ObservationFollowsTheActiveTabAndPane)
     window->setIsTyping(true);
     pane().show(Listing{Listing::Kind::trash()});
     EXPECT_GE(changes.size(), 2);
+
+    // The Shelf is shared by every window.
+    changes.clear();
+    Shelf::shared().setItems({tree.path(QStringLiteral("F/a.txt"))});
+    EXPECT_EQ(changes.size(), 1);
+    Shelf::shared().setItems({});
 }

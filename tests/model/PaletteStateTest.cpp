@@ -115,9 +115,14 @@ TEST_F(PaletteStateTest, AChangedProjectListKeepsTheHighlightWhereItCan)
 TEST_F(PaletteStateTest, OnlyTheNewestQueryShowsItsRows)
 {
     openAndSettle();
-    // Every set of rows shown is one for "note" (the folder scan of the opening may refresh them once more).
-    QList<bool> showsNotes;
     const QString notes = QStringLiteral("folder.") + tree.path("notes");
+    // The folder scan of the opening finds "notes"; let it arrive first.
+    palette().setQuery(QStringLiteral("note"));
+    ASSERT_TRUE(waitUntil([&] { return !palette().isRanking() && paletteIDs(palette()).contains(notes); }, 15000));
+    palette().setQuery(QString());
+    ASSERT_TRUE(ranked());
+    // Every set of rows shown from now on is one for "note".
+    QList<bool> showsNotes;
     const auto watch = QObject::connect(&palette(), &PaletteState::sectionsChanged,
                                         [&] { showsNotes.append(paletteIDs(palette()).contains(notes)); });
     palette().setQuery(QStringLiteral("zzzz"));

@@ -4,6 +4,7 @@
 #include "model/TabState.h"
 #include "model/WindowState.h"
 #include "services/FolderSizes.h"
+#include "services/fileops/Shelf.h"
 #include "services/git/Git.h"
 
 CommandObservation::CommandObservation(WindowState& window, QObject* parent)
@@ -22,6 +23,7 @@ CommandObservation::CommandObservation(WindowState& window, QObject* parent)
         connect(&window, signal, this, &CommandObservation::notify);
     connect(&Git::shared(), &Git::hidesIgnoredChanged, this, &CommandObservation::notify);
     connect(&FolderSizes::shared(), &FolderSizes::isEnabledChanged, this, &CommandObservation::notify);
+    connect(&Shelf::shared(), &Shelf::itemsChanged, this, &CommandObservation::notify);
     follow();
 }
 

@@ -12,7 +12,12 @@
 #include "records/ViewMode.h"
 #include "services/FolderSizes.h"
 #include "services/fileops/Clipboard.h"
+#include "platform/UndoManager.h"
+#include "services/fileops/Shelf.h"
 #include "services/git/Git.h"
+
+#include <QCoroTask>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -74,6 +79,29 @@ AppCommand::Action splitActivePane(PaneEdge edge)
     };
 }
 
+// Lands the Shelf in `pane`'s folder and selects what landed in that pane,
+// also when another pane has become active meanwhile.
+QCoro::Task<> landShelfTask(std::shared_ptr<PaneState> pane, TransferMode mode, QPointer<UndoManager> undo)
+{
+    QCoro::Task<QList<QString>> landing = Shelf::shared().land(pane->url(), mode, undo.data());
+    const QList<QString> landed = co_await landing;
+    if (!landed.isEmpty())
+        pane->reveal(landed, false);
+}
+
+AppCommand::Action landShelf(TransferMode mode)
+{
+    return [mode](WindowState& window) {
+        QCoro::Task<> task = landShelfTask(window.activeTab()->activePane(), mode, window.undoManager);
+        Q_UNUSED(task);
+    };
+}
+
+bool shelfHoldsItems(const WindowState&)
+{
+    return !Shelf::shared().items().isEmpty();
+}
+
 // "grid" → "Grid".
 QString capitalized(const QString& name)
 {
@@ -115,6 +143,7 @@ QList<AppCommand> fileCommands()
     using CommandCatalog::Tests::noTextEdited;
     const auto splitAndSelected = [](const WindowState& window) { return somethingSelected(window) && activeTabIsSplit(window); };
     const auto pasteable = [](const WindowState& window) { return Clipboard::shared().hasFiles() && inFolder(window); };
+    const auto shelfLandable = [](const WindowState& window) { return shelfHoldsItems(window) && inFolder(window); };
     return {
         {.id = u"newFolder"_qs, .title = u"New Folder"_qs, .symbol = u"folder.badge.plus"_qs,
          .shortcut = KeyboardShortcut(U'n', shiftCommand), .keywords = u"create mkdir"_qs, .isEnabled = inFolder,
@@ -152,6 +181,16 @@ QList<AppCommand> fileCommands()
         {.id = u"moveToOther"_qs, .title = u"Move to Other Pane"_qs, .symbol = u"arrow.right.square"_qs,
          .shortcut = KeyboardShortcut(KeyEquivalent::f6), .isEnabled = splitAndSelected,
          .run = [](WindowState& window) { window.transferSelectionToOtherPane(TransferMode::move); }},
+        {.id = u"addToShelf"_qs, .title = u"Add to Shelf"_qs, .symbol = u"tray.and.arrow.down"_qs,
+         .shortcut = KeyboardShortcut(U's', optionCommand), .keywords = u"drop stack gather collect basket"_qs,
+         .isEnabled = somethingSelected,
+         .run = [](WindowState& window) { Shelf::shared().add(window.selectedURLs()); }},
+        {.id = u"copyShelfHere"_qs, .title = u"Copy Shelf Here"_qs, .symbol = u"tray.and.arrow.up"_qs,
+         .keywords = u"drop stack paste land"_qs, .isEnabled = shelfLandable, .run = landShelf(TransferMode::copy)},
+        {.id = u"moveShelfHere"_qs, .title = u"Move Shelf Here"_qs, .symbol = u"tray.and.arrow.up"_qs,
+         .keywords = u"drop stack land"_qs, .isEnabled = shelfLandable, .run = landShelf(TransferMode::move)},
+        {.id = u"clearShelf"_qs, .title = u"Clear Shelf"_qs, .symbol = u"tray"_qs, .keywords = u"drop stack empty"_qs,
+         .isEnabled = shelfHoldsItems, .run = [](WindowState&) { Shelf::shared().setItems({}); }},
         {.id = u"cut"_qs, .title = u"Cut"_qs, .symbol = u"scissors"_qs, .shortcut = KeyboardShortcut(U'x', commandKey),
          .keywords = u"move"_qs, .isEnabled = somethingSelected,
          .run = [](WindowState& window) { Clipboard::shared().cut(window.selectedURLs()); }},
