@@ -187,7 +187,7 @@ void EmptyState::rebuild()
             m_buttons.clear();
             for (const QString& title : m_shown.actions) {
                 auto* button = new EmptyAction(title, emptyActionSymbol(title), [this, title] { run(title); }, m_row);
-                m_rowLayout->addWidget(button);
+                m_rowLayout->addWidget(button, 0, Qt::AlignCenter);
                 m_buttons.append(button);
             }
         }
@@ -232,7 +232,16 @@ void EmptyState::place()
     QWidget* host = parentWidget();
     if (!host)
         return;
-    const int widest = std::max(0, std::min(emptyStateWidestText, host->width() - 2 * emptyStateMargin));
+    const int available = std::max(0, host->width() - 2 * emptyStateMargin);
+    const int widest = std::min(emptyStateWidestText, available);
+    // A row of buttons wider than the host (a narrow Miller column) stacks them instead of cutting them.
+    int rowWidth = 0;
+    for (const EmptyAction* button : std::as_const(m_buttons))
+        rowWidth += button->sizeHint().width();
+    rowWidth += emptyStateRowSpacing * std::max<int>(0, int(m_buttons.size()) - 1);
+    const QBoxLayout::Direction direction = rowWidth <= available ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom;
+    if (m_rowLayout->direction() != direction)
+        m_rowLayout->setDirection(direction);
     const int width = std::max(widest, !m_row->isHidden() ? m_row->sizeHint().width() : 0);
     const int height = layout()->hasHeightForWidth() ? layout()->heightForWidth(width) : sizeHint().height();
     setGeometry((host->width() - width) / 2, (host->height() - height) / 2, width, height);

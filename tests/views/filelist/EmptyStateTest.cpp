@@ -147,6 +147,19 @@ TEST(EmptyState, FollowsThePaneAndTheClipboard)
     EXPECT_EQ(state.shown().title, QStringLiteral("This folder is empty"));
     EXPECT_EQ(emptyStateButtonTitles(state), emptyFolderActions);
 
+    // In a host too narrow for the row (a Miller column) the buttons stack, each whole and inside it.
+    host.resize(180, 400);
+    drainEvents(20);
+    for (const EmptyAction* button : state.actions()) {
+        const QRect inHost(button->mapTo(&host, QPoint(0, 0)), button->size());
+        EXPECT_TRUE(host.rect().contains(inHost)) << button->title().toStdString();
+        EXPECT_GE(button->width(), button->sizeHint().width());
+    }
+    EXPECT_LT(state.actions()[0]->y(), state.actions()[1]->y());
+    host.resize(600, 400);
+    drainEvents(20);
+    EXPECT_EQ(state.actions()[0]->y(), state.actions()[1]->y());
+
     // Files copied elsewhere bring the Paste button.
     Pasteboard::general().writeFileURLs({QStringLiteral("/etc/hostname")});
     ASSERT_TRUE(waitUntil([&] { return state.actions().size() == 4; }));
