@@ -5,6 +5,7 @@
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/filelist/GridTile.h"
+#include "views/filelist/ListLayout.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -20,7 +21,6 @@ QFont gridHeaderFont()
 constexpr qreal gridHeaderTop = 12;
 constexpr qreal gridHeaderBottom = 4;
 constexpr qreal gridHeaderSide = 10;
-constexpr qreal gridHeaderGap = 6;
 
 } // namespace
 
@@ -166,14 +166,7 @@ void GridLayout::updateCell(QWidget* cell, int index)
 
 void GridLayout::paintHeader(QPainter& painter, const QRectF& rect, const Section& section)
 {
-    const QFont font = gridHeaderFont();
-    const QFontMetricsF metrics(font);
-    painter.setFont(font);
-    const qreal baseline = rect.top() + gridHeaderTop + metrics.ascent();
-    painter.setPen(Theme::textSecondary.color());
-    painter.drawText(QPointF(rect.left() + gridHeaderSide, baseline), section.title);
-    painter.setPen(Theme::textTertiary.color());
-    painter.drawText(QPointF(rect.left() + gridHeaderSide + metrics.horizontalAdvance(section.title) + gridHeaderGap,
-                             baseline),
-                     QString::number(section.end - section.start));
+    DateGroupHeader::paintHeading(
+        painter, rect.adjusted(gridHeaderSide, gridHeaderTop, -gridHeaderSide, -gridHeaderBottom), section.title,
+        section.end - section.start);
 }

@@ -162,19 +162,23 @@ void DateGroupHeader::setHeading(const QString& title, int count)
     update();
 }
 
+void DateGroupHeader::paintHeading(QPainter& painter, const QRectF& text, const QString& title, int count)
+{
+    painter.setFont(columnTitleFont());
+    const QFontMetricsF metrics(painter.font());
+    painter.setPen(Theme::textSecondary.color());
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, title);
+    const qreal countLeft = text.left() + metrics.horizontalAdvance(title) + 6;
+    painter.setPen(Theme::textTertiary.color());
+    painter.drawText(QRectF(countLeft, text.top(), std::max<qreal>(0, text.right() - countLeft), text.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter, QLocale().toString(count));
+}
+
 void DateGroupHeader::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.setFont(columnTitleFont());
-    const QFontMetrics metrics(painter.font());
     // Inside the list's 8-point inset: 10 points aside, 12 above and 4 below.
-    const QRect text = rect().adjusted(8 + 10, 12, -(8 + 10), -4);
-    painter.setPen(Theme::textSecondary.color());
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter, m_title);
-    const int countLeft = text.left() + metrics.horizontalAdvance(m_title) + 6;
-    painter.setPen(Theme::textTertiary.color());
-    painter.drawText(QRect(countLeft, text.top(), std::max(0, text.right() - countLeft), text.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter, QLocale().toString(m_count));
+    paintHeading(painter, QRectF(rect()).adjusted(8 + 10, 12, -(8 + 10), -4), m_title, m_count);
 }
 
 // The layout

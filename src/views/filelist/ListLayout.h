@@ -7,6 +7,7 @@
 #include <QColor>
 #include <QWidget>
 
+class QPainter;
 class PaneState;
 class SpringLoader;
 class VirtualList;
@@ -49,6 +50,9 @@ class DateGroupHeader : public QWidget {
 public:
     explicit DateGroupHeader(QWidget* parent = nullptr);
     void setHeading(const QString& title, int count);
+    // Paints a group's title and count inside `text` (the header less its
+    // insets); the icon grid draws its group headers with it too.
+    static void paintHeading(QPainter& painter, const QRectF& text, const QString& title, int count);
     const QString& title() const { return m_title; }
     int count() const { return m_count; }
 
