@@ -7,6 +7,7 @@
 #include "services/themes/ThemeStore.h"
 #include "support/Formatters.h"
 #include "views/controls/ControlStyle.h"
+#include "views/filelist/ItemText.h"
 #include "views/filelist/RenameField.h"
 #include "views/git/GitBadge.h"
 #include "views/git/IgnoredDim.h"
@@ -107,13 +108,6 @@ FileRow::~FileRow()
     release();
 }
 
-QString FileRow::displayName(const FileItem& item)
-{
-    if (item.category == FileCategory::app && item.name.toLower().endsWith(u".app"))
-        return item.name.chopped(4);
-    return item.name;
-}
-
 void FileRow::setCell(const FileList::ListRowCell& cell)
 {
     if (m_hasCell && cell == m_cell) {
@@ -132,7 +126,7 @@ void FileRow::setCell(const FileList::ListRowCell& cell)
             m_behaviour->setItem(cell.item);
     }
     if (itemChanged) {
-        m_name = displayName(cell.item);
+        m_name = ItemText::displayName(cell.item);
         m_modified = Formatters::date(cell.item.modified);
         m_icon->setItem(cell.item);
         m_tags->setUrl(cell.item.url);

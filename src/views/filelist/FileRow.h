@@ -44,8 +44,6 @@ public:
     // The row no longer shows an item (its slot emptied).
     void release();
 
-    // The name shown: an application's name without ".app".
-    static QString displayName(const FileItem& item);
     QColor background() const;
     QString sizeText() const;
     bool sizeIsTertiary() const;

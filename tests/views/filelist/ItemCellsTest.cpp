@@ -73,6 +73,7 @@ TEST(ItemText, DisplayNamesDropTheApplicationSuffixOnlyForApplications)
         {"Tool.APP", FileCategory::app, "Tool"},
         {"Backup.app", FileCategory::folder, "Backup.app"},
         {"Viewer.app", FileCategory::other, "Viewer.app"},
+        {".app", FileCategory::app, ".app"},   // never an empty name
     };
     for (const auto& c : cases)
         EXPECT_EQ(ItemText::displayName(cellEntry(QString::fromLatin1(c.name), c.category)), QString::fromLatin1(c.shown));

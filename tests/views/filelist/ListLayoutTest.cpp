@@ -128,20 +128,6 @@ TEST_F(ListLayoutTest, MovingTheCursorOutOfViewBringsItsRowIntoView)
 
 TEST(FileRowTest, NamesSizesAndLooks)
 {
-    struct Case {
-        QString name;
-        FileCategory category;
-        QString shown;
-    };
-    for (const Case& c : {Case{QStringLiteral("Viewer.app"), FileCategory::app, QStringLiteral("Viewer")},
-                          Case{QStringLiteral("VIEWER.APP"), FileCategory::app, QStringLiteral("VIEWER")},
-                          Case{QStringLiteral("Build.app"), FileCategory::folder, QStringLiteral("Build.app")}}) {
-        FileItem item;
-        item.name = c.name;
-        item.category = c.category;
-        EXPECT_EQ(FileRow::displayName(item), c.shown);
-    }
-
     FileRow row;
     row.resize(700, 31);
     FileList::ListRowCell cell;
