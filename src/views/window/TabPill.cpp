@@ -3,13 +3,16 @@
 #include "model/PaneState.h"
 #include "model/TabState.h"
 #include "model/WindowState.h"
+#include "platform/FileDragWatcher.h"
 #include "records/Listing.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/TollinTooltip.h"
 #include "views/header/ListingTitle.h"
 
+#include <QDropEvent>
 #include <QFontMetricsF>
+#include <QMimeData>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -26,6 +29,12 @@ QFont tabPillTitleFont(bool selected)
 int tabPillIconSide()
 {
     return int(std::ceil(ControlStyle::symbolSide(TabPill::iconSize)));
+}
+
+// A drag the pill takes: local files, offered at least as a copy.
+bool tabPillTakesDrop(const QDropEvent& event)
+{
+    return (event.possibleActions() & Qt::CopyAction) && FileDragWatcher::hasLocalFiles(event.mimeData());
 }
 
 } // namespace
@@ -68,6 +77,7 @@ TabPill::TabPill(WindowState& window, std::shared_ptr<TabState> tab, QWidget* pa
 {
     setFixedHeight(pillHeight);
     setAttribute(Qt::WA_Hover);
+    setAcceptDrops(true);
     connect(m_close, &QAbstractButton::clicked, this, [this] { m_window.closeTab(m_tab->id()); });
     connect(&window, &WindowState::selectedTabIDChanged, this, &TabPill::refresh);
     connect(&window, &WindowState::tabsChanged, this, &TabPill::refresh);
@@ -217,6 +227,60 @@ void TabPill::mouseReleaseEvent(QMouseEvent* event)
         return;
     }
     QWidget::mouseReleaseEvent(event);
+}
+
+void TabPill::setDropTarget(bool target)
+{
+    if (target == m_isDropTarget)
+        return;
+    m_isDropTarget = target;
+    update();
+}
+
+void TabPill::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (!tabPillTakesDrop(*event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    setDropTarget(true);
+}
+
+void TabPill::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (!tabPillTakesDrop(*event)) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void TabPill::dragLeaveEvent(QDragLeaveEvent*)
+{
+    setDropTarget(false);
+}
+
+void TabPill::dropEvent(QDropEvent* event)
+{
+    setDropTarget(false);
+    QList<QString> urls;
+    for (const QUrl& url : event->mimeData()->urls()) {
+        if (url.isLocalFile())
+            urls.append(url.toLocalFile());
+    }
+    if (urls.isEmpty() || !(event->possibleActions() & Qt::CopyAction)) {
+        event->ignore();
+        return;
+    }
+    // Reported as a copy: the transfer decides between copying and moving,
+    // and the tab stays unselected.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    const TabState::Pane pane = m_tab->activePane();
+    m_window.drop(urls, pane->url(), *pane);
 }
 
 void TabPill::watchActivePane()

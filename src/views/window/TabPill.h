@@ -38,7 +38,8 @@ private:
 // One tab in the window header's tab strip: a symbol and a title for what the
 // tab's active pane shows, the selected tab on the elevated colour with a
 // border, and a close button while the window has two or more tabs. A click
-// selects the tab; the close button closes it. 28 high, at most 200 wide.
+// selects the tab; the close button closes it; local files dropped on it go
+// into the folder of the tab's active pane. 28 high, at most 200 wide.
 class TabPill : public QWidget {
     Q_OBJECT
 public:
@@ -78,10 +79,15 @@ protected:
     void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
 private:
     void setHovering(bool hovering);
+    void setDropTarget(bool target);
     void watchActivePane();
     void refresh();
     void placeCloseButton();

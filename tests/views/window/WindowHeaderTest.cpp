@@ -15,6 +15,9 @@
 #include "WindowOverlayTestSupport.h"
 
 #include <QApplication>
+#include <QDropEvent>
+#include <QFileInfo>
+#include <QMimeData>
 #include <QGraphicsOpacityEffect>
 #include <QScrollArea>
 #include <QTest>
@@ -171,6 +174,53 @@ TEST_F(WindowHeaderTest, PillsSelectCloseAndShowTheirState)
     EXPECT_EQ(header().pill(window.selectedTabID())->width(), TabPill::maximumWidth);
 
     saveOverlayArtifact(header().grab().toImage(), QStringLiteral("window-header.png"));
+}
+
+TEST_F(WindowHeaderTest, FilesDroppedOnAPillGoIntoItsTabsFolderWithoutSelectingIt)
+{
+    TempTree outside(QStringLiteral("x.txt\ny.txt\nnote.txt"));
+    window.newTab(tree.path(QStringLiteral("B")));
+    window.setSelectedTabID(window.tabs()[0]->id());
+    drainEvents(20);
+    TabPill* other = pillAt(1);
+    ASSERT_TRUE(other);
+    const QPoint at(other->width() / 2, other->height() / 2);
+
+    // Enter: the pill turns into a drop target (hover fill, accent outline) and offers a copy.
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(outside.path(QStringLiteral("x.txt"))),
+                  QUrl::fromLocalFile(outside.path(QStringLiteral("y.txt")))});
+    QDragEnterEvent enter(at, Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(other, &enter);
+    ASSERT_TRUE(enter.isAccepted());
+    EXPECT_TRUE(other->isDropTarget());
+    EXPECT_EQ(other->background()->token(), ColorToken::hover);
+    EXPECT_EQ(other->borderColor()->token(), ColorToken::accent);
+    QDragLeaveEvent leave;
+    QApplication::sendEvent(other, &leave);
+    EXPECT_FALSE(other->isDropTarget());
+
+    // A drop lands in the folder of that tab's active pane, also while it shows a listing;
+    // the selected tab stays; the source is told "copy" so it deletes nothing.
+    window.tabs()[1]->activePane()->setListing(Listing{Listing::Kind::trash()});
+    QApplication::sendEvent(other, &enter);
+    QDropEvent drop(QPointF(at), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, {});
+    QApplication::sendEvent(other, &drop);
+    EXPECT_TRUE(drop.isAccepted());
+    EXPECT_EQ(drop.dropAction(), Qt::CopyAction);
+    EXPECT_FALSE(other->isDropTarget());
+    EXPECT_TRUE(waitUntil([&] {
+        return QFileInfo::exists(tree.path(QStringLiteral("B/x.txt"))) && QFileInfo::exists(tree.path(QStringLiteral("B/y.txt")));
+    }));
+    EXPECT_EQ(window.selectedTabID(), window.tabs()[0]->id());
+
+    // Nothing but remote addresses: refused, no drop target.
+    QMimeData remote;
+    remote.setUrls({QUrl(QStringLiteral("https://example.org/note.txt"))});
+    QDragEnterEvent remoteEnter(at, Qt::CopyAction, &remote, Qt::LeftButton, {});
+    QApplication::sendEvent(other, &remoteEnter);
+    EXPECT_FALSE(remoteEnter.isAccepted());
+    EXPECT_FALSE(other->isDropTarget());
 }
 
 TEST_F(WindowHeaderTest, DraggingAPillReordersOnReleaseAndAShortPressSelects)
