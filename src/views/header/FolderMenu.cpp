@@ -18,7 +18,7 @@ QMenu* FolderMenu::build(const QString& folder, OnSelect onSelect)
     }
     const QIcon icon = MenuSymbol::icon(QStringLiteral("folder"));
     for (qsizetype i = 0; i < subfolders.size() && i < maxItems; ++i) {
-        QAction* action = menu->addAction(icon, Paths::fileName(subfolders[i]));
+        QAction* action = menu->addAction(icon, MenuSymbol::title(Paths::fileName(subfolders[i])));
         action->setData(subfolders[i]);
         QObject::connect(action, &QAction::triggered, menu, [action, onSelect] {
             const QVariant data = action->data();

@@ -11,4 +11,10 @@ inline constexpr qreal points = 16;
 
 QIcon icon(const QString& symbol);
 
+// A name shown as a menu entry's title, its "&" kept as text (not a mnemonic).
+inline QString title(QString name)
+{
+    return name.replace(u'&', QStringLiteral("&&"));
+}
+
 } // namespace MenuSymbol

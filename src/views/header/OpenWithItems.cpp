@@ -1,5 +1,7 @@
 #include "views/header/OpenWithItems.h"
 
+#include "views/header/MenuSymbol.h"
+
 #include <QFileInfo>
 #include <QIcon>
 #include <QMenu>
@@ -94,7 +96,7 @@ void OpenWithItems::addTo(QMenu& menu, const QStringList& urls)
     }
     for (qsizetype i = 0; i < all.size(); ++i) {
         const App& app = all[i];
-        QAction* action = menu.addAction(openWithIcon(app.app.iconName), title(app));
+        QAction* action = menu.addAction(openWithIcon(app.app.iconName), MenuSymbol::title(title(app)));
         const QString id = app.app.id;
         QObject::connect(action, &QAction::triggered, &menu, [id, urls] { shared().launch(id, urls); });
         if (i == 0 && all.size() > 1)

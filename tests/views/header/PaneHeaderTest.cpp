@@ -122,6 +122,12 @@ TEST_F(PaneHeaderTest, ChevronMenuListsVisibleSubfoldersAndNavigates)
     std::unique_ptr<QMenu> big(FolderMenu::build(many.root(), {}));
     EXPECT_EQ(big->actions().size(), FolderMenu::maxItems);
     EXPECT_EQ(big->actions().last()->text(), QStringLiteral("f299"));
+
+    // A name with "&" shows as written, not as a mnemonic.
+    TempTree odd(QStringLiteral("R&D/"));
+    std::unique_ptr<QMenu> named(FolderMenu::build(odd.root(), {}));
+    ASSERT_EQ(named->actions().size(), 1);
+    EXPECT_EQ(named->actions().first()->iconText(), QStringLiteral("R&D"));
 }
 
 TEST_F(PaneHeaderTest, EmptyCrumbAreaOpensThePathFieldWhereTabCompletesAndReturnGoes)
