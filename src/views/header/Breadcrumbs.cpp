@@ -178,11 +178,16 @@ void Breadcrumbs::rebuild()
 
 void Breadcrumbs::scrollToEnd()
 {
-    // The empty area lies after the pane's own crumb; scrolling to the end
-    // puts that crumb's pair at the trailing edge, less the empty area's minimum.
+    // The pair of the pane's own folder (its crumb and chevron) ends where the
+    // empty area begins: it goes to the trailing edge, followed by as much of
+    // the empty area's minimum as the view has room for beside the whole pair.
     if (!m_row || !m_empty)
         return;
-    const int trailing = m_empty->x() + minimumEmptyWidth;
+    const QList<Crumb*> all = crumbs();
+    const int pairEnd = m_empty->x();
+    const int pairStart = all.isEmpty() ? pairEnd : all.last()->x();
+    const int room = std::max(0, viewport()->width() - (pairEnd - pairStart));
+    const int trailing = pairEnd + std::min(int(minimumEmptyWidth), room);
     horizontalScrollBar()->setValue(std::max(0, trailing - viewport()->width()));
 }
 

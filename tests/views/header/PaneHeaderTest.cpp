@@ -98,6 +98,36 @@ TEST_F(PaneHeaderTest, ShowsCrumbsSummaryAndNavigatesFromThem)
     EXPECT_EQ(bar.summaryText(), QStringLiteral("2 items"));
 }
 
+TEST_F(PaneHeaderTest, NarrowBreadcrumbsKeepThePanesOwnCrumbInView)
+{
+    ASSERT_LOADED();
+    pane()->navigate(tree.path(QStringLiteral("home/Docs/Projects")), {});
+    ASSERT_TRUE(loaded(*pane()));
+    Breadcrumbs bar(pane());
+    bar.show();
+    Crumb* own = bar.crumbs().last();
+    FolderChevron* chevron = bar.chevrons().last();
+    const int pair = own->width() + chevron->geometry().width();
+    // Where `widget` starts and ends in the visible area.
+    const auto left = [&](QWidget* widget) { return widget->mapTo(bar.viewport(), QPoint(0, 0)).x(); };
+    const auto right = [&](QWidget* widget) { return left(widget) + widget->width(); };
+    const int widths[] = {pair + Breadcrumbs::minimumEmptyWidth + 40, pair + 10, pair, pair - 20};
+    for (const int width : widths) {
+        bar.resize(width, Crumb::height);
+        drainEvents(20);
+        SCOPED_TRACE(width);
+        if (width >= pair) {
+            // The whole pair shows, then as much of the empty area as fits (up to 24).
+            EXPECT_GE(left(own), 0);
+            EXPECT_EQ(bar.viewport()->width() - right(chevron),
+                      std::min(int(Breadcrumbs::minimumEmptyWidth), width - pair));
+        } else {
+            // Narrower than the pair: its end (the chevron) at the trailing edge.
+            EXPECT_EQ(right(chevron), bar.viewport()->width());
+        }
+    }
+}
+
 TEST_F(PaneHeaderTest, ChevronMenuListsVisibleSubfoldersAndNavigates)
 {
     QString chosen;
