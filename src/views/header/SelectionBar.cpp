@@ -220,16 +220,18 @@ QWidget* SelectionBar::makeCard(bool labeled)
                                             activate();
                                         window->trashSelection();
                                     }, card));
-    BarButton* more = nullptr;
-    more = new BarButton(titled(QStringLiteral("More")), QStringLiteral("ellipsis.circle"), QString(), std::nullopt,
-                         [pane, window, activate, card] {
-                             const QPointer<QWidget> anchor = card;
-                             QMenu* menu = SelectionMoreMenu::build(pane->selectedItems(), *window, activate);
-                             QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, 0)) : QCursor::pos();
-                             at.ry() -= menu->sizeHint().height() + 4;
-                             menu->exec(at);
-                             delete menu;
-                         }, card);
+    // The menu opens from the More button itself, above it (the bar lies on the list's bottom edge).
+    auto moreButton = std::make_shared<QPointer<QWidget>>();
+    auto* more = new BarButton(titled(QStringLiteral("More")), QStringLiteral("ellipsis.circle"), QString(), std::nullopt,
+                               [pane, window, activate, moreButton] {
+                                   const QPointer<QWidget> anchor = *moreButton;
+                                   QMenu* menu = SelectionMoreMenu::build(pane->selectedItems(), *window, activate);
+                                   QPoint at = anchor ? anchor->mapToGlobal(QPoint(0, 0)) : QCursor::pos();
+                                   at.ry() -= menu->sizeHint().height() + 4;
+                                   menu->exec(at);
+                                   delete menu;
+                               }, card);
+    *moreButton = more;
     more->setHoverLook(false);
     layout->addWidget(more);
     layout->addWidget(new BarDivider(card));

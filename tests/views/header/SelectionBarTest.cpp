@@ -13,10 +13,12 @@
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
 #include <QMenu>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -180,6 +182,29 @@ TEST_F(SelectionBarTest, MoreMenuRunsWhatItOffersAfterActivating)
     menu->actions()[1]->trigger(); // Get Info
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(window.infoFor(), std::optional<WindowState::URLs>(WindowState::URLs{at("a.txt")}));
+}
+
+TEST_F(SelectionBarTest, MoreMenuOpensFromTheMoreButton)
+{
+    pane()->setSelection({at("a.txt"), at("b.txt")});
+    SelectionBar& shown = bar();
+    shown.move(100, 400); // room above for the menu
+    drainEvents(20);
+    BarButton* more = shown.button(QString());
+    ASSERT_TRUE(more);
+    QRect opened;
+    QTimer::singleShot(0, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            opened = popup->geometry();
+            popup->close();
+        }
+    });
+    QTest::mouseClick(more, Qt::LeftButton, {}, QPoint(more->width() / 2, more->height() / 2));
+    ASSERT_FALSE(opened.isNull());
+    // Beside the button, not at the bar's leading edge; above it.
+    const QPoint button = more->mapToGlobal(QPoint(0, 0));
+    EXPECT_EQ(opened.left(), button.x());
+    EXPECT_LE(opened.bottom(), button.y());
 }
 
 } // namespace
