@@ -10,6 +10,7 @@
 #include "views/controls/TollinTooltip.h"
 #include "views/header/ListingTitle.h"
 
+#include <QCursor>
 #include <QDropEvent>
 #include <QFontMetricsF>
 #include <QMimeData>
@@ -177,6 +178,15 @@ void TabPill::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeCloseButton();
+}
+
+void TabPill::moveEvent(QMoveEvent* event)
+{
+    QWidget::moveEvent(event);
+    // The window system sends no leave when a pill moves away from under a
+    // still pointer (a new tab laid out where another stood), so ask it.
+    if (m_isHovering && !rect().contains(mapFromGlobal(QCursor::pos())))
+        setHovering(false);
 }
 
 void TabPill::placeCloseButton()

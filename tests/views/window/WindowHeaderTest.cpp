@@ -15,6 +15,7 @@
 #include "WindowOverlayTestSupport.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QMimeData>
@@ -174,6 +175,24 @@ TEST_F(WindowHeaderTest, PillsSelectCloseAndShowTheirState)
     EXPECT_EQ(header().pill(window.selectedTabID())->width(), TabPill::maximumWidth);
 
     saveOverlayArtifact(header().grab().toImage(), QStringLiteral("window-header.png"));
+}
+
+TEST_F(WindowHeaderTest, APillMovedFromUnderAStillPointerLosesItsHover)
+{
+    window.newTab(tree.path(QStringLiteral("B")));
+    drainEvents(20);
+    TabPill* pill = pillAt(1);
+    ASSERT_TRUE(pill);
+    QCursor::setPos(pill->mapToGlobal(QPoint(pill->width() / 2, pill->height() / 2)));
+    ControlTests::enter(pill);
+    ASSERT_TRUE(pill->closeButton()->isShown());
+    // Laid out again under the pointer: still hovered.
+    pill->move(pill->pos() + QPoint(1, 0));
+    EXPECT_TRUE(pill->isHovering());
+    // Moved out from under it (no leave comes): no hover, no close button.
+    pill->move(pill->pos() + QPoint(pill->width() * 2, 0));
+    EXPECT_FALSE(pill->isHovering());
+    EXPECT_FALSE(pill->closeButton()->isShown());
 }
 
 TEST_F(WindowHeaderTest, FilesDroppedOnAPillGoIntoItsTabsFolderWithoutSelectingIt)
