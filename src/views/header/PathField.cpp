@@ -152,9 +152,13 @@ void PathField::finish()
 
 bool PathField::event(QEvent* event)
 {
+    // The field's keys, unless Ctrl, Alt or Meta make them a menu command's (Ctrl+Tab: next tab).
+    constexpr Qt::KeyboardModifiers commandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
     if (event->type() == QEvent::ShortcutOverride) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab) {
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
+        if (!(press->modifiers() & commandModifiers)
+            && (key == Qt::Key_Escape || key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab)) {
             event->accept();
             return true;
         }
@@ -162,7 +166,7 @@ bool PathField::event(QEvent* event)
     // Tab completes and never moves focus on.
     if (event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
-        if (key->key() == Qt::Key_Tab && !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier))) {
+        if (key->key() == Qt::Key_Tab && !(key->modifiers() & commandModifiers)) {
             complete();
             return true;
         }

@@ -118,9 +118,12 @@ SearchField::SearchField(WindowState& window, std::shared_ptr<PaneState> pane, Q
 bool SearchField::event(QEvent* event)
 {
     // The field's own keys come before the window's shortcuts.
+    // With Ctrl, Alt or Meta they stay the menu commands' (Ctrl+Down opens).
     if (event->type() == QEvent::ShortcutOverride) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
+        const bool plain = !(press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        if (plain && (key == Qt::Key_Escape || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)) {
             event->accept();
             return true;
         }
@@ -130,6 +133,10 @@ bool SearchField::event(QEvent* event)
 
 void SearchField::keyPressEvent(QKeyEvent* event)
 {
+    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+        QLineEdit::keyPressEvent(event);
+        return;
+    }
     const std::shared_ptr<PaneState> pane = m_pane;
     WindowState& window = m_window;
     switch (event->key()) {

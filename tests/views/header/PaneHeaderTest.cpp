@@ -31,6 +31,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
@@ -126,6 +127,59 @@ TEST_F(PaneHeaderTest, NarrowBreadcrumbsKeepThePanesOwnCrumbInView)
             EXPECT_EQ(right(chevron), bar.viewport()->width());
         }
     }
+}
+
+TEST_F(PaneHeaderTest, FieldsKeepTheirKeysButLeaveCommandChordsToTheMenus)
+{
+    PaneHeader& bar = header();
+    // Whether `field` claims the key before the window's shortcuts.
+    const auto claims = [](QWidget* field, int key, Qt::KeyboardModifiers modifiers) {
+        QKeyEvent event(QEvent::ShortcutOverride, key, modifiers);
+        event.ignore();
+        QApplication::sendEvent(field, &event);
+        return event.isAccepted();
+    };
+    const struct {
+        bool pathField;
+        int key;
+        Qt::KeyboardModifiers modifiers;
+        bool claimed;
+    } cases[] = {
+        {true, Qt::Key_Tab, Qt::NoModifier, true},
+        {true, Qt::Key_Return, Qt::NoModifier, true},
+        {true, Qt::Key_Escape, Qt::NoModifier, true},
+        {true, Qt::Key_Tab, Qt::ControlModifier, false}, // Show Next Tab
+        {true, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier, false},
+        {true, Qt::Key_Tab, Qt::MetaModifier, false},
+        {false, Qt::Key_Down, Qt::NoModifier, true},
+        {false, Qt::Key_Return, Qt::NoModifier, true},
+        {false, Qt::Key_Escape, Qt::NoModifier, true},
+        {false, Qt::Key_Down, Qt::ControlModifier, false}, // Open
+    };
+    pane()->setIsEditingPath(true);
+    drainEvents(30);
+    auto* path = qobject_cast<PathField*>(bar.titleArea());
+    ASSERT_TRUE(path);
+    for (const auto& c : cases) {
+        if (c.pathField) {
+            EXPECT_EQ(claims(path, c.key, c.modifiers), c.claimed) << c.key << " " << c.modifiers.toInt();
+        }
+    }
+    pane()->setIsEditingPath(false);
+    pane()->focusFilter();
+    drainEvents(30);
+    ASSERT_TRUE(bar.searchBar());
+    QWidget* search = bar.searchBar()->field();
+    for (const auto& c : cases) {
+        if (!c.pathField) {
+            EXPECT_EQ(claims(search, c.key, c.modifiers), c.claimed) << c.key << " " << c.modifiers.toInt();
+        }
+    }
+    // Ctrl+Down reaching the search field is not its plain Down: no selection, focus stays.
+    const int focusBefore = window.listFocusRequest();
+    QTest::keyClick(search, Qt::Key_Down, Qt::ControlModifier);
+    EXPECT_EQ(window.listFocusRequest(), focusBefore);
+    EXPECT_TRUE(pane()->selection().isEmpty());
 }
 
 TEST_F(PaneHeaderTest, ChevronMenuListsVisibleSubfoldersAndNavigates)
