@@ -143,6 +143,7 @@ ColumnsLayout::ColumnsLayout(std::shared_ptr<PaneState> pane, Browser browser, Q
     m_layout->setSpacing(0);
     m_layout->setSizeConstraint(QLayout::SetFixedSize);
     setWidget(m_strip);
+    m_strip->setAutoFillBackground(false);   // set by setWidget; the pane's background shows through
     m_current = new CurrentColumn(m_pane, m_browser, m_strip);
     m_currentDivider = divider();
 

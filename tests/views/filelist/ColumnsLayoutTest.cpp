@@ -86,6 +86,13 @@ TEST(ColumnsLayout, AncestorsCurrentAndPeekFollowThePane)
     EXPECT_EQ(peek->items()->size(), 1);
     QTest::qWait(50);
     saveArtifactOn(layout, Theme::background.color(), QStringLiteral("columns-layout.png"));
+    // The strip and its columns lay down no background: the pane's shows through below the rows.
+    const QImage drawn = render(layout);
+    for (QWidget* column : {static_cast<QWidget*>(ancestors[1]), static_cast<QWidget*>(layout.currentColumn()),
+                            static_cast<QWidget*>(peek)}) {
+        const QPoint below = column->mapTo(&layout, QPoint(column->width() / 2, 300));
+        EXPECT_EQ(drawn.pixelColor(below).alpha(), 0) << column->metaObject()->className();
+    }
 
     // A cursor that is not selected shows nothing.
     pane->setSelection({});
