@@ -294,8 +294,10 @@ void ColumnsLayout::rebuildPeek()
             m_peek = new FileDetails(*item, m_strip);
             break;
         }
-        m_layout->addWidget(m_peek);
     }
+    // A rebuild of the strip takes every column out of the layout; the peek comes last.
+    if (m_layout->indexOf(m_peek) < 0)
+        m_layout->addWidget(m_peek);
     if (kind == PeekKind::folder) {
         auto* column = static_cast<FolderColumn*>(m_peek);
         const QString folder = item->destination;
