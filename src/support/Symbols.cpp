@@ -112,6 +112,27 @@ const QHash<QString, QString>& table()
         {QStringLiteral("arrow.up.circle"), QStringLiteral("arrow-circle-up")},
         {QStringLiteral("arrow.triangle.2.circlepath"), QStringLiteral("arrows-clockwise")},
         {QStringLiteral("tray.and.arrow.up"), QStringLiteral("tray-arrow-up")},
+        // Commands of the catalog (menus and the command palette)
+        {QStringLiteral("arrow.clockwise"), QStringLiteral("arrow-clockwise")},
+        {QStringLiteral("arrow.down.doc"), QStringLiteral("file-arrow-down")},
+        {QStringLiteral("arrow.down.right.square"), QStringLiteral("arrow-square-down-right")},
+        {QStringLiteral("arrow.left"), QStringLiteral("arrow-left")},
+        {QStringLiteral("arrow.right"), QStringLiteral("arrow-right")},
+        {QStringLiteral("arrow.right.doc.on.clipboard"), QStringLiteral("clipboard")},
+        {QStringLiteral("arrow.up.arrow.down"), QStringLiteral("arrows-down-up")},
+        {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("arrows-out-simple")},
+        {QStringLiteral("arrow.uturn.backward"), QStringLiteral("arrow-u-up-left")},
+        {QStringLiteral("calendar"), QStringLiteral("calendar")},
+        {QStringLiteral("checkmark.circle"), QStringLiteral("check-circle")},
+        {QStringLiteral("circle"), QStringLiteral("circle")},
+        {QStringLiteral("circle.lefthalf.filled"), QStringLiteral("circle-half")},
+        {QStringLiteral("minus.magnifyingglass"), QStringLiteral("magnifying-glass-minus")},
+        {QStringLiteral("plus.magnifyingglass"), QStringLiteral("magnifying-glass-plus")},
+        {QStringLiteral("plus.rectangle"), QStringLiteral("plus-square")},
+        {QStringLiteral("rectangle.2.swap"), QStringLiteral("swap")},
+        {QStringLiteral("rectangle.bottomhalf.inset.filled"), QStringLiteral("square-half-bottom")},
+        {QStringLiteral("rectangle.righthalf.inset.filled"), QStringLiteral("square-half")},
+        {QStringLiteral("xmark.rectangle"), QStringLiteral("x-square")},
     };
     return files;
 }

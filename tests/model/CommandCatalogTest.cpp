@@ -6,6 +6,7 @@
 #include "model/commands/CommandTable.h"
 #include "platform/UserDefaults.h"
 #include "services/fileops/Shelf.h"
+#include "support/Symbols.h"
 
 #include "GitTestRepo.h"
 #include "QtPrinters.h"
@@ -147,6 +148,8 @@ TEST(CommandCatalogTable, HoldsEveryCommandWithItsTitleSymbolShortcutAndKeywords
         EXPECT_EQ(command.id, QString::fromUtf8(row.id));
         EXPECT_EQ(command.title, QString::fromUtf8(row.title));
         EXPECT_EQ(command.symbol, QString::fromUtf8(row.symbol));
+        // The palette and the menus draw it: a name without an image shows nothing.
+        EXPECT_FALSE(Symbols::resourcePath(command.symbol).isEmpty()) << row.symbol;
         EXPECT_EQ(command.shortcut ? command.shortcut->displayString() : QString(), QString::fromUtf8(row.shortcut));
         EXPECT_EQ(command.keywords, QString::fromUtf8(row.keywords));
         EXPECT_TRUE(command.run);

@@ -156,6 +156,18 @@ TEST_F(PaletteStateTest, ReturnAndTabWaitForTheRowsOfWhatWasTyped)
     EXPECT_EQ(pane().url(), tree.path("sub/deep"));
 }
 
+TEST_F(PaletteStateTest, TabOnTheRootFolderKeepsOneSlash)
+{
+    openAndSettle();
+    palette().setQuery(QStringLiteral("/"));
+    ASSERT_TRUE(ranked());
+    ASSERT_EQ(paletteIDs(palette()).value(0), QStringLiteral("path.here"));
+    palette().complete(); // on "Go to /"
+    EXPECT_EQ(palette().query(), QStringLiteral("/"));
+    ASSERT_TRUE(ranked());
+    EXPECT_EQ(paletteIDs(palette()).value(0), QStringLiteral("path.here"));
+}
+
 TEST_F(PaletteStateTest, ReturnOnATypedPathWithoutRows)
 {
     openAndSettle();

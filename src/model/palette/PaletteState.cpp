@@ -403,8 +403,11 @@ void PaletteState::complete()
     const QList<PaletteItem> items = flatItems();
     if (m_highlighted < 0 || m_highlighted >= items.size())
         return;
-    if (const QString* folder = items[m_highlighted].folder())
-        setQuery(abbreviate(*folder) + u'/');
+    if (const QString* folder = items[m_highlighted].folder()) {
+        // The root folder's path already ends in its slash ("/", not "//").
+        const QString path = abbreviate(*folder);
+        setQuery(path.endsWith(u'/') ? path : path + u'/');
+    }
 }
 
 void PaletteState::runHighlighted()

@@ -25,7 +25,9 @@ void InlineNameField::showEvent(QShowEvent* event)
 void InlineNameField::focusOutEvent(QFocusEvent* event)
 {
     NameField::focusOutEvent(event);
-    // A context menu or popup borrowing the focus does not end the editing.
-    if (event->reason() != Qt::PopupFocusReason)
-        finish(text());
+    // A context menu or popup borrowing the focus, or another window becoming
+    // active, does not end the editing: the field has the focus again on return.
+    if (event->reason() == Qt::PopupFocusReason || event->reason() == Qt::ActiveWindowFocusReason)
+        return;
+    finish(text());
 }

@@ -192,7 +192,8 @@ void SidebarView::rebuild()
     // A name being typed carries over into the field that replaces its own.
     std::optional<std::pair<QString, QString>> typing;
     for (InlineNameField* field : m_content->findChildren<InlineNameField*>()) {
-        if (!field->isFinished() && field->hasFocus())
+        // The window's focus widget also while another window is active.
+        if (!field->isFinished() && (field->hasFocus() || field->window()->focusWidget() == field))
             typing = std::pair(field->property("renameKey").toString(), field->text());
         field->abandon();
     }

@@ -51,7 +51,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FieldCase{"EscapeLosesTyping", "Acme", Qt::Key_Escape, std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(InlineNameField, LosingFocusCommitsTheTypedTextAndShowsAPlaceholder)
+TEST(InlineNameField, FocusMovingToAnotherControlCommitsButAnotherWindowDoesNot)
 {
     QWidget window;
     QLineEdit other(&window);
@@ -63,6 +63,15 @@ TEST(InlineNameField, LosingFocusCommitsTheTypedTextAndShowsAPlaceholder)
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
     field->setText(QStringLiteral("Work"));
+    // Another window becoming active takes the keyboard from this window only: typing goes on on return.
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    ASSERT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
+    EXPECT_TRUE(calls.isEmpty());
+    QApplication::setActiveWindow(&window);
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    EXPECT_TRUE(calls.isEmpty());
     other.setFocus(Qt::MouseFocusReason);
     ASSERT_EQ(calls.size(), 1);
     EXPECT_EQ(calls.first(), QStringLiteral("Work"));

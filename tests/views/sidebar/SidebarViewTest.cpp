@@ -230,6 +230,20 @@ TEST_F(SidebarViewTest, FavoriteMenuRenamesInPlaceAndOffersRemoveOrHide)
     auto* field = sidebar->findChild<InlineNameField*>();
     ASSERT_NE(field, nullptr);
     EXPECT_EQ(field->text(), QStringLiteral("beta"));
+    // What was typed survives a redraw made while another window is active.
+    QApplication::setActiveWindow(sidebar.get());
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    field->setText(QStringLiteral("Beta wo"));
+    QWidget elsewhere;
+    elsewhere.show();
+    QApplication::setActiveWindow(&elsewhere);
+    ASSERT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
+    SidebarStore::shared().toggleCollapsed(SidebarStore::tagsKey);
+    settle();
+    field = sidebar->findChild<InlineNameField*>();
+    ASSERT_NE(field, nullptr);
+    EXPECT_EQ(field->text(), QStringLiteral("Beta wo"));
+    QApplication::setActiveWindow(sidebar.get());
     field->setText(QStringLiteral("  Beta work "));
     QTest::keyClick(field, Qt::Key_Return);
     settle();
