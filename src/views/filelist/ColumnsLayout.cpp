@@ -143,6 +143,7 @@ ColumnsLayout::ColumnsLayout(std::shared_ptr<PaneState> pane, Browser browser, Q
     m_layout->setSpacing(0);
     m_layout->setSizeConstraint(QLayout::SetFixedSize);
     setWidget(m_strip);
+    m_strip->setAutoFillBackground(false);   // set by setWidget; the pane's background shows through
     m_current = new CurrentColumn(m_pane, m_browser, m_strip);
     m_currentDivider = divider();
 
@@ -293,8 +294,10 @@ void ColumnsLayout::rebuildPeek()
             m_peek = new FileDetails(*item, m_strip);
             break;
         }
-        m_layout->addWidget(m_peek);
     }
+    // A rebuild of the strip takes every column out of the layout; the peek comes last.
+    if (m_layout->indexOf(m_peek) < 0)
+        m_layout->addWidget(m_peek);
     if (kind == PeekKind::folder) {
         auto* column = static_cast<FolderColumn*>(m_peek);
         const QString folder = item->destination;

@@ -74,6 +74,24 @@ QImage TagsMenu::dot(const QColor& color, qreal devicePixelRatio)
     return image;
 }
 
+QImage TagsMenu::entryIcon(const QColor& color, bool checked, qreal devicePixelRatio)
+{
+    QImage image = dot(color, devicePixelRatio);
+    if (!checked)
+        return image;
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const bool light = 0.299 * color.redF() + 0.587 * color.greenF() + 0.114 * color.blueF() > 0.6;
+    QPen pen(light ? QColor(0, 0, 0, 200) : QColor(Qt::white), 1.5);
+    pen.setCapStyle(Qt::RoundCap);
+    pen.setJoinStyle(Qt::RoundJoin);
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    const QPointF mark[] = {{3.6, 6.2}, {5.3, 7.9}, {8.5, 4.4}};
+    painter.drawPolyline(mark, 3);
+    return image;
+}
+
 void TagsMenu::rebuild()
 {
     clear();
@@ -82,10 +100,11 @@ void TagsMenu::rebuild()
     const qreal ratio = devicePixelRatioF();
     for (const FinderTag& tag : choices(m_urls)) {
         // Names may hold "&": shown as written, never as a shortcut mark.
-        QAction* item = addAction(QIcon(QPixmap::fromImage(dot(TagDots::nsColor(tag.color), ratio))),
+        const bool checked = store.allHave(tag, m_urls);
+        QAction* item = addAction(QIcon(QPixmap::fromImage(entryIcon(TagDots::nsColor(tag.color), checked, ratio))),
                                   QString(tag.name).replace(u'&', QStringLiteral("&&")));
         item->setCheckable(true);
-        item->setChecked(store.allHave(tag, m_urls));
+        item->setChecked(checked);
         item->setIconVisibleInMenu(true);
         item->setData(tag.name);
         const QStringList urls = m_urls;

@@ -29,6 +29,10 @@ public:
 
     // A 12 by 12 point picture of a dot of `color`: a circle 10 across, centred.
     static QImage dot(const QColor& color, qreal devicePixelRatio = 1);
+    // An entry's icon: the dot, with a check mark across it when every file
+    // carries the tag (the menu style only frames a checked icon, too faintly
+    // to read). The mark is white on dark colours and dark on light ones.
+    static QImage entryIcon(const QColor& color, bool checked, qreal devicePixelRatio = 1);
 
     // Builds the entries afresh from the tag store.
     void rebuild();

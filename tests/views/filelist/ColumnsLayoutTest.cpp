@@ -10,6 +10,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -86,6 +87,13 @@ TEST(ColumnsLayout, AncestorsCurrentAndPeekFollowThePane)
     EXPECT_EQ(peek->items()->size(), 1);
     QTest::qWait(50);
     saveArtifactOn(layout, Theme::background.color(), QStringLiteral("columns-layout.png"));
+    // The strip and its columns lay down no background: the pane's shows through below the rows.
+    const QImage drawn = render(layout);
+    for (QWidget* column : {static_cast<QWidget*>(ancestors[1]), static_cast<QWidget*>(layout.currentColumn()),
+                            static_cast<QWidget*>(peek)}) {
+        const QPoint below = column->mapTo(&layout, QPoint(column->width() / 2, 300));
+        EXPECT_EQ(drawn.pixelColor(below).alpha(), 0) << column->metaObject()->className();
+    }
 
     // A cursor that is not selected shows nothing.
     pane->setSelection({});
@@ -108,4 +116,49 @@ TEST(ColumnsLayout, AncestorsCurrentAndPeekFollowThePane)
     ASSERT_TRUE(waitUntil([&] { return pane->selection().contains(home + QStringLiteral("/Documents/letter.txt")); }));
     EXPECT_EQ(layout.ancestorColumns().size(), 1);
     EXPECT_EQ(layout.ancestorColumns().first(), ancestors[0]);   // kept, not read again
+}
+
+TEST(ColumnsLayout, TurningOnHiddenItemsReloadsTheSideColumnsAndKeepsThePeekAtTheEnd)
+{
+    const QString home = QDir::homePath();
+    const QString base = home + QStringLiteral("/HiddenCase");
+    QDir().mkpath(base + QStringLiteral("/Inner"));
+    writeFile(home + QStringLiteral("/.home-secret"), "h");
+    writeFile(base + QStringLiteral("/Inner/.inner-secret"), "i");
+
+    auto pane = std::make_shared<PaneState>(base);
+    ASSERT_TRUE(loaded(*pane));
+    ColumnsLayout layout(pane, {.isFocused = [] { return true; }});
+    layout.resize(1000, 420);
+    layout.show();
+    pane->click(base + QStringLiteral("/Inner"), {});
+    ASSERT_TRUE(qobject_cast<FolderColumn*>(layout.peek()));
+    ASSERT_EQ(layout.ancestorColumns().size(), 1);
+    FolderColumn* homeColumn = layout.ancestorColumns().first();
+    const auto lists = [](QWidget* widget, const QString& name) {
+        const auto* column = qobject_cast<FolderColumn*>(widget);
+        if (!column || !column->items())
+            return false;
+        for (const FileItem& item : *column->items())
+            if (item.name == name)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<FolderColumn*>(layout.peek())->items().has_value(); }));
+    ASSERT_TRUE(columnLoaded(homeColumn));
+    EXPECT_FALSE(lists(homeColumn, QStringLiteral(".home-secret")));
+    EXPECT_FALSE(lists(layout.peek(), QStringLiteral(".inner-secret")));
+
+    pane->setShowHidden(true);
+    EXPECT_TRUE(waitUntil([&] { return lists(homeColumn, QStringLiteral(".home-secret")); }));
+    EXPECT_TRUE(waitUntil([&] { return lists(layout.peek(), QStringLiteral(".inner-secret")); }));
+    // The peek is still the strip's last column, inside the strip.
+    QWidget* peek = layout.peek();
+    EXPECT_TRUE(peek->isVisible());
+    EXPECT_TRUE(waitUntil([&] {
+        return peek->x() > layout.currentColumn()->geometry().right()
+               && peek->geometry().right() + 1 == layout.widget()->width();
+    }));
+    QDir(base).removeRecursively();
+    QFile::remove(home + QStringLiteral("/.home-secret"));
 }

@@ -92,6 +92,13 @@ TEST(TagsMenu, ListsTheStandardTagsThenOtherTagsByNameWithChecksForTagsAllFilesC
     EXPECT_EQ(entry(QStringLiteral("Orange")), (MenuEntry{QStringLiteral("Orange"), false}));
     EXPECT_EQ(entry(QStringLiteral("alpha")), (MenuEntry{QStringLiteral("alpha"), true}));
     EXPECT_EQ(entry(QStringLiteral("Project 9")), (MenuEntry{QStringLiteral("Project 9"), false}));
+    // A checked entry shows its mark on the dot; the others the plain dot.
+    const auto iconOf = [&](const QString& name) {
+        return action(name)->icon().pixmap(QSize(12, 12)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    };
+    const QList<FinderTag> standard = FinderTags::standard();
+    EXPECT_EQ(iconOf(QStringLiteral("Red")), TagsMenu::entryIcon(TagDots::nsColor(standard.at(0).color), true));
+    EXPECT_EQ(iconOf(QStringLiteral("Orange")), TagsMenu::dot(TagDots::nsColor(standard.at(1).color)));
     EXPECT_EQ(menu.actions().last()->text(), QStringLiteral("New Tag…"));
     EXPECT_TRUE(menu.actions().at(menu.actions().size() - 2)->isSeparator());
     menu.popup(QPoint(0, 0));
@@ -164,6 +171,13 @@ TEST(TagsMenu, WithNoFilesNothingIsCheckedAndTheDotsAreTheLabelColours)
     EXPECT_EQ(dot.pixelColor(12, 12), QColor(255, 0, 0));
     EXPECT_EQ(dot.pixelColor(0, 0).alpha(), 0);  // inset by a point
     EXPECT_EQ(dot.pixelColor(1, 12).alpha(), 0);
+    // The check mark reads on dark and on light dots alike; an unchecked entry is the plain dot.
+    const QColor darkColour(0, 0, 200);
+    const QColor lightColour(255, 220, 0);
+    const QPoint markCorner(10, 15);   // the mark's lowest point, (5.3, 7.9) at twice the scale
+    EXPECT_GT(TagsMenu::entryIcon(darkColour, true, 2).pixelColor(markCorner).lightness(), 200);
+    EXPECT_LT(TagsMenu::entryIcon(lightColour, true, 2).pixelColor(markCorner).lightness(), 100);
+    EXPECT_EQ(TagsMenu::entryIcon(darkColour, false, 2), TagsMenu::dot(darkColour, 2));
     // No label colour: the tertiary colour of TagDots.
     EXPECT_EQ(TagDots::nsColor(0), TagDots::nsColor(-3));
     EXPECT_EQ(TagDots::nsColor(0), TagDots::nsColor(99));
