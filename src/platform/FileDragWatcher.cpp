@@ -53,6 +53,41 @@ bool FileDragWatcher::hasLocalFiles(const QMimeData* data)
     return std::any_of(urls.cbegin(), urls.cend(), [](const QUrl& url) { return url.isLocalFile(); });
 }
 
+QList<QString> FileDragWatcher::localFiles(const QMimeData* data)
+{
+    QList<QString> paths;
+    if (!data || !data->hasUrls())
+        return paths;
+    for (const QUrl& url : data->urls()) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    return paths;
+}
+
+bool FileDragWatcher::takesAsCopy(const QDropEvent& event)
+{
+    return (event.possibleActions() & Qt::CopyAction) && hasLocalFiles(event.mimeData());
+}
+
+bool FileDragWatcher::acceptAsCopy(QDropEvent& event)
+{
+    if (!takesAsCopy(event)) {
+        event.ignore();
+        return false;
+    }
+    event.setDropAction(Qt::CopyAction);
+    event.accept();
+    return true;
+}
+
+QList<QString> FileDragWatcher::takeAsCopy(QDropEvent& event)
+{
+    if (!acceptAsCopy(event))
+        return {};
+    return localFiles(event.mimeData());
+}
+
 void FileDragWatcher::observe(const QEvent& event)
 {
     switch (event.type()) {

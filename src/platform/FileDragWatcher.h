@@ -1,11 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QObject>
+#include <QString>
 #include <chrono>
 #include <memory>
 
 class Delay;
 class QEvent;
+class QDropEvent;
 class QMimeData;
 
 // Whether files are being dragged over this program's windows right now.
@@ -42,6 +45,18 @@ public:
 
     // Whether dragged data carries at least one local file.
     static bool hasLocalFiles(const QMimeData* data);
+    // The local files of dragged data, in order (other URLs left out).
+    static QList<QString> localFiles(const QMimeData* data);
+    // Whether a drop can be taken: it carries a local file and its source
+    // lets it be copied (our file operations decide on any move themselves).
+    static bool takesAsCopy(const QDropEvent& event);
+    // Accepts a drag or drop that `takesAsCopy`, reporting it to the source as
+    // a copy (so the source never deletes anything because of it), else
+    // ignores it. Returns whether it was accepted.
+    static bool acceptAsCopy(QDropEvent& event);
+    // For a drop: its local files, the drop accepted as a copy; none, the
+    // drop ignored, when it cannot be taken.
+    static QList<QString> takeAsCopy(QDropEvent& event);
 
 signals:
     void isDraggingFilesChanged();

@@ -607,46 +607,23 @@ void FileList::contextMenuEvent(QContextMenuEvent* event)
 namespace {
 
 // Only drops of local files that the source lets us take as a copy.
-bool hostTakesDrop(const QDropEvent& event)
-{
-    return (event.possibleActions() & Qt::CopyAction) && FileDragWatcher::hasLocalFiles(event.mimeData());
-}
 
 } // namespace
 
 void FileList::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!hostTakesDrop(*event)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    FileDragWatcher::acceptAsCopy(*event);
 }
 
 void FileList::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!hostTakesDrop(*event)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    FileDragWatcher::acceptAsCopy(*event);
 }
 
 void FileList::dropEvent(QDropEvent* event)
 {
-    QList<QString> urls;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            urls.append(url.toLocalFile());
-    }
-    if (urls.isEmpty() || !(event->possibleActions() & Qt::CopyAction)) {
-        event->ignore();
-        return;
-    }
     // Reported as a copy; the transfer decides between copying and moving.
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    m_window.drop(urls, m_pane->url(), *m_pane);
+    const QList<QString> urls = FileDragWatcher::takeAsCopy(*event);
+    if (!urls.isEmpty())
+        m_window.drop(urls, m_pane->url(), *m_pane);
 }

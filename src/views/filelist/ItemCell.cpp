@@ -1,5 +1,6 @@
 #include "views/filelist/ItemCell.h"
 
+#include "platform/FileDragWatcher.h"
 #include "views/filelist/RenameField.h"
 
 #include "services/themes/Theme.h"
@@ -32,17 +33,6 @@ std::optional<QColor> ItemCell::background(bool isSelected, bool isFocused, bool
 qreal ItemCell::opacity(bool isHidden, bool isCut)
 {
     return isHidden || isCut ? dimmedOpacity : 1.0;
-}
-
-QStringList ItemCell::droppedPaths(const QMimeData* mime)
-{
-    QStringList paths;
-    if (!mime)
-        return paths;
-    for (const QUrl& url : mime->urls())
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    return paths;
 }
 
 qreal ItemCell::shownOpacity() const
@@ -155,7 +145,7 @@ void ItemCell::dragLeaveEvent(QDragLeaveEvent* event)
 void ItemCell::dropEvent(QDropEvent* event)
 {
     setDropTarget(false);
-    const QStringList paths = droppedPaths(event->mimeData());
+    const QStringList paths = FileDragWatcher::localFiles(event->mimeData());
     event->acceptProposedAction();
     if (m_onDrop && !paths.isEmpty())
         m_onDrop(paths);

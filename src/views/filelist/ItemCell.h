@@ -39,7 +39,6 @@ public:
     static constexpr qreal dimmedOpacity = 0.5;
 
     // The local paths of the file URLs of a drag, in the drag's order.
-    static QStringList droppedPaths(const class QMimeData* mime);
 
     // The opacity the cell is drawn at now (tests).
     qreal shownOpacity() const;

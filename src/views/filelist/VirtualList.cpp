@@ -370,28 +370,6 @@ bool VirtualList::viewportEvent(QEvent* event)
 
 // Drops
 
-namespace {
-
-// Only drops of local files that the source lets us take as a copy.
-bool takesDropAsCopy(const QDropEvent& event)
-{
-    return (event.possibleActions() & Qt::CopyAction) && FileDragWatcher::hasLocalFiles(event.mimeData());
-}
-
-QList<QString> localFilesOfDrop(const QMimeData* data)
-{
-    QList<QString> urls;
-    if (!data)
-        return urls;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            urls.append(url.toLocalFile());
-    }
-    return urls;
-}
-
-} // namespace
-
 void VirtualList::setDropRow(std::optional<int> row)
 {
     if (m_dropTarget && m_dropTarget->get() != row)
@@ -400,23 +378,20 @@ void VirtualList::setDropRow(std::optional<int> row)
 
 void VirtualList::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!m_onDrop || !takesDropAsCopy(*event)) {
+    if (!m_onDrop)
         event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    else
+        FileDragWatcher::acceptAsCopy(*event);
 }
 
 void VirtualList::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!m_onDrop || !takesDropAsCopy(*event)) {
+    if (!m_onDrop) {
         event->ignore();
         return;
     }
-    setDropRow(rowIndex(event->position().y() + position()));
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    if (FileDragWatcher::acceptAsCopy(*event))
+        setDropRow(rowIndex(event->position().y() + position()));
 }
 
 void VirtualList::dragLeaveEvent(QDragLeaveEvent* event)
@@ -429,14 +404,12 @@ void VirtualList::dropEvent(QDropEvent* event)
 {
     const std::optional<int> row = rowIndex(event->position().y() + position());
     setDropRow(std::nullopt);
-    const QList<QString> urls = localFilesOfDrop(event->mimeData());
-    if (!m_onDrop || urls.isEmpty() || !(event->possibleActions() & Qt::CopyAction)) {
+    if (!m_onDrop) {
         event->ignore();
         return;
     }
-    // Reported as a copy: the file operations make any move themselves, so a
-    // drag source never deletes its items because of this drop.
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    m_onDrop(row, urls);
+    // Reported as a copy: the file operations make any move themselves.
+    const QList<QString> urls = FileDragWatcher::takeAsCopy(*event);
+    if (!urls.isEmpty())
+        m_onDrop(row, urls);
 }

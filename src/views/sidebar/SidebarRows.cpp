@@ -1,5 +1,6 @@
 #include "views/sidebar/SidebarRows.h"
 
+#include "platform/FileDragWatcher.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/SpringLoader.h"
@@ -60,18 +61,6 @@ SidebarRowBase::SidebarRowBase(Action action, Drop onDrop, QWidget* parent)
     setAcceptDrops(true);
     setAttribute(Qt::WA_Hover);
     ControlStyle::followTheme(this);
-}
-
-QList<QString> SidebarRowBase::droppedPaths(const QMimeData* data)
-{
-    QList<QString> paths;
-    if (!data || !data->hasUrls())
-        return paths;
-    for (const QUrl& url : data->urls()) {
-        if (url.isLocalFile())
-            paths.append(url.toLocalFile());
-    }
-    return paths;
 }
 
 void SidebarRowBase::setHovering(bool hovering)
@@ -181,7 +170,7 @@ void SidebarRowBase::contextMenuEvent(QContextMenuEvent* event)
 
 void SidebarRowBase::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (droppedPaths(event->mimeData()).isEmpty()) {
+    if (FileDragWatcher::localFiles(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -198,7 +187,7 @@ void SidebarRowBase::dropEvent(QDropEvent* event)
 {
     const SidebarEventGuard guard;
     setDropTarget(false);
-    const QList<QString> paths = droppedPaths(event->mimeData());
+    const QList<QString> paths = FileDragWatcher::localFiles(event->mimeData());
     if (!onDrop || paths.isEmpty()) {
         event->ignore();
         return;

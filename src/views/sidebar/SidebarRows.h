@@ -59,9 +59,6 @@ public:
     QSize sizeHint() const override { return {120, rowHeight}; }
     QSize minimumSizeHint() const override { return {0, rowHeight}; }
 
-    // The local file paths a drag carries, in its order.
-    static QList<QString> droppedPaths(const QMimeData* data);
-
 signals:
     void hoveringChanged();
     void dropTargetChanged();

@@ -4,6 +4,7 @@
 #include "model/TabState.h"
 #include "model/WindowState.h"
 #include "model/sidebar/SidebarStore.h"
+#include "platform/FileDragWatcher.h"
 #include "platform/ShowInFinder.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
@@ -110,7 +111,7 @@ void SectionDropTarget::paintEvent(QPaintEvent*)
 
 void SectionDropTarget::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (SidebarRowBase::droppedPaths(event->mimeData()).isEmpty()) {
+    if (FileDragWatcher::localFiles(event->mimeData()).isEmpty()) {
         event->ignore();
         return;
     }
@@ -127,7 +128,7 @@ void SectionDropTarget::dropEvent(QDropEvent* event)
 {
     const SidebarEventGuard guard;
     setDropTarget(false);
-    if (drop(SidebarRowBase::droppedPaths(event->mimeData()))) {
+    if (drop(FileDragWatcher::localFiles(event->mimeData()))) {
         event->setDropAction(Qt::CopyAction);
         event->accept();
     } else {

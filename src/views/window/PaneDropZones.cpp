@@ -180,12 +180,7 @@ void PaneDropZones::dropEvent(QDropEvent* event)
     const std::shared_ptr<PaneState> pane = m_pane.lock();
     if (!pane || !edge)
         return;
-    QList<QString> urls;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            urls.append(url.toLocalFile());
-    }
-    m_window.openDropped(urls, *pane, *edge);
+    m_window.openDropped(FileDragWatcher::localFiles(event->mimeData()), *pane, *edge);
 }
 
 bool PaneDropZones::eventFilter(QObject* watched, QEvent* event)

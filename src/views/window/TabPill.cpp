@@ -33,10 +33,6 @@ int tabPillIconSide()
 }
 
 // A drag the pill takes: local files, offered at least as a copy.
-bool tabPillTakesDrop(const QDropEvent& event)
-{
-    return (event.possibleActions() & Qt::CopyAction) && FileDragWatcher::hasLocalFiles(event.mimeData());
-}
 
 } // namespace
 
@@ -249,23 +245,13 @@ void TabPill::setDropTarget(bool target)
 
 void TabPill::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!tabPillTakesDrop(*event)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
-    setDropTarget(true);
+    if (FileDragWatcher::acceptAsCopy(*event))
+        setDropTarget(true);
 }
 
 void TabPill::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (!tabPillTakesDrop(*event)) {
-        event->ignore();
-        return;
-    }
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    FileDragWatcher::acceptAsCopy(*event);
 }
 
 void TabPill::dragLeaveEvent(QDragLeaveEvent*)
@@ -276,19 +262,11 @@ void TabPill::dragLeaveEvent(QDragLeaveEvent*)
 void TabPill::dropEvent(QDropEvent* event)
 {
     setDropTarget(false);
-    QList<QString> urls;
-    for (const QUrl& url : event->mimeData()->urls()) {
-        if (url.isLocalFile())
-            urls.append(url.toLocalFile());
-    }
-    if (urls.isEmpty() || !(event->possibleActions() & Qt::CopyAction)) {
-        event->ignore();
-        return;
-    }
     // Reported as a copy: the transfer decides between copying and moving,
     // and the tab stays unselected.
-    event->setDropAction(Qt::CopyAction);
-    event->accept();
+    const QList<QString> urls = FileDragWatcher::takeAsCopy(*event);
+    if (urls.isEmpty())
+        return;
     const TabState::Pane pane = m_tab->activePane();
     m_window.drop(urls, pane->url(), *pane);
 }
