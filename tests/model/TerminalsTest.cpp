@@ -7,6 +7,7 @@
 #include "EventLoop.h"
 #include "TreeBuilder.h"
 
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
@@ -186,12 +187,13 @@ TEST_F(TerminalsTest, ClosingATabEndsItsShellsEvenBusyOnes)
     // One shell runs a command that ignores the hang-up.
     const TabState::Terminal busy = tab->terminals().first();
     busy->terminal().sendInput("sh -c 'trap \"\" HUP; echo \"pid=$$.\"; exec sleep 300'\r");
+    // The output may follow the prompt on its line (typed before the prompt came); the echoed command reads "pid=$$".
+    static const QRegularExpression printedPid(QStringLiteral("pid=(\\d+)\\."));
     pid_t command = 0;
     ASSERT_TRUE(waitUntil([&] {
-        const QString text = screenOf(*busy);
-        const qsizetype at = text.indexOf(QStringLiteral("\npid="));
-        if (at >= 0)
-            command = text.mid(at + 5, text.indexOf(u'.', at) - at - 5).toInt();
+        const QRegularExpressionMatch match = printedPid.match(screenOf(*busy));
+        if (match.hasMatch())
+            command = match.captured(1).toInt();
         return command > 0;
     }, 15000)) << screenOf(*busy).toStdString();
 
