@@ -8,7 +8,7 @@
 #include <QPainter>
 
 GhostButton::GhostButton(QString title, QString symbol, bool isActive, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_title(std::move(title)), m_symbol(std::move(symbol)), m_isActive(isActive),
+    : HoverButton(parent), m_title(std::move(title)), m_symbol(std::move(symbol)), m_isActive(isActive),
       m_action(std::move(action))
 {
     setFixedSize(side, side);
@@ -48,31 +48,12 @@ void GhostButton::setSymbol(const QString& symbol)
     update();
 }
 
-bool GhostButton::hitButton(const QPoint& pos) const
-{
-    return rect().contains(pos);
-}
-
-void GhostButton::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void GhostButton::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void GhostButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    if (m_isHovering)
+    if (isHovering())
         ControlStyle::fillShape(painter, bounds, ControlStyle::themeRadius(), Theme::hover);
     ControlStyle::drawSymbol(painter, m_symbol, bounds.center(), symbolSize,
                              m_isActive ? Theme::accent.color() : Theme::textSecondary.color());

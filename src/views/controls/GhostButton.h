@@ -1,13 +1,13 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/controls/HoverButton.h"
 #include <functional>
 
 // A borderless 28 by 28 symbol button for window and panel headers: the
 // symbol in the secondary colour (the accent when active), the hover colour
 // behind it while the pointer is over it (the theme's corner radius), the
 // title as its tooltip and accessible name. A click runs `action`.
-class GhostButton : public QAbstractButton {
+class GhostButton : public HoverButton {
     Q_OBJECT
 public:
     static constexpr int side = 28;
@@ -22,21 +22,15 @@ public:
     bool isActive() const { return m_isActive; }
     void setActive(bool active);
     void setSymbol(const QString& symbol);
-    bool isHovering() const { return m_isHovering; }
 
     QSize sizeHint() const override { return {side, side}; }
-    QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool hitButton(const QPoint& pos) const override;
 
 private:
     QString m_title;
     QString m_symbol;
     bool m_isActive;
     std::function<void()> m_action;
-    bool m_isHovering = false;
 };

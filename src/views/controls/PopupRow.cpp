@@ -23,7 +23,7 @@ QFont popupRowShortcutFont()
 
 PopupRow::PopupRow(QString title, QString symbol, bool isChecked, bool isDestructive, std::optional<QString> shortcut,
                    bool isEnabled, std::function<void()> action, QWidget* parent)
-    : QAbstractButton(parent), m_title(std::move(title)), m_symbol(std::move(symbol)), m_isChecked(isChecked),
+    : HoverButton(parent), m_title(std::move(title)), m_symbol(std::move(symbol)), m_isChecked(isChecked),
       m_isDestructive(isDestructive), m_shortcut(std::move(shortcut)), m_action(std::move(action))
 {
     setFocusPolicy(Qt::NoFocus);
@@ -55,25 +55,6 @@ QSize PopupRow::minimumSizeHint() const
     return {padding + symbolColumn + spacing + padding, rowHeight};
 }
 
-bool PopupRow::hitButton(const QPoint& pos) const
-{
-    return rect().contains(pos);
-}
-
-void PopupRow::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void PopupRow::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void PopupRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -82,7 +63,7 @@ void PopupRow::paintEvent(QPaintEvent*)
     if (!isEnabled())
         painter.setOpacity(disabledOpacity);
     const QRectF bounds = rect();
-    if (m_isHovering && isEnabled())
+    if (isHovering() && isEnabled())
         ControlStyle::fillShape(painter, bounds, radius, Theme::hover);
 
     const qreal middle = bounds.center().y();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/controls/HoverButton.h"
 #include <functional>
 #include <optional>
 
@@ -9,7 +9,7 @@
 // check mark when checked and a key hint when given. The hover colour fills
 // it while the pointer is over it; a disabled row is dimmed and takes no
 // clicks. A click runs `action`; the row never closes its popover itself.
-class PopupRow : public QAbstractButton {
+class PopupRow : public HoverButton {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 26;
@@ -29,16 +29,12 @@ public:
     bool isChecked() const { return m_isChecked; }
     bool isDestructive() const { return m_isDestructive; }
     const std::optional<QString>& shortcut() const { return m_shortcut; }
-    bool isHovering() const { return m_isHovering; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool hitButton(const QPoint& pos) const override;
 
 private:
     QString m_title;
@@ -47,5 +43,4 @@ private:
     bool m_isDestructive;
     std::optional<QString> m_shortcut;
     std::function<void()> m_action;
-    bool m_isHovering = false;
 };

@@ -22,7 +22,7 @@ QFont menuButtonFont()
 } // namespace
 
 TollinMenuButton::TollinMenuButton(QWidget* parent)
-    : QAbstractButton(parent), m_popover(tollinPopover(this, false, [this] { return makeList(); }))
+    : HoverButton(parent), m_popover(tollinPopover(this, false, [this] { return makeList(); }))
 {
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -73,31 +73,12 @@ QSize TollinMenuButton::minimumSizeHint() const
     return {int(std::ceil(width)), buttonHeight};
 }
 
-bool TollinMenuButton::hitButton(const QPoint& pos) const
-{
-    return rect().contains(pos);
-}
-
-void TollinMenuButton::enterEvent(QEnterEvent* event)
-{
-    m_isHovering = true;
-    update();
-    QAbstractButton::enterEvent(event);
-}
-
-void TollinMenuButton::leaveEvent(QEvent* event)
-{
-    m_isHovering = false;
-    update();
-    QAbstractButton::leaveEvent(event);
-}
-
 void TollinMenuButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = rect();
-    const QColor fill = (m_isHovering || isOpen()) ? Theme::hover.color()
+    const QColor fill = (isHovering() || isOpen()) ? Theme::hover.color()
                                                    : ControlStyle::faded(Theme::background, restingOpacity);
     ControlStyle::fillShape(painter, bounds, radius, fill);
     ControlStyle::strokeInside(painter, bounds, radius, Theme::border);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QAbstractButton>
+#include "views/controls/HoverButton.h"
 #include <QList>
 #include <QString>
 
@@ -11,7 +11,7 @@ class PopoverAnchor;
 // showing the current choice's symbol and title and a chevron; a click opens
 // a popover listing every choice as a `PopupRow`, the current one checked.
 // Picking a row stores the choice, then closes the popover.
-class TollinMenuButton : public QAbstractButton {
+class TollinMenuButton : public HoverButton {
     Q_OBJECT
 public:
     static constexpr int buttonHeight = 28;
@@ -30,7 +30,6 @@ public:
     explicit TollinMenuButton(QWidget* parent = nullptr);
 
     bool isOpen() const;
-    bool isHovering() const { return m_isHovering; }
     PopoverAnchor* popover() const { return m_popover; }
 
     QSize sizeHint() const override;
@@ -53,13 +52,9 @@ protected:
     virtual void choose(qsizetype index) = 0;
 
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool hitButton(const QPoint& pos) const override;
 
 private:
     QWidget* makeList();
 
     PopoverAnchor* m_popover;
-    bool m_isHovering = false;
 };

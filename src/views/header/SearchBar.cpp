@@ -20,6 +20,9 @@
 
 namespace {
 
+// Keys held with these belong to the menu commands (Ctrl+Down opens), not to the field.
+constexpr Qt::KeyboardModifiers searchFieldCommandModifiers = Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier;
+
 // The rounded box of the search field: the scope's symbol, then the field.
 class SearchFieldBox : public QWidget {
 public:
@@ -118,11 +121,10 @@ SearchField::SearchField(WindowState& window, std::shared_ptr<PaneState> pane, Q
 bool SearchField::event(QEvent* event)
 {
     // The field's own keys come before the window's shortcuts.
-    // With Ctrl, Alt or Meta they stay the menu commands' (Ctrl+Down opens).
     if (event->type() == QEvent::ShortcutOverride) {
         const auto* press = static_cast<QKeyEvent*>(event);
         const int key = press->key();
-        const bool plain = !(press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier));
+        const bool plain = !(press->modifiers() & searchFieldCommandModifiers);
         if (plain && (key == Qt::Key_Escape || key == Qt::Key_Down || key == Qt::Key_Return || key == Qt::Key_Enter)) {
             event->accept();
             return true;
@@ -133,7 +135,7 @@ bool SearchField::event(QEvent* event)
 
 void SearchField::keyPressEvent(QKeyEvent* event)
 {
-    if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) {
+    if (event->modifiers() & searchFieldCommandModifiers) {
         QLineEdit::keyPressEvent(event);
         return;
     }

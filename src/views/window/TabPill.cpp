@@ -13,7 +13,6 @@
 #include <QCursor>
 #include <QDropEvent>
 #include <QFontMetricsF>
-#include <QMimeData>
 #include <QKeySequence>
 #include <QMouseEvent>
 #include <QPainter>
@@ -31,8 +30,6 @@ int tabPillIconSide()
 {
     return int(std::ceil(ControlStyle::symbolSide(TabPill::iconSize)));
 }
-
-// A drag the pill takes: local files, offered at least as a copy.
 
 } // namespace
 
