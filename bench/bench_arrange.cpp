@@ -3,8 +3,8 @@
 // end to end (read, arrange, publish) beside the bare read.
 #include "BenchSupport.h"
 
-#include "model/Arrangement.h"
-#include "model/PaneState.h"
+#include "model/pane/Arrangement.h"
+#include "model/pane/PaneState.h"
 #include "services/DirectoryLoader.h"
 #include "support/Dates.h"
 

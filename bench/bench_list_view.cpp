@@ -14,9 +14,9 @@
 // folder is shown instead of the generated one.
 #include "BenchSupport.h"
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "views/filelist/FileList.h"
 #include "views/filelist/GridTile.h"
 #include "views/filelist/ListLayout.h"

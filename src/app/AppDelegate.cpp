@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
 
 #include "app/OpenRouter.h"
-#include "model/WindowState.h"
-#include "model/Windows.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
 #include "platform/FileURI.h"
 #include "services/fileops/ArchiveMember.h"
 

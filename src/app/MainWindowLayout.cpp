@@ -2,9 +2,9 @@
 // measurement of the content area.
 #include "app/MainWindow.h"
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/ResizeHandle.h"

@@ -1,6 +1,6 @@
 #include "app/MenuBar.h"
 
-#include "model/WindowState.h"
+#include "model/window/WindowState.h"
 #include "model/commands/CommandCatalog.h"
 #include "model/commands/CommandObservation.h"
 #include "platform/UndoManager.h"

@@ -1,8 +1,8 @@
 #include "app/OpenRouter.h"
 
-#include "model/PaneState.h"
-#include "model/WindowState.h"
-#include "model/Windows.h"
+#include "model/pane/PaneState.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
 #include "platform/AppPaths.h"
 #include "support/Paths.h"
 

@@ -2,8 +2,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
-#include "model/Dialogs.h"
-#include "model/NewTagDialog.h"
+#include "model/window/Dialogs.h"
+#include "model/window/NewTagDialog.h"
 #include "services/FinderTags.h"
 #include "platform/AppPaths.h"
 #include "platform/FileURI.h"

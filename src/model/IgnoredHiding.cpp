@@ -1,7 +1,7 @@
 #include "model/IgnoredHiding.h"
 
-#include "model/PaneState.h"
-#include "model/Windows.h"
+#include "model/pane/PaneState.h"
+#include "model/window/Windows.h"
 #include "services/git/Git.h"
 
 namespace IgnoredHiding {

@@ -1,8 +1,8 @@
 #include "app/AppDelegate.h"
 #include "app/OpenRouter.h"
-#include "model/PaneState.h"
-#include "model/WindowState.h"
-#include "model/Windows.h"
+#include "model/pane/PaneState.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
 #include "platform/FileURI.h"
 #include "platform/UserDefaults.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/PaneState.h"
+#include "model/pane/PaneState.h"
 
 #include "EventLoop.h"
 #include "ItemNames.h"

@@ -1,4 +1,4 @@
-#include "model/Arrangement.h"
+#include "model/pane/Arrangement.h"
 
 #include "support/Dates.h"
 #include "support/NameOrder.h"

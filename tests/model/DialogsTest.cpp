@@ -1,6 +1,6 @@
-#include "model/Dialogs.h"
-#include "model/WindowState.h"
-#include "model/Windows.h"
+#include "model/window/Dialogs.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
 #include "platform/UserDefaults.h"
 
 #include "EventLoop.h"

@@ -1,6 +1,6 @@
 // A large mixed folder read and arranged on several threads gives exactly what
 // one thread gives: the same entries in the same order, the same sort orders.
-#include "model/Arrangement.h"
+#include "model/pane/Arrangement.h"
 #include "services/DirectoryLoader.h"
 #include "services/FastDirectoryReader.h"
 

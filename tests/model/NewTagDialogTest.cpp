@@ -1,7 +1,7 @@
-#include "model/NewTagDialog.h"
+#include "model/window/NewTagDialog.h"
 
-#include "model/WindowState.h"
-#include "model/Windows.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
 #include "services/FinderTags.h"
 
 #include "EventLoop.h"

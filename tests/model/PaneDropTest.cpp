@@ -1,7 +1,7 @@
-#include "model/PaneDropGeometry.h"
-#include "model/PaneState.h"
-#include "model/TabState.h"
-#include "model/WindowState.h"
+#include "model/window/PaneDropGeometry.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "platform/UserDefaults.h"
 
 #include "PaneTestSupport.h"

@@ -1,4 +1,4 @@
-#include "model/PaneState.h"
+#include "model/pane/PaneState.h"
 
 #include "platform/UserDefaults.h"
 #include "support/Clock.h"

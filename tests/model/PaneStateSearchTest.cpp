@@ -1,4 +1,4 @@
-#include "model/PaneState.h"
+#include "model/pane/PaneState.h"
 
 #include "records/SavedSearch.h"
 #include "services/Toasts.h"

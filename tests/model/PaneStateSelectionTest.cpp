@@ -1,11 +1,11 @@
-#include "model/PaneState.h"
+#include "model/pane/PaneState.h"
 
 #include "platform/UserDefaults.h"
 #include "support/Clock.h"
 
 #include "PaneTestSupport.h"
 #include "EventLoop.h"
-#include "FakeWorkspace.h"
+#include "FakeLauncher.h"
 #include "TreeBuilder.h"
 
 #include <gtest/gtest.h>
@@ -217,7 +217,7 @@ TEST_F(PaneStateSelectionTest, EnteringALinkToTheOwnFolderLeavesNoRequestBehind)
 
 TEST_F(PaneStateSelectionTest, OpeningOpensFilesThenEntersTheHighestFolder)
 {
-    FakeWorkspace workspace;
+    FakeLauncher launcher;
     tree.add(QStringLiteral("zdir/\nzdir/z.txt\nlink -> dir\nbroken -> missing.txt"));
     pane.load({}, false);
     ASSERT_TRUE(loaded(pane));
@@ -225,12 +225,12 @@ TEST_F(PaneStateSelectionTest, OpeningOpensFilesThenEntersTheHighestFolder)
     // A broken link is not handed to an application.
     pane.setSelection({at("broken")});
     pane.openSelection();
-    EXPECT_TRUE(workspace.opened.isEmpty());
+    EXPECT_TRUE(launcher.opened.isEmpty());
     EXPECT_EQ(pane.url(), tree.root());
 
     pane.setSelection({charlie, at("zdir"), alpha, at("link")});
     pane.openSelection();
-    EXPECT_EQ(workspace.opened, (QStringList{alpha, charlie}));
+    EXPECT_EQ(launcher.opened, (QStringList{alpha, charlie}));
     EXPECT_EQ(pane.url(), dir); // the link, shown above zdir, leads to dir
     ASSERT_TRUE(loaded(pane));
     EXPECT_TRUE(pane.selection().isEmpty());

@@ -1,5 +1,5 @@
-#include "model/PaneState.h"
-#include "model/TabState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
 #include "platform/UserDefaults.h"
 
 #include "TreeBuilder.h"

@@ -1,6 +1,6 @@
-#include "model/PaneState.h"
-#include "model/TerminalFollow.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TerminalFollow.h"
+#include "model/window/WindowState.h"
 #include "platform/UserDefaults.h"
 #include "services/terminal/TerminalSession.h"
 

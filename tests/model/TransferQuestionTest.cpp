@@ -1,8 +1,8 @@
 #include "services/fileops/FileOperations.h"
 
-#include "model/DialogRequest.h"
-#include "model/WindowState.h"
-#include "model/Windows.h"
+#include "model/window/DialogRequest.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
 #include "platform/UndoManager.h"
 
 #include "EventLoop.h"

@@ -1,7 +1,7 @@
-#include "model/DialogRequest.h"
-#include "model/PaneState.h"
-#include "model/WindowState.h"
-#include "model/Windows.h"
+#include "model/window/DialogRequest.h"
+#include "model/pane/PaneState.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
 #include "platform/UserDefaults.h"
 
 #include "EventLoop.h"

@@ -1,6 +1,6 @@
-#include "model/PaneState.h"
-#include "model/WindowState.h"
-#include "model/Windows.h"
+#include "model/pane/PaneState.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
 #include "platform/UserDefaults.h"
 
 #include "TreeBuilder.h"

@@ -1,5 +1,5 @@
-#include "model/PaneState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/WindowState.h"
 #include "platform/UserDefaults.h"
 
 #include "PaneTestSupport.h"

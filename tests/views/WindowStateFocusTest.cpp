@@ -1,4 +1,4 @@
-#include "model/WindowState.h"
+#include "model/window/WindowState.h"
 #include "platform/UserDefaults.h"
 
 #include "TreeBuilder.h"

@@ -2,9 +2,9 @@
 // commands themselves are rows of the tables in CommandCatalogCommands.cpp.
 #include "model/commands/CommandCatalog.h"
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "model/commands/CommandTable.h"
 #include "services/git/Git.h"
 

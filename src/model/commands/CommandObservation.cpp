@@ -1,8 +1,8 @@
 #include "model/commands/CommandObservation.h"
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "services/FolderSizes.h"
 #include "services/fileops/Shelf.h"
 #include "services/git/Git.h"

@@ -1,10 +1,10 @@
 // The catalog's rows: id, title, symbol, shortcut, keywords, enabled test and action.
 #include "model/commands/CommandTable.h"
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
-#include "model/WindowState.h"
-#include "model/Windows.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
 #include "model/commands/CommandCatalog.h"
 #include "records/Listing.h"
 #include "records/PaneEdge.h"

@@ -1,7 +1,7 @@
 // The catalog's rows that open the command palette.
 #include "model/commands/CommandCatalog.h"
 #include "model/commands/CommandTable.h"
-#include "model/WindowState.h"
+#include "model/window/WindowState.h"
 #include "model/palette/PaletteState.h"
 
 namespace CommandTable {

@@ -3,7 +3,7 @@
 #include "platform/RecentFiles.h"
 #include "platform/Screenshots.h"
 #include "platform/metadata/CompiledPredicate.h"
-#include "platform/metadata/FolderWalk.h"
+#include "platform/metadata/QueryWalk.h"
 #include "support/Paths.h"
 
 #include <QDir>
@@ -135,7 +135,7 @@ struct Query {
     bool stopsAtLimit = false;
     std::atomic<int> matchCount = 0;
     std::atomic<bool> limitReached = false;
-    FolderWalk walk;
+    QueryWalk walk;
 
     bool stopped() const
     {
@@ -328,7 +328,7 @@ QFuture<QStringList> start(Request request, CancelFlag cancel)
         const QStringList roots = anywhere ? localComputerScopes() : scopes;
         for (const QString& root : roots)
             query->walk.addRoot(root);
-        const int workers = FolderWalk::idealWorkerCount();
+        const int workers = QueryWalk::idealWorkerCount();
         query->walk.setWorkerCount(workers);
         const auto walkOnce = [query] {
             if (query->walk.work())

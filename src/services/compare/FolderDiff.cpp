@@ -2,7 +2,7 @@
 
 #include "services/compare/CompareThreads.h"
 #include "services/compare/ContentCompare.h"
-#include "services/compare/FolderWalk.h"
+#include "services/compare/CompareWalk.h"
 #include "support/NameOrder.h"
 #include "support/Paths.h"
 
@@ -22,8 +22,8 @@ qsizetype Result::count(Status status) const
 
 namespace {
 
-using FolderWalk::Folder;
-using FolderWalk::Item;
+using CompareWalk::Folder;
+using CompareWalk::Item;
 
 // Two files of equal size whose contents decide between `same` and `changed`.
 struct ContentJob {
@@ -179,7 +179,7 @@ struct SubtreeListing {
 // the first levels are listed on several threads.
 class TreeComparer {
 public:
-    TreeComparer(const FolderWalk::Tree& left, const FolderWalk::Tree& right, const CancelFlag& cancel)
+    TreeComparer(const CompareWalk::Tree& left, const CompareWalk::Tree& right, const CancelFlag& cancel)
         : m_leftRoot(left.root), m_rightRoot(right.root), m_cancel(cancel)
     {
     }
@@ -265,7 +265,7 @@ private:
     {
         Entry entry{path, status, item.isFolder, std::nullopt, std::nullopt, 0};
         if (item.isFolder)
-            entry.files = item.folder ? FolderWalk::countFiles(*item.folder) : 0;
+            entry.files = item.folder ? CompareWalk::countFiles(*item.folder) : 0;
         else if (status == Status::onlyLeft)
             entry.leftSize = item.size;
         else
@@ -288,8 +288,8 @@ Result cancelledResult()
 Result compareNow(const QString& left, const QString& right, int limit, const CancelFlag& cancel)
 {
     // The two sides are walked at the same time.
-    FolderWalk::Tree trees[2];
-    CompareThreads::perform(2, [&](size_t side) { trees[side] = FolderWalk::walk(side == 0 ? left : right, limit, cancel); });
+    CompareWalk::Tree trees[2];
+    CompareThreads::perform(2, [&](size_t side) { trees[side] = CompareWalk::walk(side == 0 ? left : right, limit, cancel); });
     if (cancel.isCancelled())
         return cancelledResult();
 

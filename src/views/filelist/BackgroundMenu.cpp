@@ -1,7 +1,7 @@
 #include "views/filelist/BackgroundMenu.h"
 
-#include "model/PaneState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/WindowState.h"
 #include "model/sidebar/SidebarStore.h"
 #include "platform/ShowInFinder.h"
 #include "services/fileops/Clipboard.h"

@@ -1,7 +1,7 @@
 #include "views/filelist/ColumnsLayout.h"
 
-#include "model/PaneState.h"
-#include "platform/Workspace.h"
+#include "model/pane/PaneState.h"
+#include "platform/FileLauncher.h"
 #include "services/fileops/Clipboard.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
@@ -221,7 +221,7 @@ void ColumnsLayout::openFromColumn(const QString& folder, const FileItem& item)
     else if (item.brokenTarget)
         m_pane->explainBrokenLink(item, *item.brokenTarget);
     else
-        Workspace::shared().open(item.url);
+        FileLauncher::shared().open(item.url);
 }
 
 void ColumnsLayout::rebuild()

@@ -1,7 +1,7 @@
 #include "views/filelist/EmptyState.h"
 
-#include "model/PaneState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/WindowState.h"
 #include "services/fileops/Clipboard.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"

@@ -2,10 +2,10 @@
 // letters and type-to-select.
 #include "views/filelist/FileList.h"
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
 #include "model/ViewPreferences.h"
-#include "model/WindowState.h"
+#include "model/window/WindowState.h"
 #include "services/fileops/Clipboard.h"
 #include "support/Clock.h"
 

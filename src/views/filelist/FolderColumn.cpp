@@ -1,6 +1,6 @@
 #include "views/filelist/FolderColumn.h"
 
-#include "model/Arrangement.h"
+#include "model/pane/Arrangement.h"
 #include "services/DirectoryLoader.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"

@@ -1,6 +1,6 @@
 #include "views/filelist/GridLayout.h"
 
-#include "model/PaneState.h"
+#include "model/pane/PaneState.h"
 #include "services/fileops/Clipboard.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"

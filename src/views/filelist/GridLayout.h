@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/Arrangement.h"
+#include "model/pane/Arrangement.h"
 #include "records/FileItem.h"
 #include "views/filelist/LayoutBrowser.h"
 #include "views/filelist/TiledView.h"

@@ -1,6 +1,6 @@
 #include "views/filelist/LayoutBrowser.h"
 
-#include "model/PaneState.h"
+#include "model/pane/PaneState.h"
 #include "views/filelist/TiledView.h"
 
 void LayoutBrowser::wireTiledView(TiledView& view, const std::shared_ptr<PaneState>& pane) const

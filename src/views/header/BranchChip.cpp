@@ -1,6 +1,6 @@
 #include "views/header/BranchChip.h"
 
-#include "model/WindowState.h"
+#include "model/window/WindowState.h"
 #include "services/git/Git.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"

@@ -1,6 +1,6 @@
 #include "views/header/Breadcrumbs.h"
 
-#include "model/PaneState.h"
+#include "model/pane/PaneState.h"
 #include "platform/GioVolumes.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"

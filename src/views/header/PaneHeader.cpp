@@ -1,7 +1,7 @@
 #include "views/header/PaneHeader.h"
 
-#include "model/PaneState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/WindowState.h"
 #include "services/git/Git.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"

@@ -1,6 +1,6 @@
 #include "views/header/PaneHeaderControls.h"
 
-#include "model/PaneState.h"
+#include "model/pane/PaneState.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 

@@ -1,6 +1,6 @@
 #include "views/header/PaneSummary.h"
 
-#include "model/PaneState.h"
+#include "model/pane/PaneState.h"
 #include "platform/ByteCountFormatter.h"
 #include "services/git/Git.h"
 

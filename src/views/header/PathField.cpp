@@ -1,7 +1,7 @@
 #include "views/header/PathField.h"
 
-#include "model/PaneState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/WindowState.h"
 #include "platform/AppPaths.h"
 #include "services/SubfolderList.h"
 #include "services/themes/Theme.h"

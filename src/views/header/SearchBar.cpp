@@ -1,7 +1,7 @@
 #include "views/header/SearchBar.h"
 
-#include "model/PaneState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/WindowState.h"
 #include "model/sidebar/SidebarStore.h"
 #include "records/SavedSearch.h"
 #include "services/themes/Theme.h"

@@ -1,8 +1,8 @@
 #include "views/header/SelectionMoreMenu.h"
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "services/fileops/Clipboard.h"
 #include "support/Paths.h"
 #include "views/header/MenuSymbol.h"

@@ -1,6 +1,6 @@
 #include "views/info/InfoPanel.h"
 
-#include "model/WindowState.h"
+#include "model/window/WindowState.h"
 #include "records/FileItem.h"
 #include "services/FinderTags.h"
 #include "services/Toasts.h"

@@ -1,6 +1,6 @@
 #include "views/notes/MarkdownView.h"
 
-#include "platform/Workspace.h"
+#include "platform/FileLauncher.h"
 #include "services/notes/Notes.h"
 #include "services/notes/RemoteContent.h"
 #include "services/notes/render/MarkdownRenderer.h"
@@ -249,7 +249,7 @@ bool MarkdownView::decide(const QUrl& url, bool isLinkClick, bool isMainFrame, b
             return false;
         }
         if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
-            Workspace::shared().open(path);
+            FileLauncher::shared().open(path);
         else if (m_onOpenFile)
             m_onOpenFile(path);
         return false;

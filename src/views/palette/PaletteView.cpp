@@ -1,6 +1,6 @@
 #include "views/palette/PaletteView.h"
 
-#include "model/WindowState.h"
+#include "model/window/WindowState.h"
 #include "model/commands/CommandCatalog.h"
 #include "model/palette/PaletteState.h"
 #include "services/ExternalApps.h"

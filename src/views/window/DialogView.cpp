@@ -1,6 +1,6 @@
 #include "views/window/DialogView.h"
 
-#include "model/WindowState.h"
+#include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/TollinButton.h"

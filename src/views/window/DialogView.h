@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/DialogRequest.h"
+#include "model/window/DialogRequest.h"
 #include "views/controls/CardShadow.h"
 
 #include <QWidget>

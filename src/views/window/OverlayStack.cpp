@@ -1,7 +1,7 @@
 #include "views/window/OverlayStack.h"
 
-#include "model/DialogRequest.h"
-#include "model/WindowState.h"
+#include "model/window/DialogRequest.h"
+#include "model/window/WindowState.h"
 #include "model/palette/PaletteState.h"
 #include "services/themes/ThemeStore.h"
 #include "views/info/InfoPanel.h"

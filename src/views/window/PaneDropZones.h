@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/PaneDropGeometry.h"
+#include "model/window/PaneDropGeometry.h"
 #include "records/PaneEdge.h"
 
 #include <QList>

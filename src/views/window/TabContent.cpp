@@ -1,7 +1,7 @@
 #include "views/window/TabContent.h"
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
 #include "views/filelist/FileList.h"
 #include "views/header/PaneHeader.h"
 #include "views/window/PaneDropZones.h"

@@ -1,8 +1,8 @@
 #include "views/window/TabPill.h"
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "platform/FileDragWatcher.h"
 #include "records/Listing.h"
 #include "support/Paths.h"

@@ -1,7 +1,7 @@
 #include "views/window/WindowMetrics.h"
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
 
 #include <algorithm>
 

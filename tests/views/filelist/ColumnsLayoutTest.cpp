@@ -1,4 +1,4 @@
-#include "model/PaneState.h"
+#include "model/pane/PaneState.h"
 #include "services/themes/Theme.h"
 #include "views/filelist/ColumnsLayout.h"
 #include "views/filelist/FileDetails.h"

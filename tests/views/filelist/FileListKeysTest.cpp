@@ -5,7 +5,7 @@
 #include "support/Clock.h"
 #include "support/Paths.h"
 
-#include "FakeWorkspace.h"
+#include "FakeLauncher.h"
 
 #include <QFile>
 #include <QLineEdit>
@@ -92,11 +92,11 @@ TEST_F(FileListKeysTest, TilesAndColumnsUseTheSideArrows)
 
 TEST_F(FileListKeysTest, ReturnTabSpaceAndTheDeleteKeys)
 {
-    FakeWorkspace workspace;
+    FakeLauncher launcher;
     show();
     pane().click(path("a.txt"), {});
     EXPECT_TRUE(press(Qt::Key_Return));
-    EXPECT_EQ(workspace.opened, QStringList{path("a.txt")});
+    EXPECT_EQ(launcher.opened, QStringList{path("a.txt")});
 
     // Tab with one pane changes nothing; with two it moves on, Shift+Tab back.
     EXPECT_TRUE(press(Qt::Key_Tab));

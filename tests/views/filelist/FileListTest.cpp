@@ -10,7 +10,7 @@
 #include "views/filelist/RowMenu.h"
 #include "views/header/SelectionBar.h"
 
-#include "FakeWorkspace.h"
+#include "FakeLauncher.h"
 
 #include <QContextMenuEvent>
 #include <QCoreApplication>
@@ -73,13 +73,13 @@ TEST_F(FileListTest, ABackgroundClickClearsTheSelectionKeepsTheCursorAndTakesFoc
 
 TEST_F(FileListTest, DoubleClicksLeaveOnlyTheItemSelectedAndOpenIt)
 {
-    FakeWorkspace workspace;
+    FakeLauncher launcher;
     show();
     click(QStringLiteral("a.txt"));
     click(QStringLiteral("c.md"), Qt::ControlModifier);
     QTest::mouseDClick(row(QStringLiteral("b.txt")), Qt::LeftButton, {}, QPoint(60, 10));
     EXPECT_EQ(pane().selection(), QSet<QString>{path("b.txt")});
-    EXPECT_EQ(workspace.opened, QStringList{path("b.txt")});
+    EXPECT_EQ(launcher.opened, QStringList{path("b.txt")});
 
     QTest::mouseDClick(row(QStringLiteral("folder")), Qt::LeftButton, {}, QPoint(60, 10));
     EXPECT_EQ(pane().url(), path("folder"));

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "records/PaneEdge.h"
 #include "views/filelist/FileListContext.h"
 

@@ -1,9 +1,9 @@
 // The branch chip in a pane header over a real repository, and its menu.
 #include "views/header/BranchChip.h"
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "platform/UserDefaults.h"
 #include "views/header/PaneHeader.h"
 

@@ -2,9 +2,9 @@
 // field, the search bar, the view-mode picker and the New menu, offscreen.
 #include "views/header/PaneHeader.h"
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "model/sidebar/SidebarStore.h"
 #include "platform/UserDefaults.h"
 #include "services/fileops/Clipboard.h"

@@ -2,9 +2,9 @@
 // buttons, the layout that fits, Deselect, and the host's activate callback.
 #include "views/header/SelectionBar.h"
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "platform/UserDefaults.h"
 #include "views/header/OpenWithItems.h"
 #include "views/header/SelectionMoreMenu.h"

@@ -1,7 +1,7 @@
 #include "views/info/InfoPanel.h"
 #include "views/window/OverlayStack.h"
 
-#include "model/WindowState.h"
+#include "model/window/WindowState.h"
 #include "services/FinderTags.h"
 #include "services/Toasts.h"
 #include "support/Paths.h"

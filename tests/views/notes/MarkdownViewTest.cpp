@@ -4,7 +4,7 @@
 #include "views/notes/PageScript.h"
 
 #include "EventLoop.h"
-#include "FakeWorkspace.h"
+#include "FakeLauncher.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "views/palette/PaletteView.h"
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "model/palette/PaletteState.h"
 #include "platform/UserDefaults.h"
 #include "services/git/Projects.h"

@@ -1,8 +1,8 @@
 #include "views/window/DialogView.h"
 
-#include "model/Dialogs.h"
-#include "model/WindowState.h"
-#include "model/Windows.h"
+#include "model/window/Dialogs.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
 #include "platform/UserDefaults.h"
 #include "services/themes/Theme.h"
 #include "views/controls/TollinButton.h"
@@ -144,7 +144,7 @@ TEST_F(DialogViewTest, TheFieldHasTheFocusAndItsTextGoesWithTheAnswer)
                                           {QStringLiteral("Save"), ButtonKind::primary, false}};
     // Return in the field answers the last button with the typed text.
     auto saved = ask(saveButtons, DialogRequest::Field{QStringLiteral("Name"), QStringLiteral("Work")},
-                     QStringLiteral("Save Workspace"));
+                     QStringLiteral("Save FileLauncher"));
     DialogView* view = shownView();
     ASSERT_NE(view, nullptr);
     ASSERT_NE(view->field(), nullptr);

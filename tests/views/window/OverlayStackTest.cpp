@@ -1,8 +1,8 @@
 #include "views/window/OverlayStack.h"
 
-#include "model/DialogRequest.h"
-#include "model/Dialogs.h"
-#include "model/WindowState.h"
+#include "model/window/DialogRequest.h"
+#include "model/window/Dialogs.h"
+#include "model/window/WindowState.h"
 #include "platform/UserDefaults.h"
 #include "views/window/DialogView.h"
 #include "views/window/WindowFocus.h"

@@ -1,8 +1,8 @@
 #include "views/window/WindowHeader.h"
 
-#include "model/PaneState.h"
-#include "model/TabState.h"
-#include "model/WindowState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "platform/UserDefaults.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/ReorderContainer.h"

@@ -1,0 +1,435 @@
+// Sorting, date grouping and filtering of a pane's items.
+#include "model/pane/Arrangement.h"
+
+#include "platform/HugePages.h"
+#include "support/Calendar.h"
+#include "support/DateGroup.h"
+#include "support/FuzzyMatch.h"
+#include "support/NameOrder.h"
+#include "support/ParallelLoop.h"
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+// Items (or merge output) handled by one iteration of a parallel step.
+constexpr size_t arrangeBatch = 4096;
+
+QThreadPool& arrangePool()
+{
+    static QThreadPool* pool = ParallelLoop::makePool(QStringLiteral("Arrangement sorters"));
+    return *pool;
+}
+
+// Runs body(first, end) over [0, count) in batches, on several threads when
+// `parallel`, else on the calling thread in one piece.
+void forEachArrangeBatch(size_t count, bool parallel, const std::function<void(size_t, size_t)>& body)
+{
+    if (!parallel || count <= arrangeBatch) {
+        body(0, count);
+        return;
+    }
+    ParallelLoop::perform(arrangePool(), (count + arrangeBatch - 1) / arrangeBatch, [&](size_t batch) {
+        const size_t first = batch * arrangeBatch;
+        body(first, std::min(count, first + arrangeBatch));
+    });
+}
+
+// The items in `order`. Each item is copy-constructed straight into its
+// place in the new list (no empty items first), on several threads when
+// `parallel`.
+QList<FileItem> gathered(const QList<FileItem>& items, const std::vector<qsizetype>& order, bool parallel)
+{
+    const qsizetype count = qsizetype(order.size());
+    if (count == 0)
+        return {};
+    QArrayDataPointer<FileItem> block(QTypedArrayData<FileItem>::allocate(count));
+    FileItem* out = block.data();
+    HugePages::advise(out, size_t(count) * sizeof(FileItem));
+    const FileItem* in = items.constData();
+    // Copying an item only takes references to its shared texts: nothing here throws.
+    forEachArrangeBatch(order.size(), parallel, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            new (out + i) FileItem(in[order[i]]);
+    });
+    block.size = count;
+    return QList<FileItem>(std::move(block));
+}
+
+// Takes the items in `order`, folders ahead of the other items, each part keeping its order.
+QList<FileItem> foldersFirst(const QList<FileItem>& items, const std::vector<qsizetype>& order, bool parallel)
+{
+    std::vector<qsizetype> placed;
+    placed.reserve(order.size());
+    for (qsizetype index : order)
+        if (items.at(index).isFolder)
+            placed.push_back(index);
+    for (qsizetype index : order)
+        if (!items.at(index).isFolder)
+            placed.push_back(index);
+    return gathered(items, placed, parallel);
+}
+
+std::vector<qsizetype> identityOrder(qsizetype count)
+{
+    std::vector<qsizetype> order(static_cast<size_t>(count));
+    std::iota(order.begin(), order.end(), qsizetype(0));
+    return order;
+}
+
+// Collation keys of the items' names, computed once per item.
+std::vector<std::optional<QCollatorSortKey>> nameKeys(const QList<FileItem>& items, bool parallel)
+{
+    std::vector<std::optional<QCollatorSortKey>> keys(size_t(items.size()));
+    forEachArrangeBatch(keys.size(), parallel, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            keys[i].emplace(NameOrder::sortKey(items.at(qsizetype(i)).name));
+    });
+    return keys;
+}
+
+// Frees the keys on the pool as well: dropping a hundred thousand keys one by
+// one costs as much as a step of the sort.
+void releaseNameKeys(std::vector<std::optional<QCollatorSortKey>>& keys, bool parallel)
+{
+    forEachArrangeBatch(keys.size(), parallel, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            keys[i].reset();
+    });
+}
+
+// The rank of each item's kind text in name order; equal kinds share a rank.
+std::vector<int> kindRanks(const QList<FileItem>& items)
+{
+    QHash<QString, int> rankOf;
+    for (const FileItem& item : items)
+        rankOf.insert(item.kind, 0);
+    QStringList kinds = rankOf.keys();
+    std::sort(kinds.begin(), kinds.end(), NameOrder::lessThan);
+    int rank = 0;
+    for (qsizetype i = 0; i < kinds.size(); ++i) {
+        if (i > 0 && NameOrder::compare(kinds.at(i - 1), kinds.at(i)) != 0)
+            ++rank;
+        rankOf[kinds.at(i)] = rank;
+    }
+    std::vector<int> ranks;
+    ranks.reserve(size_t(items.size()));
+    for (const FileItem& item : items)
+        ranks.push_back(rankOf.value(item.kind));
+    return ranks;
+}
+
+// The split of a stable merge of a and b at output position `at`: the number
+// of items taken from a (the rest from b), ties going to a as std::merge does.
+template <typename Less>
+size_t mergeSplit(const qsizetype* a, size_t aSize, const qsizetype* b, size_t bSize, size_t at, Less& less)
+{
+    size_t low = at > bSize ? at - bSize : 0;
+    size_t high = std::min(at, aSize);
+    while (low < high) {
+        const size_t i = low + (high - low) / 2; // candidate count from a; j = at - i from b
+        const size_t j = at - i;
+        // Too few from a when a[i] goes before b[j - 1].
+        if (j > 0 && !less(b[j - 1], a[i]))
+            low = i + 1;
+        else
+            high = i;
+    }
+    return low;
+}
+
+// A stable sort of `order`: runs sorted on several threads, then merged in
+// rounds, each merge split into independent pieces. The same order as
+// std::stable_sort, which the calling thread uses below the threshold.
+template <typename Less>
+void stableSortOrder(std::vector<qsizetype>& order, bool parallel, Less less)
+{
+    const size_t count = order.size();
+    if (!parallel || count <= 2 * arrangeBatch) {
+        std::stable_sort(order.begin(), order.end(), less);
+        return;
+    }
+    const size_t runs = std::min<size_t>(64, (count + arrangeBatch - 1) / arrangeBatch);
+    std::vector<size_t> bounds(runs + 1);
+    for (size_t r = 0; r <= runs; ++r)
+        bounds[r] = count * r / runs;
+    ParallelLoop::perform(arrangePool(), runs, [&](size_t r) {
+        std::stable_sort(order.begin() + qsizetype(bounds[r]), order.begin() + qsizetype(bounds[r + 1]), less);
+    });
+
+    std::vector<qsizetype> buffer(count);
+    qsizetype* from = order.data();
+    qsizetype* to = buffer.data();
+    for (size_t width = 1; width < runs; width *= 2) {
+        // Each pair of neighbouring runs merges into one, in pieces of about one batch.
+        struct Piece {
+            size_t first, middle, end, outFirst, outEnd;
+        };
+        std::vector<Piece> pieces;
+        for (size_t left = 0; left < runs; left += 2 * width) {
+            const size_t first = bounds[left];
+            const size_t middle = bounds[std::min(runs, left + width)];
+            const size_t end = bounds[std::min(runs, left + 2 * width)];
+            for (size_t out = first; out < end; out += arrangeBatch)
+                pieces.push_back({first, middle, end, out, std::min(end, out + arrangeBatch)});
+        }
+        ParallelLoop::perform(arrangePool(), pieces.size(), [&](size_t p) {
+            const Piece& piece = pieces[p];
+            const qsizetype* a = from + piece.first;
+            const qsizetype* b = from + piece.middle;
+            const size_t aSize = piece.middle - piece.first;
+            const size_t bSize = piece.end - piece.middle;
+            const size_t aFirst = mergeSplit(a, aSize, b, bSize, piece.outFirst - piece.first, less);
+            const size_t aEnd = mergeSplit(a, aSize, b, bSize, piece.outEnd - piece.first, less);
+            const size_t bFirst = piece.outFirst - piece.first - aFirst;
+            const size_t bEnd = piece.outEnd - piece.first - aEnd;
+            std::merge(a + aFirst, a + aEnd, b + bFirst, b + bEnd, to + piece.outFirst, less);
+        });
+        std::swap(from, to);
+    }
+    if (from != order.data())
+        std::copy(from, from + count, order.data());
+}
+
+template <typename Less>
+void stableSortOrder(std::vector<qsizetype>& order, bool ascending, bool parallel, Less less)
+{
+    if (ascending)
+        stableSortOrder(order, parallel, less);
+    else
+        stableSortOrder(order, parallel, [&](qsizetype a, qsizetype b) { return less(b, a); });
+}
+
+} // namespace
+
+QList<FileItem> Arrangement::sorted(const QList<FileItem>& items, SortKey key, bool ascending, qsizetype parallelFrom)
+{
+    const bool parallel = items.size() >= parallelFrom;
+    std::vector<qsizetype> order = identityOrder(items.size());
+    switch (key) {
+    case SortKey::name: {
+        auto keys = nameKeys(items, parallel);
+        stableSortOrder(order, ascending, parallel,
+                        [&](qsizetype a, qsizetype b) { return keys[size_t(a)]->compare(*keys[size_t(b)]) < 0; });
+        releaseNameKeys(keys, parallel);
+        break;
+    }
+    case SortKey::kind: {
+        const auto ranks = kindRanks(items);
+        stableSortOrder(order, ascending, parallel, [&](qsizetype a, qsizetype b) { return ranks[size_t(a)] < ranks[size_t(b)]; });
+        break;
+    }
+    case SortKey::modified: {
+        std::vector<qint64> times(size_t(items.size()));
+        forEachArrangeBatch(times.size(), parallel, [&](size_t first, size_t end) {
+            for (size_t i = first; i < end; ++i)
+                times[i] = items.at(qsizetype(i)).modified.toMSecsSinceEpoch();
+        });
+        stableSortOrder(order, ascending, parallel, [&](qsizetype a, qsizetype b) { return times[size_t(a)] < times[size_t(b)]; });
+        break;
+    }
+    case SortKey::size: {
+        std::vector<qint64> sizes;
+        sizes.reserve(size_t(items.size()));
+        for (const FileItem& item : items)
+            sizes.push_back(item.size.value_or(-1));
+        stableSortOrder(order, ascending, parallel, [&](qsizetype a, qsizetype b) { return sizes[size_t(a)] < sizes[size_t(b)]; });
+        break;
+    }
+    }
+    return foldersFirst(items, order, parallel);
+}
+
+QList<FileItem> Arrangement::sorted(const QList<FileItem>& items, const PropertySortValues& values, bool ascending,
+                                    qsizetype parallelFrom)
+{
+    const bool parallel = items.size() >= parallelFrom;
+    std::vector<qsizetype> order = identityOrder(items.size());
+    const auto names = nameKeys(items, parallel);
+    const auto byName = [&](qsizetype a, qsizetype b) { return names[size_t(a)]->compare(*names[size_t(b)]) < 0; };
+    if (values.isEmpty()) {
+        stableSortOrder(order, parallel, byName);
+        return foldersFirst(items, order, parallel);
+    }
+
+    // A total order (has a value, number before text, the value, then the
+    // name), so the sort is well defined; a NaN sorts as the text "nan".
+    struct Key {
+        bool hasValue = false;
+        bool isNumber = false;
+        double number = 0;
+        QString text;
+        std::optional<QCollatorSortKey> collation;
+    };
+    std::vector<Key> keys(size_t(items.size()));
+    forEachArrangeBatch(keys.size(), parallel, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i) {
+            const auto found = values.constFind(items.at(qsizetype(i)).url);
+            if (found == values.constEnd())
+                continue;
+            Key& key = keys[i];
+            key.hasValue = true;
+            if (found->isNumber() && !std::isnan(found->numberValue())) {
+                key.isNumber = true;
+                key.number = found->numberValue();
+            } else {
+                key.text = found->isNumber() ? QStringLiteral("nan") : found->textValue();
+                key.collation = NameOrder::sortKey(key.text);
+            }
+        }
+    });
+
+    stableSortOrder(order, parallel, [&](qsizetype a, qsizetype b) {
+        const Key& ka = keys[size_t(a)];
+        const Key& kb = keys[size_t(b)];
+        if (ka.hasValue != kb.hasValue)
+            return ka.hasValue;
+        if (!ka.hasValue)
+            return byName(a, b);
+        if (ka.isNumber != kb.isNumber)
+            return ascending ? ka.isNumber : kb.isNumber;
+        if (ka.isNumber) {
+            if (ka.number == kb.number)
+                return byName(a, b);
+            return ascending ? ka.number < kb.number : ka.number > kb.number;
+        }
+        if (ka.text == kb.text)
+            return byName(a, b);
+        const int collated = ka.collation->compare(*kb.collation);
+        if (collated == 0)
+            return byName(a, b);
+        return ascending ? collated < 0 : collated > 0;
+    });
+    return foldersFirst(items, order, parallel);
+}
+
+QList<FileItem> Arrangement::newestFirst(const QList<FileItem>& items, qsizetype parallelFrom)
+{
+    const bool parallel = items.size() >= parallelFrom;
+    std::vector<qint64> times(size_t(items.size()));
+    forEachArrangeBatch(times.size(), parallel, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            times[i] = items.at(qsizetype(i)).modified.toMSecsSinceEpoch();
+    });
+    std::vector<qsizetype> order = identityOrder(items.size());
+    stableSortOrder(order, parallel, [&](qsizetype a, qsizetype b) { return times[size_t(a)] > times[size_t(b)]; });
+    return gathered(items, order, parallel);
+}
+
+bool Arrangement::operator==(const Arrangement& other) const
+{
+    if (key != other.key || ascending != other.ascending || groupByDate != other.groupByDate
+        || keepsOrder != other.keepsOrder || filter != other.filter || ignored != other.ignored
+        || property.has_value() != other.property.has_value())
+        return false;
+    if (!property)
+        return true;
+    if (property->size() != other.property->size())
+        return false;
+    for (auto it = property->cbegin(); it != property->cend(); ++it) {
+        const auto found = other.property->constFind(it.key());
+        if (found == other.property->cend())
+            return false;
+        const bool bothNaN = it->isNumber() && found->isNumber() && std::isnan(it->numberValue())
+            && std::isnan(found->numberValue());
+        if (!bothNaN && !(*it == *found))
+            return false;
+    }
+    return true;
+}
+
+QList<FileItem> Arrangement::arranged(const QList<FileItem>& items) const
+{
+    if (keepsOrder)
+        return items;
+    if (groupByDate)
+        return newestFirst(items);
+    if (property)
+        return sorted(items, *property, ascending);
+    return sorted(items, key, ascending);
+}
+
+QList<FileItem> Arrangement::filtered(const QList<FileItem>& items) const
+{
+    const bool filtering = !filter.isEmpty();
+    const bool hiding = !ignored.isEmpty();
+    if (!filtering && !hiding)
+        return items;
+    QList<FileItem> result;
+    for (const FileItem& item : items) {
+        if (filtering && !FuzzyMatch::score(filter, item.name))
+            continue;
+        if (hiding && ignored.contains(item.url))
+            continue;
+        result.append(item);
+    }
+    return result;
+}
+
+Arrangement::Headings Arrangement::headings(const QList<FileItem>& items, const QDateTime& now)
+{
+    Headings result;
+    if (items.isEmpty())
+        return result;
+    const Calendar calendar = Calendar::current();
+    const auto titleAt = [&](qsizetype i) { return DateGroup::title(items.at(i).modified, now, calendar); };
+
+    // A list sorted newest first holds each group in one run: find each run's
+    // end by galloping instead of titling every item.
+    bool newestFirst = true;
+    for (qsizetype i = 1; i < items.size() && newestFirst; ++i)
+        newestFirst = items.at(i - 1).modified >= items.at(i).modified;
+
+    qsizetype first = 0;
+    while (first < items.size()) {
+        const QString title = titleAt(first);
+        qsizetype end = first + 1; // one past the run's last item
+        if (newestFirst) {
+            qsizetype step = 1;
+            qsizetype known = first; // last index known to carry `title`
+            while (known + step < items.size() && titleAt(known + step) == title) {
+                known += step;
+                step *= 2;
+            }
+            qsizetype low = known + 1, high = std::min(known + step, items.size()); // the run ends in [low, high]
+            while (low < high) {
+                const qsizetype middle = low + (high - low) / 2;
+                if (titleAt(middle) == title)
+                    low = middle + 1;
+                else
+                    high = middle;
+            }
+            end = low;
+        } else {
+            while (end < items.size() && titleAt(end) == title)
+                ++end;
+        }
+        result.insert(int(first), Heading{title, int(end - first)});
+        first = end;
+    }
+    return result;
+}
+
+Arrangement::Positions Arrangement::positions(const QList<FileItem>& items)
+{
+    std::vector<size_t> hashes(size_t(items.size()));
+    forEachArrangeBatch(hashes.size(), items.size() >= parallelThreshold, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            hashes[i] = qHash(items.at(qsizetype(i)).url);
+    });
+    return PositionTable(items, hashes);
+}
+
+Shown Arrangement::shown(const QList<FileItem>& sortedItems, const QDateTime& now) const
+{
+    Shown result;
+    result.items = filtered(sortedItems);
+    result.positions = positions(result.items);
+    if (groupByDate)
+        result.headings = headings(result.items, now);
+    return result;
+}

@@ -1,0 +1,196 @@
+// Creation and the stored fields of a pane.
+#include "model/pane/PaneState.h"
+
+#include "platform/UserDefaults.h"
+#include "services/Frecency.h"
+#include "services/git/Git.h"
+#include "support/Dates.h"
+#include "support/Delay.h"
+#include "support/ObservedField.h"
+#include "support/Paths.h"
+
+namespace {
+const QString gridIconSizeKey = QStringLiteral("gridIconSize");
+constexpr double defaultIconSize = 72.0;
+} // namespace
+
+PaneState::PaneState(const QString& url, QObject* parent)
+    : QObject(parent)
+    , m_id(QUuid::createUuid())
+    , m_reloadDebounce(Delay::make())
+    , m_typeAheadTime(Dates::distantPast())
+    , m_searchDebounce(Delay::make())
+    , m_viewMode(ViewPreferences::shared().defaultMode())
+    , m_iconSize(UserDefaults::shared().number(gridIconSizeKey).value_or(defaultIconSize))
+{
+    m_url = normalizedURL(url);
+    Frecency::shared().visit(m_url);
+    // While git-ignored items are hidden, a change of the ignored paths of the
+    // folder's repository shows or hides items at once.
+    connect(&Git::shared(), &Git::ignoredChanged, this, [this](const QString& root) {
+        if (Git::shared().hidesIgnored() && !m_listing && Git::shared().root(m_url) == root)
+            applyFilter();
+    });
+    load({}, true);
+}
+
+PaneState::~PaneState() = default;
+
+QString PaneState::normalizedURL(const QString& url)
+{
+    return Paths::normalized(url);
+}
+
+void PaneState::setUrl(const QString& url)
+{
+    assignAndNotify(m_url, url, this, &PaneState::urlChanged);
+}
+
+void PaneState::setListing(const std::optional<Listing>& listing)
+{
+    assignAndNotify(m_listing, listing, this, &PaneState::listingChanged);
+}
+
+void PaneState::setListingNote(const std::optional<QString>& note)
+{
+    assignAndNotify(m_listingNote, note, this, &PaneState::listingNoteChanged);
+}
+
+void PaneState::setIsLoading(bool loading)
+{
+    assignAndNotify(m_isLoading, loading, this, &PaneState::isLoadingChanged);
+}
+
+void PaneState::setError(const std::optional<QString>& error)
+{
+    assignAndNotify(m_error, error, this, &PaneState::errorChanged);
+}
+
+void PaneState::setUnsortedItems(const QList<FileItem>& items)
+{
+    assignAndNotify(m_unsortedItems, items, this, &PaneState::unsortedItemsChanged);
+}
+
+void PaneState::setItems(const QList<FileItem>& items)
+{
+    assignAndNotify(m_items, items, this, &PaneState::itemsChanged);
+}
+
+void PaneState::setHeadings(const Headings& headings)
+{
+    m_headings = headings;
+    emit headingsChanged();
+}
+
+void PaneState::setSortKey(SortKey key)
+{
+    assignAndNotify(m_sortKey, key, this, &PaneState::sortKeyChanged);
+    assignAndNotify(m_groupByDate, false, this, &PaneState::groupByDateChanged);
+    applySort();
+}
+
+void PaneState::setSortAscending(bool ascending)
+{
+    assignAndNotify(m_sortAscending, ascending, this, &PaneState::sortAscendingChanged);
+    applySort();
+}
+
+void PaneState::setGroupByDate(bool group)
+{
+    assignAndNotify(m_groupByDate, group, this, &PaneState::groupByDateChanged);
+    applySort();
+}
+
+void PaneState::setPropertySort(const std::optional<QString>& key)
+{
+    assignAndNotify(m_propertySort, key, this, &PaneState::propertySortChanged);
+}
+
+void PaneState::setShowHidden(bool show)
+{
+    assignAndNotify(m_showHidden, show, this, &PaneState::showHiddenChanged);
+    load(m_selection, false);
+}
+
+void PaneState::setSelection(const QSet<QString>& selection)
+{
+    assignAndNotify(m_selection, selection, this, &PaneState::selectionChanged);
+}
+
+void PaneState::setCursor(const std::optional<QString>& cursor)
+{
+    assignAndNotify(m_cursor, cursor, this, &PaneState::cursorChanged);
+}
+
+void PaneState::setAnchor(const std::optional<QString>& anchor)
+{
+    assignAndNotify(m_anchor, anchor, this, &PaneState::anchorChanged);
+}
+
+void PaneState::setRenaming(const std::optional<QString>& url)
+{
+    assignAndNotify(m_renaming, url, this, &PaneState::renamingChanged);
+}
+
+void PaneState::setPendingSelection(const QSet<QString>& urls)
+{
+    assignAndNotify(m_pendingSelection, urls, this, &PaneState::pendingSelectionChanged);
+}
+
+void PaneState::setPendingRename(const std::optional<QString>& url)
+{
+    assignAndNotify(m_pendingRename, url, this, &PaneState::pendingRenameChanged);
+}
+
+void PaneState::setFilter(const QString& filter)
+{
+    assignAndNotify(m_filter, filter, this, &PaneState::filterChanged);
+    if (m_searchScope != SearchQuery::Scope::here)
+        search();
+    else
+        applyFilter();
+}
+
+void PaneState::setIsFiltering(bool filtering)
+{
+    assignAndNotify(m_isFiltering, filtering, this, &PaneState::isFilteringChanged);
+}
+
+void PaneState::setIsEditingPath(bool editing)
+{
+    assignAndNotify(m_isEditingPath, editing, this, &PaneState::isEditingPathChanged);
+}
+
+void PaneState::setSearchScope(SearchQuery::Scope scope)
+{
+    if (assignAndNotify(m_searchScope, scope, this, &PaneState::searchScopeChanged))
+        search();
+}
+
+void PaneState::setSearchKind(SearchQuery::Kind kind)
+{
+    if (assignAndNotify(m_searchKind, kind, this, &PaneState::searchKindChanged))
+        search();
+}
+
+void PaneState::setSearchChanged(SearchQuery::Changed changed)
+{
+    if (assignAndNotify(m_searchChanged, changed, this, &PaneState::searchChangedChanged))
+        search();
+}
+
+void PaneState::setFilterFocusRequest(int request)
+{
+    assignAndNotify(m_filterFocusRequest, request, this, &PaneState::filterFocusRequestChanged);
+}
+
+void PaneState::setViewMode(ViewMode mode)
+{
+    assignAndNotify(m_viewMode, mode, this, &PaneState::viewModeChanged);
+}
+
+void PaneState::setIconSize(double size)
+{
+    assignAndNotify(m_iconSize, size, this, &PaneState::iconSizeChanged);
+    UserDefaults::shared().set(gridIconSizeKey, size);
+}

@@ -1,0 +1,350 @@
+#pragma once
+
+#include "records/FileItem.h"
+#include "records/Listing.h"
+#include "records/SearchQuery.h"
+#include "records/SortKey.h"
+#include "model/pane/Arrangement.h"
+#include "model/ViewPreferences.h"
+#include "services/DirectoryWatcher.h"
+#include "services/git/RepoStatus.h"
+#include "services/properties/PropertyValue.h"
+#include "support/Async.h"
+
+#include <QCoroTask>
+#include <QDateTime>
+#include <QHash>
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QUuid>
+#include <chrono>
+#include <memory>
+#include <optional>
+
+class Delay;
+struct SavedSearch;
+
+// The observable model of one pane: the folder it shows (or a virtual listing
+// over it), the arranged items, selection and cursor, sorting, grouping and
+// filtering, the search fields, the view mode, the history, inline rename,
+// and the loading that keeps it fresh. Main thread only.
+//
+// Every observed field has a getter, a setter and a change signal; the signal
+// is emitted only when the value changes, except `headings`, which notifies
+// on every write. The implementation is split by concern:
+// PaneState.cpp (creation and fields), PaneStateLoading.cpp,
+// PaneStateNavigation.cpp, PaneStateArrangement.cpp (the current arrangement
+// and the operations that re-arrange; the sorting and filtering themselves
+// are the pure functions of `Arrangement`), PaneStateSelection.cpp
+// (selection, cursor, type-ahead, opening), PaneStateSearch.cpp (the filter
+// and search field) and PaneStateView.cpp (the chosen view mode).
+class PaneState : public QObject {
+    Q_OBJECT
+public:
+    // The arrangement's types, under the names the pane's users know.
+    using Heading = ::Heading;
+    using Arrangement = ::Arrangement;
+    using Shown = ::Shown;
+    using Positions = Arrangement::Positions;
+    using Headings = Arrangement::Headings;
+    using PropertySortValues = Arrangement::PropertySortValues;
+
+    // Items of this count and more are arranged off the main thread.
+    static constexpr int backgroundArrangeThreshold = 3000;
+    // The shortest delay of a reload after a folder change, and its factor of the last load time.
+    static constexpr std::chrono::milliseconds minimumReloadDelay{150};
+    static constexpr int reloadDelayFactor = 3;
+    // Polling while cloud items transfer, and after a cloud action.
+    static constexpr std::chrono::milliseconds cloudPollInterval{1000};
+    static constexpr std::chrono::seconds cloudWatchDuration{20};
+    // A type-to-select keystroke after a longer pause starts a new buffer.
+    static constexpr std::chrono::milliseconds typeAheadPause{1000};
+    // How long the search input must stay unchanged before the search runs.
+    static constexpr std::chrono::milliseconds searchDelay{250};
+
+    explicit PaneState(const QString& url, QObject* parent = nullptr);
+    ~PaneState() override;
+
+    // Identity and location
+    QUuid id() const { return m_id; }
+    const QString& url() const { return m_url; }
+    void setUrl(const QString& url);
+    const std::optional<Listing>& listing() const { return m_listing; }
+    void setListing(const std::optional<Listing>& listing);
+    const std::optional<QString>& listingNote() const { return m_listingNote; }
+    void setListingNote(const std::optional<QString>& note);
+
+    // Loading state
+    bool isLoading() const { return m_isLoading; }
+    const std::optional<QString>& error() const { return m_error; }
+    std::chrono::nanoseconds lastLoadTime() const { return m_lastLoadTime; }
+
+    // Content
+    const QList<FileItem>& unsortedItems() const { return m_unsortedItems; }
+    const QList<FileItem>& arranged() const { return m_arranged; }
+    const QList<FileItem>& items() const { return m_items; }
+    const Positions& positions() const { return m_positions; }
+    const Headings& headings() const { return m_headings; }
+
+    // Arrangement parameters
+    SortKey sortKey() const { return m_sortKey; }
+    void setSortKey(SortKey key);
+    bool sortAscending() const { return m_sortAscending; }
+    void setSortAscending(bool ascending);
+    bool groupByDate() const { return m_groupByDate; }
+    void setGroupByDate(bool group);
+    const std::optional<QString>& propertySort() const { return m_propertySort; }
+    void setPropertySort(const std::optional<QString>& key);
+    bool sortChosen() const { return m_sortChosen; }
+    bool showHidden() const { return m_showHidden; }
+    void setShowHidden(bool show);
+
+    // Selection, cursor and rename
+    const QSet<QString>& selection() const { return m_selection; }
+    void setSelection(const QSet<QString>& selection);
+    const std::optional<QString>& cursor() const { return m_cursor; }
+    void setCursor(const std::optional<QString>& cursor);
+    const std::optional<QString>& anchor() const { return m_anchor; }
+    void setAnchor(const std::optional<QString>& anchor);
+    const std::optional<QString>& renaming() const { return m_renaming; }
+    void setRenaming(const std::optional<QString>& url);
+    const QSet<QString>& pendingSelection() const { return m_pendingSelection; }
+    const std::optional<QString>& pendingRename() const { return m_pendingRename; }
+    bool selectFirstOnLoad() const { return m_selectFirstOnLoad; }
+    void setSelectFirstOnLoad(bool select) { m_selectFirstOnLoad = select; }
+    int gridColumns() const { return m_gridColumns; }
+    // The moment of the last type-to-select key; null before the first.
+    const QDateTime& typeAheadTime() const { return m_typeAheadTime; }
+    void setGridColumns(int columns) { m_gridColumns = columns; }
+
+    // Search and filter fields
+    const QString& filter() const { return m_filter; }
+    // Every assignment re-filters the shown items (scope here) or searches.
+    void setFilter(const QString& filter);
+    bool isFiltering() const { return m_isFiltering; }
+    void setIsFiltering(bool filtering);
+    bool isEditingPath() const { return m_isEditingPath; }
+    void setIsEditingPath(bool editing);
+    // Scope, kind and change filter search again when their value changes.
+    SearchQuery::Scope searchScope() const { return m_searchScope; }
+    void setSearchScope(SearchQuery::Scope scope);
+    SearchQuery::Kind searchKind() const { return m_searchKind; }
+    void setSearchKind(SearchQuery::Kind kind);
+    SearchQuery::Changed searchChanged() const { return m_searchChanged; }
+    void setSearchChanged(SearchQuery::Changed changed);
+    int filterFocusRequest() const { return m_filterFocusRequest; }
+    void setFilterFocusRequest(int request);
+
+    // View
+    ViewMode viewMode() const { return m_viewMode; }
+    void setViewMode(ViewMode mode);
+    double iconSize() const { return m_iconSize; }
+    // Also stores the size as the starting size of new panes, even when unchanged.
+    void setIconSize(double size);
+
+    // History
+    const QList<QString>& backStack() const { return m_backStack; }
+    const QList<QString>& forwardStack() const { return m_forwardStack; }
+
+    // Loading
+    void load(const QSet<QString>& selecting, bool isNewFolder);
+    void followCloudChanges();
+
+    // Navigation and history
+    void navigate(const QString& to, const QSet<QString>& selecting = {});
+    void reveal(const QList<QString>& urls, bool rename);
+    void show(const Listing& listing);
+    void closeListing();
+    bool canGoBack() const;
+    void goBack();
+    void goForward();
+    void goUp();
+    QList<QString> recentFolders() const;
+
+    // Selection, cursor and type-ahead; they act on the shown items only.
+    // The shown item with this url; none for no url or an item not shown.
+    std::optional<FileItem> item(const std::optional<QString>& url) const;
+    // The selected items that are shown, in display order.
+    QList<FileItem> selectedItems() const;
+    // A click on an item: Ctrl toggles it, Shift extends from the anchor.
+    void click(const QString& url, Qt::KeyboardModifiers modifiers);
+    // Moves the cursor by `by` positions, clamped to the ends; with `extend`
+    // and an anchor, selects the range from the anchor.
+    void moveCursor(int by, bool extend);
+    // Whether the items are laid out as tiles (grid, or a gallery table).
+    bool isTiled() const;
+    void selectAll();
+    void invertSelection();
+    // Goes into the folder under the cursor and selects its first item.
+    void enterCursorFolder();
+    // Opens the selected files with their applications, then enters the first selected folder.
+    void openSelection();
+    // Asks whether to move the broken link `item` (pointing at the missing
+    // `missing`) to the Trash; returns at once. Trashing reloads the pane.
+    void explainBrokenLink(const FileItem& item, const QString& missing);
+    // Type-to-select: selects the first item whose name begins with the typed buffer.
+    void typeAhead(const QString& text);
+
+    // Search and filter field
+    // Builds the search from the fields: a runnable query runs after
+    // `searchDelay`; otherwise a shown search closes and the items re-arrange.
+    void search();
+    // The query of the search listing shown, if one is.
+    std::optional<SearchQuery> currentSearch() const;
+    // Shows the field and asks the header to focus it.
+    void focusFilter();
+    // Runs a saved search in this pane at once.
+    void open(const SavedSearch& saved);
+
+    // View
+    // The user's choice of mode for this folder, remembered for it.
+    void chooseViewMode(ViewMode mode);
+
+    // Arrangement
+    // The settings the items are arranged by now.
+    Arrangement arrangement() const;
+    std::optional<PropertySortValues> propertySortValues() const;
+    void applySort();
+    void applyFilter();
+    void sort(SortKey key);
+    void sort(SortKey key, bool ascending);
+    void sort(const QString& byProperty, bool ascending);
+
+    // The normalised form of a folder or item path, as the pane stores it.
+    static QString normalizedURL(const QString& url);
+
+signals:
+    void urlChanged();
+    void listingChanged();
+    void listingNoteChanged();
+    void isLoadingChanged();
+    void errorChanged();
+    void unsortedItemsChanged();
+    void itemsChanged();
+    void headingsChanged();
+    void sortKeyChanged();
+    void sortAscendingChanged();
+    void groupByDateChanged();
+    void propertySortChanged();
+    void showHiddenChanged();
+    void selectionChanged();
+    void cursorChanged();
+    void anchorChanged();
+    void renamingChanged();
+    void pendingSelectionChanged();
+    void pendingRenameChanged();
+    void filterChanged();
+    void isFilteringChanged();
+    void isEditingPathChanged();
+    void searchScopeChanged();
+    void searchKindChanged();
+    void searchChangedChanged();
+    void filterFocusRequestChanged();
+    void viewModeChanged();
+    void iconSizeChanged();
+    void backStackChanged();
+    void forwardStackChanged();
+
+private:
+    struct LoadRequest;
+
+    // Loading
+    QCoro::Task<> performLoad(LoadRequest request);
+    void publish(const LoadRequest& request, QList<FileItem> loaded, Arrangement snapshot, QList<FileItem> arrangedItems,
+                 Shown shown, bool isMostlyMedia);
+    void scheduleReload(std::chrono::milliseconds after);
+    void claimOneShotRequests(const LoadRequest& request);
+    void dropOneShotRequests();
+    void show(const QList<FileItem>& items);
+    void publishShown(Shown shown);
+    void setIsLoading(bool loading);
+    void setError(const std::optional<QString>& error);
+    void setUnsortedItems(const QList<FileItem>& items);
+    void setItems(const QList<FileItem>& items);
+    void setHeadings(const Headings& headings);
+    void setPendingSelection(const QSet<QString>& urls);
+    void setPendingRename(const std::optional<QString>& url);
+
+    // Navigation
+    void show(const QString& folder, const QSet<QString>& selecting);
+
+    // Selection
+    std::optional<QString> firstSelected() const;
+    void extendSelection(const QString& from, const QString& to);
+
+    // Arrangement
+    void runArrangement(bool resort);
+
+    // Identity and location
+    QUuid m_id;
+    QString m_url;
+    std::optional<Listing> m_listing;
+    std::optional<QString> m_listingNote;
+
+    // Loading state
+    bool m_isLoading = false;
+    std::optional<QString> m_error;
+    quint64 m_loadGeneration = 0;      // the current load; older loads never publish
+    std::chrono::nanoseconds m_lastLoadTime{0};
+    DirectoryWatcher m_watcher;
+    std::unique_ptr<Delay> m_reloadDebounce;
+    std::optional<QDateTime> m_cloudWatchUntil;
+    bool m_selectFirstOnLoad = false;
+    // The load that owns the one-shot requests (select first, pending
+    // selection and rename); generation 0 while no load has claimed them.
+    struct OneShotOwner {
+        quint64 generation = 0;
+        QString url;
+        std::optional<Listing> listing;
+    };
+    OneShotOwner m_oneShot;
+
+    // Content
+    QList<FileItem> m_unsortedItems;
+    QList<FileItem> m_arranged;
+    QList<FileItem> m_items;
+    Positions m_positions;
+    Headings m_headings;
+    Async::Generation m_arrangeGeneration; // the current background arrangement
+    bool m_resortPending = false;          // the running background arrangement re-sorts
+
+    // Arrangement parameters
+    SortKey m_sortKey = SortKey::name;
+    bool m_sortAscending = true;
+    bool m_groupByDate = false;
+    std::optional<QString> m_propertySort;
+    bool m_sortChosen = false;
+    bool m_showHidden = false;
+
+    // Selection, cursor and rename
+    QSet<QString> m_selection;
+    std::optional<QString> m_cursor;
+    std::optional<QString> m_anchor;
+    std::optional<QString> m_renaming;
+    QSet<QString> m_pendingSelection;
+    std::optional<QString> m_pendingRename;
+    QString m_typeAhead;
+    QDateTime m_typeAheadTime;
+    int m_gridColumns = 1;
+
+    // Search and filter fields
+    QString m_filter;
+    bool m_isFiltering = false;
+    bool m_isEditingPath = false;
+    SearchQuery::Scope m_searchScope = SearchQuery::Scope::here;
+    SearchQuery::Kind m_searchKind = SearchQuery::Kind::any;
+    SearchQuery::Changed m_searchChanged = SearchQuery::Changed::any;
+    std::unique_ptr<Delay> m_searchDebounce;
+    bool m_isOpeningSavedSearch = false;
+    int m_filterFocusRequest = 0;
+
+    // View
+    ViewMode m_viewMode;
+    double m_iconSize = 72.0;
+
+    // History
+    QList<QString> m_backStack;
+    QList<QString> m_forwardStack;
+};

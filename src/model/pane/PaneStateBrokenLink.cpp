@@ -1,0 +1,51 @@
+#include "model/pane/PaneState.h"
+
+#include "model/window/Dialogs.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
+#include "platform/AppPaths.h"
+#include "platform/UndoManager.h"
+#include "services/fileops/FileOperations.h"
+#include "support/Paths.h"
+
+#include <QCoroTask>
+#include <QPointer>
+
+namespace {
+
+// The undo manager of the key window; none when no window is key.
+UndoManager* keyWindowUndoManager()
+{
+    WindowState* front = Windows::front();
+    QObject* key = Windows::keyWindow();
+    if (!front || !key || front->nsWindow.data() != key)
+        return nullptr;
+    return front->undoManager.data();
+}
+
+QCoro::Task<> explainBrokenLinkTask(QPointer<PaneState> pane, QString link, QString name, QString missing)
+{
+    const QList<DialogButton> buttons{
+        {QStringLiteral("Cancel"), ButtonKind::secondary, true},
+        {QStringLiteral("Move Link to Trash"), ButtonKind::primary, false},
+    };
+    QCoro::Task<Dialogs::Answer> asking = Dialogs::ask(
+        QStringLiteral("“") + name + QStringLiteral("” is a broken link"),
+        QStringLiteral("It points to ") + Paths::abbreviatingWithTilde(missing, AppPaths::home())
+            + QStringLiteral(", which isn't there any more."),
+        QStringLiteral("link.badge.plus"), Tint::ofToken(ColorToken::accent), std::nullopt, buttons);
+    const Dialogs::Answer answer = co_await asking;
+    if (answer.button != 1)
+        co_return;
+    FileOperations::shared().trash({link}, QStringLiteral("Move to Trash"), keyWindowUndoManager(), true);
+    if (pane)
+        pane->load(pane->selection(), false);
+}
+
+} // namespace
+
+void PaneState::explainBrokenLink(const FileItem& item, const QString& missing)
+{
+    QCoro::Task<> task = explainBrokenLinkTask(QPointer<PaneState>(this), item.url, item.name, missing);
+    Q_UNUSED(task); // runs on; its frame ends itself
+}

@@ -1,0 +1,236 @@
+// Loading: reading the folder or listing, arranging in the background, publishing.
+#include "model/pane/PaneState.h"
+
+#include "services/DirectoryLoader.h"
+#include "services/FinderTags.h"
+#include "services/ListingLoader.h"
+#include "services/git/Git.h"
+#include "support/Clock.h"
+#include "support/Delay.h"
+
+#include <QCoroFuture>
+#include <QPointer>
+#include <QtConcurrent>
+
+#include <algorithm>
+
+struct PaneState::LoadRequest {
+    quint64 generation = 0;
+    QString url;
+    bool showHidden = false;
+    std::optional<Listing> listing;
+    std::chrono::steady_clock::time_point start;
+    bool isNewFolder = false;
+    QSet<QString> selecting;
+};
+
+namespace {
+
+// What the background arrangement of a load computes.
+struct Computed {
+    QList<FileItem> arranged;
+    PaneState::Shown shown;
+    bool isMostlyMedia = false;
+};
+
+} // namespace
+
+void PaneState::load(const QSet<QString>& selecting, bool isNewFolder)
+{
+    LoadRequest request;
+    request.generation = ++m_loadGeneration; // a running load now drops its results
+    request.url = m_url;
+    request.showHidden = m_showHidden;
+    request.listing = m_listing;
+    request.start = Clock::monotonic();
+    request.isNewFolder = isNewFolder;
+    request.selecting = selecting;
+    claimOneShotRequests(request);
+    setIsLoading(true);
+
+    QCoro::Task<> task = performLoad(std::move(request));
+    Q_UNUSED(task); // runs on; its frame ends itself when the load finishes
+
+    // The folder is watched even while a listing is shown over it.
+    QPointer<PaneState> self(this);
+    m_watcher.watch(m_url, [self] {
+        if (!self)
+            return;
+        const auto triple = std::chrono::duration_cast<std::chrono::milliseconds>(self->m_lastLoadTime * reloadDelayFactor);
+        self->scheduleReload(std::max(minimumReloadDelay, triple));
+    });
+}
+
+QCoro::Task<> PaneState::performLoad(LoadRequest request)
+{
+    QPointer<PaneState> self(this);
+    QList<FileItem> loaded;
+
+    if (request.listing) {
+        QCoro::Task<ListingLoader::Result> reading = ListingLoader::load(request.listing->kind, request.showHidden);
+        ListingLoader::Result result = co_await reading;
+        if (!self || m_loadGeneration != request.generation || m_listing != request.listing)
+            co_return;
+        setListingNote(result.note);
+        loaded = std::move(result.items);
+    } else {
+        QCoro::Task<DirectoryLoader::Result> reading = DirectoryLoader::load(request.url, request.showHidden);
+        DirectoryLoader::Result result = co_await reading;
+        if (!self || m_loadGeneration != request.generation || m_url != request.url)
+            co_return;
+        if (!result) {
+            // The watcher stays armed. The one-shot requests of this load end
+            // with it, and nothing of the previous folder stays to be filtered.
+            dropOneShotRequests();
+            setError(result.error().message);
+            m_arrangeGeneration.supersede();
+            m_resortPending = false;
+            m_arranged.clear();
+            setUnsortedItems({});
+            show(QList<FileItem>{});
+            setSelection({});
+            setCursor(std::nullopt);
+            setIsLoading(false);
+            co_return;
+        }
+        loaded = std::move(*result);
+    }
+
+    const Arrangement snapshot = arrangement();
+    const QDateTime now = Clock::now();
+    QFuture<Computed> arranging = QtConcurrent::run([loaded, snapshot, now] {
+        Computed computed;
+        computed.arranged = snapshot.arranged(loaded);
+        computed.shown = snapshot.shown(computed.arranged, now);
+        computed.isMostlyMedia = ViewPreferences::isMostlyMedia(loaded);
+        return computed;
+    });
+    Computed computed = co_await arranging;
+    if (!self || m_loadGeneration != request.generation || m_url != request.url || m_listing != request.listing)
+        co_return;
+    publish(request, std::move(loaded), snapshot, std::move(computed.arranged), std::move(computed.shown),
+            computed.isMostlyMedia);
+}
+
+void PaneState::publish(const LoadRequest& request, QList<FileItem> loaded, Arrangement snapshot,
+                        QList<FileItem> arrangedItems, Shown shown, bool isMostlyMedia)
+{
+    setError(std::nullopt);
+    m_arrangeGeneration.supersede(); // a running re-arrangement is dropped
+    m_resortPending = false;
+    FinderTags::shared().forget(request.url);
+    if (!request.listing)
+        Git::shared().refresh(request.url);
+
+    const bool transferring = std::any_of(loaded.cbegin(), loaded.cend(), [](const FileItem& item) {
+        return item.cloud == FileItem::CloudState::downloading || item.cloud == FileItem::CloudState::uploading;
+    });
+
+    setUnsortedItems(loaded);
+    m_arranged = std::move(arrangedItems);
+    publishShown(std::move(shown));
+    m_lastLoadTime = std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::monotonic() - request.start);
+
+    // Settings that changed while the load ran (or property values that come
+    // from the new items) arrange once more.
+    if (arrangement() != snapshot)
+        applySort();
+
+    if (request.isNewFolder && m_viewMode != ViewMode::columns && !request.listing)
+        setViewMode(ViewPreferences::shared().mode(request.url, isMostlyMedia));
+
+    // Any newer load has taken over or dropped the one-shot requests, so these are this load's own.
+    const bool selectFirst = m_oneShot.generation == request.generation && m_selectFirstOnLoad;
+    m_oneShot = {};
+    m_selectFirstOnLoad = false;
+    if (selectFirst && !m_items.isEmpty()) {
+        setSelection({m_items.first().url});
+        setPendingSelection({});
+    } else if (!m_pendingSelection.isEmpty()) {
+        QSet<QString> listed;
+        for (const QString& url : std::as_const(m_pendingSelection))
+            if (m_positions.contains(url))
+                listed.insert(url);
+        setSelection(listed);
+        setPendingSelection({});
+    } else {
+        QSet<QString> listed;
+        for (const QString& url : request.selecting)
+            if (m_positions.contains(url))
+                listed.insert(url);
+        setSelection(listed);
+    }
+
+    if (!m_cursor || !m_selection.contains(*m_cursor))
+        setCursor(firstSelected());
+    setAnchor(m_cursor);
+
+    if (m_pendingRename && m_positions.contains(*m_pendingRename))
+        setRenaming(m_pendingRename);
+    setPendingRename(std::nullopt);
+    if (m_renaming && !m_positions.contains(*m_renaming))
+        setRenaming(std::nullopt);
+
+    if (transferring || (m_cloudWatchUntil && *m_cloudWatchUntil > Clock::now()))
+        scheduleReload(std::chrono::duration_cast<std::chrono::milliseconds>(cloudPollInterval));
+
+    setIsLoading(false);
+}
+
+void PaneState::claimOneShotRequests(const LoadRequest& request)
+{
+    const bool requested = m_selectFirstOnLoad || !m_pendingSelection.isEmpty() || m_pendingRename;
+    if (!requested) {
+        m_oneShot = {};
+        return;
+    }
+    // Requests made since the last load belong to this one; a running load's
+    // requests carry over to a reload of the same folder or listing only.
+    const bool unclaimed = m_oneShot.generation == 0;
+    if (unclaimed || (m_oneShot.url == request.url && m_oneShot.listing == request.listing)) {
+        m_oneShot = {request.generation, request.url, request.listing};
+        return;
+    }
+    dropOneShotRequests();
+}
+
+void PaneState::dropOneShotRequests()
+{
+    m_oneShot = {};
+    m_selectFirstOnLoad = false;
+    setPendingSelection({});
+    setPendingRename(std::nullopt);
+}
+
+void PaneState::publishShown(Shown shown)
+{
+    // Positions first, so that observers of `items` look rows up in the new list.
+    m_positions = std::move(shown.positions);
+    setItems(shown.items);
+    setHeadings(shown.headings);
+}
+
+void PaneState::show(const QList<FileItem>& items)
+{
+    Shown result;
+    result.items = items;
+    result.positions = Arrangement::positions(items);
+    if (m_groupByDate)
+        result.headings = Arrangement::headings(items, Clock::now());
+    publishShown(std::move(result));
+}
+
+void PaneState::scheduleReload(std::chrono::milliseconds after)
+{
+    QPointer<PaneState> self(this);
+    m_reloadDebounce->start(after, [self] {
+        if (self)
+            self->load(self->m_selection, false);
+    });
+}
+
+void PaneState::followCloudChanges()
+{
+    m_cloudWatchUntil = Clock::now().addSecs(cloudWatchDuration.count());
+    load(m_selection, false);
+}

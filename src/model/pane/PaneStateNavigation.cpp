@@ -1,0 +1,126 @@
+// Navigation: going to folders, revealing items, listings and the history.
+#include "model/pane/PaneState.h"
+
+#include "services/Frecency.h"
+#include "support/ObservedField.h"
+#include "support/Paths.h"
+
+void PaneState::navigate(const QString& to, const QSet<QString>& selecting)
+{
+    const QString folder = normalizedURL(to);
+    if (folder != m_url) {
+        m_backStack.append(m_url);
+        emit backStackChanged();
+        assignAndNotify(m_forwardStack, {}, this, &PaneState::forwardStackChanged);
+        show(folder, selecting);
+        return;
+    }
+    if (m_listing) {
+        setListing(std::nullopt);
+        setListingNote(std::nullopt);
+        setSearchScope(SearchQuery::Scope::here);
+        load(selecting, false);
+        return;
+    }
+    if (!selecting.isEmpty())
+        reveal(selecting.values(), false);
+}
+
+void PaneState::show(const QString& folder, const QSet<QString>& selecting)
+{
+    setUrl(folder);
+    setPropertySort(std::nullopt);
+    setListing(std::nullopt);
+    setListingNote(std::nullopt);
+    setSearchScope(SearchQuery::Scope::here);
+    setFilter(QString());
+    setIsFiltering(false);
+    setIsEditingPath(false);
+    Frecency::shared().visit(folder);
+    load(selecting, true);
+}
+
+void PaneState::reveal(const QList<QString>& urls, bool rename)
+{
+    if (urls.isEmpty())
+        return;
+    QSet<QString> pending;
+    for (const QString& url : urls)
+        pending.insert(normalizedURL(url));
+    setPendingSelection(pending);
+    setPendingRename(rename ? std::optional<QString>(normalizedURL(urls.first())) : std::nullopt);
+    load(m_selection, false);
+}
+
+void PaneState::show(const Listing& listing)
+{
+    setListing(listing);
+    setListingNote(std::nullopt);
+    m_sortChosen = false;
+    setSelection({});
+    setCursor(std::nullopt);
+    load({}, false);
+}
+
+void PaneState::closeListing()
+{
+    if (!m_listing)
+        return;
+    setListing(std::nullopt);
+    setListingNote(std::nullopt);
+    setSearchScope(SearchQuery::Scope::here);
+    load({}, false);
+}
+
+bool PaneState::canGoBack() const
+{
+    return m_listing.has_value() || !m_backStack.isEmpty();
+}
+
+void PaneState::goBack()
+{
+    if (m_listing) {
+        closeListing();
+        return;
+    }
+    if (m_backStack.isEmpty())
+        return;
+    const QString previous = m_backStack.takeLast();
+    emit backStackChanged();
+    m_forwardStack.append(m_url);
+    emit forwardStackChanged();
+    const QString left = m_url;
+    show(previous, {left});
+}
+
+void PaneState::goForward()
+{
+    if (m_forwardStack.isEmpty())
+        return;
+    const QString next = m_forwardStack.takeLast();
+    emit forwardStackChanged();
+    m_backStack.append(m_url);
+    emit backStackChanged();
+    show(next, {});
+}
+
+void PaneState::goUp()
+{
+    if (m_url == QLatin1String("/"))
+        return;
+    const QString left = m_url;
+    navigate(Paths::parent(m_url), {left});
+}
+
+QList<QString> PaneState::recentFolders() const
+{
+    QList<QString> result;
+    QSet<QString> seen;
+    for (auto it = m_backStack.crbegin(); it != m_backStack.crend(); ++it) {
+        if (!seen.contains(*it)) {
+            seen.insert(*it);
+            result.append(*it);
+        }
+    }
+    return result;
+}

@@ -1,0 +1,403 @@
+#include "model/window/WindowState.h"
+
+#include "model/window/DialogRequest.h"
+#include "model/pane/PaneState.h"
+#include "model/palette/PaletteState.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "support/ObservedField.h"
+
+#include <QGuiApplication>
+
+#include <algorithm>
+
+const QString WindowState::showSidebarKey = QStringLiteral("showSidebar");
+
+WindowState::WindowState(const QString& url, QObject* parent)
+    : QObject(parent)
+    , m_showSidebar(UserDefaults::shared().boolean(showSidebarKey).value_or(true))
+{
+    m_palette = new PaletteState(this);
+    auto tab = std::make_shared<TabState>(url);
+    m_selectedTabID = tab->id();
+    m_tabs = {tab};
+
+    connect(this, &WindowState::tabsChanged, this, &WindowState::watchSession);
+    connect(this, &WindowState::selectedTabIDChanged, this, &WindowState::checkSession);
+    connect(this, &WindowState::showPreviewChanged, this, &WindowState::checkSession);
+    watchSession();
+}
+
+WindowState::~WindowState() = default;
+
+// Fields
+
+void WindowState::setTabs(const QList<Tab>& tabs)
+{
+    m_tabs = tabs;
+    emit tabsChanged();
+}
+
+void WindowState::changeTabs(const QList<Tab>& tabs, const QUuid& selected, std::optional<bool> showPreview)
+{
+    // Every field takes its new value before any signal, so observers see a whole change.
+    const QUuid previousSelected = m_selectedTabID;
+    const bool previousPreview = m_showPreview;
+    m_tabs = tabs;
+    m_selectedTabID = selected;
+    if (showPreview)
+        m_showPreview = *showPreview;
+    emit tabsChanged();
+    if (m_selectedTabID != previousSelected)
+        emit selectedTabIDChanged();
+    if (m_showPreview != previousPreview)
+        emit showPreviewChanged();
+}
+
+void WindowState::setSelectedTabID(const QUuid& id)
+{
+    assignAndNotify(m_selectedTabID, id, this, &WindowState::selectedTabIDChanged);
+}
+
+void WindowState::setClosedTabURLs(const URLs& urls)
+{
+    assignAndNotify(m_closedTabURLs, urls, this, &WindowState::closedTabURLsChanged);
+}
+
+void WindowState::setShowPreview(bool show)
+{
+    assignAndNotify(m_showPreview, show, this, &WindowState::showPreviewChanged);
+}
+
+void WindowState::setPreviewExpanded(bool expanded)
+{
+    assignAndNotify(m_previewExpanded, expanded, this, &WindowState::previewExpandedChanged);
+}
+
+void WindowState::setShowSidebar(bool show)
+{
+    assignAndNotify(m_showSidebar, show, this, &WindowState::showSidebarChanged);
+    UserDefaults::shared().set(showSidebarKey, show);
+}
+
+void WindowState::setDocumentMode(DocumentMode mode)
+{
+    assignAndNotify(m_documentMode, mode, this, &WindowState::documentModeChanged);
+}
+
+void WindowState::setCustomizing(const std::optional<CustomizeTab>& tab)
+{
+    assignAndNotify(m_customizing, tab, this, &WindowState::customizingChanged);
+}
+
+void WindowState::setLearnArticle(const std::optional<QString>& article)
+{
+    assignAndNotify(m_learnArticle, article, this, &WindowState::learnArticleChanged);
+}
+
+void WindowState::setInfoFor(const std::optional<URLs>& urls)
+{
+    assignAndNotify(m_infoFor, urls, this, &WindowState::infoForChanged);
+}
+
+void WindowState::setBatchRenaming(const std::optional<URLs>& urls)
+{
+    assignAndNotify(m_batchRenaming, urls, this, &WindowState::batchRenamingChanged);
+}
+
+void WindowState::setIsConnecting(bool connecting)
+{
+    assignAndNotify(m_isConnecting, connecting, this, &WindowState::isConnectingChanged);
+}
+
+void WindowState::setReviewing(const std::optional<QString>& root)
+{
+    assignAndNotify(m_reviewing, root, this, &WindowState::reviewingChanged);
+}
+
+void WindowState::setReviewStart(const ReviewStart& start)
+{
+    assignAndNotify(m_reviewStart, start, this, &WindowState::reviewStartChanged);
+}
+
+void WindowState::setCleaningUp(const std::optional<QString>& folder)
+{
+    assignAndNotify(m_cleaningUp, folder, this, &WindowState::cleaningUpChanged);
+}
+
+void WindowState::setShowingSpace(const std::optional<QString>& folder)
+{
+    assignAndNotify(m_showingSpace, folder, this, &WindowState::showingSpaceChanged);
+}
+
+void WindowState::setFindingDuplicates(const std::optional<QString>& folder)
+{
+    assignAndNotify(m_findingDuplicates, folder, this, &WindowState::findingDuplicatesChanged);
+}
+
+void WindowState::setFindingInFiles(const std::optional<QString>& folder)
+{
+    assignAndNotify(m_findingInFiles, folder, this, &WindowState::findingInFilesChanged);
+}
+
+void WindowState::setComparing(const std::optional<URLs>& pair)
+{
+    assignAndNotify(m_comparing, pair, this, &WindowState::comparingChanged);
+}
+
+void WindowState::setComparingFolders(const std::optional<URLs>& pair)
+{
+    assignAndNotify(m_comparingFolders, pair, this, &WindowState::comparingFoldersChanged);
+}
+
+void WindowState::setIsWelcoming(bool welcoming)
+{
+    assignAndNotify(m_isWelcoming, welcoming, this, &WindowState::isWelcomingChanged);
+}
+
+void WindowState::setListFocusRequest(int request)
+{
+    assignAndNotify(m_listFocusRequest, request, this, &WindowState::listFocusRequestChanged);
+}
+
+void WindowState::requestListFocus()
+{
+    setListFocusRequest(m_listFocusRequest + 1);
+}
+
+void WindowState::setIsTyping(bool typing)
+{
+    assignAndNotify(m_isTyping, typing, this, &WindowState::isTypingChanged);
+}
+
+bool WindowState::isTextInput(const QObject* responder)
+{
+    // Class names, so that the model needs no widgets.
+    static const char* const textClasses[] = {"QLineEdit", "QTextEdit", "QPlainTextEdit", "TollinTerminalView"};
+    if (!responder)
+        return false;
+    return std::any_of(std::begin(textClasses), std::end(textClasses),
+                       [responder](const char* name) { return responder->inherits(name); });
+}
+
+void WindowState::watchFirstResponder()
+{
+    disconnect(m_responderObservation);
+    m_responderObservation = {};
+    if (!nsWindow)
+        return;
+
+    // The application's focus object, when it lies in this window; focus in
+    // another window (or none) leaves this window's first responder as it was.
+    const QPointer<QObject> window = nsWindow;
+    const auto inWindow = [window](const QObject* responder) {
+        for (const QObject* object = responder; object && window; object = object->parent()) {
+            if (object == window)
+                return true;
+        }
+        return false;
+    };
+    auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
+    QObject* current = application ? QGuiApplication::focusObject() : nullptr;
+    setIsTyping(inWindow(current) && isTextInput(current));
+    if (!application)
+        return;
+    m_responderObservation = connect(application, &QGuiApplication::focusObjectChanged, this, [this, inWindow](QObject* responder) {
+        if (inWindow(responder))
+            setIsTyping(isTextInput(responder));
+    });
+}
+
+void WindowState::setDialog(const std::shared_ptr<DialogRequest>& request)
+{
+    assignAndNotify(m_dialog, request, this, &WindowState::dialogChanged);
+}
+
+bool WindowState::isOverlayOpen() const
+{
+    return m_dialog || m_palette->isOpen() || m_customizing || m_infoFor || m_batchRenaming || m_isConnecting || m_isWelcoming || m_reviewing
+        || m_comparing || m_findingInFiles || m_cleaningUp || m_findingDuplicates || m_showingSpace;
+}
+
+// Tabs
+
+qsizetype WindowState::selectedIndex() const
+{
+    const auto it = std::find_if(m_tabs.cbegin(), m_tabs.cend(), [this](const Tab& tab) { return tab->id() == m_selectedTabID; });
+    return it == m_tabs.cend() ? -1 : it - m_tabs.cbegin();
+}
+
+WindowState::Tab WindowState::activeTab() const
+{
+    const qsizetype index = selectedIndex();
+    return index >= 0 ? m_tabs[index] : m_tabs.first();
+}
+
+void WindowState::newTab(const std::optional<QString>& at)
+{
+    const QString folder = at ? *at : activeTab()->activePane()->url();
+    auto tab = std::make_shared<TabState>(folder);
+    QList<Tab> tabs = m_tabs;
+    const qsizetype index = selectedIndex();
+    if (index >= 0)
+        tabs.insert(index + 1, tab);
+    else
+        tabs.append(tab);
+    changeTabs(tabs, tab->id());
+}
+
+void WindowState::closeTab(const std::optional<QUuid>& id)
+{
+    const QUuid closing = id.value_or(m_selectedTabID);
+    if (m_tabs.size() < 2) {
+        // This window closes as if its close button had been clicked (not
+        // whichever window is key), once the caller has returned.
+        if (nsWindow)
+            QMetaObject::invokeMethod(nsWindow.data(), "close", Qt::QueuedConnection);
+        return;
+    }
+    const auto it = std::find_if(m_tabs.cbegin(), m_tabs.cend(), [&](const Tab& tab) { return tab->id() == closing; });
+    if (it == m_tabs.cend())
+        return;
+    const qsizetype index = it - m_tabs.cbegin();
+
+    URLs closed = m_closedTabURLs;
+    closed.append((*it)->activePane()->url());
+    endTerminals(**it);
+
+    QList<Tab> tabs = m_tabs;
+    tabs.removeAt(index);
+    const QUuid selected = m_selectedTabID == closing ? tabs[std::min(tabs.size() - 1, index)]->id() : m_selectedTabID;
+    changeTabs(tabs, selected);
+    setClosedTabURLs(closed);
+}
+
+void WindowState::reopenClosedTab()
+{
+    if (m_closedTabURLs.isEmpty())
+        return;
+    URLs closed = m_closedTabURLs;
+    const QString folder = closed.takeLast();
+    setClosedTabURLs(closed);
+    newTab(folder);
+}
+
+void WindowState::selectTab(int offset)
+{
+    const qsizetype count = m_tabs.size();
+    const qsizetype index = selectedIndex();
+    if (count == 0 || index < 0)
+        return;
+    // A true modulo, so any negative offset wraps as well.
+    const qsizetype next = (((index + offset) % count) + count) % count;
+    setSelectedTabID(m_tabs[next]->id());
+}
+
+void WindowState::moveTab(const QUuid& dragged, const QUuid& target)
+{
+    QList<Tab> tabs = m_tabs;
+    const auto indexOf = [&](const QUuid& id) -> qsizetype {
+        const auto it = std::find_if(tabs.cbegin(), tabs.cend(), [&](const Tab& tab) { return tab->id() == id; });
+        return it == tabs.cend() ? -1 : it - tabs.cbegin();
+    };
+    const qsizetype from = indexOf(dragged);
+    const qsizetype to = indexOf(target);
+    if (dragged != target && from >= 0 && to >= 0)
+        tabs.move(from, to);
+    setTabs(tabs);
+}
+
+// Preview and filter
+
+std::optional<FileItem> WindowState::previewedItem() const
+{
+    const TabState::Pane pane = activeTab()->activePane();
+    const std::optional<QString>& cursor = pane->cursor();
+    if (cursor && pane->selection().contains(*cursor))
+        return pane->item(cursor);
+    const QList<FileItem> selected = pane->selectedItems();
+    if (selected.size() == 1)
+        return selected.first();
+    return std::nullopt;
+}
+
+void WindowState::endFilter()
+{
+    const TabState::Pane pane = activeTab()->activePane();
+    pane->setSearchScope(SearchQuery::Scope::here);
+    pane->setFilter(QString());
+    pane->setIsFiltering(false);
+    if (pane->listing() && pane->listing()->kind.which() == Listing::Kind::Case::search)
+        pane->closeListing();
+    requestListFocus();
+}
+
+// Session
+
+Session WindowState::session() const
+{
+    Session session;
+    for (const Tab& tab : m_tabs) {
+        const QList<TabState::Pane> panes = tab->panes();
+        const auto active = std::find_if(panes.cbegin(), panes.cend(),
+                                         [&](const TabState::Pane& pane) { return pane->id() == tab->activePaneID(); });
+        const qint64 activeIndex = active == panes.cend() ? 0 : active - panes.cbegin();
+
+        Session::Tab entry;
+        entry.left = panes.first()->url();
+        if (panes.size() >= 2)
+            entry.right = panes[1]->url();
+        entry.rightIsActive = activeIndex == 1;
+        QList<QList<QString>> columns;
+        for (const TabState::Column& column : tab->columns()) {
+            QList<QString> paths;
+            for (const TabState::Pane& pane : column)
+                paths.append(pane->url());
+            columns.append(paths);
+        }
+        entry.columns = columns;
+        entry.active = activeIndex;
+        session.tabs.append(entry);
+    }
+    session.selected = std::max<qint64>(selectedIndex(), 0);
+    session.showPreview = m_showPreview;
+    return session;
+}
+
+void WindowState::restore(const Session& session)
+{
+    if (session.tabs.isEmpty())
+        return;
+    QList<Tab> tabs;
+    for (const Session::Tab& saved : session.tabs)
+        tabs.append(std::make_shared<TabState>(saved));
+    const qint64 index = std::clamp<qint64>(session.selected, 0, tabs.size() - 1);
+    // The replaced tabs go, and with them their shells.
+    const QList<Tab> replaced = m_tabs;
+    changeTabs(tabs, tabs[index]->id(), session.showPreview);
+    for (const Tab& tab : replaced)
+        endTerminals(*tab);
+}
+
+void WindowState::watchSession()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_sessionWatch))
+        disconnect(connection);
+    m_sessionWatch.clear();
+    for (const Tab& tab : std::as_const(m_tabs)) {
+        m_sessionWatch.append(connect(tab.get(), &TabState::columnsChanged, this, &WindowState::watchSession));
+        m_sessionWatch.append(connect(tab.get(), &TabState::activePaneIDChanged, this, &WindowState::checkSession));
+        for (const TabState::Pane& pane : tab->panes())
+            m_sessionWatch.append(connect(pane.get(), &PaneState::urlChanged, this, &WindowState::checkSession));
+    }
+    checkSession();
+}
+
+void WindowState::checkSession()
+{
+    Session current = session();
+    if (current == m_lastSession)
+        return;
+    m_lastSession = std::move(current);
+    emit sessionChanged();
+}

@@ -1,0 +1,296 @@
+#pragma once
+
+#include "records/CustomizeTab.h"
+#include "records/DocumentMode.h"
+#include "records/FileItem.h"
+#include "records/FocusTarget.h"
+#include "records/PaneEdge.h"
+#include "records/ReviewStart.h"
+#include "records/Session.h"
+#include "records/TransferMode.h"
+#include "model/window/TabState.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+#include <QUuid>
+#include <memory>
+#include <optional>
+
+class QEvent;
+class PaletteState;
+class TerminalSession;
+struct NoteTask;
+class UndoManager;
+struct DialogRequest;
+
+// The observable model of one browser window: its tabs, which one is
+// selected and the folders of recently closed tabs; the sidebar and preview
+// flags; one field per tool panel, sheet or dialog (open while it holds a
+// value or is true); and the focus bookkeeping. Every observed field notifies
+// only when its value changes, except `tabs`, which notifies on every write.
+// Main thread only.
+class WindowState : public QObject {
+    Q_OBJECT
+public:
+    using Tab = std::shared_ptr<TabState>;
+    using URLs = QList<QString>;
+
+    // A window with one tab on `url`.
+    explicit WindowState(const QString& url, QObject* parent = nullptr);
+    ~WindowState() override;
+
+    static const QString showSidebarKey;
+
+    // Tabs
+    const QList<Tab>& tabs() const { return m_tabs; }
+    void setTabs(const QList<Tab>& tabs);
+    QUuid selectedTabID() const { return m_selectedTabID; }
+    void setSelectedTabID(const QUuid& id);
+    // The folders of closed tabs, the most recent last.
+    const URLs& closedTabURLs() const { return m_closedTabURLs; }
+
+    // The selected tab, else the first.
+    Tab activeTab() const;
+    // A new tab on `at` (absent: the active pane's folder) right after the selected tab, selected.
+    void newTab(const std::optional<QString>& at = std::nullopt);
+    // Closes a tab (absent: the selected one); closing the only tab closes this window.
+    void closeTab(const std::optional<QUuid>& id = std::nullopt);
+    void reopenClosedTab();
+    // Selects the tab `offset` places away, wrapping around.
+    void selectTab(int offset);
+    void moveTab(const QUuid& dragged, const QUuid& target);
+
+    // Drops
+    // Opens dropped items in a new pane split off `beside` at `edge` in the
+    // active tab: a dropped folder itself, else the first item's folder with
+    // the dropped items of that folder selected. Nothing for an empty list or
+    // when the tab refuses the split.
+    void openDropped(const QList<QString>& urls, const PaneState& beside, PaneEdge edge);
+    // Copies or moves dropped items into the folder `into` through the file
+    // operations, as a task; returns at once. Ctrl held copies, Shift held
+    // moves, otherwise the items move when every one is on the folder's
+    // volume and are copied when not. When the transfer is done and `pane`
+    // still shows that folder, it reloads with the transferred items selected.
+    void drop(const QList<QString>& urls, const QString& into, PaneState& pane);
+    // The transfer a drop makes for these modifier keys.
+    static TransferMode dropMode(const QList<QString>& urls, const QString& into, Qt::KeyboardModifiers modifiers);
+
+    // Volumes
+    // Sends every pane of the window showing a folder on the volume mounted at
+    // `url` to the home folder, then unmounts and ejects the volume in the
+    // background: a toast "Ejected “NAME”" on success, a message saying why on failure.
+    void eject(const QString& url);
+
+    // Terminals of the active tab
+    // Shows or hides the terminal panel; starts a session when there is none to show.
+    void toggleTerminal();
+    // Starts a session in the active pane's folder, shows it and focuses it.
+    void newTerminal();
+    // Ends a session of the active tab without running its exit action.
+    void closeTerminal(TerminalSession& session);
+    // On a later turn: focuses the view of the active tab's selected session, when it is in a window.
+    void focusTerminal();
+
+    // Preview and sidebar
+    bool showPreview() const { return m_showPreview; }
+    void setShowPreview(bool show);
+    bool previewExpanded() const { return m_previewExpanded; }
+    void setPreviewExpanded(bool expanded);
+    bool showSidebar() const { return m_showSidebar; }
+    // Also stores the flag under "showSidebar", on every call.
+    void setShowSidebar(bool show);
+    DocumentMode documentMode() const { return m_documentMode; }
+    void setDocumentMode(DocumentMode mode);
+
+    // One-shot request for the preview's editor (not observed).
+    std::optional<QString> focusEditorFor;
+    std::optional<int> editorLine;
+
+    // Panels, sheets and dialogs
+    const std::optional<CustomizeTab>& customizing() const { return m_customizing; }
+    void setCustomizing(const std::optional<CustomizeTab>& tab);
+    const std::optional<QString>& learnArticle() const { return m_learnArticle; }
+    void setLearnArticle(const std::optional<QString>& article);
+    const std::optional<URLs>& infoFor() const { return m_infoFor; }
+    void setInfoFor(const std::optional<URLs>& urls);
+    const std::optional<URLs>& batchRenaming() const { return m_batchRenaming; }
+    void setBatchRenaming(const std::optional<URLs>& urls);
+    bool isConnecting() const { return m_isConnecting; }
+    void setIsConnecting(bool connecting);
+    const std::optional<QString>& reviewing() const { return m_reviewing; }
+    void setReviewing(const std::optional<QString>& root);
+    // How the review panel opens next; the panel sets it back to `changes` once applied.
+    const ReviewStart& reviewStart() const { return m_reviewStart; }
+    void setReviewStart(const ReviewStart& start);
+    const std::optional<QString>& cleaningUp() const { return m_cleaningUp; }
+    void setCleaningUp(const std::optional<QString>& folder);
+    const std::optional<QString>& showingSpace() const { return m_showingSpace; }
+    void setShowingSpace(const std::optional<QString>& folder);
+    const std::optional<QString>& findingDuplicates() const { return m_findingDuplicates; }
+    void setFindingDuplicates(const std::optional<QString>& folder);
+    const std::optional<QString>& findingInFiles() const { return m_findingInFiles; }
+    void setFindingInFiles(const std::optional<QString>& folder);
+    const std::optional<URLs>& comparing() const { return m_comparing; }
+    void setComparing(const std::optional<URLs>& pair);
+    const std::optional<URLs>& comparingFolders() const { return m_comparingFolders; }
+    void setComparingFolders(const std::optional<URLs>& pair);
+    bool isWelcoming() const { return m_isWelcoming; }
+    void setIsWelcoming(bool welcoming);
+
+    // The in-window dialog being shown (null: none); set and cleared by `Dialogs`.
+    const std::shared_ptr<DialogRequest>& dialog() const { return m_dialog; }
+    void setDialog(const std::shared_ptr<DialogRequest>& request);
+
+    // The window's command palette, kept for the window's life.
+    PaletteState& palette() const { return *m_palette; }
+
+    // Whether a dialog, the palette, a sheet or a tool panel covers the panes.
+    bool isOverlayOpen() const;
+
+    // Focus
+    // Each change asks the active pane's file list to take keyboard focus.
+    int listFocusRequest() const { return m_listFocusRequest; }
+    void setListFocusRequest(int request);
+    bool isTyping() const { return m_isTyping; }
+    void setIsTyping(bool typing);
+    // (Re)starts keeping `isTyping` current from the focus widget of
+    // `nsWindow`: typing while it is a text input (QLineEdit, QTextEdit,
+    // QPlainTextEdit) or a terminal view. Delivers the current value at once.
+    void watchFirstResponder();
+    // Whether a focus object counts as a text input or a terminal view.
+    static bool isTextInput(const QObject* responder);
+    // What the window's views last reported as focused (not observed).
+    std::optional<FocusTarget> focusedTarget;
+
+    // The window's undo manager and its platform window (the top-level
+    // widget), set by the main window; weak.
+    QPointer<UndoManager> undoManager;
+    QPointer<QObject> nsWindow;
+
+    // The item the preview panel shows: the active pane's cursor item when
+    // the cursor is on a selected item, else the single selected item.
+    std::optional<FileItem> previewedItem() const;
+
+    // Ends the active pane's filter or search and hands focus back to its list.
+    void endFilter();
+
+    // The window-level shortcuts, offered each key press and extra mouse
+    // button press of the application before any view sees it. `eventWindow`
+    // is the top-level window the event is for: other windows' events are
+    // left alone. True when the event was used (then no view gets it).
+    enum class EarlyAction { none, toggleTerminal, goBack, goForward };
+    static EarlyAction earlyAction(const QEvent& event);
+    bool handleEarlyEvent(const QEvent& event, const QObject* eventWindow);
+
+    // Actions on the active pane's selection and folder. The file work goes
+    // through `FileOperations` with this window's undo manager; the
+    // asynchronous ones remember the pane active at the call and return at once.
+    // The url of every selected item, in displayed order.
+    URLs selectedURLs() const;
+    // The destination of every selected folder (a link to a folder gives the linked folder), in displayed order.
+    URLs selectedFolders() const;
+    // Copies each selected item beside itself and selects the copies.
+    void duplicateSelection();
+    // Trashes the selection now and selects the nearest item left (below first, then above).
+    void trashSelection();
+    // Copies or moves the selection into the folder of the tab's other pane and selects the results there.
+    void transferSelectionToOtherPane(TransferMode mode);
+    // Takes the file clipboard into the active pane's folder: moves what was cut (or everything with `forceMove`).
+    void paste(bool forceMove);
+    // Shows `url` selected in the active pane, going to its parent folder when the pane shows another.
+    void reveal(const QString& url);
+    // Opens every selected folder in a new tab, in order.
+    void openSelectionInNewTabs();
+    // Shows the task's note selected and opens it in the preview's editor at the task's line.
+    void openTask(const NoteTask& task);
+
+    // Creating and renaming in the active pane
+    // "untitled folder" (or the next free name), selected and renaming inline.
+    void newFolder();
+    // An empty "untitled.txt" (or the next free name), selected and renaming inline.
+    void newFile();
+    // An empty "Untitled.md" (or the next free name), selected and open in the preview's editor.
+    void newNote();
+    // One item selected: renames it inline; more: opens the batch-rename panel.
+    void beginRename();
+    // Ends the inline rename in `pane`, renames the item and selects it under its new name.
+    void commitRename(const QString& url, const QString& to, PaneState& pane);
+
+    // Layout as a saved session, and its replacement by one (on new tabs and
+    // panes; the shells of the replaced tabs end; nothing for a session without tabs).
+    Session session() const;
+    void restore(const Session& session);
+
+signals:
+    void tabsChanged();
+    void selectedTabIDChanged();
+    void closedTabURLsChanged();
+    void showPreviewChanged();
+    void previewExpandedChanged();
+    void showSidebarChanged();
+    void documentModeChanged();
+    void customizingChanged();
+    void learnArticleChanged();
+    void infoForChanged();
+    void batchRenamingChanged();
+    void isConnectingChanged();
+    void reviewingChanged();
+    void reviewStartChanged();
+    void cleaningUpChanged();
+    void showingSpaceChanged();
+    void findingDuplicatesChanged();
+    void findingInFilesChanged();
+    void comparingChanged();
+    void comparingFoldersChanged();
+    void isWelcomingChanged();
+    void dialogChanged();
+    void listFocusRequestChanged();
+    void isTypingChanged();
+    // `session()` has a new value: a tab, the selected tab, the preview flag,
+    // a tab's grid or active pane, or a pane's folder changed.
+    void sessionChanged();
+
+private:
+    // Sets the tabs, the selected tab and (when given) the preview flag, then notifies.
+    void changeTabs(const QList<Tab>& tabs, const QUuid& selected, std::optional<bool> showPreview = {});
+    void setClosedTabURLs(const URLs& urls);
+    void requestListFocus();
+    // Ends every shell of the tab without running the sessions' exit actions.
+    static void endTerminals(const TabState& tab);
+    qsizetype selectedIndex() const;
+    // Follows every tab, grid and pane folder that `session()` reads.
+    void watchSession();
+    void checkSession();
+
+    QList<Tab> m_tabs;
+    QUuid m_selectedTabID;
+    URLs m_closedTabURLs;
+    bool m_showPreview = false;
+    bool m_previewExpanded = false;
+    bool m_showSidebar = true;
+    DocumentMode m_documentMode = DocumentMode::preview;
+    std::optional<CustomizeTab> m_customizing;
+    std::optional<QString> m_learnArticle;
+    std::optional<URLs> m_infoFor;
+    std::optional<URLs> m_batchRenaming;
+    bool m_isConnecting = false;
+    std::optional<QString> m_reviewing;
+    ReviewStart m_reviewStart;
+    std::optional<QString> m_cleaningUp;
+    std::optional<QString> m_showingSpace;
+    std::optional<QString> m_findingDuplicates;
+    std::optional<QString> m_findingInFiles;
+    std::optional<URLs> m_comparing;
+    std::optional<URLs> m_comparingFolders;
+    bool m_isWelcoming = false;
+    std::shared_ptr<DialogRequest> m_dialog;
+    PaletteState* m_palette = nullptr; // a child of the window
+    int m_listFocusRequest = 0;
+    bool m_isTyping = false;
+
+    QMetaObject::Connection m_responderObservation;
+    QList<QMetaObject::Connection> m_sessionWatch;
+    Session m_lastSession;
+};

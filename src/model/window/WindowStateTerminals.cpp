@@ -1,0 +1,82 @@
+// The window's terminal actions on its active tab.
+#include "model/window/WindowState.h"
+
+#include "model/pane/PaneState.h"
+#include "services/terminal/TerminalSession.h"
+
+#include <QPointer>
+
+void WindowState::toggleTerminal()
+{
+    const Tab tab = activeTab();
+    if (!tab->showTerminal()) {
+        if (tab->terminals().isEmpty()) {
+            newTerminal();
+            return;
+        }
+        tab->setShowTerminal(true);
+        focusTerminal();
+        return;
+    }
+    tab->setShowTerminal(false);
+    requestListFocus();
+}
+
+void WindowState::newTerminal()
+{
+    const Tab tab = activeTab();
+    const auto session = std::make_shared<TerminalSession>(tab->activePane()->url());
+    // Weak on all three: a closed window, a closed tab or a dropped session is skipped.
+    const QPointer<WindowState> window(this);
+    const std::weak_ptr<TabState> weakTab = tab;
+    const std::weak_ptr<TerminalSession> weakSession = session;
+    session->onExit = [window, weakTab, weakSession] {
+        const Tab owner = weakTab.lock();
+        const std::shared_ptr<TerminalSession> ended = weakSession.lock();
+        if (!owner || !ended)
+            return;
+        owner->removeTerminal(*ended);
+        if (!window)
+            return;
+        if (!owner->terminals().isEmpty())
+            window->focusTerminal();
+        else
+            window->requestListFocus();
+    };
+    tab->addTerminal(session);
+    tab->setShowTerminal(true);
+    focusTerminal();
+}
+
+void WindowState::closeTerminal(TerminalSession& session)
+{
+    session.onExit = nullptr;
+    if (PseudoTerminal* child = session.terminal().process())
+        child->terminate();
+    const Tab tab = activeTab();
+    tab->removeTerminal(session);   // `session` may be gone from here on
+    if (tab->terminals().isEmpty())
+        requestListFocus();
+    else
+        focusTerminal();
+}
+
+void WindowState::focusTerminal()
+{
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            if (const TabState::Terminal session = activeTab()->terminal())
+                session->requestFocus();
+        },
+        Qt::QueuedConnection);
+}
+
+void WindowState::endTerminals(const TabState& tab)
+{
+    for (const TabState::Terminal& session : tab.terminals()) {
+        session->onExit = nullptr;
+        if (PseudoTerminal* child = session->terminal().process())
+            child->terminate();
+    }
+}

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "support/CancelFlag.h"
+
+#include <QString>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+// The walk of one side of a folder comparison: the folders and regular files
+// below a root, as a tree of names (raw bytes) with sizes and modification
+// times. Internal to FolderDiff.
+namespace CompareWalk {
+
+struct Folder;
+
+struct Item {
+    std::string name;
+    bool isFolder = false;
+    qint64 size = 0;
+    qint64 modifiedNs = 0;           // nanoseconds since 1970
+    std::unique_ptr<Folder> folder;  // a folder's contents (empty when it could not be read)
+};
+
+struct Folder {
+    std::vector<Item> items; // in the order the folder lists them
+};
+
+struct Tree {
+    std::string root; // the root's canonical path (links resolved); empty when it could not be opened
+    Folder top;
+    bool isPartial = false; // stopped at the limit, or cancelled
+};
+
+// Walks `root`, a folder's own items before its subfolders' contents (the
+// subfolders of the first levels on several threads), taking at most `limit`
+// items; `isPartial` is set when one more existed. Unreadable subfolders keep
+// no contents.
+Tree walk(const QString& root, int limit, const CancelFlag& cancel);
+
+// The files (non-folder items) at any depth inside `folder`.
+qint64 countFiles(const Folder& folder);
+
+} // namespace CompareWalk
