@@ -21,7 +21,7 @@
 #include "views/filelist/GridTile.h"
 #include "views/filelist/ListLayout.h"
 #include "views/filelist/VirtualList.h"
-#include "views/window/WindowFocus.h"
+#include "model/window/WindowFocus.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

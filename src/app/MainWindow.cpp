@@ -18,7 +18,7 @@
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
 #include "views/window/ProgressCard.h"
-#include "views/window/WindowFocus.h"
+#include "model/window/WindowFocus.h"
 #include "views/window/WindowMetrics.h"
 
 #include <QApplication>

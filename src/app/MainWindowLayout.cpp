@@ -3,6 +3,7 @@
 #include "app/MainWindow.h"
 
 #include "model/pane/PaneState.h"
+#include "model/panels/PanelCatalog.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
@@ -12,6 +13,7 @@
 #include "views/sidebar/SidebarView.h"
 #include "services/fileops/FileOperations.h"
 #include "views/window/OverlayStack.h"
+#include "views/window/PanelViews.h"
 #include "views/window/PanelSizes.h"
 #include "views/window/ProgressCard.h"
 #include "views/window/TabContent.h"
@@ -86,8 +88,16 @@ void MainWindow::buildLayout()
     auto* row = new QHBoxLayout(m_contentRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    m_preview = new PreviewPanel(window, m_contentRow);
-    row->addWidget(m_preview);
+    // Beside the panes: the catalog's panel of that place (the preview).
+    PanelViews::install();
+    for (const PanelRow& beside : PanelCatalog::rows(PanelPlacement::besidePanes)) {
+        if (const PanelCatalog::Factory build = PanelCatalog::factory(beside.id)) {
+            m_preview = qobject_cast<PreviewPanel*>(build(window, *m_focus, PanelRequest{beside.id, {}, {}}, m_contentRow));
+            break;
+        }
+    }
+    if (m_preview)
+        row->addWidget(m_preview);
     column->addWidget(m_contentRow, 1);
 
     connect(&window, &WindowState::showPreviewChanged, this, &MainWindow::showPreview);
@@ -224,7 +234,7 @@ void MainWindow::showPreview()
         return;
     const WindowState& window = *m_window;
     const bool expanded = window.previewExpanded();
-    const bool shown = window.showPreview() || expanded;
+    const bool shown = PanelCatalog::request(PanelCatalog::preview, window).has_value();
     m_tabContent->setVisible(!expanded);
 
     auto* row = static_cast<QHBoxLayout*>(m_contentRow->layout());

@@ -18,7 +18,7 @@
 #include "views/window/TabContent.h"
 #include "views/window/ToastStack.h"
 #include "views/window/ProgressCard.h"
-#include "views/window/WindowFocus.h"
+#include "model/window/WindowFocus.h"
 #include "views/window/OverlayStack.h"
 #include "views/window/WindowHeader.h"
 

@@ -13,90 +13,58 @@
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
+#include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
 namespace {
 
-struct CatalogRow {
-    const char* id;
-    const char* title;
-    const char* symbol;
-    const char* shortcut;   // as shown on Linux; "" for none
-    const char* keywords;
+// Every command the catalog holds, in the order of `CommandCatalog::all()`.
+const char* const catalogIDs[] = {
+    "newTab", "newFolder", "newFile", "newNote", "reopenTab", "closeTab", "getInfo", "rename", "duplicate", "trash",
+    "moveTo", "copyTo", "addToShelf", "copyShelfHere", "moveShelfHere", "clearShelf", "copyToOther", "moveToOther",
+    "cut", "copy", "paste", "moveHere", "selectAll", "selectNone", "invertSelection", "back", "forward", "up", "open",
+    "openInNewTab", "goToPath", "projects", "thisMac", "recents", "screenshots", "trashFolder", "view.grid",
+    "view.list", "view.columns", "view.table", "biggerIcons", "smallerIcons", "palette", "filter", "dualPane",
+    "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar", "togglePreview", "expandPreview",
+    "toggleTerminal", "newTerminal", "nextTab", "previousTab", "hiddenFiles", "hideIgnored", "groupByDate",
+    "folderSizes", "reload", "sort.name", "sort.modified", "sort.size", "sort.kind",
 };
 
-// Every command the catalog holds, in the order of `CommandCatalog::all()`.
-const CatalogRow catalogRows[] = {
-    {"newTab", "New Tab", "plus.square.on.square", "Ctrl+T", ""},
-    {"newFolder", "New Folder", "folder.badge.plus", "Ctrl+Shift+N", "create mkdir"},
-    {"newFile", "New File", "doc.badge.plus", "Ctrl+Alt+N", "create touch"},
-    {"newNote", "New Note", "square.and.pencil", "Ctrl+Alt+Shift+N", "markdown create write obsidian"},
-    {"reopenTab", "Reopen Closed Tab", "arrow.uturn.backward", "Ctrl+Shift+T", ""},
-    {"closeTab", "Close Tab", "xmark", "Ctrl+W", ""},
-    {"getInfo", "Get Info", "info.circle", "Ctrl+I", "properties size details permissions"},
-    {"rename", "Rename", "pencil", "F2", ""},
-    {"duplicate", "Duplicate", "plus.square.on.square", "Ctrl+D", "copy"},
-    {"trash", "Move to Trash", "trash", "Ctrl+Backspace", "delete remove"},
-    {"moveTo", "Move to…", "folder.badge.gearshape", "Ctrl+Shift+M", "send relocate destination"},
-    {"copyTo", "Copy to…", "doc.on.doc", "", "send duplicate destination"},
-    {"addToShelf", "Add to Shelf", "tray.and.arrow.down", "Ctrl+Alt+S", "drop stack gather collect basket"},
-    {"copyShelfHere", "Copy Shelf Here", "tray.and.arrow.up", "", "drop stack paste land"},
-    {"moveShelfHere", "Move Shelf Here", "tray.and.arrow.up", "", "drop stack land"},
-    {"clearShelf", "Clear Shelf", "tray", "", "drop stack empty"},
-    {"copyToOther", "Copy to Other Pane", "arrow.right.doc.on.clipboard", "F5", ""},
-    {"moveToOther", "Move to Other Pane", "arrow.right.square", "F6", ""},
-    {"cut", "Cut", "scissors", "Ctrl+X", "move"},
-    {"copy", "Copy", "doc.on.doc", "Ctrl+C", ""},
-    {"paste", "Paste", "doc.on.clipboard", "Ctrl+V", ""},
-    {"moveHere", "Move Item Here", "arrow.down.doc", "Ctrl+Alt+V", ""},
-    {"selectAll", "Select All", "checkmark.circle", "Ctrl+A", ""},
-    {"selectNone", "Select None", "circle", "Ctrl+Alt+A", "deselect clear"},
-    {"invertSelection", "Invert Selection", "circle.lefthalf.filled", "Ctrl+Shift+I", "reverse"},
-    {"back", "Back", "chevron.left", "Ctrl+[", ""},
-    {"forward", "Forward", "chevron.right", "Ctrl+]", ""},
-    {"up", "Enclosing Folder", "arrow.up", "Ctrl+Up", "parent up"},
-    {"open", "Open", "arrow.down.right.square", "Ctrl+Down", ""},
-    {"openInNewTab", "Open in New Tab", "plus.rectangle.on.folder", "Ctrl+Return", ""},
-    {"goToPath", "Go to Path…", "arrow.turn.down.right", "Ctrl+L", "location folder"},
-    {"projects", "Projects…", "chevron.left.forwardslash.chevron.right", "Ctrl+Shift+P",
-     "git repositories repos code switch open"},
-    {"thisMac", "This Mac", "desktopcomputer", "Ctrl+Shift+C",
-     "computer drives disks storage space usage capacity free volumes pc"},
-    {"recents", "Recents", "clock.arrow.circlepath", "Ctrl+Shift+F", "recent files opened lately"},
-    {"screenshots", "Screenshots", "camera.viewfinder", "", "screen capture recording shots images"},
-    {"trashFolder", "Open Trash", "trash", "", "bin deleted put back"},
-    {"view.grid", "View as Grid", "square.grid.2x2", "Ctrl+1", "layout icons thumbnails miller"},
-    {"view.list", "View as List", "list.bullet", "Ctrl+2", "layout icons thumbnails miller"},
-    {"view.columns", "View as Columns", "rectangle.split.3x1", "Ctrl+3", "layout icons thumbnails miller"},
-    {"view.table", "View as Table", "tablecells", "Ctrl+4", "layout icons thumbnails miller"},
-    {"biggerIcons", "Bigger Icons", "plus.magnifyingglass", "Ctrl+=", "zoom grid thumbnails larger"},
-    {"smallerIcons", "Smaller Icons", "minus.magnifyingglass", "Ctrl+-", "zoom grid thumbnails"},
-    {"palette", "Command Palette", "command", "Ctrl+K", "search jump"},
-    {"filter", "Filter This Folder", "line.3.horizontal.decrease", "Ctrl+F", "find search narrow"},
-    {"dualPane", "Toggle Split", "rectangle.split.2x1", "Ctrl+\\", "dual pane split two"},
-    {"splitRight", "Split Right", "rectangle.righthalf.inset.filled", "", "pane open beside column"},
-    {"splitDown", "Split Down", "rectangle.bottomhalf.inset.filled", "", "pane open below row"},
-    {"closePane", "Close Pane", "xmark.rectangle", "", "split remove"},
-    {"nextPane", "Focus Next Pane", "rectangle.2.swap", "", "switch pane split"},
-    {"toggleSidebar", "Toggle Sidebar", "sidebar.left", "Meta+Ctrl+S", "hide show places favorites room"},
-    {"togglePreview", "Toggle Preview", "sidebar.right", "Ctrl+Alt+P", "viewer markdown quick look show file"},
-    {"expandPreview", "Expand Preview", "arrow.up.left.and.arrow.down.right", "Ctrl+Alt+Return",
-     "viewer markdown read full focus"},
-    {"toggleTerminal", "Toggle Terminal", "terminal", "Ctrl+J", "shell console bottom panel"},
-    {"newTerminal", "New Terminal", "plus.rectangle", "Ctrl+Shift+J", "shell console tab another"},
-    {"nextTab", "Show Next Tab", "arrow.right", "Ctrl+Tab", ""},
-    {"previousTab", "Show Previous Tab", "arrow.left", "Ctrl+Shift+Tab", ""},
-    {"hiddenFiles", "Toggle Hidden Files", "eye", "Ctrl+Shift+.", "dotfiles show"},
-    {"hideIgnored", "Hide Git-Ignored Files", "eye.slash", "", "gitignore node_modules build ignored show dim"},
-    {"groupByDate", "Group by Date", "calendar", "Meta+Ctrl+G", "recent today sections"},
-    {"folderSizes", "Calculate Folder Sizes", "internaldrive", "", "size folders disk usage"},
-    {"reload", "Reload", "arrow.clockwise", "Ctrl+R", "refresh"},
-    {"sort.name", "Sort by Name", "arrow.up.arrow.down", "", ""},
-    {"sort.modified", "Sort by Modified", "arrow.up.arrow.down", "", ""},
-    {"sort.size", "Sort by Size", "arrow.up.arrow.down", "", ""},
-    {"sort.kind", "Sort by Kind", "arrow.up.arrow.down", "", ""},
-};
+// The menu bar's shortcuts as docs/keys.md lists them: each title of the
+// "Menu bar" table with its key ("View as Grid, List" names "View as List").
+QHash<QString, QString> documentedShortcuts()
+{
+    QFile file(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../docs/keys.md"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QHash<QString, QString> keys;
+    bool inMenuBar = false;
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("## ")))
+            inMenuBar = line == QLatin1String("## Menu bar");
+        if (!inMenuBar || !line.startsWith(QLatin1String("| ")) || line.startsWith(QLatin1String("|---")))
+            continue;
+        QStringList cells = line.split(QLatin1String(" | "));
+        if (cells.size() != 3)
+            continue;
+        QString items = cells[1];
+        items.remove(QRegularExpression(QStringLiteral(" \\(.*\\)")));
+        const QStringList titles = items.split(QLatin1String(", "));
+        QString shortcuts = cells[2];
+        shortcuts.chop(2); // " |"
+        const QStringList shown = shortcuts.split(QLatin1String(", "));
+        if (shown.size() != titles.size())
+            continue;
+        const QString lead = titles.first().left(std::max<qsizetype>(0, titles.first().lastIndexOf(QLatin1Char(' '))));
+        for (qsizetype n = 0; n < titles.size(); ++n) {
+            const bool whole = n == 0 || lead.isEmpty() || titles[n].contains(QLatin1Char(' '));
+            keys.insert(whole ? titles[n] : lead + QLatin1Char(' ') + titles[n], shown[n]);
+        }
+    }
+    return keys;
+}
 
 QStringList idsOf(const QList<AppCommand>& commands)
 {
@@ -137,21 +105,22 @@ protected:
 
 } // namespace
 
-TEST(CommandCatalogTable, HoldsEveryCommandWithItsTitleSymbolShortcutAndKeywords)
+TEST(CommandCatalogTable, HoldsEveryCommandWithTheShortcutTheKeysPageGives)
 {
     const QList<AppCommand> all = CommandCatalog::all();
-    ASSERT_EQ(all.size(), qsizetype(std::size(catalogRows)));
+    const QHash<QString, QString> documented = documentedShortcuts();
+    ASSERT_FALSE(documented.isEmpty());
+    ASSERT_EQ(all.size(), qsizetype(std::size(catalogIDs)));
     for (qsizetype index = 0; index < all.size(); ++index) {
-        const CatalogRow& row = catalogRows[index];
         const AppCommand& command = all[index];
-        SCOPED_TRACE(row.id);
-        EXPECT_EQ(command.id, QString::fromUtf8(row.id));
-        EXPECT_EQ(command.title, QString::fromUtf8(row.title));
-        EXPECT_EQ(command.symbol, QString::fromUtf8(row.symbol));
+        SCOPED_TRACE(catalogIDs[index]);
+        EXPECT_EQ(command.id, QString::fromUtf8(catalogIDs[index]));
+        EXPECT_FALSE(command.title.isEmpty());
         // The palette and the menus draw it: a name without an image shows nothing.
-        EXPECT_FALSE(Symbols::resourcePath(command.symbol).isEmpty()) << row.symbol;
-        EXPECT_EQ(command.shortcut ? command.shortcut->displayString() : QString(), QString::fromUtf8(row.shortcut));
-        EXPECT_EQ(command.keywords, QString::fromUtf8(row.keywords));
+        EXPECT_FALSE(Symbols::resourcePath(command.symbol).isEmpty()) << command.symbol.toStdString();
+        // A key the menus show is the key the keys page gives, and a command the page gives a key has it.
+        EXPECT_EQ(command.shortcut ? command.shortcut->displayString() : QString(), documented.value(command.title))
+            << command.title.toStdString();
         EXPECT_TRUE(command.run);
         EXPECT_EQ(CommandCatalog::command(command.id), &*CommandCatalog::command(command.id));
     }

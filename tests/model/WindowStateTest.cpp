@@ -262,7 +262,7 @@ TEST_F(WindowStateTest, OverlaysArePanelsSheetsAndDialogs)
 TEST_F(WindowStateTest, FieldsNotifyOnlyOnChange)
 {
     WindowState window(f);
-    QSignalSpy info(&window, &WindowState::infoForChanged);
+    QSignalSpy info(&window, &WindowState::panelChanged);
     QSignalSpy mode(&window, &WindowState::documentModeChanged);
     window.setInfoFor(QList<QString>{f, g});
     window.setInfoFor(QList<QString>{f, g});

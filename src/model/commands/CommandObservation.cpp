@@ -18,8 +18,7 @@ CommandObservation::CommandObservation(WindowState& window, QObject* parent)
     }
     for (auto signal : {&WindowState::closedTabURLsChanged, &WindowState::isTypingChanged,
                         &WindowState::showPreviewChanged, &WindowState::previewExpandedChanged,
-                        &WindowState::showSidebarChanged, &WindowState::infoForChanged,
-                        &WindowState::isConnectingChanged})
+                        &WindowState::showSidebarChanged, &WindowState::panelChanged})
         connect(&window, signal, this, &CommandObservation::notify);
     connect(&Git::shared(), &Git::hidesIgnoredChanged, this, &CommandObservation::notify);
     connect(&FolderSizes::shared(), &FolderSizes::isEnabledChanged, this, &CommandObservation::notify);

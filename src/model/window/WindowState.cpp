@@ -85,76 +85,6 @@ void WindowState::setDocumentMode(DocumentMode mode)
     assignAndNotify(m_documentMode, mode, this, &WindowState::documentModeChanged);
 }
 
-void WindowState::setCustomizing(const std::optional<CustomizeTab>& tab)
-{
-    assignAndNotify(m_customizing, tab, this, &WindowState::customizingChanged);
-}
-
-void WindowState::setLearnArticle(const std::optional<QString>& article)
-{
-    assignAndNotify(m_learnArticle, article, this, &WindowState::learnArticleChanged);
-}
-
-void WindowState::setInfoFor(const std::optional<URLs>& urls)
-{
-    assignAndNotify(m_infoFor, urls, this, &WindowState::infoForChanged);
-}
-
-void WindowState::setBatchRenaming(const std::optional<URLs>& urls)
-{
-    assignAndNotify(m_batchRenaming, urls, this, &WindowState::batchRenamingChanged);
-}
-
-void WindowState::setIsConnecting(bool connecting)
-{
-    assignAndNotify(m_isConnecting, connecting, this, &WindowState::isConnectingChanged);
-}
-
-void WindowState::setReviewing(const std::optional<QString>& root)
-{
-    assignAndNotify(m_reviewing, root, this, &WindowState::reviewingChanged);
-}
-
-void WindowState::setReviewStart(const ReviewStart& start)
-{
-    assignAndNotify(m_reviewStart, start, this, &WindowState::reviewStartChanged);
-}
-
-void WindowState::setCleaningUp(const std::optional<QString>& folder)
-{
-    assignAndNotify(m_cleaningUp, folder, this, &WindowState::cleaningUpChanged);
-}
-
-void WindowState::setShowingSpace(const std::optional<QString>& folder)
-{
-    assignAndNotify(m_showingSpace, folder, this, &WindowState::showingSpaceChanged);
-}
-
-void WindowState::setFindingDuplicates(const std::optional<QString>& folder)
-{
-    assignAndNotify(m_findingDuplicates, folder, this, &WindowState::findingDuplicatesChanged);
-}
-
-void WindowState::setFindingInFiles(const std::optional<QString>& folder)
-{
-    assignAndNotify(m_findingInFiles, folder, this, &WindowState::findingInFilesChanged);
-}
-
-void WindowState::setComparing(const std::optional<URLs>& pair)
-{
-    assignAndNotify(m_comparing, pair, this, &WindowState::comparingChanged);
-}
-
-void WindowState::setComparingFolders(const std::optional<URLs>& pair)
-{
-    assignAndNotify(m_comparingFolders, pair, this, &WindowState::comparingFoldersChanged);
-}
-
-void WindowState::setIsWelcoming(bool welcoming)
-{
-    assignAndNotify(m_isWelcoming, welcoming, this, &WindowState::isWelcomingChanged);
-}
-
 void WindowState::setListFocusRequest(int request)
 {
     assignAndNotify(m_listFocusRequest, request, this, &WindowState::listFocusRequestChanged);
@@ -211,12 +141,6 @@ void WindowState::watchFirstResponder()
 void WindowState::setDialog(const std::shared_ptr<DialogRequest>& request)
 {
     assignAndNotify(m_dialog, request, this, &WindowState::dialogChanged);
-}
-
-bool WindowState::isOverlayOpen() const
-{
-    return m_dialog || m_palette->isOpen() || m_customizing || m_infoFor || m_batchRenaming || m_isConnecting || m_isWelcoming || m_reviewing
-        || m_comparing || m_findingInFiles || m_cleaningUp || m_findingDuplicates || m_showingSpace;
 }
 
 // Tabs

@@ -8,6 +8,7 @@
 #include "records/ReviewStart.h"
 #include "records/Session.h"
 #include "records/TransferMode.h"
+#include "model/panels/PanelRequest.h"
 #include "model/window/TabState.h"
 
 #include <QList>
@@ -27,8 +28,8 @@ struct DialogRequest;
 
 // The observable model of one browser window: its tabs, which one is
 // selected and the folders of recently closed tabs; the sidebar and preview
-// flags; one field per tool panel, sheet or dialog (open while it holds a
-// value or is true); and the focus bookkeeping. Every observed field notifies
+// flags; the one panel or sheet it shows (a request of the panel catalog),
+// the in-window dialog and the palette; and the focus bookkeeping. Every observed field notifies
 // only when its value changes, except `tabs`, which notifies on every write.
 // Main thread only.
 class WindowState : public QObject {
@@ -108,36 +109,51 @@ public:
     std::optional<QString> focusEditorFor;
     std::optional<int> editorLine;
 
-    // Panels, sheets and dialogs
-    const std::optional<CustomizeTab>& customizing() const { return m_customizing; }
+    // Panels and sheets
+    // The panel or sheet of the panel catalog that the window shows (none:
+    // only the panes). One at a time: opening one replaces the one shown.
+    const std::optional<PanelRequest>& panel() const { return m_panel; }
+    // Notifies `panelChanged` only when the request changes.
+    void setPanel(const std::optional<PanelRequest>& request);
+    // Closes the panel `id` when it is the one shown.
+    void closePanel(const QString& id);
+
+    // The panels under the names the window's users know: each reads the
+    // slot and opens (a value, true) or closes (none, false) its panel.
+    std::optional<CustomizeTab> customizing() const;
     void setCustomizing(const std::optional<CustomizeTab>& tab);
+    std::optional<URLs> infoFor() const;
+    void setInfoFor(const std::optional<URLs>& urls);
+    std::optional<URLs> batchRenaming() const;
+    void setBatchRenaming(const std::optional<URLs>& urls);
+    bool isConnecting() const;
+    void setIsConnecting(bool connecting);
+    std::optional<QString> reviewing() const;
+    void setReviewing(const std::optional<QString>& root);
+    std::optional<QString> cleaningUp() const;
+    void setCleaningUp(const std::optional<QString>& folder);
+    std::optional<QString> showingSpace() const;
+    void setShowingSpace(const std::optional<QString>& folder);
+    std::optional<QString> findingDuplicates() const;
+    void setFindingDuplicates(const std::optional<QString>& folder);
+    std::optional<QString> findingInFiles() const;
+    void setFindingInFiles(const std::optional<QString>& folder);
+    std::optional<URLs> comparing() const;
+    void setComparing(const std::optional<URLs>& pair);
+    bool isWelcoming() const;
+    void setIsWelcoming(bool welcoming);
+
+    // Where panels open, kept apart from the slot because they are set
+    // before the panel opens and outlive it.
+    // The guide article the settings sheet's learn page opens on (none: its list).
     const std::optional<QString>& learnArticle() const { return m_learnArticle; }
     void setLearnArticle(const std::optional<QString>& article);
-    const std::optional<URLs>& infoFor() const { return m_infoFor; }
-    void setInfoFor(const std::optional<URLs>& urls);
-    const std::optional<URLs>& batchRenaming() const { return m_batchRenaming; }
-    void setBatchRenaming(const std::optional<URLs>& urls);
-    bool isConnecting() const { return m_isConnecting; }
-    void setIsConnecting(bool connecting);
-    const std::optional<QString>& reviewing() const { return m_reviewing; }
-    void setReviewing(const std::optional<QString>& root);
     // How the review panel opens next; the panel sets it back to `changes` once applied.
     const ReviewStart& reviewStart() const { return m_reviewStart; }
     void setReviewStart(const ReviewStart& start);
-    const std::optional<QString>& cleaningUp() const { return m_cleaningUp; }
-    void setCleaningUp(const std::optional<QString>& folder);
-    const std::optional<QString>& showingSpace() const { return m_showingSpace; }
-    void setShowingSpace(const std::optional<QString>& folder);
-    const std::optional<QString>& findingDuplicates() const { return m_findingDuplicates; }
-    void setFindingDuplicates(const std::optional<QString>& folder);
-    const std::optional<QString>& findingInFiles() const { return m_findingInFiles; }
-    void setFindingInFiles(const std::optional<QString>& folder);
-    const std::optional<URLs>& comparing() const { return m_comparing; }
-    void setComparing(const std::optional<URLs>& pair);
+    // The folder pair a file comparison returns to when it closes; opens no panel itself.
     const std::optional<URLs>& comparingFolders() const { return m_comparingFolders; }
     void setComparingFolders(const std::optional<URLs>& pair);
-    bool isWelcoming() const { return m_isWelcoming; }
-    void setIsWelcoming(bool welcoming);
 
     // The in-window dialog being shown (null: none); set and cleared by `Dialogs`.
     const std::shared_ptr<DialogRequest>& dialog() const { return m_dialog; }
@@ -231,20 +247,10 @@ signals:
     void previewExpandedChanged();
     void showSidebarChanged();
     void documentModeChanged();
-    void customizingChanged();
+    void panelChanged();
     void learnArticleChanged();
-    void infoForChanged();
-    void batchRenamingChanged();
-    void isConnectingChanged();
-    void reviewingChanged();
     void reviewStartChanged();
-    void cleaningUpChanged();
-    void showingSpaceChanged();
-    void findingDuplicatesChanged();
-    void findingInFilesChanged();
-    void comparingChanged();
     void comparingFoldersChanged();
-    void isWelcomingChanged();
     void dialogChanged();
     void listFocusRequestChanged();
     void isTypingChanged();
@@ -257,6 +263,10 @@ private:
     void changeTabs(const QList<Tab>& tabs, const QUuid& selected, std::optional<bool> showPreview = {});
     void setClosedTabURLs(const URLs& urls);
     void requestListFocus();
+    // The panel slot read and written under a panel's own name.
+    std::optional<URLs> urlsOf(const QString& id) const;
+    std::optional<QString> folderOf(const QString& id) const;
+    void setPanelOpen(const QString& id, const std::optional<PanelRequest>& request);
     // Ends every shell of the tab without running the sessions' exit actions.
     static void endTerminals(const TabState& tab);
     qsizetype selectedIndex() const;
@@ -271,20 +281,10 @@ private:
     bool m_previewExpanded = false;
     bool m_showSidebar = true;
     DocumentMode m_documentMode = DocumentMode::preview;
-    std::optional<CustomizeTab> m_customizing;
+    std::optional<PanelRequest> m_panel;
     std::optional<QString> m_learnArticle;
-    std::optional<URLs> m_infoFor;
-    std::optional<URLs> m_batchRenaming;
-    bool m_isConnecting = false;
-    std::optional<QString> m_reviewing;
     ReviewStart m_reviewStart;
-    std::optional<QString> m_cleaningUp;
-    std::optional<QString> m_showingSpace;
-    std::optional<QString> m_findingDuplicates;
-    std::optional<QString> m_findingInFiles;
-    std::optional<URLs> m_comparing;
     std::optional<URLs> m_comparingFolders;
-    bool m_isWelcoming = false;
     std::shared_ptr<DialogRequest> m_dialog;
     PaletteState* m_palette = nullptr; // a child of the window
     int m_listFocusRequest = 0;

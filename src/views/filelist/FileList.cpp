@@ -15,7 +15,7 @@
 #include "views/filelist/ListLayout.h"
 #include "views/filelist/RowMenu.h"
 #include "views/header/SelectionBar.h"
-#include "views/window/WindowFocus.h"
+#include "model/window/WindowFocus.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

@@ -10,7 +10,7 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/icons/Thumbnail.h"
-#include "views/window/WindowFocus.h"
+#include "model/window/WindowFocus.h"
 
 #include <QApplication>
 #include <QBoxLayout>

@@ -10,7 +10,7 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/KeyHint.h"
 #include "views/palette/PaletteListModel.h"
-#include "views/window/WindowFocus.h"
+#include "model/window/WindowFocus.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -224,7 +224,7 @@ SidebarFooter::SidebarFooter(WindowState& window, QWidget* parent)
                                   },
                                   this);
     row->addWidget(m_customize);
-    connect(&window, &WindowState::customizingChanged, this,
+    connect(&window, &WindowState::panelChanged, this,
             [this] { m_customize->setActive(m_window.customizing().has_value()); });
 
     m_popover = tollinPopover(m_newGroup, true, [this]() -> QWidget* {

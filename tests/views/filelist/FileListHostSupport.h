@@ -8,7 +8,7 @@
 #include "views/filelist/FileRow.h"
 #include "views/filelist/ListLayout.h"
 #include "views/filelist/VirtualList.h"
-#include "views/window/WindowFocus.h"
+#include "model/window/WindowFocus.h"
 
 #include "EventLoop.h"
 #include "PaneTestSupport.h"

@@ -6,7 +6,7 @@
 #include "services/Toasts.h"
 #include "support/Paths.h"
 #include "views/controls/GhostButton.h"
-#include "views/window/WindowFocus.h"
+#include "model/window/WindowFocus.h"
 
 #include "../controls/ControlTestSupport.h"
 #include "../window/WindowOverlayTestSupport.h"

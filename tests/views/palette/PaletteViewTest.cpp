@@ -4,11 +4,12 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/palette/PaletteState.h"
+#include "model/panels/PanelCatalog.h"
 #include "platform/UserDefaults.h"
 #include "services/git/Projects.h"
 #include "views/palette/PaletteListModel.h"
 #include "views/window/OverlayStack.h"
-#include "views/window/WindowFocus.h"
+#include "model/window/WindowFocus.h"
 
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"
@@ -52,7 +53,7 @@ protected:
         waitUntil([this] { return view() && view()->isVisible() && !palette().isRanking(); }, 3000);
         return view();
     }
-    PaletteView* view() const { return qobject_cast<PaletteView*>(layer.view(OverlayStack::Layer::palette)); }
+    PaletteView* view() const { return qobject_cast<PaletteView*>(layer.view(PanelCatalog::palette)); }
     bool settled() const
     {
         return waitUntil([this] { return !palette().isRanking(); });

@@ -8,7 +8,7 @@
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
 #include "views/window/OverlayStack.h"
-#include "views/window/WindowFocus.h"
+#include "model/window/WindowFocus.h"
 
 #include "../controls/ControlTestSupport.h"
 #include "EventLoop.h"

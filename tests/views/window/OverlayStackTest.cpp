@@ -3,9 +3,10 @@
 #include "model/window/DialogRequest.h"
 #include "model/window/Dialogs.h"
 #include "model/window/WindowState.h"
+#include "model/panels/PanelCatalog.h"
 #include "platform/UserDefaults.h"
 #include "views/window/DialogView.h"
-#include "views/window/WindowFocus.h"
+#include "model/window/WindowFocus.h"
 #include "views/window/WindowReader.h"
 
 #include "../controls/ControlTestSupport.h"
@@ -43,13 +44,13 @@ protected:
 
 TEST_F(OverlayStackTest, LayersShowWhileTheirFieldIsSet)
 {
-    using Layer = OverlayStack::Layer;
+    namespace Layer = PanelCatalog;
     EXPECT_FALSE(stack.isVisible());
-    for (const Layer layer : OverlayStack::allLayers())
+    for (const QString& layer : OverlayStack::allPanels())
         EXPECT_FALSE(OverlayStack::shows(layer, window));
 
     const struct {
-        Layer layer;
+        QString layer;
         std::function<void()> set;
         std::function<void()> clear;
     } fields[] = {
@@ -66,9 +67,9 @@ TEST_F(OverlayStackTest, LayersShowWhileTheirFieldIsSet)
     };
     for (const auto& field : fields) {
         field.set();
-        EXPECT_TRUE(OverlayStack::shows(field.layer, window)) << int(field.layer);
+        EXPECT_TRUE(OverlayStack::shows(field.layer, window)) << field.layer.toStdString();
         field.clear();
-        EXPECT_FALSE(OverlayStack::shows(field.layer, window)) << int(field.layer);
+        EXPECT_FALSE(OverlayStack::shows(field.layer, window)) << field.layer.toStdString();
     }
 
     // Compare only with exactly two items.
@@ -111,7 +112,7 @@ TEST_F(OverlayStackTest, ADialogLiesOnTopAndEachRequestGetsAFreshView)
     ASSERT_TRUE(stack.dialogView());
     EXPECT_NE(stack.dialogView(), firstView.data());
     EXPECT_EQ(stack.dialogView()->request(), second);
-    EXPECT_EQ(stack.shownLayers(), QList<OverlayStack::Layer>{OverlayStack::Layer::dialog});
+    EXPECT_EQ(stack.shownPanels(), QList<QString>{PanelCatalog::dialog});
 
     // The stack follows its host's size, and goes away with the last layer.
     host.resize(900, 600);

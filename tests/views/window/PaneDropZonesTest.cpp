@@ -6,7 +6,7 @@
 #include "platform/FileDragWatcher.h"
 #include "platform/UserDefaults.h"
 #include "views/window/TabContent.h"
-#include "views/window/WindowFocus.h"
+#include "model/window/WindowFocus.h"
 
 #include "../controls/ControlTestSupport.h"
 #include "EventLoop.h"

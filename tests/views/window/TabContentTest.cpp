@@ -7,7 +7,7 @@
 #include "views/header/PaneHeader.h"
 #include "views/header/PaneHeaderControls.h"
 #include "views/window/SplitStack.h"
-#include "views/window/WindowFocus.h"
+#include "model/window/WindowFocus.h"
 
 #include "EventLoop.h"
 #include "TreeBuilder.h"

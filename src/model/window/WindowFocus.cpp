@@ -1,4 +1,4 @@
-#include "views/window/WindowFocus.h"
+#include "model/window/WindowFocus.h"
 
 void WindowFocus::setValue(const std::optional<FocusTarget>& target)
 {

@@ -1,0 +1,36 @@
+#include "views/window/PanelViews.h"
+
+#include "model/panels/PanelCatalog.h"
+#include "model/window/WindowState.h"
+#include "views/info/InfoPanel.h"
+#include "views/palette/PaletteView.h"
+#include "views/preview/PreviewPanel.h"
+#include "views/window/DialogView.h"
+
+namespace PanelViews {
+
+void install()
+{
+    static const bool installed = [] {
+        PanelCatalog::setFactory(PanelCatalog::palette,
+                                 [](WindowState& window, WindowFocus& focus, const PanelRequest&, QWidget* parent) -> QWidget* {
+                                     return new PaletteView(window, focus, parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::info,
+                                 [](WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent) -> QWidget* {
+                                     return new InfoPanel(window, request.urls, focus, parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::dialog,
+                                 [](WindowState& window, WindowFocus&, const PanelRequest&, QWidget* parent) -> QWidget* {
+                                     return new DialogView(window.dialog(), parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::preview,
+                                 [](WindowState& window, WindowFocus&, const PanelRequest&, QWidget* parent) -> QWidget* {
+                                     return new PreviewPanel(window, parent);
+                                 });
+        return true;
+    }();
+    (void)installed;
+}
+
+} // namespace PanelViews
