@@ -12,7 +12,6 @@
 #include "platform/FileDragWatcher.h"
 #include "platform/ApplicationAppearance.h"
 #include "platform/LaunchArguments.h"
-#include "platform/UserDefaults.h"
 #include "records/Session.h"
 #include "services/terminal/TerminalSession.h"
 #include "services/themes/ThemeStore.h"
@@ -30,14 +29,12 @@
 
 namespace {
 
-const QString openArgumentKey = QStringLiteral("open");
-
 // The launch argument "open", else a stored "open" default.
 std::optional<QString> openArgument()
 {
     if (const std::optional<QString>& open = LaunchArguments::current().open)
         return open;
-    return UserDefaults::shared().string(openArgumentKey);
+    return LaunchArguments::stored().open.value();
 }
 
 // The top-level widget of a window of this application.

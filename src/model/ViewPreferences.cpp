@@ -8,16 +8,51 @@
 
 namespace {
 
-const QString defaultViewModeKey = QStringLiteral("defaultViewMode");
-const QString legacyViewModeKey = QStringLiteral("viewMode");
-const QString gridForMediaKey = QStringLiteral("gridForMedia");
-const QString folderViewModesKey = QStringLiteral("folderViewModes");
-const QString vimKeysKey = QStringLiteral("vimKeys");
-
 constexpr int mediaMinimumFiles = 3;
 constexpr double mediaShare = 0.6;
 
+SettingCodec<QHash<QString, ViewMode>> folderModesCodec()
+{
+    return {[](const QJsonValue& value) -> std::optional<QHash<QString, ViewMode>> {
+                const std::optional<QJsonObject> stored = UserDefaults::dictionaryFrom(value);
+                if (!stored)
+                    return std::nullopt;
+                QHash<QString, ViewMode> modes;
+                for (auto it = stored->begin(); it != stored->end(); ++it) {
+                    if (!it.value().isString())
+                        return std::nullopt;
+                    if (const auto mode = ViewModes::fromRawValue(it.value().toString()))
+                        modes.insert(it.key(), *mode);
+                }
+                return modes;
+            },
+            [](const QHash<QString, ViewMode>& modes) {
+                QJsonObject stored;
+                for (auto it = modes.cbegin(); it != modes.cend(); ++it)
+                    stored.insert(it.key(), ViewModes::rawValue(it.value()));
+                return QJsonValue(stored);
+            }};
+}
+
 } // namespace
+
+ViewPreferences::Stored& ViewPreferences::stored()
+{
+    static Stored* const declared = new Stored{
+        .defaultMode{QStringLiteral("defaultViewMode"), ViewMode::list, SettingCodecs::rawValues(ViewModes::rawValues),
+                     QStringLiteral("viewMode")},
+        .gridForMedia{QStringLiteral("gridForMedia"), true},
+        .folderModes{QStringLiteral("folderViewModes"), {}, folderModesCodec()},
+        .vimKeys{QStringLiteral("vimKeys"), false},
+    }; // kept for the life of the process
+    return *declared;
+}
+
+QList<SettingBase*> ViewPreferences::settings()
+{
+    Stored& s = stored();
+    return {&s.defaultMode, &s.gridForMedia, &s.folderModes, &s.vimKeys};
+}
 
 ViewPreferences& ViewPreferences::shared()
 {
@@ -29,28 +64,24 @@ ViewPreferences::ViewPreferences(UserDefaults& defaults, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
 {
-    m_vimKeys = defaults.boolean(vimKeysKey).value_or(false);
+    Stored& s = stored();
+    m_defaultMode = s.defaultMode.value(defaults);
+    m_gridForMedia = s.gridForMedia.value(defaults);
+    m_folderModes = s.folderModes.value(defaults);
+    m_vimKeys = s.vimKeys.value(defaults);
 
-    const QString modeText = defaults.string(defaultViewModeKey)
-                                 .or_else([&] { return defaults.string(legacyViewModeKey); })
-                                 .value_or(QString());
-    m_defaultMode = ViewModes::fromRawValue(modeText).value_or(ViewMode::list);
-
-    m_gridForMedia = defaults.boolean(gridForMediaKey).value_or(true);
-
-    // One value that is not a string makes the whole dictionary count as absent;
-    // strings that name no mode are dropped one by one.
-    if (const auto stored = defaults.dictionary(folderViewModesKey)) {
-        bool allStrings = true;
-        for (auto it = stored->begin(); it != stored->end() && allStrings; ++it)
-            allStrings = it.value().isString();
-        if (allStrings) {
-            for (auto it = stored->begin(); it != stored->end(); ++it) {
-                if (const auto mode = ViewModes::fromRawValue(it.value().toString()))
-                    m_folderModes.insert(it.key(), *mode);
-            }
-        }
-    }
+    s.defaultMode.onChanged(this, defaults, [this](ViewMode mode) {
+        assignAndNotify(m_defaultMode, mode, this, &ViewPreferences::defaultModeChanged);
+    });
+    s.gridForMedia.onChanged(this, defaults, [this](bool on) {
+        assignAndNotify(m_gridForMedia, on, this, &ViewPreferences::gridForMediaChanged);
+    });
+    s.folderModes.onChanged(this, defaults, [this](const QHash<QString, ViewMode>& modes) {
+        assignAndNotify(m_folderModes, modes, this, &ViewPreferences::folderModesChanged);
+    });
+    s.vimKeys.onChanged(this, defaults, [this](bool on) {
+        assignAndNotify(m_vimKeys, on, this, &ViewPreferences::vimKeysChanged);
+    });
 }
 
 QString ViewPreferences::folderKey(const QString& url)
@@ -61,19 +92,19 @@ QString ViewPreferences::folderKey(const QString& url)
 void ViewPreferences::setVimKeys(bool on)
 {
     assignAndNotify(m_vimKeys, on, this, &ViewPreferences::vimKeysChanged);
-    m_defaults.set(vimKeysKey, on);
+    stored().vimKeys.set(on, m_defaults);
 }
 
 void ViewPreferences::setDefault(ViewMode mode)
 {
     assignAndNotify(m_defaultMode, mode, this, &ViewPreferences::defaultModeChanged);
-    m_defaults.set(defaultViewModeKey, ViewModes::rawValue(mode));
+    stored().defaultMode.set(mode, m_defaults);
 }
 
 void ViewPreferences::setGridForMedia(bool on)
 {
     assignAndNotify(m_gridForMedia, on, this, &ViewPreferences::gridForMediaChanged);
-    m_defaults.set(gridForMediaKey, on);
+    stored().gridForMedia.set(on, m_defaults);
 }
 
 void ViewPreferences::remember(ViewMode mode, const QString& url)
@@ -81,7 +112,7 @@ void ViewPreferences::remember(ViewMode mode, const QString& url)
     QHash<QString, ViewMode> modes = m_folderModes;
     modes.insert(folderKey(url), mode);
     assignAndNotify(m_folderModes, modes, this, &ViewPreferences::folderModesChanged);
-    save();
+    stored().folderModes.set(m_folderModes, m_defaults);
 }
 
 ViewMode ViewPreferences::mode(const QString& url, bool isMostlyMedia) const
@@ -113,13 +144,5 @@ bool ViewPreferences::isMostlyMedia(const QList<FileItem>& items)
 void ViewPreferences::forgetFolderModes()
 {
     assignAndNotify(m_folderModes, {}, this, &ViewPreferences::folderModesChanged);
-    save();
-}
-
-void ViewPreferences::save()
-{
-    QJsonObject stored;
-    for (auto it = m_folderModes.cbegin(); it != m_folderModes.cend(); ++it)
-        stored.insert(it.key(), ViewModes::rawValue(it.value()));
-    m_defaults.set(folderViewModesKey, stored);
+    stored().folderModes.set(m_folderModes, m_defaults);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Setting.h"
 #include "records/FileItem.h"
 #include "records/ViewMode.h"
 
@@ -8,16 +9,31 @@
 #include <QObject>
 #include <QString>
 
-class UserDefaults;
-
 // The stored view preferences of every pane: the default view mode, the rule
 // that mostly-media folders open as a grid, the mode remembered per folder,
 // and the vim-keys switch. Read from the user defaults once, written on each
-// change. Main thread only, except isMostlyMedia().
+// change, and kept in step with changes made through the declared settings to
+// the same defaults. Main thread only, except isMostlyMedia().
 class ViewPreferences : public QObject {
     Q_OBJECT
 
 public:
+    // The declared settings behind the preferences.
+    struct Stored {
+        // "defaultViewMode" (list); the older "viewMode" is read while it holds no string.
+        Setting<ViewMode> defaultMode;
+        // "gridForMedia" (on).
+        Setting<bool> gridForMedia;
+        // "folderViewModes": folder key → raw mode. One value that is not a
+        // string voids the whole dictionary; a string that names no mode drops
+        // its entry alone.
+        Setting<QHash<QString, ViewMode>> folderModes;
+        // "vimKeys" (off).
+        Setting<bool> vimKeys;
+    };
+    static Stored& stored();
+    static QList<SettingBase*> settings();
+
     static ViewPreferences& shared();
 
     // Preferences read now from `defaults`, and written back to them.
@@ -60,8 +76,6 @@ signals:
     void vimKeysChanged();
 
 private:
-    void save();
-
     UserDefaults& m_defaults;
     ViewMode m_defaultMode = ViewMode::list;
     bool m_gridForMedia = true;

@@ -73,3 +73,16 @@ void LaunchArguments::setCurrent(const LaunchArguments& arguments)
 {
     currentLaunchArguments() = arguments;
 }
+
+LaunchArguments::Stored& LaunchArguments::stored()
+{
+    static Stored* const declared = new Stored{
+        .open{QStringLiteral("open"), std::nullopt, SettingCodecs::optional(SettingCodecs::plain<QString>())},
+    }; // kept for the life of the process
+    return *declared;
+}
+
+QList<SettingBase*> LaunchArguments::settings()
+{
+    return {&stored().open};
+}

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -26,4 +28,15 @@ struct LaunchArguments {
     // This process's arguments, as `main` set them (empty until then).
     static const LaunchArguments& current();
     static void setCurrent(const LaunchArguments& arguments);
+
+    // The declared setting behind the launch argument.
+    struct Stored;
+    static Stored& stored();
+    static QList<SettingBase*> settings();
+};
+
+struct LaunchArguments::Stored {
+    // "open" (none): a stored path that counts as the launch argument "open"
+    // when the command line gives none.
+    Setting<std::optional<QString>> open;
 };

@@ -82,7 +82,11 @@ std::optional<QString> UserDefaults::string(const QString& key) const
 
 std::optional<QByteArray> UserDefaults::data(const QString& key) const
 {
-    const QJsonValue v = value(key);
+    return dataFrom(value(key));
+}
+
+std::optional<QByteArray> UserDefaults::dataFrom(const QJsonValue& v)
+{
     if (!v.isObject() || !v.toObject().value(dataMarker).isString())
         return std::nullopt;
     auto decoded = QByteArray::fromBase64Encoding(v.toObject().value(dataMarker).toString().toLatin1(),
@@ -90,6 +94,11 @@ std::optional<QByteArray> UserDefaults::data(const QString& key) const
     if (!decoded)
         return std::nullopt;
     return *decoded;
+}
+
+QJsonValue UserDefaults::dataValue(const QByteArray& data)
+{
+    return QJsonObject{{dataMarker, QString::fromLatin1(data.toBase64())}};
 }
 
 std::optional<QJsonArray> UserDefaults::array(const QString& key) const
@@ -102,12 +111,17 @@ std::optional<QJsonArray> UserDefaults::array(const QString& key) const
 
 std::optional<QStringList> UserDefaults::stringArray(const QString& key) const
 {
-    const auto items = array(key);
-    if (!items)
+    return stringArrayFrom(value(key));
+}
+
+std::optional<QStringList> UserDefaults::stringArrayFrom(const QJsonValue& v)
+{
+    if (!v.isArray())
         return std::nullopt;
+    const QJsonArray items = v.toArray();
     QStringList strings;
-    strings.reserve(items->size());
-    for (const QJsonValue& item : *items) {
+    strings.reserve(items.size());
+    for (const QJsonValue& item : items) {
         if (!item.isString())
             return std::nullopt;
         strings.append(item.toString());
@@ -117,7 +131,11 @@ std::optional<QStringList> UserDefaults::stringArray(const QString& key) const
 
 std::optional<QJsonObject> UserDefaults::dictionary(const QString& key) const
 {
-    const QJsonValue v = value(key);
+    return dictionaryFrom(value(key));
+}
+
+std::optional<QJsonObject> UserDefaults::dictionaryFrom(const QJsonValue& v)
+{
     if (v.isObject() && !v.toObject().contains(dataMarker))
         return v.toObject();
     return std::nullopt;
@@ -140,7 +158,7 @@ void UserDefaults::set(const QString& key, const QJsonValue& value)
 
 void UserDefaults::setData(const QString& key, const QByteArray& value)
 {
-    set(key, QJsonObject{{dataMarker, QString::fromLatin1(value.toBase64())}});
+    set(key, dataValue(value));
 }
 
 void UserDefaults::remove(const QString& key)

@@ -37,6 +37,15 @@ public:
     std::optional<QStringList> stringArray(const QString& key) const;
     std::optional<QJsonObject> dictionary(const QString& key) const;
 
+    // The same readings of one stored JSON value, for values read with value().
+    static std::optional<QByteArray> dataFrom(const QJsonValue& value);
+    static std::optional<QStringList> stringArrayFrom(const QJsonValue& value);
+    static std::optional<QJsonObject> dictionaryFrom(const QJsonValue& value);
+    // The stored form of a data value.
+    static QJsonValue dataValue(const QByteArray& data);
+
+    // Stores `value`; a null or undefined value removes the key. The file is
+    // rewritten only when the stored JSON changes.
     void set(const QString& key, const QJsonValue& value);
     void set(const QString& key, bool value) { set(key, QJsonValue(value)); }
     void set(const QString& key, double value) { set(key, QJsonValue(value)); }

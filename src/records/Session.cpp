@@ -1,7 +1,6 @@
 #include "records/Session.h"
 
 #include "platform/AppPaths.h"
-#include "platform/UserDefaults.h"
 #include "support/Paths.h"
 
 #include <QDir>
@@ -16,6 +15,16 @@ const QString Session::defaultsKey = QStringLiteral("session");
 namespace {
 
 bool restored = false;
+
+// The session's bytes as a data value.
+SettingCodec<Session> sessionCodec()
+{
+    return {[](const QJsonValue& value) -> std::optional<Session> {
+                const std::optional<QByteArray> bytes = UserDefaults::dataFrom(value);
+                return bytes ? Session::decoded(*bytes) : std::nullopt;
+            },
+            [](const Session& session) { return UserDefaults::dataValue(session.encoded()); }};
+}
 
 // A JSON number that is a whole number within the range of a 64-bit integer.
 std::optional<qint64> integer(const QJsonValue& value)
@@ -144,9 +153,22 @@ std::optional<Session> Session::decoded(const QByteArray& json)
     return session;
 }
 
+Session::Stored& Session::stored()
+{
+    static Stored* const declared = new Stored{
+        .session{defaultsKey, std::nullopt, SettingCodecs::optional(sessionCodec())},
+    }; // kept for the life of the process
+    return *declared;
+}
+
+QList<SettingBase*> Session::settings()
+{
+    return {&stored().session};
+}
+
 void Session::save() const
 {
-    UserDefaults::shared().setData(defaultsKey, encoded());
+    stored().session.set(*this);
 }
 
 std::optional<Session> Session::forNewWindow()
@@ -154,10 +176,7 @@ std::optional<Session> Session::forNewWindow()
     if (restored)
         return std::nullopt;
     restored = true;
-    const std::optional<QByteArray> stored = UserDefaults::shared().data(defaultsKey);
-    if (!stored)
-        return std::nullopt;
-    return decoded(*stored);
+    return stored().session.value();
 }
 
 void Session::resetForNewWindow()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -35,7 +37,7 @@ struct Session {
     // required key or a value of the wrong type anywhere.
     static std::optional<Session> decoded(const QByteArray& json);
 
-    // Stores the session under "session" in the user defaults.
+    // Stores the session under "session" in the user defaults (`stored().session`).
     void save() const;
 
     // The stored session on the first call in the process (nothing when none
@@ -49,4 +51,15 @@ struct Session {
     static QString folder(const QString& path);
 
     static const QString defaultsKey;
+
+    // The declared setting the session is kept in.
+    struct Stored;
+    static Stored& stored();
+    static QList<SettingBase*> settings();
+};
+
+struct Session::Stored {
+    // defaultsKey ("session"; none): the compact JSON as a data value; bytes
+    // that are not a session read as none.
+    Setting<std::optional<Session>> session;
 };

@@ -1,13 +1,25 @@
 #include "services/FolderSizes.h"
 
 #include "platform/ThreadPriority.h"
-#include "platform/UserDefaults.h"
 #include "services/SpaceScan.h"
 #include "support/Async.h"
 #include "support/CacheTrimming.h"
 #include "support/Clock.h"
 
 #include <QtConcurrent/QtConcurrentRun>
+
+FolderSizes::Stored& FolderSizes::stored()
+{
+    static Stored* const declared = new Stored{
+        .enabled{enabledKey, true},
+    }; // kept for the life of the process
+    return *declared;
+}
+
+QList<SettingBase*> FolderSizes::settings()
+{
+    return {&stored().enabled};
+}
 
 FolderSizes& FolderSizes::shared()
 {
@@ -19,10 +31,11 @@ FolderSizes::FolderSizes(UserDefaults& defaults, Measure measure, QObject* paren
     : QObject(parent)
     , m_defaults(defaults)
     , m_measure(measure ? std::move(measure) : Measure([](const QString& url) { return SpaceScan::measureIfReadable(url); }))
-    , m_isEnabled(defaults.boolean(enabledKey).value_or(true))
+    , m_isEnabled(stored().enabled.value(defaults))
 {
     m_pool.setObjectName(QStringLiteral("FolderSizes"));
     m_pool.setMaxThreadCount(maxRunning);
+    stored().enabled.onChanged(this, defaults, [this](bool enabled) { adoptEnabled(enabled); });
 }
 
 FolderSizes::~FolderSizes()
@@ -32,7 +45,12 @@ FolderSizes::~FolderSizes()
 
 void FolderSizes::setEnabled(bool enabled)
 {
-    m_defaults.set(enabledKey, enabled);
+    stored().enabled.set(enabled, m_defaults);
+    adoptEnabled(enabled);
+}
+
+void FolderSizes::adoptEnabled(bool enabled)
+{
     if (enabled == m_isEnabled)
         return;
     m_isEnabled = enabled;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
@@ -7,8 +9,6 @@
 #include <QThreadPool>
 #include <functional>
 #include <optional>
-
-class UserDefaults;
 
 // The measured sizes of folders shown in the lists. Rows ask for their folder
 // when they come into view and withdraw the request when they leave it; at
@@ -29,6 +29,14 @@ public:
     static constexpr qsizetype limit = 5000;
     static constexpr int maxRunning = 2;
     static inline const QString enabledKey = QStringLiteral("folderSizes");
+
+    // The declared settings; each instance follows changes made through them
+    // to its own defaults.
+    struct Stored {
+        Setting<bool> enabled; // enabledKey (on)
+    };
+    static Stored& stored();
+    static QList<SettingBase*> settings();
 
     static FolderSizes& shared();
 
@@ -60,6 +68,8 @@ signals:
     void sizesChanged();
 
 private:
+    // Takes a new value of the switch, notifying when it differs.
+    void adoptEnabled(bool enabled);
     void startNext();
     void measureOne(const QString& url, const QDateTime& modified);
     void store(const QString& url, std::optional<qint64> bytes, const QDateTime& modified);

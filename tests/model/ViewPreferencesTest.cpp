@@ -128,6 +128,31 @@ TEST_F(ViewPreferencesTest, SettersNotifyOnlyOnChangeButAlwaysStore)
     EXPECT_TRUE(reopen()->vimKeys());
 }
 
+TEST_F(ViewPreferencesTest, FollowsChangesMadeThroughTheDeclaredSettingsToItsDefaults)
+{
+    auto prefs = reopen();
+    QSignalSpy vimChanged(prefs.get(), &ViewPreferences::vimKeysChanged);
+    QSignalSpy modesChanged(prefs.get(), &ViewPreferences::folderModesChanged);
+    ViewPreferences::Stored& stored = ViewPreferences::stored();
+
+    UserDefaults elsewhere(m_dir.filePath(QStringLiteral("elsewhere.json")));
+    stored.vimKeys.set(true, elsewhere);
+    EXPECT_FALSE(prefs->vimKeys());
+
+    stored.vimKeys.set(true, *m_defaults);
+    EXPECT_TRUE(prefs->vimKeys());
+    EXPECT_EQ(vimChanged.size(), 1);
+    ASSERT_TRUE(stored.defaultMode.setJson(QStringLiteral("table"), *m_defaults));
+    EXPECT_EQ(prefs->defaultMode(), ViewMode::table);
+    ASSERT_TRUE(stored.folderModes.setJson(QJsonObject{{"/a", "grid"}}, *m_defaults));
+    EXPECT_EQ(prefs->mode(QStringLiteral("/a"), false), ViewMode::grid);
+    EXPECT_EQ(modesChanged.size(), 1);
+
+    // Its own setters still announce once.
+    prefs->setVimKeys(false);
+    EXPECT_EQ(vimChanged.size(), 2);
+}
+
 TEST_F(ViewPreferencesTest, StoredValuesFallBackAsDocumented)
 {
     struct Case {

@@ -145,6 +145,29 @@ TEST_F(ThemeStoreTest, ChoicesAreStoredAndApplied)
     EXPECT_EQ(ThemeStore::active(), store.resolve(QStringLiteral("Tollin"), QStringLiteral("#00FF00")));
 }
 
+TEST_F(ThemeStoreTest, FollowsChangesMadeThroughTheDeclaredSettings)
+{
+    ThemeStore store(appearance);
+    int selected = 0;
+    QObject::connect(&store, &ThemeStore::selectedNameChanged, [&] { ++selected; });
+    const int revision = store.revision();
+
+    ASSERT_TRUE(ThemeStore::stored().theme.setJson(QStringLiteral("Nord")));
+    EXPECT_EQ(store.selectedName(), QStringLiteral("Nord"));
+    EXPECT_EQ(selected, 1);
+    EXPECT_EQ(store.revision(), revision + 1);
+    EXPECT_EQ(ThemeStore::active().name, QStringLiteral("Nord"));
+
+    ThemeStore::stored().accent.set(QStringLiteral("#00FF00"));
+    EXPECT_EQ(store.accentOverride(), QStringLiteral("#00FF00"));
+    EXPECT_EQ(store.revision(), revision + 2);
+
+    // Its own choice is announced and applied once.
+    store.select(QStringLiteral("Dracula"));
+    EXPECT_EQ(selected, 2);
+    EXPECT_EQ(store.revision(), revision + 3);
+}
+
 TEST_F(ThemeStoreTest, StoredChoicesAreReadAtStart)
 {
     UserDefaults::shared().set(QStringLiteral("theme"), QStringLiteral("Nord"));

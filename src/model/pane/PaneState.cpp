@@ -1,18 +1,12 @@
 // Creation and the stored fields of a pane.
 #include "model/pane/PaneState.h"
 
-#include "platform/UserDefaults.h"
 #include "services/Frecency.h"
 #include "services/git/Git.h"
 #include "support/Dates.h"
 #include "support/Delay.h"
 #include "support/ObservedField.h"
 #include "support/Paths.h"
-
-namespace {
-const QString gridIconSizeKey = QStringLiteral("gridIconSize");
-constexpr double defaultIconSize = 72.0;
-} // namespace
 
 PaneState::PaneState(const QString& url, QObject* parent)
     : QObject(parent)
@@ -21,7 +15,7 @@ PaneState::PaneState(const QString& url, QObject* parent)
     , m_typeAheadTime(Dates::distantPast())
     , m_searchDebounce(Delay::make())
     , m_viewMode(ViewPreferences::shared().defaultMode())
-    , m_iconSize(UserDefaults::shared().number(gridIconSizeKey).value_or(defaultIconSize))
+    , m_iconSize(stored().iconSize.value())
 {
     m_url = normalizedURL(url);
     Frecency::shared().visit(m_url);
@@ -192,5 +186,5 @@ void PaneState::setViewMode(ViewMode mode)
 void PaneState::setIconSize(double size)
 {
     assignAndNotify(m_iconSize, size, this, &PaneState::iconSizeChanged);
-    UserDefaults::shared().set(gridIconSizeKey, size);
+    stored().iconSize.set(size);
 }

@@ -65,6 +65,14 @@ public:
     static constexpr std::chrono::milliseconds searchDelay{250};
 
     explicit PaneState(const QString& url, QObject* parent = nullptr);
+
+    // The pane's declared settings. Each pane takes "gridIconSize" when it is
+    // made and stores it from `setIconSize`.
+    struct Stored {
+        Setting<double> iconSize; // "gridIconSize" (72)
+    };
+    static Stored& stored();
+    static QList<SettingBase*> settings();
     ~PaneState() override;
 
     // Identity and location

@@ -1,7 +1,6 @@
 #include "model/sidebar/SidebarStore.h"
 
 #include "platform/AppPaths.h"
-#include "platform/UserDefaults.h"
 #include "support/JsonFile.h"
 #include "support/ObservedField.h"
 #include "support/Paths.h"
@@ -20,8 +19,6 @@ const QString SidebarStore::locationsKey = QStringLiteral("locations");
 const QString SidebarStore::tagsKey = QStringLiteral("tags");
 
 namespace {
-
-const QString pinnedFoldersDefault = QStringLiteral("pinnedFolders");
 
 enum class SidebarFileState { missing, loaded, unusable };
 
@@ -45,6 +42,19 @@ std::optional<QByteArray> readSidebarFile(const QString& path, SidebarFileState&
 }
 
 } // namespace
+
+SidebarStore::Stored& SidebarStore::stored()
+{
+    static Stored* const declared = new Stored{
+        .pinnedFolders{QStringLiteral("pinnedFolders"), {}},
+    }; // kept for the life of the process
+    return *declared;
+}
+
+QList<SettingBase*> SidebarStore::settings()
+{
+    return {&stored().pinnedFolders};
+}
 
 SidebarStore& SidebarStore::shared()
 {
@@ -88,11 +98,11 @@ void SidebarStore::load(UserDefaults& defaults)
     m_setAsideBeforeSave = state == SidebarFileState::unusable;
 
     // The folders pinned by earlier versions become the group "Pinned".
-    const std::optional<QStringList> pinned = defaults.stringArray(pinnedFoldersDefault);
-    if (!pinned || pinned->isEmpty())
+    const QStringList pinned = stored().pinnedFolders.value(defaults);
+    if (pinned.isEmpty())
         return;
     SidebarGroup group{QUuid::createUuid(), QStringLiteral("Pinned"), {}};
-    for (const QString& path : *pinned)
+    for (const QString& path : pinned)
         group.items.append(SidebarItem{QUuid::createUuid(), path, std::nullopt});
     m_groups = {group};
     save();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/sidebar/Place.h"
+#include "platform/Setting.h"
 #include "records/SavedSearch.h"
 #include "records/SearchQuery.h"
 #include "records/SidebarGroup.h"
@@ -17,8 +18,6 @@
 #include <QUuid>
 #include <expected>
 #include <optional>
-
-class UserDefaults;
 
 // Everything the user arranged in the sidebar: folder groups, saved searches,
 // the order of the sections, which built-in sections are shown and which are
@@ -70,6 +69,15 @@ public:
 
     // Section keys of the built-in sections.
     static const QString favoritesKey, searchesKey, recentKey, cloudKey, locationsKey, tagsKey;
+
+    // The store's declared settings. Everything the user arranges lives in
+    // the sidebar file; the user defaults hold only what earlier versions kept.
+    struct Stored {
+        // "pinnedFolders" (none): read when no sidebar file can be used, never written.
+        Setting<QStringList> pinnedFolders;
+    };
+    static Stored& stored();
+    static QList<SettingBase*> settings();
 
     // The process-wide store, $XDG_DATA_HOME/Tollin/sidebar.json, created on first use (main thread).
     static SidebarStore& shared();

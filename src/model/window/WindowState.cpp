@@ -4,7 +4,6 @@
 #include "model/pane/PaneState.h"
 #include "model/palette/PaletteState.h"
 #include "platform/UndoManager.h"
-#include "platform/UserDefaults.h"
 #include "support/ObservedField.h"
 
 #include <QGuiApplication>
@@ -15,7 +14,7 @@ const QString WindowState::showSidebarKey = QStringLiteral("showSidebar");
 
 WindowState::WindowState(const QString& url, QObject* parent)
     : QObject(parent)
-    , m_showSidebar(UserDefaults::shared().boolean(showSidebarKey).value_or(true))
+    , m_showSidebar(stored().showSidebar.value())
 {
     m_palette = new PaletteState(this);
     auto tab = std::make_shared<TabState>(url);
@@ -77,7 +76,7 @@ void WindowState::setPreviewExpanded(bool expanded)
 void WindowState::setShowSidebar(bool show)
 {
     assignAndNotify(m_showSidebar, show, this, &WindowState::showSidebarChanged);
-    UserDefaults::shared().set(showSidebarKey, show);
+    stored().showSidebar.set(show);
 }
 
 void WindowState::setDocumentMode(DocumentMode mode)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Setting.h"
 #include "records/CustomizeTab.h"
 #include "records/DocumentMode.h"
 #include "records/FileItem.h"
@@ -43,6 +44,17 @@ public:
     ~WindowState() override;
 
     static const QString showSidebarKey;
+
+    // The window's declared settings, shared by every window. Each window takes
+    // "showSidebar" when it is made and stores it from `setShowSidebar`;
+    // `PanelSizes` keeps the panel sizes.
+    struct Stored {
+        Setting<bool> showSidebar;      // showSidebarKey (on)
+        Setting<double> previewWidth;   // "previewWidth" (460)
+        Setting<double> terminalHeight; // "terminalHeight" (260)
+    };
+    static Stored& stored();
+    static QList<SettingBase*> settings();
 
     // Tabs
     const QList<Tab>& tabs() const { return m_tabs; }

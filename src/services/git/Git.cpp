@@ -2,16 +2,24 @@
 // labels and the hide-ignored switch.
 #include "services/git/Git.h"
 
-#include "platform/UserDefaults.h"
 #include "support/Paths.h"
 
 #include <QPointer>
 
 #include <sys/stat.h>
 
-namespace {
-const QString hideIgnoredKey = QStringLiteral("hideIgnored");
-} // namespace
+Git::Stored& Git::stored()
+{
+    static Stored* const declared = new Stored{
+        .hideIgnored{QStringLiteral("hideIgnored"), false},
+    }; // kept for the life of the process
+    return *declared;
+}
+
+QList<SettingBase*> Git::settings()
+{
+    return {&stored().hideIgnored};
+}
 
 Git& Git::shared()
 {
@@ -20,8 +28,9 @@ Git& Git::shared()
 }
 
 Git::Git()
-    : m_hidesIgnored(UserDefaults::shared().boolean(hideIgnoredKey).value_or(false))
+    : m_hidesIgnored(stored().hideIgnored.value())
 {
+    stored().hideIgnored.onChanged(this, UserDefaults::shared(), [this](bool hides) { adoptHidesIgnored(hides); });
 }
 
 std::optional<QString> Git::root(const QString& folder) const
@@ -113,7 +122,12 @@ void Git::setBusy(const QHash<QString, QString>& busy)
 
 void Git::setHidesIgnored(bool hides)
 {
-    UserDefaults::shared().set(hideIgnoredKey, hides);
+    stored().hideIgnored.set(hides);
+    adoptHidesIgnored(hides);
+}
+
+void Git::adoptHidesIgnored(bool hides)
+{
     if (hides == m_hidesIgnored)
         return;
     m_hidesIgnored = hides;

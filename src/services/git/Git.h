@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/Setting.h"
 #include "services/git/RepoStatus.h"
 
 #include <QCoroTask>
@@ -28,6 +29,14 @@ public:
         QString output;
         bool operator==(const Result&) const = default;
     };
+
+    // The service's declared settings; the service follows changes made
+    // through them.
+    struct Stored {
+        Setting<bool> hideIgnored; // "hideIgnored" (off)
+    };
+    static Stored& stored();
+    static QList<SettingBase*> settings();
 
     static Git& shared();
 
@@ -104,6 +113,8 @@ signals:
 
 private:
     Git();
+    // Takes a new value of the switch, notifying when it differs.
+    void adoptHidesIgnored(bool hides);
     // Reads a status header line (after "## ") into the branch and its counts.
     static void parseBranch(QStringView line, RepoStatus& status);
     QCoro::Task<> performRefresh(QString root, quint64 generation);

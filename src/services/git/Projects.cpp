@@ -14,6 +14,7 @@
 #include <QtConcurrentRun>
 #include <algorithm>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {

@@ -4,7 +4,6 @@
 #include "platform/FileRewriter.h"
 #include "platform/FolderEntries.h"
 #include "platform/UndoManager.h"
-#include "platform/UserDefaults.h"
 #include "services/Spotlight.h"
 #include "services/Toasts.h"
 #include "services/notes/Notes.h"
@@ -28,7 +27,6 @@
 namespace {
 
 const QString updateLinksActionName = QStringLiteral("Update Links");
-const QString updateLinksDefaultKey = QStringLiteral("updateLinksOnMove");
 constexpr int linkSearchLimit = 300;
 
 // Path components with the root "/" as the first component of an absolute path.
@@ -148,9 +146,23 @@ std::optional<QString> mapThrough(const QString& path, const QList<LinkUpdater::
 
 } // namespace
 
-LinkUpdater::LinkUpdater()
-    : m_isEnabled(UserDefaults::shared().boolean(updateLinksDefaultKey).value_or(true))
+LinkUpdater::Stored& LinkUpdater::stored()
 {
+    static Stored* const declared = new Stored{
+        .updateLinks{QStringLiteral("updateLinksOnMove"), true},
+    }; // kept for the life of the process
+    return *declared;
+}
+
+QList<SettingBase*> LinkUpdater::settings()
+{
+    return {&stored().updateLinks};
+}
+
+LinkUpdater::LinkUpdater()
+    : m_isEnabled(stored().updateLinks.value())
+{
+    stored().updateLinks.onChanged(this, UserDefaults::shared(), [this](bool enabled) { adoptEnabled(enabled); });
 }
 
 LinkUpdater& LinkUpdater::shared()
@@ -161,7 +173,12 @@ LinkUpdater& LinkUpdater::shared()
 
 void LinkUpdater::setEnabled(bool enabled)
 {
-    UserDefaults::shared().set(updateLinksDefaultKey, enabled);
+    stored().updateLinks.set(enabled);
+    adoptEnabled(enabled);
+}
+
+void LinkUpdater::adoptEnabled(bool enabled)
+{
     if (enabled == m_isEnabled)
         return;
     m_isEnabled = enabled;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QCoroTask>
 #include <QList>
 #include <QObject>
@@ -28,11 +30,19 @@ public:
         bool operator==(const Edit&) const = default;
     };
 
+    // The updater's declared settings; the updater follows changes made
+    // through them.
+    struct Stored {
+        Setting<bool> updateLinks; // "updateLinksOnMove" (on)
+    };
+    static Stored& stored();
+    static QList<SettingBase*> settings();
+
     // The one link updater of the process.
     static LinkUpdater& shared();
 
-    // Whether moves update links; kept in the user default "updateLinksOnMove"
-    // (true when absent). Setting writes the default every time.
+    // Whether moves update links; kept in the declared setting `updateLinks`.
+    // Setting writes the default every time; notifies only on change.
     bool isEnabled() const { return m_isEnabled; }
     void setEnabled(bool enabled);
 
@@ -74,6 +84,8 @@ signals:
 
 private:
     LinkUpdater();
+    // Takes a new value of the switch, notifying when it differs.
+    void adoptEnabled(bool enabled);
     QCoro::Task<> update(QList<Moved> moves, UndoManager* undo);
 
     bool m_isEnabled = true;

@@ -1,7 +1,6 @@
 #include "services/themes/ThemeStore.h"
 
 #include "platform/AppPaths.h"
-#include "platform/UserDefaults.h"
 #include "services/themes/BuiltInThemes.h"
 #include "support/Paths.h"
 
@@ -16,9 +15,16 @@
 
 namespace {
 
-const QString themeKey = QStringLiteral("theme");
-const QString appearanceModeKey = QStringLiteral("appearanceMode");
-const QString accentColorKey = QStringLiteral("accentColor");
+// A colour written as hex ("#RRGGBB" and the like); any other text is no colour.
+SettingCodec<QString> hexColourCodec()
+{
+    return {[](const QJsonValue& value) -> std::optional<QString> {
+                if (!value.isString() || !RGBA::fromHex(value.toString()))
+                    return std::nullopt;
+                return value.toString();
+            },
+            [](const QString& colour) { return QJsonValue(colour); }};
+}
 
 // The published theme: written only by apply(), read from any thread. Holders
 // only copy it in or out.
@@ -35,6 +41,23 @@ ActiveTheme& activeTheme()
 
 } // namespace
 
+ThemeStore::Stored& ThemeStore::stored()
+{
+    static Stored* const declared = new Stored{
+        .theme{QStringLiteral("theme"), BuiltInThemes::baseName()},
+        .appearanceMode{QStringLiteral("appearanceMode"), AppearanceMode::system,
+                        SettingCodecs::rawValues(AppearanceModes::rawValues)},
+        .accent{QStringLiteral("accentColor"), std::nullopt, SettingCodecs::optional(hexColourCodec())},
+    }; // kept for the life of the process
+    return *declared;
+}
+
+QList<SettingBase*> ThemeStore::settings()
+{
+    Stored& s = stored();
+    return {&s.theme, &s.appearanceMode, &s.accent};
+}
+
 ThemeStore& ThemeStore::shared()
 {
     // Lives as long as the process.
@@ -46,14 +69,36 @@ ThemeStore::ThemeStore(ApplicationAppearance& appearance, QObject* parent)
     : QObject(parent)
     , m_appearanceTarget(appearance)
 {
-    UserDefaults& defaults = UserDefaults::shared();
-    m_appearanceMode = AppearanceModes::fromRawValue(defaults.string(appearanceModeKey).value_or(QString())).value_or(AppearanceMode::system);
-    if (const auto accent = defaults.string(accentColorKey); accent && RGBA::fromHex(*accent))
-        m_accentOverride = *accent;
-    m_selectedName = defaults.string(themeKey).value_or(BuiltInThemes::baseName());
+    Stored& s = stored();
+    m_appearanceMode = s.appearanceMode.value();
+    m_accentOverride = s.accent.value();
+    m_selectedName = s.theme.value();
     reload();
     if (QFileInfo(folder()).isDir())
         watchFolder();
+
+    UserDefaults& defaults = UserDefaults::shared();
+    s.theme.onChanged(this, defaults, [this](const QString& name) {
+        if (name == m_selectedName)
+            return;
+        m_selectedName = name;
+        emit selectedNameChanged();
+        apply();
+    });
+    s.appearanceMode.onChanged(this, defaults, [this](AppearanceMode mode) {
+        if (mode == m_appearanceMode)
+            return;
+        m_appearanceMode = mode;
+        emit appearanceModeChanged();
+        apply();
+    });
+    s.accent.onChanged(this, defaults, [this](const std::optional<QString>& accent) {
+        if (accent == m_accentOverride)
+            return;
+        m_accentOverride = accent;
+        emit accentOverrideChanged();
+        apply();
+    });
 }
 
 ThemeStore::~ThemeStore() = default;
@@ -188,10 +233,7 @@ void ThemeStore::setAccent(const std::optional<QString>& accent)
         m_accentOverride = value;
         emit accentOverrideChanged();
     }
-    if (value)
-        UserDefaults::shared().set(accentColorKey, *value);
-    else
-        UserDefaults::shared().remove(accentColorKey);
+    stored().accent.set(value); // nothing removes the stored colour
     apply();
 }
 
@@ -201,7 +243,7 @@ void ThemeStore::setAppearanceMode(AppearanceMode mode)
         m_appearanceMode = mode;
         emit appearanceModeChanged();
     }
-    UserDefaults::shared().set(appearanceModeKey, AppearanceModes::rawValue(mode));
+    stored().appearanceMode.set(mode);
     apply();
 }
 
@@ -211,7 +253,7 @@ void ThemeStore::select(const QString& name)
         m_selectedName = name;
         emit selectedNameChanged();
     }
-    UserDefaults::shared().set(themeKey, name);
+    stored().theme.set(name);
     apply();
 }
 

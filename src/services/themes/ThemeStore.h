@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/ApplicationAppearance.h"
+#include "platform/Setting.h"
 #include "services/DirectoryWatcher.h"
 #include "services/themes/ResolvedTheme.h"
 #include "services/themes/ThemeDefinition.h"
@@ -18,6 +19,16 @@
 class ThemeStore : public QObject {
     Q_OBJECT
 public:
+    // The user's choices as declared settings; every store follows changes made
+    // through them (and applies).
+    struct Stored {
+        Setting<QString> theme;                  // "theme" (the base theme's name)
+        Setting<AppearanceMode> appearanceMode;  // "appearanceMode" (system), by raw value
+        Setting<std::optional<QString>> accent;  // "accentColor" (none): a hex colour, else nothing
+    };
+    static Stored& stored();
+    static QList<SettingBase*> settings();
+
     // The single store; the first use loads the themes and applies the chosen one.
     static ThemeStore& shared();
 

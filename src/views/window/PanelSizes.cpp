@@ -1,9 +1,6 @@
 #include "views/window/PanelSizes.h"
 
-#include "platform/UserDefaults.h"
-
-const QString PanelSizes::previewWidthKey = QStringLiteral("previewWidth");
-const QString PanelSizes::terminalHeightKey = QStringLiteral("terminalHeight");
+#include "model/window/WindowState.h"
 
 PanelSizes& PanelSizes::shared()
 {
@@ -11,28 +8,34 @@ PanelSizes& PanelSizes::shared()
     return *sizes;
 }
 
+PanelSizes::PanelSizes()
+{
+    WindowState::Stored& stored = WindowState::stored();
+    UserDefaults& defaults = UserDefaults::shared();
+    stored.previewWidth.onChanged(this, defaults, [this](double) { emit changed(); });
+    stored.terminalHeight.onChanged(this, defaults, [this](double) { emit changed(); });
+}
+
 double PanelSizes::previewWidth() const
 {
-    return UserDefaults::shared().number(previewWidthKey).value_or(defaultPreviewWidth);
+    return WindowState::stored().previewWidth.value();
 }
 
 void PanelSizes::setPreviewWidth(double width)
 {
     if (width == previewWidth())
         return;
-    UserDefaults::shared().set(previewWidthKey, width);
-    emit changed();
+    WindowState::stored().previewWidth.set(width); // announced through `changed`
 }
 
 double PanelSizes::terminalHeight() const
 {
-    return UserDefaults::shared().number(terminalHeightKey).value_or(defaultTerminalHeight);
+    return WindowState::stored().terminalHeight.value();
 }
 
 void PanelSizes::setTerminalHeight(double height)
 {
     if (height == terminalHeight())
         return;
-    UserDefaults::shared().set(terminalHeightKey, height);
-    emit changed();
+    WindowState::stored().terminalHeight.set(height); // announced through `changed`
 }

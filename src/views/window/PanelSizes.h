@@ -2,18 +2,15 @@
 
 #include <QObject>
 
-// The preview panel's width and the terminal panel's height, stored in the
-// user defaults ("previewWidth", default 460; "terminalHeight", default 260)
-// and shared by every window: a change in one window shows in all. Main thread.
+// The preview panel's width and the terminal panel's height, the declared
+// settings `WindowState::stored().previewWidth` ("previewWidth", default 460)
+// and `terminalHeight` ("terminalHeight", default 260), shared by every
+// window: a change in one window, or through the settings, shows in all.
+// Main thread.
 class PanelSizes : public QObject {
     Q_OBJECT
 public:
     static PanelSizes& shared();
-
-    static const QString previewWidthKey;
-    static const QString terminalHeightKey;
-    static constexpr double defaultPreviewWidth = 460;
-    static constexpr double defaultTerminalHeight = 260;
 
     double previewWidth() const;
     void setPreviewWidth(double width);
@@ -24,5 +21,5 @@ signals:
     void changed();
 
 private:
-    using QObject::QObject;
+    PanelSizes();
 };

@@ -1,0 +1,15 @@
+#pragma once
+
+#include "platform/Setting.h"
+
+#include <QList>
+
+// Every declared setting of the program, gathered from the lists of their
+// owners, in a fixed order: the view preferences, the window, the pane, the
+// sidebar, git, themes, folder sizes, link updates, the session and the launch
+// argument. Each key is declared once.
+namespace Settings {
+
+QList<SettingBase*> all();
+
+} // namespace Settings

@@ -1,0 +1,92 @@
+#include "model/Settings.h"
+
+#include "records/Session.h"
+
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QSet>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+QJsonValue storedSession()
+{
+    Session session;
+    session.tabs = {Session::Tab{QStringLiteral("/home/me"), QStringLiteral("/tmp"), true, std::nullopt, std::nullopt}};
+    session.showPreview = true;
+    return UserDefaults::dataValue(session.encoded());
+}
+
+// A value other than the default for every declared key, in its stored form.
+QHash<QString, QJsonValue> samples()
+{
+    return {
+        {"defaultViewMode", "grid"},
+        {"gridForMedia", false},
+        {"folderViewModes", QJsonObject{{"/home/me/Pictures", "grid"}, {"/tmp", "table"}}},
+        {"vimKeys", true},
+        {"showSidebar", false},
+        {"previewWidth", 380},
+        {"terminalHeight", 312.5},
+        {"gridIconSize", 128},
+        {"pinnedFolders", QJsonArray{"/home/me/Projects", "/srv"}},
+        {"hideIgnored", true},
+        {"theme", "Nord"},
+        {"appearanceMode", "dark"},
+        {"accentColor", "#FF7A59"},
+        {"folderSizes", false},
+        {"updateLinksOnMove", false},
+        {"session", storedSession()},
+        {"open", "~/Downloads"},
+    };
+}
+
+TEST(Settings, EachKeyIsDeclaredOnce)
+{
+    QSet<QString> keys;
+    for (const SettingBase* setting : Settings::all()) {
+        EXPECT_FALSE(setting->key().isEmpty());
+        EXPECT_FALSE(keys.contains(setting->key())) << setting->key().toStdString();
+        keys.insert(setting->key());
+    }
+    for (const SettingBase* setting : Settings::all()) {
+        if (!setting->legacyKey().isEmpty()) {
+            EXPECT_FALSE(keys.contains(setting->legacyKey())) << setting->legacyKey().toStdString();
+        }
+    }
+}
+
+TEST(Settings, EveryDeclaredSettingRoundTripsThroughTheDefaultsFile)
+{
+    const QHash<QString, QJsonValue> table = samples();
+    QSet<QString> declared;
+    for (const SettingBase* setting : Settings::all())
+        declared.insert(setting->key());
+    ASSERT_EQ(declared, QSet<QString>(table.keyBegin(), table.keyEnd())) << "every declared key has a sample";
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("defaults.json"));
+    for (SettingBase* setting : Settings::all()) {
+        const QString& key = setting->key();
+        const QJsonValue sample = table.value(key);
+        SCOPED_TRACE(key.toStdString());
+        UserDefaults defaults(path);
+        defaults.removeAll();
+
+        EXPECT_EQ(setting->json(defaults), setting->defaultJson()) << "missing";
+        ASSERT_NE(sample, setting->defaultJson());
+
+        QSignalSpy changed(setting, &SettingBase::changed);
+        ASSERT_TRUE(setting->setJson(sample, defaults));
+        EXPECT_EQ(changed.size(), 1);
+        EXPECT_EQ(UserDefaults(path).value(key), sample);
+        EXPECT_EQ(setting->json(UserDefaults(path)), sample);
+
+        defaults.set(key, sample.isString() ? QJsonValue(1.5) : QJsonValue(QStringLiteral("wrong")));
+        EXPECT_EQ(setting->json(UserDefaults(path)), setting->defaultJson()) << "wrongly typed";
+    }
+}
+
+} // namespace
