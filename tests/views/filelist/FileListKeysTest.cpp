@@ -18,7 +18,6 @@ protected:
     {
         FileListHostFixture::SetUp();
         Clock::setNowForTesting([this] { return now; });
-        FileList::pendingG().reset();
     }
     void TearDown() override
     {
@@ -197,7 +196,7 @@ TEST_F(FileListKeysTest, ModifiedKeysRenamingAndTextFieldsAreLeftAlone)
     field.show();
     field.setFocus();
     QApplication::processEvents();
-    EXPECT_FALSE(list->handleKey({FileList::KeyPress::Key::down, {}, {}, false}));
+    EXPECT_FALSE(list->handleKey({Qt::Key_Down, {}, {}, false}));
 }
 
 TEST_F(FileListKeysTest, VimKeysMoveJumpAndGiveWayToTypeAhead)
