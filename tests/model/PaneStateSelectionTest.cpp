@@ -1,5 +1,6 @@
 #include "model/pane/PaneState.h"
 
+#include "model/window/ItemOpener.h"
 #include "platform/UserDefaults.h"
 #include "support/Clock.h"
 
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QSignalSpy>
 
 namespace {
 
@@ -215,9 +217,29 @@ TEST_F(PaneStateSelectionTest, EnteringALinkToTheOwnFolderLeavesNoRequestBehind)
     EXPECT_EQ(pane.selection(), QSet<QString>{charlie});
 }
 
+TEST_F(PaneStateSelectionTest, OpeningOnlyAsksForTheSelectedItems)
+{
+    // No opener serves this pane: opening raises the items and decides nothing.
+    FakeLauncher launcher;
+    QSignalSpy activations(&pane, &PaneState::itemsActivated);
+    pane.openSelection();
+    EXPECT_EQ(activations.count(), 0); // nothing selected
+
+    pane.setSelection({charlie, dir, QStringLiteral("/elsewhere/x"), alpha});
+    pane.openSelection();
+    ASSERT_EQ(activations.count(), 1);
+    EXPECT_EQ(names(activations.at(0).at(0).value<QList<FileItem>>()),
+              (QStringList{"dir", "alpha.txt", "charlie.txt"}));
+    EXPECT_TRUE(launcher.opened.isEmpty());
+    EXPECT_EQ(pane.url(), tree.root());
+}
+
 TEST_F(PaneStateSelectionTest, OpeningOpensFilesThenEntersTheHighestFolder)
 {
     FakeLauncher launcher;
+    ItemOpener opener;
+    opener.serve(pane);
+    opener.serve(pane); // serving twice opens once
     tree.add(QStringLiteral("zdir/\nzdir/z.txt\nlink -> dir\nbroken -> missing.txt"));
     pane.load({}, false);
     ASSERT_TRUE(loaded(pane));

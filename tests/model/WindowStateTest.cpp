@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 
 #include "EventLoop.h"
+#include "FakeLauncher.h"
 #include "TreeBuilder.h"
 
 #include <QSignalSpy>
@@ -340,6 +341,34 @@ TEST_F(WindowStateTest, EndFilterLeavesSearchesButNotOtherListings)
     EXPECT_TRUE(pane->filter().isEmpty());
     EXPECT_EQ(window.listFocusRequest(), 2);
     ASSERT_TRUE(waitUntil([&] { return !pane->isLoading(); }));
+}
+
+TEST_F(WindowStateTest, EveryPaneOfTheWindowOpensThroughItsOpener)
+{
+    FakeLauncher launcher;
+    WindowState window(f);
+    window.newTab(f);
+    window.activeTab()->split(*window.activeTab()->activePane(), PaneEdge::right, f);
+    window.newTab(f);
+    window.restore(window.session()); // every pane made again
+    window.activeTab()->split(*window.activeTab()->activePane(), PaneEdge::bottom, f);
+
+    const QString a = f + QStringLiteral("/a.txt");
+    qsizetype opened = 0;
+    for (const WindowState::Tab& tab : window.tabs()) {
+        for (const TabState::Pane& pane : tab->panes()) {
+            ASSERT_TRUE(waitUntil([&] { return !pane->isLoading() && pane->item(a); }));
+            pane->setSelection({a});
+            pane->openSelection();
+            EXPECT_EQ(launcher.opened.size(), ++opened); // once per pane, however often its grid changed
+        }
+    }
+    EXPECT_EQ(opened, 5); // 1 + 2 restored, 2 after the last split
+
+    // A folder is entered by the pane that asked.
+    const TabState::Pane pane = window.activeTab()->activePane();
+    pane->activateItems({FileItem(g)});
+    EXPECT_EQ(pane->url(), g);
 }
 
 } // namespace

@@ -3,7 +3,6 @@
 
 #include "services/Frecency.h"
 #include "services/git/Git.h"
-#include "support/Dates.h"
 #include "support/Delay.h"
 #include "support/ObservedField.h"
 #include "support/Paths.h"
@@ -12,12 +11,12 @@ PaneState::PaneState(const QString& url, QObject* parent)
     : QObject(parent)
     , m_id(QUuid::createUuid())
     , m_reloadDebounce(Delay::make())
-    , m_typeAheadTime(Dates::distantPast())
     , m_searchDebounce(Delay::make())
     , m_viewMode(ViewPreferences::shared().defaultMode())
     , m_iconSize(stored().iconSize.value())
 {
     m_url = normalizedURL(url);
+    connect(&m_selectionModel, &PaneSelection::changed, this, &PaneState::selectionModelChanged);
     Frecency::shared().visit(m_url);
     // While git-ignored items are hidden, a change of the ignored paths of the
     // folder's repository shows or hides items at once.
@@ -103,32 +102,27 @@ void PaneState::setPropertySort(const std::optional<QString>& key)
 void PaneState::setShowHidden(bool show)
 {
     assignAndNotify(m_showHidden, show, this, &PaneState::showHiddenChanged);
-    load(m_selection, false);
+    load(selection(), false);
 }
 
 void PaneState::setSelection(const QSet<QString>& selection)
 {
-    assignAndNotify(m_selection, selection, this, &PaneState::selectionChanged);
+    m_selectionModel.setSelection(selection);
 }
 
 void PaneState::setCursor(const std::optional<QString>& cursor)
 {
-    assignAndNotify(m_cursor, cursor, this, &PaneState::cursorChanged);
+    m_selectionModel.setCursor(cursor);
 }
 
 void PaneState::setAnchor(const std::optional<QString>& anchor)
 {
-    assignAndNotify(m_anchor, anchor, this, &PaneState::anchorChanged);
+    m_selectionModel.setAnchor(anchor);
 }
 
 void PaneState::setRenaming(const std::optional<QString>& url)
 {
     assignAndNotify(m_renaming, url, this, &PaneState::renamingChanged);
-}
-
-void PaneState::setPendingSelection(const QSet<QString>& urls)
-{
-    assignAndNotify(m_pendingSelection, urls, this, &PaneState::pendingSelectionChanged);
 }
 
 void PaneState::setPendingRename(const std::optional<QString>& url)

@@ -5,6 +5,7 @@
 #include "records/SearchQuery.h"
 #include "records/SortKey.h"
 #include "model/pane/Arrangement.h"
+#include "model/pane/PaneSelection.h"
 #include "model/ViewPreferences.h"
 #include "services/DirectoryWatcher.h"
 #include "services/git/RepoStatus.h"
@@ -38,8 +39,15 @@ struct SavedSearch;
 // PaneStateNavigation.cpp, PaneStateArrangement.cpp (the current arrangement
 // and the operations that re-arrange; the sorting and filtering themselves
 // are the pure functions of `Arrangement`), PaneStateSelection.cpp
-// (selection, cursor, type-ahead, opening), PaneStateSearch.cpp (the filter
-// and search field) and PaneStateView.cpp (the chosen view mode).
+// (the selection's forwards, entering folders, opening), PaneStateSearch.cpp
+// (the filter and search field) and PaneStateView.cpp (the chosen view mode).
+//
+// Selection, cursor, anchor, the pending selection and type-to-select live in
+// the pane's `PaneSelection` (`selectionModel()`), which works over the shown
+// items; the pane forwards its members and re-emits its one change signal as
+// the per-field signals below. Opening only raises `itemsActivated`: what
+// that means (entering a folder, starting an application, explaining a broken
+// link) is decided by the `ItemOpener` that serves the pane.
 class PaneState : public QObject {
     Q_OBJECT
 public:
@@ -59,8 +67,6 @@ public:
     // Polling while cloud items transfer, and after a cloud action.
     static constexpr std::chrono::milliseconds cloudPollInterval{1000};
     static constexpr std::chrono::seconds cloudWatchDuration{20};
-    // A type-to-select keystroke after a longer pause starts a new buffer.
-    static constexpr std::chrono::milliseconds typeAheadPause{1000};
     // How long the search input must stay unchanged before the search runs.
     static constexpr std::chrono::milliseconds searchDelay{250};
 
@@ -110,21 +116,24 @@ public:
     void setShowHidden(bool show);
 
     // Selection, cursor and rename
-    const QSet<QString>& selection() const { return m_selection; }
+    // The selection object over the shown items; the members below forward to it.
+    PaneSelection& selectionModel() { return m_selectionModel; }
+    const PaneSelection& selectionModel() const { return m_selectionModel; }
+    const QSet<QString>& selection() const { return m_selectionModel.selection(); }
     void setSelection(const QSet<QString>& selection);
-    const std::optional<QString>& cursor() const { return m_cursor; }
+    const std::optional<QString>& cursor() const { return m_selectionModel.cursor(); }
     void setCursor(const std::optional<QString>& cursor);
-    const std::optional<QString>& anchor() const { return m_anchor; }
+    const std::optional<QString>& anchor() const { return m_selectionModel.anchor(); }
     void setAnchor(const std::optional<QString>& anchor);
     const std::optional<QString>& renaming() const { return m_renaming; }
     void setRenaming(const std::optional<QString>& url);
-    const QSet<QString>& pendingSelection() const { return m_pendingSelection; }
+    const QSet<QString>& pendingSelection() const { return m_selectionModel.pendingSelection(); }
     const std::optional<QString>& pendingRename() const { return m_pendingRename; }
     bool selectFirstOnLoad() const { return m_selectFirstOnLoad; }
     void setSelectFirstOnLoad(bool select) { m_selectFirstOnLoad = select; }
     int gridColumns() const { return m_gridColumns; }
-    // The moment of the last type-to-select key; null before the first.
-    const QDateTime& typeAheadTime() const { return m_typeAheadTime; }
+    // The moment of the last type-to-select key; the distant past before the first.
+    const QDateTime& typeAheadTime() const { return m_selectionModel.typeAheadTime(); }
     void setGridColumns(int columns) { m_gridColumns = columns; }
 
     // Search and filter fields
@@ -187,11 +196,11 @@ public:
     void invertSelection();
     // Goes into the folder under the cursor and selects its first item.
     void enterCursorFolder();
-    // Opens the selected files with their applications, then enters the first selected folder.
+    // Opens the selected items: raises `itemsActivated` with them, in display
+    // order (nothing when none is selected and shown).
     void openSelection();
-    // Asks whether to move the broken link `item` (pointing at the missing
-    // `missing`) to the Trash; returns at once. Trashing reloads the pane.
-    void explainBrokenLink(const FileItem& item, const QString& missing);
+    // Asks for `items` to be opened (`itemsActivated`); nothing for an empty list.
+    void activateItems(const QList<FileItem>& items);
     // Type-to-select: selects the first item whose name begins with the typed buffer.
     void typeAhead(const QString& text);
 
@@ -254,6 +263,10 @@ signals:
     void iconSizeChanged();
     void backStackChanged();
     void forwardStackChanged();
+    // The user asked to open these items (in display order). The pane's
+    // opener decides for each: the first folder is entered, files start their
+    // applications, broken links are explained.
+    void itemsActivated(const QList<FileItem>& items);
 
 private:
     struct LoadRequest;
@@ -272,15 +285,13 @@ private:
     void setUnsortedItems(const QList<FileItem>& items);
     void setItems(const QList<FileItem>& items);
     void setHeadings(const Headings& headings);
-    void setPendingSelection(const QSet<QString>& urls);
     void setPendingRename(const std::optional<QString>& url);
 
     // Navigation
     void show(const QString& folder, const QSet<QString>& selecting);
 
     // Selection
-    std::optional<QString> firstSelected() const;
-    void extendSelection(const QString& from, const QString& to);
+    void selectionModelChanged(PaneSelection::Fields fields);
 
     // Arrangement
     void runArrangement(bool resort);
@@ -317,6 +328,8 @@ private:
     Headings m_headings;
     Async::Generation m_arrangeGeneration; // the current background arrangement
     bool m_resortPending = false;          // the running background arrangement re-sorts
+    // Selection, cursor, anchor, pending selection and type-ahead, over `m_items` and `m_positions`.
+    PaneSelection m_selectionModel{m_items, m_positions};
 
     // Arrangement parameters
     SortKey m_sortKey = SortKey::name;
@@ -326,15 +339,9 @@ private:
     bool m_sortChosen = false;
     bool m_showHidden = false;
 
-    // Selection, cursor and rename
-    QSet<QString> m_selection;
-    std::optional<QString> m_cursor;
-    std::optional<QString> m_anchor;
+    // Rename
     std::optional<QString> m_renaming;
-    QSet<QString> m_pendingSelection;
     std::optional<QString> m_pendingRename;
-    QString m_typeAhead;
-    QDateTime m_typeAheadTime;
     int m_gridColumns = 1;
 
     // Search and filter fields

@@ -145,14 +145,14 @@ void PaneState::publish(const LoadRequest& request, QList<FileItem> loaded, Arra
     m_selectFirstOnLoad = false;
     if (selectFirst && !m_items.isEmpty()) {
         setSelection({m_items.first().url});
-        setPendingSelection({});
-    } else if (!m_pendingSelection.isEmpty()) {
+        m_selectionModel.setPendingSelection({});
+    } else if (!pendingSelection().isEmpty()) {
         QSet<QString> listed;
-        for (const QString& url : std::as_const(m_pendingSelection))
+        for (const QString& url : pendingSelection())
             if (m_positions.contains(url))
                 listed.insert(url);
         setSelection(listed);
-        setPendingSelection({});
+        m_selectionModel.setPendingSelection({});
     } else {
         QSet<QString> listed;
         for (const QString& url : request.selecting)
@@ -161,9 +161,9 @@ void PaneState::publish(const LoadRequest& request, QList<FileItem> loaded, Arra
         setSelection(listed);
     }
 
-    if (!m_cursor || !m_selection.contains(*m_cursor))
-        setCursor(firstSelected());
-    setAnchor(m_cursor);
+    if (!cursor() || !selection().contains(*cursor()))
+        setCursor(m_selectionModel.firstSelected());
+    setAnchor(cursor());
 
     if (m_pendingRename && m_positions.contains(*m_pendingRename))
         setRenaming(m_pendingRename);
@@ -179,7 +179,7 @@ void PaneState::publish(const LoadRequest& request, QList<FileItem> loaded, Arra
 
 void PaneState::claimOneShotRequests(const LoadRequest& request)
 {
-    const bool requested = m_selectFirstOnLoad || !m_pendingSelection.isEmpty() || m_pendingRename;
+    const bool requested = m_selectFirstOnLoad || !pendingSelection().isEmpty() || m_pendingRename;
     if (!requested) {
         m_oneShot = {};
         return;
@@ -198,7 +198,7 @@ void PaneState::dropOneShotRequests()
 {
     m_oneShot = {};
     m_selectFirstOnLoad = false;
-    setPendingSelection({});
+    m_selectionModel.setPendingSelection({});
     setPendingRename(std::nullopt);
 }
 
@@ -225,12 +225,12 @@ void PaneState::scheduleReload(std::chrono::milliseconds after)
     QPointer<PaneState> self(this);
     m_reloadDebounce->start(after, [self] {
         if (self)
-            self->load(self->m_selection, false);
+            self->load(self->selection(), false);
     });
 }
 
 void PaneState::followCloudChanges()
 {
     m_cloudWatchUntil = Clock::now().addSecs(cloudWatchDuration.count());
-    load(m_selection, false);
+    load(selection(), false);
 }

@@ -47,9 +47,9 @@ void PaneState::reveal(const QList<QString>& urls, bool rename)
     QSet<QString> pending;
     for (const QString& url : urls)
         pending.insert(normalizedURL(url));
-    setPendingSelection(pending);
+    m_selectionModel.setPendingSelection(pending);
     setPendingRename(rename ? std::optional<QString>(normalizedURL(urls.first())) : std::nullopt);
-    load(m_selection, false);
+    load(selection(), false);
 }
 
 void PaneState::show(const Listing& listing)

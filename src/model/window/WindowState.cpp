@@ -1,6 +1,7 @@
 #include "model/window/WindowState.h"
 
 #include "model/window/DialogRequest.h"
+#include "model/window/ItemOpener.h"
 #include "model/pane/PaneState.h"
 #include "model/palette/PaletteState.h"
 #include "platform/UndoManager.h"
@@ -17,6 +18,7 @@ WindowState::WindowState(const QString& url, QObject* parent)
     , m_showSidebar(stored().showSidebar.value())
 {
     m_palette = new PaletteState(this);
+    m_opener = new ItemOpener(this);
     auto tab = std::make_shared<TabState>(url);
     m_selectedTabID = tab->id();
     m_tabs = {tab};
@@ -310,8 +312,10 @@ void WindowState::watchSession()
     for (const Tab& tab : std::as_const(m_tabs)) {
         m_sessionWatch.append(connect(tab.get(), &TabState::columnsChanged, this, &WindowState::watchSession));
         m_sessionWatch.append(connect(tab.get(), &TabState::activePaneIDChanged, this, &WindowState::checkSession));
-        for (const TabState::Pane& pane : tab->panes())
+        for (const TabState::Pane& pane : tab->panes()) {
+            m_opener->serve(*pane);
             m_sessionWatch.append(connect(pane.get(), &PaneState::urlChanged, this, &WindowState::checkSession));
+        }
     }
     checkSession();
 }

@@ -21,6 +21,7 @@
 #include <optional>
 
 class QEvent;
+class ItemOpener;
 class PaletteState;
 class TerminalSession;
 struct NoteTask;
@@ -282,7 +283,7 @@ private:
     // Ends every shell of the tab without running the sessions' exit actions.
     static void endTerminals(const TabState& tab);
     qsizetype selectedIndex() const;
-    // Follows every tab, grid and pane folder that `session()` reads.
+    // Follows every tab, grid and pane folder that `session()` reads; has the opener serve every pane.
     void watchSession();
     void checkSession();
 
@@ -299,6 +300,7 @@ private:
     std::optional<URLs> m_comparingFolders;
     std::shared_ptr<DialogRequest> m_dialog;
     PaletteState* m_palette = nullptr; // a child of the window
+    ItemOpener* m_opener = nullptr;    // a child of the window: opens what its panes ask to open
     int m_listFocusRequest = 0;
     bool m_isTyping = false;
 

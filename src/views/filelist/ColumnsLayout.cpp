@@ -1,7 +1,6 @@
 #include "views/filelist/ColumnsLayout.h"
 
 #include "model/pane/PaneState.h"
-#include "platform/FileLauncher.h"
 #include "services/fileops/Clipboard.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
@@ -216,12 +215,7 @@ QWidget* ColumnsLayout::divider()
 void ColumnsLayout::openFromColumn(const QString& folder, const FileItem& item)
 {
     m_pane->navigate(folder, {item.url});
-    if (item.isFolder)
-        m_pane->navigate(item.destination, {});
-    else if (item.brokenTarget)
-        m_pane->explainBrokenLink(item, *item.brokenTarget);
-    else
-        FileLauncher::shared().open(item.url);
+    m_pane->activateItems({item});
 }
 
 void ColumnsLayout::rebuild()

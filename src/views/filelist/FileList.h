@@ -61,11 +61,11 @@ public:
         }
     };
 
-    // One key press as the key table sees it. Backspace arrives as the
-    // characters "\x7f" and the Delete key as "\uF728", as the table names them.
+    // One key press as the key table sees it: the key (Enter arrives as
+    // Return, Shift+Tab as Tab with Shift), the text it types, the modifiers
+    // without the keypad flag, and whether it repeats a held key.
     struct KeyPress {
-        enum class Key { up, down, left, right, home, end, returnKey, tab, space, escape, other };
-        Key key = Key::other;
+        Qt::Key key = Qt::Key_unknown;
         QString characters;
         Qt::KeyboardModifiers modifiers;
         bool isRepeat = false;
@@ -141,8 +141,6 @@ public:
     // The key table; true when the press was handled.
     bool handleKey(const KeyPress& press);
     bool handleVimKey(const QString& characters);
-    // The moment of a first "g" that waits for a second one, for all lists.
-    static std::optional<QDateTime>& pendingG();
 
     // The layout the host shows for the pane now.
     static Layout layoutFor(const PaneState& pane);
@@ -214,4 +212,6 @@ private:
     double m_listWidth = 1000;
     std::optional<int> m_dropRow;
     bool m_wasFocused = false;
+    // The moment of a first vim "g" that waits for a second one.
+    std::optional<QDateTime> m_pendingG;
 };

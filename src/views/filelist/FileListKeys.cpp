@@ -14,10 +14,6 @@
 
 namespace {
 
-// The characters the key table names for the two delete keys.
-const QString deleteCharacters = QString(QChar(0x7F));
-const QString forwardDeleteCharacters = QString(QChar(0xF728));
-
 // Letters, marks and digits of any script, punctuation and blanks.
 bool typesAhead(const QString& characters)
 {
@@ -59,61 +55,22 @@ bool typesAhead(const QString& characters)
 FileList::KeyPress FileList::KeyPress::from(const QKeyEvent& event)
 {
     KeyPress press;
+    press.key = Qt::Key(event.key());
     press.modifiers = event.modifiers() & ~Qt::KeypadModifier;
     press.isRepeat = event.isAutoRepeat();
     press.characters = event.text();
     switch (event.key()) {
-    case Qt::Key_Up:
-        press.key = Key::up;
-        break;
-    case Qt::Key_Down:
-        press.key = Key::down;
-        break;
-    case Qt::Key_Left:
-        press.key = Key::left;
-        break;
-    case Qt::Key_Right:
-        press.key = Key::right;
-        break;
-    case Qt::Key_Home:
-        press.key = Key::home;
-        break;
-    case Qt::Key_End:
-        press.key = Key::end;
-        break;
-    case Qt::Key_Return:
     case Qt::Key_Enter:
-        press.key = Key::returnKey;
-        break;
-    case Qt::Key_Tab:
-        press.key = Key::tab;
+        press.key = Qt::Key_Return;
         break;
     case Qt::Key_Backtab:
-        press.key = Key::tab;
+        press.key = Qt::Key_Tab;
         press.modifiers |= Qt::ShiftModifier;
-        break;
-    case Qt::Key_Space:
-        press.key = Key::space;
-        break;
-    case Qt::Key_Escape:
-        press.key = Key::escape;
-        break;
-    case Qt::Key_Backspace:
-        press.characters = deleteCharacters;
-        break;
-    case Qt::Key_Delete:
-        press.characters = forwardDeleteCharacters;
         break;
     default:
         break;
     }
     return press;
-}
-
-std::optional<QDateTime>& FileList::pendingG()
-{
-    static std::optional<QDateTime> pending;
-    return pending;
 }
 
 bool FileList::isTypeAheadRecent() const
@@ -127,7 +84,6 @@ bool FileList::isTypeAheadRecent() const
 
 bool FileList::handleKey(const KeyPress& press)
 {
-    using Key = KeyPress::Key;
     PaneState& pane = *m_pane;
     const bool shift = press.modifiers.testFlag(Qt::ShiftModifier);
 
@@ -140,36 +96,36 @@ bool FileList::handleKey(const KeyPress& press)
     const int step = pane.isTiled() ? std::max(1, pane.gridColumns()) : 1;
     const int count = int(pane.items().size());
     switch (press.key) {
-    case Key::up:
-    case Key::down:
-        pane.moveCursor(press.key == Key::up ? -step : step, shift);
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+        pane.moveCursor(press.key == Qt::Key_Up ? -step : step, shift);
         return true;
-    case Key::left:
-    case Key::right:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
         if (pane.isTiled()) {
-            pane.moveCursor(press.key == Key::left ? -1 : 1, shift);
+            pane.moveCursor(press.key == Qt::Key_Left ? -1 : 1, shift);
             return true;
         }
         if (pane.viewMode() == ViewMode::columns) {
-            if (press.key == Key::left)
+            if (press.key == Qt::Key_Left)
                 pane.goUp();
             else
                 pane.enterCursorFolder();
             return true;
         }
         break;
-    case Key::home:
-    case Key::end:
-        pane.moveCursor(press.key == Key::home ? -count : count, shift);
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        pane.moveCursor(press.key == Qt::Key_Home ? -count : count, shift);
         return true;
-    case Key::returnKey:
+    case Qt::Key_Return:
         pane.openSelection();
         return true;
-    case Key::tab:
+    case Qt::Key_Tab:
         if (const std::shared_ptr<TabState> tab = m_window.activeTab())
             tab->activateNext(shift ? -1 : 1);
         return true;
-    case Key::space:
+    case Qt::Key_Space:
         if (!isTypeAheadRecent()) {
             m_window.setShowPreview(!m_window.showPreview());
             if (!m_window.showPreview())
@@ -177,7 +133,7 @@ bool FileList::handleKey(const KeyPress& press)
             return true;
         }
         break;
-    case Key::escape:
+    case Qt::Key_Escape:
         if (!pane.filter().isEmpty()) {
             pane.setFilter(QString());
             return true;
@@ -191,7 +147,7 @@ bool FileList::handleKey(const KeyPress& press)
             return true;
         }
         return false;
-    case Key::other:
+    default:
         break;
     }
 
@@ -202,11 +158,11 @@ bool FileList::handleKey(const KeyPress& press)
     if (ViewPreferences::shared().vimKeys() && !isTypeAheadRecent() && handleVimKey(press.characters))
         return true;
     // 14, 15: Backspace goes back, Delete moves the selection to the Trash.
-    if (press.characters == deleteCharacters) {
+    if (press.key == Qt::Key_Backspace) {
         pane.goBack();
         return true;
     }
-    if (press.characters == forwardDeleteCharacters) {
+    if (press.key == Qt::Key_Delete) {
         m_window.trashSelection();
         return true;
     }
@@ -224,7 +180,7 @@ bool FileList::handleKey(const KeyPress& press)
 bool FileList::handleVimKey(const QString& characters)
 {
     PaneState& pane = *m_pane;
-    std::optional<QDateTime>& pending = pendingG();
+    std::optional<QDateTime>& pending = m_pendingG;
     const QDateTime now = Clock::now();
     if (characters == QLatin1String("g")) {
         if (pending && pending->msecsTo(now) < 1000) {

@@ -1,9 +1,11 @@
 #include "model/pane/PaneState.h"
+#include "model/window/ItemOpener.h"
 #include "services/themes/Theme.h"
 #include "views/filelist/ColumnsLayout.h"
 #include "views/filelist/FileDetails.h"
 #include "views/filelist/FolderColumn.h"
 
+#include "FakeLauncher.h"
 #include "PaneTestSupport.h"
 #include "TestFiles.h"
 #include "WidgetImages.h"
@@ -161,4 +163,33 @@ TEST(ColumnsLayout, TurningOnHiddenItemsReloadsTheSideColumnsAndKeepsThePeekAtTh
     }));
     QDir(base).removeRecursively();
     QFile::remove(home + QStringLiteral("/.home-secret"));
+}
+
+TEST(ColumnsLayout, OpeningFromAnAncestorColumnGoesThroughThePanesOpener)
+{
+    const QString base = QDir::homePath() + QStringLiteral("/OpenCase");
+    QDir().mkpath(base + QStringLiteral("/Inner"));
+    const QString paper = base + QStringLiteral("/paper.txt");
+    writeFile(paper, "p");
+    FakeLauncher launcher;
+    auto pane = std::make_shared<PaneState>(base + QStringLiteral("/Inner"));
+    ItemOpener opener;
+    opener.serve(*pane);
+    ASSERT_TRUE(loaded(*pane));
+    ColumnsLayout layout(pane, {.isFocused = [] { return true; }});
+    layout.resize(1000, 420);
+    layout.show();
+
+    FolderColumn* column = layout.ancestorColumns().last();
+    ASSERT_EQ(column->folder(), base);
+    ASSERT_TRUE(columnLoaded(column));
+    const int index = int(std::find_if(column->items()->cbegin(), column->items()->cend(),
+                                       [](const FileItem& item) { return item.name == QStringLiteral("paper.txt"); })
+                          - column->items()->cbegin());
+    ASSERT_LT(index, column->items()->size());
+    emit column->itemDoubleClicked(index);
+    EXPECT_EQ(launcher.opened, QStringList{paper});
+    EXPECT_EQ(pane->url(), base);
+    EXPECT_TRUE(waitUntil([&] { return !pane->isLoading() && pane->selection() == QSet<QString>{paper}; }));
+    QDir(base).removeRecursively();
 }

@@ -18,7 +18,6 @@ protected:
     {
         FileListHostFixture::SetUp();
         Clock::setNowForTesting([this] { return now; });
-        FileList::pendingG().reset();
     }
     void TearDown() override
     {
@@ -197,7 +196,7 @@ TEST_F(FileListKeysTest, ModifiedKeysRenamingAndTextFieldsAreLeftAlone)
     field.show();
     field.setFocus();
     QApplication::processEvents();
-    EXPECT_FALSE(list->handleKey({FileList::KeyPress::Key::down, {}, {}, false}));
+    EXPECT_FALSE(list->handleKey({Qt::Key_Down, {}, {}, false}));
 }
 
 TEST_F(FileListKeysTest, VimKeysMoveJumpAndGiveWayToTypeAhead)
@@ -250,6 +249,20 @@ TEST_F(FileListKeysTest, VimKeysMoveJumpAndGiveWayToTypeAhead)
     const int requests = pane().filterFocusRequest();
     EXPECT_TRUE(press(Qt::Key_Slash, {}, QStringLiteral("/")));
     EXPECT_EQ(pane().filterFocusRequest(), requests + 1);
+
+    // Each list waits for its own second "g".
+    after(2000);
+    const std::shared_ptr<PaneState> first = window.activeTab()->activePane();
+    type(QStringLiteral("j"));
+    ASSERT_EQ(cursorName(), QStringLiteral("other"));
+    FileList other(window, window.activeTab()->split(*first, PaneEdge::right, tree.root()), focus);
+    ASSERT_TRUE(loaded(*other.pane()));
+    type(QStringLiteral("g"));
+    EXPECT_TRUE(other.handleKey({Qt::Key_G, QStringLiteral("g"), {}, false}));
+    EXPECT_EQ(other.pane()->cursor(), std::nullopt);
+    after(100);
+    type(QStringLiteral("g"));
+    EXPECT_EQ(first->cursor(), path("folder"));
 }
 
 } // namespace

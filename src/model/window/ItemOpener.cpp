@@ -1,15 +1,19 @@
-#include "model/pane/PaneState.h"
+#include "model/window/ItemOpener.h"
 
+#include "model/pane/PaneState.h"
 #include "model/window/Dialogs.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "platform/AppPaths.h"
+#include "platform/FileLauncher.h"
 #include "platform/UndoManager.h"
 #include "services/fileops/FileOperations.h"
 #include "support/Paths.h"
 
 #include <QCoroTask>
 #include <QPointer>
+
+#include <optional>
 
 namespace {
 
@@ -44,8 +48,44 @@ QCoro::Task<> explainBrokenLinkTask(QPointer<PaneState> pane, QString link, QStr
 
 } // namespace
 
-void PaneState::explainBrokenLink(const FileItem& item, const QString& missing)
+ItemOpener::ItemOpener(QObject* parent)
+    : QObject(parent)
 {
-    QCoro::Task<> task = explainBrokenLinkTask(QPointer<PaneState>(this), item.url, item.name, missing);
+}
+
+void ItemOpener::serve(PaneState& pane)
+{
+    if (m_served.contains(&pane))
+        return;
+    m_served.insert(&pane);
+    connect(&pane, &PaneState::itemsActivated, this, [this, served = &pane](const QList<FileItem>& items) {
+        open(*served, items);
+    });
+    connect(&pane, &QObject::destroyed, this, [this, served = &pane] { m_served.remove(served); });
+}
+
+void ItemOpener::open(PaneState& pane, const QList<FileItem>& items)
+{
+    std::optional<QString> folder;
+    for (const FileItem& item : items) {
+        if (item.isFolder) {
+            if (!folder)
+                folder = item.destination;
+            continue;
+        }
+        // A broken link is never handed to an application.
+        if (item.brokenTarget) {
+            explainBrokenLink(pane, item, *item.brokenTarget);
+            continue;
+        }
+        FileLauncher::shared().open(item.url);
+    }
+    if (folder)
+        pane.navigate(*folder, {});
+}
+
+void ItemOpener::explainBrokenLink(PaneState& pane, const FileItem& item, const QString& missing)
+{
+    QCoro::Task<> task = explainBrokenLinkTask(QPointer<PaneState>(&pane), item.url, item.name, missing);
     Q_UNUSED(task); // runs on; its frame ends itself
 }
