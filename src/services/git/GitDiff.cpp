@@ -122,7 +122,7 @@ std::optional<QStringList> untrackedFolderEntries(const QString& folder)
 QCoro::Task<QString> Git::diff(RepoStatus::File file, QString root)
 {
     const std::optional<QString> git = executable();
-    QFuture<QString> making = QtConcurrent::run(&GitProcess::pool(), [git, file, root]() -> QString {
+    QFuture<QString> making = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns), [git, file, root]() -> QString {
         if (file.change == RepoStatus::Change::untracked) {
             const QString url = root + u'/' + file.path;
             if (file.path.endsWith(u'/'))

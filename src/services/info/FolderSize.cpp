@@ -2,11 +2,11 @@
 
 #include "platform/FolderEntries.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QThreadPool>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -88,7 +88,7 @@ std::unique_ptr<Stream> measure(const QStringList& urls, std::chrono::millisecon
     CancelFlag cancel;
     auto stream = std::make_unique<Stream>(cancel);
     QPointer<Stream> target(stream.get());
-    QThreadPool::globalInstance()->start([urls, cancel, target, interval] {
+    ThreadPools::pool(ThreadPools::Pool::shared).start([urls, cancel, target, interval] {
         measureNow(urls, cancel, [&](const Result& result) {
             // Delivered on the main thread, where the stream lives and dies.
             QMetaObject::invokeMethod(

@@ -10,6 +10,7 @@
 #include "services/notes/Notes.h"
 #include "services/preview/PreviewKind.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -18,7 +19,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
-#include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent>
 
@@ -188,7 +188,7 @@ QCoro::Task<> LinkUpdater::update(QList<Moved> moves, UndoManager* undo)
     QPointer<UndoManager> manager(undo);
     QCoro::Task<QStringList> gathering = candidates(moves);
     const QStringList notes = co_await gathering;
-    QFuture<QList<Edit>> rewriting = QtConcurrent::run(QThreadPool::globalInstance(), [notes, moves] {
+    QFuture<QList<Edit>> rewriting = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [notes, moves] {
         QList<Edit> edits;
         for (const QString& note : notes) {
             const std::optional<QString> text = readLinkNote(note);
@@ -307,7 +307,7 @@ QCoro::Task<QStringList> LinkUpdater::candidates(QList<Moved> moves)
                 found.insert(url);
         }
     }
-    QFuture<QStringList> walking = QtConcurrent::run(QThreadPool::globalInstance(), [moves] {
+    QFuture<QStringList> walking = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [moves] {
         QStringList walked;
         const QString home = Paths::normalized(AppPaths::home());
         for (const auto& [from, to] : moves) {
