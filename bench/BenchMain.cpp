@@ -1,5 +1,7 @@
 // The shared main of the benchmark programs: an application object, and the
 // program's own files kept in a temporary folder, away from the user's home.
+#include "platform/ThreadPriority.h"
+
 #include <QCoreApplication>
 #ifdef TOLLIN_BENCH_GUI
 #include <QApplication>
@@ -22,6 +24,7 @@ int main(int argc, char** argv)
 #else
     QCoreApplication application(argc, argv);
 #endif
+    ThreadPriority::lowerBackgroundPools();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

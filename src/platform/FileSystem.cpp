@@ -1,12 +1,11 @@
 #include "platform/FileSystem.h"
 
+#include "platform/FolderEntries.h"
 #include "support/Paths.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -15,46 +14,38 @@ namespace FileSystem {
 
 namespace {
 
-// Removes what is below the open folder `fd`, then nothing else; errno on failure.
+// Removes what is below the open folder `fd` (which this takes over), then
+// nothing else; errno on failure.
 int removeContents(int fd)
 {
-    DIR* folder = ::fdopendir(fd);
-    if (!folder) {
-        const int code = errno;
-        ::close(fd);
-        return code;
-    }
+    FolderEntries folder(FolderEntries::Descriptor{fd}, FolderEntries::Types::asListed);
     int failure = 0;
     while (failure == 0) {
-        errno = 0;
-        const dirent* entry = ::readdir(folder);
+        const FolderEntries::Entry* entry = folder.next();
         if (!entry) {
-            failure = errno;
+            failure = folder.error();
             break;
         }
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
+        const char* name = entry->name.data();
         struct stat info {};
-        if (::fstatat(::dirfd(folder), name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (::fstatat(folder.fd(), name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
             if (errno != ENOENT)
                 failure = errno;
             continue;
         }
         if (S_ISDIR(info.st_mode)) {
-            const int child = ::openat(::dirfd(folder), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int child = ::openat(folder.fd(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child < 0) {
                 failure = errno;
                 break;
             }
             failure = removeContents(child);
-            if (failure == 0 && ::unlinkat(::dirfd(folder), name, AT_REMOVEDIR) != 0 && errno != ENOENT)
+            if (failure == 0 && ::unlinkat(folder.fd(), name, AT_REMOVEDIR) != 0 && errno != ENOENT)
                 failure = errno;
-        } else if (::unlinkat(::dirfd(folder), name, 0) != 0 && errno != ENOENT) {
+        } else if (::unlinkat(folder.fd(), name, 0) != 0 && errno != ENOENT) {
             failure = errno;
         }
     }
-    ::closedir(folder);
     return failure;
 }
 

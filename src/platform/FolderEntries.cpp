@@ -5,8 +5,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-FolderEntries::FolderEntries(const char* path, int openFlags)
-    : m_fd(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | openFlags))
+FolderEntries::FolderEntries(const char* path, int openFlags, Types types)
+    : m_fd(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | openFlags)), m_resolvesTypes(types == Types::resolved)
 {
     if (m_fd < 0)
         m_error = errno;
@@ -16,6 +16,11 @@ FolderEntries::FolderEntries(const char* path, Buffer& buffer, int openFlags)
     : FolderEntries(path, openFlags)
 {
     m_buffer = buffer.data();
+}
+
+FolderEntries::FolderEntries(Descriptor folder, Types types)
+    : m_fd(folder.fd < 0 ? -1 : folder.fd), m_error(folder.fd < 0 ? EBADF : 0), m_resolvesTypes(types == Types::resolved)
+{
 }
 
 FolderEntries::~FolderEntries()

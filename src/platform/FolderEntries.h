@@ -11,10 +11,11 @@
 // The entries of one folder, read straight from its descriptor with
 // getdents64 into a large buffer. "." and ".." are never returned. An entry
 // whose type the file system leaves unknown (DT_UNKNOWN) is looked up with
-// fstatat(AT_SYMLINK_NOFOLLOW); one that vanished meanwhile is left out.
-// The reader owns the folder's descriptor and closes it when destroyed;
-// callers may use it (fstatat, openat, faccessat) while the reader lives.
-// One thread at a time.
+// fstatat(AT_SYMLINK_NOFOLLOW); one that vanished meanwhile is left out
+// (unless the reader keeps such types as listed). The reader owns the
+// folder's descriptor and closes it when destroyed; callers may use it
+// (fstatat, openat, unlinkat, faccessat) while the reader lives. One thread
+// at a time.
 class FolderEntries {
 public:
     static constexpr size_t bufferSize = 256 * 1024;
@@ -30,9 +31,20 @@ public:
         std::unique_ptr<char[]> m_bytes;
     };
 
+    // What next() does with an entry whose type the file system leaves unknown.
+    enum class Types {
+        resolved, // looks it up (fstatat); one that vanished meanwhile is left out
+        asListed, // returns it as DT_UNKNOWN, for walks that look up every entry themselves
+    };
+
+    // An open folder (opened with O_DIRECTORY) for the reader to take over.
+    struct Descriptor {
+        int fd = -1;
+    };
+
     struct Entry {
         std::string_view name;          // NUL-terminated, so name.data() can go to the system as it is
-        unsigned char type = DT_UNKNOWN; // DT_DIR, DT_REG, DT_LNK, ...; never DT_UNKNOWN
+        unsigned char type = DT_UNKNOWN; // DT_DIR, DT_REG, DT_LNK, ...; DT_UNKNOWN only with Types::asListed
         // The entry's fstatat(AT_SYMLINK_NOFOLLOW) when its type had to be
         // looked up, else null; valid until the next call of next().
         const struct stat* status = nullptr;
@@ -41,8 +53,11 @@ public:
     // Opens the folder at `path` with O_RDONLY | O_DIRECTORY | O_CLOEXEC and
     // `openFlags` (O_NOFOLLOW, say). Without a buffer, the reader allocates
     // one of its own when it first reads.
-    explicit FolderEntries(const char* path, int openFlags = 0);
+    explicit FolderEntries(const char* path, int openFlags = 0, Types types = Types::resolved);
     FolderEntries(const char* path, Buffer& buffer, int openFlags = 0);
+    // Reads the folder open as `folder.fd` and closes it when destroyed (a
+    // negative descriptor reads as a folder that could not be opened).
+    explicit FolderEntries(Descriptor folder, Types types = Types::resolved);
     ~FolderEntries();
 
     FolderEntries(const FolderEntries&) = delete;
@@ -81,6 +96,7 @@ private:
     int m_fd = -1;
     int m_error = 0;
     bool m_ended = false;
+    bool m_resolvesTypes = true;
     char* m_buffer = nullptr;
     std::unique_ptr<char[]> m_ownBuffer;
     size_t m_length = 0;
@@ -102,7 +118,7 @@ inline const FolderEntries::Entry* FolderEntries::next()
         m_entry.name = std::string_view(name);
         m_entry.type = record->d_type;
         m_entry.status = nullptr;
-        if (m_entry.type == DT_UNKNOWN && !resolveType())
+        if (m_entry.type == DT_UNKNOWN && m_resolvesTypes && !resolveType())
             continue; // vanished since the folder was read
         return &m_entry;
     }

@@ -1,5 +1,7 @@
 #include "platform/ThreadPriority.h"
 
+#include "support/ThreadPools.h"
+
 #include <QThread>
 
 #include <cerrno>
@@ -21,6 +23,11 @@ void lowerCurrentThread()
     const int current = ::getpriority(PRIO_PROCESS, thread);
     if (errno == 0 && current < backgroundNice)
         (void)::setpriority(PRIO_PROCESS, thread, backgroundNice);
+}
+
+void lowerBackgroundPools()
+{
+    (void)ThreadPools::setBackgroundLowering(&lowerCurrentThread);
 }
 
 } // namespace ThreadPriority

@@ -13,4 +13,9 @@ inline constexpr int backgroundNice = 10;
 // call on the same thread does nothing.
 void lowerCurrentThread();
 
+// Installs lowerCurrentThread as the lowering of the pools the pool list
+// declares background (ThreadPools::setBackgroundLowering). The program, the
+// test and the benchmark mains call it once at start.
+void lowerBackgroundPools();
+
 } // namespace ThreadPriority

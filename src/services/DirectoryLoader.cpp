@@ -3,9 +3,9 @@
 #include "platform/FolderEntries.h"
 #include "services/FastDirectoryReader.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QCoroFuture>
-#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <cerrno>
@@ -57,7 +57,7 @@ Result read(const QString& folder, bool showHidden)
 QCoro::Task<Result> load(QString folder, bool showHidden)
 {
     // g++ 12 destroys temporaries of a co_await expression twice: keep them in named locals.
-    QFuture<Result> reading = QtConcurrent::run(QThreadPool::globalInstance(),
+    QFuture<Result> reading = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
                                                 [folder, showHidden] { return read(folder, showHidden); });
     Result result = co_await reading;
     co_return result;

@@ -26,12 +26,6 @@ constexpr size_t entriesPerBatch = 1024;
 // The most bytes of names a listing reserves ahead from the folder's size.
 constexpr size_t maximumListingGuess = size_t(256) << 20;
 
-QThreadPool& readerPool()
-{
-    static QThreadPool* pool = ParallelLoop::makePool(QStringLiteral("Folder readers"));
-    return *pool;
-}
-
 struct ExtensionInfo {
     QString kind;
     FileCategory category;
@@ -194,7 +188,7 @@ std::optional<QList<FileItem>> read(const QString& folder, bool showHidden, qsiz
     } else {
         const size_t batches = (count + entriesPerBatch - 1) / entriesPerBatch;
         std::vector<size_t> built(batches);
-        ParallelLoop::perform(readerPool(), batches, [&](size_t batch) {
+        ParallelLoop::perform(ThreadPools::Pool::folderReaders, batches, [&](size_t batch) {
             const size_t first = batch * entriesPerBatch;
             built[batch] = buildEntries(reader.fd(), prefix, listing, first, std::min(count, first + entriesPerBatch),
                                         kinds, places + first);

@@ -1,12 +1,13 @@
 #include "services/FolderSizes.h"
 
-#include "platform/ThreadPriority.h"
+#include "platform/UserDefaults.h"
 #include "services/SpaceScan.h"
 #include "support/Async.h"
 #include "support/CacheTrimming.h"
 #include "support/Clock.h"
 
-#include <QtConcurrent/QtConcurrentRun>
+// The pool runs as many measurements as the folder sizes let run at once.
+static_assert(ThreadPools::declaration(ThreadPools::Pool::folderSizes).threads == FolderSizes::maxRunning);
 
 FolderSizes::Stored& FolderSizes::stored()
 {
@@ -33,14 +34,12 @@ FolderSizes::FolderSizes(UserDefaults& defaults, Measure measure, QObject* paren
     , m_measure(measure ? std::move(measure) : Measure([](const QString& url) { return SpaceScan::measureIfReadable(url); }))
     , m_isEnabled(stored().enabled.value(defaults))
 {
-    m_pool.setObjectName(QStringLiteral("FolderSizes"));
-    m_pool.setMaxThreadCount(maxRunning);
     stored().enabled.onChanged(this, defaults, [this](bool enabled) { adoptEnabled(enabled); });
 }
 
 FolderSizes::~FolderSizes()
 {
-    m_pool.waitForDone();
+    m_measurements.waitForDone();
 }
 
 void FolderSizes::setEnabled(bool enabled)
@@ -108,10 +107,7 @@ void FolderSizes::startNext()
 
 void FolderSizes::measureOne(const QString& url, const QDateTime& modified)
 {
-    auto measuring = QtConcurrent::run(&m_pool, [measure = m_measure, url] {
-        ThreadPriority::lowerCurrentThread();
-        return measure(url);
-    });
+    auto measuring = m_measurements.run([measure = m_measure, url] { return measure(url); });
     Async::deliver(std::move(measuring), this, [this, url, modified](std::optional<qint64> bytes) {
         store(url, bytes, modified);
         --m_running;

@@ -1,22 +1,22 @@
 #pragma once
 
 #include "platform/Setting.h"
+#include "support/ThreadPools.h"
 
 #include <QDateTime>
 #include <QHash>
 #include <QObject>
 #include <QStringList>
-#include <QThreadPool>
 #include <functional>
 #include <optional>
 
 // The measured sizes of folders shown in the lists. Rows ask for their folder
 // when they come into view and withdraw the request when they leave it; at
-// most two measurements run at a time, on a pool of their own so that they
+// most two measurements run at a time, on the pool "FolderSizes" so that they
 // never hold up folder reads. A folder is measured again only when it was
 // modified after its last measurement; one that could not be measured is
 // tried again only when its modification date changes. The pool's threads run
-// at low priority. Main thread only.
+// at background priority. Main thread only.
 class FolderSizes final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isEnabled READ isEnabled WRITE setEnabled NOTIFY isEnabledChanged)
@@ -84,5 +84,5 @@ private:
     QStringList m_waiting;
     QHash<QString, QDateTime> m_requestedDates; // waiting folder → the date it was requested with
     int m_running = 0;
-    QThreadPool m_pool;
+    ThreadPools::TaskGroup m_measurements{ThreadPools::Pool::folderSizes};
 };

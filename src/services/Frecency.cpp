@@ -184,20 +184,20 @@ Frecency& Frecency::shared()
     return *instance;
 }
 
+// One writer thread: saves land in the order they were started.
+static_assert(ThreadPools::declaration(ThreadPools::Pool::frecencyWriter).threads == 1);
+
 Frecency::Frecency(QString fileURL, QObject* parent)
     : QObject(parent)
     , m_fileURL(std::move(fileURL))
     , m_save(Delay::make())
 {
-    m_writer.setObjectName(QStringLiteral("Frecency writer"));
-    m_writer.setMaxThreadCount(1); // saves land in the order they were started
-    m_writer.setThreadPriority(QThread::LowPriority);
     load();
 }
 
 Frecency::~Frecency()
 {
-    m_writer.waitForDone();
+    m_writes.waitForDone();
 }
 
 double Frecency::now()
@@ -307,7 +307,8 @@ void Frecency::scheduleSave()
 
 void Frecency::startSave()
 {
-    Async::deliver(QtConcurrent::run(&m_writer, &Frecency::write, m_entries, m_fileURL), this, [this] { emit saved(); });
+    Async::deliver(m_writes.run([entries = m_entries, fileURL = m_fileURL] { write(entries, fileURL); }), this,
+                   [this] { emit saved(); });
 }
 
 void Frecency::flush()
@@ -315,7 +316,7 @@ void Frecency::flush()
     if (!m_save->isPending())
         return;
     m_save->cancel();
-    m_writer.waitForDone();
+    m_writes.waitForDone();
     write(m_entries, m_fileURL);
     emit saved();
 }

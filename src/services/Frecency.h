@@ -1,11 +1,12 @@
 #pragma once
 
+#include "support/ThreadPools.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <chrono>
 #include <memory>
 
@@ -69,6 +70,6 @@ private:
     Table m_entries;
     QString m_fileURL;
     std::unique_ptr<Delay> m_save; // the pending save
-    QThreadPool m_writer;
+    ThreadPools::TaskGroup m_writes{ThreadPools::Pool::frecencyWriter}; // one thread: saves land in order
     mutable std::unique_ptr<Layout> m_layout; // derived from m_entries; reset when it changes
 };

@@ -1,16 +1,11 @@
 #include "services/SpaceScan.h"
 
-#include "platform/ThreadPriority.h"
-
 #include "platform/FolderEntries.h"
 #include "support/CancelFlag.h"
+#include "support/ParallelLoop.h"
 #include "support/Paths.h"
 
-#include <QThreadPool>
-
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -81,62 +76,6 @@ bool isPackageName(std::string_view name)
         if (c >= 'A' && c <= 'Z')
             c = char(c - 'A' + 'a');
     return packageExtensionBytes().contains(extension);
-}
-
-// The threads that walk the first levels of a tree, shared by all scans.
-QThreadPool& walkerPool()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("SpaceScan walkers"));
-        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-        return p;
-    }();
-    return *pool;
-}
-
-struct Loop {
-    std::function<void(size_t)> body;
-    size_t count = 0;
-    std::atomic<size_t> next{0};
-    std::atomic<size_t> done{0};
-    std::mutex mutex;
-    std::condition_variable finished;
-};
-
-// Takes iterations until none is left, asking the pool for one more helper
-// whenever one is taken and others remain. A helper that starts late finds
-// nothing left and returns without touching `body`.
-void runIterations(const std::shared_ptr<Loop>& loop)
-{
-    for (;;) {
-        const size_t i = loop->next.fetch_add(1, std::memory_order_relaxed);
-        if (i >= loop->count)
-            return;
-        if (i + 1 < loop->count)
-            (void)walkerPool().tryStart([loop] {
-                ThreadPriority::lowerCurrentThread();
-                runIterations(loop);
-            });
-        loop->body(i);
-        if (loop->done.fetch_add(1, std::memory_order_acq_rel) + 1 == loop->count) {
-            std::lock_guard lock(loop->mutex);
-            loop->finished.notify_all();
-        }
-    }
-}
-
-// Runs body(0) … body(count - 1) on the calling thread and on as many pool
-// threads as are free, returning when every iteration has ended. The caller
-// always takes part, so nested loops never wait for a free pool thread.
-void concurrentPerform(size_t count, const std::function<void(size_t)>& body)
-{
-    auto loop = std::make_shared<Loop>();
-    loop->body = body;
-    loop->count = count;
-    runIterations(loop);
-    std::unique_lock lock(loop->mutex);
-    loop->finished.wait(lock, [&] { return loop->done.load(std::memory_order_acquire) == loop->count; });
 }
 
 // What one scan shares between its walkers.
@@ -259,11 +198,13 @@ public:
 
         if (depth < concurrentDepth && subfolders.size() >= 2) {
             const dev_t device = m_device;
-            concurrentPerform(subfolders.size(), [&](size_t i) {
+            // Each iteration walks a whole subtree: a free thread of the
+            // walkers' pool is asked to join after every one taken.
+            ParallelLoop::perform(ThreadPools::Pool::spaceScanWalkers, subfolders.size(), [&](size_t i) {
                 Walker walker(m_shared, device);
                 SpaceNode* child = node->children[firstFolder + i].get();
                 walker.walk(prefix + subfolders[i].name, child, !child->isPackage, depth + 1);
-            });
+            }, {.atStart = false, .every = 1});
             return !m_shared.isStopped();
         }
         for (size_t i = 0; i < subfolders.size(); ++i) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/ThreadPools.h"
+
 #include <QFuture>
 #include <QFutureWatcher>
 #include <QObject>
@@ -7,6 +9,7 @@
 #include <QThreadPool>
 #include <QtConcurrentRun>
 
+#include <map>
 #include <memory>
 #include <type_traits>
 #include <utility>
@@ -24,8 +27,14 @@ public:
     // One request's claim to have its answer delivered. Copies share the claim.
     class Token {
     public:
+        // The token of no request: never current.
+        Token() = default;
+
         // Whether no newer request has begun (and nothing superseded this one).
         bool isCurrent() const { return m_counter && *m_counter == m_value; }
+
+        // The same request of the same generation (two tokens of no request are equal).
+        bool operator==(const Token&) const = default;
 
     private:
         friend class Generation;
@@ -44,9 +53,32 @@ public:
     Token next() { return Token(m_counter, ++*m_counter); }
     // Makes every token handed out so far stale.
     void supersede() { ++*m_counter; }
+    // How often a request began or the tokens were superseded.
+    quint64 count() const { return *m_counter; }
 
 private:
     std::shared_ptr<quint64> m_counter = std::make_shared<quint64>(0);
+};
+
+// The requests of one owner about many keys (a file, a repository): a
+// request for a key makes only that key's earlier answers stale.
+template <typename Key>
+class Generations {
+public:
+    // Begins a request for `key`; every earlier token for it becomes stale.
+    Generation::Token next(const Key& key) { return m_generations[key].next(); }
+    // Makes every token for `key` stale and forgets the key.
+    void forget(const Key& key)
+    {
+        const auto found = m_generations.find(key);
+        if (found == m_generations.end())
+            return;
+        found->second.supersede();
+        m_generations.erase(found);
+    }
+
+private:
+    std::map<Key, Generation> m_generations;
 };
 
 // Calls `onResult(result)` on `receiver`'s thread once `future` has its
@@ -92,6 +124,13 @@ void run(QThreadPool& pool, QObject* receiver, Generation::Token token, Work wor
 {
     auto future = QtConcurrent::run(&pool, std::move(work));
     deliver(std::move(future), receiver, std::move(token), std::move(onResult));
+}
+
+// As above, on a pool of the list.
+template <typename Work, typename OnResult>
+void run(ThreadPools::Pool pool, QObject* receiver, Generation::Token token, Work work, OnResult onResult)
+{
+    run(ThreadPools::pool(pool), receiver, std::move(token), std::move(work), std::move(onResult));
 }
 
 } // namespace Async

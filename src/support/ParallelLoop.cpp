@@ -1,7 +1,5 @@
 #include "support/ParallelLoop.h"
 
-#include <QThread>
-
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -18,11 +16,23 @@ struct SharedLoop {
     std::function<void(size_t)> body;
     QThreadPool* pool = nullptr;
     size_t count = 0;
+    size_t every = 1;
     std::atomic<size_t> next{0};
     std::atomic<size_t> done{0};
     std::mutex mutex;
     std::condition_variable finished;
 };
+
+void takeLoopIterations(const std::shared_ptr<SharedLoop>& loop);
+
+// Starts a helper on a free thread of the loop's pool; false when none is free.
+bool askForHelper(const std::shared_ptr<SharedLoop>& loop)
+{
+    return loop->pool->tryStart([loop] {
+        ThreadPools::enter(*loop->pool);
+        takeLoopIterations(loop);
+    });
+}
 
 void takeLoopIterations(const std::shared_ptr<SharedLoop>& loop)
 {
@@ -30,9 +40,8 @@ void takeLoopIterations(const std::shared_ptr<SharedLoop>& loop)
         const size_t i = loop->next.fetch_add(1, std::memory_order_relaxed);
         if (i >= loop->count)
             return;
-        // Threads that have come free since the start join in.
-        if (i % 16 == 15 && i + 1 < loop->count)
-            (void)loop->pool->tryStart([loop] { takeLoopIterations(loop); });
+        if ((i + 1) % loop->every == 0 && i + 1 < loop->count)
+            (void)askForHelper(loop);
         loop->body(i);
         if (loop->done.fetch_add(1, std::memory_order_acq_rel) + 1 == loop->count) {
             std::lock_guard lock(loop->mutex);
@@ -43,7 +52,7 @@ void takeLoopIterations(const std::shared_ptr<SharedLoop>& loop)
 
 } // namespace
 
-void perform(QThreadPool& pool, size_t count, const std::function<void(size_t)>& body)
+void perform(QThreadPool& pool, size_t count, const std::function<void(size_t)>& body, Helpers helpers)
 {
     if (count == 0)
         return;
@@ -55,21 +64,16 @@ void perform(QThreadPool& pool, size_t count, const std::function<void(size_t)>&
     loop->body = body;
     loop->pool = &pool;
     loop->count = count;
-    const size_t helpers = std::min(count - 1, size_t(std::max(0, pool.maxThreadCount() - pool.activeThreadCount())));
-    for (size_t i = 0; i < helpers; ++i)
-        if (!pool.tryStart([loop] { takeLoopIterations(loop); }))
-            break;
+    loop->every = std::max<size_t>(1, helpers.every);
+    if (helpers.atStart) {
+        const size_t helperCount = std::min(count - 1, size_t(std::max(0, pool.maxThreadCount() - pool.activeThreadCount())));
+        for (size_t i = 0; i < helperCount; ++i)
+            if (!askForHelper(loop))
+                break;
+    }
     takeLoopIterations(loop);
     std::unique_lock lock(loop->mutex);
     loop->finished.wait(lock, [&] { return loop->done.load(std::memory_order_acquire) == loop->count; });
-}
-
-QThreadPool* makePool(const QString& name)
-{
-    auto* pool = new QThreadPool;
-    pool->setObjectName(name);
-    pool->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-    return pool;
 }
 
 } // namespace ParallelLoop

@@ -1,6 +1,7 @@
 // The shared main of every test program: a fresh home for the run, then the
 // application object (QApplication on the offscreen platform for view tests).
 #include "TestEnvironment.h"
+#include "platform/ThreadPriority.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -14,6 +15,7 @@
 int main(int argc, char** argv)
 {
     TestEnvironment::setUp();
+    ThreadPriority::lowerBackgroundPools();
 #ifdef TOLLIN_TEST_GUI
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

@@ -94,3 +94,32 @@ TEST(FolderEntries, theDescriptorServesTheCallerAndFailuresCarryTheirError)
     // Without O_NOFOLLOW a link to a folder is read as the folder.
     EXPECT_EQ(folderEntriesOf(tree.path(QStringLiteral("linked"))).keys(), QStringList{QStringLiteral("inner.txt")});
 }
+
+TEST(FolderEntries, aHandedOverDescriptorIsReadLikeItsPathAndClosedWithTheReader)
+{
+    TempTree tree(QStringLiteral("folder/a.txt\nfolder/sub/\nfolder/.hidden\nfile.txt = x\n"));
+    const auto entriesOf = [](int fd, FolderEntries::Types types) {
+        FolderEntries entries(FolderEntries::Descriptor{fd}, types);
+        EXPECT_EQ(entries.isOpen(), fd >= 0);
+        QMap<QString, unsigned char> found;
+        while (const FolderEntries::Entry* entry = entries.next())
+            found.insert(Paths::decoded(entry->name), entry->type);
+        return std::pair(found, entries.error());
+    };
+    const QByteArray folder = Paths::encoded(tree.path(QStringLiteral("folder")));
+    for (const FolderEntries::Types types : {FolderEntries::Types::resolved, FolderEntries::Types::asListed}) {
+        const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ASSERT_GE(fd, 0);
+        const auto [found, error] = entriesOf(fd, types);
+        EXPECT_EQ(found, folderEntriesOf(tree.path(QStringLiteral("folder"))));
+        EXPECT_EQ(error, 0);
+        EXPECT_EQ(::fcntl(fd, F_GETFD), -1); // closed by the reader
+    }
+
+    // No descriptor: a folder that could not be opened.
+    EXPECT_EQ(entriesOf(-1, FolderEntries::Types::asListed), std::pair(QMap<QString, unsigned char>(), EBADF));
+    // A file's descriptor: nothing, and the read's error.
+    const int file = ::open(Paths::encoded(tree.path(QStringLiteral("file.txt"))).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(file, 0);
+    EXPECT_EQ(entriesOf(file, FolderEntries::Types::asListed), std::pair(QMap<QString, unsigned char>(), ENOTDIR));
+}

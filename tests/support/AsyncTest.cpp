@@ -148,4 +148,42 @@ TEST_F(AsyncTest, WithoutAGenerationEveryAnswerIsDeliveredOnce)
     EXPECT_FALSE(called);
 }
 
+TEST(AsyncGeneration, TokensOfNoRequestAndOfOtherKeysAreNeverMixedUp)
+{
+    // The token of no request is never current, and equals only its like.
+    const Async::Generation::Token none;
+    EXPECT_FALSE(none.isCurrent());
+    EXPECT_EQ(none, Async::Generation::Token());
+
+    Async::Generation generation;
+    const Async::Generation::Token first = generation.next();
+    const Async::Generation::Token copy = first;
+    EXPECT_EQ(first, copy);
+    EXPECT_NE(first, none);
+    EXPECT_EQ(generation.count(), 1u);
+    const Async::Generation::Token second = generation.next();
+    EXPECT_NE(first, second);
+    EXPECT_FALSE(copy.isCurrent());
+    EXPECT_TRUE(second.isCurrent());
+    generation.supersede();
+    EXPECT_FALSE(second.isCurrent());
+    EXPECT_EQ(generation.count(), 3u);
+
+    // Per key: a request for one key leaves the others' answers current.
+    Async::Generations<QString> byKey;
+    const Async::Generation::Token a1 = byKey.next(QStringLiteral("a"));
+    const Async::Generation::Token b1 = byKey.next(QStringLiteral("b"));
+    const Async::Generation::Token a2 = byKey.next(QStringLiteral("a"));
+    EXPECT_FALSE(a1.isCurrent());
+    EXPECT_TRUE(a2.isCurrent());
+    EXPECT_TRUE(b1.isCurrent());
+    byKey.forget(QStringLiteral("a"));
+    EXPECT_FALSE(a2.isCurrent());
+    EXPECT_TRUE(b1.isCurrent());
+    const Async::Generation::Token a3 = byKey.next(QStringLiteral("a")); // a fresh start for the key
+    EXPECT_TRUE(a3.isCurrent());
+    EXPECT_NE(a3, a1);
+    EXPECT_FALSE(a2.isCurrent());
+}
+
 } // namespace

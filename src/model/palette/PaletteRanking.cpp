@@ -127,8 +127,7 @@ QStringList matchingSubfolders(const QString& parent, const QString& needle, qsi
     if (pieces == 1) {
         rank(0);
     } else {
-        static QThreadPool* pool = ParallelLoop::makePool(QStringLiteral("Palette rankers"));
-        ParallelLoop::perform(*pool, size_t(pieces), rank);
+        ParallelLoop::perform(ThreadPools::Pool::paletteRankers, size_t(pieces), rank);
     }
     std::vector<Candidate> merged;
     for (const std::vector<Candidate>& piece : bests)

@@ -14,11 +14,9 @@
 
 #include <QCoroTask>
 #include <QDir>
-#include <QFutureWatcher>
 #include <QKeySequence>
 #include <QSet>
 #include <QStandardPaths>
-#include <QThreadPool>
 #include <QtConcurrentRun>
 
 namespace {
@@ -181,18 +179,14 @@ void PaletteState::open(WindowState& window, bool path)
     setIsOpen(true);
     refresh();
 
-    const int generation = ++m_scanGeneration;
-    QPointer<PaletteState> self(this);
-    auto* watcher = new QFutureWatcher<QStringList>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [self, watcher, generation] {
-        watcher->deleteLater();
-        if (!self || !self->m_isOpen || self->m_scanGeneration != generation)
+    auto scanning = QtConcurrent::run([seeds] { return withoutDuplicates(PaletteRanking::childFolders(seeds, false)); });
+    Async::deliver(std::move(scanning), this, m_scans.next(), [this](const QStringList& found) {
+        if (!m_isOpen)
             return;
-        self->m_nearbyFolders = withoutDuplicates(watcher->result() + SidebarStore::shared().urls());
-        if (!self->m_query.isEmpty() && !self->isPathQuery())
-            self->refresh();
+        m_nearbyFolders = withoutDuplicates(found + SidebarStore::shared().urls());
+        if (!m_query.isEmpty() && !isPathQuery())
+            refresh();
     });
-    watcher->setFuture(QtConcurrent::run([seeds] { return withoutDuplicates(PaletteRanking::childFolders(seeds, false)); }));
 }
 
 void PaletteState::close()
@@ -309,7 +303,7 @@ void PaletteState::refresh(std::optional<int> keepHighlight)
         return;
     }
     setIsRanking(true);
-    Async::run(*QThreadPool::globalInstance(), this, m_rankings.next(), work,
+    Async::run(ThreadPools::Pool::shared, this, m_rankings.next(), work,
                [this, build, keepHighlight](const Sections& found) { apply(build(found), keepHighlight); });
 }
 

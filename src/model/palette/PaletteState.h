@@ -21,7 +21,7 @@ class WindowState;
 // copy makes search and path mode pick its destination). Every change of the
 // query rebuilds the rows; the ranking of a typed search and the folder
 // listing of a typed path run off the main thread, and only the newest
-// query's answer is shown (a generation counter drops older ones), so typing
+// query's answer is shown (an Async::Generation drops older ones), so typing
 // never waits. Actions asked for while an answer is on its way (Return, Tab,
 // the arrows) act on that answer once it arrives. Main thread only.
 class PaletteState : public QObject {
@@ -50,7 +50,7 @@ public:
     void setHighlighted(int index);
     WindowState* window() const { return m_window.data(); }
     const QStringList& nearbyFolders() const { return m_nearbyFolders; }
-    int scanGeneration() const { return m_scanGeneration; }
+    int scanGeneration() const { return int(m_scans.count()); }
     const std::optional<Destination>& destination() const { return m_destination; }
     // Notifies on every call.
     void setDestination(const std::optional<Destination>& destination);
@@ -114,7 +114,7 @@ private:
     int m_highlighted = 0;
     QPointer<WindowState> m_window;
     QStringList m_nearbyFolders;
-    int m_scanGeneration = 0;
+    Async::Generation m_scans; // the nearby folders' scans: only the newest is kept
     std::optional<Destination> m_destination;
     bool m_isProjects = false;
 

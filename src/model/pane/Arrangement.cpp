@@ -21,7 +21,7 @@ constexpr size_t arrangeBatch = 4096;
 
 QThreadPool& arrangePool()
 {
-    static QThreadPool* pool = ParallelLoop::makePool(QStringLiteral("Arrangement sorters"));
+    static QThreadPool* pool = &ThreadPools::pool(ThreadPools::Pool::arrangementSorters);
     return *pool;
 }
 

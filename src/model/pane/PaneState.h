@@ -305,16 +305,16 @@ private:
     // Loading state
     bool m_isLoading = false;
     std::optional<QString> m_error;
-    quint64 m_loadGeneration = 0;      // the current load; older loads never publish
+    Async::Generation m_loadGeneration; // the current load; older loads never publish
     std::chrono::nanoseconds m_lastLoadTime{0};
     DirectoryWatcher m_watcher;
     std::unique_ptr<Delay> m_reloadDebounce;
     std::optional<QDateTime> m_cloudWatchUntil;
     bool m_selectFirstOnLoad = false;
     // The load that owns the one-shot requests (select first, pending
-    // selection and rename); generation 0 while no load has claimed them.
+    // selection and rename); the token of no load while none has claimed them.
     struct OneShotOwner {
-        quint64 generation = 0;
+        Async::Generation::Token generation;
         QString url;
         std::optional<Listing> listing;
     };

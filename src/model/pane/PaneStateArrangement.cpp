@@ -81,7 +81,7 @@ void PaneState::runArrangement(bool resort)
     const QDateTime now = Clock::now();
     using Result = std::pair<QList<FileItem>, Shown>;
     Async::run(
-        *QThreadPool::globalInstance(), this, std::move(token),
+        ThreadPools::Pool::shared, this, std::move(token),
         [source, snapshot, now, resort] {
             QList<FileItem> sortedItems = resort ? snapshot.arranged(source) : source;
             Shown result = snapshot.shown(sortedItems, now);

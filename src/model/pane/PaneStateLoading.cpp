@@ -15,7 +15,7 @@
 #include <algorithm>
 
 struct PaneState::LoadRequest {
-    quint64 generation = 0;
+    Async::Generation::Token generation;
     QString url;
     bool showHidden = false;
     std::optional<Listing> listing;
@@ -38,7 +38,7 @@ struct Computed {
 void PaneState::load(const QSet<QString>& selecting, bool isNewFolder)
 {
     LoadRequest request;
-    request.generation = ++m_loadGeneration; // a running load now drops its results
+    request.generation = m_loadGeneration.next(); // a running load now drops its results
     request.url = m_url;
     request.showHidden = m_showHidden;
     request.listing = m_listing;
@@ -69,14 +69,14 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
     if (request.listing) {
         QCoro::Task<ListingLoader::Result> reading = ListingLoader::load(request.listing->kind, request.showHidden);
         ListingLoader::Result result = co_await reading;
-        if (!self || m_loadGeneration != request.generation || m_listing != request.listing)
+        if (!self || !request.generation.isCurrent() || m_listing != request.listing)
             co_return;
         setListingNote(result.note);
         loaded = std::move(result.items);
     } else {
         QCoro::Task<DirectoryLoader::Result> reading = DirectoryLoader::load(request.url, request.showHidden);
         DirectoryLoader::Result result = co_await reading;
-        if (!self || m_loadGeneration != request.generation || m_url != request.url)
+        if (!self || !request.generation.isCurrent() || m_url != request.url)
             co_return;
         if (!result) {
             // The watcher stays armed. The one-shot requests of this load end
@@ -106,7 +106,7 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
         return computed;
     });
     Computed computed = co_await arranging;
-    if (!self || m_loadGeneration != request.generation || m_url != request.url || m_listing != request.listing)
+    if (!self || !request.generation.isCurrent() || m_url != request.url || m_listing != request.listing)
         co_return;
     publish(request, std::move(loaded), snapshot, std::move(computed.arranged), std::move(computed.shown),
             computed.isMostlyMedia);
@@ -186,7 +186,7 @@ void PaneState::claimOneShotRequests(const LoadRequest& request)
     }
     // Requests made since the last load belong to this one; a running load's
     // requests carry over to a reload of the same folder or listing only.
-    const bool unclaimed = m_oneShot.generation == 0;
+    const bool unclaimed = m_oneShot.generation == Async::Generation::Token();
     if (unclaimed || (m_oneShot.url == request.url && m_oneShot.listing == request.listing)) {
         m_oneShot = {request.generation, request.url, request.listing};
         return;

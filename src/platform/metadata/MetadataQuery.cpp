@@ -5,14 +5,13 @@
 #include "platform/metadata/CompiledPredicate.h"
 #include "platform/metadata/QueryWalk.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPromise>
 #include <QStorageInfo>
-#include <QThread>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <atomic>
@@ -77,27 +76,23 @@ QStringList orderedResults(std::vector<Found> found, const Request& request, con
     return paths;
 }
 
-// The query threads. At exit, running walks stop instead of being waited for.
-struct QueryPool {
-    QThreadPool pool;
-    std::atomic<bool> closing = false;
+// The queries' tasks on the pool "MetadataQuery". At exit, running walks are
+// told to stop, then waited for.
+struct QueryTasks {
+    CancelFlag closing;
+    ThreadPools::TaskGroup tasks{ThreadPools::Pool::metadataQuery};
 
-    QueryPool()
+    ~QueryTasks()
     {
-        pool.setObjectName(QStringLiteral("MetadataQuery"));
-        pool.setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
-    }
-    ~QueryPool()
-    {
-        closing = true;
-        pool.waitForDone();
+        closing.cancel();
+        tasks.waitForDone();
     }
 };
 
-QueryPool& queryPool()
+QueryTasks& queryTasks()
 {
-    static QueryPool pool;
-    return pool;
+    static QueryTasks tasks;
+    return tasks;
 }
 
 // ---------------------------------------------------------------------------
@@ -139,7 +134,7 @@ struct Query {
 
     bool stopped() const
     {
-        return cancel.isCancelled() || limitReached.load(std::memory_order_relaxed) || queryPool().closing.load(std::memory_order_relaxed);
+        return cancel.isCancelled() || limitReached.load(std::memory_order_relaxed) || queryTasks().closing.isCancelled();
     }
 
     void noteMatch()
@@ -310,7 +305,7 @@ QFuture<QStringList> start(Request request, CancelFlag cancel)
     });
 
     const Source source = sourceOf(query->request.predicate);
-    queryPool().pool.start([query, source] {
+    queryTasks().tasks.start([query, source] {
         if (query->predicate.wantsRecents() || source == Source::recents
             || (query->request.sort && query->request.sort->key == MetadataKeys::lastUsedDate))
             query->context.recents = RecentFiles::read();
@@ -335,7 +330,7 @@ QFuture<QStringList> start(Request request, CancelFlag cancel)
                 query->finish(std::move(query->walk.found()));
         };
         for (int i = 1; i < workers; ++i)
-            queryPool().pool.start(walkOnce);
+            queryTasks().tasks.start(walkOnce);
         walkOnce();
     });
     return future;

@@ -1,7 +1,8 @@
 #include "services/compare/CompareWalk.h"
 
 #include "platform/FolderEntries.h"
-#include "services/compare/CompareThreads.h"
+#include "support/CancelFlag.h"
+#include "support/ParallelLoop.h"
 #include "support/Paths.h"
 
 #include <atomic>
@@ -22,25 +23,26 @@ qint64 nanosecondsOf(const struct timespec& time)
     return qint64(time.tv_sec) * 1'000'000'000 + qint64(time.tv_nsec);
 }
 
-// What the threads of one walk share: the item count against the limit.
+// What the threads of one walk share: the item count against the limit, and
+// the walk's own stop (the limit is full, or the caller cancelled).
 struct WalkShared {
     qint64 limit = 0;
     dev_t device = 0;
     const CancelFlag* cancel = nullptr;
     std::atomic<qint64> taken{0};
-    std::atomic<bool> stopped{false};
+    CancelFlag stop;
 
     // Counts one more item; false (and the walk stops) when the limit is full.
     bool take()
     {
         if (taken.fetch_add(1, std::memory_order_relaxed) >= limit) {
-            stopped.store(true, std::memory_order_relaxed);
+            stop.cancel();
             return false;
         }
         return true;
     }
 
-    bool isStopped() const { return stopped.load(std::memory_order_relaxed); }
+    bool isStopped() const { return stop.isCancelled(); }
 };
 
 // Reads a folder's own items into `folder`; false once the walk has stopped.
@@ -90,7 +92,7 @@ bool walkFolder(WalkShared& shared, const std::string& path, bool isRoot, Folder
     if (shared.isStopped())
         return false;
     if (shared.cancel->isCancelled()) {
-        shared.stopped = true;
+        shared.stop.cancel();
         return false;
     }
     if (!readFolderItems(shared, path, isRoot, folder))
@@ -102,7 +104,7 @@ bool walkFolder(WalkShared& shared, const std::string& path, bool isRoot, Folder
             subfolders.push_back(&item);
     const std::string prefix = path.ends_with('/') ? path : path + '/';
     if (depth < parallelWalkDepth && subfolders.size() >= 2) {
-        CompareThreads::perform(subfolders.size(), [&](size_t i) {
+        inParallel(subfolders.size(), [&](size_t i) {
             walkFolder(shared, prefix + subfolders[i]->name, false, *subfolders[i]->folder, depth + 1);
         });
         return !shared.isStopped();
@@ -136,6 +138,12 @@ Tree walk(const QString& root, int limit, const CancelFlag& cancel)
     walkFolder(shared, tree.root, true, tree.top, 0);
     tree.isPartial = shared.isStopped();
     return tree;
+}
+
+void inParallel(size_t count, const std::function<void(size_t)>& body)
+{
+    // Threads that have come free since the start join after every 64 iterations taken.
+    ParallelLoop::perform(ThreadPools::Pool::compareWorkers, count, body, {.atStart = true, .every = 64});
 }
 
 qint64 countFiles(const Folder& folder)

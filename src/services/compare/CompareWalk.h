@@ -3,7 +3,9 @@
 #include "support/CancelFlag.h"
 
 #include <QString>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,5 +43,11 @@ Tree walk(const QString& root, int limit, const CancelFlag& cancel);
 
 // The files (non-folder items) at any depth inside `folder`.
 qint64 countFiles(const Folder& folder);
+
+// Runs body(0) … body(count - 1) on the calling thread and the free threads
+// of the comparison pool ("FolderDiff workers", shared by all comparisons),
+// returning when every iteration has ended. The caller always takes part, so
+// nested loops never wait for a free thread.
+void inParallel(size_t count, const std::function<void(size_t)>& body);
 
 } // namespace CompareWalk

@@ -1,6 +1,5 @@
 #include "services/compare/FolderDiff.h"
 
-#include "services/compare/CompareThreads.h"
 #include "services/compare/ContentCompare.h"
 #include "services/compare/CompareWalk.h"
 #include "support/NameOrder.h"
@@ -203,7 +202,7 @@ public:
                         joined(rawPrefix, pair.rawName()), depth + 1, sublistings[k]);
         };
         if (depth < parallelListDepth && shared.size() >= 2)
-            CompareThreads::perform(shared.size(), listShared);
+            CompareWalk::inParallel(shared.size(), listShared);
         else
             for (size_t k = 0; k < shared.size(); ++k)
                 listShared(k);
@@ -289,7 +288,7 @@ Result compareNow(const QString& left, const QString& right, int limit, const Ca
 {
     // The two sides are walked at the same time.
     CompareWalk::Tree trees[2];
-    CompareThreads::perform(2, [&](size_t side) { trees[side] = CompareWalk::walk(side == 0 ? left : right, limit, cancel); });
+    CompareWalk::inParallel(2, [&](size_t side) { trees[side] = CompareWalk::walk(side == 0 ? left : right, limit, cancel); });
     if (cancel.isCancelled())
         return cancelledResult();
 
@@ -300,7 +299,7 @@ Result compareNow(const QString& left, const QString& right, int limit, const Ca
 
     // Pairs of equal size are read on every free thread, a batch at a time.
     std::vector<std::vector<char>> same(listing.batches.size());
-    CompareThreads::perform(listing.batches.size(), [&](size_t b) {
+    CompareWalk::inParallel(listing.batches.size(), [&](size_t b) {
         same[b].assign(listing.batches[b].jobs.size(), 0);
         readBatch(listing.batches[b], same[b].data(), cancel);
     });

@@ -1,11 +1,11 @@
 #include "services/fileops/CopyEngine.h"
 
 #include "platform/FileSystem.h"
+#include "platform/FolderEntries.h"
 #include "support/Paths.h"
 
 #include <cerrno>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <memory>
@@ -320,33 +320,26 @@ int CopyRun::copyFolder(int sourceFolder, const char* sourceName, const struct s
     const int fromFd = ::openat(sourceFolder, sourceName, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
     if (fromFd < 0)
         return errno;
-    DIR* listing = ::fdopendir(fromFd);
-    if (!listing) {
-        const int code = errno;
-        ::close(fromFd);
-        return code;
-    }
     int failure = 0;
-    for (;;) {
-        errno = 0;
-        const dirent* entry = ::readdir(listing);
-        if (!entry) {
-            failure = errno;
-            break;
+    {
+        FolderEntries listing(FolderEntries::Descriptor{fromFd}, FolderEntries::Types::asListed);
+        for (;;) {
+            const FolderEntries::Entry* entry = listing.next();
+            if (!entry) {
+                failure = listing.error();
+                break;
+            }
+            const char* name = entry->name.data();
+            std::string childPath = targetPath;
+            childPath += '/';
+            childPath += name;
+            failure = copyItem(listing.fd(), name, to.fd, name, childPath);
+            if (failure != 0)
+                break;
         }
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
-        std::string childPath = targetPath;
-        childPath += '/';
-        childPath += name;
-        failure = copyItem(::dirfd(listing), name, to.fd, name, childPath);
-        if (failure != 0)
-            break;
+        if (failure == 0)
+            failure = copyAttributes(listing.fd(), to.fd);
     }
-    if (failure == 0)
-        failure = copyAttributes(::dirfd(listing), to.fd);
-    ::closedir(listing);
     if (failure != 0)
         return failure;
     if (int code = copyModeAndTimes(to.fd, info))
@@ -435,28 +428,21 @@ void CopyRun::removeCreated()
 // The bytes below the open folder `fd` (which this takes over).
 qint64 sizeBelow(int fd)
 {
-    DIR* listing = ::fdopendir(fd);
-    if (!listing) {
-        ::close(fd);
-        return 0;
-    }
+    FolderEntries listing(FolderEntries::Descriptor{fd}, FolderEntries::Types::asListed);
     qint64 total = 0;
-    while (const dirent* entry = ::readdir(listing)) {
-        const char* name = entry->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
-            continue;
+    while (const FolderEntries::Entry* entry = listing.next()) {
+        const char* name = entry->name.data();
         struct stat info {};
-        if (::fstatat(::dirfd(listing), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
+        if (::fstatat(listing.fd(), name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
         if (S_ISDIR(info.st_mode)) {
-            const int child = ::openat(::dirfd(listing), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int child = ::openat(listing.fd(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
             if (child >= 0)
                 total += sizeBelow(child);
         } else {
             total += qint64(info.st_size);
         }
     }
-    ::closedir(listing);
     return total;
 }
 

@@ -11,17 +11,17 @@ qint64 CopyProgress::Snapshot::doneBytes() const
 CopyProgress::Snapshot CopyProgress::snapshot() const
 {
     std::lock_guard lock(m_mutex);
-    return m_state;
+    Snapshot copy = m_state;
+    copy.isCancelled = m_cancel.isCancelled();
+    return copy;
 }
 
 void CopyProgress::cancel()
 {
-    std::lock_guard lock(m_mutex);
-    m_state.isCancelled = true;
+    m_cancel.cancel();
 }
 
 bool CopyProgress::isCancelled() const
 {
-    std::lock_guard lock(m_mutex);
-    return m_state.isCancelled;
+    return m_cancel.isCancelled();
 }

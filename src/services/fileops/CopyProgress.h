@@ -1,13 +1,17 @@
 #pragma once
 
+#include "support/CancelFlag.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <mutex>
 
 // The progress of one long file operation, shared by reference between the
 // thread doing the work and the main thread: the work writes the snapshot, the
-// progress card copies it out and raises `isCancelled`, which the work tests.
-// Every access takes the lock, and only copies values in or out.
+// progress card copies it out and cancels the job, which the work tests.
+// Every access to the snapshot takes the lock, and only copies values in or
+// out; the cancel is the job's CancelFlag, which the snapshot reports as
+// `isCancelled`.
 class CopyProgress {
 public:
     struct Snapshot {
@@ -19,7 +23,7 @@ public:
         qint64 currentFileSize = 0;
         // Names the item or file being handled.
         QString currentFile;
-        // Raised by the user's Cancel; never lowered.
+        // Raised by the user's Cancel (or a change that raises it); never lowered.
         bool isCancelled = false;
         // The error number of the first failure; 0 when none.
         qint32 failure = 0;
@@ -38,13 +42,15 @@ public:
     Snapshot snapshot() const;
 
     // Runs `change` on the snapshot under the lock; it must only assign values.
+    // Raising `isCancelled` cancels the job; lowering it does nothing.
     template <typename Change>
     void update(Change&& change)
     {
         std::lock_guard lock(m_mutex);
-        const bool wasCancelled = m_state.isCancelled;
+        m_state.isCancelled = m_cancel.isCancelled();
         change(m_state);
-        m_state.isCancelled = m_state.isCancelled || wasCancelled;
+        if (m_state.isCancelled)
+            m_cancel.cancel();
     }
 
     // The cancel request: raises `isCancelled`.
@@ -53,5 +59,6 @@ public:
 
 private:
     mutable std::mutex m_mutex;
-    Snapshot m_state;
+    Snapshot m_state; // `isCancelled` aside, which m_cancel holds
+    CancelFlag m_cancel;
 };

@@ -5,11 +5,11 @@
 #include "services/fileops/CopyEngine.h"
 #include "services/notes/LinkUpdater.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPointer>
-#include <QThreadPool>
 #include <QtConcurrentRun>
 
 namespace {
@@ -79,7 +79,7 @@ QCoro::Task<QList<QString>> FileOperations::copyJob(QList<Move> moves, QString a
     const Job job = std::make_shared<FileJob>(copyJobTitle(moves, removingSources));
     appendJob(job);
 
-    QFuture<CopyOutcome> work = QtConcurrent::run(QThreadPool::globalInstance(),
+    QFuture<CopyOutcome> work = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
                                                   [moves, removingSources, progress = job->progress] {
                                                       return runCopies(moves, removingSources, *progress);
                                                   });

@@ -8,11 +8,11 @@
 #include "services/compare/FolderDiff.h"
 #include "services/fileops/CopyEngine.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QFuture>
 #include <QPointer>
-#include <QThreadPool>
 #include <QtConcurrentRun>
 
 #include <cerrno>
@@ -50,7 +50,7 @@ QCoro::Task<int> FileOperations::sync(FolderDiff::SyncPlan plan, UndoManager* un
 
     const Job job = std::make_shared<FileJob>(QStringLiteral("Syncing ") + syncItemCount(plan.copies.size()));
     appendJob(job);
-    QFuture<SyncOutcome> work = QtConcurrent::run(QThreadPool::globalInstance(),
+    QFuture<SyncOutcome> work = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
                                                   [copies = plan.copies, progress = job->progress] {
                                                       return runSyncCopies(copies, *progress);
                                                   });

@@ -7,9 +7,9 @@
 #include "platform/ChildProcess.h"
 #include "platform/OpenFiles.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QPointer>
-#include <QThreadPool>
 #include <QTimer>
 
 #include <atomic>
@@ -101,7 +101,7 @@ QCoro::Task<FileOperations::ToolOutcome> FileOperations::run(const QString& tool
 
     // The total, measured on the pool; it may finish after the run and still
     // writes the (shared) progress.
-    QThreadPool::globalInstance()->start([progress, measure = std::move(measure)] {
+    ThreadPools::pool(ThreadPools::Pool::shared).start([progress, measure = std::move(measure)] {
         if (!measure)
             return;
         const qint64 total = measure();
@@ -132,7 +132,7 @@ QCoro::Task<FileOperations::ToolOutcome> FileOperations::run(const QString& tool
             child.terminate();
         if (polling->exchange(true))
             return;
-        QThreadPool::globalInstance()->start([polling, progress, watch, pid] {
+        ThreadPools::pool(ThreadPools::Pool::shared).start([polling, progress, watch, pid] {
             applyWatch(watch, OpenFiles::of(pid_t(pid)), *progress);
             polling->store(false);
         });

@@ -72,17 +72,15 @@ void Git::refresh(const QString& folder)
     if (!repository)
         return;
     // A running refresh of this root keeps its git run but no longer publishes.
-    const quint64 generation = ++m_refreshGeneration;
-    m_running.insert(*repository, generation);
-    QCoro::Task<> task = performRefresh(*repository, generation);
+    QCoro::Task<> task = performRefresh(*repository, m_refreshes.next(*repository));
     Q_UNUSED(task); // runs on; its frame ends itself
 }
 
-QCoro::Task<> Git::performRefresh(QString root, quint64 generation)
+QCoro::Task<> Git::performRefresh(QString root, Async::Generation::Token refresh)
 {
     QCoro::Task<std::optional<RepoStatus>> reading = readStatus(root);
     std::optional<RepoStatus> status = co_await reading;
-    if (!status || m_running.value(root) != generation)
+    if (!status || !refresh.isCurrent())
         co_return;
     publish(root, std::move(*status));
 }

@@ -2,6 +2,7 @@
 
 #include "platform/Setting.h"
 #include "services/git/RepoStatus.h"
+#include "support/Async.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -117,13 +118,12 @@ private:
     void adoptHidesIgnored(bool hides);
     // Reads a status header line (after "## ") into the branch and its counts.
     static void parseBranch(QStringView line, RepoStatus& status);
-    QCoro::Task<> performRefresh(QString root, quint64 generation);
+    QCoro::Task<> performRefresh(QString root, Async::Generation::Token refresh);
     void publish(const QString& root, RepoStatus status);
 
     QHash<QString, RepoStatus> m_repos;
     QHash<QString, QString> m_busy;
     bool m_hidesIgnored = false;
     mutable QHash<QString, std::optional<QString>> m_roots;
-    QHash<QString, quint64> m_running; // the refresh of each root that may publish
-    quint64 m_refreshGeneration = 0;
+    Async::Generations<QString> m_refreshes; // only the newest refresh of a root publishes
 };

@@ -1,6 +1,7 @@
 // The diff of one changed entry: git's own for tracked entries, one made up
 // for untracked files and folders.
 #include "services/git/Git.h"
+#include "platform/FolderEntries.h"
 #include "services/git/GitProcess.h"
 #include "support/Paths.h"
 
@@ -10,7 +11,6 @@
 #include <QtConcurrent>
 
 #include <cerrno>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
@@ -107,16 +107,12 @@ QString untrackedFileDiff(const QString& path)
 // Names in a folder, sorted; none when it cannot be read.
 std::optional<QStringList> untrackedFolderEntries(const QString& folder)
 {
-    DIR* directory = ::opendir(Paths::encoded(folder).constData());
-    if (!directory)
+    FolderEntries directory(Paths::encoded(folder).constData(), 0, FolderEntries::Types::asListed);
+    if (!directory.isOpen())
         return std::nullopt;
     QStringList names;
-    while (const dirent* entry = ::readdir(directory)) {
-        const QString name = Paths::decoded(entry->d_name);
-        if (name != QLatin1String(".") && name != QLatin1String(".."))
-            names.append(name);
-    }
-    ::closedir(directory);
+    while (const FolderEntries::Entry* entry = directory.next())
+        names.append(Paths::decoded(entry->name));
     names.sort();
     return names;
 }
@@ -126,7 +122,7 @@ std::optional<QStringList> untrackedFolderEntries(const QString& folder)
 QCoro::Task<QString> Git::diff(RepoStatus::File file, QString root)
 {
     const std::optional<QString> git = executable();
-    QFuture<QString> making = QtConcurrent::run(&GitProcess::pool(), [git, file, root]() -> QString {
+    QFuture<QString> making = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns), [git, file, root]() -> QString {
         if (file.change == RepoStatus::Change::untracked) {
             const QString url = root + u'/' + file.path;
             if (file.path.endsWith(u'/'))

@@ -1,24 +1,20 @@
 #pragma once
 
 #include "services/git/Git.h"
+#include "support/ThreadPools.h"
 
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QStringList>
 #include <optional>
 
-class QThreadPool;
-
 // The pieces behind `Git::runCapturingErrors`, shared by the git service's
 // background work (status reads, diffs). Every function may run on any
-// thread; `run` blocks its thread until git has exited, so it runs on
-// `pool()`, never on the main thread.
+// thread; `run` blocks its thread until git has exited, so it runs on the
+// pool "Git runs" (ThreadPools::Pool::gitRuns: several runs go side by side,
+// and long ones, a fetch waiting on the network, do not hold up the shared
+// pool), never on the main thread.
 namespace GitProcess {
-
-// The pool that git runs block: several runs go side by side, and long ones
-// (a fetch waiting on the network) do not hold up the global pool.
-QThreadPool& pool();
-inline constexpr int maximumParallelRuns = 32;
 
 // The first regular, executable file named "git" in the absolute folders of a
 // PATH-style list (relative entries are skipped).

@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSet>
-#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <cerrno>
@@ -77,17 +76,6 @@ QStringView trimmedGitBlanks(QStringView text)
 } // namespace
 
 namespace GitProcess {
-
-QThreadPool& pool()
-{
-    static QThreadPool* runs = [] {
-        auto* created = new QThreadPool;
-        created->setObjectName(QStringLiteral("Git runs"));
-        created->setMaxThreadCount(maximumParallelRuns);
-        return created;
-    }();
-    return *runs;
-}
 
 std::optional<QString> findExecutable(const QString& searchPath)
 {
@@ -246,7 +234,7 @@ QCoro::Task<Git::Result> Git::runCapturingErrors(QStringList arguments, QString 
     const std::optional<QString> git = executable();
     if (!git)
         co_return Result{-1, gitNotInstalled};
-    QFuture<Result> running = QtConcurrent::run(&GitProcess::pool(), [git, arguments, root] {
+    QFuture<Result> running = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns), [git, arguments, root] {
         return GitProcess::run(git, arguments, root);
     });
     Result result = co_await running;

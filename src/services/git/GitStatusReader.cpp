@@ -76,7 +76,7 @@ QCoro::Task<std::optional<RepoStatus>> Git::readStatus(QString root)
     if (!git)
         co_return std::nullopt;
     QFuture<std::optional<RepoStatus>> reading =
-        QtConcurrent::run(&GitProcess::pool(), [git, root]() -> std::optional<RepoStatus> {
+        QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns), [git, root]() -> std::optional<RepoStatus> {
             const QStringList arguments{QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z"),
                                         QStringLiteral("-b"), QStringLiteral("--ignored")};
             const Result result = GitProcess::run(git, arguments, root);

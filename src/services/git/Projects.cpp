@@ -3,12 +3,12 @@
 #include "platform/FolderEntries.h"
 #include "services/Frecency.h"
 #include "services/git/GitProcess.h"
+#include "support/Async.h"
 #include "support/Dates.h"
 #include "support/Paths.h"
 
 #include <QDir>
 #include <QFile>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QSet>
 #include <QtConcurrentRun>
@@ -88,10 +88,8 @@ void Projects::refresh()
     }
     m_scanning = true;
     const QString home = QDir::homePath();
-    auto* watcher = new QFutureWatcher<QList<Project>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher] {
-        watcher->deleteLater();
-        QList<Project> found = watcher->result();
+    auto finding = QtConcurrent::run([visiting, home] { return find(visiting, home); });
+    Async::deliver(std::move(finding), this, [this](QList<Project> found) {
         for (Project& project : found) {
             if (const std::optional<Project> known = this->project(project.url))
                 project.changes = known->changes;
@@ -104,7 +102,6 @@ void Projects::refresh()
         while (m_counting < parallelCounts && !m_toCount.isEmpty())
             countNext();
     });
-    watcher->setFuture(QtConcurrent::run([visiting, home] { return find(visiting, home); }));
 }
 
 void Projects::countNext()
@@ -113,20 +110,18 @@ void Projects::countNext()
         return;
     const QString root = m_toCount.takeFirst();
     ++m_counting;
-    auto* watcher = new QFutureWatcher<std::optional<int>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, root] {
-        watcher->deleteLater();
-        --m_counting;
-        setChanges(root, watcher->result());
-        countNext();
-    });
-    watcher->setFuture(QtConcurrent::run(&GitProcess::pool(), [root]() -> std::optional<int> {
+    auto counting = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns), [root]() -> std::optional<int> {
         const Git::Result result = GitProcess::run(Git::executable(),
                                                    {QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z")}, root);
         if (result.status != 0)
             return std::nullopt;
         return countEntries(result.output);
-    }));
+    });
+    Async::deliver(std::move(counting), this, [this, root](std::optional<int> changes) {
+        --m_counting;
+        setChanges(root, changes);
+        countNext();
+    });
 }
 
 void Projects::setChanges(const QString& url, std::optional<int> changes)

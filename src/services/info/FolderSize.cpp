@@ -1,12 +1,12 @@
 #include "services/info/FolderSize.h"
 
+#include "platform/FolderEntries.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QPointer>
-#include <QThreadPool>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,22 +25,16 @@ struct SizeWalk {
     // Adds every entry below the open folder `folder` (closed here); false once cancelled.
     bool walk(int folder)
     {
-        DIR* listing = ::fdopendir(folder);
-        if (!listing) {
-            ::close(folder);
-            return true;
-        }
+        FolderEntries listing(FolderEntries::Descriptor{folder}, FolderEntries::Types::asListed);
         bool going = true;
-        while (const dirent* entry = ::readdir(listing)) {
-            const char* name = entry->d_name;
-            if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
-                continue;
+        while (const FolderEntries::Entry* entry = listing.next()) {
+            const char* name = entry->name.data();
             if (cancel.isCancelled()) {
                 going = false;
                 break;
             }
             struct stat status{};
-            const bool known = ::fstatat(::dirfd(listing), name, &status, AT_SYMLINK_NOFOLLOW) == 0;
+            const bool known = ::fstatat(listing.fd(), name, &status, AT_SYMLINK_NOFOLLOW) == 0;
             if (known)
                 result.bytes += qint64(status.st_blocks) * 512;
             result.items += 1;
@@ -49,14 +43,13 @@ struct SizeWalk {
                 sinceSent.restart();
             }
             if (known && S_ISDIR(status.st_mode)) {
-                const int inner = ::openat(::dirfd(listing), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+                const int inner = ::openat(listing.fd(), name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
                 if (inner >= 0 && !walk(inner)) {
                     going = false;
                     break;
                 }
             }
         }
-        ::closedir(listing);
         return going;
     }
 };
@@ -95,7 +88,7 @@ std::unique_ptr<Stream> measure(const QStringList& urls, std::chrono::millisecon
     CancelFlag cancel;
     auto stream = std::make_unique<Stream>(cancel);
     QPointer<Stream> target(stream.get());
-    QThreadPool::globalInstance()->start([urls, cancel, target, interval] {
+    ThreadPools::pool(ThreadPools::Pool::shared).start([urls, cancel, target, interval] {
         measureNow(urls, cancel, [&](const Result& result) {
             // Delivered on the main thread, where the stream lives and dies.
             QMetaObject::invokeMethod(

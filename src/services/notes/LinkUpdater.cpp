@@ -9,6 +9,7 @@
 #include "services/notes/Notes.h"
 #include "services/preview/PreviewKind.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,7 +18,6 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringDecoder>
-#include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent>
 
@@ -205,7 +205,7 @@ QCoro::Task<> LinkUpdater::update(QList<Moved> moves, UndoManager* undo)
     QPointer<UndoManager> manager(undo);
     QCoro::Task<QStringList> gathering = candidates(moves);
     const QStringList notes = co_await gathering;
-    QFuture<QList<Edit>> rewriting = QtConcurrent::run(QThreadPool::globalInstance(), [notes, moves] {
+    QFuture<QList<Edit>> rewriting = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [notes, moves] {
         QList<Edit> edits;
         for (const QString& note : notes) {
             const std::optional<QString> text = readLinkNote(note);
@@ -324,7 +324,7 @@ QCoro::Task<QStringList> LinkUpdater::candidates(QList<Moved> moves)
                 found.insert(url);
         }
     }
-    QFuture<QStringList> walking = QtConcurrent::run(QThreadPool::globalInstance(), [moves] {
+    QFuture<QStringList> walking = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [moves] {
         QStringList walked;
         const QString home = Paths::normalized(AppPaths::home());
         for (const auto& [from, to] : moves) {

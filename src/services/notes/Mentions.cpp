@@ -9,13 +9,13 @@
 #include "services/preview/PreviewKind.h"
 #include "support/NameOrder.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QFileInfo>
 #include <QFuture>
 #include <QRegularExpression>
 #include <QStringDecoder>
 #include <QTextBoundaryFinder>
-#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -164,7 +164,7 @@ const QSet<QString>& imageExtensions()
 
 QCoro::Task<QList<Candidate>> nearbyCandidates(QString note, QString here, QStringList visited, QStringList recent)
 {
-    QFuture<QList<Candidate>> listing = QtConcurrent::run(QThreadPool::globalInstance(), [=] {
+    QFuture<QList<Candidate>> listing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [=] {
         QSet<QString> seen{Paths::normalized(note)};
         QList<Candidate> found;
         const auto take = [&](const QString& path, int closeness) {
@@ -216,7 +216,7 @@ QCoro::Task<QList<Candidate>> spotlightCandidates(QString text)
 {
     QCoro::Task<QStringList> searching = Spotlight::files(text, mentionSearchLimit);
     const QStringList urls = co_await searching;
-    QFuture<QList<Candidate>> mapping = QtConcurrent::run(QThreadPool::globalInstance(), [urls] {
+    QFuture<QList<Candidate>> mapping = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [urls] {
         QList<Candidate> candidates;
         for (const QString& url : urls)
             candidates.append(Candidate(url, 0));
@@ -242,7 +242,7 @@ QCoro::Task<References> references(QString file, CancelFlag cancel)
     const QString scope = Notes::vault(file).value_or(Paths::parent(Paths::normalized(file)));
     const QString scopePrefix = scope == QLatin1String("/") ? scope : scope + u'/';
 
-    QFuture<References> reading = QtConcurrent::run(QThreadPool::globalInstance(), [=] {
+    QFuture<References> reading = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [=] {
         References found;
         const QString target = mentionResolved(file);
         const QString stem = mentionStem(file);

@@ -4,10 +4,10 @@
 #include "services/notes/Notes.h"
 #include "support/CacheTrimming.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QFuture>
 #include <QStringDecoder>
-#include <QThreadPool>
 #include <QUrl>
 #include <QtConcurrent>
 
@@ -252,7 +252,7 @@ QCoro::Task<std::pair<NoteCover, std::optional<QString>>> NoteCovers::cover(File
         m_used.insert(note, QDateTime::currentDateTimeUtc());
         co_return std::pair{found->cover, found->image};
     }
-    QFuture<NoteCover> reading = QtConcurrent::run(QThreadPool::globalInstance(), [note] { return NoteCover::parse(readCoverText(note)); });
+    QFuture<NoteCover> reading = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [note] { return NoteCover::parse(readCoverText(note)); });
     const NoteCover cover = co_await reading;
     std::optional<QString> image;
     if (cover.image && !cover.image->startsWith(QLatin1String("http://")) && !cover.image->startsWith(QLatin1String("https://"))) {

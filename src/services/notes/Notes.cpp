@@ -4,11 +4,11 @@
 #include "platform/FolderEntries.h"
 #include "services/Spotlight.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QFuture>
-#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <fcntl.h>
@@ -150,7 +150,7 @@ QCoro::Task<std::optional<QString>> resolve(QString name, QString from)
     const QString folder = Paths::parent(Paths::normalized(from));
     const QString bound = wikiBound(from);
 
-    QFuture<std::optional<QString>> probing = QtConcurrent::run(QThreadPool::globalInstance(), [=]() -> std::optional<QString> {
+    QFuture<std::optional<QString>> probing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [=]() -> std::optional<QString> {
         const QString direct = Paths::normalized(folder + u'/' + target);
         if (Paths::isWithin(direct, bound) && wikiEntryExists(direct))
             return direct;

@@ -62,6 +62,9 @@ QString MediaInfo::Details::summary() const
     return pieces.join(QStringLiteral(" · "));
 }
 
+// The pool runs as many reads as the model lets run at once.
+static_assert(ThreadPools::declaration(ThreadPools::Pool::mediaReaders).threads == MediaInfo::maxRunning);
+
 MediaInfo& MediaInfo::shared()
 {
     static MediaInfo* instance = new MediaInfo();
@@ -72,13 +75,11 @@ MediaInfo::MediaInfo(Reader reader, QObject* parent)
     : QObject(parent)
     , m_reader(reader ? std::move(reader) : Reader(&MediaInfo::read))
 {
-    m_pool.setObjectName(QStringLiteral("MediaInfo"));
-    m_pool.setMaxThreadCount(maxRunning);
 }
 
 MediaInfo::~MediaInfo()
 {
-    m_pool.waitForDone();
+    m_readers.waitForDone();
 }
 
 void MediaInfo::request(const FileItem& item)
@@ -107,22 +108,20 @@ void MediaInfo::startNext()
     while (m_running < maxRunning && !m_waiting.isEmpty()) {
         const FileItem item = m_waiting.takeFirst();
         ++m_running;
-        const quint64 readNumber = ++m_reads;
-        m_latestRead.insert(item.url, readNumber);
-        Async::deliver(QtConcurrent::run(&m_pool, m_reader, item.url, item.category), this,
-                       [this, url = item.url, readNumber](const Details& details) {
-                           store(url, readNumber, details);
-                           --m_running;
-                           startNext();
-                       });
+        auto reading = m_readers.run([reader = m_reader, url = item.url, category = item.category] { return reader(url, category); });
+        Async::deliver(std::move(reading), this, [this, url = item.url, read = m_reads.next(item.url)](const Details& details) {
+            store(url, read, details);
+            --m_running;
+            startNext();
+        });
     }
 }
 
-void MediaInfo::store(const QString& url, quint64 readNumber, const Details& details)
+void MediaInfo::store(const QString& url, const Async::Generation::Token& read, const Details& details)
 {
-    if (m_latestRead.value(url) != readNumber)
+    if (!read.isCurrent())
         return;   // a newer read of the same file is running; its details will be stored
-    m_latestRead.remove(url);
+    m_reads.forget(url);
     m_details.insert(url, details);
     m_readAt.insert(url, Clock::now());
     emit detailsChanged();

@@ -2,6 +2,8 @@
 
 #include "records/FileCategory.h"
 #include "records/FileItem.h"
+#include "support/Async.h"
+#include "support/ThreadPools.h"
 
 #include <QDateTime>
 #include <QFuture>
@@ -9,7 +11,6 @@
 #include <QList>
 #include <QObject>
 #include <QString>
-#include <QThreadPool>
 #include <chrono>
 #include <functional>
 #include <optional>
@@ -76,16 +77,15 @@ signals:
 
 private:
     void startNext();
-    void store(const QString& url, quint64 readNumber, const Details& details);
+    void store(const QString& url, const Async::Generation::Token& read, const Details& details);
 
     Reader m_reader;
     QHash<QString, Details> m_details;
     QHash<QString, QDateTime> m_readAt;
     QList<FileItem> m_waiting;
     int m_running = 0;
-    // The number of the latest read started for each path: an older read that
-    // finishes after a newer one has started is dropped.
-    QHash<QString, quint64> m_latestRead;
-    quint64 m_reads = 0;
-    QThreadPool m_pool;
+    // The reads of each path: an older read that finishes after a newer one
+    // has started is dropped.
+    Async::Generations<QString> m_reads;
+    ThreadPools::TaskGroup m_readers{ThreadPools::Pool::mediaReaders};
 };

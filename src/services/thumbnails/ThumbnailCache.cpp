@@ -2,8 +2,6 @@
 
 #include "platform/media/ThumbnailGenerator.h"
 
-#include <QThread>
-#include <QtConcurrent/QtConcurrentRun>
 #include <charconv>
 #include <cmath>
 
@@ -20,14 +18,13 @@ ThumbnailCache::ThumbnailCache(Generator generator, qsizetype countLimit, qsizet
         m_generator = [](const QString& path, int pixelSide, const CancelFlag& cancel) {
             return ThumbnailGenerator::generate(path, pixelSide, cancel);
         };
-    m_pool.setObjectName(QStringLiteral("Thumbnail makers"));
-    m_pool.setMaxThreadCount(std::max(1, QThread::idealThreadCount()));
 }
 
 ThumbnailCache::~ThumbnailCache()
 {
-    m_pool.clear();
-    m_pool.waitForDone();
+    // Generations that have not begun never run; running ones are waited for.
+    m_makers.dropWaiting();
+    m_makers.waitForDone();
 }
 
 QString ThumbnailCache::secondsText(double seconds)
@@ -104,7 +101,7 @@ QFuture<std::optional<QImage>> ThumbnailCache::thumbnail(const QString& url, con
     // The request is made at its exact side and scale.
     const double pixels = std::ceil(size * (std::isfinite(scale) && scale > 0 ? scale : 1.0));
     const int pixelSide = std::isfinite(pixels) ? int(std::clamp(pixels, 0.0, 16384.0)) : 0;
-    return QtConcurrent::run(&m_pool, [this, url, entryKey, pixelSide, cancel]() -> std::optional<QImage> {
+    return m_makers.run([this, url, entryKey, pixelSide, cancel]() -> std::optional<QImage> {
         if (cancel.isCancelled() || pixelSide <= 0)
             return std::nullopt;
         QImage image = m_generator(url, pixelSide, cancel);
@@ -137,5 +134,5 @@ void ThumbnailCache::clear()
 
 void ThumbnailCache::waitForDone()
 {
-    m_pool.waitForDone();
+    m_makers.waitForDone();
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "support/CancelFlag.h"
+#include "support/ThreadPools.h"
 
 #include <QDateTime>
 #include <QFuture>
 #include <QHash>
 #include <QImage>
 #include <QString>
-#include <QThreadPool>
 #include <functional>
 #include <list>
 #include <mutex>
@@ -19,8 +19,8 @@
 // (truncated), never by the display scale; a changed file has a new key.
 // It holds at most `countLimit` entries and `costLimit` bytes of pixels
 // (width × height × 4 each), dropping the least recently used. Misses are
-// generated on the cache's own pool ("Thumbnail makers", one thread per
-// core); requests for one key are not merged, the last to finish stays. A
+// generated on the pool "Thumbnail makers" (one thread per core), apart
+// from the shared pool that reads folders; requests for one key are not merged, the last to finish stays. A
 // failed generation stores nothing, so the next request tries again.
 // Thread-safe; answers come back through futures.
 class ThumbnailCache {
@@ -62,7 +62,7 @@ public:
     qsizetype count() const;
     qsizetype totalCost() const;
     void clear();
-    // Waits until no generation runs (tests, benchmarks).
+    // Waits until none of this cache's generations runs (tests, benchmarks).
     void waitForDone();
 
 private:
@@ -81,5 +81,5 @@ private:
     QHash<QString, Entry> m_entries;
     std::list<QString> m_recent;   // most recently used first
     qsizetype m_totalCost = 0;
-    QThreadPool m_pool;
+    ThreadPools::TaskGroup m_makers{ThreadPools::Pool::thumbnailMakers};
 };

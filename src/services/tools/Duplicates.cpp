@@ -4,11 +4,10 @@
 #include "services/tools/ListedFolder.h"
 #include "support/Dates.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QHash>
 #include <QRegularExpression>
-#include <QThread>
-#include <QThreadPool>
 #include <QtConcurrent>
 
 #include <algorithm>
@@ -42,18 +41,6 @@ struct Recorded {
     std::optional<Sha256> afterHead; // files longer than the head, until their whole digest
     std::optional<QByteArray> full;
 };
-
-// The threads that read and digest files, shared by all scans.
-QThreadPool& readerPool()
-{
-    static QThreadPool* pool = [] {
-        auto* p = new QThreadPool;
-        p->setObjectName(QStringLiteral("Duplicates readers"));
-        p->setMaxThreadCount(std::max(2, QThread::idealThreadCount()));
-        return p;
-    }();
-    return *pool;
-}
 
 const std::unordered_set<std::string>& skippedNameBytes()
 {
@@ -296,10 +283,11 @@ Walk walkFolder(const QString& folder, qint64 minimumSize, qint64 limit, const C
     return walk;
 }
 
-// Runs `work` for every item on the reader pool (the calling thread helps).
+// Runs `work` for every item on the pool "Duplicates readers", shared by all
+// scans (the calling thread helps).
 void forEachConcurrently(std::vector<size_t>& items, const std::function<void(size_t)>& work)
 {
-    QtConcurrent::blockingMap(&readerPool(), items, [&work](size_t& item) { work(item); });
+    QtConcurrent::blockingMap(&ThreadPools::pool(ThreadPools::Pool::duplicateReaders), items, [&work](size_t& item) { work(item); });
 }
 
 File fileOf(const QString& folder, const Recorded& recorded)

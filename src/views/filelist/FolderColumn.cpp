@@ -3,11 +3,11 @@
 #include "model/pane/Arrangement.h"
 #include "services/DirectoryLoader.h"
 #include "services/themes/Theme.h"
+#include "support/ThreadPools.h"
 #include "views/controls/ControlStyle.h"
 #include "views/filelist/ColumnRow.h"
 
 #include <QLabel>
-#include <QThreadPool>
 
 FolderColumn::FolderColumn(QString folder, std::optional<QString> highlighted, bool showHidden,
                            std::function<void(const FileItem&)> onSelect, std::function<void(const FileItem&)> onOpen,
@@ -85,7 +85,7 @@ void FolderColumn::load()
 {
     m_loadedKey = loadKey(m_folder, m_showHidden);
     Async::Generation::Token token = m_generation.next();
-    Async::run(*QThreadPool::globalInstance(), this, std::move(token),
+    Async::run(ThreadPools::Pool::shared, this, std::move(token),
                [folder = m_folder, hidden = m_showHidden] { return read(folder, hidden); },
                [this](QList<FileItem> items) { store(std::move(items)); });
 }

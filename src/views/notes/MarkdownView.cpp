@@ -101,7 +101,6 @@ void MarkdownView::render(const QString& markdown, const QString& filePath, bool
     const bool sameFile = m_rendered && m_rendered->filePath == pair.filePath;
     m_rendered = pair;
     if (sameFile && m_isLoaded) {
-        ++m_updateGeneration;
         updateInPlace(markdown);
         return;
     }
@@ -110,7 +109,7 @@ void MarkdownView::render(const QString& markdown, const QString& filePath, bool
 
 void MarkdownView::switchRules(bool allowsRemote, const Rendered& pair)
 {
-    ++m_updateGeneration;
+    m_updates.supersede();
     if (allowsRemote)
         m_blocker->allowRemote();
     else
@@ -122,7 +121,7 @@ void MarkdownView::switchRules(bool allowsRemote, const Rendered& pair)
 
 void MarkdownView::fullLoad()
 {
-    ++m_updateGeneration;
+    m_updates.supersede();
     const QString page = MarkdownRenderer::page(m_rendered->markdown, NoteScheme::url(m_rendered->filePath));
     if (m_pageFile.isEmpty()) {
         m_pageFile = QDir::tempPath() + QStringLiteral("/Tollin-preview-") +
@@ -150,9 +149,9 @@ void MarkdownView::grantFolderOf(const QString& filePath)
 
 void MarkdownView::updateInPlace(const QString& markdown)
 {
-    const quint64 generation = m_updateGeneration;
+    Async::Generation::Token update = m_updates.next();
     QPointer<MarkdownView> self(this);
-    [](QPointer<MarkdownView> self, QString markdown, quint64 generation) -> QCoro::Task<void> {
+    [](QPointer<MarkdownView> self, QString markdown, Async::Generation::Token update) -> QCoro::Task<void> {
         QFuture<QString> built = QtConcurrent::run([markdown] {
             const QByteArray json =
                 QJsonDocument(QJsonArray{MarkdownRenderer::body(markdown)}).toJson(QJsonDocument::Compact);
@@ -160,13 +159,13 @@ void MarkdownView::updateInPlace(const QString& markdown)
                    QStringLiteral("[0]");
         });
         co_await built;
-        if (!self || self->m_updateGeneration != generation)
+        if (!self || !update.isCurrent())
             co_return;
         auto applied = PageScript::evaluate(self->m_page, built.result(), PageScript::programWorld);
         co_await applied;
         if (self)
             self->drawLibraries();
-    }(self, markdown, generation);
+    }(self, markdown, update);
 }
 
 void MarkdownView::drawLibraries()
@@ -192,7 +191,7 @@ void MarkdownView::reloadAfterCrash()
 
 void MarkdownView::removePage()
 {
-    ++m_updateGeneration;
+    m_updates.supersede();
     if (m_pageFile.isEmpty())
         return;
     QFile::remove(m_pageFile);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Async.h"
+
 #include <QPointer>
 #include <QString>
 #include <QUrl>
@@ -75,7 +77,7 @@ private:
     QString m_pageFile;
     QString m_grantedFolder;
     bool m_isLoaded = false;
-    quint64 m_updateGeneration = 0;
+    Async::Generation m_updates; // an in-place update applies only while no newer one, load or removal came
     bool m_isBlocking = false;
 
     QWebEngineView* m_view = nullptr;
