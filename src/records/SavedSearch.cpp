@@ -56,7 +56,7 @@ QString SavedSearch::detail() const
     if (summary != QLatin1String("Everything"))
         parts << summary;
     if (built.scope == SearchQuery::Scope::mac) {
-        parts << QStringLiteral("This Mac");
+        parts << QStringLiteral("This Computer");
     } else {
         const QString home = Paths::normalized(QDir::homePath());
         QString location = folderPath;

@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "support/Paths.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -24,6 +25,23 @@ SettingCodec<Session> sessionCodec()
                 return bytes ? Session::decoded(*bytes) : std::nullopt;
             },
             [](const Session& session) { return UserDefaults::dataValue(session.encoded()); }};
+}
+
+// Copies a stored value that is not a session, as it is, to a key of its own
+// ("session.corrupt-<UTC time>", numbered when taken) so that the next save
+// does not destroy it; nothing ever writes that key again.
+void keepUnreadableSessionAside()
+{
+    UserDefaults& store = UserDefaults::shared();
+    const QJsonValue current = store.value(Session::defaultsKey);
+    if (current.isUndefined() || current.isNull() || sessionCodec().decode(current))
+        return;
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    const QString base = Session::defaultsKey + QStringLiteral(".corrupt-") + stamp;
+    QString key = base;
+    for (int n = 2; store.contains(key); ++n)
+        key = base + u'-' + QString::number(n);
+    store.set(key, current);
 }
 
 // A JSON number that is a whole number within the range of a 64-bit integer.
@@ -168,6 +186,7 @@ QList<SettingBase*> Session::settings()
 
 void Session::save() const
 {
+    keepUnreadableSessionAside();
     stored().session.set(*this);
 }
 

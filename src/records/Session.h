@@ -38,6 +38,8 @@ struct Session {
     static std::optional<Session> decoded(const QByteArray& json);
 
     // Stores the session under "session" in the user defaults (`stored().session`).
+    // A stored value that is not a session is first copied, as it is, to a key
+    // of its own, "session.corrupt-<UTC time>", which nothing overwrites.
     void save() const;
 
     // The stored session on the first call in the process (nothing when none

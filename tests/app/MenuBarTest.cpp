@@ -71,7 +71,7 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
                                                        "Select All", "Select None", "Invert Selection"}));
     EXPECT_EQ(itemsOf(*bar().goMenu()),
               QStringList({"Back", "Forward", "Enclosing Folder", "Open", "Open in New Tab", "Go to Path…", "Projects…",
-                           "This Mac", "Recents",
+                           "This Computer", "Recents",
                            "Screenshots", "Open Trash"}));
     const QStringList view = itemsOf(*bar().viewMenu());
     EXPECT_EQ(view.mid(0, 7), QStringList({"View as Grid", "View as List", "View as Columns", "View as Table",

@@ -36,4 +36,23 @@ QString home()
     return directory()->path() + QStringLiteral("/home");
 }
 
+const QStringList& UserFolders::names()
+{
+    static const QStringList folders{QStringLiteral("Desktop"), QStringLiteral("Documents"), QStringLiteral("Downloads"),
+                                     QStringLiteral("Pictures"), QStringLiteral("Music"), QStringLiteral("Videos")};
+    return folders;
+}
+
+UserFolders::UserFolders()
+{
+    for (const QString& name : names())
+        QDir(home()).mkpath(name);
+}
+
+UserFolders::~UserFolders()
+{
+    for (const QString& name : names())
+        QDir(home()).rmdir(name);
+}
+
 } // namespace TestEnvironment

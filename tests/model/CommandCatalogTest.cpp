@@ -4,6 +4,7 @@
 #include "model/commands/CommandCatalog.h"
 #include "model/commands/CommandObservation.h"
 #include "model/commands/CommandTable.h"
+#include "model/palette/PaletteState.h"
 #include "platform/UserDefaults.h"
 #include "services/fileops/Shelf.h"
 #include "support/Symbols.h"
@@ -201,6 +202,25 @@ TEST_F(CommandCatalogTest, IsRenamingDuringAnInlineRenameOrTypingOutsideThePalet
     EXPECT_TRUE(CommandCatalog::isRenaming(*window)) << "typing in a pane's field";
     window->focusedTarget = std::nullopt;
     EXPECT_TRUE(CommandCatalog::isRenaming(*window)) << "no focus target is not the palette";
+
+    // An open palette gives false whatever the focus target, unless a rename
+    // is in progress; menus hear of it opening and closing.
+    CommandObservation observation(*window);
+    QSignalSpy changes(&observation, &CommandObservation::changed);
+    window->palette().open(*window, false);
+    EXPECT_EQ(changes.count(), 1);
+    for (const std::optional<FocusTarget>& target :
+         {std::optional<FocusTarget>{}, std::optional(FocusTarget::pane(pane().id())),
+          std::optional(FocusTarget::palette())}) {
+        window->focusedTarget = target;
+        EXPECT_FALSE(CommandCatalog::isRenaming(*window)) << "typing with the palette open";
+    }
+    pane().setRenaming(tree.path(QStringLiteral("F/a.txt")));
+    EXPECT_TRUE(CommandCatalog::isRenaming(*window)) << "an inline rename with the palette open";
+    pane().setRenaming(std::nullopt);
+    window->focusedTarget = FocusTarget::pane(pane().id());
+    window->palette().close();
+    EXPECT_TRUE(CommandCatalog::isRenaming(*window)) << "typing in a pane's field once the palette closed";
 }
 
 TEST_F(CommandCatalogTest, SharedTestsReadTheActivePane)

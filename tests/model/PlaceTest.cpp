@@ -31,6 +31,8 @@ protected:
     static QString home() { return TestEnvironment::home(); }
     static QString repos() { return home() + QStringLiteral("/Repos"); }
     static QString userDirs() { return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/user-dirs.dirs"); }
+
+    TestEnvironment::UserFolders userFolders;
 };
 
 TEST_F(PlaceFavorites, HomeAndTheUserFoldersInFixedOrder)
@@ -66,9 +68,31 @@ TEST_F(PlaceFavorites, UserFoldersFollowTheXdgSettings)
 {
     // A folder set to the home folder itself (the usual way to turn it off) opens the home folder.
     writeFile(userDirs(), "XDG_DESKTOP_DIR=\"$HOME/\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
+    QDir().mkpath(home() + QStringLiteral("/Papers"));
     const QList<Place> places = Place::favorites();
+    QDir(home()).rmdir(QStringLiteral("Papers"));
     EXPECT_EQ(places[1].url, home());
     EXPECT_EQ(places[2].url, home() + QStringLiteral("/Papers"));
+}
+
+TEST_F(PlaceFavorites, OnlyUserFoldersThatExistAreListed)
+{
+    // Missing folders, a file where a folder should be and a link to nothing
+    // are left out; a link to a folder counts as the folder. Home stays.
+    QDir(home()).rmdir(QStringLiteral("Pictures"));
+    QDir(home()).rmdir(QStringLiteral("Music"));
+    writeFile(home() + QStringLiteral("/Music"), "not a folder");
+    QDir(home()).rmdir(QStringLiteral("Videos"));
+    QFile::link(home() + QStringLiteral("/nowhere"), home() + QStringLiteral("/Videos"));
+    QDir(home()).rmdir(QStringLiteral("Desktop"));
+    QFile::link(home() + QStringLiteral("/Documents"), home() + QStringLiteral("/Desktop"));
+    EXPECT_EQ(placeNames(Place::favorites()), (QStringList{"Home", "Desktop", "Documents", "Downloads"}));
+
+    QFile::remove(home() + QStringLiteral("/Music"));
+    QFile::remove(home() + QStringLiteral("/Videos"));
+    QFile::remove(home() + QStringLiteral("/Desktop"));
+    QDir(home()).mkpath(QStringLiteral("Pictures"));
+    EXPECT_EQ(placeNames(Place::favorites()), (QStringList{"Home", "Documents", "Downloads", "Pictures"}));
 }
 
 TEST(PlaceURL, IsNormalised)

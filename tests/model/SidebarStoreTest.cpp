@@ -56,6 +56,7 @@ protected:
         return result;
     }
 
+    TestEnvironment::UserFolders userFolders;
     QTemporaryDir m_dir;
     std::unique_ptr<UserDefaults> m_defaults;
     std::unique_ptr<SidebarStore> store;

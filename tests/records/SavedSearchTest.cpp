@@ -66,7 +66,10 @@ TEST(SavedSearch, detail)
     EXPECT_EQ(invoice.detail(), QStringLiteral("“invoice” · PDFs · In ~/Documents"));
     EXPECT_EQ(SavedSearch(makeQuery({}, SearchQuery::Scope::below, SearchQuery::Kind::any, SearchQuery::Changed::any, savedSearchHome())).detail(),
               QStringLiteral("In ~"));
-    EXPECT_EQ(SavedSearch(makeQuery({}, SearchQuery::Scope::mac)).detail(), QStringLiteral("This Mac"));
+    // The whole machine is shown as "This Computer"; the stored scope keeps its raw value.
+    const SavedSearch everywhere(makeQuery({}, SearchQuery::Scope::mac));
+    EXPECT_EQ(everywhere.detail(), QStringLiteral("This Computer"));
+    EXPECT_EQ(everywhere.scope, QStringLiteral("This Mac"));
     EXPECT_EQ(SavedSearch(makeQuery({}, SearchQuery::Scope::below, SearchQuery::Kind::any, SearchQuery::Changed::any, QStringLiteral("/srv/x"))).detail(),
               QStringLiteral("In /srv/x"));
 }

@@ -6,6 +6,12 @@
 
 #include "TreeBuilder.h"
 
+#include <QFile>
+#include <QHash>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -97,6 +103,58 @@ TEST_F(SessionTest, AnUnreadableStoredSessionIsReplacedByTheNextSave)
     // A value of another type under the key counts as absent.
     UserDefaults::shared().set(Session::defaultsKey, QStringLiteral("text"));
     EXPECT_FALSE(UserDefaults::shared().data(Session::defaultsKey));
+}
+
+// The keys of the defaults file that hold a session set aside.
+QHash<QString, QJsonValue> sessionsSetAside()
+{
+    QFile file(UserDefaults::shared().path());
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QHash<QString, QJsonValue> aside;
+    const QJsonObject values = QJsonDocument::fromJson(file.readAll()).object();
+    for (auto it = values.begin(); it != values.end(); ++it) {
+        if (it.key().startsWith(QLatin1String("session.corrupt-")))
+            aside.insert(it.key(), it.value());
+    }
+    return aside;
+}
+
+TEST_F(SessionTest, AnUnreadableStoredSessionIsKeptAsideBeforeTheNextSave)
+{
+    const Session good{{Session::Tab{f, std::nullopt, false, SessionGrid{{f}}, 0}}, 0, false};
+    const QJsonValue unreadable[] = {
+        UserDefaults::dataValue(QByteArray(R"({"tabs":[{"left":"/"}],"selected":0,"showPreview":false})")),
+        UserDefaults::dataValue(QByteArray("{")),
+        QJsonValue(QStringLiteral("text")),
+        QJsonValue(QJsonObject{{QStringLiteral("$data"), 1}}),
+    };
+    for (const QJsonValue& value : unreadable) {
+        UserDefaults::shared().removeAll();
+        UserDefaults::shared().set(Session::defaultsKey, value);
+        good.save();
+        good.save();
+        EXPECT_EQ(UserDefaults::shared().value(Session::defaultsKey), UserDefaults::dataValue(good.encoded()));
+        const QHash<QString, QJsonValue> aside = sessionsSetAside();
+        ASSERT_EQ(aside.size(), 1) << QJsonDocument(QJsonArray{value}).toJson().constData();
+        EXPECT_EQ(aside.begin().value(), value);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^session\\.corrupt-\\d{8}-\\d{6}$")).match(aside.begin().key()).hasMatch())
+            << aside.begin().key().toStdString();
+    }
+
+    // A later unreadable value is kept beside the first.
+    const QString first = sessionsSetAside().begin().key();
+    UserDefaults::shared().set(Session::defaultsKey, QStringLiteral("other"));
+    good.save();
+    const QHash<QString, QJsonValue> aside = sessionsSetAside();
+    EXPECT_EQ(aside.size(), 2);
+    EXPECT_EQ(aside.value(first), unreadable[3]);
+
+    // Nothing is set aside for a readable session or none.
+    UserDefaults::shared().removeAll();
+    good.save();
+    Session{}.save();
+    EXPECT_TRUE(sessionsSetAside().isEmpty());
 }
 
 } // namespace

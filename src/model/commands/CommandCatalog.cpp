@@ -3,6 +3,7 @@
 #include "model/commands/CommandCatalog.h"
 
 #include "model/pane/PaneState.h"
+#include "model/palette/PaletteState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/commands/CommandTable.h"
@@ -124,10 +125,10 @@ bool isRenaming(const WindowState& window)
 {
     if (window.activeTab()->activePane()->renaming())
         return true;
-    // The command palette's own field never counts as editing text. (Its
-    // open state joins this test with the palette model.)
+    // Typing into the command palette's own field never counts as editing
+    // text: neither while the palette holds the focus nor while it is open.
     const bool paletteFocused = window.focusedTarget && *window.focusedTarget == FocusTarget::palette();
-    return window.isTyping() && !paletteFocused;
+    return window.isTyping() && !paletteFocused && !window.palette().isOpen();
 }
 
 namespace Tests {

@@ -31,7 +31,8 @@ QList<AppCommand> fileItems();
 // Every command, in the palette's order.
 QList<AppCommand> all();
 
-// An inline rename in the active pane, or typing outside the palette.
+// An inline rename in the active pane, or typing outside the palette while
+// the palette is closed.
 bool isRenaming(const WindowState& window);
 
 // The shared enabled tests.

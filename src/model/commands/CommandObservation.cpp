@@ -1,5 +1,6 @@
 #include "model/commands/CommandObservation.h"
 
+#include "model/palette/PaletteState.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
@@ -20,6 +21,7 @@ CommandObservation::CommandObservation(WindowState& window, QObject* parent)
                         &WindowState::showPreviewChanged, &WindowState::previewExpandedChanged,
                         &WindowState::showSidebarChanged, &WindowState::panelChanged})
         connect(&window, signal, this, &CommandObservation::notify);
+    connect(&window.palette(), &PaletteState::isOpenChanged, this, &CommandObservation::notify);
     connect(&Git::shared(), &Git::hidesIgnoredChanged, this, &CommandObservation::notify);
     connect(&FolderSizes::shared(), &FolderSizes::isEnabledChanged, this, &CommandObservation::notify);
     connect(&Shelf::shared(), &Shelf::itemsChanged, this, &CommandObservation::notify);

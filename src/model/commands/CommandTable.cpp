@@ -247,7 +247,7 @@ QList<AppCommand> selectionAndNavigationCommands()
         {.id = u"recents"_qs, .title = u"Recents"_qs, .symbol = u"clock.arrow.circlepath"_qs,
          .shortcut = KeyboardShortcut(U'f', shiftCommand), .keywords = u"recent files opened lately"_qs,
          .run = showListing(Listing::Kind::recents())},
-        {.id = u"thisMac"_qs, .title = u"This Mac"_qs, .symbol = u"desktopcomputer"_qs,
+        {.id = u"thisMac"_qs, .title = u"This Computer"_qs, .symbol = u"desktopcomputer"_qs,
          .shortcut = KeyboardShortcut(U'c', shiftCommand),
          .keywords = u"computer drives disks storage space usage capacity free volumes pc"_qs,
          .run = showListing(Listing::Kind::thisMac())},

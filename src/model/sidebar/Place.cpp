@@ -6,6 +6,7 @@
 
 #include <QFileInfo>
 #include <QStandardPaths>
+#include <sys/stat.h>
 
 namespace {
 
@@ -14,6 +15,13 @@ QString userFolder(QStandardPaths::StandardLocation location, const QString& hom
 {
     const QString path = QStandardPaths::writableLocation(location);
     return path.isEmpty() ? home : path;
+}
+
+// Whether a folder exists at `path` (a final symbolic link is followed).
+bool isExistingFolder(const QString& path)
+{
+    struct stat info {};
+    return ::stat(Paths::encoded(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 QKeyCombination commandShift(Qt::Key key)
@@ -50,6 +58,10 @@ QList<Place> Place::favorites()
         Place(QStringLiteral("Music"), userFolder(QStandardPaths::MusicLocation, home), QStringLiteral("music.note")),
         Place(QStringLiteral("Videos"), userFolder(QStandardPaths::MoviesLocation, home), QStringLiteral("film")),
     };
+    // A user folder that does not exist (or is not a folder) is left out
+    // rather than listed to fail when opened; it comes back once it exists.
+    const QString homeURL = Paths::normalized(home);
+    places.removeIf([&homeURL](const Place& place) { return place.url != homeURL && !isExistingFolder(place.url); });
     const QString repos = Paths::appending(home, QStringLiteral("Repos"));
     if (QFileInfo::exists(repos))
         places.append(Place(QStringLiteral("Repos"), repos, QStringLiteral("chevron.left.forwardslash.chevron.right"),

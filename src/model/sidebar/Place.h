@@ -30,8 +30,9 @@ struct Place {
 
     // The built-in favorites, in fixed order: Home, Desktop, Documents,
     // Downloads, Pictures, Music, Videos (the XDG user folders; one that is
-    // not configured is the home folder), and Repos when something named
-    // "Repos" exists in the home folder. Computed on every call.
+    // not configured is the home folder; one whose folder does not exist is
+    // left out), and Repos when something named "Repos" exists in the home
+    // folder. Computed on every call.
     static QList<Place> favorites();
 
     // The mounted volumes of `source`, in its order (the root first).

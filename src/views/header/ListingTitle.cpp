@@ -86,7 +86,7 @@ QString ListingTitle::title(const Listing& listing)
     case Listing::Kind::Case::screenshots:
         return QStringLiteral("Screenshots");
     case Listing::Kind::Case::thisMac:
-        return QStringLiteral("This Mac");
+        return QStringLiteral("This Computer");
     }
     return {};
 }

@@ -306,7 +306,7 @@ QString SearchBar::scopeLabel(SearchQuery::Scope scope, const QString& url)
     case SearchQuery::Scope::below:
         return QStringLiteral("In ") + folderName(url);
     case SearchQuery::Scope::mac:
-        return QStringLiteral("This Mac");
+        return QStringLiteral("This Computer");
     }
     return {};
 }

@@ -55,7 +55,7 @@ private:
 };
 
 // The second row of a pane header while it filters or searches: the text
-// field, the scope switch ("This folder", "In FOLDER", "This Mac"), the kind
+// field, the scope switch ("This folder", "In FOLDER", "This Computer"), the kind
 // and time chips in a search scope, the save button while a search listing
 // shows, and the close button. It only writes the pane's fields; the pane
 // decides when to filter or search.

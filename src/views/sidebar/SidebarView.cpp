@@ -307,7 +307,7 @@ QWidget* SidebarView::builtInSection(const QString& title, const QString& key, c
     const bool locations = key == SidebarStore::locationsKey;
     if (locations) {
         stack->addWidget(new ListingRow(
-            QStringLiteral("This Mac"), QStringLiteral("desktopcomputer"),
+            QStringLiteral("This Computer"), QStringLiteral("desktopcomputer"),
             [win] { return sidebarActivePane(*win)->listing() == Listing{Listing::Kind::thisMac()}; },
             [win] { sidebarActivePane(*win)->show(Listing{Listing::Kind::thisMac()}); }));
     }

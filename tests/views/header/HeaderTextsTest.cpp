@@ -174,7 +174,7 @@ TEST(HeaderLabels, ListingTitlesScopesViewModesAndNewRows)
         {Listing{Listing::Kind::recents()}, "clock.arrow.circlepath", "Recents"},
         {Listing{Listing::Kind::trash()}, "trash", "Trash"},
         {Listing{Listing::Kind::screenshots()}, "camera.viewfinder", "Screenshots"},
-        {Listing{Listing::Kind::thisMac()}, "desktopcomputer", "This Mac"},
+        {Listing{Listing::Kind::thisMac()}, "desktopcomputer", "This Computer"},
     };
     for (const auto& [listing, symbol, title] : listings) {
         EXPECT_EQ(ListingTitle::symbol(listing), QString::fromUtf8(symbol));
@@ -183,6 +183,8 @@ TEST(HeaderLabels, ListingTitlesScopesViewModesAndNewRows)
 
     EXPECT_EQ(SearchBar::scopeLabel(SearchQuery::Scope::below, QStringLiteral("/")), QStringLiteral("In /"));
     EXPECT_EQ(SearchBar::scopeLabel(SearchQuery::Scope::below, QStringLiteral("/home/ann/Music")), QStringLiteral("In Music"));
+    EXPECT_EQ(SearchBar::scopeLabel(SearchQuery::Scope::mac, QStringLiteral("/")), QStringLiteral("This Computer"));
+    EXPECT_EQ(SearchBar::scopeHelp(SearchQuery::Scope::mac), QStringLiteral("Search the whole computer"));
     EXPECT_EQ(SearchBar::placeholder(SearchQuery::Scope::here), QStringLiteral("Filter this folder"));
     EXPECT_EQ(SearchBar::placeholder(SearchQuery::Scope::mac), QStringLiteral("Search names and contents"));
     EXPECT_EQ(SearchBar::fieldSymbol(SearchQuery::Scope::here), QStringLiteral("line.3.horizontal.decrease"));

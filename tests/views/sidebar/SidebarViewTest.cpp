@@ -119,8 +119,8 @@ TEST_F(SidebarViewTest, SectionsFollowTheStoreOrderAndEmptyOnesTakeNoRoom)
     SidebarStore::shared().setShowRecent(false);
     settle();
     EXPECT_EQ(shownKeys(), (QStringList{QStringLiteral("favorites"), QStringLiteral("locations"), QStringLiteral("tags")}));
-    // Locations always holds This Mac and Trash, here beside the root volume.
-    EXPECT_NE(rowNamed(QStringLiteral("This Mac")), nullptr);
+    // Locations always holds This Computer and Trash, here beside the root volume.
+    EXPECT_NE(rowNamed(QStringLiteral("This Computer")), nullptr);
     EXPECT_NE(rowNamed(QStringLiteral("Trash")), nullptr);
     EXPECT_NE(rowNamed(QStringLiteral("Computer")), nullptr);
 

@@ -95,7 +95,7 @@ TEST_F(WindowHeaderTest, PillTitlesAndSymbolsFollowTheActivePane)
         {Listing::Kind::search(saved), "Reports", "magnifyingglass"},
         {Listing::Kind::recents(), "Recents", "clock.arrow.circlepath"},
         {Listing::Kind::screenshots(), "Screenshots", "camera.viewfinder"},
-        {Listing::Kind::thisMac(), "This Mac", "desktopcomputer"},
+        {Listing::Kind::thisMac(), "This Computer", "desktopcomputer"},
     };
     for (const auto& c : listings) {
         pane->setListing(Listing{c.kind});
