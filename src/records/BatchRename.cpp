@@ -187,11 +187,6 @@ QString BatchRename::target(const QString& url, const QString& newName)
     return folder.endsWith(u'/') ? folder + newName : folder + u'/' + newName;
 }
 
-QString BatchRename::key(const QString& path)
-{
-    return path.toLower();
-}
-
 QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const ExistsTest& exists) const
 {
     const auto currentName = [](const QString& url) { return url.mid(url.lastIndexOf(u'/') + 1); };
@@ -201,7 +196,7 @@ QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const Ex
     QSet<QString> oldPaths;
     for (qsizetype i = 0; i < urls.size(); ++i) {
         entries.append(Entry{urls[i], newName(currentName(urls[i]), i, urls.size()), std::nullopt});
-        oldPaths.insert(key(urls[i]));
+        oldPaths.insert(urls[i]);
     }
 
     QList<QString> keys(entries.size());
@@ -211,7 +206,7 @@ QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const Ex
         changing[i] = changes(currentName(entries[i].url), entries[i].newName);
         if (!changing[i])
             continue;
-        keys[i] = key(target(entries[i].url, entries[i].newName));
+        keys[i] = target(entries[i].url, entries[i].newName);
         ++counts[keys[i]];
     }
 
@@ -231,12 +226,12 @@ QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const Ex
             if (exists ? exists(path) : FileSystem::exists(path))
                 entry.problem = QStringLiteral("Already exists");
         } else {
-            // The name belongs to an item of the batch: fine when that item is
-            // this one (a change of case) or is renamed too.
+            // The name belongs to an item of the batch: fine when that item
+            // is renamed too.
             const auto holder = std::find_if(entries.cbegin(), entries.cend(),
-                                             [&](const Entry& other) { return key(other.url) == keys[i]; });
+                                             [&](const Entry& other) { return other.url == keys[i]; });
             const qsizetype at = holder - entries.cbegin();
-            if (holder->url != entry.url && !changing[at])
+            if (!changing[at])
                 entry.problem = QStringLiteral("Same name as another");
         }
     }

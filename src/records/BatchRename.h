@@ -54,7 +54,6 @@ struct BatchRename {
     // equivalent texts are equal).
     static bool changes(const QString& currentName, const QString& newName);
     // The path an item is to get: its folder with the new name appended.
+    // Names are compared exactly: "a.md" and "A.md" are two names.
     static QString target(const QString& url, const QString& newName);
-    // The key two paths collide by: the path lowercased.
-    static QString key(const QString& path);
 };

@@ -129,7 +129,7 @@ TEST(BatchRename, planFindsTheProblems)
         {"two new names alike", replacing("\\d", "", true, true), {"/f/a1.txt", "/f/a2.txt"}, {},
          {"a.txt", "a.txt"}, {same, same}},
         {"two new names alike but for case", replacing("1", ""), {"/f/A1.txt", "/f/a1.txt"}, {},
-         {"A.txt", "a.txt"}, {same, same}},
+         {"A.txt", "a.txt"}, {none, none}},
         {"the name of a batch item that stays", replacing("b", "a"), {"/f/a", "/f/b"}, {}, {"a", "a"}, {none, same}},
         {"a swap", numbering("x", 1), {"/f/x 02", "/f/x 01"}, {}, {"x 01", "x 02"}, {none, none}},
         {"a rotation", numbering("x", 1), {"/f/x 02", "/f/x 03", "/f/x 01"}, {}, {"x 01", "x 02", "x 03"},

@@ -10,8 +10,10 @@
 #include "support/Paths.h"
 
 #include <QPointer>
+#include <QTextBoundaryFinder>
 
 #include <cerrno>
+#include <climits>
 
 namespace {
 
@@ -25,6 +27,25 @@ void registerStep(UndoManager& undo, FileOperations& target, const QString& acti
     undo.registerUndo(std::move(handler), &target);
     undo.setActionName(actionName);
     undo.endUndoGrouping();
+}
+
+// The longest start of `stem` whose bytes on disk are at most `room`, cut
+// only between graphemes (so never inside a UTF-8 sequence, a surrogate pair
+// or a character with its combining marks). `stem` itself when it fits.
+QString fittedStem(const QString& stem, qsizetype room)
+{
+    if (Paths::encoded(stem).size() <= room)
+        return stem;
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, stem);
+    qsizetype kept = 0;
+    qsizetype used = 0;
+    for (qsizetype end = graphemes.toNextBoundary(); end > 0; end = graphemes.toNextBoundary()) {
+        used += Paths::encoded(stem.mid(kept, end - kept)).size();
+        if (used > room)
+            break;
+        kept = end;
+    }
+    return stem.left(kept);
 }
 
 } // namespace
@@ -254,13 +275,20 @@ QString FileOperations::uniqueURL(const QString& wanted, bool copySuffix, const 
         n = 2;
     }
     for (;; ++n) {
-        QString candidate = base;
+        QString ending;
         if (copySuffix)
-            candidate += QStringLiteral(" copy");
+            ending += QStringLiteral(" copy");
         if (n > 1)
-            candidate += u' ' + QString::number(n);
+            ending += u' ' + QString::number(n);
         if (!extension.isEmpty())
-            candidate += u'.' + extension;
+            ending += u'.' + extension;
+        // A long base gives way to the ending so that the name stays within
+        // the file system's limit; one that cannot keep a grapheme stays whole
+        // (its failure then names the problem).
+        QString stem = fittedStem(base, qsizetype(NAME_MAX) - Paths::encoded(ending).size());
+        if (stem.isEmpty())
+            stem = base;
+        const QString candidate = stem + ending;
         const QString path = Paths::appending(folder, candidate);
         if (!claimed.contains(path) && !FileSystem::exists(path))
             return path;

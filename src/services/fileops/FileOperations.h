@@ -180,6 +180,8 @@ public:
     // The first free path in the folder of `wanted` of the wanted shape:
     // "name", "name 2", "name 3", … or, with `copySuffix`, "name copy",
     // "name copy 2", … (the extension after the last dot kept at the end).
+    // A name that would pass the file system's 255-byte limit loses the end of
+    // its base (whole characters, never the extension) to fit.
     // Tests the disk afresh on each call; `claimed` holds paths a plan has
     // already given out, taken whether they exist yet or not.
     static QString uniqueURL(const QString& wanted, bool copySuffix, const QSet<QString>& claimed = {});

@@ -13,6 +13,30 @@ namespace {
 
 const QString renameTemporaryPrefix = QStringLiteral(".tollin-rename-");
 
+bool isRenameTemporary(const QString& path)
+{
+    return Paths::fileName(path).startsWith(renameTemporaryPrefix);
+}
+
+// The failure of `failed` told with the user's names: a hidden temporary name
+// becomes the name of the item it stands for, as the other move through it
+// in `moves` shows (where it came from, or where it was going).
+Error inUsersNames(Error error, const FileOperations::Move& failed, const QList<FileOperations::Move>& moves)
+{
+    const auto replace = [&](const QString& temporary, const QString& shown) {
+        error.message.replace(Paths::fileName(temporary), Paths::fileName(shown));
+    };
+    if (isRenameTemporary(failed.from))
+        for (const FileOperations::Move& move : moves)
+            if (move.to == failed.from)
+                replace(failed.from, move.from);
+    if (isRenameTemporary(failed.to))
+        for (const FileOperations::Move& move : moves)
+            if (move.from == failed.to)
+                replace(failed.to, move.to);
+    return error;
+}
+
 } // namespace
 
 QList<QString> FileOperations::rename(const QList<BatchRename::Entry>& entries, UndoManager* undo)
@@ -24,16 +48,17 @@ QList<QString> FileOperations::rename(const QList<BatchRename::Entry>& entries, 
 
     QSet<QString> oldPaths;
     for (const BatchRename::Entry* entry : changed)
-        oldPaths.insert(BatchRename::key(entry->url));
+        oldPaths.insert(entry->url);
 
     // Items taking a name that an item of the batch holds now go through a
     // temporary name, and reach their new name only once every item has
-    // left its old one.
+    // left its old one. So does a change of case alone, which a file system
+    // that ignores case would take for a move onto the item itself.
     QList<Move> firstPhase;
     QList<Move> secondPhase;
     for (const BatchRename::Entry* entry : changed) {
         const QString target = BatchRename::target(entry->url, entry->newName);
-        if (oldPaths.contains(BatchRename::key(target))) {
+        if (oldPaths.contains(target) || target.compare(entry->url, Qt::CaseInsensitive) == 0) {
             const QString temporary = Paths::appending(
                 Paths::parent(entry->url),
                 renameTemporaryPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
@@ -49,7 +74,7 @@ QList<QString> FileOperations::rename(const QList<BatchRename::Entry>& entries, 
 
     QList<QString> renamed;
     for (const QString& url : reached)
-        if (!Paths::fileName(url).startsWith(renameTemporaryPrefix))
+        if (!isRenameTemporary(url))
             renamed.append(url);
     if (!renamed.isEmpty()) {
         // Every rename was done, unless a failure could not be taken back in full.
@@ -68,7 +93,7 @@ QList<QString> FileOperations::performAllOrNothing(const QList<Move>& moves, con
     for (const Move& move : moves) {
         auto moved = moveItem(move);
         if (!moved) {
-            failure = moved.error();
+            failure = inUsersNames(moved.error(), move, moves);
             break;
         }
         done.append(move);

@@ -9,6 +9,8 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QTextLayout>
+#include <cmath>
 
 namespace {
 
@@ -20,8 +22,30 @@ constexpr qreal dialogBadgeRadius = 9;
 constexpr qreal dialogBadgeOpacity = 0.14;
 constexpr qreal dialogSymbolSize = 16;
 
+// Lays `text` out in lines no wider than `width`, breaking between words and
+// inside a word only where it alone is wider than the line; line breaks in
+// the text are kept. Returns the height of the lines.
+qreal dialogLayOut(QTextLayout& layout, int width)
+{
+    QString text = layout.text();
+    text.replace(u'\n', QChar::LineSeparator);
+    layout.setText(text);
+    QTextOption option(Qt::AlignLeft);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(std::max(width, 1));
+        line.setPosition(QPointF(0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
 // Text that wraps onto as many lines as it needs inside the card's width,
-// breaking a word that is wider than the line. Drawn verbatim.
+// breaking a word only when it is wider than the line. Drawn verbatim.
 class DialogText : public QWidget {
 public:
     DialogText(QString text, bool isTitle, QWidget* parent)
@@ -40,7 +64,7 @@ public:
     }
 
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return textRect(width).height(); }
+    int heightForWidth(int width) const override { return textHeight(width); }
     QSize sizeHint() const override
     {
         const int width = DialogView::cardWidth - 2 * DialogView::padding - dialogBadgeSide - 12;
@@ -54,15 +78,16 @@ protected:
         QPainter painter(this);
         painter.setFont(font());
         painter.setPen(m_isTitle ? Theme::text.color() : Theme::textSecondary.color());
-        painter.drawText(rect(), flags, m_text);
+        QTextLayout layout(m_text, font());
+        dialogLayOut(layout, width());
+        layout.draw(&painter, QPointF(0, 0));
     }
 
 private:
-    static constexpr int flags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextWrapAnywhere;
-
-    QRect textRect(int width) const
+    int textHeight(int width) const
     {
-        return QFontMetrics(font()).boundingRect(QRect(0, 0, std::max(width, 1), 1 << 20), flags, m_text);
+        QTextLayout layout(m_text, font());
+        return int(std::ceil(dialogLayOut(layout, width)));
     }
 
     QString m_text;
@@ -105,6 +130,18 @@ protected:
 };
 
 } // namespace
+
+QStringList DialogView::wrappedLines(const QString& text, const QFont& font, int width)
+{
+    QTextLayout layout(text, font);
+    dialogLayOut(layout, width);
+    QStringList lines;
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        lines.append(layout.text().mid(line.textStart(), line.textLength()));
+    }
+    return lines;
+}
 
 DialogView::DialogView(std::shared_ptr<DialogRequest> request, QWidget* parent)
     : QWidget(parent)

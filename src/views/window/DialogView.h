@@ -3,6 +3,7 @@
 #include "model/window/DialogRequest.h"
 #include "views/controls/CardShadow.h"
 
+#include <QStringList>
 #include <QWidget>
 #include <memory>
 
@@ -38,6 +39,10 @@ public:
     void choose(int index);
     // Chooses the first cancel button; nothing when there is none.
     void cancel();
+
+    // The lines the title and message are drawn in at `width`: broken between
+    // words, and inside a word only where it alone is wider than the line.
+    static QStringList wrappedLines(const QString& text, const QFont& font, int width);
 
 protected:
     void paintEvent(QPaintEvent* event) override;

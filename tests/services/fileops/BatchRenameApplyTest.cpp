@@ -153,6 +153,61 @@ TEST_F(BatchRenameApply, aFailureLeavesEveryNameAsItWas)
     }
 }
 
+// Names are compared exactly, by the planner and by the apply step, and a
+// failure names the user's item, never the hidden name it passes through.
+TEST_F(BatchRenameApply, namesAreCaseSensitive)
+{
+    BatchRename toText;
+    toText.find = QStringLiteral(".md");
+    toText.replacement = QStringLiteral(".txt");
+    BatchRename lower;
+    lower.find = QStringLiteral("Photo.JPG");
+    lower.replacement = QStringLiteral("photo.jpg");
+    lower.ignoresCase = false;
+    const struct {
+        const char* what;
+        const char* tree;
+        BatchRename rule;
+        QStringList names;
+        QList<std::optional<QString>> problems;
+        QStringList after;
+    } cases[] = {
+        {"names alike but for case", "a.md = a\nA.md = A\n", toText, {"a.md", "A.md"}, {std::nullopt, std::nullopt},
+         {"A.txt=A", "a.txt=a"}},
+        {"a change of case onto an item outside the batch", "Photo.JPG = P\nphoto.jpg = p\n", lower, {"Photo.JPG"},
+         {QStringLiteral("Already exists")}, {"Photo.JPG=P", "photo.jpg=p"}},
+        {"a change of case alone", "Photo.JPG = P\n", lower, {"Photo.JPG"}, {std::nullopt}, {"photo.jpg=P"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        TempTree tree(QString::fromUtf8(c.tree));
+        QList<QString> urls;
+        for (const QString& name : c.names)
+            urls.append(tree.path(name));
+        const QList<BatchRename::Entry> plan = c.rule.plan(urls);
+        QList<BatchRename::Entry> clear;
+        for (qsizetype i = 0; i < plan.size(); ++i) {
+            EXPECT_EQ(plan[i].problem, c.problems.value(i)) << i;
+            if (!plan[i].problem)
+                clear.append(plan[i]);
+        }
+        if (!clear.isEmpty())
+            ops().rename(clear, &undo);
+        EXPECT_EQ(renameSnapshot(tree.root()), c.after);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+    }
+
+    // Two items given one name: the second one's failure names it.
+    TempTree tree(QStringLiteral("a = A\nb = B\nc = C\n"));
+    errors.clear();
+    EXPECT_TRUE(ops().rename(entries(tree, {{"a", "b"}, {"b", "x"}, {"c", "b"}}), &undo).isEmpty());
+    EXPECT_EQ(renameSnapshot(tree.root()), (QStringList{"a=A", "b=B", "c=C"}));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("“c”"))) << errors[0].toStdString();
+    EXPECT_FALSE(errors[0].contains(QStringLiteral(".tollin-rename"))) << errors[0].toStdString();
+}
+
 // An undo that meets a taken name takes itself back too: the renamed names
 // stay, and the step can be tried again once the name is free.
 TEST_F(BatchRenameApply, aFailedUndoLeavesTheRenamedNames)

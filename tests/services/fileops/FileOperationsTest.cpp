@@ -88,6 +88,44 @@ TEST(FileOperationsNames, firstFreeNameOfTheWantedShape)
     EXPECT_EQ(FileOperations::uniqueURL(links.path(QStringLiteral("a.txt")), false), links.path(QStringLiteral("a 2.txt")));
 }
 
+TEST(FileOperationsNames, longNamesGiveWayToTheSuffixWithinTheByteLimit)
+{
+    const auto repeated = [](const QString& unit, int count) { return unit.repeated(count); };
+    const QString a = QStringLiteral("a"), b = QStringLiteral("b");
+    const QString acute = QStringLiteral("\u00E9");             // 2 bytes
+    const QString combining = QStringLiteral("e\u0301");        // 3 bytes, one grapheme
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80"); // 4 bytes, a surrogate pair
+    const struct {
+        QString wanted;
+        bool copySuffix;
+        QStringList present;
+        QString result;
+    } cases[] = {
+        {repeated(a, 250) + ".txt", true, {repeated(a, 250) + ".txt"}, repeated(a, 246) + " copy.txt"},
+        {repeated(a, 250) + ".txt", true, {repeated(a, 250) + ".txt", repeated(a, 246) + " copy.txt"},
+         repeated(a, 244) + " copy 2.txt"},
+        {repeated(b, 255), false, {repeated(b, 255)}, repeated(b, 253) + " 2"},
+        // Room for 247 bytes: whole characters only, never half of one.
+        {repeated(acute, 125) + ".md", true, {repeated(acute, 125) + ".md"}, repeated(acute, 123) + " copy.md"},
+        {repeated(combining, 83) + ".md", true, {repeated(combining, 83) + ".md"}, repeated(combining, 82) + " copy.md"},
+        {repeated(emoji, 62) + ".txt", true, {repeated(emoji, 62) + ".txt"}, repeated(emoji, 61) + " copy.txt"},
+        // A name with room to spare keeps its whole base.
+        {repeated(a, 240) + ".txt", true, {repeated(a, 240) + ".txt"}, repeated(a, 240) + " copy.txt"},
+    };
+    for (const auto& item : cases) {
+        QTemporaryDir folder;
+        ASSERT_TRUE(folder.isValid());
+        for (const QString& name : item.present) {
+            QFile file(Paths::appending(folder.path(), name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << name.toStdString();
+        }
+        const QString result = FileOperations::uniqueURL(Paths::appending(folder.path(), item.wanted), item.copySuffix);
+        EXPECT_EQ(Paths::fileName(result), item.result) << item.wanted.toStdString();
+        QFile made(result);
+        EXPECT_TRUE(made.open(QIODevice::NewOnly)) << result.toStdString() << ": " << made.errorString().toStdString();
+    }
+}
+
 TEST_F(FileOperationsTest, performingNothingRegistersNothing)
 {
     EXPECT_TRUE(ops().perform({}, QStringLiteral("Move"), &undo).isEmpty());

@@ -5,6 +5,7 @@
 #include "model/window/Windows.h"
 #include "platform/UserDefaults.h"
 #include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
 #include "views/window/OverlayStack.h"
@@ -16,6 +17,7 @@
 
 #include <QApplication>
 #include <QCoroTask>
+#include <QFontMetrics>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -191,6 +193,37 @@ TEST_F(DialogViewTest, ALongTextWrapsInsideTheCardAndTheViewIsSaved)
     EXPECT_TRUE(ControlTests::sameColor(card, Theme::elevated.color(), 6)) << card.name().toStdString();
     QTest::keyClick(view, Qt::Key_Escape);
     ASSERT_TRUE(waitUntil([&] { return answer->has_value(); }));
+}
+
+// Lines break between words; a word is cut only when it alone is wider than
+// the line.
+TEST(DialogViewWrapping, breaksBetweenWords)
+{
+    const QFont font = ControlStyle::font(ControlStyle::themeFontSize());
+    const QFontMetrics metrics(font);
+    const QString question = QStringLiteral("An item named “Quarterly report.pdf” already exists in this location. "
+                                            "Do you want to move it to the Trash?");
+    const QString longWord = QStringLiteral("An-extremely-long-file-name-without-any-blanks.pdf");
+    for (const QString& text : {question, QStringLiteral("Move ") + longWord + QStringLiteral(" to the Trash?")}) {
+        for (int width = 60; width <= 360; width += 15) {
+            const QStringList lines = DialogView::wrappedLines(text, font, width);
+            EXPECT_EQ(lines.join(QString()), text) << width;
+            for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+                const QString& line = lines[i];
+                if (line.endsWith(u' ') || line.endsWith(u'-'))
+                    continue;
+                // Cut inside a word: only where that word alone does not fit.
+                const QString word = (line.section(u' ', -1) + lines[i + 1].section(u' ', 0, 0));
+                EXPECT_GT(metrics.horizontalAdvance(word), width)
+                    << width << ": “" << line.toStdString() << "” | “" << lines[i + 1].toStdString() << "”";
+            }
+        }
+    }
+    // A word wider than the line is still cut to fit.
+    const QString wide = QStringLiteral("x").repeated(60);
+    const QStringList cut = DialogView::wrappedLines(wide, font, metrics.horizontalAdvance(wide) / 3);
+    EXPECT_GE(cut.size(), 3);
+    EXPECT_EQ(cut.join(QString()), wide);
 }
 
 } // namespace
