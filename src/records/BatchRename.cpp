@@ -1,12 +1,15 @@
 #include "records/BatchRename.h"
 
 #include "platform/FileSystem.h"
+#include "support/Paths.h"
 
 #include <QHash>
 #include <QRegularExpression>
 #include <QSet>
 
 #include <algorithm>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -187,6 +190,19 @@ QString BatchRename::target(const QString& url, const QString& newName)
     return folder.endsWith(u'/') ? folder + newName : folder + u'/' + newName;
 }
 
+namespace {
+
+// Whether two paths name one item (one device and inode; links not followed).
+bool isSameItem(const QString& a, const QString& b)
+{
+    struct stat first {};
+    struct stat second {};
+    return ::lstat(Paths::encoded(a).constData(), &first) == 0 && ::lstat(Paths::encoded(b).constData(), &second) == 0
+        && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
+}
+
+} // namespace
+
 QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const ExistsTest& exists) const
 {
     const auto currentName = [](const QString& url) { return url.mid(url.lastIndexOf(u'/') + 1); };
@@ -223,7 +239,10 @@ QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const Ex
             entry.problem = QStringLiteral("Same name as another");
         } else if (!oldPaths.contains(keys[i])) {
             const QString path = target(entry.url, entry.newName);
-            if (exists ? exists(path) : FileSystem::exists(path))
+            // On a file system that ignores case, a new name differing only
+            // in case finds the item itself, which is no clash.
+            if (exists ? exists(path) : FileSystem::exists(path)
+                          && !(entry.newName.compare(currentName(entry.url), Qt::CaseInsensitive) == 0 && isSameItem(path, entry.url)))
                 entry.problem = QStringLiteral("Already exists");
         } else {
             // The name belongs to an item of the batch: fine when that item

@@ -212,8 +212,9 @@ TEST_F(PaneStateLoadingTest, FolderChangesScheduleOneDebouncedReload)
     ASSERT_TRUE(loaded(pane));
     EXPECT_EQ(pane.items().size(), 11);
 
-    // A quick folder waits the minimum.
-    Clock::setMonotonicForTesting({});
+    // A quick folder (10 ms a load, whatever the machine's load) waits the minimum.
+    calls = 0;
+    Clock::setMonotonicForTesting([&] { return fake + std::chrono::milliseconds(10 * (calls++ % 2)); });
     pane.load({}, false);
     ASSERT_TRUE(loaded(pane));
     tree.add(QStringLiteral("more.txt"));
