@@ -2,6 +2,8 @@
 
 #include "support/Paths.h"
 
+#include <QList>
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -96,6 +98,36 @@ int copyUserAttributes(const char* file, int fd)
     return 0;
 }
 
+bool inGroup(gid_t group)
+{
+    if (group == ::getegid())
+        return true;
+    const int count = ::getgroups(0, nullptr);
+    if (count <= 0)
+        return false;
+    QList<gid_t> groups(count);
+    const int got = ::getgroups(count, groups.data());
+    return got > 0 && std::find(groups.cbegin(), groups.cbegin() + got, group) != groups.cbegin() + got;
+}
+
+// Whether the user may write the file: 0, or the errno that refuses it. The
+// kernel answers first (with the effective ids, as the write itself would be
+// made, so access lists and read-only mounts count). A process running as
+// root is told yes whatever the mode says, and would then replace a file its
+// owner marked read-only, or one that belongs to someone else: for root the
+// write bit of the class that applies (owner, group, others) must be set as
+// well. Other users keep the kernel's answer, which also honours access lists
+// that the mode bits alone do not show.
+int writeRefusal(const char* file, const struct stat& status)
+{
+    if (::faccessat(AT_FDCWD, file, W_OK, AT_EACCESS) != 0)
+        return errno;
+    if (::geteuid() != 0)
+        return 0;
+    const mode_t bit = status.st_uid == ::geteuid() ? S_IWUSR : inGroup(status.st_gid) ? S_IWGRP : S_IWOTH;
+    return (status.st_mode & bit) != 0 ? 0 : EACCES;
+}
+
 } // namespace
 
 std::expected<QByteArray, Error> read(const QString& path)
@@ -142,6 +174,8 @@ std::expected<void, Error> replaceContents(const QString& path, const QByteArray
         return std::unexpected(rewriteError(path, errno, "saved"));
     if (!S_ISREG(status.st_mode))
         return std::unexpected(rewriteError(path, EINVAL, "saved"));
+    if (const int code = writeRefusal(resolved.constData(), status); code != 0)
+        return std::unexpected(rewriteError(path, code, "saved"));
 
     const qsizetype slash = resolved.lastIndexOf('/');
     QByteArray temporary = resolved.left(slash + 1) + QByteArrayLiteral(".tollin-save-XXXXXX");

@@ -12,7 +12,9 @@
 // the file is either wholly old or wholly new. A symbolic link is resolved and
 // its target rewritten (the link stays a link); the file keeps its permission
 // bits, its owner and group where the process may set them, and every "user."
-// extended attribute. Paths go to the system through `Paths::encoded`. Any thread.
+// extended attribute. A file the user may not write (by its mode, also when
+// running as root, or by an access list) is refused, never replaced. Paths go
+// to the system through `Paths::encoded`. Any thread.
 namespace FileRewriter {
 
 // The whole file, links followed.

@@ -90,4 +90,39 @@ TEST(FileRewriter, FailuresLeaveTheFileAsItWas)
     }
 }
 
+TEST(FileRewriter, RefusesAFileTheUserMayNotWrite)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool otherOwner; // owned by another user and group (needs the right to change owners)
+    };
+    const Case cases[] = {
+        {"read-only.md", 0444, false},
+        {"owner-only.md", 0644, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        writeFile(path, "old");
+        const QByteArray file = QFile::encodeName(path);
+        if (c.otherOwner && ::chown(file.constData(), 65534, 65534) != 0)
+            continue; // not privileged: another owner cannot be given
+        ASSERT_EQ(::chmod(file.constData(), c.mode), 0);
+        struct stat before {};
+        ::stat(file.constData(), &before);
+
+        const auto written = FileRewriter::replaceContents(path, "new");
+
+        ASSERT_FALSE(written);
+        EXPECT_TRUE(written.error().message.contains(QStringLiteral("couldn’t be saved")));
+        EXPECT_EQ(FileRewriter::read(path).value(), "old");
+        struct stat after {};
+        ::stat(file.constData(), &after);
+        EXPECT_EQ(after.st_ino, before.st_ino);
+        EXPECT_TRUE(rewriterLeftovers(dir.path()).isEmpty());
+    }
+}
+
 } // namespace

@@ -124,7 +124,8 @@ std::optional<QString> readLinkNote(const QString& path)
     const auto bytes = FileRewriter::read(path);
     if (!bytes)
         return std::nullopt;
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    // A byte-order mark stays in the text (U+FEFF), so the note is written back with it.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(*bytes);
     if (decoder.hasError())
         return std::nullopt;
@@ -211,7 +212,11 @@ QCoro::Task<> LinkUpdater::update(QList<Moved> moves, UndoManager* undo)
             const std::optional<QString> text = readLinkNote(note);
             if (!text)
                 continue;
-            const std::optional<QString> after = rewrite(*text, note, moves);
+            // Links are rewritten without the byte-order mark, which goes back in front.
+            const bool marked = text->startsWith(QChar(0xFEFF));
+            std::optional<QString> after = rewrite(marked ? text->mid(1) : *text, note, moves);
+            if (after && marked)
+                after->prepend(QChar(0xFEFF));
             if (after && *after != *text)
                 edits.append(Edit{note, *text, *after});
         }

@@ -40,7 +40,10 @@ std::expected<std::optional<QString>, Error> NoteParser::toggleTask(const QStrin
         return std::unexpected(again.error());
     if (*again != *bytes)
         return std::optional<QString>();
-    if (const auto saved = FileRewriter::replaceContents(notePath, written.toUtf8()); !saved)
+    // The decoder leaves a byte-order mark out of the text; the note keeps it.
+    const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+    const QByteArray writtenBytes = bytes->startsWith(byteOrderMark) ? byteOrderMark + written.toUtf8() : written.toUtf8();
+    if (const auto saved = FileRewriter::replaceContents(notePath, writtenBytes); !saved)
         return std::unexpected(saved.error());
     return std::optional<QString>(written);
 }

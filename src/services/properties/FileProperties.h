@@ -97,7 +97,8 @@ public:
     // an undo manager each registers its inverse. A failure is shown in a
     // dialog after the call; the other files are still written.
     void set(const QString& key, const std::optional<PropertyValue>& value, const QStringList& urls, UndoManager* undo);
-    // Refused (with a dialog) when `newKey` names another property already.
+    // Refused (with a dialog) when `newKey` names another property already. A
+    // file where `newKey` could not be written keeps `oldKey` and its value.
     void rename(const QString& oldKey, const QString& newKey, const QString& folder, const QList<FileItem>& items,
                 UndoManager* undo);
     void renameOption(const QString& key, const QString& oldOption, const QString& newOption, const QString& folder,

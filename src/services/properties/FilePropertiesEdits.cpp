@@ -107,6 +107,10 @@ void FileProperties::rename(const QString& oldKey, const QString& newKey, const 
         if (!value)
             continue;
         set(newKey, value, {item.url}, undo);
+        // Where the new key was not written (a note refuses it, the file is
+        // read-only), the old key keeps the value.
+        if (!cachedValue(item.url, newKey))
+            continue;
         set(oldKey, std::nullopt, {item.url}, undo);
     }
     update(folder, [&](FolderColumns& columns) {

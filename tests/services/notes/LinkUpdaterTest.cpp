@@ -2,6 +2,7 @@
 
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "services/notes/NoteTasks.h"
 #include "services/Toasts.h"
 
 #include "QtPrinters.h"
@@ -143,6 +144,31 @@ TEST_F(LinkVault, FilesMovedUpdatesNotesWithUndo)
     EXPECT_FALSE(updated.wait(300));
     EXPECT_EQ(readLinkedNote(note), "see [a](other/a.md) and [[a]]\r\nend\r\n");
     updater.setEnabled(true);
+}
+
+TEST_F(LinkVault, TickingAndLinkUpdatesKeepAByteOrderMark)
+{
+    const QString note = v + "/n.md";
+    writeFile(note, "\xEF\xBB\xBF- [ ] see [a](sub/a.md)\n");
+    writeFile(v + "/other/a.md", "a");
+    const auto bytes = [&] {
+        QFile file(note);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+    };
+
+    ASSERT_TRUE(NoteParser::toggleTask(note, 1, QDate(2025, 2, 1), QStringLiteral("see [a](sub/a.md)")).has_value());
+    EXPECT_EQ(bytes(), QByteArray("\xEF\xBB\xBF- [x] see [a](sub/a.md)\n"));
+
+    const LocalComputer computer(root.path());
+    UndoManager undo;
+    LinkUpdater& updater = LinkUpdater::shared();
+    updater.setEnabled(true);
+    QSignalSpy updated(&updater, &LinkUpdater::updated);
+    updater.filesMoved({{v + "/sub/a.md", v + "/other/a.md"}}, &undo);
+    ASSERT_TRUE(updated.wait(10000));
+    EXPECT_EQ(bytes(), QByteArray("\xEF\xBB\xBF- [x] see [a](other/a.md)\n"));
+    undo.undo();
+    EXPECT_EQ(bytes(), QByteArray("\xEF\xBB\xBF- [x] see [a](sub/a.md)\n"));
 }
 
 } // namespace

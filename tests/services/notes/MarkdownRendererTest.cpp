@@ -32,7 +32,14 @@ TEST(MarkdownRenderer, FrontMatterIsReadAndLeftOut)
         {"no closing fence", "---\ntext", "<hr>\n<p>text</p>\n"},
         {"closing fence with more on its line", "---\na: 1\n----\nb\n---\nc", "<hr>\n<h2 id=\"a-1\">a: 1</h2>\n<h2 id=\"b\">b</h2>\n<p>c</p>\n"},
         {"ends at the closing fence", "---\na: 1\n---", ""},
-        {"carriage return on the first line", "---\r\na: 1\r\n---\r\nx", "<hr>\n<h2 id=\"a-1\">a: 1</h2>\n<p>x</p>\n"},
+        {"carriage returns on every line", "---\r\na: 1\r\n---\r\nx", "<p>x</p>\n"},
+        {"carriage returns up to the end", "---\r\na: 1\r\n---\r", ""},
+        {"carriage returns with an empty block", "---\r\n---\r\nPara", "<p>Para</p>\n"},
+        {"carriage returns in an unreadable block", "---\r\njust <words>\r\nmore\r\n---\r\nPara",
+         "<pre class=\"front-matter\">just &lt;words&gt;\nmore</pre>\n<p>Para</p>\n"},
+        {"carriage returns count task lines", "---\r\na: 1\r\n---\r\n- [ ] t",
+         "<ul class=\"tight\">\n<li class=\"task\"><a class=\"task-box\" href=\"tollin-task:4\" "
+         "title=\"Mark as done\"></a><p>t</p>\n</li>\n</ul>\n"},
         {"carriage returns inside count as lines", "---\na: 1\r\nb: 2\n---\n- [ ] t",
          "<ul class=\"tight\">\n<li class=\"task\"><a class=\"task-box\" href=\"tollin-task:5\" "
          "title=\"Mark as done\"></a><p>t</p>\n</li>\n</ul>\n"},

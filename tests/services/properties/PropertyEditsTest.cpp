@@ -160,6 +160,22 @@ TEST_F(PropertyEdits, RenameMovesValuesAndSettings)
     EXPECT_EQ(failures[0].title, "Couldn't rename “old”");
 }
 
+TEST_F(PropertyEdits, RenameOntoAKeyANoteRefusesKeepsTheOldKey)
+{
+    const QString folder = dir.path();
+    const FileItem a(note("a.md", "---\nstate: 1\n---\n"));
+    const FileItem b(note("b.md", "---\nstate: open\ntitle: b\n---\n"));
+    load({a, b});
+
+    store.rename("state", "state: new", folder, {a, b}, &undo);
+    EXPECT_EQ(bytes(a.url), "---\nstate: 1\n---\n");
+    EXPECT_EQ(bytes(b.url), "---\nstate: open\ntitle: b\n---\n");
+    EXPECT_EQ(cached(a.url, "state"), PV::number(1));
+    EXPECT_EQ(cached(b.url, "state"), PV::text("open"));
+    ASSERT_FALSE(failures.isEmpty());
+    EXPECT_EQ(failures[0].title, "Couldn't set “state: new”");
+}
+
 TEST_F(PropertyEdits, RenameDeleteAndMoveOptions)
 {
     const QString folder = dir.path();

@@ -29,27 +29,33 @@ QString variables()
            QStringLiteral(" } html, body { background: #fff; } }");
 }
 
-// Where a front matter block ends, for the page.
+// Where a front matter block lies, for the page. The fences are read as the
+// property reader reads them: a line may end in a line feed or in a carriage
+// return and line feed.
 struct FrontMatterSpan {
+    qsizetype innerStart = -1; // after the opening fence's line end
     qsizetype innerEnd = -1; // the line feed in front of the closing fence
     qsizetype bodyStart = -1;
 };
 
 std::optional<FrontMatterSpan> frontMatterSpan(const QString& text)
 {
-    if (!text.startsWith(QLatin1String("---\n")))
+    qsizetype innerStart = 0;
+    if (text.startsWith(QLatin1String("---\n")))
+        innerStart = 4;
+    else if (text.startsWith(QLatin1String("---\r\n")))
+        innerStart = 5;
+    else
         return std::nullopt;
-    // A carriage return and line feed pair is one character and no line feed,
-    // so "\r\n---" closes nothing.
-    qsizetype close = text.indexOf(QLatin1String("\n---"), 3);
-    while (close > 0 && text[close - 1] == u'\r')
-        close = text.indexOf(QLatin1String("\n---"), close + 1);
+    const qsizetype close = text.indexOf(QLatin1String("\n---"), innerStart - 1);
     if (close < 0)
         return std::nullopt;
-    const qsizetype after = close + 4;
+    qsizetype after = close + 4;
+    if (after < text.size() && text[after] == u'\r' && (after + 1 == text.size() || text[after + 1] == u'\n'))
+        ++after;
     if (after < text.size() && text[after] != u'\n')
         return std::nullopt;
-    return FrontMatterSpan{close, after < text.size() ? after + 1 : text.size()};
+    return FrontMatterSpan{innerStart, close, after < text.size() ? after + 1 : text.size()};
 }
 
 } // namespace
@@ -60,10 +66,17 @@ QString body(const QString& markdown)
     QString text = markdown;
     qint64 lineOffset = 0;
     if (const std::optional<FrontMatterSpan> span = frontMatterSpan(markdown)) {
-        const QString inner = span->innerEnd > 4 ? markdown.mid(4, span->innerEnd - 4) : QString();
-        if (!FrontMatter::parse(inner))
-            frontMatterHTML = QStringLiteral("<pre class=\"front-matter\">") + MarkdownHTML::escape(inner) +
+        const QString inner =
+            span->innerEnd > span->innerStart ? markdown.mid(span->innerStart, span->innerEnd - span->innerStart) : QString();
+        if (!FrontMatter::parse(inner)) {
+            // Shown without the carriage returns of its line ends.
+            QString shown = inner;
+            shown.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+            if (shown.endsWith(u'\r'))
+                shown.chop(1);
+            frontMatterHTML = QStringLiteral("<pre class=\"front-matter\">") + MarkdownHTML::escape(shown) +
                               QStringLiteral("</pre>\n");
+        }
         // Every line feed counts, also one after a carriage return: task boxes
         // name lines of the file as the task toggle counts them.
         lineOffset = QStringView(markdown).left(span->bodyStart).count(u'\n');
