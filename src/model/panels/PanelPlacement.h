@@ -7,3 +7,10 @@ enum class PanelPlacement {
     bottom,      // a row under the pane grid (the terminal)
     sheet,       // a card over the window that the user finishes or dismisses
 };
+
+// Whether a panel at `placement` lies over the window (over the panes or as a
+// sheet), so that the panes beneath it do not take the keyboard.
+constexpr bool coversWindow(PanelPlacement placement)
+{
+    return placement == PanelPlacement::coversPanes || placement == PanelPlacement::sheet;
+}

@@ -37,7 +37,7 @@ bool WindowState::isOverlayOpen() const
     if (!m_panel)
         return false;
     const PanelRow* row = PanelCatalog::row(m_panel->id);
-    return row && (row->placement == PanelPlacement::coversPanes || row->placement == PanelPlacement::sheet);
+    return row && coversWindow(row->placement);
 }
 
 // The panels under their own names. A setter with a value opens its panel

@@ -15,7 +15,7 @@ QList<QString> OverlayStack::allPanels()
 {
     QList<QString> ids;
     for (const PanelRow& row : PanelCatalog::rows()) {
-        if (row.placement == PanelPlacement::coversPanes || row.placement == PanelPlacement::sheet)
+        if (coversWindow(row.placement))
             ids.append(row.id);
     }
     return ids;

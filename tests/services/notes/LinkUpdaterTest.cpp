@@ -21,10 +21,15 @@ namespace {
 
 using Moves = QList<LinkUpdater::Moved>;
 
-QString readLinkedNote(const QString& path)
+QByteArray readLinkedBytes(const QString& path)
 {
     QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+QString readLinkedNote(const QString& path)
+{
+    return QString::fromUtf8(readLinkedBytes(path));
 }
 
 struct LinkVault : ::testing::Test {
@@ -151,10 +156,7 @@ TEST_F(LinkVault, TickingAndLinkUpdatesKeepAByteOrderMark)
     const QString note = v + "/n.md";
     writeFile(note, "\xEF\xBB\xBF- [ ] see [a](sub/a.md)\n");
     writeFile(v + "/other/a.md", "a");
-    const auto bytes = [&] {
-        QFile file(note);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
-    };
+    const auto bytes = [&] { return readLinkedBytes(note); };
 
     ASSERT_TRUE(NoteParser::toggleTask(note, 1, QDate(2025, 2, 1), QStringLiteral("see [a](sub/a.md)")).has_value());
     EXPECT_EQ(bytes(), QByteArray("\xEF\xBB\xBF- [x] see [a](sub/a.md)\n"));
