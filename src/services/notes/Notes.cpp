@@ -85,6 +85,25 @@ bool wikiEntryExists(const QString& path)
     return ::lstat(Paths::encoded(path).constData(), &status) == 0;
 }
 
+// The folder with the symbolic links of its existing part followed and its
+// missing rest appended as written; none when the existing part does not
+// resolve (a dangling or looping link).
+std::optional<QString> wikiResolvedFolder(const QString& folder)
+{
+    QString existing = folder;
+    QStringList missing;
+    while (existing != QLatin1String("/") && !wikiEntryExists(existing)) {
+        missing.prepend(Paths::fileName(existing));
+        existing = Paths::parent(existing);
+    }
+    QString resolved = QFileInfo(existing).canonicalFilePath();
+    if (resolved.isEmpty())
+        return std::nullopt;
+    for (const QString& name : std::as_const(missing))
+        resolved = Paths::appending(resolved, name);
+    return resolved;
+}
+
 constexpr int wikiWalkLimit = 20000;
 constexpr int wikiSearchLimit = 40;
 
@@ -189,7 +208,13 @@ std::optional<QString> create(const QString& name, const QString& from)
         return std::nullopt;
     const QString target = wikiTarget(base);
     const QString file = Paths::normalized(Paths::parent(Paths::normalized(from)) + u'/' + target);
-    if (!Paths::isWithin(file, wikiBound(from)) || file == Paths::normalized(from))
+    const QString bound = wikiBound(from);
+    if (!Paths::isWithin(file, bound) || file == Paths::normalized(from))
+        return std::nullopt;
+    // The written path may stay inside while a linked folder on it leads out.
+    const std::optional<QString> resolvedFolder = wikiResolvedFolder(Paths::parent(file));
+    const std::optional<QString> resolvedBound = wikiResolvedFolder(bound);
+    if (!resolvedFolder || !resolvedBound || !Paths::isWithin(*resolvedFolder, *resolvedBound))
         return std::nullopt;
     QDir().mkpath(Paths::parent(file));
     QString title = target.mid(target.lastIndexOf(u'/') + 1);

@@ -29,7 +29,9 @@ QCoro::Task<std::optional<QString>> resolve(QString name, QString from);
 
 // Writes the new note the wiki name names, relative to the note `from`'s
 // folder and making its folders, holding "# <title>" and an empty line.
-// Never replaces an existing file. The new note's path, or none.
+// Never replaces an existing file, and never writes where the folder, with
+// its symbolic links followed, lies outside the bound (the vault, or the
+// note's folder) with its own links followed. The new note's path, or none.
 std::optional<QString> create(const QString& name, const QString& from);
 
 // The text with every wikilink "[[name]]" or "[[name|label]]" replaced by the

@@ -77,6 +77,11 @@ MarkdownView::MarkdownView(OpenFile onOpenFile, QWidget* parent)
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { reloadAfterCrash(); });
 }
 
+bool MarkdownView::isBlocking() const
+{
+    return m_blocker->isBlocking();
+}
+
 MarkdownView::~MarkdownView()
 {
     removePage();
@@ -92,7 +97,7 @@ void MarkdownView::setOpenExternally(OpenURL open)
 void MarkdownView::render(const QString& markdown, const QString& filePath, bool allowsRemote)
 {
     const Rendered pair{markdown, Paths::normalized(filePath)};
-    if (allowsRemote == m_isBlocking) {
+    if (!m_rulesChosen || allowsRemote == isBlocking()) {
         switchRules(allowsRemote, pair);
         return;
     }
@@ -114,7 +119,7 @@ void MarkdownView::switchRules(bool allowsRemote, const Rendered& pair)
         m_blocker->allowRemote();
     else
         m_blocker->block(RemoteContent::shared().blockingRules()); // no list: every web load stays blocked
-    m_isBlocking = !allowsRemote;
+    m_rulesChosen = true;
     m_rendered.reset();
     render(pair.markdown, pair.filePath, allowsRemote);
 }
@@ -186,7 +191,7 @@ void MarkdownView::reloadAfterCrash()
         return;
     const Rendered pair = *m_rendered;
     m_rendered.reset();
-    render(pair.markdown, pair.filePath, !m_isBlocking);
+    render(pair.markdown, pair.filePath, !isBlocking());
 }
 
 void MarkdownView::removePage()

@@ -45,7 +45,8 @@ public:
     QWebEngineView* webView() const { return m_view; }
     QString pageFile() const { return m_pageFile; }
     bool isLoaded() const { return m_isLoaded; }
-    bool isBlocking() const { return m_isBlocking; }
+    // Whether web loads are refused now; read from the page's request blocker.
+    bool isBlocking() const;
 
     // Where web and mail links go (the desktop's default application); tests replace it.
     static void setOpenExternally(OpenURL open);
@@ -78,7 +79,7 @@ private:
     QString m_grantedFolder;
     bool m_isLoaded = false;
     Async::Generation m_updates; // an in-place update applies only while no newer one, load or removal came
-    bool m_isBlocking = false;
+    bool m_rulesChosen = false; // the setting has been applied to the request blocker
 
     QWebEngineView* m_view = nullptr;
     NoteWebPage* m_page = nullptr;

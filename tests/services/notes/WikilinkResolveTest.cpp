@@ -7,6 +7,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -87,6 +88,41 @@ TEST_F(WikiVault, CreatesWithinTheVaultOnly)
     const QString loose = root.path() + "/loose/Note.md";
     EXPECT_EQ(Notes::create("Sub/A", loose), root.path() + "/loose/Sub/A.md");
     EXPECT_EQ(Notes::create("../B", loose), std::nullopt);
+}
+
+// The folder a new note lands in is judged with its symbolic links followed.
+TEST_F(WikiVault, CreatesThroughLinksOnlyWithinTheVault)
+{
+    const QString r = root.path();
+    ASSERT_TRUE(QDir().mkpath(r + "/outside"));
+    ASSERT_TRUE(QDir().mkpath(v + "/x"));
+    ASSERT_TRUE(QFile::link(r + "/outside", v + "/x/out"));
+    ASSERT_TRUE(QFile::link(v + "/deep", v + "/x/in"));
+    ASSERT_TRUE(QFile::link(r + "/missing", v + "/x/gone"));
+    ASSERT_TRUE(QFile::link(v, r + "/alias"));
+    const QString note = v + "/x/Note.md";
+
+    struct Case {
+        const char* name;
+        QString from;
+        std::optional<QString> created; // the path returned, none when refused
+        QString lands;                  // where the file is (or must not be)
+    };
+    const QList<Case> cases = {
+        {"Plain", note, v + "/x/Plain.md", v + "/x/Plain.md"},
+        {"../../Escaped", note, std::nullopt, r + "/Escaped.md"},
+        {"out/Away", note, std::nullopt, r + "/outside/Away.md"},
+        {"out/Deeper/Away", note, std::nullopt, r + "/outside/Deeper"},
+        {"gone/Away", note, std::nullopt, r + "/missing"},
+        {"in/Kept", note, v + "/x/in/Kept.md", v + "/deep/Kept.md"},
+        {"in/Projects/New/Kept", note, v + "/x/in/Projects/New/Kept.md", v + "/deep/Projects/New/Kept.md"},
+        {"Aliased", r + "/alias/x/Note.md", r + "/alias/x/Aliased.md", v + "/x/Aliased.md"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(Notes::create(QString::fromUtf8(c.name), c.from), c.created);
+        EXPECT_EQ(QFileInfo::exists(c.lands), c.created.has_value());
+    }
 }
 
 TEST(DailyNotes, FormatsMomentPatterns)

@@ -191,6 +191,35 @@ TEST(MarkdownView, RemoteLoadsFollowTheSetting)
     EXPECT_EQ(connections, before);
 }
 
+// A new view's first render already follows the setting, and reports what it does.
+TEST(MarkdownView, FirstRenderFollowsTheSetting)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    int connections = 0;
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        while (QTcpSocket* socket = server.nextPendingConnection()) {
+            ++connections;
+            socket->close();
+        }
+    });
+    const QString note = QStringLiteral("![remote](http://127.0.0.1:%1/picture.png)\n").arg(server.serverPort());
+
+    for (const bool allowsRemote : {true, false}) {
+        SCOPED_TRACE(allowsRemote ? "allowed" : "blocked");
+        connections = 0;
+        NoteFixture f;
+        ASSERT_TRUE(f.show(note, allowsRemote));
+        EXPECT_EQ(f.view.isBlocking(), !allowsRemote);
+        if (allowsRemote) {
+            EXPECT_TRUE(waitUntil([&] { return connections > 0; }, 5000));
+        } else {
+            drainEvents(1500);
+            EXPECT_EQ(connections, 0);
+        }
+    }
+}
+
 TEST(MarkdownView, PagesReadOnlyTheirVaultAndTheProgramsResources)
 {
     NoteFixture f;
