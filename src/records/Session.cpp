@@ -55,7 +55,7 @@ std::optional<qint64> integer(const QJsonValue& value)
     return qint64(number);
 }
 
-bool isAbsent(const QJsonValue& value)
+bool isUnset(const QJsonValue& value)
 {
     return value.isUndefined() || value.isNull();
 }
@@ -78,14 +78,14 @@ std::optional<Session::Tab> decodedTab(const QJsonValue& value)
     tab.rightIsActive = rightIsActive.toBool();
 
     const QJsonValue right = object.value(QStringLiteral("right"));
-    if (!isAbsent(right)) {
+    if (!isUnset(right)) {
         if (!right.isString())
             return std::nullopt;
         tab.right = right.toString();
     }
 
     const QJsonValue columns = object.value(QStringLiteral("columns"));
-    if (!isAbsent(columns)) {
+    if (!isUnset(columns)) {
         if (!columns.isArray())
             return std::nullopt;
         QList<QList<QString>> grid;
@@ -104,7 +104,7 @@ std::optional<Session::Tab> decodedTab(const QJsonValue& value)
     }
 
     const QJsonValue active = object.value(QStringLiteral("active"));
-    if (!isAbsent(active)) {
+    if (!isUnset(active)) {
         tab.active = integer(active);
         if (!tab.active)
             return std::nullopt;

@@ -12,7 +12,7 @@
 
 namespace {
 
-QByteArray contentOf(const QString& path)
+QByteArray logBytes(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
@@ -37,9 +37,9 @@ TEST(TrashLog, firstRecordCreatesFolderAndFile)
 
     const QString trashed = tree.path(QStringLiteral("trash/a.txt"));
     log.record(trashed, QStringLiteral("/home/u/a.txt"));
-    const QJsonObject written = QJsonDocument::fromJson(contentOf(logPath)).object();
+    const QJsonObject written = QJsonDocument::fromJson(logBytes(logPath)).object();
     EXPECT_EQ(written.value(trashed).toString(), QStringLiteral("/home/u/a.txt"));
-    EXPECT_FALSE(contentOf(logPath).contains('\n'));
+    EXPECT_FALSE(logBytes(logPath).contains('\n'));
     EXPECT_EQ(log.trashedItems(), QStringList{trashed});
     EXPECT_EQ(log.original(trashed), QStringLiteral("/home/u/a.txt"));
     EXPECT_FALSE(log.original(tree.path(QStringLiteral("trash/never.txt"))));
@@ -64,12 +64,12 @@ TEST(TrashLog, emptiedItemsDropOut)
         // Put Back still knows where a gone item came from.
         EXPECT_EQ(log.original(a), QStringLiteral("/x/a.txt"));
     }
-    const QByteArray before = contentOf(logPath);
+    const QByteArray before = logBytes(logPath);
     TrashLog next(logPath);
     EXPECT_FALSE(next.original(a));
-    EXPECT_EQ(contentOf(logPath), before); // pruning alone writes nothing
+    EXPECT_EQ(logBytes(logPath), before); // pruning alone writes nothing
     next.forget(QStringLiteral("/never/recorded"));
-    const QJsonObject after = QJsonDocument::fromJson(contentOf(logPath)).object();
+    const QJsonObject after = QJsonDocument::fromJson(logBytes(logPath)).object();
     EXPECT_EQ(after.keys(), QStringList{b});
 }
 
@@ -109,8 +109,8 @@ TEST(TrashLog, unreadableFilesAreSetAsideNotOverwritten)
         log.record(tree.path(QStringLiteral("trash/a.txt")), QStringLiteral("/x/a.txt"));
         const QStringList aside = setAside(logPath);
         ASSERT_EQ(aside.size(), 1) << c.label;
-        EXPECT_EQ(contentOf(tree.path(aside.first())), c.content) << c.label;
-        EXPECT_TRUE(QJsonDocument::fromJson(contentOf(logPath)).isObject()) << c.label;
+        EXPECT_EQ(logBytes(tree.path(aside.first())), c.content) << c.label;
+        EXPECT_TRUE(QJsonDocument::fromJson(logBytes(logPath)).isObject()) << c.label;
     }
 }
 

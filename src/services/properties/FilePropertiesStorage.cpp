@@ -19,7 +19,7 @@
 namespace {
 
 // Strict UTF-8, a byte-order mark kept as U+FEFF so the text writes back byte for byte.
-std::optional<QString> strictUtf8(const QByteArray& bytes)
+std::optional<QString> strictUtf8KeepingBom(const QByteArray& bytes)
 {
     QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless | QStringDecoder::Flag::ConvertInitialBom);
     QString text = decoder.decode(bytes);
@@ -118,7 +118,7 @@ FileProperties::Properties FileProperties::readFrontMatter(const QString& path)
         return {};
     if (head->size() == frontMatterReadLimit)
         head->truncate(withoutCutCharacter(*head));
-    const std::optional<QString> text = strictUtf8(*head);
+    const std::optional<QString> text = strictUtf8KeepingBom(*head);
     if (!text)
         return {};
     const std::optional<QString> block = FrontMatter::block(*text);
@@ -149,7 +149,7 @@ std::expected<void, Error> FileProperties::write(const QString& key, const std::
         const std::expected<QByteArray, Error> bytes = FileRewriter::read(path);
         if (!bytes)
             return std::unexpected(bytes.error());
-        const std::optional<QString> old = strictUtf8(*bytes);
+        const std::optional<QString> old = strictUtf8KeepingBom(*bytes);
         if (!old)
             return std::unexpected(propertiesError(path, QStringLiteral("The note isn’t UTF-8 text.")));
         const std::optional<QString> yamlText = value ? std::optional<QString>(FrontMatter::yaml(*value)) : std::nullopt;
