@@ -45,10 +45,12 @@ public:
         connect(&Clipboard::shared(), &Clipboard::cutURLsChanged, this, &TiledView::reload);
         connect(model, &PaneState::cursorChanged, this, [this] {
             reload();
-            if (const auto& cursor = m_pane->cursor())
-                if (const int index = firstIndexOf(*cursor); index >= 0)
-                    scrollToIndex(index);
+            m_followsCursor = true;
+            revealCursor();
         });
+        // A column made for a pane that already has a cursor shows it once it
+        // has its height, and keeps it shown as it resizes until scrolled.
+        connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_followsCursor = false; });
         m_browser.wireTiledView(*this, m_pane);
         if (m_browser.makeEmptyState)
             m_emptyState = m_browser.makeEmptyState(this);
@@ -100,9 +102,18 @@ protected:
         TiledView::resizeEvent(event);
         if (m_emptyState)
             m_emptyState->setGeometry(rect());
+        if (m_followsCursor)
+            revealCursor();
     }
 
 private:
+    void revealCursor()
+    {
+        if (const auto& cursor = m_pane->cursor())
+            if (const int index = firstIndexOf(*cursor); index >= 0)
+                scrollToIndex(index);
+    }
+
     void applyMetrics()
     {
         Metrics metrics;
@@ -118,6 +129,7 @@ private:
     std::shared_ptr<PaneState> m_pane;
     ColumnsLayout::Browser m_browser;
     QWidget* m_emptyState = nullptr;
+    bool m_followsCursor = true;
 };
 
 QString columnsNormalFolder(const QString& path)
