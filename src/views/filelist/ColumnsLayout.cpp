@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 // The 1-point line between columns.
@@ -107,11 +109,21 @@ protected:
     }
 
 private:
+    // Scrolls the cursor's row into view by the least amount, clear of the
+    // room at the bottom that a selection bar lies over, as the list does.
     void revealCursor()
     {
-        if (const auto& cursor = m_pane->cursor())
-            if (const int index = firstIndexOf(*cursor); index >= 0)
-                scrollToIndex(index);
+        const auto& cursor = m_pane->cursor();
+        const int index = cursor ? firstIndexOf(*cursor) : -1;
+        const QRectF row = index >= 0 ? cellRect(index) : QRectF();
+        if (row.isNull())
+            return;
+        const qreal top = verticalScrollBar()->value();
+        const qreal shown = viewport()->height() - metrics().bottomInset;
+        if (row.top() < top)
+            verticalScrollBar()->setValue(int(std::floor(row.top() - metrics().padding)));
+        else if (row.bottom() > top + shown)
+            verticalScrollBar()->setValue(int(std::ceil(row.bottom() - shown)));
     }
 
     void applyMetrics()

@@ -139,12 +139,13 @@ TEST(ColumnsLayout, TheCursorsRowIsInViewWhenTheColumnsAppear)
     layout.resize(1000, 420);
     layout.show();
     TiledView* current = layout.currentColumn();
-    // The row lies within the column's height, and the column within the strip's visible part.
+    // The row lies within the column's height above the room a selection bar
+    // lies over, and the column within the strip's visible part.
     const auto rowInView = [&] {
         const int index = current->firstIndexOf(last);
         const QRect row = current->cellRect(index).toRect().translated(0, -current->verticalScrollBar()->value());
         const QRect column(current->mapTo(layout.viewport(), QPoint(0, 0)), current->size());
-        return index >= 0 && row.top() >= 0 && row.bottom() < current->viewport()->height()
+        return index >= 0 && row.top() >= 0 && row.bottom() < current->viewport()->height() - current->metrics().bottomInset
             && layout.viewport()->rect().contains(column);
     };
     ASSERT_GT(current->contentHeight(), 420);
