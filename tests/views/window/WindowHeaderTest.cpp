@@ -383,9 +383,8 @@ TEST_F(WindowHeaderTest, TheSelectedTabAndTheNewTabButtonStayInView)
         return strip->viewport()->rect().contains(shown);
     };
     auto check = [&](const char* when) {
-        drainEvents(50);
-        ASSERT_GT(strip->widget()->width(), strip->viewport()->width()) << when;
-        EXPECT_TRUE(inView(header().pill(window.selectedTabID()))) << when;
+        ASSERT_TRUE(waitUntil([&] { return strip->widget()->width() > strip->viewport()->width(); })) << when;
+        EXPECT_TRUE(waitUntil([&] { return inView(header().pill(window.selectedTabID())); })) << when;
         EXPECT_TRUE(inView(header().newTabButton())) << when;
     };
     for (int i = 0; i < 4; ++i)
@@ -394,8 +393,8 @@ TEST_F(WindowHeaderTest, TheSelectedTabAndTheNewTabButtonStayInView)
     header().resize(400, WindowHeader::headerHeight);
     check("after narrowing");
     window.setSelectedTabID(window.tabs().at(1)->id());
-    drainEvents(50);
-    EXPECT_TRUE(inView(header().pill(window.selectedTabID()))) << "after selecting an earlier tab";
+    EXPECT_TRUE(waitUntil([&] { return inView(header().pill(window.selectedTabID())); }))
+        << "after selecting an earlier tab";
 }
 
 } // namespace
