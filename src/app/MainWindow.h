@@ -73,7 +73,8 @@ public:
     WindowReader* windowReader() const { return m_reader; }
     ToastStack* toastStack() const { return m_toasts; }
     ProgressCard* progressCard() const { return m_progressCard; }
-    // Where the toasts' lowest card begins, from the window's lower left corner.
+    // Where the toasts' lowest card begins, from the window's lower left
+    // corner; the progress card's bottom stands as high as the toasts'.
     QPoint toastOffset() const { return m_toastOffset; }
 
     // Re-themes the window's terminals and hands focus back to the list.

@@ -151,7 +151,8 @@ void MainWindow::placeToasts(bool animated)
     if (target == current)
         return;
     m_toastMove->stop();
-    // Only the lift over the selection bar moves; the sidebar's inset applies at once.
+    // Only the lift over the selection bar moves (the toasts' and the
+    // progress card's); the sidebar's inset applies at once.
     if (animated && target.x() == m_toastOffset.x()) {
         m_toastMove->setStartValue(m_toastOffset);
         m_toastMove->setEndValue(target);
@@ -166,10 +167,11 @@ void MainWindow::placeCorners()
 {
     if (!m_toasts || !m_progressCard)
         return;
+    // The progress card rises over a selection bar with the toasts.
     const int padding = WindowMetrics::cornerPadding;
     m_progressCard->adjustSize();
     const QRect card = m_progressCard->cardRect();
-    m_progressCard->move(width() - padding - card.right() - 1, height() - padding - card.bottom() - 1);
+    m_progressCard->move(width() - padding - card.right() - 1, height() - m_toastOffset.y() - card.bottom() - 1);
     m_progressCard->raise();
     m_toasts->setBottomLeading(QPoint(m_toastOffset.x(), height() - m_toastOffset.y()));
     m_toasts->raise();

@@ -9,6 +9,9 @@
 #include "platform/UserDefaults.h"
 #include "records/Session.h"
 #include "services/Toasts.h"
+#include "services/fileops/FileJob.h"
+#include "services/fileops/FileOperations.h"
+#include "support/Clock.h"
 #include "views/controls/ResizeHandle.h"
 #include "views/info/InfoPanel.h"
 #include "views/preview/PreviewPanel.h"
@@ -21,6 +24,7 @@
 #include "model/window/WindowFocus.h"
 #include "views/window/OverlayStack.h"
 #include "views/window/WindowHeader.h"
+#include "views/window/WindowMetrics.h"
 
 #include "PaneTestSupport.h"
 #include "QtPrinters.h"
@@ -28,6 +32,7 @@
 #include "TreeBuilder.h"
 
 #include "views/filelist/FileList.h"
+#include "views/header/SelectionBar.h"
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
@@ -283,6 +288,53 @@ TEST_F(MainWindowTest, DialogsProgressAndToastsLieOverTheWindowInOrder)
     EXPECT_TRUE(waitUntil([&] { return window->toastOffset() == QPoint(237, 16); }));
     state.setShowSidebar(false);
     EXPECT_EQ(window->toastOffset(), QPoint(16, 16));
+    state.setShowSidebar(true);
+}
+
+// The progress card of a long job rises over a pane's selection bar with the
+// toasts, in a window narrow enough for the two to meet, and comes down again.
+TEST_F(MainWindowTest, TheProgressCardNeverCoversTheSelectionBar)
+{
+    QDateTime now(QDate(2025, 5, 1), QTime(9, 0), Qt::UTC);
+    Clock::setNowForTesting([&now] { return now; });
+    auto job = std::make_shared<FileJob>(QStringLiteral("Copying “big.iso”"));
+    FileOperations::shared().appendJob(job);
+    auto window = shownWindow();
+    WindowState& state = window->window();
+    state.setShowSidebar(false);
+    state.setShowPreview(false);
+    window->resize(720, 600);
+    const TabState::Pane pane = state.activeTab()->activePane();
+    pane->navigate(path("A"));
+    ASSERT_TRUE(loaded(*pane));
+    now = now.addSecs(1);
+    window->progressCard()->refresh();
+    drainEvents(50);
+    ProgressCard* card = window->progressCard();
+    ASSERT_TRUE(card->isVisible());
+    const auto cardArea = [&] { return card->cardRect().translated(card->pos()); };
+    const QRect resting = cardArea();
+    EXPECT_EQ(resting.bottom() + 1, window->height() - WindowMetrics::cornerPadding);
+
+    auto* list = window->tabContent()->cell(state.activeTab()->activePaneID())->findChild<FileList*>();
+    ASSERT_TRUE(list);
+    pane->setSelection({path("A/a.txt")});
+    SelectionBar* bar = list->selectionBar();
+    const auto barArea = [&] {
+        return QRect(bar->mapTo(window.get(), bar->cardRect().topLeft()), bar->cardRect().size());
+    };
+    // Where the bar comes to rest, the card would have covered it.
+    ASSERT_TRUE(waitUntil([&] { return bar->isVisible() && window->toastOffset().y() == WindowMetrics::toastBottomOverSelectionBar; }));
+    drainEvents(300);
+    EXPECT_TRUE(barArea().intersects(resting));
+    EXPECT_FALSE(cardArea().intersects(barArea()));
+    EXPECT_EQ(cardArea().bottom() + 1, window->height() - WindowMetrics::toastBottomOverSelectionBar);
+
+    pane->setSelection({});
+    EXPECT_TRUE(waitUntil([&] { return cardArea() == resting; }));
+
+    FileOperations::shared().removeJob(job);
+    Clock::setNowForTesting({});
     state.setShowSidebar(true);
 }
 

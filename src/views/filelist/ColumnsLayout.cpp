@@ -14,6 +14,8 @@
 #include <QScrollBar>
 #include <QTimer>
 
+#include <cmath>
+
 namespace {
 
 // The 1-point line between columns.
@@ -45,10 +47,12 @@ public:
         connect(&Clipboard::shared(), &Clipboard::cutURLsChanged, this, &TiledView::reload);
         connect(model, &PaneState::cursorChanged, this, [this] {
             reload();
-            if (const auto& cursor = m_pane->cursor())
-                if (const int index = firstIndexOf(*cursor); index >= 0)
-                    scrollToIndex(index);
+            m_followsCursor = true;
+            revealCursor();
         });
+        // A column made for a pane that already has a cursor shows it once it
+        // has its height, and keeps it shown as it resizes until scrolled.
+        connect(verticalScrollBar(), &QScrollBar::actionTriggered, this, [this] { m_followsCursor = false; });
         m_browser.wireTiledView(*this, m_pane);
         if (m_browser.makeEmptyState)
             m_emptyState = m_browser.makeEmptyState(this);
@@ -100,9 +104,28 @@ protected:
         TiledView::resizeEvent(event);
         if (m_emptyState)
             m_emptyState->setGeometry(rect());
+        if (m_followsCursor)
+            revealCursor();
     }
 
 private:
+    // Scrolls the cursor's row into view by the least amount, clear of the
+    // room at the bottom that a selection bar lies over, as the list does.
+    void revealCursor()
+    {
+        const auto& cursor = m_pane->cursor();
+        const int index = cursor ? firstIndexOf(*cursor) : -1;
+        const QRectF row = index >= 0 ? cellRect(index) : QRectF();
+        if (row.isNull())
+            return;
+        const qreal top = verticalScrollBar()->value();
+        const qreal shown = viewport()->height() - metrics().bottomInset;
+        if (row.top() < top)
+            verticalScrollBar()->setValue(int(std::floor(row.top() - metrics().padding)));
+        else if (row.bottom() > top + shown)
+            verticalScrollBar()->setValue(int(std::ceil(row.bottom() - shown)));
+    }
+
     void applyMetrics()
     {
         Metrics metrics;
@@ -118,6 +141,7 @@ private:
     std::shared_ptr<PaneState> m_pane;
     ColumnsLayout::Browser m_browser;
     QWidget* m_emptyState = nullptr;
+    bool m_followsCursor = true;
 };
 
 QString columnsNormalFolder(const QString& path)

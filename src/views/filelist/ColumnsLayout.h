@@ -23,6 +23,9 @@ class QHBoxLayout;
 // folder's entries, a file's details, or empty space), with 1-point
 // dividers. The strip scrolls horizontally and brings its right end into
 // view when first shown and whenever the pane's folder or cursor changes.
+// The current column scrolls the cursor's row into view when the cursor
+// moves and when the column is first sized (a switch to columns), and keeps
+// it there through resizes until the column is scrolled by hand.
 // Clicks in the ancestor and peek columns move the pane to that column's
 // folder with the clicked item selected. It keeps no state of its own.
 class ColumnsLayout : public QScrollArea {

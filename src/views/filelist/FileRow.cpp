@@ -75,10 +75,13 @@ FileRow::FileRow(QWidget* parent)
         updateSizeText();
         update();
     });
+    // A new status can bring a letter that had no room in the row: the
+    // badge, connected first, has taken its new size by now.
     connect(&Git::shared(), &Git::reposChanged, this, [this] {
         if (m_hasCell) {
             m_ignored = ignoredOpacity();
             applyOpacity();
+            placeContent();
             update();
         }
     });

@@ -108,6 +108,9 @@ WindowHeader::WindowHeader(WindowState& window, QWidget* parent)
     // The strip draws on the header's background (setWidget turns filling on).
     content->setAutoFillBackground(false);
     row->addWidget(m_strip, 1);
+    // A new width of the strip or of its pills keeps the selected tab in view.
+    m_strip->installEventFilter(this);
+    content->installEventFilter(this);
 
     auto* toggles = new QHBoxLayout;
     toggles->setSpacing(toggleSpacing);
@@ -131,8 +134,12 @@ WindowHeader::WindowHeader(WindowState& window, QWidget* parent)
     connect(&window, &WindowState::tabsChanged, this, [this] {
         rebuildPills();
         watchActiveTab();
+        revealSelectedTab();
     });
-    connect(&window, &WindowState::selectedTabIDChanged, this, &WindowHeader::watchActiveTab);
+    connect(&window, &WindowState::selectedTabIDChanged, this, [this] {
+        watchActiveTab();
+        revealSelectedTab();
+    });
     ControlStyle::followTheme(this, [this] { update(); });
     rebuildPills();
     watchActiveTab();
@@ -240,6 +247,24 @@ void WindowHeader::refreshToggles()
     const bool preview = m_window.showPreview();
     m_preview->setTitle(headerPreviewTitle(preview));
     m_preview->setActive(preview || m_window.previewExpanded());
+}
+
+bool WindowHeader::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::Resize && (watched == m_strip || watched == m_strip->widget()))
+        revealSelectedTab();
+    return QWidget::eventFilter(watched, event);
+}
+
+void WindowHeader::revealSelectedTab()
+{
+    // Once the strip's content has taken its new width. The New Tab button
+    // first, then the selected pill, which wins when both cannot show.
+    QMetaObject::invokeMethod(this, [this] {
+        m_strip->ensureWidgetVisible(m_newTab, stripPadding, 0);
+        if (TabPill* selected = pill(m_window.selectedTabID()))
+            m_strip->ensureWidgetVisible(selected, stripPadding, 0);
+    }, Qt::QueuedConnection);
 }
 
 void WindowHeader::paintEvent(QPaintEvent*)

@@ -21,7 +21,8 @@ class WindowState;
 // The top row of a browser window's content, under the desktop's own title
 // bar: the sidebar toggle, Back and Forward for the active pane, the tab strip
 // (a pill per tab, reordered by dragging, then the New Tab button; it scrolls
-// sideways without a scroll bar) and the split, terminal and preview toggles
+// sideways without a scroll bar, keeping the selected pill and the New Tab
+// button in view as tabs come and go and the strip narrows) and the split, terminal and preview toggles
 // at the right edge. 44 high with a border line along its bottom. Every
 // control calls the window's model and redraws from what it publishes.
 class WindowHeader : public QWidget {
@@ -53,6 +54,7 @@ public:
     GhostButton* previewToggle() const { return m_preview; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
@@ -61,6 +63,8 @@ private:
     void watchActivePane();
     void refreshToggles();
     void refreshHistory();
+    // Scrolls the strip so the selected pill and the New Tab button show.
+    void revealSelectedTab();
 
     WindowState& m_window;
     std::unique_ptr<Reorderer<QUuid>> m_tabDrag;

@@ -13,6 +13,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -118,6 +119,39 @@ TEST(ColumnsLayout, AncestorsCurrentAndPeekFollowThePane)
     ASSERT_TRUE(waitUntil([&] { return pane->selection().contains(home + QStringLiteral("/Documents/letter.txt")); }));
     EXPECT_EQ(layout.ancestorColumns().size(), 1);
     EXPECT_EQ(layout.ancestorColumns().first(), ancestors[0]);   // kept, not read again
+}
+
+// A switch to columns with the cursor far down the folder shows the cursor's
+// row, and a shorter window keeps it shown.
+TEST(ColumnsLayout, TheCursorsRowIsInViewWhenTheColumnsAppear)
+{
+    const QString folder = QDir::homePath() + QStringLiteral("/Many");
+    QDir().mkpath(folder);
+    for (int i = 0; i < 400; ++i)
+        writeFile(folder + QStringLiteral("/item-%1.txt").arg(i, 4, 10, QLatin1Char('0')), "x");
+    auto pane = std::make_shared<PaneState>(folder);
+    ASSERT_TRUE(loaded(*pane));
+    const QString last = pane->items().last().url;
+    pane->click(last, {});
+    ASSERT_EQ(pane->cursor(), last);
+
+    ColumnsLayout layout(pane, {.isFocused = [] { return true; }});
+    layout.resize(1000, 420);
+    layout.show();
+    TiledView* current = layout.currentColumn();
+    // The row lies within the column's height above the room a selection bar
+    // lies over, and the column within the strip's visible part.
+    const auto rowInView = [&] {
+        const int index = current->firstIndexOf(last);
+        const QRect row = current->cellRect(index).toRect().translated(0, -current->verticalScrollBar()->value());
+        const QRect column(current->mapTo(layout.viewport(), QPoint(0, 0)), current->size());
+        return index >= 0 && row.top() >= 0 && row.bottom() < current->viewport()->height() - current->metrics().bottomInset
+            && layout.viewport()->rect().contains(column);
+    };
+    ASSERT_GT(current->contentHeight(), 420);
+    EXPECT_TRUE(waitUntil(rowInView, 2000));
+    layout.resize(1000, 300);
+    EXPECT_TRUE(waitUntil(rowInView, 2000));
 }
 
 TEST(ColumnsLayout, TurningOnHiddenItemsReloadsTheSideColumnsAndKeepsThePeekAtTheEnd)

@@ -1,4 +1,5 @@
 #include "services/FinderTags.h"
+#include "services/git/Git.h"
 #include "services/preview/MediaInfo.h"
 #include "services/themes/Theme.h"
 #include "views/filelist/ColumnRow.h"
@@ -7,9 +8,12 @@
 #include "views/filelist/FileRow.h"
 #include "views/filelist/GridTile.h"
 #include "views/filelist/ItemText.h"
+#include "views/git/GitBadge.h"
 #include "views/icons/TagDots.h"
 #include "views/icons/Thumbnail.h"
 
+#include "EventLoop.h"
+#include "GitTestRepo.h"
 #include "ManualDelay.h"
 #include "WidgetImages.h"
 
@@ -314,4 +318,58 @@ TEST(ItemCells, TagDotsAppearWhenATagIsGivenWhileShown)
         EXPECT_TRUE(widget->rect().contains(dots->geometry())) << widget->metaObject()->className();
     }
     FinderTags::shared().toggle(red, {path});
+}
+
+// A git status that arrives while a row, tile or column row is shown brings
+// its letter into the layout, for a tracked file and for a file made since
+// the last status alike.
+TEST(ItemCells, GitLettersAppearWhenTheStatusArrivesWhileShown)
+{
+    GitTestRepo repo;
+    repo.write(QStringLiteral("tracked.txt"), "one\n");
+    repo.commitAll();
+    repo.write(QStringLiteral("tracked.txt"), "two\n");
+    auto refreshed = [&](const QString& relative) {
+        Git::shared().refresh(repo.root());
+        const FileItem probe(repo.path(relative));
+        return waitUntil([&] { return GitBadge::content(probe).has_value(); }, 20000);
+    };
+
+    struct Case {
+        QString file;
+        bool statusBefore; // a status without the file is already held when it is shown
+    };
+    for (const Case& test : {Case{QStringLiteral("tracked.txt"), false}, Case{QStringLiteral("new.txt"), true}}) {
+        SCOPED_TRACE(test.file.toStdString());
+        if (test.statusBefore) {
+            ASSERT_TRUE(refreshed(QStringLiteral("tracked.txt")));
+            repo.write(test.file, "new\n");
+        }
+        const FileItem item(repo.path(test.file));
+        EXPECT_FALSE(GitBadge::content(item));
+
+        FileRow row;
+        FileList::ListRowCell cell;
+        cell.item = item;
+        row.setCell(cell);
+        row.resize(700, 31);
+        GridTile tile({.item = item, .iconSize = 72, .width = 108});
+        ColumnRow columnRow({.item = item});
+        columnRow.resize(250, 28);
+        const QList<QWidget*> shown{&row, &tile, &columnRow};
+        for (QWidget* widget : shown)
+            widget->show();
+        QApplication::processEvents();
+
+        ASSERT_TRUE(refreshed(test.file));
+        QApplication::processEvents();
+        for (QWidget* widget : shown) {
+            const GitBadge* badge = widget->findChild<GitBadge*>();
+            ASSERT_TRUE(badge);
+            EXPECT_TRUE(badge->isVisible()) << widget->metaObject()->className();
+            EXPECT_EQ(badge->size(), badge->sizeHint()) << widget->metaObject()->className();
+            EXPECT_GT(badge->width(), 0) << widget->metaObject()->className();
+            EXPECT_TRUE(widget->rect().contains(badge->geometry())) << widget->metaObject()->className();
+        }
+    }
 }

@@ -371,4 +371,30 @@ TEST_F(WindowHeaderTest, ManyTabsScrollWhileTheButtonsStay)
     EXPECT_EQ(header().strip()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
 }
 
+// The selected pill and the New Tab button stay in the strip's visible part
+// as tabs are added and as the header narrows.
+TEST_F(WindowHeaderTest, TheSelectedTabAndTheNewTabButtonStayInView)
+{
+    header().resize(520, WindowHeader::headerHeight);
+    drainEvents(20);
+    const QScrollArea* strip = header().strip();
+    auto inView = [&](const QWidget* widget) {
+        const QRect shown(widget->mapTo(strip->viewport(), QPoint(0, 0)), widget->size());
+        return strip->viewport()->rect().contains(shown);
+    };
+    auto check = [&](const char* when) {
+        ASSERT_TRUE(waitUntil([&] { return strip->widget()->width() > strip->viewport()->width(); })) << when;
+        EXPECT_TRUE(waitUntil([&] { return inView(header().pill(window.selectedTabID())); })) << when;
+        EXPECT_TRUE(inView(header().newTabButton())) << when;
+    };
+    for (int i = 0; i < 4; ++i)
+        window.newTab(tree.path(QStringLiteral("B")));
+    check("after adding tabs");
+    header().resize(400, WindowHeader::headerHeight);
+    check("after narrowing");
+    window.setSelectedTabID(window.tabs().at(1)->id());
+    EXPECT_TRUE(waitUntil([&] { return inView(header().pill(window.selectedTabID())); }))
+        << "after selecting an earlier tab";
+}
+
 } // namespace
