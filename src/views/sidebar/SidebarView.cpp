@@ -64,6 +64,10 @@ SidebarView::SidebarView(WindowState& window, QWidget* parent)
         for (SectionHeader* header : m_content->findChildren<SectionHeader*>())
             header->refreshHover();
     });
+    // A row lit by a scroll is not the one the window system saw the pointer
+    // enter, so it gets no leave event of its own: leaving the rows' area puts
+    // every row out.
+    m_scroll->viewport()->installEventFilter(this);
     column->addWidget(m_scroll, 1);
 
     m_footer = new SidebarFooter(window, this);
@@ -112,6 +116,17 @@ SidebarView::~SidebarView()
     // Fields being torn down report nothing.
     for (InlineNameField* field : findChildren<InlineNameField*>())
         field->abandon();
+}
+
+bool SidebarView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Leave) {
+        for (SidebarRowBase* row : m_content->findChildren<SidebarRowBase*>())
+            row->clearHover();
+        for (SectionHeader* header : m_content->findChildren<SectionHeader*>())
+            header->clearHover();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SidebarView::paintEvent(QPaintEvent*)

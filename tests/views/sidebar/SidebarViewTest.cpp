@@ -22,12 +22,16 @@
 #include "SidebarTestSupport.h"
 #include "TreeBuilder.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -564,3 +568,87 @@ TEST_F(SidebarViewTest, FilesDroppedOnAFavoriteMoveIntoItsFolder)
 }
 
 } // namespace
+
+namespace {
+
+QList<SidebarRowBase*> hoveredRows(QWidget* sidebar)
+{
+    QList<SidebarRowBase*> lit;
+    for (SidebarRowBase* row : sidebar->findChildren<SidebarRowBase*>()) {
+        if (row->isHovering())
+            lit.append(row);
+    }
+    return lit;
+}
+
+void wheelDown(QWidget* viewport, const QPoint& at)
+{
+    QWheelEvent wheel(QPointF(at), QPointF(viewport->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+}
+
+} // namespace
+
+TEST_F(SidebarViewTest, AfterAWheelScrollTheHoverFollowsThePointerAndLeavesWithIt)
+{
+    sidebar->resize(SidebarView::sidebarWidth, 320);
+    settle();
+    auto* scroll = sidebar->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QWidget* viewport = scroll->viewport();
+    QWidget* content = scroll->widget();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    // The row at a point of the viewport when the content is scrolled by `offset`.
+    const auto rowAt = [&](int y, int offset) -> SidebarRowBase* {
+        for (QWidget* at = content->childAt(100, y + offset); at && at != content; at = at->parentWidget()) {
+            if (auto* row = qobject_cast<SidebarRowBase*>(at))
+                return row;
+        }
+        return nullptr;
+    };
+    // One wheel step's scroll, measured with the pointer away.
+    QCursor::setPos(sidebar->mapToGlobal(QPoint(-50, -50)));
+    drainEvents(50);
+    wheelDown(viewport, QPoint(100, 100));
+    const int step = bar->value();
+    ASSERT_GT(step, 0);
+    bar->setValue(0);
+    // A point over one row that another row moves under, and a third row elsewhere.
+    int y = -1;
+    for (int candidate = 4; candidate < viewport->height() && y < 0; candidate += 2) {
+        if (rowAt(candidate, 0) && rowAt(candidate, step) && rowAt(candidate, 0) != rowAt(candidate, step))
+            y = candidate;
+    }
+    ASSERT_GE(y, 0);
+    const auto moveTo = [&](QPoint local) {
+        QCursor::setPos(viewport->mapToGlobal(local));
+        drainEvents(50);
+    };
+
+    for (const bool onToAnotherRow : {false, true}) {
+        SCOPED_TRACE(onToAnotherRow ? "then onto another row" : "then out of the sidebar");
+        bar->setValue(0);
+        moveTo(QPoint(100, y));
+        ASSERT_EQ(hoveredRows(sidebar.get()), QList<SidebarRowBase*>{rowAt(y, 0)});
+        wheelDown(viewport, QPoint(100, y));
+        ASSERT_EQ(bar->value(), step);
+        SidebarRowBase* underPointer = rowAt(y, step);
+        EXPECT_EQ(hoveredRows(sidebar.get()), QList<SidebarRowBase*>{underPointer});
+        if (onToAnotherRow) {
+            int other = -1;
+            for (int candidate = 4; candidate < viewport->height() && other < 0; candidate += 2) {
+                if (rowAt(candidate, step) && rowAt(candidate, step) != underPointer && rowAt(candidate, step) != rowAt(y, 0))
+                    other = candidate;
+            }
+            ASSERT_GE(other, 0);
+            moveTo(QPoint(100, other));
+            EXPECT_EQ(hoveredRows(sidebar.get()), QList<SidebarRowBase*>{rowAt(other, step)});
+        }
+        QCursor::setPos(sidebar->mapToGlobal(QPoint(-50, -50)));
+        drainEvents(50);
+        EXPECT_TRUE(hoveredRows(sidebar.get()).isEmpty());
+    }
+}
+
