@@ -52,12 +52,13 @@ SidebarView::SidebarView(WindowState& window, QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content = new QWidget;
-    m_content->setAutoFillBackground(false);
     m_sections = new QVBoxLayout(m_content);
     m_sections->setContentsMargins(10, 0, 10, 12);
     m_sections->setSpacing(0);
     m_sections->addStretch(1);
     m_scroll->setWidget(m_content);
+    // After setWidget(), which turns the filling on: the sidebar's own colour shows through.
+    m_content->setAutoFillBackground(false);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         for (SidebarRowBase* row : m_content->findChildren<SidebarRowBase*>())
             row->refreshHover();

@@ -7,6 +7,8 @@
 #include "platform/UserDefaults.h"
 #include "services/FinderTags.h"
 #include "services/Toasts.h"
+#include "services/themes/Theme.h"
+#include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
 #include "views/sidebar/AddToSidebarMenu.h"
 #include "views/sidebar/InlineNameField.h"
@@ -15,7 +17,9 @@
 #include "views/controls/GhostButton.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinCheckbox.h"
+#include "views/controls/ThemePalette.h"
 #include "views/controls/TollinField.h"
+#include "views/filelist/FileListMenu.h"
 
 #include "EventLoop.h"
 #include "FakeVolumes.h"
@@ -652,3 +656,58 @@ TEST_F(SidebarViewTest, AfterAWheelScrollTheHoverFollowsThePointerAndLeavesWithI
     }
 }
 
+namespace {
+
+RGBA rgbaOf(const QColor& colour)
+{
+    return {colour.redF(), colour.greenF(), colour.blueF(), 1};
+}
+
+// The pixel of `area` in `image` that stands out most from `fill` (a glyph's core), as a contrast ratio.
+double strongestContrast(const QImage& image, const QRect& area, const QColor& fill)
+{
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, RGBA::contrast(rgbaOf(image.pixelColor(x, y)), rgbaOf(fill)));
+    return best;
+}
+
+} // namespace
+
+TEST_F(SidebarViewTest, InTheDarkThemeMenusScrollBarsAndTheSidebarAreDarkAndTheSelectedRowReads)
+{
+    // The palette follows while it lives; the appearance goes back afterwards.
+    struct DarkScope {
+        AppearanceMode before = ThemeStore::shared().appearanceMode();
+        ThemePalette palette;
+        DarkScope() { ThemeStore::shared().setAppearanceMode(AppearanceMode::dark); }
+        ~DarkScope() { ThemeStore::shared().setAppearanceMode(before); }
+    } dark;
+    settle();
+
+    // What Qt's style draws takes the theme's dark colours; menu symbols read on the menu.
+    QMenu menu(sidebar.get());
+    QScrollBar bar(Qt::Vertical);
+    for (QWidget* stock : std::initializer_list<QWidget*>{&menu, &bar}) {
+        EXPECT_LT(stock->palette().color(QPalette::Window).lightness(), 128) << stock->metaObject()->className();
+        EXPECT_LT(stock->palette().color(QPalette::Base).lightness(), 128) << stock->metaObject()->className();
+    }
+    const QImage symbol = FileListMenu::icon(QStringLiteral("trash")).pixmap(16).toImage();
+    ASSERT_FALSE(symbol.isNull());
+    EXPECT_GE(strongestContrast(symbol, symbol.rect(), menu.palette().color(QPalette::Base)), 4.5);
+
+    // The sidebar shows its own colour, and the selected row's title reads on its fill.
+    auto* trash = rowNamed(QStringLiteral("Trash"));
+    ASSERT_NE(trash, nullptr);
+    QTest::mouseClick(trash, Qt::LeftButton, {}, QPoint(30, 14));
+    ASSERT_TRUE(trash->selected());
+    const QImage shown = sidebar->grab().toImage();
+    const QPoint besideRows = trash->mapTo(sidebar.get(), QPoint(-4, trash->height() / 2));
+    EXPECT_EQ(shown.pixelColor(besideRows).name(), Theme::sidebar.color().name());
+    const QPoint origin = trash->mapTo(sidebar.get(), QPoint(0, 0));
+    const QColor fill = shown.pixelColor(origin + QPoint(trash->width() - 6, trash->height() / 2));
+    const QRect title(origin + QPoint(SidebarRowBase::sidePadding + SidebarRowBase::markSlot + SidebarRowBase::spacing, 4),
+                      QSize(40, trash->height() - 8));
+    EXPECT_GE(strongestContrast(shown, title, fill), 4.5) << fill.name().toStdString();
+}
