@@ -12,6 +12,7 @@
 #include "services/properties/FileProperties.h"
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
+#include "views/controls/ThemePalette.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -48,8 +49,10 @@ int run(int argc, char** argv)
         // The running one did not answer: this one runs on its own.
     }
 
-    // Themes load and the chosen one applies before the first window is built.
+    // Themes load and the chosen one applies before the first window is built;
+    // what Qt's style draws (scroll bars, menus) takes the theme's palette.
     ThemeStore::shared();
+    new ThemePalette(qApp);
     // Failed property edits show in the front window's message dialog.
     FileProperties::setFailureDialog([](const QString& title, const QString& message, const QString& symbol) {
         Dialogs::tell(title, message, symbol);

@@ -1,5 +1,7 @@
 #include "platform/ApplicationAppearance.h"
 
+#include "platform/ApplicationPalette.h"
+
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGuiApplication>
@@ -43,7 +45,8 @@ bool ApplicationAppearance::systemIsDark() const
     }
     if (!qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
         return false;
-    return QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    // The desktop's palette, not the one the program may have set in its place.
+    return ApplicationPalette::desktop().color(QPalette::Window).lightness() < 128;
 }
 
 void ApplicationAppearance::update()
@@ -55,7 +58,62 @@ void ApplicationAppearance::update()
 
 bool ApplicationAppearance::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange)
+    if (watched == QCoreApplication::instance() && event->type() == QEvent::ApplicationPaletteChange
+        && !ApplicationPalette::isSettingOwn()) {
+        ApplicationPalette::replacedByOthers();
         update();
+    }
     return QObject::eventFilter(watched, event);
 }
+
+// ApplicationPalette: kept here, beside the one reader of the desktop palette.
+
+namespace {
+
+// The desktop's palette while the program's own one is the application
+// palette; nothing while the application palette is the desktop's.
+std::optional<QPalette> desktopPaletteAside;
+// Set while `set` changes the application palette.
+bool settingOwnPalette = false;
+
+bool hasGuiApplication()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+} // namespace
+
+namespace ApplicationPalette {
+
+void set(const std::optional<QPalette>& palette)
+{
+    if (!hasGuiApplication() || (!palette && !desktopPaletteAside))
+        return;
+    if (palette && !desktopPaletteAside)
+        desktopPaletteAside = QGuiApplication::palette();
+    const QPalette target = palette ? *palette : *desktopPaletteAside;
+    if (!palette)
+        desktopPaletteAside.reset();
+    settingOwnPalette = true;
+    QGuiApplication::setPalette(target);
+    settingOwnPalette = false;
+}
+
+QPalette desktop()
+{
+    if (desktopPaletteAside)
+        return *desktopPaletteAside;
+    return hasGuiApplication() ? QGuiApplication::palette() : QPalette();
+}
+
+bool isSettingOwn()
+{
+    return settingOwnPalette;
+}
+
+void replacedByOthers()
+{
+    desktopPaletteAside.reset();
+}
+
+} // namespace ApplicationPalette

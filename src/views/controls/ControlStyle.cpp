@@ -1,7 +1,10 @@
 #include "views/controls/ControlStyle.h"
 
 #include "platform/ApplicationAppearance.h"
+#include "platform/ApplicationPalette.h"
+#include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
+#include "views/controls/ThemePalette.h"
 #include "views/icons/SymbolImage.h"
 
 #include <QApplication>
@@ -153,3 +156,69 @@ void setFade(QWidget* widget, qreal opacity)
 }
 
 } // namespace ControlStyle
+
+// ThemePalette: kept beside followTheme(), which the other views use to follow the same changes.
+
+namespace {
+
+// `top` laid over the opaque `bottom`.
+QColor themePaletteOver(const QColor& top, const QColor& bottom)
+{
+    const qreal a = top.alphaF();
+    return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)),
+                            float(top.greenF() * a + bottom.greenF() * (1 - a)),
+                            float(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+} // namespace
+
+ThemePalette::ThemePalette(QObject* parent) : QObject(parent)
+{
+    connect(&ThemeStore::shared(), &ThemeStore::revisionChanged, this, &ThemePalette::apply);
+    connect(&ApplicationAppearance::shared(), &ApplicationAppearance::changed, this, &ThemePalette::apply);
+    apply();
+}
+
+ThemePalette::~ThemePalette()
+{
+    ApplicationPalette::set(std::nullopt);
+}
+
+void ThemePalette::apply()
+{
+    ApplicationPalette::set(palette(ApplicationAppearance::shared().isDark()));
+}
+
+QPalette ThemePalette::palette(bool dark)
+{
+    const auto colour = [dark](ThemeColor token) { return token.color(dark); };
+    const QColor background = colour(Theme::background);
+    const QColor elevated = themePaletteOver(colour(Theme::elevated), background);
+    const QColor text = colour(Theme::text);
+    const QColor faint = themePaletteOver(colour(Theme::textTertiary), background);
+
+    // Bevel shades (light, mid, dark, shadow) follow from the button and window colours.
+    QPalette result(elevated, background);
+    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const bool disabled = group == QPalette::Disabled;
+        const QColor foreground = disabled ? faint : text;
+        result.setColor(group, QPalette::Window, background);
+        result.setColor(group, QPalette::WindowText, foreground);
+        result.setColor(group, QPalette::Base, elevated);
+        result.setColor(group, QPalette::AlternateBase, themePaletteOver(colour(Theme::hover), elevated));
+        result.setColor(group, QPalette::Text, foreground);
+        result.setColor(group, QPalette::PlaceholderText, faint);
+        result.setColor(group, QPalette::Button, elevated);
+        result.setColor(group, QPalette::ButtonText, foreground);
+        result.setColor(group, QPalette::ToolTipBase, elevated);
+        result.setColor(group, QPalette::ToolTipText, text);
+        result.setColor(group, QPalette::Highlight,
+                        disabled ? themePaletteOver(colour(Theme::selectionUnfocused), elevated)
+                                 : themePaletteOver(colour(Theme::accentFill), elevated));
+        result.setColor(group, QPalette::HighlightedText, disabled ? faint : QColor(Qt::white));
+        result.setColor(group, QPalette::Link, colour(Theme::accent));
+        result.setColor(group, QPalette::LinkVisited, colour(Theme::accent));
+        result.setColor(group, QPalette::BrightText, dark ? QColor(Qt::white) : QColor(Qt::black));
+    }
+    return result;
+}

@@ -156,13 +156,25 @@ void Thumbnail::paintEvent(QPaintEvent*)
         return;   // the application icon view draws
     const QColor tint = Theme::resolve(m_item.category.tint());
     if (m_item.isFolder) {
-        ControlStyle::drawSymbol(painter, QStringLiteral("folder.fill"), box.center(), m_size * 0.62, tint);
-        // The standard gradient: lighter at the top, fading into the tint.
-        QLinearGradient shine(box.topLeft(), box.bottomLeft());
-        shine.setColorAt(0, QColor(255, 255, 255, 36));
-        shine.setColorAt(1, QColor(255, 255, 255, 0));
-        painter.setCompositionMode(QPainter::CompositionMode_SourceAtop);
-        painter.fillRect(box, shine);
+        // The glyph and its sheen are drawn on an image of their own: laid over
+        // the window's pixels, the sheen would light the whole square.
+        const qreal ratio = devicePixelRatioF();
+        QImage glyph((box.size() * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        glyph.setDevicePixelRatio(ratio);
+        glyph.fill(Qt::transparent);
+        {
+            QPainter folder(&glyph);
+            folder.setRenderHint(QPainter::Antialiasing);
+            const QRectF local(QPointF(0, 0), box.size());
+            ControlStyle::drawSymbol(folder, QStringLiteral("folder.fill"), local.center(), m_size * 0.62, tint);
+            // The standard gradient: lighter at the top, fading into the tint.
+            QLinearGradient shine(local.topLeft(), local.bottomLeft());
+            shine.setColorAt(0, QColor(255, 255, 255, 36));
+            shine.setColorAt(1, QColor(255, 255, 255, 0));
+            folder.setCompositionMode(QPainter::CompositionMode_SourceAtop);
+            folder.fillRect(local, shine);
+        }
+        painter.drawImage(box, glyph);
         return;
     }
     const QRectF tile = box.adjusted(m_size * 0.1, m_size * 0.1, -m_size * 0.1, -m_size * 0.1);

@@ -9,6 +9,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <utility>
+
+namespace {
+
+// The header under the pointer: one at most (see the rows' own rule).
+QPointer<SectionHeader> hoveredSectionHeader;
+
+} // namespace
 
 SectionHeader::SectionHeader(QString title, bool isCollapsed, std::function<void()> onToggle, QWidget* accessory,
                              QWidget* parent)
@@ -72,6 +80,13 @@ void SectionHeader::setHovering(bool hovering)
     if (hovering == m_isHovering)
         return;
     m_isHovering = hovering;
+    if (hovering) {
+        QPointer<SectionHeader> previous = std::exchange(hoveredSectionHeader, this);
+        if (previous && previous != this)
+            previous->setHovering(false);
+    } else if (hoveredSectionHeader == this) {
+        hoveredSectionHeader = nullptr;
+    }
     if (m_accessory)
         m_accessory->setVisible(hovering);
     update();

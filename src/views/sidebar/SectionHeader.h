@@ -32,6 +32,8 @@ public:
 
     // Follows the pointer after the row moved under it (a scroll) without a mouse move.
     void refreshHover();
+    // Drops the hover look (the pointer left the sidebar's rows).
+    void clearHover() { setHovering(false); }
 
     QSize sizeHint() const override { return {120, rowHeight + bottomMargin}; }
     QSize minimumSizeHint() const override { return {0, rowHeight + bottomMargin}; }

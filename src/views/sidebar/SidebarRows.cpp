@@ -16,10 +16,17 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <QUrl>
+#include <utility>
 
 namespace {
+
+// The row under the pointer: one at most. A row that moved under a resting
+// pointer (a scroll) is lit by refreshHover() and gets no leave event from
+// the window system when the pointer moves on; the next row lit puts it out.
+QPointer<SidebarRowBase> hoveredSidebarRow;
 
 QFont sidebarRowTitleFont(bool selected)
 {
@@ -68,6 +75,13 @@ void SidebarRowBase::setHovering(bool hovering)
     if (hovering == m_isHovering)
         return;
     m_isHovering = hovering;
+    if (hovering) {
+        QPointer<SidebarRowBase> previous = std::exchange(hoveredSidebarRow, this);
+        if (previous && previous != this)
+            previous->setHovering(false);
+    } else if (hoveredSidebarRow == this) {
+        hoveredSidebarRow = nullptr;
+    }
     update();
     Q_EMIT hoveringChanged();
 }

@@ -55,6 +55,8 @@ public:
 
     // Follows the pointer after the row moved under it (a scroll) without a mouse move.
     void refreshHover();
+    // Drops the hover look (the pointer left the rows' area).
+    void clearHover() { setHovering(false); }
 
     QSize sizeHint() const override { return {120, rowHeight}; }
     QSize minimumSizeHint() const override { return {0, rowHeight}; }

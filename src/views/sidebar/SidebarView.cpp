@@ -52,18 +52,23 @@ SidebarView::SidebarView(WindowState& window, QWidget* parent)
     m_scroll->setWidgetResizable(true);
     m_scroll->viewport()->setAutoFillBackground(false);
     m_content = new QWidget;
-    m_content->setAutoFillBackground(false);
     m_sections = new QVBoxLayout(m_content);
     m_sections->setContentsMargins(10, 0, 10, 12);
     m_sections->setSpacing(0);
     m_sections->addStretch(1);
     m_scroll->setWidget(m_content);
+    // After setWidget(), which turns the filling on: the sidebar's own colour shows through.
+    m_content->setAutoFillBackground(false);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] {
         for (SidebarRowBase* row : m_content->findChildren<SidebarRowBase*>())
             row->refreshHover();
         for (SectionHeader* header : m_content->findChildren<SectionHeader*>())
             header->refreshHover();
     });
+    // A row lit by a scroll is not the one the window system saw the pointer
+    // enter, so it gets no leave event of its own: leaving the rows' area puts
+    // every row out.
+    m_scroll->viewport()->installEventFilter(this);
     column->addWidget(m_scroll, 1);
 
     m_footer = new SidebarFooter(window, this);
@@ -112,6 +117,17 @@ SidebarView::~SidebarView()
     // Fields being torn down report nothing.
     for (InlineNameField* field : findChildren<InlineNameField*>())
         field->abandon();
+}
+
+bool SidebarView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Leave) {
+        for (SidebarRowBase* row : m_content->findChildren<SidebarRowBase*>())
+            row->clearHover();
+        for (SectionHeader* header : m_content->findChildren<SectionHeader*>())
+            header->clearHover();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void SidebarView::paintEvent(QPaintEvent*)

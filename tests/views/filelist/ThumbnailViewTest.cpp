@@ -1,4 +1,5 @@
 #include "services/themes/Theme.h"
+#include "services/themes/ThemeStore.h"
 #include "services/thumbnails/ThumbnailCache.h"
 #include "views/icons/AppIconImage.h"
 #include "views/icons/FileIcon.h"
@@ -151,4 +152,23 @@ TEST(ThumbnailView, AThumbnailIsDrawnFittedInItsSquare)
     EXPECT_EQ(view.size(), QSize(80, 80));
     EXPECT_TRUE(near(shown.pixelColor(40, 40), Qt::green));
     EXPECT_EQ(qAlpha(shown.pixel(40, 5)), 0);   // above the picture: nothing
+}
+
+TEST(ThumbnailView, AFoldersSheenStaysOnTheFolderInTheDarkAppearance)
+{
+    ThemeStore& store = ThemeStore::shared();
+    const AppearanceMode before = store.appearanceMode();
+    store.setAppearanceMode(AppearanceMode::dark);
+    Thumbnail folder(iconEntry(QStringLiteral("/t/Projects"), FileCategory::folder), 64);
+    // Drawn over the window's own dark background, as in a grid.
+    const QColor background = Theme::background.color();
+    QImage shown(folder.size(), QImage::Format_ARGB32_Premultiplied);
+    shown.fill(background);
+    folder.render(&shown);
+    store.setAppearanceMode(before);
+
+    const int edge = shown.width() - 1;
+    for (const QPoint corner : {QPoint(0, 0), QPoint(edge, 0), QPoint(0, edge), QPoint(edge, edge), QPoint(edge / 2, 0)})
+        EXPECT_EQ(shown.pixelColor(corner).rgb(), background.rgb()) << corner.x() << "," << corner.y();
+    EXPECT_NE(shown.pixelColor(32, 36).rgb(), background.rgb());   // the folder itself is drawn
 }

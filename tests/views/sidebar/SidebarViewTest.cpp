@@ -7,6 +7,8 @@
 #include "platform/UserDefaults.h"
 #include "services/FinderTags.h"
 #include "services/Toasts.h"
+#include "services/themes/Theme.h"
+#include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
 #include "views/sidebar/AddToSidebarMenu.h"
 #include "views/sidebar/InlineNameField.h"
@@ -15,19 +17,25 @@
 #include "views/controls/GhostButton.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinCheckbox.h"
+#include "views/controls/ThemePalette.h"
 #include "views/controls/TollinField.h"
+#include "views/filelist/FileListMenu.h"
 
 #include "EventLoop.h"
 #include "FakeVolumes.h"
 #include "SidebarTestSupport.h"
 #include "TreeBuilder.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -564,3 +572,142 @@ TEST_F(SidebarViewTest, FilesDroppedOnAFavoriteMoveIntoItsFolder)
 }
 
 } // namespace
+
+namespace {
+
+QList<SidebarRowBase*> hoveredRows(QWidget* sidebar)
+{
+    QList<SidebarRowBase*> lit;
+    for (SidebarRowBase* row : sidebar->findChildren<SidebarRowBase*>()) {
+        if (row->isHovering())
+            lit.append(row);
+    }
+    return lit;
+}
+
+void wheelDown(QWidget* viewport, const QPoint& at)
+{
+    QWheelEvent wheel(QPointF(at), QPointF(viewport->mapToGlobal(at)), QPoint(), QPoint(0, -120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+}
+
+} // namespace
+
+TEST_F(SidebarViewTest, AfterAWheelScrollTheHoverFollowsThePointerAndLeavesWithIt)
+{
+    sidebar->resize(SidebarView::sidebarWidth, 320);
+    settle();
+    auto* scroll = sidebar->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    QWidget* viewport = scroll->viewport();
+    QWidget* content = scroll->widget();
+    QScrollBar* bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    // The row at a point of the viewport when the content is scrolled by `offset`.
+    const auto rowAt = [&](int y, int offset) -> SidebarRowBase* {
+        for (QWidget* at = content->childAt(100, y + offset); at && at != content; at = at->parentWidget()) {
+            if (auto* row = qobject_cast<SidebarRowBase*>(at))
+                return row;
+        }
+        return nullptr;
+    };
+    // One wheel step's scroll, measured with the pointer away.
+    QCursor::setPos(sidebar->mapToGlobal(QPoint(-50, -50)));
+    drainEvents(50);
+    wheelDown(viewport, QPoint(100, 100));
+    const int step = bar->value();
+    ASSERT_GT(step, 0);
+    bar->setValue(0);
+    // A point over one row that another row moves under, and a third row elsewhere.
+    int y = -1;
+    for (int candidate = 4; candidate < viewport->height() && y < 0; candidate += 2) {
+        if (rowAt(candidate, 0) && rowAt(candidate, step) && rowAt(candidate, 0) != rowAt(candidate, step))
+            y = candidate;
+    }
+    ASSERT_GE(y, 0);
+    const auto moveTo = [&](QPoint local) {
+        QCursor::setPos(viewport->mapToGlobal(local));
+        drainEvents(50);
+    };
+
+    for (const bool onToAnotherRow : {false, true}) {
+        SCOPED_TRACE(onToAnotherRow ? "then onto another row" : "then out of the sidebar");
+        bar->setValue(0);
+        moveTo(QPoint(100, y));
+        ASSERT_EQ(hoveredRows(sidebar.get()), QList<SidebarRowBase*>{rowAt(y, 0)});
+        wheelDown(viewport, QPoint(100, y));
+        ASSERT_EQ(bar->value(), step);
+        SidebarRowBase* underPointer = rowAt(y, step);
+        EXPECT_EQ(hoveredRows(sidebar.get()), QList<SidebarRowBase*>{underPointer});
+        if (onToAnotherRow) {
+            int other = -1;
+            for (int candidate = 4; candidate < viewport->height() && other < 0; candidate += 2) {
+                if (rowAt(candidate, step) && rowAt(candidate, step) != underPointer && rowAt(candidate, step) != rowAt(y, 0))
+                    other = candidate;
+            }
+            ASSERT_GE(other, 0);
+            moveTo(QPoint(100, other));
+            EXPECT_EQ(hoveredRows(sidebar.get()), QList<SidebarRowBase*>{rowAt(other, step)});
+        }
+        QCursor::setPos(sidebar->mapToGlobal(QPoint(-50, -50)));
+        drainEvents(50);
+        EXPECT_TRUE(hoveredRows(sidebar.get()).isEmpty());
+    }
+}
+
+namespace {
+
+RGBA rgbaOf(const QColor& colour)
+{
+    return {colour.redF(), colour.greenF(), colour.blueF(), 1};
+}
+
+// The pixel of `area` in `image` that stands out most from `fill` (a glyph's core), as a contrast ratio.
+double strongestContrast(const QImage& image, const QRect& area, const QColor& fill)
+{
+    double best = 1;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        for (int x = area.left(); x <= area.right(); ++x)
+            best = std::max(best, RGBA::contrast(rgbaOf(image.pixelColor(x, y)), rgbaOf(fill)));
+    return best;
+}
+
+} // namespace
+
+TEST_F(SidebarViewTest, InTheDarkThemeMenusScrollBarsAndTheSidebarAreDarkAndTheSelectedRowReads)
+{
+    // The palette follows while it lives; the appearance goes back afterwards.
+    struct DarkScope {
+        AppearanceMode before = ThemeStore::shared().appearanceMode();
+        ThemePalette palette;
+        DarkScope() { ThemeStore::shared().setAppearanceMode(AppearanceMode::dark); }
+        ~DarkScope() { ThemeStore::shared().setAppearanceMode(before); }
+    } dark;
+    settle();
+
+    // What Qt's style draws takes the theme's dark colours; menu symbols read on the menu.
+    QMenu menu(sidebar.get());
+    QScrollBar bar(Qt::Vertical);
+    for (QWidget* stock : std::initializer_list<QWidget*>{&menu, &bar}) {
+        EXPECT_LT(stock->palette().color(QPalette::Window).lightness(), 128) << stock->metaObject()->className();
+        EXPECT_LT(stock->palette().color(QPalette::Base).lightness(), 128) << stock->metaObject()->className();
+    }
+    const QImage symbol = FileListMenu::icon(QStringLiteral("trash")).pixmap(16).toImage();
+    ASSERT_FALSE(symbol.isNull());
+    EXPECT_GE(strongestContrast(symbol, symbol.rect(), menu.palette().color(QPalette::Base)), 4.5);
+
+    // The sidebar shows its own colour, and the selected row's title reads on its fill.
+    auto* trash = rowNamed(QStringLiteral("Trash"));
+    ASSERT_NE(trash, nullptr);
+    QTest::mouseClick(trash, Qt::LeftButton, {}, QPoint(30, 14));
+    ASSERT_TRUE(trash->selected());
+    const QImage shown = sidebar->grab().toImage();
+    const QPoint besideRows = trash->mapTo(sidebar.get(), QPoint(-4, trash->height() / 2));
+    EXPECT_EQ(shown.pixelColor(besideRows).name(), Theme::sidebar.color().name());
+    const QPoint origin = trash->mapTo(sidebar.get(), QPoint(0, 0));
+    const QColor fill = shown.pixelColor(origin + QPoint(trash->width() - 6, trash->height() / 2));
+    const QRect title(origin + QPoint(SidebarRowBase::sidePadding + SidebarRowBase::markSlot + SidebarRowBase::spacing, 4),
+                      QSize(40, trash->height() - 8));
+    EXPECT_GE(strongestContrast(shown, title, fill), 4.5) << fill.name().toStdString();
+}
