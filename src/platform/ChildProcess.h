@@ -11,6 +11,8 @@
 #include <memory>
 
 // One external program run from an argument list, never through a shell.
+// The program, its arguments and its working folder reach the system as the
+// file system's bytes (`Paths::encoded`), so names outside UTF-8 arrive intact.
 // Standard input is the null device; standard output is read through
 // `process()`, and standard error is discarded unless asked for. Stopping sends SIGTERM and, when the program is
 // still running after a grace period, SIGKILL. Lives on the thread that made
@@ -58,6 +60,12 @@ public:
 
 private:
     struct CancelLink;
+    struct ExactLaunch;
+    void prepareExactLaunch();
+
     std::unique_ptr<QProcess> m_process;
     std::shared_ptr<CancelLink> m_cancelLink;
+    QString m_workingDirectory;
+    QList<std::pair<QByteArray, QByteArray>> m_environmentValues;
+    std::unique_ptr<ExactLaunch> m_exactLaunch;
 };

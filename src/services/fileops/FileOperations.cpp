@@ -95,6 +95,20 @@ void FileOperations::report(const Error& error)
         m_messageDialog(QStringLiteral("That didn't work"), error.message, failureSymbol);
 }
 
+void FileOperations::reportFailure(const QString& text, const QString& message)
+{
+    if (message.isEmpty()) {
+        reportFailure(text);
+        return;
+    }
+    if (reportErrors) {
+        reportErrors(text + u'\n' + message);
+        return;
+    }
+    if (m_messageDialog)
+        m_messageDialog(text, message, failureSymbol);
+}
+
 void FileOperations::reportFailure(const QString& text)
 {
     if (reportErrors) {

@@ -173,6 +173,10 @@ public:
     // A failure in the program's own words: to `reportErrors`, else a dialog
     // with the text as its title. Returns at once.
     void reportFailure(const QString& text);
+    // The same with a message below the title (the words of a tool that
+    // failed); `reportErrors` gets the title and the message on lines of
+    // their own. An empty message is none.
+    void reportFailure(const QString& text, const QString& message);
 
     // Whether both items are on one volume; false when either cannot be read.
     static bool isSameVolume(const QString& a, const QString& b);

@@ -102,6 +102,16 @@ QString commonFolder(const QList<QString>& items)
     return folder;
 }
 
+// zip's words about an item it left out or could not read ("zip warning:
+// name not matched: NAME", "zip warning: could not open for reading: NAME")
+// or about the whole run ("zip error: …").
+bool isZipComplaint(const QString& line)
+{
+    const QString trimmed = line.trimmed();
+    return trimmed.startsWith(QStringLiteral("zip warning:")) || trimmed.startsWith(QStringLiteral("zip error:"))
+           || trimmed.startsWith(QStringLiteral("zip I/O error:"));
+}
+
 QString relativePath(const QString& item, const QString& folder)
 {
     return folder == u"/" ? item.mid(1) : item.mid(folder.size() + 1);
@@ -235,6 +245,7 @@ QCoro::Task<std::optional<QString>> FileOperations::compress(const QList<QString
     const Job job = std::make_shared<FileJob>(QStringLiteral("Compressing ") + description);
     appendJob(job);
 
+    const auto complaints = std::make_shared<QStringList>();
     QStringList names;
     QList<QString> watched;
     for (const QString& path : paths) {
@@ -250,12 +261,19 @@ QCoro::Task<std::optional<QString>> FileOperations::compress(const QList<QString
                 total += CopyEngine::size(path);
             return total;
         },
-        [working](const QString& line) { return parseCompressLine(line, working); });
-    const ToolOutcome outcome = co_await running;
+        [working, complaints](const QString& line) {
+            if (isZipComplaint(line))
+                complaints->append(line.trimmed());
+            return parseCompressLine(line, working);
+        });
+    ToolOutcome outcome = co_await running;
+    // An item zip skipped (a warning, with exit status 0) is missing from the archive.
+    if (outcome == ToolOutcome::succeeded && !complaints->isEmpty())
+        outcome = ToolOutcome::failed;
 
     std::optional<QString> result;
     if (outcome == ToolOutcome::failed)
-        reportFailure(QStringLiteral("Couldn’t compress %1.").arg(description));
+        reportFailure(QStringLiteral("Couldn’t compress %1.").arg(description), complaints->join(u'\n'));
     if (outcome == ToolOutcome::succeeded) {
         const auto moved = FileSystem::exists(staged) ? moveToFreeName(staged, wantedName)
                                                       : std::unexpected(FileSystem::posixError(ENOENT));

@@ -97,7 +97,12 @@ private:
     {
         if (m_line.isEmpty())
             return; // between the two characters of "\r\n", or a blank line
-        const QString line = QString::fromUtf8(m_line);
+        // The path (up to the first NUL) is the file system's bytes, decoded
+        // losslessly; the text is UTF-8.
+        const qsizetype nul = m_line.indexOf('\0');
+        const QString line = nul < 0 ? QString::fromUtf8(m_line)
+                                     : Paths::decoded(m_line.constData(), nul) + QChar(0)
+                                           + QString::fromUtf8(m_line.constData() + nul + 1, m_line.size() - nul - 1);
         m_line.clear();
         std::optional<ParsedLine> parsed = parse(line);
         if (!parsed)

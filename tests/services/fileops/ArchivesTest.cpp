@@ -20,6 +20,7 @@
 #include <QUuid>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -66,6 +67,31 @@ QStringList archiveListing(const QString& archive)
     QStringList names = QString::fromUtf8(process.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
     names.sort();
     return names;
+}
+
+// Makes a file or (with a trailing "/") a folder at a path given by its bytes.
+void makeRawItem(const QString& folder, const QByteArray& relative, const QByteArray& content = "x")
+{
+    const QByteArray path = Paths::encoded(folder) + '/' + relative;
+    if (relative.endsWith('/')) {
+        ASSERT_EQ(::mkdir(path.constData(), 0755), 0) << path.toStdString();
+        return;
+    }
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    ASSERT_EQ(::write(fd, content.constData(), size_t(content.size())), content.size());
+    ::close(fd);
+}
+
+// The member names of an archive at any path, as bsdtar shows them (bytes
+// outside UTF-8 as "\351"), sorted.
+QStringList rawArchiveListing(const QString& archive)
+{
+    TempTree alias;
+    const QString link = alias.path("archive");
+    if (::symlink(Paths::encoded(archive).constData(), Paths::encoded(link).constData()) != 0)
+        return {};
+    return archiveListing(link);
 }
 
 QStringList archiveTestEntries(const QString& folder)
@@ -306,6 +332,45 @@ TEST_F(ArchivesTest, NamesBeyondAsciiWhateverTheSessionsLocale)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
+TEST_F(ArchivesTest, NamesOutsideUtf8ReachTheToolsAsTheirBytes)
+{
+    const QByteArray saved = qgetenv("LC_ALL");
+    for (const char* locale : {"C", "C.UTF-8"}) {
+        SCOPED_TRACE(locale);
+        qputenv("LC_ALL", locale);
+        TempTree folder(QStringLiteral("a.txt = a"));
+        const auto raw = [&](const char* relative) { return Paths::decoded(Paths::encoded(folder.root()) + '/' + relative); };
+        makeRawItem(folder.root(), "caf\xe9/");
+        makeRawItem(folder.root(), "caf\xe9/d\xfc.txt", "inner");
+        makeRawItem(folder.root(), "caf\xe9.txt", "cafe");
+
+        // A folder named outside UTF-8, and such an item beside another.
+        EXPECT_EQ(compress({raw("caf\xe9")}), raw("caf\xe9.zip"));
+        EXPECT_EQ(rawArchiveListing(raw("caf\xe9.zip")), (QStringList{"caf\\351/", "caf\\351/d\\374.txt"}));
+        EXPECT_EQ(compress({folder.path("a.txt"), raw("caf\xe9.txt")}), folder.path("Archive.zip"));
+        EXPECT_EQ(archiveListing(folder.path("Archive.zip")), (QStringList{"a.txt", "caf\\351.txt"}));
+
+        // Items in a folder whose own path is outside UTF-8.
+        EXPECT_EQ(compress({raw("caf\xe9/d\xfc.txt")}), raw("caf\xe9/d\xfc.txt.zip"));
+        EXPECT_EQ(rawArchiveListing(raw("caf\xe9/d\xfc.txt.zip")), QStringList{"d\\374.txt"});
+
+        // An archive whose own path is outside UTF-8.
+        makeArchive(folder.path("two.zip"), folder.root(), {"a.txt", "Archive.zip"});
+        ASSERT_EQ(::rename(Paths::encoded(folder.path("two.zip")).constData(), Paths::encoded(raw("caf\xe9/\xe9t\xe9.zip")).constData()), 0);
+        EXPECT_EQ(extract(raw("caf\xe9/\xe9t\xe9.zip")), raw("caf\xe9/\xe9t\xe9"));
+        EXPECT_EQ(archiveTestContent(folder.path("a.txt")), "a");
+        struct stat extracted {};
+        EXPECT_EQ(::lstat((Paths::encoded(folder.root()) + "/caf\xe9/\xe9t\xe9/a.txt").constData(), &extracted), 0);
+
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        errors.clear();
+        // QTemporaryDir cannot remove names outside UTF-8.
+        for (const char* made : {"caf\xe9", "caf\xe9.txt", "caf\xe9.zip"})
+            EXPECT_TRUE(FileSystem::removeItem(raw(made)).has_value());
+    }
+    qputenv("LC_ALL", saved);
+}
+
 // --- Compressing -----------------------------------------------------------
 
 TEST_F(ArchivesTest, CompressingNamesTheArchiveAfterWhatItHolds)
@@ -354,8 +419,31 @@ TEST_F(ArchivesTest, AFailedOrCancelledCompressionRemovesOnlyWhatItMade)
     TempTree folder(QStringLiteral("keep.txt = k\nArchive.zip = not a zip\nbig.bin size=209715200\nsmall.txt = s"));
     const QStringList before = archiveTestEntries(folder.root());
 
-    EXPECT_EQ(compress({folder.path("gone.txt")}), std::nullopt);
-    EXPECT_EQ(errors, QStringList{"Couldn’t compress “gone.txt”."});
+    // zip's words come with the failure: an item it skipped fails the run
+    // even where zip itself ends with status 0.
+    ASSERT_EQ(::mkfifo(Paths::encoded(folder.path("pipe")).constData(), 0644), 0);
+    const QStringList withPipe = archiveTestEntries(folder.root());
+    const struct {
+        QList<QString> items;
+        QString title;
+        QString toolWords;
+    } failing[] = {
+        {{folder.path("gone.txt")}, "Couldn’t compress “gone.txt”.", "zip warning: name not matched: gone.txt"},
+        {{folder.path("keep.txt"), folder.path("gone.txt")}, "Couldn’t compress 2 items.",
+         "zip warning: name not matched: gone.txt"},
+        {{folder.path("keep.txt"), folder.path("pipe")}, "Couldn’t compress 2 items.",
+         "zip warning: ignoring FIFO (Named Pipe) - use -FI to read: pipe"},
+    };
+    for (const auto& item : failing) {
+        SCOPED_TRACE(item.title.toStdString());
+        errors.clear();
+        EXPECT_EQ(compress(item.items), std::nullopt);
+        ASSERT_EQ(errors.size(), 1);
+        EXPECT_TRUE(errors.first().startsWith(item.title + u'\n')) << errors.first().toStdString();
+        EXPECT_TRUE(errors.first().contains(item.toolWords)) << errors.first().toStdString();
+        EXPECT_EQ(archiveTestEntries(folder.root()), withPipe);
+    }
+    ASSERT_EQ(::unlink(Paths::encoded(folder.path("pipe")).constData()), 0);
     EXPECT_EQ(archiveTestEntries(folder.root()), before);
 
     errors.clear();

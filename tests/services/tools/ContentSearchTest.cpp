@@ -1,5 +1,8 @@
 #include "services/tools/ContentSearch.h"
 
+#include "platform/FileSystem.h"
+#include "support/Paths.h"
+
 #include "TestFiles.h"
 #include "TreeBuilder.h"
 
@@ -11,9 +14,20 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
+
+// Writes a file at a path given by its bytes.
+void writeRawFile(const QByteArray& path, const QByteArray& content)
+{
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+    ASSERT_GE(fd, 0) << path.toStdString();
+    ASSERT_EQ(::write(fd, content.constData(), size_t(content.size())), content.size());
+    ::close(fd);
+}
 
 const ContentSearch::Tools searchWithGit{QStringLiteral("/usr/bin/git"), QStringLiteral("/usr/bin/rg")};
 const ContentSearch::Tools searchWithRipgrep{std::nullopt, QStringLiteral("/usr/bin/rg")};
@@ -245,6 +259,41 @@ TEST(ContentSearchRun, SearchesWithGitGrepAndGrep)
     EXPECT_EQ(paths(runSearch("-needle", tree.root(), searchWithGrep)), QStringList{"with space/d.txt"});
     // Case: lower case finds any case; a capital only itself.
     EXPECT_EQ(paths(runSearch("Needle", tree.root(), searchWithGrep)), QStringList{"src/a.txt"});
+}
+
+TEST(ContentSearchRun, PathsOutsideUtf8OpenTheFileThatMatched)
+{
+    TempTree tree;
+    const QByteArray root = Paths::encoded(tree.root());
+    ASSERT_EQ(::mkdir((root + "/d\xe9").constData(), 0755), 0);
+    writeRawFile(root + "/d\xe9/n\xfc.txt", "a needle here\n");
+    QProcess git;
+    git.setWorkingDirectory(tree.root());
+    git.start("git", {"init", "-q"});
+    ASSERT_TRUE(git.waitForFinished());
+
+    const struct {
+        const char* name;
+        ContentSearch::Tools tools;
+        bool inRepository;
+    } cases[] = {{"git", searchWithGit, true}, {"rg", searchWithRipgrep, false}, {"grep", searchWithGrep, false}};
+    for (const auto& item : cases) {
+        SCOPED_TRACE(item.name);
+        const QList<SearchDelivery> deliveries = runSearch("needle", tree.root(), item.tools, {}, item.inRepository);
+        ASSERT_EQ(deliveries.last().found.size(), 1);
+        const ContentSearch::FileMatches& file = deliveries.last().found.first();
+        EXPECT_EQ(file.path, Paths::decoded("d\xe9/n\xfc.txt"));
+        EXPECT_EQ(file.matches, (QList<ContentSearch::Match>{{1, "a needle here"}}));
+        EXPECT_EQ(Paths::encoded(file.url), root + "/d\xe9/n\xfc.txt");
+        const int fd = ::open(Paths::encoded(file.url).constData(), O_RDONLY);
+        ASSERT_GE(fd, 0);
+        char bytes[32] = {};
+        EXPECT_EQ(::read(fd, bytes, sizeof bytes - 1), 14);
+        ::close(fd);
+        EXPECT_STREQ(bytes, "a needle here\n");
+    }
+    // QTemporaryDir cannot remove names outside UTF-8.
+    EXPECT_TRUE(FileSystem::removeItem(Paths::decoded(root + "/d\xe9")).has_value());
 }
 
 TEST(ContentSearchRun, GroupsLinesByFileInOrderOfFirstArrival)
