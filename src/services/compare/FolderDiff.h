@@ -139,6 +139,10 @@ QDateTime modifiedDate(const QString& path);
 // copy whose destination already exists is left out, and so is a removal
 // whose namesake exists on the source side. Only the absence of an item
 // (ENOENT, ENOTDIR) counts as free; a path that cannot be checked counts as taken.
+//
+// A folder on one side against a file on the other is planned as one item
+// (in a mirror, one copy that replaces the destination's item whole); the
+// folder's contents, listed after it, are never planned one by one.
 SyncPlan plan(const Result& result, const QString& left, const QString& right, SyncMode mode,
               const ModifiedDate& modified = modifiedDate);
 

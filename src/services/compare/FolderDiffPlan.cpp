@@ -3,6 +3,7 @@
 #include "support/Dates.h"
 #include "support/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -17,6 +18,12 @@ bool isFreeForCopy(const QString& path)
     if (::lstat(Paths::encoded(path).constData(), &status) == 0)
         return false;
     return errno == ENOENT || errno == ENOTDIR;
+}
+
+// A folder on one side against a file on the other.
+bool isTypeChange(const Entry& entry)
+{
+    return entry.status == Status::changed && !entry.isFolder && !entry.leftSize && !entry.rightSize;
 }
 
 struct PlanBuilder {
@@ -58,7 +65,16 @@ SyncPlan plan(const Result& result, const QString& left, const QString& right, S
 {
     PlanBuilder builder;
     const bool toRight = mode.toRight;
+    // A folder against a file is one item: the comparison lists the folder's
+    // contents after it, but they are never planned on their own (their
+    // destinations lie inside the file, or inside the folder a mirror replaces).
+    QStringList typeChanges;
     for (const Entry& entry : result.entries) {
+        if (std::any_of(typeChanges.cbegin(), typeChanges.cend(),
+                        [&](const QString& prefix) { return entry.path.startsWith(prefix); }))
+            continue;
+        if (isTypeChange(entry))
+            typeChanges.append(entry.path + u'/');
         const QString l = Paths::appending(left, entry.path);
         const QString r = Paths::appending(right, entry.path);
         switch (mode.kind) {

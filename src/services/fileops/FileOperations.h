@@ -136,9 +136,14 @@ public:
     // "Tidy Up". Stops at the first failure (reported); the moves before it
     // stay. Returns the destinations of the moves done, in plan order.
     QList<QString> tidy(const QList<Move>& moves, UndoManager* undo);
-    // Carries out a sync plan of the folder comparison: moves `replaced`, then
+    // Carries out a sync plan of the folder comparison. A plan that trashes
+    // anything is first checked as a whole: when a step could not run (an
+    // item or a source gone or unreadable, a destination taken by something
+    // the plan does not trash first, no folder to copy into) the failure is
+    // reported and nothing is touched. Then it moves `replaced`, then
     // `removed`, to the Trash (logging each as it goes; the first failure is
-    // reported and ends the sync with 0), then copies as one cancellable job
+    // reported and ends the sync with 0, with an undo step "Sync" for what
+    // went to the Trash before it), then copies as one cancellable job
     // "Syncing n items", creating missing parent folders. Registers one undo
     // step "Sync" (copies to the Trash, trashed items back; its redo takes
     // them to the Trash again and brings the copies back out of it) and shows

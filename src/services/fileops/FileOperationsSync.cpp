@@ -15,7 +15,12 @@
 #include <QPointer>
 #include <QtConcurrentRun>
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -26,6 +31,100 @@ QString syncItemCount(qsizetype count)
     return count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items");
 }
 
+// Whether `path` is `item` or lies inside it.
+bool syncPathWithin(const QString& path, const QString& item)
+{
+    if (!path.startsWith(item))
+        return false;
+    return path.size() == item.size() || item.endsWith(u'/') || path[item.size()] == u'/';
+}
+
+QString syncFailure(const QString& path, const QString& what)
+{
+    return QStringLiteral("Couldn’t sync: “") + path + QStringLiteral("” ") + what;
+}
+
+QString syncUncheckable(const QString& path, int code)
+{
+    return syncFailure(path, QStringLiteral("can’t be checked (") + FileSystem::errorText(code) + QStringLiteral(")."));
+}
+
+// What keeps the plan from running to its end, checked before anything goes
+// to the Trash as if each step had already run: every item to trash is
+// there, once, not inside another, in a folder that can be written; every source is there, readable and
+// not trashed first; every destination is free once the trashing is done and
+// not taken by an earlier copy; and the nearest existing folder above it is
+// a folder that can be written (missing folders are made). Nothing when the
+// plan can run.
+std::optional<QString> syncPlanProblem(const FolderDiff::SyncPlan& plan)
+{
+    const QStringList trashed = plan.replaced + plan.removed;
+    const auto goesToTrash = [&](const QString& path) {
+        return std::any_of(trashed.cbegin(), trashed.cend(), [&](const QString& item) { return syncPathWithin(path, item); });
+    };
+    for (qsizetype i = 0; i < trashed.size(); ++i) {
+        const QString& path = trashed[i];
+        struct stat status;
+        if (::lstat(Paths::encoded(path).constData(), &status) != 0)
+            return errno == ENOENT || errno == ENOTDIR ? syncFailure(path, QStringLiteral("is no longer there."))
+                                                       : syncUncheckable(path, errno);
+        for (qsizetype j = 0; j < i; ++j)
+            if (syncPathWithin(path, trashed[j]) || syncPathWithin(trashed[j], path))
+                return syncFailure(path, QStringLiteral("would go to the Trash twice."));
+        const QString folder = Paths::parent(path);
+        if (::faccessat(AT_FDCWD, Paths::encoded(folder).constData(), W_OK | X_OK, AT_EACCESS) != 0)
+            return syncFailure(folder, QStringLiteral("can’t be written."));
+    }
+
+    QStringList made;
+    for (const FileOperations::Move& copy : plan.copies) {
+        const QByteArray from = Paths::encoded(copy.from);
+        if (goesToTrash(copy.from))
+            return syncFailure(copy.from, QStringLiteral("would go to the Trash before it is copied."));
+        struct stat source;
+        if (::lstat(from.constData(), &source) != 0)
+            return errno == ENOENT || errno == ENOTDIR ? syncFailure(copy.from, QStringLiteral("is no longer there."))
+                                                       : syncUncheckable(copy.from, errno);
+        // A link is copied as a link: there is nothing of it to read.
+        const int access = S_ISDIR(source.st_mode) ? R_OK | X_OK : R_OK;
+        if (!S_ISLNK(source.st_mode) && ::faccessat(AT_FDCWD, from.constData(), access, AT_EACCESS) != 0)
+            return syncFailure(copy.from, QStringLiteral("can’t be read."));
+        if (syncPathWithin(copy.to, copy.from))
+            return syncFailure(copy.from, QStringLiteral("can’t be copied inside itself."));
+
+        for (const QString& earlier : made)
+            if (syncPathWithin(copy.to, earlier) || syncPathWithin(earlier, copy.to))
+                return syncFailure(copy.to, QStringLiteral("would already be taken by another copy."));
+        if (!goesToTrash(copy.to)) {
+            struct stat destination;
+            if (::lstat(Paths::encoded(copy.to).constData(), &destination) == 0)
+                return syncFailure(copy.to, QStringLiteral("is in the way."));
+            if (errno != ENOENT && errno != ENOTDIR)
+                return syncUncheckable(copy.to, errno);
+        }
+        // The nearest folder above that stays, skipping what the copy makes.
+        for (QString folder = Paths::parent(copy.to);; folder = Paths::parent(folder)) {
+            if (!goesToTrash(folder)) {
+                struct stat status;
+                const QByteArray encoded = Paths::encoded(folder);
+                if (::stat(encoded.constData(), &status) == 0) {
+                    if (!S_ISDIR(status.st_mode))
+                        return syncFailure(folder, QStringLiteral("is not a folder."));
+                    if (::faccessat(AT_FDCWD, encoded.constData(), W_OK | X_OK, AT_EACCESS) != 0)
+                        return syncFailure(folder, QStringLiteral("can’t be written."));
+                    break;
+                }
+                if (errno != ENOENT && errno != ENOTDIR)
+                    return syncUncheckable(folder, errno);
+            }
+            if (folder == Paths::parent(folder))
+                return syncFailure(copy.to, QStringLiteral("has no folder to go in."));
+        }
+        made.append(copy.to);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 QCoro::Task<int> FileOperations::sync(FolderDiff::SyncPlan plan, UndoManager* undo)
@@ -34,6 +133,14 @@ QCoro::Task<int> FileOperations::sync(FolderDiff::SyncPlan plan, UndoManager* un
         co_return 0;
     QPointer<UndoManager> manager(undo);
 
+    // Nothing goes to the Trash for a plan that cannot run to its end.
+    if (!plan.replaced.isEmpty() || !plan.removed.isEmpty()) {
+        if (const auto problem = syncPlanProblem(plan)) {
+            reportFailure(*problem);
+            co_return 0;
+        }
+    }
+
     // Nothing is deleted: whatever the sync replaces or takes away goes to the
     // Trash first, each logged as soon as it is there.
     QList<Move> trashed;
@@ -41,6 +148,9 @@ QCoro::Task<int> FileOperations::sync(FolderDiff::SyncPlan plan, UndoManager* un
         const auto place = Trash::trashItem(url);
         if (!place) {
             report(place.error());
+            // No copy runs; what did go to the Trash can still be put back.
+            if (undo && manager)
+                registerSyncUndo(manager.data(), {}, trashed);
             co_return 0;
         }
         trashed.append(Move{*place, url});

@@ -98,6 +98,42 @@ TEST(FolderSyncPlan, EachModeFollowsItsTable)
     }
 }
 
+// A folder against a file is one item in every mode: its contents, listed
+// after it, are neither copied into the file nor removed one by one. The
+// entry after them ("z", on the left only) is planned as usual.
+TEST(FolderSyncPlan, AFolderAgainstAFileIsPlannedAsOneItem)
+{
+    const QString folderLeft = QStringLiteral("left/e/x = 1\nleft/e/sub/y = 2\nright/e = f\nleft/z = 1\n");
+    const QString folderRight = QStringLiteral("left/e = f\nright/e/x = 1\nright/e/sub/y = 2\nleft/z = 1\n");
+    const struct {
+        const QString& tree;
+        FolderDiff::SyncMode mode;
+        QStringList plan;
+    } cases[] = {
+        {folderLeft, FolderDiff::SyncMode::mirror(true), {"copy L:e>R:e", "copy L:z>R:z", "replace R:e"}},
+        {folderLeft, FolderDiff::SyncMode::mirror(false), {"copy R:e>L:e", "replace L:e", "remove L:z"}},
+        {folderLeft, FolderDiff::SyncMode::copyMissing(true), {"copy L:z>R:z"}},
+        {folderLeft, FolderDiff::SyncMode::bothWays(), {"copy L:z>R:z"}},
+        {folderRight, FolderDiff::SyncMode::mirror(true), {"copy L:e>R:e", "copy L:z>R:z", "replace R:e"}},
+        {folderRight, FolderDiff::SyncMode::mirror(false), {"copy R:e>L:e", "replace L:e", "remove L:z"}},
+        {folderRight, FolderDiff::SyncMode::copyMissing(false), {}},
+    };
+    for (const auto& c : cases) {
+        TempTree tree(c.tree);
+        const QString left = tree.path(QStringLiteral("left"));
+        const QString right = tree.path(QStringLiteral("right"));
+        const FolderDiff::Status side = &c.tree == &folderLeft ? FolderDiff::Status::onlyLeft : FolderDiff::Status::onlyRight;
+        const FolderDiff::Result result{{
+            FolderDiff::Entry{QStringLiteral("e"), FolderDiff::Status::changed, false, std::nullopt, std::nullopt, 0},
+            planFolder(QStringLiteral("e/sub"), side, 1),
+            planFile(QStringLiteral("e/x"), side),
+            planFile(QStringLiteral("z"), FolderDiff::Status::onlyLeft),
+        }};
+        EXPECT_EQ(describedPlan(FolderDiff::plan(result, left, right, c.mode), left, right), c.plan)
+            << c.tree.toStdString() << int(c.mode.kind) << c.mode.toRight;
+    }
+}
+
 TEST(FolderSyncPlan, SameEntriesPlanNothingInAnyMode)
 {
     PlanRoots roots;

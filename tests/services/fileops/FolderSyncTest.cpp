@@ -5,13 +5,17 @@
 #include "services/Toasts.h"
 #include "services/TrashLog.h"
 #include "services/compare/FolderDiff.h"
+#include "support/Paths.h"
 
 #include "FileOperationsFixture.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
 #include <QCoroTask>
+#include <QDirIterator>
 #include <QFile>
+#include <QProcess>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -23,6 +27,54 @@ QByteArray syncContent(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// What stands at a path: "none", "file:TEXT", or "folder:" and its files at
+// any depth ("sub/y=TEXT"), sorted.
+QString syncShape(const QString& path)
+{
+    if (path.isEmpty() || !FileSystem::exists(path))
+        return QStringLiteral("none");
+    if (!FileSystem::isFolder(path))
+        return QStringLiteral("file:") + QString::fromUtf8(syncContent(path));
+    QStringList files;
+    QDirIterator it(path, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString file = it.next();
+        files << file.mid(path.size() + 1) + u'=' + QString::fromUtf8(syncContent(file));
+    }
+    files.sort();
+    return QStringLiteral("folder:") + files.join(u',');
+}
+
+// Makes a file immutable while alive, so that it cannot be moved although
+// its folder can be written (only root can; `isLocked` says whether that
+// worked here).
+class SyncItemLock {
+public:
+    explicit SyncItemLock(const QString& file) : m_file(file)
+    {
+        if (::geteuid() == 0)
+            m_locked = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), file}) == 0;
+        QFile probe(file);
+        if (m_locked && probe.open(QIODevice::Append)) {
+            probe.close();
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_file});
+            m_locked = false;
+        }
+    }
+    ~SyncItemLock()
+    {
+        if (m_locked)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_file});
+    }
+    SyncItemLock(const SyncItemLock&) = delete;
+    SyncItemLock& operator=(const SyncItemLock&) = delete;
+    bool isLocked() const { return m_locked; }
+
+private:
+    QString m_file;
+    bool m_locked = false;
+};
 
 // The service as the fixture sets it up, with the titles of the jobs it lists.
 class FolderSyncTest : public FileOperationsFixture {
@@ -157,24 +209,116 @@ TEST_F(FolderSyncTest, CopyCreatesMissingFoldersAndUndoTakesCopiesAway)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
 }
 
-TEST_F(FolderSyncTest, FailureToTrashStopsBeforeAnyCopy)
+// A mirror of a folder against a file replaces the item whole, in either
+// direction: the source's type and contents, the old item in the Trash
+// (logged for Put Back), and Undo brings it back.
+TEST_F(FolderSyncTest, MirrorReplacesAFolderAgainstAFileWhole)
 {
-    TempTree tree(QStringLiteral("left/n.txt = n\nright/one = 1\nright/three = 3\n"));
-    const QString first = tree.path(QStringLiteral("right/one"));
-    const QString missing = tree.path(QStringLiteral("right/two"));
-    const QString third = tree.path(QStringLiteral("right/three"));
+    const QString folderLeft = QStringLiteral("left/e/x = 1\nleft/e/sub/y = 2\nright/e = f\n");
+    const QString folderRight = QStringLiteral("left/e = f\nright/e/x = 1\nright/e/sub/y = 2\n");
+    const struct {
+        const QString& tree;
+        bool toRight;
+    } cases[] = {{folderLeft, true}, {folderLeft, false}, {folderRight, true}, {folderRight, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.tree.toStdString() + (c.toRight ? " to the right" : " to the left"));
+        TempTree tree(c.tree);
+        const QString left = tree.path(QStringLiteral("left"));
+        const QString right = tree.path(QStringLiteral("right"));
+        const QString source = Paths::appending(c.toRight ? left : right, QStringLiteral("e"));
+        const QString target = Paths::appending(c.toRight ? right : left, QStringLiteral("e"));
+        const QString wanted = syncShape(source);
+        const QString before = syncShape(target);
+        errors.clear();
+        UndoManager rowUndo;
+
+        const FolderDiff::Result result = FolderDiff::compareNow(left, right, 1000);
+        EXPECT_EQ(sync(FolderDiff::plan(result, left, right, FolderDiff::SyncMode::mirror(c.toRight)), &rowUndo), 1);
+        EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+        EXPECT_EQ(syncShape(target), wanted);
+        EXPECT_EQ(syncShape(source), wanted);
+        EXPECT_EQ(syncShape(TrashLog::shared().entries().key(target)), before);
+
+        rowUndo.undo();
+        EXPECT_EQ(syncShape(target), before);
+        EXPECT_EQ(syncShape(source), wanted);
+    }
+}
+
+// A plan that could not run to its end reports why and touches nothing.
+TEST_F(FolderSyncTest, APlanThatCannotRunTrashesNothing)
+{
+    TempTree tree(QStringLiteral("left/n.txt = n\nleft/e/x = 1\nright/one = 1\nright/three = 3\nright/e = f\n"
+                                 "right/file = f\nright/sub/z = z\nright/taken = t\n"));
+    const auto at = [&](const char* path) {
+        const QString text = QString::fromUtf8(path);
+        return tree.path((text.startsWith(u'L') ? QStringLiteral("left/") : QStringLiteral("right/")) + text.mid(2));
+    };
+    const QStringList items{at("L:n.txt"), at("L:e"), at("R:one"), at("R:three"), at("R:e"), at("R:file"), at("R:sub"), at("R:taken")};
+    const auto snapshot = [&] {
+        QStringList shapes;
+        for (const QString& item : items)
+            shapes << syncShape(item);
+        return shapes;
+    };
+    const QStringList before = snapshot();
+    const struct {
+        const char* what;
+        FolderDiff::SyncPlan plan;
+    } cases[] = {
+        {"an item to remove is gone", {{SyncMove{at("L:n.txt"), at("R:n.txt")}}, {}, {at("R:one"), at("R:two"), at("R:three")}}},
+        {"a folder's contents copied after the folder replaced a file",
+         {{SyncMove{at("L:e"), at("R:e")}, SyncMove{at("L:e/x"), at("R:e/x")}}, {at("R:e")}, {}}},
+        {"a folder's contents removed after the folder was replaced",
+         {{SyncMove{at("R:e"), at("L:e")}}, {at("L:e")}, {at("L:e/x")}}},
+        {"an item inside another item to remove", {{}, {}, {at("R:sub"), at("R:sub/z")}}},
+        {"a source that is gone", {{SyncMove{at("L:gone"), at("R:gone")}}, {}, {at("R:one")}}},
+        {"a destination taken by an item that stays", {{SyncMove{at("L:n.txt"), at("R:taken")}}, {}, {at("R:one")}}},
+        {"a destination inside a file that stays", {{SyncMove{at("L:n.txt"), at("R:file/n.txt")}}, {}, {at("R:one")}}},
+        {"a source that goes to the Trash first", {{SyncMove{at("R:one"), at("L:one")}}, {}, {at("R:one")}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        errors.clear();
+        EXPECT_EQ(sync(c.plan, &undo), 0);
+        EXPECT_EQ(errors.size(), 1);
+        EXPECT_EQ(snapshot(), before);
+        for (const QString& former : TrashLog::shared().entries())
+            EXPECT_FALSE(former.startsWith(tree.root())) << former.toStdString();
+        EXPECT_FALSE(FileSystem::exists(at("R:n.txt")));
+        EXPECT_TRUE(jobTitles.isEmpty());
+        EXPECT_TRUE(toasts().isEmpty());
+        EXPECT_FALSE(undo.canUndo());
+    }
+}
+
+// Fault injection: an item that cannot go to the Trash (it is immutable,
+// which the check before cannot see) stops the sync before any copy, and
+// Undo puts back what went.
+TEST_F(FolderSyncTest, TrashFailureHalfWayKeepsWhatWentUnderUndo)
+{
+    TempTree tree(QStringLiteral("left/n.txt = n\nright/a = a\nright/b = b\n"));
+    const QString first = tree.path(QStringLiteral("right/a"));
+    const QString stuck = tree.path(QStringLiteral("right/b"));
     const QString copyTo = tree.path(QStringLiteral("right/n.txt"));
-    const FolderDiff::SyncPlan plan{{SyncMove{tree.path(QStringLiteral("left/n.txt")), copyTo}}, {}, {first, missing, third}};
+    const SyncItemLock lock(stuck);
+    if (!lock.isLocked())
+        GTEST_SKIP() << "no immutable files here";
+    const FolderDiff::SyncPlan plan{{SyncMove{tree.path(QStringLiteral("left/n.txt")), copyTo}}, {}, {first, stuck}};
 
     EXPECT_EQ(sync(plan, &undo), 0);
     EXPECT_EQ(errors.size(), 1);
     EXPECT_FALSE(FileSystem::exists(first));
     EXPECT_TRUE(TrashLog::shared().entries().values().contains(first));
-    EXPECT_TRUE(FileSystem::exists(third));
+    EXPECT_EQ(syncContent(stuck), "b");
     EXPECT_FALSE(FileSystem::exists(copyTo));
     EXPECT_TRUE(jobTitles.isEmpty());
-    EXPECT_TRUE(toasts().isEmpty());
-    EXPECT_FALSE(undo.canUndo());
+    ASSERT_TRUE(undo.canUndo());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Sync"));
+    undo.undo();
+    EXPECT_EQ(syncContent(first), "a");
+    EXPECT_EQ(syncContent(stuck), "b");
+    EXPECT_EQ(errors.size(), 1);
 }
 
 TEST_F(FolderSyncTest, CopyFailureKeepsEarlierCopiesUnderUndo)
