@@ -175,6 +175,36 @@ void UndoManager::redo()
     runTop(m_redoStack, State::redoing);
 }
 
+UndoManager::Direction UndoManager::direction() const
+{
+    switch (m_state) {
+    case State::undoing:
+        return Direction::undoing;
+    case State::redoing:
+        return Direction::redoing;
+    case State::normal:
+        break;
+    }
+    return Direction::normal;
+}
+
+void UndoManager::registerAs(Direction direction, const QString& name, const std::function<void()>& registering)
+{
+    if (direction == Direction::normal || m_explicitLevel > 0 || m_state != State::normal) {
+        registering();
+        return;
+    }
+    closeImplicitGroup();
+    m_state = direction == Direction::undoing ? State::undoing : State::redoing;
+    m_open = freshGroup(name);
+    m_explicitLevel = 1;
+    registering();
+    m_explicitLevel = 0;
+    closeGroup();
+    m_state = State::normal;
+    emit changed();
+}
+
 void UndoManager::removeAllActions()
 {
     m_undoStack.clear();

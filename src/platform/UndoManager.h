@@ -15,6 +15,11 @@
 //   redo() does the converse. The handlers run inside a group of their own,
 //   so grouping they do themselves nests in it. A registration outside undo
 //   and redo empties the redo stack.
+// - A handler whose work ends later (a background job) reads `direction()`
+//   when it runs and hands it to `registerAs()` once the work has ended: what
+//   that registers then goes where the handler's own registrations would have
+//   gone (one more group on the redo stack after an undo, on the undo stack
+//   after a redo, neither emptying the other).
 // Main thread only.
 class UndoManager : public QObject {
     Q_OBJECT
@@ -47,6 +52,15 @@ public:
 
     void undo();
     void redo();
+
+    // Whether an undo or a redo is running its handlers now.
+    enum class Direction { normal, undoing, redoing };
+    Direction direction() const;
+    // Runs `registering`, whose registrations form one group named `name` on
+    // the side `direction` stands for: the redo stack for `undoing`, the undo
+    // stack for `redoing` (the redo stack kept); for `normal`, or while a
+    // group is open or an undo or redo runs, they go wherever they would.
+    void registerAs(Direction direction, const QString& name, const std::function<void()>& registering);
 
     void removeAllActions();
     void removeAllActions(QObject* target);

@@ -2,6 +2,7 @@
 
 #include "platform/FolderEntries.h"
 #include "services/FastDirectoryReader.h"
+#include "services/fileops/CopyEngine.h"
 #include "support/Paths.h"
 #include "support/ThreadPools.h"
 
@@ -37,7 +38,8 @@ Result listEntries(const QString& folder, bool showHidden)
         return std::unexpected(Error::fromErrno(reader.error(), messageForError(reader.error(), base)));
     QList<FileItem> entries;
     while (const FolderEntries::Entry* record = reader.next()) {
-        if (record->name.front() == '.' && !showHidden)
+        // Files a copy is still writing (or left when it died) are never the user's.
+        if (record->name.front() == '.' && (!showHidden || CopyEngine::isPartialName(record->name)))
             continue;
         entries.append(FileItem(Paths::appending(base, Paths::decoded(record->name.data(), qsizetype(record->name.size())))));
     }

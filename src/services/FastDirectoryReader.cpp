@@ -2,6 +2,7 @@
 
 #include "platform/FolderEntries.h"
 #include "platform/HugePages.h"
+#include "services/fileops/CopyEngine.h"
 #include "support/Dates.h"
 #include "support/ParallelLoop.h"
 #include "support/Paths.h"
@@ -153,7 +154,8 @@ std::optional<QList<FileItem>> read(const QString& folder, bool showHidden, qsiz
         HugePages::advise(listing.listed.data(), listing.listed.capacity() * sizeof(ListedName));
     }
     while (const FolderEntries::Entry* record = reader.next()) {
-        if (record->name.front() == '.' && !showHidden)
+        // Files a copy is still writing (or left when it died) are never the user's.
+        if (record->name.front() == '.' && (!showHidden || CopyEngine::isPartialName(record->name)))
             continue;
         ListedName& listed = listing.listed.emplace_back();
         listed.offset = listing.names.size();

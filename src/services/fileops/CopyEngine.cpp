@@ -4,12 +4,17 @@
 #include "platform/FolderEntries.h"
 #include "support/Paths.h"
 
+#include <QRandomGenerator>
+
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <memory>
 #include <string>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -58,6 +63,52 @@ struct CreatedItem {
 // A method of moving file data that the volumes of this copy turned out not to
 // support is not tried again for later files.
 enum class Support { unknown, yes, no };
+
+constexpr std::string_view partialPrefix = ".tollin-partial-";
+constexpr size_t partialRandomLength = 12;
+
+// Creates a fresh temporary file in `folder` and returns its descriptor (-1
+// with errno), its name in `name`.
+int createPartial(int folder, std::string& name)
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        name.assign(partialPrefix);
+        for (size_t i = 0; i < partialRandomLength; ++i)
+            name += letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+        const int fd = ::openat(folder, name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    errno = EEXIST;
+    return -1;
+}
+
+// Gives the complete file `from` in `folder` its name `to`, never replacing
+// an item there. Returns 0 or the errno (EEXIST when the name is taken).
+int publishPartial(int folder, const char* from, const char* to)
+{
+    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP)
+        return errno;
+    // A file system without the flag: a second hard link never replaces anything either.
+    if (::linkat(folder, from, folder, to, 0) == 0) {
+        ::unlinkat(folder, from, 0);
+        return 0;
+    }
+    if (errno == EEXIST)
+        return EEXIST;
+    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
+        return errno;
+    // Nor links (FAT, exFAT): test the name just before a plain rename.
+    struct stat info {};
+    if (::fstatat(folder, to, &info, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
+}
 
 bool isUnsupported(int code)
 {
@@ -160,12 +211,24 @@ int CopyRun::copyFile(int sourceFolder, const char* sourceName, const struct sta
     CopyEngineFd from(::openat(sourceFolder, sourceName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (from.fd < 0)
         return errno;
-    CopyEngineFd to(::openat(targetFolder, targetName, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    // A taken name fails now, not after the data has been copied.
+    struct stat existing {};
+    if (::fstatat(targetFolder, targetName, &existing, AT_SYMLINK_NOFOLLOW) == 0)
+        return EEXIST;
+    if (errno != ENOENT)
+        return errno;
+    // The data goes under a temporary name, locked while written, and takes
+    // its own name only once complete.
+    std::string partialName;
+    CopyEngineFd to(createPartial(targetFolder, partialName));
     if (to.fd < 0)
         return errno;
+    ::flock(to.fd, LOCK_EX | LOCK_NB);
     struct stat made {};
     ::fstat(to.fd, &made);
-    m_created.push_back({targetPath, made.st_dev, made.st_ino, false});
+    const size_t folderEnd = targetPath.rfind('/');
+    m_created.push_back({targetPath.substr(0, folderEnd == std::string::npos ? 0 : folderEnd + 1) + partialName, made.st_dev,
+                         made.st_ino, false});
 
     if (int failure = copyData(from.fd, to.fd, qint64(info.st_size)))
         return failure;
@@ -175,6 +238,11 @@ int CopyRun::copyFile(int sourceFolder, const char* sourceName, const struct sta
         return failure;
     if (int failure = to.close())
         return failure;
+    if (cancelled())
+        return ECANCELED;
+    if (int failure = publishPartial(targetFolder, partialName.c_str(), targetName))
+        return failure;
+    m_created.back().path = targetPath;
     finishFile();
     return cancelled() ? ECANCELED : 0;
 }
@@ -466,8 +534,16 @@ std::expected<void, Error> copy(const QString& source, const QString& destinatio
     if (to != from && Paths::isWithin(to, from)) {
         failure = EINVAL; // a folder never goes into itself
     } else {
+        // The item is made through its folder, where its files' temporary names go too.
+        const QString folder = Paths::parent(to);
+        removeStalePartials(folder);
         const std::string target = Paths::encoded(to).toStdString();
-        failure = run.copyItem(AT_FDCWD, Paths::encoded(from).constData(), AT_FDCWD, target.c_str(), target);
+        const QByteArray name = Paths::encoded(Paths::fileName(to));
+        CopyEngineFd into(::open(Paths::encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (into.fd < 0)
+            failure = errno;
+        else
+            failure = run.copyItem(AT_FDCWD, Paths::encoded(from).constData(), into.fd, name.constData(), target);
     }
     if (failure == 0) {
         // Exact whatever the files reported on the way (files that changed, clones).
@@ -490,6 +566,42 @@ std::expected<void, Error> copy(const QString& source, const QString& destinatio
             s.failure = failure;
     });
     return std::unexpected(FileSystem::posixError(failure));
+}
+
+bool isPartialName(std::string_view name)
+{
+    if (name.size() != partialPrefix.size() + partialRandomLength || !name.starts_with(partialPrefix))
+        return false;
+    for (const char c : name.substr(partialPrefix.size())) {
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
+            return false;
+    }
+    return true;
+}
+
+void removeStalePartials(const QString& folder, std::chrono::seconds olderThan)
+{
+    const int fd = ::open(Paths::encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    FolderEntries listing(FolderEntries::Descriptor{fd}, FolderEntries::Types::asListed);
+    const std::time_t now = std::time(nullptr);
+    while (const FolderEntries::Entry* entry = listing.next()) {
+        const char* name = entry->name.data();
+        if (!isPartialName(name))
+            continue;
+        struct stat info {};
+        if (::fstatat(listing.fd(), name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
+            || info.st_uid != ::getuid() || now - info.st_ctim.tv_sec < olderThan.count())
+            continue;
+        // A copy still writing it holds its lock; the name must still be that very file.
+        CopyEngineFd file(::openat(listing.fd(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat opened {};
+        if (file.fd < 0 || ::fstat(file.fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino
+            || ::flock(file.fd, LOCK_EX | LOCK_NB) != 0)
+            continue;
+        ::unlinkat(listing.fd(), name, 0);
+    }
 }
 
 bool isCancellation(const Error& error)

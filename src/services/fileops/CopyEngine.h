@@ -4,14 +4,20 @@
 #include "support/Error.h"
 
 #include <QString>
+#include <chrono>
 #include <expected>
+#include <string_view>
 
 // Copies a file, a symbolic link or a whole folder tree to a new place with
 // byte progress, and counts the bytes an item holds. Each file is cloned
 // (FICLONE) where the file system can, else copied in the kernel
 // (copy_file_range), else read and written; permissions, times and extended
 // attributes follow the data, and a file system without extended attributes
-// (FAT, exFAT) is no failure. Stateless; runs on a background thread.
+// (FAT, exFAT) is no failure. Each file is written under a hidden temporary
+// name in its destination folder (`isPartialName`) and renamed to its own name
+// only once complete, never over anything that appeared there meanwhile: a copy
+// that dies half way leaves no truncated file under the real name. Stateless;
+// runs on a background thread.
 namespace CopyEngine {
 
 // The code of the error a cancelled copy returns.
@@ -26,6 +32,22 @@ inline constexpr int cancelledCode = 125; // ECANCELED
 // returns the first system error met. Either way, what this call created is
 // removed again, and nothing else.
 std::expected<void, Error> copy(const QString& source, const QString& destination, qint64 size, CopyProgress& progress);
+
+// Whether `name` (a bare file name) has the shape of the temporary names the
+// copy writes files under: ".tollin-partial-" and twelve letters or digits.
+// Folder listings never show such items, hidden files shown or not.
+bool isPartialName(std::string_view name);
+
+// How long a temporary file must have gone unchanged before a later copy
+// takes it for the remains of one that died.
+inline constexpr std::chrono::seconds stalePartialAge = std::chrono::hours(12);
+
+// Removes the remains of copies that died in `folder` (not below it): regular
+// files of this user with a temporary name, unchanged (status change time) for
+// at least `olderThan` and not locked by a copy still writing them. Anything
+// else is left alone; never fails. `copy` does this for the folder it copies
+// into. Any thread.
+void removeStalePartials(const QString& folder, std::chrono::seconds olderThan = stalePartialAge);
 
 // Whether `error` is the one a cancelled copy returns.
 bool isCancellation(const Error& error);

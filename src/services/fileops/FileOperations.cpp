@@ -19,6 +19,18 @@ namespace {
 
 const QString failureSymbol = QStringLiteral("exclamationmark.triangle");
 
+// Whether the move must copy: its item and its destination folder are on
+// different volumes (both readable), and neither end is in a trash, whose
+// records only a plain move keeps.
+bool isAcrossVolumes(const FileOperations::Move& move)
+{
+    if (Trash::trashHolding(move.from) || Trash::trashHolding(move.to))
+        return false;
+    const auto from = FileSystem::volumeID(move.from);
+    const auto into = FileSystem::volumeID(Paths::parent(move.to));
+    return from && into && !(*from == *into);
+}
+
 // Registers `handler` as one undo step named `actionName`, grouped on its own
 // (or inside the group of an undo or redo that is running it).
 void registerStep(UndoManager& undo, FileOperations& target, const QString& actionName, std::function<void()> handler)
@@ -192,15 +204,26 @@ void FileOperations::registerInverse(UndoManager* undo, const QString& actionNam
         return;
     registerStep(*undo, *this, actionName,
                  [this, moved, created, restoring, actionName, manager = QPointer<UndoManager>(undo)] {
+                     // Items on another volume than their old folder go back as a
+                     // copy job, off this thread; the others are moved at once.
+                     QList<Move> across;
                      if (!moved.isEmpty()) {
                          QList<Move> inverse;
                          inverse.reserve(moved.size());
-                         for (auto it = moved.crbegin(); it != moved.crend(); ++it)
-                             inverse.append(Move{it->to, it->from});
-                         perform(inverse, actionName, manager.data());
+                         for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
+                             const Move back{it->to, it->from};
+                             (isAcrossVolumes(back) ? across : inverse).append(back);
+                         }
+                         if (!inverse.isEmpty())
+                             perform(inverse, actionName, manager.data());
                      }
                      if (!created.isEmpty())
                          trash(created, actionName, manager.data(), false);
+                     if (!across.isEmpty()) {
+                         // The replaced items wait for their places to be free.
+                         moveBackAcrossVolumes(across, restoring, actionName, manager.data());
+                         return;
+                     }
                      // The replaced items return once their places are free again.
                      if (!restoring.isEmpty())
                          perform(restoring, actionName, manager.data());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/UndoManager.h"
 #include "records/BatchRename.h"
 #include "records/ButtonKind.h"
 #include "records/TransferMode.h"
@@ -19,7 +20,6 @@
 #include <memory>
 #include <optional>
 
-class UndoManager;
 namespace FolderDiff {
 struct SyncPlan;
 }
@@ -289,8 +289,13 @@ private:
     // The copy job with the items a transfer replaced: `restoring` (from the
     // Trash back to where they were) goes back into place when its copies are
     // undone.
+    // When an undo or redo started the job, `direction` is the one it read:
+    // the job's own step goes where that undo's or redo's registrations go, and
+    // `afterwards` (given the undo manager, or none) runs with it.
     QCoro::Task<QList<QString>> copyJob(QList<Move> moves, QString actionName, bool removingSources, UndoManager* undo,
-                                        QList<Move> restoring);
+                                        QList<Move> restoring,
+                                        UndoManager::Direction direction = UndoManager::Direction::normal,
+                                        std::function<void(UndoManager*)> afterwards = {});
     static CopyOutcome runCopies(const QList<Move>& moves, bool removingSources, CopyProgress& progress);
 
     // perform() with the replaced items to restore after its undo.
@@ -302,6 +307,11 @@ private:
     // Trash) back into place. Each inverse registers its own redo.
     void registerInverse(UndoManager* undo, const QString& actionName, const QList<Move>& moved,
                          const QList<QString>& created, const QList<Move>& restoring);
+
+    // The moves of an undo or redo that cross volumes: as a copy job, like
+    // the move they take back; then `restoring` (items the step replaced, from
+    // the Trash) goes back to whichever of its places are free again.
+    QCoro::Task<> moveBackAcrossVolumes(QList<Move> moves, QList<Move> restoring, QString actionName, UndoManager* undo);
 
     // Of the items a step replaced (`restoring`: from the Trash back to their
     // places), puts back at once those whose replacement did not land among

@@ -72,8 +72,27 @@ FileOperations::CopyOutcome FileOperations::runCopies(const QList<Move>& moves, 
     return outcome;
 }
 
+QCoro::Task<> FileOperations::moveBackAcrossVolumes(QList<Move> moves, QList<Move> restoring, QString actionName,
+                                                   UndoManager* undo)
+{
+    const UndoManager::Direction direction = undo ? undo->direction() : UndoManager::Direction::normal;
+    const auto restore = [this, restoring, actionName](UndoManager* manager) {
+        QList<Move> free;
+        for (const Move& record : restoring) {
+            if (!FileSystem::exists(record.to))
+                free.append(record);
+        }
+        if (!free.isEmpty())
+            perform(free, actionName, manager);
+    };
+    QCoro::Task<QList<QString>> moving = copyJob(std::move(moves), actionName, true, undo, {}, direction, restore);
+    co_await moving;
+}
+
 QCoro::Task<QList<QString>> FileOperations::copyJob(QList<Move> moves, QString actionName, bool removingSources,
-                                                    UndoManager* undo, QList<Move> restoring)
+                                                    UndoManager* undo, QList<Move> restoring,
+                                                    UndoManager::Direction direction,
+                                                    std::function<void(UndoManager*)> afterwards)
 {
     QPointer<UndoManager> manager(undo);
     const Job job = std::make_shared<FileJob>(copyJobTitle(moves, removingSources));
@@ -92,23 +111,32 @@ QCoro::Task<QList<QString>> FileOperations::copyJob(QList<Move> moves, QString a
     QList<QString> destinations;
     for (const Move& move : outcome.completed)
         destinations.append(move.to);
-    if (removingSources) {
-        QList<LinkUpdater::Moved> pairs;
-        for (const Move& move : outcome.completed)
-            pairs.append({move.from, move.to});
-        LinkUpdater::shared().filesMoved(pairs, undoNow);
-        // A copy whose original stayed is undone like a new item: to the Trash.
-        QList<QString> created;
-        if (outcome.copiedOnly) {
-            created.append(outcome.copiedOnly->to);
-            destinations.append(outcome.copiedOnly->to);
+    const auto registering = [&] {
+        if (removingSources) {
+            QList<LinkUpdater::Moved> pairs;
+            for (const Move& move : outcome.completed)
+                pairs.append({move.from, move.to});
+            LinkUpdater::shared().filesMoved(pairs, undoNow);
+            // A copy whose original stayed is undone like a new item: to the Trash.
+            QList<QString> created;
+            if (outcome.copiedOnly) {
+                created.append(outcome.copiedOnly->to);
+                destinations.append(outcome.copiedOnly->to);
+            }
+            const QList<Move> replaced = settleReplaced(restoring, destinations);
+            registerInverse(undoNow, actionName, outcome.completed, created, replaced);
+        } else {
+            const QList<Move> replaced = settleReplaced(restoring, destinations);
+            registerInverse(undoNow, actionName, {}, destinations, replaced);
         }
-        const QList<Move> replaced = settleReplaced(restoring, destinations);
-        registerInverse(undoNow, actionName, outcome.completed, created, replaced);
-    } else {
-        const QList<Move> replaced = settleReplaced(restoring, destinations);
-        registerInverse(undoNow, actionName, {}, destinations, replaced);
-    }
+        if (afterwards)
+            afterwards(undoNow);
+    };
+    // After an undo or redo that started this job, its step is that undo's or redo's opposite.
+    if (undoNow)
+        undoNow->registerAs(direction, actionName, registering);
+    else
+        registering();
 
     removeJob(job);
     co_return destinations;

@@ -1,5 +1,7 @@
 #include "services/fileops/CopyEngine.h"
 
+#include "services/DirectoryLoader.h"
+
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 #include "support/Paths.h"
@@ -13,6 +15,7 @@
 
 #include <fcntl.h>
 #include <linux/capability.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -244,6 +247,127 @@ TEST(CopyEngine, cancelInTheMiddleRemovesThePartialCopyOnly)
     EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("copy"))));
     EXPECT_EQ(listingOf(tree.path(QStringLiteral("docs"))), before);
     EXPECT_EQ(progress.snapshot().failure, 0); // a cancel is no failure
+}
+
+// A copy that dies half way must leave nothing under the real name: while a
+// file's data is being written, only a hidden temporary name holds it.
+TEST(CopyEngine, aFileHalfWayHasOnlyATemporaryName)
+{
+    TempTree tree(QStringLiteral("to/"));
+    const QString source = tree.path(QStringLiteral("big.bin"));
+    {
+        QFile big(source);
+        ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(big.resize(qint64(160) << 20));
+    }
+    const QString to = tree.path(QStringLiteral("to"));
+    const QString destination = to + QStringLiteral("/big.bin");
+    const auto partials = [&] {
+        QStringList names = QDir(to).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        names.removeIf([](const QString& name) { return !CopyEngine::isPartialName(name.toStdString()); });
+        return names;
+    };
+    CopyProgress progress;
+    std::atomic<bool> stop = false;
+    bool seen = false;
+    bool finalNameThere = true;
+    QStringList partialsThen;
+    std::thread observer([&] {
+        while (!stop) {
+            const CopyProgress::Snapshot now = progress.snapshot();
+            if (now.currentFileBytes > 0 && now.currentFileBytes < now.currentFileSize) {
+                finalNameThere = QFileInfo::exists(destination);
+                partialsThen = partials();
+                seen = true;
+                progress.cancel(); // stands in for the program's end
+                return;
+            }
+            std::this_thread::yield();
+        }
+    });
+    const auto copied = CopyEngine::copy(source, destination, CopyEngine::size(source), progress);
+    stop = true;
+    observer.join();
+    if (!seen)
+        GTEST_SKIP() << "the copy ended before it could be watched half way";
+    EXPECT_FALSE(finalNameThere);
+    EXPECT_EQ(partialsThen.size(), 1);
+    ASSERT_FALSE(copied);
+    EXPECT_TRUE(CopyEngine::isCancellation(copied.error()));
+    EXPECT_FALSE(QFileInfo::exists(destination));
+    EXPECT_EQ(partials(), QStringList());
+
+    // Complete, the file has its name and no temporary one is left.
+    CopyProgress again;
+    TreeBuilder::build(tree.root(), QStringLiteral("small.txt = s"));
+    ASSERT_TRUE(CopyEngine::copy(tree.path(QStringLiteral("small.txt")), destination, 1, again));
+    EXPECT_EQ(contentOf(destination), "s");
+    EXPECT_EQ(partials(), QStringList());
+}
+
+// The remains of a copy that died: only regular files of the exact temporary
+// shape, unchanged long enough and written by no running copy, are removed;
+// listings never show anything of that shape.
+TEST(CopyEngine, stalePartialsAreRemovedWithCareAndNeverListed)
+{
+    TempTree tree(QStringLiteral(
+        "in/.tollin-partial-abcdefABC123 = stale\n"
+        "in/.tollin-partial-lockedLOCKED = being written\n"
+        "in/.tollin-partial-abcdefABC12 = short\n"
+        "in/.tollin-partial-abcdefABC1234 = long\n"
+        "in/.tollin-partial-abcdef-BC123 = odd letter\n"
+        "in/tollin-partial-abcdefABC123 = not hidden\n"
+        "in/.Tollin-partial-abcdefABC123 = other case\n"
+        "in/.tollin-partial-folderFOLDER/inside.txt = kept\n"
+        "in/.tollin-partial-linkLINKlink -> .tollin-partial-abcdefABC123\n"
+        "in/.hidden = h\n"
+        "in/shown.txt = s\n"
+        "in/sub/.tollin-partial-belowBELOW12 = not this folder\n"));
+    const QString in = tree.path(QStringLiteral("in"));
+    const auto names = [&] {
+        QStringList all = QDir(in).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+        all.sort();
+        return all;
+    };
+    const QStringList before = names();
+    const int writing = ::open(Paths::encoded(in + QStringLiteral("/.tollin-partial-lockedLOCKED")).constData(), O_RDONLY);
+    ASSERT_GE(writing, 0);
+    ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+
+    // Fresh ones stay, whether removed on purpose or by a copy into the folder.
+    CopyEngine::removeStalePartials(in);
+    CopyProgress progress;
+    ASSERT_TRUE(CopyEngine::copy(tree.path(QStringLiteral("in/shown.txt")), in + QStringLiteral("/copied.txt"), 1, progress));
+    QStringList expected = before;
+    expected << QStringLiteral("copied.txt");
+    expected.sort();
+    EXPECT_EQ(names(), expected);
+
+    // Old enough, only the unlocked regular file of the exact shape goes.
+    CopyEngine::removeStalePartials(in, std::chrono::seconds(0));
+    expected.removeOne(QStringLiteral(".tollin-partial-abcdefABC123"));
+    EXPECT_EQ(names(), expected);
+    EXPECT_TRUE(QFileInfo::exists(tree.path(QStringLiteral("in/sub/.tollin-partial-belowBELOW12"))));
+    ::close(writing);
+    CopyEngine::removeStalePartials(in, std::chrono::seconds(0));
+    expected.removeOne(QStringLiteral(".tollin-partial-lockedLOCKED"));
+    EXPECT_EQ(names(), expected);
+
+    // Listed with hidden files shown, only the temporary shapes are missing.
+    for (const bool fast : {true, false}) {
+        const DirectoryLoader::Result listed =
+            fast ? DirectoryLoader::read(in, true) : DirectoryLoader::listEntries(in, true);
+        ASSERT_TRUE(listed.has_value());
+        QStringList shown;
+        for (const FileItem& item : *listed)
+            shown << item.name;
+        shown.sort();
+        QStringList visible = expected;
+        visible.removeIf([](const QString& name) { return CopyEngine::isPartialName(name.toStdString()); });
+        EXPECT_EQ(shown, visible) << fast;
+        EXPECT_TRUE(visible.contains(QStringLiteral(".hidden")));
+        EXPECT_TRUE(visible.contains(QStringLiteral(".tollin-partial-abcdefABC12")));
+    }
 }
 
 // Fault injection: a copy that fails half way leaves the source whole and no

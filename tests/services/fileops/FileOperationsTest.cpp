@@ -7,6 +7,7 @@
 #include "services/TrashLog.h"
 #include "support/Paths.h"
 
+#include "EventLoop.h"
 #include "FileOperationsFixture.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
@@ -425,6 +426,8 @@ TEST_F(FileOperationsTest, movesAcrossVolumesCopyThenRemove)
     EXPECT_EQ(readAll(destination + QStringLiteral("/sub/b.txt")), "b");
     EXPECT_EQ(errors, QStringList());
     undo.undo();
+    // The move back copies as a job, off the main thread.
+    ASSERT_TRUE(waitUntil([&] { return ops().jobs().isEmpty(); }));
     EXPECT_EQ(readAll(tree.path(QStringLiteral("folder/sub/b.txt"))), "b");
     EXPECT_FALSE(isThere(destination));
     EXPECT_TRUE(errors.isEmpty());

@@ -332,12 +332,44 @@ TEST_F(TransferTest, movingPartlyAcrossVolumesRegistersTwoMoveSteps)
     // The step copied across volumes was registered last: it is undone first.
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move"));
     undo.undo();
+    // Its move back copies as a job, off the main thread.
+    ASSERT_TRUE(waitUntil([&] { return ops().jobs().isEmpty(); }));
     EXPECT_EQ(transferContent(far + QStringLiteral("/inner.txt")), "i");
     EXPECT_TRUE(transferExists(dest + QStringLiteral("/here.txt")));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move"));
     undo.undo();
     EXPECT_EQ(transferContent(here), "h");
     EXPECT_EQ(treeContents(dest), (QMap<QString, QByteArray>{}));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+// Undo and redo of a move across volumes copy off the main thread, as a job
+// the progress card lists, and still land on the opposite stack.
+TEST_F(TransferTest, undoingAMoveAcrossVolumesRunsAsAJob)
+{
+    TempTree tree(QStringLiteral("here/a.txt = a\nhere/far/inner.txt = i"));
+    const QString other = secondVolumeNear(tree.root());
+    if (other.isEmpty())
+        GTEST_SKIP() << "no second volume";
+    QTemporaryDir there(other + QStringLiteral("/tollin-transfer-XXXXXX"));
+    const QString a = tree.path(QStringLiteral("here/a.txt")), far = tree.path(QStringLiteral("here/far"));
+    const QString movedA = there.path() + QStringLiteral("/a.txt"), movedFar = there.path() + QStringLiteral("/far");
+    ASSERT_EQ(transfer({a, far}, there.path(), TransferMode::move), (QList<TransferMove>{{a, movedA}, {far, movedFar}}));
+
+    for (const bool undoing : {true, false, true}) {
+        SCOPED_TRACE(undoing ? "undo" : "redo");
+        undoing ? undo.undo() : undo.redo();
+        // The call returns with the job listed; the items move meanwhile.
+        ASSERT_EQ(ops().jobs().size(), 1);
+        EXPECT_EQ(ops().jobs().first()->title, QStringLiteral("Moving 2 items"));
+        ASSERT_TRUE(waitUntil([&] { return ops().jobs().isEmpty(); }));
+        EXPECT_EQ(transferContent((undoing ? a : movedA)), "a");
+        EXPECT_EQ(transferContent((undoing ? far : movedFar) + QStringLiteral("/inner.txt")), "i");
+        EXPECT_FALSE(transferExists(undoing ? movedA : a) || transferExists(undoing ? movedFar : far));
+        EXPECT_EQ(undo.canUndo(), !undoing);
+        EXPECT_EQ(undo.canRedo(), undoing);
+        EXPECT_EQ(undoing ? undo.redoActionName() : undo.undoActionName(), QStringLiteral("Move"));
+    }
     EXPECT_TRUE(errors.isEmpty());
 }
 
