@@ -194,7 +194,8 @@ void MainWindow::changeEvent(QEvent* event)
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     // The progress card keeps its corner as it grows and shrinks.
-    if (watched == static_cast<QObject*>(m_progressCard) && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show))
+    if (watched == static_cast<QObject*>(m_progressCard)
+        && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show || event->type() == QEvent::Hide))
         QTimer::singleShot(0, this, &MainWindow::placeCorners);
 
     // Key and extra-button presses, once each: as the window system hands

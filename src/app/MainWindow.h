@@ -15,6 +15,7 @@ class MenuBar;
 class PreviewPanel;
 class OverlayStack;
 class ProgressCard;
+class ShelfView;
 class QVariantAnimation;
 class ResizeHandle;
 class SidebarView;
@@ -73,6 +74,7 @@ public:
     WindowReader* windowReader() const { return m_reader; }
     ToastStack* toastStack() const { return m_toasts; }
     ProgressCard* progressCard() const { return m_progressCard; }
+    ShelfView* shelfView() const { return m_shelf; }
     // Where the toasts' lowest card begins, from the window's lower left
     // corner; the progress card's bottom stands as high as the toasts'.
     QPoint toastOffset() const { return m_toastOffset; }
@@ -139,6 +141,7 @@ private:
     OverlayStack* m_overlays = nullptr;
     WindowReader* m_reader = nullptr;
     ProgressCard* m_progressCard = nullptr;
+    ShelfView* m_shelf = nullptr;
     ToastStack* m_toasts = nullptr;
     QPoint m_toastOffset;
     QVariantAnimation* m_toastMove = nullptr;

@@ -15,6 +15,7 @@
 #include "views/window/OverlayStack.h"
 #include "views/window/PanelViews.h"
 #include "views/window/PanelSizes.h"
+#include "views/shelf/ShelfView.h"
 #include "views/window/ProgressCard.h"
 #include "views/window/TabContent.h"
 #include "views/window/ToastStack.h"
@@ -110,13 +111,15 @@ void MainWindow::buildLayout()
 void MainWindow::buildOverlays()
 {
     // Over the whole window, bottom to top: the overlay stack of panels,
-    // sheets and the dialog, the progress card in the lower right corner, the
-    // toasts in the lower left corner.
+    // sheets and the dialog, the Shelf tray over the progress card in the
+    // lower right corner, the toasts in the lower left corner.
     WindowState& window = *m_window;
     m_overlays = new OverlayStack(window, *m_focus, this);
     connect(m_overlays, &OverlayStack::changed, this, &MainWindow::placeCorners);
     m_progressCard = new ProgressCard(FileOperations::shared(), this);
     m_progressCard->installEventFilter(this);
+    m_shelf = new ShelfView(window, this);
+    connect(m_shelf, &ShelfView::resized, this, &MainWindow::placeCorners);
     m_toasts = new ToastStack(this);
     m_toastOffset = QPoint(WindowMetrics::toastLeading(window.showSidebar()), WindowMetrics::toastBottom(false));
     m_toastMove = new QVariantAnimation(this);
@@ -165,13 +168,19 @@ void MainWindow::placeToasts(bool animated)
 
 void MainWindow::placeCorners()
 {
-    if (!m_toasts || !m_progressCard)
+    if (!m_toasts || !m_progressCard || !m_shelf)
         return;
-    // The progress card rises over a selection bar with the toasts.
+    // The progress card rises over a selection bar with the toasts; the
+    // Shelf tray stands 10 above it, or in its place while it shows nothing.
     const int padding = WindowMetrics::cornerPadding;
     m_progressCard->adjustSize();
     const QRect card = m_progressCard->cardRect();
     m_progressCard->move(width() - padding - card.right() - 1, height() - m_toastOffset.y() - card.bottom() - 1);
+    const int shelfBottom = m_progressCard->isVisible() ? m_progressCard->y() + card.top() - WindowMetrics::cornerSpacing
+                                                        : height() - m_toastOffset.y();
+    const QRect tray = m_shelf->trayRect();
+    m_shelf->move(width() - padding - tray.right() - 1, shelfBottom - tray.bottom() - 1);
+    m_shelf->raise();
     m_progressCard->raise();
     m_toasts->setBottomLeading(QPoint(m_toastOffset.x(), height() - m_toastOffset.y()));
     m_toasts->raise();

@@ -131,6 +131,12 @@ const QList<BatchRename::Mode>& BatchRename::allModes()
 
 QString BatchRename::newName(const QString& currentName, qsizetype index, qsizetype count) const
 {
+    return newName(currentName, index, count, nullptr);
+}
+
+QString BatchRename::newName(const QString& currentName, qsizetype index, qsizetype count,
+                             const QRegularExpression* compiled) const
+{
     switch (mode) {
     case Mode::replace: {
         if (find.isEmpty())
@@ -139,8 +145,10 @@ QString BatchRename::newName(const QString& currentName, qsizetype index, qsizet
             QString name = currentName;
             return name.replace(find, replacement, ignoresCase ? Qt::CaseInsensitive : Qt::CaseSensitive);
         }
-        const QRegularExpression expression(find, ignoresCase ? QRegularExpression::CaseInsensitiveOption
-                                                              : QRegularExpression::NoPatternOption);
+        const QRegularExpression own = compiled ? QRegularExpression()
+                                                : QRegularExpression(find, ignoresCase ? QRegularExpression::CaseInsensitiveOption
+                                                                                       : QRegularExpression::NoPatternOption);
+        const QRegularExpression& expression = compiled ? *compiled : own;
         if (!expression.isValid())
             return currentName;
         const int groups = expression.captureCount();
@@ -207,12 +215,22 @@ QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const Ex
 {
     const auto currentName = [](const QString& url) { return url.mid(url.lastIndexOf(u'/') + 1); };
 
+    // The pattern is compiled once for the whole batch.
+    std::optional<QRegularExpression> expression;
+    if (mode == Mode::replace && usesRegex && !find.isEmpty()) {
+        expression.emplace(find, ignoresCase ? QRegularExpression::CaseInsensitiveOption : QRegularExpression::NoPatternOption);
+        expression->optimize();
+    }
+
     QList<Entry> entries;
     entries.reserve(urls.size());
-    QSet<QString> oldPaths;
+    // Each path with the position of its first item in the batch.
+    QHash<QString, qsizetype> oldPaths;
+    oldPaths.reserve(urls.size());
     for (qsizetype i = 0; i < urls.size(); ++i) {
-        entries.append(Entry{urls[i], newName(currentName(urls[i]), i, urls.size()), std::nullopt});
-        oldPaths.insert(urls[i]);
+        entries.append(Entry{urls[i], newName(currentName(urls[i]), i, urls.size(), expression ? &*expression : nullptr),
+                             std::nullopt});
+        oldPaths.insert(urls[i], oldPaths.value(urls[i], i));
     }
 
     QList<QString> keys(entries.size());
@@ -247,9 +265,7 @@ QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const Ex
         } else {
             // The name belongs to an item of the batch: fine when that item
             // is renamed too.
-            const auto holder = std::find_if(entries.cbegin(), entries.cend(),
-                                             [&](const Entry& other) { return other.url == keys[i]; });
-            const qsizetype at = holder - entries.cbegin();
+            const qsizetype at = oldPaths.value(keys[i]);
             if (!changing[at])
                 entry.problem = QStringLiteral("Same name as another");
         }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QRegularExpression>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -56,4 +57,8 @@ struct BatchRename {
     // The path an item is to get: its folder with the new name appended.
     // Names are compared exactly: "a.md" and "A.md" are two names.
     static QString target(const QString& url, const QString& newName);
+
+private:
+    // `newName` with the Replace pattern compiled once by the caller (null: compiled here).
+    QString newName(const QString& currentName, qsizetype index, qsizetype count, const QRegularExpression* expression) const;
 };

@@ -34,6 +34,7 @@ const QHash<QString, QString>& table()
         // Sidebar
         {QStringLiteral("eject"), QStringLiteral("eject")},
         {QStringLiteral("pencil"), QStringLiteral("pencil-simple")},
+        {QStringLiteral("pencil.and.list.clipboard"), QStringLiteral("note-pencil")},
         {QStringLiteral("star"), QStringLiteral("star")},
         {QStringLiteral("star.slash"), QStringLiteral("star-half")},
         {QStringLiteral("eye.slash"), QStringLiteral("eye-slash")},

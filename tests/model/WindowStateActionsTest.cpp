@@ -16,6 +16,7 @@
 #include "platform/AppPaths.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <gtest/gtest.h>
 
@@ -307,6 +308,41 @@ TEST_F(WindowStateActionsTest, CommitRenameClosesTheFieldFirstAndRenamesWithUndo
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename"));
     undo.undo();
     EXPECT_TRUE(QDir(tree.root()).entryList(QDir::Files).contains(QStringLiteral("report.txt")));
+}
+
+TEST_F(WindowStateActionsTest, CommitBatchRenameClosesThePanelRenamesAndSelectsTheResults)
+{
+    const QString a = at(QStringLiteral("a.txt"));
+    const QString b = at(QStringLiteral("b.txt"));
+    const QString c = at(QStringLiteral("c.txt"));
+    // A swap of two names and an unchanged third.
+    const QList<BatchRename::Entry> swap{{a, QStringLiteral("b.txt"), std::nullopt},
+                                         {b, QStringLiteral("a.txt"), std::nullopt},
+                                         {c, QStringLiteral("c.txt"), std::nullopt}};
+    window.setBatchRenaming(WindowState::URLs{a, b, c});
+    const int focusBefore = window.listFocusRequest();
+    window.commitBatchRename(swap);
+    EXPECT_FALSE(window.batchRenaming());
+    EXPECT_EQ(window.listFocusRequest(), focusBefore + 1);
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(shows(pane(), {a, b}));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename 2 Items"));
+    QFile first(a);
+    ASSERT_TRUE(first.open(QIODevice::ReadOnly));
+    EXPECT_EQ(first.readAll(), QByteArray("b"));
+    first.close();
+    undo.undo();
+    QFile back(a);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("a"));
+
+    // Nothing renamed: the panel still closes and the plan's own items are selected.
+    window.setBatchRenaming(WindowState::URLs{c, at(QStringLiteral("d.txt"))});
+    window.commitBatchRename({{c, QStringLiteral("c.txt"), std::nullopt},
+                              {at(QStringLiteral("d.txt")), QStringLiteral("d.txt"), std::nullopt}});
+    EXPECT_FALSE(window.batchRenaming());
+    EXPECT_TRUE(shows(pane(), {c, at(QStringLiteral("d.txt"))}));
+    EXPECT_EQ(window.listFocusRequest(), focusBefore + 2);
 }
 
 TEST_F(WindowStateActionsTest, ABrokenLinkIsExplainedAndCanBeTrashedWithUndo)

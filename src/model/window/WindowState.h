@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/Setting.h"
+#include "records/BatchRename.h"
 #include "records/CustomizeTab.h"
 #include "records/DocumentMode.h"
 #include "records/FileItem.h"
@@ -246,6 +247,11 @@ public:
     void beginRename();
     // Ends the inline rename in `pane`, renames the item and selects it under its new name.
     void commitRename(const QString& url, const QString& to, PaneState& pane);
+    // Closes the batch-rename panel, applies the plan (every entry, changed or
+    // not) with this window's undo manager, selects the renamed items in the
+    // active pane (the entries' own items when nothing was renamed) and hands
+    // the keyboard back to the file list.
+    void commitBatchRename(const QList<BatchRename::Entry>& entries);
 
     // Layout as a saved session, and its replacement by one (on new tabs and
     // panes; the shells of the replaced tabs end; nothing for a session without tabs).

@@ -232,3 +232,19 @@ void WindowState::commitRename(const QString& url, const QString& to, PaneState&
     if (renamed)
         pane.reveal({*renamed}, false);
 }
+
+void WindowState::commitBatchRename(const QList<BatchRename::Entry>& entries)
+{
+    const Tab tab = activeTab();
+    const TabState::Pane pane = tab ? tab->activePane() : nullptr;
+    if (batchRenaming())
+        setBatchRenaming(std::nullopt);
+    QList<QString> selected = FileOperations::shared().rename(entries, undoManager.data());
+    if (selected.isEmpty()) {
+        for (const BatchRename::Entry& entry : entries)
+            selected.append(entry.url);
+    }
+    if (pane)
+        pane->reveal(selected, false);
+    setListFocusRequest(listFocusRequest() + 1);
+}

@@ -5,6 +5,7 @@
 #include "views/info/InfoPanel.h"
 #include "views/palette/PaletteView.h"
 #include "views/preview/PreviewPanel.h"
+#include "views/rename/BatchRenamePanel.h"
 #include "views/window/DialogView.h"
 
 namespace PanelViews {
@@ -19,6 +20,10 @@ void install()
         PanelCatalog::setFactory(PanelCatalog::info,
                                  [](WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent) -> QWidget* {
                                      return new InfoPanel(window, request.urls, focus, parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::batchRename,
+                                 [](WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent) -> QWidget* {
+                                     return new BatchRenamePanel(window, request.urls, focus, parent);
                                  });
         PanelCatalog::setFactory(PanelCatalog::dialog,
                                  [](WindowState& window, WindowFocus&, const PanelRequest&, QWidget* parent) -> QWidget* {

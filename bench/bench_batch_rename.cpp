@@ -1,0 +1,139 @@
+// Batch rename: planning a rename of 10,000 files (one keystroke of the
+// sheet: a plain replacement, a regular expression with a capture, numbering)
+// and applying it with FileOperations::rename beside the same pairs renamed
+// with rename(2) in a loop. Each applying run renames the files one way and
+// the next run back, so every run renames all 10,000. The files are made in
+// a temporary folder of the benchmark's own (TOLLIN_BENCH_DIR is not used).
+#include "BenchSupport.h"
+
+#include "records/BatchRename.h"
+#include "services/fileops/FileOperations.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr int renameFiles = 10000;
+
+void makeRenameFiles(const QString& root)
+{
+    const QByteArray base = QFile::encodeName(root);
+    for (int n = 0; n < renameFiles; ++n) {
+        const QByteArray path = base + "/IMG_" + QByteArray::number(n).rightJustified(5, '0') + ".jpg";
+        const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+        if (fd >= 0)
+            ::close(fd);
+    }
+}
+
+// The folder's files, in name order (made once per process).
+const QList<QString>& renameURLs(const QString& folder)
+{
+    static const QList<QString> urls = [&] {
+        QList<QString> all;
+        for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+            all.append(folder + u'/' + name);
+        return all;
+    }();
+    return urls;
+}
+
+// Always a temporary folder of its own, never TOLLIN_BENCH_DIR: the benchmark renames what it holds.
+QString renameFolder()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tollin-bench-XXXXXX"));
+    static const bool made = [] {
+        makeRenameFiles(dir.path());
+        return true;
+    }();
+    (void)made;
+    return dir.path();
+}
+
+// The plan that renames IMG_ to Shot_ (forth) or back.
+QList<BatchRename::Entry> renameEntries(const QString& folder, bool forth)
+{
+    QList<BatchRename::Entry> entries;
+    for (const QString& url : renameURLs(folder)) {
+        const QString name = url.mid(url.lastIndexOf(u'/') + 1);
+        QString from = forth ? url : folder + u'/' + QString(name).replace(QStringLiteral("IMG_"), QStringLiteral("Shot_"));
+        QString to = forth ? QString(name).replace(QStringLiteral("IMG_"), QStringLiteral("Shot_")) : name;
+        entries.append({from, to, std::nullopt});
+    }
+    return entries;
+}
+
+void BM_BatchRename(benchmark::State& state)
+{
+    const QString folder = renameFolder();
+    const QList<BatchRename::Entry> forth = renameEntries(folder, true);
+    const QList<BatchRename::Entry> back = renameEntries(folder, false);
+    bool isForth = true;
+    for (auto _ : state) {
+        const QList<QString> done = FileOperations::shared().rename(isForth ? forth : back, nullptr);
+        if (done.size() != renameFiles)
+            state.SkipWithError("the batch did not rename every file");
+        isForth = !isForth;
+    }
+    if (!isForth)
+        FileOperations::shared().rename(back, nullptr);
+}
+BENCHMARK(BM_BatchRename)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+void BM_Rename2(benchmark::State& state)
+{
+    const QString folder = renameFolder();
+    const auto pairs = [&](bool forth) {
+        QList<std::pair<QByteArray, QByteArray>> all;
+        for (const BatchRename::Entry& entry : renameEntries(folder, forth))
+            all.append({QFile::encodeName(entry.url), QFile::encodeName(BatchRename::target(entry.url, entry.newName))});
+        return all;
+    };
+    const auto forth = pairs(true);
+    const auto back = pairs(false);
+    bool isForth = true;
+    for (auto _ : state) {
+        for (const auto& [from, to] : isForth ? forth : back)
+            if (std::rename(from.constData(), to.constData()) != 0)
+                state.SkipWithError("rename(2) failed");
+        isForth = !isForth;
+    }
+    if (!isForth)
+        for (const auto& [from, to] : back)
+            std::rename(from.constData(), to.constData());
+}
+BENCHMARK(BM_Rename2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// One keystroke: the whole batch planned, the disk asked about every changed name.
+void BM_BatchRenamePlan(benchmark::State& state)
+{
+    const QList<QString>& urls = renameURLs(renameFolder());
+    BatchRename rule;
+    switch (state.range(0)) {
+    case 0:
+        rule.find = QStringLiteral("IMG_");
+        rule.replacement = QStringLiteral("Trip ");
+        break;
+    case 1:
+        rule.usesRegex = true;
+        rule.find = QStringLiteral("(\\d+)");
+        rule.replacement = QStringLiteral("#$1");
+        break;
+    default:
+        rule.mode = BatchRename::Mode::number;
+        rule.baseName = QStringLiteral("Trip");
+        break;
+    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rule.plan(urls));
+}
+BENCHMARK(BM_BatchRenamePlan)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
