@@ -151,7 +151,7 @@ CSVPreview::CSVPreview(const QString& text, const QString& url, QWidget* parent)
     m_caption->setAlignment(Qt::AlignCenter);
     m_caption->setFixedHeight(captionHeight);
     layout->addWidget(m_caption);
-    ControlStyle::followTheme(this, [this] {
+    const auto applyTheme = [this] {
         m_caption->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
         QPalette palette = m_caption->palette();
         palette.setColor(QPalette::WindowText, Theme::textTertiary);
@@ -160,7 +160,9 @@ CSVPreview::CSVPreview(const QString& text, const QString& url, QWidget* parent)
         table.setColor(QPalette::Base, Qt::transparent);
         m_view->setPalette(table);
         update();
-    });
+    };
+    ControlStyle::followTheme(this, applyTheme);
+    applyTheme();
     parse();
 }
 

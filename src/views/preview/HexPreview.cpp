@@ -100,7 +100,7 @@ HexPreview::HexPreview(const QString& url, QWidget* parent)
     m_list->installEventFilter(this);
     layout->addWidget(m_list, 1);
 
-    ControlStyle::followTheme(this, [this, symbol] {
+    const auto applyTheme = [this, symbol] {
         symbol->setPixmap(SymbolImage::pixmap(QStringLiteral("number"), 11, Theme::textTertiary, devicePixelRatioF()));
         const QFont font = ControlStyle::font(ControlStyle::themeFontSize() - 1);
         m_caption->setFont(font);
@@ -114,7 +114,9 @@ HexPreview::HexPreview(const QString& url, QWidget* parent)
         list.setColor(QPalette::Base, Qt::transparent);
         m_list->setPalette(list);
         update();
-    });
+    };
+    ControlStyle::followTheme(this, applyTheme);
+    applyTheme();
     showHeader();
     load();
 }

@@ -105,13 +105,15 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     connect(&m_window, &WindowState::selectedTabIDChanged, this, &PreviewPanel::watchActiveTab);
     connect(&m_window, &WindowState::previewExpandedChanged, this, &PreviewPanel::refreshHeader);
     connect(&m_window, &WindowState::documentModeChanged, this, &PreviewPanel::refreshHeader);
-    ControlStyle::followTheme(this, [this] {
+    const auto applyTheme = [this] {
         m_title->setFont(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
         m_caption->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
         colour(m_caption, Theme::textTertiary);
         refreshHeader();
         update();
-    });
+    };
+    ControlStyle::followTheme(this, applyTheme);
+    applyTheme();
     watchActiveTab();
 }
 

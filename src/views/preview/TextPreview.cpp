@@ -187,12 +187,14 @@ TextFindBar::TextFindBar(QPlainTextEdit* view, QWidget* parent)
     row->addWidget(next);
     row->addWidget(done);
     connect(m_field, &QLineEdit::textChanged, this, &TextFindBar::search);
-    ControlStyle::followTheme(this, [this] {
+    const auto applyTheme = [this] {
         QPalette palette = m_count->palette();
         palette.setColor(QPalette::WindowText, Theme::textTertiary);
         m_count->setPalette(palette);
         update();
-    });
+    };
+    ControlStyle::followTheme(this, applyTheme);
+    applyTheme();
 }
 
 void TextFindBar::begin()
