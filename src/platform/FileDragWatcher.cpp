@@ -115,7 +115,10 @@ void FileDragWatcher::observe(const QEvent& event)
     }
 }
 
-bool FileDragWatcher::eventFilter(QObject* watched, QEvent* event)
+// The vptr check is off here: the filter sees every object of the process,
+// among them the web engine's windows, whose type information the library
+// keeps hidden, so the sanitizer cannot match it (a false alarm, not a fault).
+__attribute__((no_sanitize("vptr"))) bool FileDragWatcher::eventFilter(QObject* watched, QEvent* event)
 {
     // Each event once, as the window system hands it to a window.
     if (watched->isWindowType())

@@ -122,6 +122,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("arrow.right.doc.on.clipboard"), QStringLiteral("clipboard")},
         {QStringLiteral("arrow.up.arrow.down"), QStringLiteral("arrows-down-up")},
         {QStringLiteral("arrow.up.left.and.arrow.down.right"), QStringLiteral("arrows-out-simple")},
+        {QStringLiteral("arrow.down.right.and.arrow.up.left"), QStringLiteral("arrows-in-simple")},
+        {QStringLiteral("arrow.up.forward.app"), QStringLiteral("arrow-square-out")},
         {QStringLiteral("arrow.uturn.backward"), QStringLiteral("arrow-u-up-left")},
         {QStringLiteral("calendar"), QStringLiteral("calendar")},
         {QStringLiteral("checkmark.circle"), QStringLiteral("check-circle")},

@@ -1,19 +1,265 @@
 #include "views/preview/PreviewPanel.h"
 
+#include "model/pane/PaneState.h"
+#include "model/window/WindowState.h"
+#include "platform/ByteCountFormatter.h"
+#include "platform/FileLauncher.h"
+#include "services/preview/PreviewKind.h"
 #include "services/themes/Theme.h"
+#include "support/Formatters.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/GhostButton.h"
+#include "views/icons/FileIcon.h"
+#include "views/preview/ModeSwitch.h"
+#include "views/preview/PreviewContent.h"
 
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QPainter>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int headerHeight = 48;
+
+QString expandTitle(bool expanded)
+{
+    return expanded ? QStringLiteral("Show Files (Ctrl+Alt+Return)") : QStringLiteral("Expand (Ctrl+Alt+Return)");
+}
+
+QString expandSymbol(bool expanded)
+{
+    return expanded ? QStringLiteral("arrow.down.right.and.arrow.up.left")
+                    : QStringLiteral("arrow.up.left.and.arrow.down.right");
+}
+
+void colour(QLabel* label, const QColor& colour)
+{
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+}
+
+} // namespace
 
 PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     : QWidget(parent)
     , m_window(window)
 {
     setMinimumWidth(0);
-    ControlStyle::followTheme(this, [this] { update(); });
+    setFocusPolicy(Qt::NoFocus);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+
+    auto* header = new QWidget(this);
+    header->setFixedHeight(headerHeight);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(12, 0, 12, 0);
+    row->setSpacing(8);
+    m_icon = new FileIcon(FileItem(), 16, header);
+    m_title = new QLabel(header);
+    m_title->setMinimumWidth(0);
+    m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_caption = new QLabel(header);
+    m_caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    auto* names = new QVBoxLayout;
+    names->setSpacing(1);
+    names->setContentsMargins(0, 0, 0, 0);
+    names->addStretch(1);
+    names->addWidget(m_title);
+    names->addWidget(m_caption);
+    names->addStretch(1);
+    row->addWidget(m_icon);
+    row->addLayout(names, 1);
+    row->addSpacing(8);
+    m_modeSwitch = new ModeSwitch({}, DocumentMode::preview, [this](DocumentMode mode) { setMode(mode); }, header);
+    row->addWidget(m_modeSwitch);
+    m_open = new GhostButton(QStringLiteral("Open in Default App"), QStringLiteral("arrow.up.forward.app"), false,
+                             [this] {
+                                 if (m_item)
+                                     FileLauncher::shared().open(m_item->url);
+                             },
+                             header);
+    m_expand = new GhostButton(expandTitle(false), expandSymbol(false), false,
+                               [this] { m_window.setPreviewExpanded(!m_window.previewExpanded()); }, header);
+    m_close = new GhostButton(QStringLiteral("Close Preview (Ctrl+Alt+P)"), QStringLiteral("xmark"), false,
+                              [this] {
+                                  m_window.setPreviewExpanded(false);
+                                  m_window.setShowPreview(false);
+                              },
+                              header);
+    row->addWidget(m_open);
+    row->addWidget(m_expand);
+    row->addWidget(m_close);
+    stack->addWidget(header);
+    stack->addSpacing(1); // the rule, painted under the header
+    m_body = new QVBoxLayout;
+    m_body->setContentsMargins(0, 0, 0, 0);
+    m_body->setSpacing(0);
+    stack->addLayout(m_body, 1);
+
+    connect(&m_window, &WindowState::tabsChanged, this, &PreviewPanel::watchActiveTab);
+    connect(&m_window, &WindowState::selectedTabIDChanged, this, &PreviewPanel::watchActiveTab);
+    connect(&m_window, &WindowState::previewExpandedChanged, this, &PreviewPanel::refreshHeader);
+    connect(&m_window, &WindowState::documentModeChanged, this, &PreviewPanel::refreshHeader);
+    const auto applyTheme = [this] {
+        m_title->setFont(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
+        m_caption->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
+        colour(m_caption, Theme::textTertiary);
+        refreshHeader();
+        update();
+    };
+    ControlStyle::followTheme(this, applyTheme);
+    applyTheme();
+    watchActiveTab();
+}
+
+void PreviewPanel::watchActiveTab()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_tabWatch))
+        disconnect(connection);
+    m_tabWatch.clear();
+    const WindowState::Tab tab = m_window.activeTab();
+    m_tabWatch.append(connect(tab.get(), &TabState::columnsChanged, this, &PreviewPanel::watchActivePane));
+    m_tabWatch.append(connect(tab.get(), &TabState::activePaneIDChanged, this, &PreviewPanel::watchActivePane));
+    watchActivePane();
+}
+
+void PreviewPanel::watchActivePane()
+{
+    for (const QMetaObject::Connection& connection : std::as_const(m_paneWatch))
+        disconnect(connection);
+    m_paneWatch.clear();
+    const TabState::Pane pane = m_window.activeTab()->activePane();
+    m_paneWatch.append(connect(pane.get(), &PaneState::cursorChanged, this, &PreviewPanel::refresh));
+    m_paneWatch.append(connect(pane.get(), &PaneState::selectionChanged, this, &PreviewPanel::refresh));
+    m_paneWatch.append(connect(pane.get(), &PaneState::itemsChanged, this, &PreviewPanel::refresh));
+    refresh();
+}
+
+void PreviewPanel::refresh()
+{
+    // A hidden panel keeps no previewer: nothing reads or polls for it.
+    const std::optional<FileItem> item = isHidden() ? std::nullopt : m_window.previewedItem();
+    const bool sameURL = item && m_item && item->url == m_item->url;
+    m_item = item;
+    refreshHeader();
+    if (sameURL && m_content)
+        return;
+    if (m_content) {
+        m_body->removeWidget(m_content);
+        m_content->hide();
+        m_content->deleteLater();
+        m_content = nullptr;
+    }
+    if (m_item) {
+        if (m_empty)
+            m_empty->hide();
+        m_content = new PreviewContent(m_window, *m_item, m_window.documentMode(), this);
+        m_body->addWidget(m_content, 1);
+    } else {
+        if (!m_empty) {
+            m_empty = placeholder(QStringLiteral("Select a file to preview it"), QStringLiteral("eye"), this);
+            m_body->addWidget(m_empty, 1);
+        }
+        m_empty->show();
+    }
+}
+
+void PreviewPanel::refreshHeader()
+{
+    const bool expanded = m_window.previewExpanded();
+    m_expand->setTitle(expandTitle(expanded));
+    m_expand->setSymbol(expandSymbol(expanded));
+    m_icon->setVisible(m_item.has_value());
+    m_caption->setVisible(m_item.has_value());
+    m_open->setVisible(m_item.has_value());
+    if (m_item) {
+        m_icon->setItem(*m_item);
+        colour(m_title, Theme::text);
+        m_caption->setText(meta(*m_item));
+    } else {
+        colour(m_title, Theme::textSecondary);
+    }
+    elideTitle();
+    const QList<DocumentMode> offered = m_item ? modes(*m_item) : QList<DocumentMode>();
+    DocumentMode selection = m_window.documentMode();
+    if (m_item && PreviewKind(*m_item) == PreviewKind::text)
+        selection = selection == DocumentMode::preview ? DocumentMode::preview : DocumentMode::edit;
+    m_modeSwitch->setModes(offered, selection);
+    m_modeSwitch->setVisible(offered.size() > 1);
+}
+
+void PreviewPanel::elideTitle()
+{
+    const QString name = m_item ? m_item->name : QStringLiteral("Preview");
+    m_title->setText(m_title->fontMetrics().elidedText(name, Qt::ElideMiddle, std::max(0, m_title->width())));
+    m_title->setToolTip(m_item ? name : QString());
+}
+
+void PreviewPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    elideTitle();
+}
+
+QList<DocumentMode> PreviewPanel::modes(const FileItem& item)
+{
+    // The editor has not landed: reading is the one mode each kind offers for now.
+    const PreviewKind kind(item);
+    if (kind == PreviewKind::markdown || kind == PreviewKind::text)
+        return {DocumentMode::preview};
+    return {};
+}
+
+QString PreviewPanel::meta(const FileItem& item)
+{
+    QStringList parts{item.kind};
+    if (item.size)
+        parts.append(ByteCountFormatter::file(*item.size));
+    parts.append(Formatters::date(item.modified));
+    return parts.join(QStringLiteral(" · "));
+}
+
+void PreviewPanel::setMode(DocumentMode mode)
+{
+    if (m_window.documentMode() != mode)
+        m_window.setDocumentMode(mode);
+    const std::optional<FileItem> item = m_window.previewedItem();
+    if (mode != DocumentMode::preview && item)
+        m_window.focusEditorFor = item->url;
+    else
+        m_window.focusEditorFor.reset();
 }
 
 void PreviewPanel::paintEvent(QPaintEvent*)
 {
-    QPainter(this).fillRect(rect(), QColor(Theme::elevated));
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(Theme::background));
+    painter.fillRect(QRect(0, headerHeight, width(), 1), QColor(Theme::border));
+}
+
+void PreviewPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    refresh();
+}
+
+void PreviewPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    if (isHidden())
+        refresh();
+}
+
+void PreviewPanel::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && m_window.previewExpanded()) {
+        m_window.setPreviewExpanded(false);
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }

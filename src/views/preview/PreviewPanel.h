@@ -1,19 +1,79 @@
 #pragma once
 
-#include <QWidget>
+#include "records/DocumentMode.h"
+#include "records/FileItem.h"
 
+#include <QList>
+#include <QMetaObject>
+#include <QPointer>
+#include <QWidget>
+#include <optional>
+
+class FileIcon;
+class GhostButton;
+class ModeSwitch;
+class PreviewContent;
+class QLabel;
+class QVBoxLayout;
 class WindowState;
 
-// The window's preview panel; it takes the width its container gives it.
-// Not built yet: for now an empty area in the background colour.
+// The window's preview panel: a 48-point header with the previewed item's
+// icon, name and facts, the mode switch for text documents and the buttons
+// Open in Default App, Expand and Close; below a rule, the item's previewer,
+// made anew whenever the previewed url changes. It follows the active pane's
+// cursor and selection in every layout; it reads nothing from disk itself.
 class PreviewPanel : public QWidget {
     Q_OBJECT
 public:
     explicit PreviewPanel(WindowState& window, QWidget* parent = nullptr);
 
+    // The caption under the name: kind, size (when there is one), date, joined by " · ".
+    static QString meta(const FileItem& item);
+    // Makes `mode` the window's document mode (notifying only on a change)
+    // and records which file's editor takes the focus (none in preview mode).
+    void setMode(DocumentMode mode);
+    // The modes the header offers for an item (fewer than two: no switch).
+    // Only the modes whose views exist are offered: Edit and Split come
+    // with the note editor.
+    static QList<DocumentMode> modes(const FileItem& item);
+
+    // The item shown now, and its previewer.
+    const std::optional<FileItem>& shownItem() const { return m_item; }
+    PreviewContent* content() const { return m_content; }
+    QLabel* titleLabel() const { return m_title; }
+    QLabel* captionLabel() const { return m_caption; }
+    ModeSwitch* modeSwitch() const { return m_modeSwitch; }
+    GhostButton* openButton() const { return m_open; }
+    GhostButton* expandButton() const { return m_expand; }
+    GhostButton* closeButton() const { return m_close; }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void watchActiveTab();
+    void watchActivePane();
+    void refresh();
+    void refreshHeader();
+    void elideTitle();
+
     WindowState& m_window;
+    std::optional<FileItem> m_item;
+    QList<QMetaObject::Connection> m_tabWatch;
+    QList<QMetaObject::Connection> m_paneWatch;
+
+    FileIcon* m_icon = nullptr;
+    QLabel* m_title = nullptr;
+    QLabel* m_caption = nullptr;
+    ModeSwitch* m_modeSwitch = nullptr;
+    GhostButton* m_open = nullptr;
+    GhostButton* m_expand = nullptr;
+    GhostButton* m_close = nullptr;
+    QVBoxLayout* m_body = nullptr;
+    QPointer<QWidget> m_empty;
+    PreviewContent* m_content = nullptr; // the panel's child while shown
 };

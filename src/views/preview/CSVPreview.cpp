@@ -1,0 +1,245 @@
+#include "views/preview/CSVPreview.h"
+
+#include "services/preview/PreviewReading.h"
+#include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QClipboard>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <QTableView>
+#include <QTextBoundaryFinder>
+#include <QVBoxLayout>
+#include <QtConcurrentRun>
+
+namespace {
+
+constexpr int cellHeight = 26;
+constexpr int cellInset = 8;
+constexpr int captionHeight = 24;
+
+qsizetype graphemes(const QString& text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    qsizetype count = 0;
+    while (finder.toNextBoundary() >= 0)
+        ++count;
+    return count;
+}
+
+// One cell: inset text on one line, elided, numbers trailing in numeric
+// columns, a hairline on the trailing edge; odd rows tinted.
+class CSVCellDelegate final : public QStyledItemDelegate {
+public:
+    CSVCellDelegate(const QSet<int>* numeric, QObject* parent)
+        : QStyledItemDelegate(parent), m_numeric(numeric) {}
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        const QRect cell = option.rect;
+        if (index.row() % 2 == 1)
+            painter->fillRect(cell, ControlStyle::faded(Theme::hover, 0.45));
+        if (option.state & QStyle::State_Selected)
+            painter->fillRect(cell, QColor(Theme::selection));
+        QFont font = ControlStyle::font(ControlStyle::themeFontSize() - 1);
+        painter->setFont(font);
+        painter->setPen(QColor(Theme::text));
+        const QRect inner = cell.adjusted(cellInset, 0, -cellInset, 0);
+        const QString text = painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, inner.width());
+        const Qt::Alignment horizontal = m_numeric->contains(index.column()) ? Qt::AlignRight : Qt::AlignLeft;
+        painter->drawText(inner, horizontal | Qt::AlignVCenter, text);
+        painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), QColor(Theme::border));
+    }
+
+private:
+    const QSet<int>* m_numeric;
+};
+
+// The header cells: medium, two points below the theme size, on the elevated fill.
+class CSVHeaderView final : public QHeaderView {
+public:
+    explicit CSVHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+
+protected:
+    void paintSection(QPainter* painter, const QRect& rect, int section) const override
+    {
+        painter->fillRect(rect, QColor(Theme::elevated));
+        QFont font = ControlStyle::font(ControlStyle::themeFontSize() - 2, QFont::Medium);
+        painter->setFont(font);
+        painter->setPen(QColor(Theme::textSecondary));
+        const QRect inner = rect.adjusted(cellInset, 0, -cellInset, 0);
+        const QString text = painter->fontMetrics().elidedText(
+            model()->headerData(section, Qt::Horizontal).toString(), Qt::ElideRight, inner.width());
+        painter->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text);
+        painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), QColor(Theme::border));
+        painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), QColor(Theme::border));
+    }
+};
+
+} // namespace
+
+// The table as rows and columns; a record shorter than the grid gives empty cells.
+class CSVTableModel final : public QAbstractTableModel {
+public:
+    using QAbstractTableModel::QAbstractTableModel;
+
+    void setTable(const CSV::Table& table, int columns)
+    {
+        beginResetModel();
+        m_table = table;
+        m_columns = columns;
+        endResetModel();
+    }
+    const QSet<int>* numeric() const { return &m_table.numeric; }
+
+    int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_table.rows.size()); }
+    int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
+    QVariant data(const QModelIndex& index, int role) const override
+    {
+        if (role != Qt::DisplayRole || !index.isValid())
+            return {};
+        const QStringList& row = m_table.rows.at(index.row());
+        return index.column() < row.size() ? row.at(index.column()) : QString();
+    }
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override
+    {
+        if (role != Qt::DisplayRole || orientation != Qt::Horizontal)
+            return {};
+        return section < m_table.header.size() ? m_table.header.at(section) : QString();
+    }
+
+private:
+    CSV::Table m_table;
+    int m_columns = 0;
+};
+
+CSVPreview::CSVPreview(const QString& text, const QString& url, QWidget* parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_url(url)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_model = new CSVTableModel(this);
+    m_view = new QTableView(this);
+    m_view->setModel(m_model);
+    m_view->setHorizontalHeader(new CSVHeaderView(m_view));
+    m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->horizontalHeader()->setFixedHeight(cellHeight);
+    m_view->horizontalHeader()->setHighlightSections(false);
+    m_view->verticalHeader()->hide();
+    m_view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    m_view->verticalHeader()->setDefaultSectionSize(cellHeight);
+    m_view->setShowGrid(false);
+    m_view->setFrameShape(QFrame::NoFrame);
+    m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    m_view->setSelectionMode(QAbstractItemView::ContiguousSelection);
+    m_view->setItemDelegate(new CSVCellDelegate(m_model->numeric(), m_view));
+    m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    m_view->setWordWrap(false);
+    m_view->hide();
+    layout->addWidget(m_view, 1);
+    layout->addSpacing(1); // the rule above the caption
+    m_caption = new QLabel(this);
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setFixedHeight(captionHeight);
+    layout->addWidget(m_caption);
+    const auto applyTheme = [this] {
+        m_caption->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
+        QPalette palette = m_caption->palette();
+        palette.setColor(QPalette::WindowText, Theme::textTertiary);
+        m_caption->setPalette(palette);
+        QPalette table = m_view->palette();
+        table.setColor(QPalette::Base, Qt::transparent);
+        m_view->setPalette(table);
+        update();
+    };
+    ControlStyle::followTheme(this, applyTheme);
+    applyTheme();
+    parse();
+}
+
+void CSVPreview::setText(const QString& text)
+{
+    if (text == m_text && m_table)
+        return;
+    m_text = text;
+    parse();
+}
+
+void CSVPreview::parse()
+{
+    const Async::Generation::Token token = m_parses.next();
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                     [text = m_text, url = m_url] {
+                                         const QChar delimiter = CSV::delimiter(url, PreviewReading::firstLine(text));
+                                         return CSV::parse(text, delimiter, rowLimit);
+                                     }),
+                   this, token, [this](const CSV::Table& table) { show(table); });
+}
+
+void CSVPreview::show(const CSV::Table& table)
+{
+    m_table = table;
+    const int count = columns(table);
+    m_model->setTable(table, count);
+    const QList<int> sizes = widths(table, count);
+    for (int c = 0; c < count; ++c)
+        m_view->setColumnWidth(c, sizes.at(c));
+    m_view->show();
+    m_caption->setText(captionText());
+    emit tableShown();
+}
+
+QString CSVPreview::captionText() const
+{
+    return m_table ? summary(*m_table, columns(*m_table), QLocale()) : QString();
+}
+
+int CSVPreview::columns(const CSV::Table& table)
+{
+    qsizetype count = table.header.size();
+    for (const QStringList& row : table.rows)
+        count = std::max(count, row.size());
+    return int(count);
+}
+
+QList<int> CSVPreview::widths(const CSV::Table& table, int columns)
+{
+    QList<qsizetype> longest(columns, 0);
+    auto measure = [&](const QStringList& record) {
+        for (int c = 0; c < columns && c < record.size(); ++c)
+            if (record.at(c).size() > longest.at(c)) // a grapheme takes at least one unit
+                longest[c] = std::max(longest.at(c), graphemes(record.at(c)));
+    };
+    measure(table.header);
+    for (qsizetype i = 0; i < std::min(widthSample, table.rows.size()); ++i)
+        measure(table.rows.at(i));
+    QList<int> result;
+    result.reserve(columns);
+    for (qsizetype length : longest)
+        result.append(int(std::min(320.0, std::max(60.0, 20 + 7.5 * double(length)))));
+    return result;
+}
+
+QString CSVPreview::summary(const CSV::Table& table, int columns, const QLocale& locale)
+{
+    QString text = locale.toString(table.totalRows)
+                   + (table.totalRows == 1 ? QStringLiteral(" row") : QStringLiteral(" rows"));
+    text += QStringLiteral(" · %1 %2").arg(columns).arg(columns == 1 ? QStringLiteral("column") : QStringLiteral("columns"));
+    if (table.rows.size() < table.totalRows)
+        text += QStringLiteral(" · showing the first ") + locale.toString(table.rows.size());
+    return text;
+}
+
+void CSVPreview::paintEvent(QPaintEvent*)
+{
+    QPainter(this).fillRect(QRect(0, height() - captionHeight - 1, width(), 1), QColor(Theme::border));
+}

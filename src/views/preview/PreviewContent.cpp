@@ -1,0 +1,271 @@
+#include "views/preview/PreviewContent.h"
+
+#include "model/window/WindowState.h"
+#include "platform/ByteCountFormatter.h"
+#include "services/preview/DataFormats.h"
+#include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
+#include "views/icons/FileIcon.h"
+#include "views/icons/SymbolImage.h"
+#include "views/notes/MarkdownView.h"
+#include "views/preview/CSVPreview.h"
+#include "views/preview/HexPreview.h"
+#include "views/preview/TextPreview.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QPainter>
+#include <QVariantAnimation>
+#include <QVBoxLayout>
+#include <QtConcurrentRun>
+
+namespace {
+
+constexpr int captionLineHeight = 24;
+
+// A small turning arc while the first read runs.
+class ReadSpinner final : public QWidget {
+public:
+    explicit ReadSpinner(QWidget* parent)
+        : QWidget(parent)
+    {
+        auto* turn = new QVariantAnimation(this);
+        turn->setStartValue(0);
+        turn->setEndValue(360);
+        turn->setDuration(900);
+        turn->setLoopCount(-1);
+        connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& angle) {
+            m_angle = angle.toInt();
+            update();
+        });
+        turn->start();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QPen pen(QColor(Theme::textTertiary), 2);
+        pen.setCapStyle(Qt::RoundCap);
+        painter.setPen(pen);
+        const QRectF ring(width() / 2.0 - 8, height() / 2.0 - 8, 16, 16);
+        painter.drawArc(ring, -m_angle * 16, 270 * 16);
+    }
+
+private:
+    int m_angle = 0;
+};
+
+QLabel* tertiaryLabel(const QString& text, double size, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setFont(ControlStyle::font(size));
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, Theme::textTertiary);
+    label->setPalette(palette);
+    return label;
+}
+
+} // namespace
+
+QWidget* placeholder(const QString& text, const QString& symbol, QWidget* parent)
+{
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    column->addStretch(1);
+    auto* icon = new QLabel(box);
+    icon->setAlignment(Qt::AlignCenter);
+    icon->setPixmap(SymbolImage::pixmap(symbol, 22, Theme::textTertiary, box->devicePixelRatioF()));
+    auto* caption = tertiaryLabel(text, ControlStyle::themeFontSize(), box);
+    caption->setAlignment(Qt::AlignCenter);
+    caption->setWordWrap(true);
+    column->addWidget(icon);
+    column->addWidget(caption);
+    column->addStretch(1);
+    return box;
+}
+
+NoPreviewCard::NoPreviewCard(const FileItem& item, QWidget* parent)
+    : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(6);
+    column->addStretch(1);
+    auto* icon = new FileIcon(item, 64, this);
+    column->addWidget(icon, 0, Qt::AlignHCenter);
+    auto* name = new QLabel(item.name, this);
+    name->setFont(ControlStyle::font(ControlStyle::themeFontSize() + 1, QFont::Medium));
+    name->setAlignment(Qt::AlignCenter);
+    name->setWordWrap(true);
+    column->addWidget(name);
+    QString facts = item.kind;
+    if (item.size)
+        facts += QStringLiteral(" · ") + ByteCountFormatter::file(*item.size);
+    auto* kind = tertiaryLabel(facts, ControlStyle::themeFontSize() - 1, this);
+    kind->setAlignment(Qt::AlignCenter);
+    column->addWidget(kind);
+    auto* note = tertiaryLabel(QStringLiteral("No preview"), ControlStyle::themeFontSize() - 1, this);
+    note->setAlignment(Qt::AlignCenter);
+    column->addWidget(note);
+    column->addStretch(1);
+}
+
+PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode mode, QWidget* parent)
+    : QWidget(parent)
+    , m_window(window)
+    , m_item(std::move(item))
+    , m_mode(mode)
+    , m_kind(m_item)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+    m_caption = tertiaryLabel(QString(), ControlStyle::themeFontSize() - 1, this);
+    m_caption->setAlignment(Qt::AlignCenter);
+    m_caption->setFixedHeight(captionLineHeight);
+    m_caption->hide();
+    m_layout->addWidget(m_caption);
+    m_poll.setInterval(pollInterval);
+    m_poll.setSingleShot(true);
+    connect(&m_poll, &QTimer::timeout, this, &PreviewContent::poll);
+    if (m_kind == PreviewKind::markdown || m_kind == PreviewKind::text) {
+        setDocument(new ReadSpinner(this));
+        startRead();
+    } else {
+        setDocument(new NoPreviewCard(m_item, this));
+    }
+}
+
+PreviewContent::~PreviewContent()
+{
+    m_reads.supersede();
+}
+
+void PreviewContent::setPollInterval(int milliseconds)
+{
+    m_poll.setInterval(milliseconds);
+}
+
+QString PreviewContent::extension() const
+{
+    return QFileInfo(m_item.url).suffix().toLower();
+}
+
+PreviewContent::Loaded PreviewContent::load(const QString& path, bool wantsJSON)
+{
+    Loaded loaded;
+    // The stamp is taken before the read: a change during the read shows on the next poll.
+    loaded.stamp = PreviewReading::stamp(path);
+    loaded.read = PreviewReading::readText(path);
+    if (wantsJSON && loaded.read.text)
+        loaded.readableJSON = JSONLayout::readable(*loaded.read.text);
+    return loaded;
+}
+
+void PreviewContent::startRead()
+{
+    const QString path = m_item.url;
+    const bool wantsJSON = extension() == u"json";
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                     [path, wantsJSON] { return load(path, wantsJSON); }),
+                   this, m_reads.next(), [this](const Loaded& loaded) { assign(loaded); });
+}
+
+void PreviewContent::poll()
+{
+    const QString path = m_item.url;
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                     [path] { return PreviewReading::stamp(path); }),
+                   this, m_reads.next(), [this](const PreviewReading::Stamp& stamp) {
+                       if (stamp == m_stamp)
+                           m_poll.start();
+                       else
+                           startRead();
+                   });
+}
+
+void PreviewContent::assign(const Loaded& loaded)
+{
+    m_stamp = loaded.stamp;
+    const bool changed = !m_read || !(*m_read == loaded.read) || m_readableJSON != loaded.readableJSON;
+    m_read = loaded.read;
+    m_readableJSON = loaded.readableJSON;
+    if (changed)
+        showDocument();
+    m_poll.start();
+    emit contentShown();
+}
+
+QString PreviewContent::caption(const PreviewReading::Text& read)
+{
+    if (read.isUnreadable)
+        return QStringLiteral("Couldn’t read the file · read-only");
+    if (read.isTruncated)
+        return QStringLiteral("Showing the first 2 MB · read-only");
+    if (!read.isUTF8 && read.text)
+        return QStringLiteral("Not UTF-8 text · read-only");
+    return {};
+}
+
+QString PreviewContent::captionText() const
+{
+    return m_caption->isHidden() ? QString() : m_caption->text();
+}
+
+void PreviewContent::showDocument()
+{
+    const PreviewReading::Text& read = *m_read;
+    if (read.isBinary) {
+        if (m_item.category == FileCategory::other) {
+            if (auto* hex = qobject_cast<HexPreview*>(m_document.data()))
+                hex->setURL(m_item.url);
+            else
+                setDocument(new HexPreview(m_item.url, this));
+        } else if (!qobject_cast<NoPreviewCard*>(m_document.data())) {
+            setDocument(new NoPreviewCard(m_item, this));
+        }
+        m_caption->hide();
+        return;
+    }
+    const QString text = read.text.value_or(QString());
+    const QString ext = extension();
+    if (m_kind == PreviewKind::markdown) {
+        auto* page = qobject_cast<MarkdownView*>(m_document.data());
+        if (!page) {
+            page = new MarkdownView([this](const QString& path) { m_window.reveal(path); }, this);
+            setDocument(page);
+        }
+        // Web loads stay blocked until the remote-content setting exists.
+        page->render(text, m_item.url, false);
+    } else if (ext == u"csv" || ext == u"tsv" || ext == u"tab") {
+        if (auto* grid = qobject_cast<CSVPreview*>(m_document.data()))
+            grid->setText(text);
+        else
+            setDocument(new CSVPreview(text, m_item.url, this));
+    } else {
+        const QString shown = m_readableJSON.value_or(text);
+        if (auto* plain = qobject_cast<TextPreview*>(m_document.data()))
+            plain->setText(shown, m_item.url);
+        else
+            setDocument(new TextPreview(shown, m_item.url, this));
+    }
+    const QString line = caption(read);
+    m_caption->setText(line);
+    m_caption->setVisible(!line.isEmpty());
+}
+
+void PreviewContent::setDocument(QWidget* view)
+{
+    if (m_document) {
+        m_layout->removeWidget(m_document);
+        m_document->deleteLater();
+        m_document->hide();
+    }
+    m_document = view;
+    m_layout->insertWidget(0, view, 1);
+    view->show();
+}

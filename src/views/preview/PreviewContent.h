@@ -1,0 +1,92 @@
+#pragma once
+
+#include "records/DocumentMode.h"
+#include "records/FileItem.h"
+#include "services/preview/PreviewKind.h"
+#include "services/preview/PreviewReading.h"
+#include "support/Async.h"
+
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <optional>
+
+class QLabel;
+class QVBoxLayout;
+class WindowState;
+
+// The previewer of one item, made anew for every previewed url. Text and
+// Markdown files are read off the main thread (at most 2,000,000 bytes),
+// told binary or text and UTF-8 or not, and followed on disk once a second:
+// their attributes are read off the main thread too, and the file is read
+// again when its date or size changed. Rendered note, grid, laid-out JSON or
+// highlighted text; a caption under text that is cut, not UTF-8 or
+// unreadable. Binary files of the category other show as a hex dump; every
+// kind that no previewer of ours takes yet shows a card with the item's
+// icon, name, kind and size.
+class PreviewContent final : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int pollInterval = 1000; // ms
+
+    PreviewContent(WindowState& window, FileItem item, DocumentMode mode, QWidget* parent = nullptr);
+    ~PreviewContent() override;
+
+    const FileItem& item() const { return m_item; }
+    PreviewKind kind() const { return m_kind; }
+    // The last read; none before the first read finished.
+    const std::optional<PreviewReading::Text>& read() const { return m_read; }
+    // The view shown now (a spinner, a card, a text, a grid, a page, a hex dump).
+    QWidget* documentView() const { return m_document; }
+    // The caption under the text; empty when none.
+    QString captionText() const;
+    // The caption for a read ("Showing the first 2 MB · read-only", …), empty when none.
+    static QString caption(const PreviewReading::Text& read);
+
+    // Changes the poll interval (tests).
+    void setPollInterval(int milliseconds);
+
+signals:
+    // A read was assigned and the view chosen for it.
+    void contentShown();
+
+private:
+    struct Loaded {
+        PreviewReading::Text read;
+        PreviewReading::Stamp stamp;
+        std::optional<QString> readableJSON; // for ".json" files with a long line that are valid JSON
+    };
+    static Loaded load(const QString& path, bool wantsJSON);
+
+    void startRead();
+    void poll();
+    void assign(const Loaded& loaded);
+    void showDocument();
+    void setDocument(QWidget* view);
+    QString extension() const;
+
+    WindowState& m_window;
+    FileItem m_item;
+    DocumentMode m_mode;
+    PreviewKind m_kind;
+    std::optional<PreviewReading::Text> m_read;
+    std::optional<QString> m_readableJSON;
+    PreviewReading::Stamp m_stamp;
+    Async::Generation m_reads;
+    bool m_polling = false;
+    QTimer m_poll;
+    QVBoxLayout* m_layout = nullptr;
+    QPointer<QWidget> m_document;
+    QLabel* m_caption = nullptr;
+};
+
+// A symbol above a short centred text: the empty state of the panel.
+QWidget* placeholder(const QString& text, const QString& symbol, QWidget* parent = nullptr);
+
+// The card of an item without a previewer of its own: its icon, name, kind and size.
+class NoPreviewCard final : public QWidget {
+    Q_OBJECT
+public:
+    explicit NoPreviewCard(const FileItem& item, QWidget* parent = nullptr);
+};

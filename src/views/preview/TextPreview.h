@@ -1,0 +1,89 @@
+#pragma once
+
+#include <QPlainTextEdit>
+#include <QString>
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QSyntaxHighlighter;
+class TextFindBar;
+
+// The read-only view of a text or code file: the program's highlighter in
+// the active theme's palette, 12-point monospaced text, wrapped lines, and a
+// small find bar of its own (Ctrl+F while the text has focus). It highlights
+// again only when the text, the file, the appearance or the theme's name
+// changed; the scroll position survives each highlighting.
+class TextPreview final : public QWidget {
+    Q_OBJECT
+public:
+    // What the text view shows; a new value means highlighting again.
+    struct Shown {
+        QString text;
+        std::optional<QString> url;
+        bool dark = false;
+        QString theme;
+        bool operator==(const Shown&) const = default;
+    };
+
+    TextPreview(const QString& text, std::optional<QString> url, QWidget* parent = nullptr);
+    ~TextPreview() override;
+
+    // Shows `text` of `url`; nothing happens when nothing that changes the result changed.
+    void setText(const QString& text, std::optional<QString> url);
+    // Highlights again when the appearance or the theme's name changed.
+    void refresh();
+
+    QPlainTextEdit* textView() const { return m_view; }
+    TextFindBar* findBar() const { return m_findBar; }
+    const std::optional<Shown>& shown() const { return m_shown; }
+    // How often the text was highlighted (for tests).
+    int highlightCount() const { return m_highlights; }
+
+    // Opens the find bar with the keyboard focus in its field.
+    void beginFind();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QString m_text;
+    std::optional<QString> m_url;
+    std::optional<Shown> m_shown;
+    int m_highlights = 0;
+    QPlainTextEdit* m_view = nullptr;
+    QSyntaxHighlighter* m_highlighter = nullptr;
+    TextFindBar* m_findBar = nullptr;
+};
+
+// The find bar of a read-only text view: a field that searches as one
+// types, case-insensitively, the current match and the count ("2 of 7",
+// "No matches"), previous and next (Shift+Return, Return) with wrap-around,
+// and Done (Escape) that hands the focus back to the text.
+class TextFindBar final : public QWidget {
+    Q_OBJECT
+public:
+    explicit TextFindBar(QPlainTextEdit* view, QWidget* parent = nullptr);
+
+    void begin();
+    void end();
+    // Selects the next (or previous) match after the current selection, wrapping around.
+    void step(bool forward);
+
+    QLineEdit* field() const { return m_field; }
+    QString countText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void search();
+    void showCount();
+
+    QPlainTextEdit* m_view;
+    QLineEdit* m_field = nullptr;
+    QLabel* m_count = nullptr;
+    int m_total = 0;
+    int m_current = 0;
+};

@@ -1,0 +1,363 @@
+#include "views/preview/PreviewPanel.h"
+
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
+#include "views/controls/GhostButton.h"
+#include "views/notes/MarkdownView.h"
+#include "views/preview/CSVPreview.h"
+#include "views/preview/HexPreview.h"
+#include "views/preview/ModeSwitch.h"
+#include "views/preview/PreviewContent.h"
+#include "views/preview/TextPreview.h"
+
+#include "../controls/ControlTestSupport.h"
+#include "EventLoop.h"
+#include "FakeLauncher.h"
+#include "PaneTestSupport.h"
+#include "QtPrinters.h"
+#include "TreeBuilder.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTableView>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+FileItem fileItem(const QString& path)
+{
+    return FileItem(path);
+}
+
+} // namespace
+
+class PreviewPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(loaded(*pane()));
+        panel = std::make_unique<PreviewPanel>(window);
+        panel->resize(460, 600);
+        panel->show();
+    }
+    TabState::Pane pane() const { return window.activeTab()->activePane(); }
+    void select(const QString& name)
+    {
+        const QString url = tree.path(name);
+        pane()->setSelection({url});
+        pane()->setCursor(url);
+    }
+
+    TempTree tree{QStringLiteral("Docs/\nDocs/a.txt = alpha\nDocs/b.swift = let b = 1\nDocs/note.md = # Title\nDocs/sub/\n")};
+    WindowState window{tree.path(QStringLiteral("Docs"))};
+    FakeLauncher launcher;
+    std::unique_ptr<PreviewPanel> panel;
+};
+
+TEST_F(PreviewPanelTest, FollowsTheCursorAndMakesTheStackAnewPerItem)
+{
+    // Nothing previewed: the title "Preview", no open button, the empty state.
+    EXPECT_EQ(panel->titleLabel()->text(), QStringLiteral("Preview"));
+    EXPECT_FALSE(panel->openButton()->isVisible());
+    EXPECT_TRUE(panel->expandButton()->isVisible());
+    EXPECT_EQ(panel->content(), nullptr);
+
+    select(QStringLiteral("Docs/a.txt"));
+    ASSERT_TRUE(panel->shownItem());
+    EXPECT_EQ(panel->titleLabel()->text(), QStringLiteral("a.txt"));
+    EXPECT_TRUE(panel->captionLabel()->text().contains(QStringLiteral(" · 5 bytes · ")));
+    EXPECT_TRUE(panel->openButton()->isVisible());
+    PreviewContent* first = panel->content();
+    ASSERT_NE(first, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<TextPreview*>(first->documentView()); }));
+    EXPECT_EQ(static_cast<TextPreview*>(first->documentView())->textView()->toPlainText(), QStringLiteral("alpha"));
+
+    // The same url again (the cursor moves onto it anew) keeps the previewer.
+    pane()->setCursor(tree.path(QStringLiteral("Docs/a.txt")));
+    EXPECT_EQ(panel->content(), first);
+
+    select(QStringLiteral("Docs/sub"));
+    EXPECT_NE(panel->content(), first);
+    EXPECT_FALSE(panel->captionLabel()->text().contains(QStringLiteral("bytes"))); // a folder has no size
+    EXPECT_TRUE(qobject_cast<NoPreviewCard*>(panel->content()->documentView()));
+    EXPECT_FALSE(panel->modeSwitch()->isVisible());
+
+    // Several selected with the cursor outside: nothing previewed.
+    pane()->setSelection({tree.path(QStringLiteral("Docs/a.txt")), tree.path(QStringLiteral("Docs/b.swift"))});
+    pane()->setCursor(tree.path(QStringLiteral("Docs/note.md")));
+    EXPECT_FALSE(panel->shownItem());
+    EXPECT_EQ(panel->content(), nullptr);
+
+    // A hidden panel keeps no previewer; showing it again previews the item.
+    select(QStringLiteral("Docs/note.md"));
+    panel->hide();
+    EXPECT_EQ(panel->content(), nullptr);
+    panel->show();
+    ASSERT_NE(panel->content(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<MarkdownView*>(panel->content()->documentView()); }));
+
+    QTest::mouseClick(panel->openButton(), Qt::LeftButton);
+    EXPECT_EQ(launcher.opened, QStringList{tree.path(QStringLiteral("Docs/note.md"))});
+}
+
+TEST_F(PreviewPanelTest, ExpandCloseEscapeAndModes)
+{
+    window.setShowPreview(true);
+    QTest::keyClick(panel.get(), Qt::Key_Escape); // not expanded: nothing
+    EXPECT_FALSE(window.previewExpanded());
+    QTest::mouseClick(panel->expandButton(), Qt::LeftButton);
+    EXPECT_TRUE(window.previewExpanded());
+    EXPECT_EQ(panel->expandButton()->title(), QStringLiteral("Show Files (Ctrl+Alt+Return)"));
+    QTest::keyClick(panel.get(), Qt::Key_Escape);
+    EXPECT_FALSE(window.previewExpanded());
+
+    window.setPreviewExpanded(true);
+    QTest::mouseClick(panel->closeButton(), Qt::LeftButton);
+    EXPECT_FALSE(window.previewExpanded());
+    EXPECT_FALSE(window.showPreview());
+
+    // Choosing the mode the window has already notifies nothing, yet still sets or clears the focus request.
+    select(QStringLiteral("Docs/note.md"));
+    int notified = 0;
+    QObject::connect(&window, &WindowState::documentModeChanged, [&] { ++notified; });
+    panel->setMode(DocumentMode::preview);
+    EXPECT_EQ(notified, 0);
+    EXPECT_FALSE(window.focusEditorFor);
+    panel->setMode(DocumentMode::split);
+    EXPECT_EQ(notified, 1);
+    EXPECT_EQ(window.focusEditorFor, tree.path(QStringLiteral("Docs/note.md")));
+    panel->setMode(DocumentMode::split);
+    EXPECT_EQ(notified, 1);
+    panel->setMode(DocumentMode::preview);
+    EXPECT_FALSE(window.focusEditorFor);
+}
+
+TEST(ModeSwitchTest, ReportsEveryClickAndHighlightsTheSelection)
+{
+    QList<DocumentMode> chosen;
+    ModeSwitch control({DocumentMode::preview, DocumentMode::edit}, DocumentMode::edit,
+                       [&](DocumentMode mode) { chosen.append(mode); });
+    control.resize(control.sizeHint());
+    control.show();
+    EXPECT_TRUE(control.segmentRect(DocumentMode::split).isNull());
+    QTest::mouseClick(&control, Qt::LeftButton, {}, control.segmentRect(DocumentMode::edit).center());
+    QTest::mouseClick(&control, Qt::LeftButton, {}, control.segmentRect(DocumentMode::preview).center());
+    EXPECT_EQ(chosen, (QList<DocumentMode>{DocumentMode::edit, DocumentMode::preview}));
+    EXPECT_EQ(ModeSwitch::help(DocumentMode::edit), QStringLiteral("Edit (Ctrl+E)"));
+    EXPECT_EQ(ModeSwitch::label(DocumentMode::split), QStringLiteral("Split"));
+}
+
+class PreviewContentTest : public ::testing::Test {
+protected:
+    QString write(const QString& name, const QByteArray& bytes)
+    {
+        const QString path = tree.path(name);
+        EXPECT_TRUE(writeFile(path, bytes));
+        return path;
+    }
+    std::unique_ptr<PreviewContent> show(const QString& path)
+    {
+        auto content = std::make_unique<PreviewContent>(window, fileItem(path), DocumentMode::preview);
+        content->resize(400, 400);
+        content->show();
+        const bool reads = content->kind() == PreviewKind::text || content->kind() == PreviewKind::markdown;
+        EXPECT_TRUE(!reads || waitUntil([&] { return content->read().has_value(); }));
+        return content;
+    }
+
+    TempTree tree{QStringLiteral("F/\n")};
+    WindowState window{tree.path(QStringLiteral("F"))};
+};
+
+TEST_F(PreviewContentTest, ChoosesTheDocumentViewByKindExtensionAndBytes)
+{
+    const QByteArray minified = "{\"name\":\"" + QByteArray(600, 'x') + "\",\"list\":[1,2]}";
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        const char* view;
+        const char* caption;
+    } cases[] = {
+        {"main.swift", "let a = 1\n", "TextPreview", ""},
+        {"Table.CSV", "a,b\n1,2\n", "CSVPreview", ""},
+        {"list.tab", "a\tb\n", "CSVPreview", ""},
+        {"long.json", minified, "TextPreview", ""},
+        {"broken.json", "{\"a\": " + QByteArray(600, '1'), "TextPreview", ""},
+        {"blob", QByteArray("\x7f" "ELF\0\0", 6), "HexPreview", ""},      // binary, category other
+        {"binary.txt", QByteArray("ab\0cd", 5), "NoPreviewCard", ""},      // binary, category text
+        {"latin.txt", "caf\xe9", "TextPreview", "Not UTF-8 text · read-only"},
+        {"big.log", QByteArray(99, 'a').append('\n').repeated(20'001), "TextPreview", "Showing the first 2 MB · read-only"},
+        {"empty.txt", "", "TextPreview", ""},
+        {"note.md", "# Hi", "MarkdownView", ""},
+        {"photo.png", "not read", "NoPreviewCard", ""},                  // the image viewer's kind
+    };
+    for (const auto& c : cases) {
+        const QString name = QString::fromUtf8(c.name);
+        auto content = show(write(name, c.bytes));
+        ASSERT_TRUE(content->documentView()) << c.name;
+        EXPECT_STREQ(content->documentView()->metaObject()->className(), c.view) << c.name;
+        EXPECT_EQ(content->captionText(), QString::fromUtf8(c.caption)) << c.name;
+        if (name == u"long.json") {
+            const QString shown = static_cast<TextPreview*>(content->documentView())->textView()->toPlainText();
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("{\n  \"name\""))) << qPrintable(shown.left(40));
+        }
+        if (name == u"broken.json") {
+            EXPECT_EQ(static_cast<TextPreview*>(content->documentView())->textView()->toPlainText().size(), 606);
+        }
+    }
+}
+
+TEST_F(PreviewContentTest, AnUnreadableFileIsShownReadOnlyWithACaption)
+{
+    auto content = show(QStringLiteral("/proc/self/mem"));
+    ASSERT_TRUE(content->read()->isUnreadable);
+    auto* text = qobject_cast<TextPreview*>(content->documentView());
+    ASSERT_TRUE(text);
+    EXPECT_TRUE(text->textView()->isReadOnly());
+    EXPECT_EQ(content->captionText(), QStringLiteral("Couldn’t read the file · read-only"));
+}
+
+TEST_F(PreviewContentTest, FollowsTheFileOnDisk)
+{
+    const QString path = write(QStringLiteral("live.txt"), "one");
+    auto content = show(path);
+    content->setPollInterval(30);
+    auto shown = [&] {
+        auto* view = qobject_cast<TextPreview*>(content->documentView());
+        return view ? view->textView()->toPlainText() : QString();
+    };
+    EXPECT_EQ(shown(), QStringLiteral("one"));
+    // A change of size is noticed; the text view is kept and given the new text.
+    QWidget* view = content->documentView();
+    ASSERT_TRUE(writeFile(path, "three"));
+    ASSERT_TRUE(waitUntil([&] { return shown() == QStringLiteral("three"); }));
+    EXPECT_EQ(content->documentView(), view);
+    // A deleted file can no longer be opened: the binary handling (category text: the card).
+    ASSERT_TRUE(QFile::remove(path));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<NoPreviewCard*>(content->documentView()) != nullptr; }));
+}
+
+TEST(TextPreviewTest, HighlightsOnlyOnChangeAndFindsWithWrapAround)
+{
+    TextPreview preview(QStringLiteral("let x = 1\nlet y = x\nLET z"), QStringLiteral("/tmp/a.swift"));
+    preview.resize(400, 300);
+    preview.show();
+    EXPECT_EQ(preview.highlightCount(), 1);
+    EXPECT_TRUE(preview.textView()->isReadOnly());
+    // A keyword takes a colour other than the text's.
+    const QTextBlock first = preview.textView()->document()->firstBlock();
+    ASSERT_FALSE(first.layout()->formats().isEmpty());
+    preview.setText(QStringLiteral("let x = 1\nlet y = x\nLET z"), QStringLiteral("/tmp/a.swift"));
+    preview.refresh();
+    EXPECT_EQ(preview.highlightCount(), 1);
+    preview.setText(QStringLiteral("let x = 1\nlet y = x\nLET z"), std::nullopt);
+    EXPECT_EQ(preview.highlightCount(), 2);
+    EXPECT_TRUE(preview.textView()->document()->firstBlock().layout()->formats().isEmpty());
+
+    QTest::keyClick(preview.textView(), Qt::Key_F, Qt::ControlModifier);
+    ASSERT_TRUE(preview.findBar()->isVisible());
+    QTest::keyClicks(preview.findBar()->field(), QStringLiteral("let"));
+    EXPECT_EQ(preview.findBar()->countText(), QStringLiteral("1 of 3"));
+    QTest::keyClick(preview.findBar()->field(), Qt::Key_Return);
+    EXPECT_EQ(preview.findBar()->countText(), QStringLiteral("2 of 3"));
+    QTest::keyClick(preview.findBar()->field(), Qt::Key_Return);
+    QTest::keyClick(preview.findBar()->field(), Qt::Key_Return); // wraps to the first
+    EXPECT_EQ(preview.findBar()->countText(), QStringLiteral("1 of 3"));
+    QTest::keyClick(preview.findBar()->field(), Qt::Key_Return, Qt::ShiftModifier); // and back to the last
+    EXPECT_EQ(preview.findBar()->countText(), QStringLiteral("3 of 3"));
+    QTest::keyClicks(preview.findBar()->field(), QStringLiteral("q"));
+    EXPECT_EQ(preview.findBar()->countText(), QStringLiteral("No matches"));
+    QTest::keyClick(preview.findBar()->field(), Qt::Key_Escape);
+    EXPECT_FALSE(preview.findBar()->isVisible());
+}
+
+TEST(HexPreviewTest, LinesKindTruncationAndStaleReads)
+{
+    TempTree tree(QStringLiteral("H/\n"));
+    const QString twenty = tree.path(QStringLiteral("H/twenty"));
+    const QString pdf = tree.path(QStringLiteral("H/doc"));
+    const QString exact = tree.path(QStringLiteral("H/exact"));
+    const QString longer = tree.path(QStringLiteral("H/longer"));
+    ASSERT_TRUE(writeFile(twenty, QByteArray(20, 'a')));
+    ASSERT_TRUE(writeFile(pdf, "%PDF-1.7\n" + QByteArray(100, 'p')));
+    ASSERT_TRUE(writeFile(exact, QByteArray(262'144, 'e')));
+    ASSERT_TRUE(writeFile(longer, QByteArray(262'145, 'l')));
+
+    HexPreview hex(twenty);
+    ASSERT_TRUE(waitUntil([&] { return hex.lines().size() == 2; }));
+    EXPECT_EQ(hex.caption(), QStringLiteral("Binary file"));
+    EXPECT_FALSE(hex.isTruncated());
+
+    hex.setURL(exact);
+    ASSERT_TRUE(waitUntil([&] { return hex.lines().size() == 16'384; }));
+    EXPECT_TRUE(hex.lines().last().startsWith(QStringLiteral("0003fff0")));
+    EXPECT_FALSE(hex.isTruncated());
+
+    // Two reads in a row: only the newer one's answers are shown.
+    hex.setURL(longer);
+    hex.setURL(pdf);
+    ASSERT_TRUE(waitUntil([&] { return hex.lines().size() == 7; }));
+    drainEvents();
+    EXPECT_EQ(hex.lines().size(), 7);
+    EXPECT_EQ(hex.caption(), QStringLiteral("PDF document"));
+    EXPECT_FALSE(hex.isTruncated());
+
+    hex.setURL(longer);
+    ASSERT_TRUE(waitUntil([&] { return hex.isTruncated() && hex.lines().size() == 16'384; }));
+
+    hex.setURL(tree.path(QStringLiteral("H/missing")));
+    ASSERT_TRUE(waitUntil([&] { return hex.lines().isEmpty(); }));
+    EXPECT_EQ(hex.caption(), QStringLiteral("Binary file"));
+    EXPECT_FALSE(hex.isTruncated());
+}
+
+TEST(CSVPreviewTest, CaptionsWidthsAndStaleParses)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    auto table = [](QStringList header, qsizetype held, qsizetype total) {
+        CSV::Table t;
+        t.header = header;
+        for (qsizetype i = 0; i < held; ++i)
+            t.rows.append(QStringList{QStringLiteral("1")});
+        t.totalRows = total;
+        return t;
+    };
+    EXPECT_EQ(CSVPreview::summary(CSV::Table{}, 0, english), QStringLiteral("0 rows · 0 columns"));
+    EXPECT_EQ(CSVPreview::summary(table({QStringLiteral("a")}, 1, 1), 1, english), QStringLiteral("1 row · 1 column"));
+    EXPECT_EQ(CSVPreview::summary(table({}, 2000, 2000), 3, english), QStringLiteral("2,000 rows · 3 columns"));
+    EXPECT_EQ(CSVPreview::summary(table({}, 2000, 12'345), 8, english),
+              QStringLiteral("12,345 rows · 8 columns · showing the first 2,000"));
+
+    CSV::Table wide;
+    wide.header = {QStringLiteral("id"), QStringLiteral("name")};
+    wide.rows = {{QStringLiteral("1"), QString(100, u'n'), QStringLiteral("extra")}};
+    for (int i = 0; i < 250; ++i)
+        wide.rows.append({QStringLiteral("2")});
+    wide.rows.append({QString(100, u'z')}); // after the first 200 rows: not measured
+    EXPECT_EQ(CSVPreview::columns(wide), 3);
+    EXPECT_EQ(CSVPreview::widths(wide, 3), (QList<int>{60, 320, 60}));
+    EXPECT_EQ(CSVPreview::widths(CSV::Table{{QStringLiteral("abcdefghij")}, {}, 0, {}}, 1), (QList<int>{95}));
+
+    CSVPreview grid(QStringLiteral("a;b\n1;2\n"), QStringLiteral("/tmp/x.csv"));
+    grid.setText(QStringLiteral("x,y,z\n1,2,3\n4,5,6\n"));
+    ASSERT_TRUE(waitUntil([&] { return grid.table().has_value(); }));
+    drainEvents();
+    EXPECT_EQ(grid.table()->header, (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
+    EXPECT_EQ(grid.captionText(), QStringLiteral("2 rows · 3 columns"));
+    EXPECT_EQ(grid.tableView()->model()->rowCount(), 2);
+    EXPECT_EQ(grid.tableView()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("x"));
+}
