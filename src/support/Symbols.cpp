@@ -61,6 +61,11 @@ const QHash<QString, QString>& table()
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("x-circle-fill")},
         // Get Info
         {QStringLiteral("square.stack.3d.up"), QStringLiteral("stack-light")},
+        // Pictures
+        {QStringLiteral("photo.on.rectangle"), QStringLiteral("image")},
+        {QStringLiteral("arrow.down.right.and.arrow.up.left"), QStringLiteral("arrows-in-simple")},
+        {QStringLiteral("sparkles"), QStringLiteral("sparkle")},
+        {QStringLiteral("location.slash"), QStringLiteral("map-pin-slash")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("copy")},
         {QStringLiteral("number"), QStringLiteral("hash")},
         {QStringLiteral("link"), QStringLiteral("link")},

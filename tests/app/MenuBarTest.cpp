@@ -67,7 +67,7 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
                            "Close Window", "-", "Get Info", "Rename", "Duplicate", "Move to Trash", "Move to…", "Copy to…",
                            "Add to Shelf", "Copy Shelf Here", "Move Shelf Here", "Clear Shelf", "Copy to Other Pane",
                            "Move to Other Pane", "-", "Quit"}));
-    EXPECT_EQ(itemsOf(*bar().editMenu()), QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Move Item Here",
+    EXPECT_EQ(itemsOf(*bar().editMenu()), QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Copy Image", "Paste", "Move Item Here",
                                                        "Select All", "Select None", "Invert Selection"}));
     EXPECT_EQ(itemsOf(*bar().goMenu()),
               QStringList({"Back", "Forward", "Enclosing Folder", "Open", "Open in New Tab", "Go to Path…", "Projects…",

@@ -25,13 +25,34 @@ namespace {
 const char* const catalogIDs[] = {
     "newTab", "newFolder", "newFile", "newNote", "reopenTab", "closeTab", "getInfo", "rename", "duplicate", "trash",
     "moveTo", "copyTo", "addToShelf", "copyShelfHere", "moveShelfHere", "clearShelf", "copyToOther", "moveToOther",
-    "cut", "copy", "paste", "moveHere", "selectAll", "selectNone", "invertSelection", "back", "forward", "up", "open",
+    "cut", "copy", "copyImage", "paste", "moveHere", "selectAll", "selectNone", "invertSelection", "back", "forward", "up", "open",
     "openInNewTab", "goToPath", "projects", "thisMac", "recents", "screenshots", "trashFolder", "view.grid",
     "view.list", "view.columns", "view.table", "biggerIcons", "smallerIcons", "palette", "filter", "dualPane",
     "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar", "togglePreview", "expandPreview",
     "toggleTerminal", "newTerminal", "nextTab", "previousTab", "hiddenFiles", "hideIgnored", "groupByDate",
-    "folderSizes", "reload", "sort.name", "sort.modified", "sort.size", "sort.kind",
+    "folderSizes", "reload", "sort.name", "sort.modified", "sort.size", "sort.kind", "imageSets",
 };
+
+// The generated picture commands that close the catalog: one conversion per
+// format this machine writes (WebP with the encoder), one resize per choice.
+QStringList generatedImageIDs()
+{
+    QStringList ids{QStringLiteral("convert.png"), QStringLiteral("convert.jpeg")};
+    if (ImageConverter::cwebp())
+        ids << QStringLiteral("convert.webp");
+    for (const char* size : {"50%", "25%", "Fit in 2560 px", "Fit in 1920 px", "Fit in 1280 px", "Fit in 800 px"})
+        ids << QStringLiteral("resize.") + QString::fromUtf8(size);
+    return ids;
+}
+
+// Every command the catalog holds, in the order of `CommandCatalog::all()`.
+QStringList catalogOrder()
+{
+    QStringList ids;
+    for (const char* id : catalogIDs)
+        ids << QString::fromUtf8(id);
+    return ids + generatedImageIDs();
+}
 
 // The menu bar's shortcuts as docs/keys.md lists them: each title of the
 // "Menu bar" table with its key ("View as Grid, List" names "View as List").
@@ -111,11 +132,12 @@ TEST(CommandCatalogTable, HoldsEveryCommandWithTheShortcutTheKeysPageGives)
     const QList<AppCommand> all = CommandCatalog::all();
     const QHash<QString, QString> documented = documentedShortcuts();
     ASSERT_FALSE(documented.isEmpty());
-    ASSERT_EQ(all.size(), qsizetype(std::size(catalogIDs)));
+    const QStringList order = catalogOrder();
+    ASSERT_EQ(all.size(), order.size());
     for (qsizetype index = 0; index < all.size(); ++index) {
         const AppCommand& command = all[index];
-        SCOPED_TRACE(catalogIDs[index]);
-        EXPECT_EQ(command.id, QString::fromUtf8(catalogIDs[index]));
+        SCOPED_TRACE(order[index].toStdString());
+        EXPECT_EQ(command.id, order[index]);
         EXPECT_FALSE(command.title.isEmpty());
         // The palette and the menus draw it: a name without an image shows nothing.
         EXPECT_FALSE(Symbols::resourcePath(command.symbol).isEmpty()) << command.symbol.toStdString();

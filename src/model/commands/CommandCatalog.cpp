@@ -89,6 +89,22 @@ const QList<AppCommand>& sortCommands()
     return items;
 }
 
+const QList<AppCommand>& imageCommands()
+{
+    static const QList<AppCommand> items = [] {
+        QList<AppCommand> commands = catalogCommands({
+            u"removeBackground", u"removeLocation", u"removeMetadata", u"exportPDF", u"exportHTML", u"imageSets",
+            u"copyText", u"combinePDF",
+        });
+        for (const AppCommand& command : CommandTable::imageCommands()) {
+            if (command.id.startsWith(u"convert.") || command.id.startsWith(u"resize."))
+                commands.append(command);
+        }
+        return commands;
+    }();
+    return items;
+}
+
 QList<AppCommand> fileItems()
 {
     return catalogCommands({
@@ -118,6 +134,7 @@ QList<AppCommand> all()
         u"customize", u"checkForUpdates", u"about", u"contactSupport", u"reportProblem", u"guide", u"welcome",
     }));
     appendAll(commands, sortCommands());
+    appendAll(commands, imageCommands());
     return commands;
 }
 

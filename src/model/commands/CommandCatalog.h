@@ -24,6 +24,9 @@ const QList<AppCommand>& goItems();
 const QList<AppCommand>& viewItems();
 const QList<AppCommand>& viewModeCommands();
 const QList<AppCommand>& sortCommands();
+// The image and note commands, then one conversion per available format and
+// one resize per choice.
+const QList<AppCommand>& imageCommands();
 
 // Computed groups.
 QList<AppCommand> fileItems();

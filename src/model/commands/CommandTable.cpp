@@ -388,10 +388,39 @@ QList<AppCommand> sortCommands()
     return commands;
 }
 
+QList<AppCommand> imageCommands()
+{
+    const auto imagesSelected = [](const WindowState& window) {
+        return window.selectionIsImages() && !CommandCatalog::isRenaming(window);
+    };
+    QList<AppCommand> commands{
+        {.id = u"copyImage"_qs, .title = u"Copy Image"_qs, .symbol = u"photo.on.rectangle"_qs,
+         .shortcut = KeyboardShortcut(U'c', controlCommand), .keywords = u"picture clipboard figma paste pixels"_qs,
+         .isEnabled = imagesSelected, .run = [](WindowState& window) { window.copyImagesToPasteboard(); }},
+        {.id = u"imageSets"_qs, .title = u"Make Image Sets (@1x @2x @3x)"_qs, .symbol = u"square.stack.3d.up"_qs,
+         .keywords = u"retina 1x 2x 3x scale export assets ios app icon svg pdf png xcode web"_qs,
+         .isEnabled = [](const WindowState& window) { return window.selectionCanMakeImageSets(); },
+         .run = [](WindowState& window) { window.makeImageSetsFromSelection(); }},
+    };
+    for (const ImageConverter::Format format : ImageConverter::Format::available()) {
+        commands.append({.id = u"convert."_qs + format.rawValue(), .title = u"Convert to "_qs + format.title(),
+                         .symbol = u"arrow.triangle.2.circlepath"_qs, .keywords = u"image picture export format save as"_qs,
+                         .isEnabled = imagesSelected,
+                         .run = [format](WindowState& window) { window.convertSelectedImages(format, std::nullopt); }});
+    }
+    for (const ImageConverter::Resize& resize : ImageConverter::Resize::choices()) {
+        commands.append({.id = u"resize."_qs + resize.title(), .title = u"Resize Image: "_qs + resize.title(),
+                         .symbol = u"arrow.down.right.and.arrow.up.left"_qs,
+                         .keywords = u"image picture scale smaller 1x 2x retina"_qs, .isEnabled = imagesSelected,
+                         .run = [resize](WindowState& window) { window.convertSelectedImages(std::nullopt, resize); }});
+    }
+    return commands;
+}
+
 QList<QList<AppCommand>> tables()
 {
     return {tabCommands(), fileCommands(), selectionAndNavigationCommands(), paneAndViewCommands(), viewModeCommands(),
-            sortCommands(), paletteCommands()};
+            sortCommands(), paletteCommands(), imageCommands()};
 }
 
 } // namespace CommandTable

@@ -23,6 +23,10 @@ QList<AppCommand> sortCommands();
 // The command palette and its modes: paths, projects, a destination to move or copy to.
 QList<AppCommand> paletteCommands();
 
+// The picture commands: copying images, image sets, and one command per
+// conversion format and per resize choice.
+QList<AppCommand> imageCommands();
+
 // Every table above.
 QList<QList<AppCommand>> tables();
 

@@ -12,6 +12,7 @@
 #include "records/TransferMode.h"
 #include "model/panels/PanelRequest.h"
 #include "model/window/TabState.h"
+#include "services/images/ImageConverter.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -235,6 +236,20 @@ public:
     void openSelectionInNewTabs();
     // Shows the task's note selected and opens it in the preview's editor at the task's line.
     void openTask(const NoteTask& task);
+
+    // Image actions on the active pane's selection; the new files come up
+    // selected in the pane active at the call.
+    // Something is selected and every selected item is a picture.
+    bool selectionIsImages() const;
+    // Something is selected and every selected item is a vector document, or
+    // a picture whose image set still lacks a file.
+    bool selectionCanMakeImageSets() const;
+    // Makes the missing @1x/@2x/@3x files of the qualifying selected items.
+    void makeImageSetsFromSelection();
+    // Writes a converted or resized copy of each selected picture.
+    void convertSelectedImages(std::optional<ImageConverter::Format> to, std::optional<ImageConverter::Resize> resize);
+    // Puts the selected pictures on the clipboard, with a toast.
+    void copyImagesToPasteboard();
 
     // Creating and renaming in the active pane
     // "untitled folder" (or the next free name), selected and renaming inline.

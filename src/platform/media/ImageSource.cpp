@@ -403,6 +403,46 @@ QImage thumbnail(const QString& path, int maxPixelSize)
     return image;
 }
 
+bool copyMetadata(const QString& from, const QString& to, bool keepResolution)
+{
+    prepareExiv2();
+    try {
+        const Exiv2::Image::AutoPtr source = Exiv2::ImageFactory::open(std::string(QFile::encodeName(from).constData()));
+        source->readMetadata();
+        Exiv2::ExifData exif = source->exifData();
+        Exiv2::XmpData xmp = source->xmpData();
+        const Exiv2::IptcData& iptc = source->iptcData();
+        if (exif.empty() && xmp.empty() && iptc.empty())
+            return true;
+        Exiv2::ExifThumb(exif).erase();
+        QList<const char*> dropped{"Exif.Image.Orientation", "Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension",
+                                   "Exif.Image.ImageWidth", "Exif.Image.ImageLength"};
+        if (!keepResolution)
+            dropped.append({"Exif.Image.XResolution", "Exif.Image.YResolution", "Exif.Image.ResolutionUnit"});
+        for (const char* key : std::as_const(dropped)) {
+            const auto found = exif.findKey(Exiv2::ExifKey(key));
+            if (found != exif.end())
+                exif.erase(found);
+        }
+        for (const char* key : {"Xmp.tiff.Orientation", "Xmp.exif.PixelXDimension", "Xmp.exif.PixelYDimension"}) {
+            const auto found = xmp.findKey(Exiv2::XmpKey(key));
+            if (found != xmp.end())
+                xmp.erase(found);
+        }
+        const Exiv2::Image::AutoPtr target = Exiv2::ImageFactory::open(std::string(QFile::encodeName(to).constData()));
+        target->readMetadata();
+        target->setExifData(exif);
+        target->setIptcData(iptc);
+        target->setXmpData(xmp);
+        target->writeMetadata();
+        return true;
+    } catch (const Exiv2::AnyError&) {
+        return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace ImageSource
 
 #pragma GCC diagnostic pop

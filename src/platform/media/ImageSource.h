@@ -66,4 +66,11 @@ QImage thumbnail(const QString& path, int maxPixelSize);
 // when the data holds none.
 std::optional<QString> iccProfileName(const QByteArray& profile);
 
+// Copies the EXIF, GPS, IPTC and XMP data of `from` into the picture `to`
+// (a file of ours not yet placed), leaving out the pixel sizes, the
+// orientation (the pixels are upright already) and the embedded thumbnail,
+// and with `keepResolution` false the resolution too. False when either
+// file cannot be handled; `to` keeps its picture either way.
+bool copyMetadata(const QString& from, const QString& to, bool keepResolution);
+
 } // namespace ImageSource

@@ -5,6 +5,8 @@
 #include "records/ButtonKind.h"
 #include "records/TransferMode.h"
 #include "services/fileops/FileJob.h"
+#include "services/images/ImageConverter.h"
+#include "services/images/ImageTools.h"
 #include "support/ColorToken.h"
 #include "support/Error.h"
 
@@ -149,6 +151,46 @@ public:
     // them to the Trash again and brings the copies back out of it) and shows
     // "Synced n items". Returns the copies made plus the items removed.
     QCoro::Task<int> sync(FolderDiff::SyncPlan plan, UndoManager* undo);
+
+    // --- Batch file transforms -------------------------------------------
+
+    // Makes the file for one source and returns where it wrote it; runs on a
+    // worker thread, one source at a time. A failure is an image tool's (its
+    // message is shown as it stands) or none (shown as "Couldn’t do “name”.").
+    using Transform = std::function<std::expected<QString, std::optional<ImageTools::Failure>>(const QString& source)>;
+
+    // Runs `transform` over the sources as one cancellable job titled by
+    // `verb` (byte progress); the sources stay. Reports the failures once,
+    // registers the new files as one undo step `actionName` (undo trashes
+    // them, redo brings them back) and shows "Created …". Returns the new
+    // files, in source order.
+    QCoro::Task<QList<QString>> makeFiles(QList<QString> sources, QString verb, QString actionName, UndoManager* undo,
+                                          Transform transform);
+
+    // Runs `transform` over the sources as one job (file progress), then puts
+    // each replacement in its source's place, the source going to the Trash
+    // (logged). Undo trashes the replacements and brings the sources back;
+    // redo applies the change again. Shows `done` + " “name”" or " n files".
+    // Returns the paths that now hold a replacement.
+    QCoro::Task<QList<QString>> replaceInPlace(QList<QString> sources, QString verb, QString actionName, QString done,
+                                               UndoManager* undo, Transform transform);
+
+    // Converts or resizes pictures into new files beside them ("Converting",
+    // "Convert"; with a resize "Resizing", "Resize").
+    QCoro::Task<QList<QString>> convertImages(QList<QString> urls, std::optional<ImageConverter::Format> to,
+                                              std::optional<ImageConverter::Resize> resize, UndoManager* undo);
+
+    // Makes the missing files of each picture's image set as one job; a file
+    // standing at a destination goes to the Trash (logged). One undo step
+    // "Make Image Sets"; its redo makes the change again. Returns the files
+    // created, in order.
+    QCoro::Task<QList<QString>> makeImageSets(QList<QString> urls, UndoManager* undo);
+
+    // The text of one source's failure in a batch.
+    static QString transformFailureText(const QString& source, const std::optional<ImageTools::Failure>& failure);
+    // One message for a batch's failures: the text itself, or "n <noun> didn’t
+    // work: <first> …"; none for no failures.
+    static std::optional<QString> batchFailureMessage(const QStringList& texts, const QString& noun);
 
     // Copies each item beside itself under its free " copy" name as one job,
     // then posts "Duplicated …". Returns the copies made.

@@ -9,6 +9,7 @@
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/Shelf.h"
 #include "views/filelist/FileListMenu.h"
+#include "views/header/ImageMenu.h"
 #include "views/header/OpenWithItems.h"
 #include "views/sidebar/AddToSidebarMenu.h"
 #include "views/tags/TagsMenu.h"
@@ -104,6 +105,15 @@ void RowMenu::build()
                       prepared([&window] { Clipboard::shared().cut(window.selectedURLs()); }));
     FileListMenu::add(*this, QStringLiteral("Copy"), QStringLiteral("doc.on.doc"),
                       prepared([&window] { Clipboard::shared().copy(window.selectedURLs()); }));
+    if (m_item.category == FileCategory::image) {
+        ImageMenu::addTo(*this, [context = m_context, item = m_item](const ImageMenu::Action& action) {
+            if (context.focus)
+                context.focus();
+            if (context.targets)
+                context.pane->setSelection(context.targets(item));
+            action(context.window);
+        });
+    }
 
     FileListMenu::addDivider(*this);
     if (const WindowState::Tab tab = window.activeTab(); tab && tab->isSplit()) {

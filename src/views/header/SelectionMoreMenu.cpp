@@ -5,6 +5,7 @@
 #include "model/window/WindowState.h"
 #include "services/fileops/Clipboard.h"
 #include "support/Paths.h"
+#include "views/header/ImageMenu.h"
 #include "views/header/MenuSymbol.h"
 #include "views/header/OpenWithItems.h"
 #include "views/tags/TagsMenu.h"
@@ -155,6 +156,8 @@ bool isAvailable(Entry entry)
     case Entry::duplicate:
     case Entry::cut:
     case Entry::copy:
+    case Entry::imageMenu:
+    case Entry::makeImageSets:
         return true;
     default:
         return false;
@@ -187,6 +190,14 @@ QMenu* build(const QList<FileItem>& items, WindowState& window, std::function<vo
             OpenWithItems::addTo(*openWith, urls);
             continue;
         }
+        if (entry == Entry::imageMenu) {
+            ImageMenu::addTo(*menu, [activate, target](const ImageMenu::Action& action) {
+                if (activate)
+                    activate();
+                action(*target);
+            });
+            continue;
+        }
         if (entry == Entry::tags) {
             QAction* tags = TagsMenu::addTo(*menu, urls);
             tags->setIcon(MenuSymbol::icon(symbol(entry)));
@@ -204,6 +215,9 @@ QMenu* build(const QList<FileItem>& items, WindowState& window, std::function<vo
             break;
         case Entry::duplicate:
             action = [](WindowState& w) { w.duplicateSelection(); };
+            break;
+        case Entry::makeImageSets:
+            action = [](WindowState& w) { w.makeImageSetsFromSelection(); };
             break;
         case Entry::cut:
             action = [](WindowState& w) { Clipboard::shared().cut(w.selectedURLs()); };

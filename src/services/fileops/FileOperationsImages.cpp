@@ -1,0 +1,296 @@
+// The batch file transforms and the image-set job.
+
+#include "services/fileops/FileOperations.h"
+
+#include "platform/FileSystem.h"
+#include "platform/Trash.h"
+#include "platform/UndoManager.h"
+#include "services/Toasts.h"
+#include "services/TrashLog.h"
+#include "services/fileops/CopyEngine.h"
+#include "services/images/ImageSets.h"
+#include "support/Paths.h"
+#include "support/ThreadPools.h"
+
+#include <QCoroFuture>
+#include <QFile>
+#include <QPointer>
+#include <QtConcurrentRun>
+
+namespace {
+
+QString quotedImageName(const QString& path)
+{
+    return QStringLiteral("“") + Paths::fileName(path) + QStringLiteral("”");
+}
+
+// verb “name” for one source, verb n <noun> for any other number.
+QString batchTitle(const QString& verb, const QList<QString>& sources, const QString& noun)
+{
+    if (sources.size() == 1)
+        return verb + u' ' + quotedImageName(sources.first());
+    return verb + u' ' + QString::number(sources.size()) + u' ' + noun;
+}
+
+QString createdMessage(const QList<QString>& created)
+{
+    if (created.size() == 1)
+        return QStringLiteral("Created ") + quotedImageName(created.first());
+    return QStringLiteral("Created ") + QString::number(created.size()) + QStringLiteral(" files");
+}
+
+struct MadeFiles {
+    QList<QString> made;
+    QStringList failures;
+};
+
+struct Replacements {
+    QList<std::pair<QString, QString>> pairs; // source, replacement
+    QStringList failures;
+};
+
+struct SetOutputs {
+    QList<ImageSets::Pair> pairs;
+    QStringList failures;
+};
+
+MadeFiles runMakeFiles(const QList<QString>& sources, CopyProgress& progress, const FileOperations::Transform& transform)
+{
+    // Every source is sized before the first transform.
+    QList<qint64> sizes;
+    qint64 total = 0;
+    for (const QString& source : sources) {
+        sizes.append(CopyEngine::size(source));
+        total += sizes.last();
+    }
+    progress.update([total](CopyProgress::Snapshot& state) { state.totalBytes = std::max<qint64>(total, 1); });
+    MadeFiles result;
+    for (qsizetype i = 0; i < sources.size(); ++i) {
+        const QString& source = sources[i];
+        if (progress.isCancelled())
+            break;
+        progress.update([&source](CopyProgress::Snapshot& state) { state.currentFile = Paths::fileName(source); });
+        auto made = transform(source);
+        if (made)
+            result.made.append(*made);
+        else
+            result.failures.append(FileOperations::transformFailureText(source, made.error()));
+        const qint64 size = sizes[i];
+        progress.update([size](CopyProgress::Snapshot& state) { state.finishedBytes += size; });
+    }
+    return result;
+}
+
+Replacements runReplacements(const QList<QString>& sources, CopyProgress& progress,
+                             const FileOperations::Transform& transform)
+{
+    const qint64 count = sources.size();
+    progress.update([count](CopyProgress::Snapshot& state) { state.totalBytes = count; });
+    Replacements result;
+    for (const QString& source : sources) {
+        if (progress.isCancelled())
+            break;
+        progress.update([&source](CopyProgress::Snapshot& state) { state.currentFile = Paths::fileName(source); });
+        auto made = transform(source);
+        if (made)
+            result.pairs.append({source, *made});
+        else
+            result.failures.append(FileOperations::transformFailureText(source, made.error()));
+        progress.update([](CopyProgress::Snapshot& state) { state.finishedBytes += 1; });
+    }
+    return result;
+}
+
+SetOutputs runImageSets(const QList<QString>& pictures, CopyProgress& progress)
+{
+    const qint64 count = pictures.size();
+    progress.update([count](CopyProgress::Snapshot& state) { state.totalBytes = count; });
+    SetOutputs result;
+    for (const QString& picture : pictures) {
+        if (progress.isCancelled())
+            break;
+        progress.update([&picture](CopyProgress::Snapshot& state) { state.currentFile = Paths::fileName(picture); });
+        const auto made = ImageSets::make(picture);
+        if (made)
+            result.pairs.append(*made);
+        else
+            result.failures.append(made.error().message);
+        progress.update([](CopyProgress::Snapshot& state) { state.finishedBytes += 1; });
+    }
+    return result;
+}
+
+} // namespace
+
+QString FileOperations::transformFailureText(const QString& source, const std::optional<ImageTools::Failure>& failure)
+{
+    if (failure)
+        return failure->message;
+    return QStringLiteral("Couldn’t do ") + quotedImageName(source) + u'.';
+}
+
+std::optional<QString> FileOperations::batchFailureMessage(const QStringList& texts, const QString& noun)
+{
+    if (texts.isEmpty())
+        return std::nullopt;
+    if (texts.size() == 1)
+        return texts.first();
+    return QString::number(texts.size()) + u' ' + noun + QStringLiteral(" didn’t work: ") + texts.first()
+           + QStringLiteral(" …");
+}
+
+QCoro::Task<QList<QString>> FileOperations::makeFiles(QList<QString> sources, QString verb, QString actionName,
+                                                      UndoManager* undo, Transform transform)
+{
+    if (sources.isEmpty())
+        co_return QList<QString>{};
+    QPointer<UndoManager> manager(undo);
+    const Job job = std::make_shared<FileJob>(batchTitle(verb, sources, QStringLiteral("files")));
+    appendJob(job);
+    QFuture<MadeFiles> work = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                                [sources, transform, progress = job->progress] {
+                                                    return runMakeFiles(sources, *progress, transform);
+                                                });
+    const MadeFiles result = co_await work;
+    UndoManager* const undoNow = undo && manager ? manager.data() : nullptr;
+    if (const auto message = batchFailureMessage(result.failures, QStringLiteral("files")))
+        reportFailure(*message);
+    registerCreated(result.made, actionName, undoNow);
+    if (!result.made.isEmpty())
+        Toasts::shared().show(createdMessage(result.made), QStringLiteral("sparkles"), undoNow, actionName);
+    removeJob(job);
+    co_return result.made;
+}
+
+QCoro::Task<QList<QString>> FileOperations::replaceInPlace(QList<QString> sources, QString verb, QString actionName,
+                                                           QString done, UndoManager* undo, Transform transform)
+{
+    if (sources.isEmpty())
+        co_return QList<QString>{};
+    QPointer<UndoManager> manager(undo);
+    const Job job = std::make_shared<FileJob>(batchTitle(verb, sources, QStringLiteral("files")));
+    appendJob(job);
+    QFuture<Replacements> work = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                                   [sources, transform, progress = job->progress] {
+                                                       return runReplacements(sources, *progress, transform);
+                                                   });
+    const Replacements result = co_await work;
+    UndoManager* const undoNow = undo && manager ? manager.data() : nullptr;
+
+    QList<Move> moves;
+    QList<QString> replaced;
+    for (const auto& [source, replacement] : result.pairs) {
+        const auto trashed = Trash::trashItem(source);
+        if (!trashed) {
+            QFile::remove(replacement);
+            report(trashed.error());
+            continue;
+        }
+        // The source's place is free now; nothing else is ever replaced.
+        if (const auto placed = FileSystem::rename(replacement, source); !placed) {
+            // The original goes back: a failure never leaves a place empty.
+            QFile::remove(replacement);
+            report(placed.error());
+            if (const auto back = moveItem(Move{*trashed, source}); !back)
+                TrashLog::shared().record(*trashed, source);
+            continue;
+        }
+        TrashLog::shared().record(*trashed, source);
+        moves.append(Move{*trashed, source});
+        replaced.append(source);
+    }
+    if (const auto message = batchFailureMessage(result.failures, QStringLiteral("files")))
+        reportFailure(*message);
+    // Undo trashes the replacements, then brings the sources back; its redo
+    // sends the sources to the Trash again and the replacements back to
+    // their places. A source whose replacement never landed comes back at
+    // once when the undo runs.
+    if (!moves.isEmpty())
+        registerInverse(undoNow, actionName, {}, replaced, moves);
+    if (!replaced.isEmpty()) {
+        const QString object = replaced.size() == 1 ? quotedImageName(replaced.first())
+                                                    : QString::number(replaced.size()) + QStringLiteral(" files");
+        Toasts::shared().show(done + u' ' + object, QStringLiteral("location.slash"), undoNow, actionName);
+    }
+    removeJob(job);
+    co_return replaced;
+}
+
+QCoro::Task<QList<QString>> FileOperations::convertImages(QList<QString> urls, std::optional<ImageConverter::Format> to,
+                                                          std::optional<ImageConverter::Resize> resize, UndoManager* undo)
+{
+    const QString verb = resize ? QStringLiteral("Resizing") : QStringLiteral("Converting");
+    const QString actionName = resize ? QStringLiteral("Resize") : QStringLiteral("Convert");
+    Transform transform = [to, resize](const QString& source) -> std::expected<QString, std::optional<ImageTools::Failure>> {
+        auto converted = ImageConverter::convert(source, to, resize);
+        if (!converted)
+            return std::unexpected(std::nullopt);
+        return *converted;
+    };
+    QCoro::Task<QList<QString>> making = makeFiles(std::move(urls), verb, actionName, undo, std::move(transform));
+    QList<QString> made = co_await making;
+    co_return made;
+}
+
+QCoro::Task<QList<QString>> FileOperations::makeImageSets(QList<QString> urls, UndoManager* undo)
+{
+    if (urls.isEmpty())
+        co_return QList<QString>{};
+    const QString actionName = QStringLiteral("Make Image Sets");
+    QPointer<UndoManager> manager(undo);
+    const Job job = std::make_shared<FileJob>(
+        batchTitle(QStringLiteral("Making image sets of"), urls, QStringLiteral("pictures")));
+    appendJob(job);
+    QFuture<SetOutputs> work = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                                 [urls, progress = job->progress] { return runImageSets(urls, *progress); });
+    const SetOutputs result = co_await work;
+    UndoManager* const undoNow = undo && manager ? manager.data() : nullptr;
+
+    QList<Move> moves;
+    QList<QString> created;
+    bool logged = false;
+    for (const auto& [temporary, destination] : result.pairs) {
+        std::optional<Move> replacedFile;
+        if (FileSystem::exists(destination)) {
+            const auto trashed = Trash::trashItem(destination);
+            if (!trashed) {
+                QFile::remove(temporary);
+                report(trashed.error());
+                continue;
+            }
+            TrashLog::shared().setEntry(*trashed, destination);
+            logged = true;
+            replacedFile = Move{*trashed, destination};
+        }
+        // Never over anything: a file that appeared since is left alone.
+        if (const auto placed = FileSystem::rename(temporary, destination); !placed) {
+            QFile::remove(temporary);
+            report(placed.error());
+            // The file it was to replace goes back to its name.
+            if (replacedFile && moveItem(*replacedFile))
+                TrashLog::shared().forget(replacedFile->from);
+            else if (replacedFile)
+                moves.append(*replacedFile);
+            continue;
+        }
+        if (replacedFile)
+            moves.append(*replacedFile);
+        created.append(destination);
+    }
+    if (logged)
+        TrashLog::shared().save();
+    if (const auto message = batchFailureMessage(result.failures, QStringLiteral("pictures")))
+        reportFailure(*message);
+    // Undo trashes the new files, then brings back what they replaced; redo
+    // makes the same change again.
+    if (!created.isEmpty() || !moves.isEmpty())
+        registerInverse(undoNow, actionName, {}, created, moves);
+    if (!created.isEmpty()) {
+        QString message = createdMessage(created);
+        if (created.size() > 1 && !moves.isEmpty())
+            message += QStringLiteral(" (") + QString::number(moves.size()) + QStringLiteral(" replaced)");
+        Toasts::shared().show(message, QStringLiteral("square.stack.3d.up"), undoNow, actionName);
+    }
+    removeJob(job);
+    co_return created;
+}

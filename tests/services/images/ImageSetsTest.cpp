@@ -1,0 +1,139 @@
+#include "services/images/ImageSets.h"
+
+#include "support/Paths.h"
+
+#include "QtPrinters.h"
+#include "TestPictures.h"
+#include "TreeBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <gtest/gtest.h>
+
+namespace {
+
+// "2 Icon@2x.png, 1 Icon.png" for a plan.
+QString describePlan(const QList<ImageSets::Output>& outputs)
+{
+    QStringList parts;
+    for (const ImageSets::Output& output : outputs)
+        parts << QString::number(output.scale) + u' ' + Paths::fileName(output.url);
+    return parts.join(QStringLiteral(", "));
+}
+
+QStringList setFolderNames(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The sizes of the pictures the pairs wrote, in order; each temporary file is
+// hidden and lies beside its destination.
+QList<QSize> madeSizes(const QList<ImageSets::Pair>& pairs)
+{
+    QList<QSize> sizes;
+    for (const auto& [temporary, destination] : pairs) {
+        EXPECT_EQ(Paths::parent(temporary), Paths::parent(destination));
+        EXPECT_TRUE(Paths::fileName(temporary).startsWith(u'.'));
+        EXPECT_TRUE(Paths::fileName(temporary).endsWith(u'-' + Paths::fileName(destination)));
+        EXPECT_FALSE(QFile::exists(destination));
+        sizes << TestPictures::size(temporary);
+    }
+    return sizes;
+}
+
+} // namespace
+
+TEST(ImageSetsTest, plansTheMissingScalesFromTheName)
+{
+    const struct {
+        const char* source;
+        const char* plan;
+    } cases[] = {
+        {"Logo.svg", "1 Logo.png, 2 Logo@2x.png, 3 Logo@3x.png"},
+        {"Logo@2x.pdf", "1 Logo.png, 2 Logo@2x.png, 3 Logo@3x.png"},
+        {"Icon@3x.png", "2 Icon@2x.png, 1 Icon.png"},
+        {"Icon@2x.png", "1 Icon.png"},
+        {"Icon@4x.jpg", "3 Icon@3x.jpg, 2 Icon@2x.jpg, 1 Icon.jpg"},
+        {"Icon.PNG", "2 Icon@2x.png, 1 Icon@1x.png"},
+        {"Icon@3x.PNG", "2 Icon@2x.png, 1 Icon.png"},
+        {"Icon@1x.png", ""},
+        {"Icon@5x.png", "2 Icon@5x@2x.png, 1 Icon@5x@1x.png"},
+        {"Icon@x.png", "2 Icon@x@2x.png, 1 Icon@x@1x.png"},
+        // Qt reads GIF but cannot write it: PNGs, and scale 1 takes the plain name.
+        {"Anim.gif", "2 Anim@2x.png, 1 Anim.png"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(describePlan(ImageSets::plan(QStringLiteral("/pics/") + QString::fromUtf8(c.source))), QString::fromUtf8(c.plan))
+            << c.source;
+    }
+    EXPECT_EQ(ImageSets::plan(QStringLiteral("/pics/Icon@3x.png")).first().url, QStringLiteral("/pics/Icon@2x.png"));
+}
+
+TEST(ImageSetsTest, scalesABitmapDownToEachLowerScale)
+{
+    TempTree tree;
+    const QString plain = tree.path(QStringLiteral("Icon.png"));
+    ASSERT_TRUE(TestPictures::write(plain, 900, 600));
+    const QByteArray original = [&] { QFile f(plain); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const auto made = ImageSets::make(plain);
+    ASSERT_TRUE(made.has_value());
+    EXPECT_EQ(madeSizes(*made), (QList<QSize>{{600, 400}, {300, 200}}));
+    EXPECT_EQ(made->at(1).second, tree.path(QStringLiteral("Icon@1x.png")));
+    QFile source(plain);
+    ASSERT_TRUE(source.open(QIODevice::ReadOnly));
+    EXPECT_EQ(source.readAll(), original);
+
+    // Rounded to the nearest pixel: 200.67 and 100.33.
+    const QString odd = tree.path(QStringLiteral("Odd@3x.jpg"));
+    ASSERT_TRUE(TestPictures::write(odd, 301, 150));
+    const auto oddMade = ImageSets::make(odd);
+    ASSERT_TRUE(oddMade.has_value());
+    EXPECT_EQ(madeSizes(*oddMade), (QList<QSize>{{201, 100}, {100, 50}}));
+    EXPECT_EQ(TestPictures::format(oddMade->first().first), QByteArray("jpeg"));
+}
+
+TEST(ImageSetsTest, drawsVectorDocumentsAtThreeScales)
+{
+    TempTree tree(QStringLiteral(
+        "Logo.svg = <svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"50\"><rect width=\"100\" height=\"50\" fill=\"red\"/></svg>"));
+    const auto svg = ImageSets::make(tree.path(QStringLiteral("Logo.svg")));
+    ASSERT_TRUE(svg.has_value());
+    EXPECT_EQ(madeSizes(*svg), (QList<QSize>{{100, 50}, {200, 100}, {300, 150}}));
+    EXPECT_EQ(Paths::fileName(svg->at(0).second), QStringLiteral("Logo.png"));
+
+    const QString pdfPath = tree.path(QStringLiteral("Sheet.pdf"));
+    {
+        QPdfWriter pdf(pdfPath);
+        pdf.setPageSize(QPageSize(QSizeF(40, 30), QPageSize::Point));
+        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+        QPainter painter(&pdf);
+        painter.fillRect(QRect(0, 0, 10, 10), Qt::blue);
+    }
+    const auto pdf = ImageSets::make(pdfPath);
+    ASSERT_TRUE(pdf.has_value());
+    EXPECT_EQ(madeSizes(*pdf), (QList<QSize>{{40, 30}, {80, 60}, {120, 90}}));
+}
+
+TEST(ImageSetsTest, failuresNameTheFileAndLeaveNothingBehind)
+{
+    TempTree tree(QStringLiteral("Broken@3x.png = not a picture\nEmpty.svg = <svg/>"));
+    ASSERT_TRUE(TestPictures::write(tree.path(QStringLiteral("Icon@1x.png")), 10, 10));
+    const QStringList before = setFolderNames(tree.root());
+    const struct {
+        const char* source;
+        const char* message;
+    } cases[] = {
+        {"Icon@1x.png", "“Icon@1x.png” is already @1x."},
+        {"Broken@3x.png", "Couldn’t read “Broken@3x.png”."},
+        {"Empty.svg", "Couldn’t read “Empty.svg”."},
+    };
+    for (const auto& c : cases) {
+        const auto made = ImageSets::make(tree.path(QString::fromUtf8(c.source)));
+        ASSERT_FALSE(made.has_value()) << c.source;
+        EXPECT_EQ(made.error().message, QString::fromUtf8(c.message));
+    }
+    EXPECT_EQ(setFolderNames(tree.root()), before);
+}
