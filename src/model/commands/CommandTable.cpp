@@ -391,7 +391,7 @@ QList<AppCommand> sortCommands()
 QList<QList<AppCommand>> tables()
 {
     return {tabCommands(), fileCommands(), selectionAndNavigationCommands(), paneAndViewCommands(), viewModeCommands(),
-            sortCommands(), paletteCommands()};
+            sortCommands(), paletteCommands(), gitCommands()};
 }
 
 } // namespace CommandTable
