@@ -438,7 +438,7 @@ TEST(GitUserRunTest, StagingStoresTheCleanFiltersBytes)
 // Discarding
 
 // The item in the home trash that came from `path`; empty for none.
-QString trashedFrom(const QString& path)
+QString discardTrashedFrom(const QString& path)
 {
     const QString files = Trash::filesFolder(Trash::homeTrash());
     for (const QString& name : QDir(files).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
@@ -506,7 +506,7 @@ TEST_F(GitDiscardTest, KeepsACopyOfEachItemThenRestores)
     EXPECT_EQ(workflowBytes(repo.path(QStringLiteral("build/out.o"))), "object\n");
     EXPECT_FALSE(QFileInfo::exists(result.saved[0].copy));
     EXPECT_FALSE(Trash::infoFile(result.saved[0].copy) && QFileInfo::exists(*Trash::infoFile(result.saved[0].copy)));
-    const QString trashed = trashedFrom(repo.path(QStringLiteral("a.txt")));
+    const QString trashed = discardTrashedFrom(repo.path(QStringLiteral("a.txt")));
     ASSERT_FALSE(trashed.isEmpty());
     EXPECT_EQ(workflowBytes(trashed), "committed\n");
 }
