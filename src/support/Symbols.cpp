@@ -31,6 +31,9 @@ const QHash<QString, QString>& table()
         {QStringLiteral("trash"), QStringLiteral("trash")},
         {QStringLiteral("tag"), QStringLiteral("tag")},
         {QStringLiteral("plus"), QStringLiteral("plus")},
+        {QStringLiteral("hourglass"), QStringLiteral("hourglass")},
+        {QStringLiteral("arrow.triangle.merge"), QStringLiteral("git-merge")},
+        {QStringLiteral("xmark.octagon"), QStringLiteral("x-circle")},
         // Sidebar
         {QStringLiteral("eject"), QStringLiteral("eject")},
         {QStringLiteral("pencil"), QStringLiteral("pencil-simple")},

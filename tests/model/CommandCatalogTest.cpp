@@ -4,7 +4,12 @@
 #include "model/commands/CommandCatalog.h"
 #include "model/commands/CommandObservation.h"
 #include "model/commands/CommandTable.h"
+#include "model/git/GitActions.h"
 #include "model/palette/PaletteState.h"
+#include "model/panels/PanelCatalog.h"
+#include "model/window/DialogRequest.h"
+#include "model/window/Windows.h"
+#include "services/Toasts.h"
 #include "platform/UserDefaults.h"
 #include "services/fileops/Shelf.h"
 #include "support/Symbols.h"
@@ -30,7 +35,20 @@ const char* const catalogIDs[] = {
     "view.list", "view.columns", "view.table", "biggerIcons", "smallerIcons", "palette", "filter", "dualPane",
     "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar", "togglePreview", "expandPreview",
     "toggleTerminal", "newTerminal", "nextTab", "previousTab", "hiddenFiles", "hideIgnored", "groupByDate",
-    "folderSizes", "reload", "sort.name", "sort.modified", "sort.size", "sort.kind", "imageSets",
+    "folderSizes", "reload", "sort.name", "sort.modified", "sort.size", "sort.kind", "gitPull", "gitPush", "gitFetch",
+    "gitSwitchBranch", "gitNewBranch", "gitStash", "gitPopStash", "gitHistory", "imageSets",
+};
+
+// Installs a stand-in view of the review panel while it lives, as the
+// panel's own view does once it exists.
+struct ReviewPanelInstalled {
+    ReviewPanelInstalled()
+    {
+        PanelCatalog::setFactory(PanelCatalog::review, [](WindowState&, WindowFocus&, const PanelRequest&, QWidget*) {
+            return static_cast<QWidget*>(nullptr);
+        });
+    }
+    ~ReviewPanelInstalled() { PanelCatalog::setFactory(PanelCatalog::review, nullptr); }
 };
 
 // The generated picture commands that close the catalog: one conversion per
@@ -129,6 +147,7 @@ protected:
 
 TEST(CommandCatalogTable, HoldsEveryCommandWithTheShortcutTheKeysPageGives)
 {
+    const ReviewPanelInstalled review;
     const QList<AppCommand> all = CommandCatalog::all();
     const QHash<QString, QString> documented = documentedShortcuts();
     ASSERT_FALSE(documented.isEmpty());
@@ -171,6 +190,15 @@ TEST(CommandCatalogTable, GroupsKeepTheirMenuOrder)
     EXPECT_EQ(idsOf(CommandCatalog::sortCommands()),
               QStringList({"sort.name", "sort.modified", "sort.size", "sort.kind"}));
     EXPECT_EQ(CommandCatalog::command(u"noSuchCommand"), nullptr);
+
+    // The two git commands that open the review panel wait for its view.
+    EXPECT_EQ(idsOf(CommandCatalog::gitCommands()),
+              QStringList({"gitPull", "gitPush", "gitFetch", "gitNewBranch", "gitStash", "gitPopStash"}));
+    EXPECT_FALSE(idsOf(CommandCatalog::all()).contains(QStringLiteral("gitHistory")));
+    const ReviewPanelInstalled review;
+    EXPECT_EQ(idsOf(CommandCatalog::gitCommands()),
+              QStringList({"gitPull", "gitPush", "gitFetch", "gitSwitchBranch", "gitNewBranch", "gitStash",
+                           "gitPopStash", "gitHistory"}));
 }
 
 TEST(KeyboardShortcutTest, DisplayStringUsesTheLinuxKeys)
@@ -283,6 +311,60 @@ TEST_F(CommandCatalogTest, InAGitRepositoryHoldsInSubfoldersAndUnderAListing)
     inRepo.activeTab()->activePane()->show(Listing{Listing::Kind::recents()});
     EXPECT_TRUE(CommandCatalog::Tests::inGitRepository(inRepo));
     EXPECT_FALSE(CommandCatalog::Tests::inGitRepository(*window));
+}
+
+TEST_F(CommandCatalogTest, GitCommandsActOnTheActivePanesRepository)
+{
+    if (!Git::executable())
+        GTEST_SKIP() << "git is not installed";
+    GitTestRepo repo;
+    repo.write(QStringLiteral("lib/my parse ü.c"), "int x;\n");
+    repo.commitAll();
+    QDir().mkpath(repo.path(QStringLiteral("lib/deep")));
+    WindowState inRepo(repo.path(QStringLiteral("lib")));
+    PaneState& repoPane = *inRepo.activeTab()->activePane();
+    ASSERT_TRUE(loaded(repoPane));
+    const char* const gitIDs[] = {"gitPull", "gitPush", "gitFetch", "gitSwitchBranch", "gitNewBranch", "gitStash",
+                                  "gitPopStash", "gitHistory"};
+    for (const char* id : gitIDs) {
+        EXPECT_TRUE(enabled(id, inRepo)) << id;
+        EXPECT_FALSE(enabled(id, *window)) << id;
+        EXPECT_FALSE(named(id).shortcut.has_value()) << id;
+    }
+
+    // The actions get the repository's root, not the pane's folder: the
+    // stash action finds no status read for the root yet.
+    Windows::registerWindow(&inRepo);
+    for (const Toasts::Toast& toast : QList<Toasts::Toast>(Toasts::shared().items()))
+        Toasts::shared().dismiss(toast.id);
+    run("gitNewBranch", inRepo);
+    ASSERT_TRUE(waitUntil([&] { return inRepo.dialog() != nullptr; }));
+    EXPECT_EQ(inRepo.dialog()->title, QStringLiteral("New Branch"));
+    inRepo.dialog()->answer(0, {});
+    run("gitStash", inRepo);
+    ASSERT_TRUE(waitUntil([] { return !Toasts::shared().items().isEmpty(); }));
+    EXPECT_EQ(Toasts::shared().items().constLast().message, QStringLiteral("Nothing to stash"));
+    Windows::unregisterWindow(&inRepo);
+    run("gitStash", *window); // outside a repository: nothing at all
+
+    // History: of the one selected file, with its path in plain characters;
+    // else of the whole repository.
+    repoPane.setSelection({repo.path(QStringLiteral("lib/my parse ü.c"))});
+    run("gitHistory", inRepo);
+    EXPECT_EQ(inRepo.reviewStart(), ReviewStart::history(QStringLiteral("lib/my parse ü.c")));
+    EXPECT_EQ(inRepo.reviewing(), repo.root());
+    for (const QStringList& selection : {QStringList{}, QStringList{repo.path(QStringLiteral("lib/deep"))},
+                                         QStringList{repo.path(QStringLiteral("lib/deep")),
+                                                     repo.path(QStringLiteral("lib/my parse ü.c"))}}) {
+        inRepo.setReviewing(std::nullopt);
+        repoPane.setSelection(QSet<QString>(selection.begin(), selection.end()));
+        run("gitHistory", inRepo);
+        EXPECT_EQ(inRepo.reviewStart(), ReviewStart::history()) << selection.join(u' ').toStdString();
+        EXPECT_EQ(inRepo.reviewing(), repo.root());
+    }
+    run("gitSwitchBranch", inRepo);
+    EXPECT_EQ(inRepo.reviewStart(), ReviewStart::branches());
+    EXPECT_EQ(CommandTable::gitHistoryPath(inRepo, repo.path(QStringLiteral("elsewhere"))), std::nullopt);
 }
 
 TEST_F(CommandCatalogTest, TabCommandsFollowTheClosedTabList)

@@ -7,6 +7,7 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/commands/CommandTable.h"
+#include "model/panels/PanelCatalog.h"
 #include "services/git/Git.h"
 
 #include <QHash>
@@ -116,6 +117,15 @@ QList<AppCommand> fileItems()
     });
 }
 
+QList<AppCommand> gitCommands()
+{
+    // A command that opens a panel whose view is not there would do nothing.
+    if (!PanelCatalog::factory(PanelCatalog::review))
+        return catalogCommands({u"gitPull", u"gitPush", u"gitFetch", u"gitNewBranch", u"gitStash", u"gitPopStash"});
+    return catalogCommands({u"gitPull", u"gitPush", u"gitFetch", u"gitSwitchBranch", u"gitNewBranch", u"gitStash",
+                            u"gitPopStash", u"gitHistory"});
+}
+
 QList<AppCommand> all()
 {
     QList<AppCommand> commands = catalogCommands({
@@ -134,6 +144,7 @@ QList<AppCommand> all()
         u"customize", u"checkForUpdates", u"about", u"contactSupport", u"reportProblem", u"guide", u"welcome",
     }));
     appendAll(commands, sortCommands());
+    appendAll(commands, gitCommands());
     appendAll(commands, imageCommands());
     return commands;
 }

@@ -30,6 +30,10 @@ const QList<AppCommand>& imageCommands();
 
 // Computed groups.
 QList<AppCommand> fileItems();
+// gitPull, gitPush, gitFetch, gitSwitchBranch, gitNewBranch, gitStash,
+// gitPopStash and gitHistory; the two that open the review panel only once
+// its view is installed.
+QList<AppCommand> gitCommands();
 
 // Every command, in the palette's order.
 QList<AppCommand> all();

@@ -420,7 +420,7 @@ QList<AppCommand> imageCommands()
 QList<QList<AppCommand>> tables()
 {
     return {tabCommands(), fileCommands(), selectionAndNavigationCommands(), paneAndViewCommands(), viewModeCommands(),
-            sortCommands(), paletteCommands(), imageCommands()};
+            sortCommands(), paletteCommands(), gitCommands(), imageCommands()};
 }
 
 } // namespace CommandTable

@@ -3,6 +3,7 @@
 #include "model/commands/AppCommand.h"
 
 #include <QList>
+#include <optional>
 
 // The rows of the catalog: each named command with its test and action, one
 // table per kind of command. Adding a command is one row here (and its id in
@@ -26,6 +27,13 @@ QList<AppCommand> paletteCommands();
 // The picture commands: copying images, image sets, and one command per
 // conversion format and per resize choice.
 QList<AppCommand> imageCommands();
+// The git commands on the active pane's repository (two of them open the
+// review panel).
+QList<AppCommand> gitCommands();
+// The path, relative to `root`, of the one selected file of the active pane,
+// for its history; none for no file, several items, a folder, or a file
+// outside `root`.
+std::optional<QString> gitHistoryPath(const WindowState& window, const QString& root);
 
 // Every table above.
 QList<QList<AppCommand>> tables();

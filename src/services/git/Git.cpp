@@ -104,7 +104,9 @@ QCoro::Task<> Git::setStaged(bool stage, RepoStatus::File file, QString root)
                                         : QStringList{QStringLiteral("restore"), QStringLiteral("--staged"),
                                                       QStringLiteral("--"), file.path};
     QPointer<Git> self(this);
-    QCoro::Task<Result> running = runCapturingErrors(arguments, root);
+    // Staging stores what the user's own git would store: through the
+    // repository's filters.
+    QCoro::Task<Result> running = runForUser(arguments, root);
     co_await running; // the refreshed status shows the outcome
     if (self)
         refresh(root);

@@ -1,6 +1,9 @@
 #pragma once
 
 #include "platform/Setting.h"
+#include "services/git/GitBranch.h"
+#include "services/git/GitCommit.h"
+#include "services/git/GitStash.h"
 #include "services/git/RepoStatus.h"
 #include "support/Async.h"
 
@@ -19,7 +22,15 @@
 // may be called from any thread (the awaited ones resume on the caller's
 // thread). The implementation is split by concern: Git.cpp (the service),
 // GitRunner.cpp (finding and running git, tidying its errors),
-// GitStatusReader.cpp (reading the porcelain status) and GitDiff.cpp.
+// GitStatusReader.cpp (reading the porcelain status), GitDiff.cpp,
+// GitWorkflows.cpp (the workflows that change a repository and the listings
+// they go with) and GitDiscard.cpp.
+//
+// Workflows that change a repository are members of the instance, run on the
+// main thread and answer an optional text: none for success, else a message
+// ready to show. Each ends with a refresh of the repository's status, whatever
+// its outcome. Reads are static, never refresh and turn a failed run into an
+// empty result.
 class Git : public QObject {
     Q_OBJECT
 public:
@@ -41,6 +52,29 @@ public:
 
     static Git& shared();
 
+    // How a pull joins the remote's commits: fast-forward only, replaying the
+    // local commits on top, or a merge commit.
+    enum class PullMode { ffOnly, rebase, noRebase };
+    // How a conflicted file is settled: my version, theirs, or as it stands.
+    enum class Resolution { mine, theirs, resolved };
+
+    // The field and record separators of the machine-readable listings.
+    static constexpr QChar unit = QChar(0x1F);
+    static constexpr QChar record = QChar(0x1E);
+
+    // A discarded item and where the copy of its last version went.
+    struct Kept {
+        QString file; // the item's path in the working tree
+        QString copy; // the copy's path: in the Trash, or in the backup folder
+        bool operator==(const Kept&) const = default;
+    };
+    // What a discard did: a copy for each item that existed when its turn
+    // came, and the first failure (processing stopped there).
+    struct Discarded {
+        QList<Kept> saved;
+        std::optional<QString> error;
+    };
+
     // Running git
 
     // The git executable's absolute path, looked up once per process; none
@@ -50,6 +84,10 @@ public:
     // and the given arguments, off the calling thread. Never fails otherwise:
     // a missing git gives (-1, "git isn't installed").
     static QCoro::Task<Result> runCapturingErrors(QStringList arguments, QString root);
+    // As `runCapturingErrors`, for a run that changes the repository or the
+    // working tree or that the user started: git runs with the repository's
+    // own filters, hooks and settings, as in the user's terminal.
+    static QCoro::Task<Result> runForUser(QStringList arguments, QString root);
     // git's output reduced to a short message fit for a notice; never empty.
     static QString tidy(const QString& output);
 
@@ -94,6 +132,82 @@ public:
     // Stages (`stage`) or unstages one entry, then refreshes the repository.
     QCoro::Task<> setStaged(bool stage, RepoStatus::File file, QString root);
 
+    // Remotes
+
+    // Fetches every remote, pruning branches gone there.
+    QCoro::Task<std::optional<QString>> fetch(QString root);
+    // Pulls the current branch in `mode`.
+    QCoro::Task<std::optional<QString>> pull(PullMode mode, QString root);
+    // Pushes the current branch of `status.root`; without an upstream, sets
+    // one on "origin" (else the first remote).
+    QCoro::Task<std::optional<QString>> push(RepoStatus status);
+    // The names of the repository's remotes, in git's order.
+    static QCoro::Task<QStringList> remotes(QString root);
+
+    // Branches
+
+    // Makes the branch `name` at the current commit and switches to it.
+    // `name` must have passed `isValidBranchName`.
+    QCoro::Task<std::optional<QString>> createBranch(QString name, QString root);
+    QCoro::Task<std::optional<QString>> switchBranch(QString name, QString root);
+    // The local branches, the one with the latest commit first.
+    static QCoro::Task<QList<GitBranch>> branches(QString root);
+    static QList<GitBranch> parseBranches(const QString& text);
+    // Whether git could take `name` as a new branch's name; names that come
+    // from outside are refused when they could read as an option.
+    static bool isValidBranchName(const QString& name);
+
+    // Stashes
+
+    // Puts every change aside, untracked files included, under `message`
+    // (git names the stash itself without one).
+    QCoro::Task<std::optional<QString>> stash(std::optional<QString> message, QString root);
+    // Applies the stash `ref`; with `pop`, removes it once applied.
+    QCoro::Task<std::optional<QString>> applyStash(QString ref, bool pop, QString root);
+    QCoro::Task<std::optional<QString>> dropStash(QString ref, QString root);
+    // The stashes, newest first.
+    static QCoro::Task<QList<GitStash>> stashes(QString root);
+    static QList<GitStash> parseStashes(const QString& text);
+
+    // Discarding
+
+    // Brings each file back to the last commit (a newly added file only
+    // leaves the index; an untracked item is removed), first keeping a copy
+    // of what is on disk: in the Trash, or with `backups` in that folder.
+    // Stops at the first failure; `saved` lists the copies kept until then.
+    QCoro::Task<Discarded> discard(QList<RepoStatus::File> files, QString root,
+                                   std::optional<QString> backups = std::nullopt);
+    // The name of the copy of a discarded item: "notes (discarded).md".
+    static QString discardedName(const QString& name);
+    // Moves each kept copy back to its item's place (what stands there now
+    // goes to the Trash), skipping copies that are gone, then refreshes
+    // `root`. Failures are skipped silently. Main thread.
+    void putBack(const QList<Kept>& saved, const QString& root);
+
+    // Conflicts and operations
+
+    // Settles one conflicted file.
+    QCoro::Task<std::optional<QString>> resolve(RepoStatus::File file, Resolution resolution, QString root);
+    // Abandons or carries on the operation in progress in `status.root`;
+    // without one, runs nothing and succeeds.
+    QCoro::Task<std::optional<QString>> abortOperation(RepoStatus status);
+    QCoro::Task<std::optional<QString>> continueOperation(RepoStatus status);
+    // "merge", "rebase" or "cherry-pick" for the operation labels of `RepoStatus`.
+    static std::optional<QString> operationCommand(const std::optional<QString>& operation);
+
+    // History and commits
+
+    // At most `limit` commits, newest first: of the whole repository, or of
+    // one path (relative to the root) across renames.
+    static QCoro::Task<QList<GitCommit>> log(QString root, std::optional<QString> path, int limit);
+    static QList<GitCommit> parseLog(const QString& text);
+    // The patch of one commit (of one path with `path`); empty when git failed.
+    static QCoro::Task<QString> show(QString hash, QString root, std::optional<QString> path = std::nullopt);
+    // Commits what is staged with `message`; with `amend`, replaces the last commit.
+    QCoro::Task<std::optional<QString>> commit(QString message, bool amend, QString root);
+    // The last commit's whole message, trimmed; none without commits.
+    static QCoro::Task<std::optional<QString>> lastCommitMessage(QString root);
+
     // The last status of each repository root ever refreshed.
     const QHash<QString, RepoStatus>& repos() const { return m_repos; }
     // The label of the git action running in each repository root.
@@ -119,6 +233,9 @@ private:
     // Reads a status header line (after "## ") into the branch and its counts.
     static void parseBranch(QStringView line, RepoStatus& status);
     QCoro::Task<> performRefresh(QString root, Async::Generation::Token refresh);
+    // The run every changing workflow ends with: git for the user, then a
+    // refresh of `root` whatever the outcome; none, or git's tidied text.
+    QCoro::Task<std::optional<QString>> run(QStringList arguments, QString root);
     void publish(const QString& root, RepoStatus status);
 
     QHash<QString, RepoStatus> m_repos;

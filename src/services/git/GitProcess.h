@@ -37,10 +37,21 @@ QStringList filterOverrides(const QByteArray& listing);
 // drivers are listed by git itself.
 bool localConfigMayDefineFilters(const QString& root);
 
-// Runs `executable` in `root` with the fixed prefix, the repository's own
-// filter drivers switched off, and `arguments`; blocks until git exits (not
-// until everything holding its output pipe has closed it). An absent
-// executable gives (-1, "git isn't installed") and starts nothing.
-Git::Result run(const std::optional<QString>& executable, const QStringList& arguments, const QString& root);
+// The two kinds of git run. `reading`: the program's own automatic runs that
+// only read (status, the diffs and logs shown, counts); the repository's own
+// programs stay switched off (no fsmonitor, no filter drivers of its own).
+// `forUser`: a run that changes the repository or the working tree, or that
+// the user started; git runs as it would in the user's terminal, with the
+// repository's filters and hooks, so what it stores or checks out is what
+// the user's own git would store or check out.
+enum class RunKind { reading, forUser };
+
+// Runs `executable` in `root` with the fixed prefix and `arguments`, for a
+// `reading` run with the repository's own filter drivers switched off;
+// blocks until git exits (not until everything holding its output pipe has
+// closed it). An absent executable gives (-1, "git isn't installed") and
+// starts nothing.
+Git::Result run(const std::optional<QString>& executable, const QStringList& arguments, const QString& root,
+                RunKind kind = RunKind::reading);
 
 } // namespace GitProcess

@@ -192,13 +192,16 @@ bool localConfigMayDefineFilters(const QString& root)
     return readRepositoryConfig(gitFolder + "/config.worktree") == ConfigText::suspect;
 }
 
-Git::Result run(const std::optional<QString>& executable, const QStringList& arguments, const QString& root)
+Git::Result run(const std::optional<QString>& executable, const QStringList& arguments, const QString& root,
+                RunKind kind)
 {
     if (!executable)
         return {-1, gitNotInstalled};
 
-    QStringList prefix{QStringLiteral("-C"), root, QStringLiteral("-c"), QStringLiteral("core.quotepath=off"),
-                       QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false")};
+    QStringList prefix{QStringLiteral("-C"), root, QStringLiteral("-c"), QStringLiteral("core.quotepath=off")};
+    if (kind == RunKind::forUser)
+        return runListed(*executable, prefix, arguments);
+    prefix << QStringLiteral("-c") << QStringLiteral("core.fsmonitor=false");
 
     // A repository's own configuration is outside input: its filter drivers
     // would run programs it names. Listing them runs nothing; a configuration
@@ -229,16 +232,31 @@ const std::optional<QString>& Git::executable()
     return found;
 }
 
+namespace {
+
+QCoro::Task<Git::Result> runOnGitPool(QStringList arguments, QString root, GitProcess::RunKind kind)
+{
+    const std::optional<QString> git = Git::executable();
+    if (!git)
+        co_return Git::Result{-1, gitNotInstalled};
+    QFuture<Git::Result> running = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns),
+                                                     [git, arguments, root, kind] {
+        return GitProcess::run(git, arguments, root, kind);
+    });
+    Git::Result result = co_await running;
+    co_return result;
+}
+
+} // namespace
+
 QCoro::Task<Git::Result> Git::runCapturingErrors(QStringList arguments, QString root)
 {
-    const std::optional<QString> git = executable();
-    if (!git)
-        co_return Result{-1, gitNotInstalled};
-    QFuture<Result> running = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns), [git, arguments, root] {
-        return GitProcess::run(git, arguments, root);
-    });
-    Result result = co_await running;
-    co_return result;
+    return runOnGitPool(std::move(arguments), std::move(root), GitProcess::RunKind::reading);
+}
+
+QCoro::Task<Git::Result> Git::runForUser(QStringList arguments, QString root)
+{
+    return runOnGitPool(std::move(arguments), std::move(root), GitProcess::RunKind::forUser);
 }
 
 QString Git::tidy(const QString& output)

@@ -1,5 +1,7 @@
 #include "views/header/BranchChip.h"
 
+#include "model/git/GitActions.h"
+#include "model/panels/PanelCatalog.h"
 #include "model/window/WindowState.h"
 #include "services/git/Git.h"
 #include "services/themes/Theme.h"
@@ -10,6 +12,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QPainter>
+#include <QPointer>
 #include <QTimer>
 #include <cmath>
 
@@ -23,12 +26,6 @@ QColor operationRed()
 QColor changedOrange()
 {
     return QColor::fromRgbF(1.0f, 0.58f, 0.0f, 1.0f);
-}
-
-BranchChipMenu::GitActionTable& installedGitActions()
-{
-    static BranchChipMenu::GitActionTable table;
-    return table;
 }
 
 constexpr int spinnerStepMilliseconds = 80;
@@ -178,16 +175,6 @@ void BranchChip::paintEvent(QPaintEvent*)
     }
 }
 
-void BranchChipMenu::setGitActions(GitActionTable table)
-{
-    installedGitActions() = std::move(table);
-}
-
-const BranchChipMenu::GitActionTable& BranchChipMenu::gitActions()
-{
-    return installedGitActions();
-}
-
 QMenu* BranchChipMenu::build(WindowState& window, const QString& root)
 {
     auto* menu = new QMenu;
@@ -196,30 +183,38 @@ QMenu* BranchChipMenu::build(WindowState& window, const QString& root)
         action->setIconVisibleInMenu(true);
         QObject::connect(action, &QAction::triggered, menu, std::move(run));
     };
-    WindowState* target = &window;
-    add(QStringLiteral("Review Changes"), QStringLiteral("arrow.triangle.branch"),
-        [target, root] { target->setReviewing(root); });
-    add(QStringLiteral("History"), QStringLiteral("clock.arrow.circlepath"), [target, root] {
-        target->setReviewStart(ReviewStart::history());
-        target->setReviewing(root);
-    });
-    const GitActionTable& git = gitActions();
-    const auto addGit = [&](const QString& title, const QString& symbol,
-                            const std::function<void(const QString&)>& run) {
-        if (run)
-            add(title, symbol, [run, root] { run(root); });
+    const auto addGit = [&](const QString& title, const QString& symbol, void (*run)(const QString&)) {
+        add(title, symbol, [run, root] { run(root); });
     };
+    QPointer<WindowState> target(&window);
+    const bool canReview = PanelCatalog::factory(PanelCatalog::review) != nullptr;
+    if (canReview) {
+        add(QStringLiteral("Review Changes"), QStringLiteral("arrow.triangle.branch"), [target, root] {
+            if (target)
+                target->setReviewing(root);
+        });
+        add(QStringLiteral("History"), QStringLiteral("clock.arrow.circlepath"), [target, root] {
+            if (!target)
+                return;
+            target->setReviewStart(ReviewStart::history());
+            target->setReviewing(root);
+        });
+        menu->addSeparator();
+    }
+    addGit(QStringLiteral("Pull"), QStringLiteral("arrow.down.circle"), &GitActions::pull);
+    addGit(QStringLiteral("Push"), QStringLiteral("arrow.up.circle"), &GitActions::push);
+    addGit(QStringLiteral("Fetch"), QStringLiteral("arrow.triangle.2.circlepath"), &GitActions::fetch);
     menu->addSeparator();
-    addGit(QStringLiteral("Pull"), QStringLiteral("arrow.down.circle"), git.pull);
-    addGit(QStringLiteral("Push"), QStringLiteral("arrow.up.circle"), git.push);
-    addGit(QStringLiteral("Fetch"), QStringLiteral("arrow.triangle.2.circlepath"), git.fetch);
-    menu->addSeparator();
-    add(QStringLiteral("Switch Branch…"), QStringLiteral("arrow.triangle.branch"), [target, root] {
-        target->setReviewStart(ReviewStart::branches());
-        target->setReviewing(root);
-    });
-    addGit(QStringLiteral("New Branch…"), QStringLiteral("plus"), git.newBranch);
-    addGit(QStringLiteral("Stash Changes"), QStringLiteral("tray.and.arrow.down"), git.stash);
-    addGit(QStringLiteral("Apply Latest Stash"), QStringLiteral("tray.and.arrow.up"), git.popLatestStash);
+    if (canReview) {
+        add(QStringLiteral("Switch Branch…"), QStringLiteral("arrow.triangle.branch"), [target, root] {
+            if (!target)
+                return;
+            target->setReviewStart(ReviewStart::branches());
+            target->setReviewing(root);
+        });
+    }
+    addGit(QStringLiteral("New Branch…"), QStringLiteral("plus"), &GitActions::newBranch);
+    addGit(QStringLiteral("Stash Changes"), QStringLiteral("tray.and.arrow.down"), &GitActions::stash);
+    addGit(QStringLiteral("Apply Latest Stash"), QStringLiteral("tray.and.arrow.up"), &GitActions::popLatestStash);
     return menu;
 }

@@ -63,22 +63,9 @@ private:
 
 // The chip's context menu of git actions on one repository: review,
 // history, pull, push, fetch, switch branch, new branch, stash and apply the
-// latest stash. Built afresh each time it opens.
+// latest stash. The entries that open the review panel are there only once
+// that panel's view is installed. Built afresh each time it opens.
 namespace BranchChipMenu {
-
-// The git actions the menu starts, each taking a repository root. They are
-// installed once by the program (the git actions live above the views);
-// entries whose action is not installed are left out.
-struct GitActionTable {
-    std::function<void(const QString&)> pull;
-    std::function<void(const QString&)> push;
-    std::function<void(const QString&)> fetch;
-    std::function<void(const QString&)> newBranch;
-    std::function<void(const QString&)> stash;
-    std::function<void(const QString&)> popLatestStash;
-};
-void setGitActions(GitActionTable table);
-const GitActionTable& gitActions();
 
 // Builds the menu for the repository at `root`; the caller owns it.
 QMenu* build(WindowState& window, const QString& root);

@@ -1,5 +1,6 @@
 // A repository's own configuration is outside input: none of the programs it
-// names may run when the program reads or stages in it.
+// names may run when the program reads in it on its own. Staging is the
+// user's act and runs as the user's git would, filters included.
 #include "services/git/Git.h"
 
 #include "EventLoop.h"
@@ -90,7 +91,7 @@ TEST(GitSafetyTest, PlainGitRunsTheRepositorysPrograms)
         EXPECT_TRUE(ran.contains(QLatin1String(role))) << role << " in " << ran.join(u' ').toStdString();
 }
 
-TEST(GitSafetyTest, StatusDiffAndStagingRunNoneOfThem)
+TEST(GitSafetyTest, StatusAndDiffsRunNoneOfThemStagingRunsTheFilter)
 {
     HostileRepo repo;
     const QString root = repo.root();
@@ -108,6 +109,8 @@ TEST(GitSafetyTest, StatusDiffAndStagingRunNoneOfThem)
 
     Git::shared().refresh(root);
     ASSERT_TRUE(waitUntil([&] { return Git::shared().status(root).has_value(); }, 20000));
+    EXPECT_EQ(repo.markers(), QStringList());
+
     const RepoStatus::File changed = fileEntry("a.txt", RepoStatus::Change::modified);
     const auto stagedNow = [&] {
         const std::optional<RepoStatus> now = Git::shared().status(root);
@@ -122,7 +125,7 @@ TEST(GitSafetyTest, StatusDiffAndStagingRunNoneOfThem)
     QCoro::waitFor(Git::shared().setStaged(false, changed, root));
     EXPECT_TRUE(waitUntil([&] { return !stagedNow(); }, 20000));
 
-    EXPECT_EQ(repo.markers(), QStringList());
+    EXPECT_TRUE(repo.markers().contains(QStringLiteral("ran-clean"))) << repo.markers().join(u' ').toStdString();
 }
 
 TEST(GitSafetyTest, DiffOfTheIndexWithoutCommitsRunsNoneOfThem)

@@ -5,11 +5,15 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "platform/UserDefaults.h"
+#include "model/panels/PanelCatalog.h"
+#include "services/Toasts.h"
+#include "services/themes/Theme.h"
 #include "views/header/PaneHeader.h"
 
 #include "EventLoop.h"
 #include "GitTestRepo.h"
 #include "PaneTestSupport.h"
+#include "WidgetImages.h"
 
 #include <QMenu>
 #include <QTest>
@@ -53,24 +57,40 @@ TEST(BranchChipInHeader, ShowsTheRepositoryAndOpensTheReviewPanel)
     QTest::mouseClick(chip, Qt::LeftButton);
     EXPECT_EQ(window.reviewing(), chip->status().root);
 
-    // Entries whose git action is not installed are left out.
+    // Without the review panel's view, the menu holds only the git actions.
     std::unique_ptr<QMenu> plain(BranchChipMenu::build(window, repo.root()));
-    EXPECT_EQ(branchMenuTitles(*plain), (QStringList{QStringLiteral("Review Changes"), QStringLiteral("History"),
-                                                     QStringLiteral("-"), QStringLiteral("-"),
-                                                     QStringLiteral("Switch Branch…")}));
-    QStringList ran;
-    const auto record = [&](const char* name) { return [&ran, name](const QString& root) { ran.append(QString::fromUtf8(name) + u' ' + root); }; };
-    BranchChipMenu::setGitActions({record("pull"), record("push"), record("fetch"), record("newBranch"), record("stash"),
-                                   record("popLatestStash")});
+    EXPECT_EQ(branchMenuTitles(*plain),
+              (QStringList{QStringLiteral("Pull"), QStringLiteral("Push"), QStringLiteral("Fetch"), QStringLiteral("-"),
+                           QStringLiteral("New Branch…"), QStringLiteral("Stash Changes"),
+                           QStringLiteral("Apply Latest Stash")}));
+    for (QAction* action : plain->actions())
+        EXPECT_TRUE(action->isSeparator() || (action->isEnabled() && !action->icon().isNull())) << action->text().toStdString();
+    plain->resize(plain->sizeHint());
+    saveArtifactOn(*plain, Theme::background.color(), QStringLiteral("branch-chip-menu.png"));
+
+    // "Apply Latest Stash" without a stash changes nothing and says so.
+    for (const Toasts::Toast& toast : QList<Toasts::Toast>(Toasts::shared().items()))
+        Toasts::shared().dismiss(toast.id);
+    plain->actions().constLast()->trigger();
+    ASSERT_TRUE(waitUntil([] { return !Toasts::shared().items().isEmpty(); }));
+    EXPECT_EQ(Toasts::shared().items().constLast().message, QStringLiteral("No stashes"));
+
+    // With it, the entries that open the panel come first and beside Switch Branch.
+    PanelCatalog::setFactory(PanelCatalog::review, [](WindowState&, WindowFocus&, const PanelRequest&, QWidget*) {
+        return static_cast<QWidget*>(nullptr);
+    });
     std::unique_ptr<QMenu> full(BranchChipMenu::build(window, repo.root()));
-    BranchChipMenu::setGitActions({});
+    PanelCatalog::setFactory(PanelCatalog::review, nullptr);
     EXPECT_EQ(branchMenuTitles(*full),
               (QStringList{QStringLiteral("Review Changes"), QStringLiteral("History"), QStringLiteral("-"),
                            QStringLiteral("Pull"), QStringLiteral("Push"), QStringLiteral("Fetch"), QStringLiteral("-"),
                            QStringLiteral("Switch Branch…"), QStringLiteral("New Branch…"),
                            QStringLiteral("Stash Changes"), QStringLiteral("Apply Latest Stash")}));
-    full->actions()[3]->trigger();
-    EXPECT_EQ(ran, QStringList{QStringLiteral("pull ") + repo.root()});
+    window.setReviewing(std::nullopt);
+    window.setReviewStart(ReviewStart::changes());
+    full->actions()[0]->trigger(); // Review Changes
+    EXPECT_EQ(window.reviewing(), repo.root());
+    EXPECT_EQ(window.reviewStart(), ReviewStart::changes());
     window.setReviewing(std::nullopt);
     full->actions()[7]->trigger(); // Switch Branch…
     EXPECT_EQ(window.reviewStart(), ReviewStart::branches());
