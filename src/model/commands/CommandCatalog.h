@@ -25,6 +25,11 @@ const QList<AppCommand>& viewItems();
 const QList<AppCommand>& viewModeCommands();
 const QList<AppCommand>& sortCommands();
 
+// Computed commands, built anew on each read: their titles name the
+// application chosen for the role ("Open in " and its name).
+AppCommand openInEditor();
+AppCommand openInTerminal();
+
 // Computed groups.
 QList<AppCommand> fileItems();
 

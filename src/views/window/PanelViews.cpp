@@ -5,6 +5,7 @@
 #include "views/info/InfoPanel.h"
 #include "views/palette/PaletteView.h"
 #include "views/preview/PreviewPanel.h"
+#include "views/terminal/TerminalPanel.h"
 #include "views/window/DialogView.h"
 
 namespace PanelViews {
@@ -27,6 +28,10 @@ void install()
         PanelCatalog::setFactory(PanelCatalog::preview,
                                  [](WindowState& window, WindowFocus&, const PanelRequest&, QWidget* parent) -> QWidget* {
                                      return new PreviewPanel(window, parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::terminal,
+                                 [](WindowState& window, WindowFocus&, const PanelRequest&, QWidget* parent) -> QWidget* {
+                                     return new TerminalPanel(window, window.activeTab(), parent);
                                  });
         return true;
     }();
