@@ -104,11 +104,10 @@ TEST_F(TerminalPanelTest, ShowsTheSessionsTabsAndTheShownTerminalUnderItsHeader)
     EXPECT_TRUE(waitUntil([&] { return QApplication::focusWidget() == first; }));
 
     // Many sessions scroll sideways without scroll bars; the buttons on the right stay.
-    for (int n = 0; n < 8; ++n)
+    for (int n = 0; n < 16; ++n)
         window->newTerminal();
-    drainEvents(50);
     EXPECT_EQ(panel->tabStrip()->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    EXPECT_GT(panel->tabStrip()->horizontalScrollBar()->maximum(), 0);
+    EXPECT_TRUE(waitUntil([&] { return panel->tabStrip()->horizontalScrollBar()->maximum() > 0; }));
     EXPECT_LE(panel->hideButton()->mapTo(panel, QPoint(GhostButton::side, 0)).x(), panel->width() - TerminalPanel::inset);
     for (TerminalTab* tab : panel->tabs())
         EXPECT_LE(tab->width(), TerminalTab::maxWidth);
