@@ -231,7 +231,11 @@ void MainWindow::watchActiveTab()
     if (tab != m_watchedTab) {
         disconnect(m_activePaneWatch);
         disconnect(m_columnsWatch);
+        disconnect(m_terminalShowWatch);
+        disconnect(m_terminalsWatch);
         m_watchedTab = tab;
+        m_terminalShowWatch = connect(tab.get(), &TabState::showTerminalChanged, this, &MainWindow::showTerminal);
+        m_terminalsWatch = connect(tab.get(), &TabState::terminalsChanged, this, &MainWindow::showTerminal);
         m_activePaneWatch = connect(tab.get(), &TabState::activePaneIDChanged, this, [this] {
             if (!paletteIsOpen())
                 focusActivePane();
@@ -244,6 +248,7 @@ void MainWindow::watchActiveTab()
     }
     showActiveTab();
     showPreview();
+    showTerminal();
 }
 
 void MainWindow::focusChanged(const std::optional<FocusTarget>& previous)

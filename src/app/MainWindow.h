@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QPointer>
 #include <QSizeF>
+#include <QVariant>
 #include <QWidget>
 #include <functional>
 #include <memory>
@@ -21,6 +22,7 @@ class ResizeHandle;
 class SidebarView;
 class TabContent;
 class TabState;
+class TerminalPanel;
 class ToastStack;
 class WindowFocus;
 class WindowHeader;
@@ -70,6 +72,10 @@ public:
     TabContent* tabContent() const;
     PreviewPanel* preview() const { return m_preview; }
     ResizeHandle* previewHandle() const;
+    // The active tab's terminal panel and its handle, while it shows a session.
+    TerminalPanel* terminalPanel() const;
+    ResizeHandle* terminalHandle() const;
+    double maxTerminalHeight() const;
     OverlayStack* overlays() const { return m_overlays; }
     WindowReader* windowReader() const { return m_reader; }
     ToastStack* toastStack() const { return m_toasts; }
@@ -109,6 +115,7 @@ private:
     void renewSidebar();
     void showActiveTab();
     void showPreview();
+    void showTerminal();
     void buildOverlays();
     void windowMoved(QWidget* window);
     void watchSelectionBar();
@@ -137,6 +144,12 @@ private:
     QPointer<ResizeHandle> m_previewHandle;
     double m_previewHandleLimit = -1;
     PreviewPanel* m_preview = nullptr;
+    QPointer<TerminalPanel> m_terminal;
+    QVariant m_terminalIdentity;
+    QPointer<ResizeHandle> m_terminalHandle;
+    double m_terminalHandleLimit = -1;
+    QMetaObject::Connection m_terminalShowWatch;
+    QMetaObject::Connection m_terminalsWatch;
 
     OverlayStack* m_overlays = nullptr;
     WindowReader* m_reader = nullptr;

@@ -11,6 +11,7 @@
 #include "views/controls/ResizeHandle.h"
 #include "views/preview/PreviewPanel.h"
 #include "views/sidebar/SidebarView.h"
+#include "views/terminal/TerminalPanel.h"
 #include "services/fileops/FileOperations.h"
 #include "views/window/OverlayStack.h"
 #include "views/window/PanelViews.h"
@@ -104,6 +105,7 @@ void MainWindow::buildLayout()
     connect(&window, &WindowState::showPreviewChanged, this, &MainWindow::showPreview);
     connect(&window, &WindowState::previewExpandedChanged, this, &MainWindow::showPreview);
     connect(&PanelSizes::shared(), &PanelSizes::changed, this, &MainWindow::showPreview);
+    connect(&PanelSizes::shared(), &PanelSizes::changed, this, &MainWindow::showTerminal);
     showSidebar();
     buildOverlays();
 }
@@ -196,6 +198,69 @@ ResizeHandle* MainWindow::previewHandle() const
     return m_previewHandle.data();
 }
 
+TerminalPanel* MainWindow::terminalPanel() const
+{
+    return m_terminal.data();
+}
+
+ResizeHandle* MainWindow::terminalHandle() const
+{
+    return m_terminalHandle.data();
+}
+
+double MainWindow::maxTerminalHeight() const
+{
+    return WindowMetrics::terminalLimit(m_contentSize.height());
+}
+
+void MainWindow::showTerminal()
+{
+    if (!m_mainColumn)
+        return;
+    // Under the content row, across its width: the catalog's panel of that
+    // place (the active tab's terminal) under its resize handle.
+    const std::optional<PanelRequest> request = PanelCatalog::request(PanelCatalog::terminal, *m_window);
+    const QVariant identity = request ? PanelCatalog::identity(*request) : QVariant();
+    const double limit = maxTerminalHeight();
+    if (m_terminal && (!request || identity != m_terminalIdentity)) {
+        // Dropped later: a button of the panel may be what asked to hide it.
+        m_terminal->retire();
+        m_terminal->hide();
+        m_terminal->deleteLater();
+        m_terminal = nullptr;
+    }
+    if (m_terminalHandle && (!request || (!m_terminalHandle->start() && m_terminalHandleLimit != limit))) {
+        m_terminalHandle->hide();
+        m_terminalHandle->deleteLater();
+        m_terminalHandle = nullptr;
+        m_terminalHandleLimit = -1;
+    }
+    if (!request)
+        return;
+    auto* column = static_cast<QVBoxLayout*>(m_mainColumn->layout());
+    if (!m_terminal) {
+        if (const PanelCatalog::Factory build = PanelCatalog::factory(PanelCatalog::terminal)) {
+            m_terminal = qobject_cast<TerminalPanel*>(build(*m_window, *m_focus, *request, m_mainColumn));
+            m_terminalIdentity = identity;
+        }
+        if (!m_terminal)
+            return;
+        column->addWidget(m_terminal);
+        m_terminal->show();
+    }
+    if (!m_terminalHandle) {
+        PanelSizes& sizes = PanelSizes::shared();
+        m_terminalHandle = new ResizeHandle(
+            ResizeHandle::Axis::vertical,
+            Binding<double>{[&sizes] { return sizes.terminalHeight(); }, [&sizes](const double& height) { sizes.setTerminalHeight(height); }},
+            WindowMetrics::terminalMinimum, limit, m_mainColumn);
+        m_terminalHandleLimit = limit;
+        column->insertWidget(column->indexOf(m_terminal), m_terminalHandle);
+        m_terminalHandle->show();
+    }
+    m_terminal->setFixedHeight(int(std::min(PanelSizes::shared().terminalHeight(), limit)));
+}
+
 void MainWindow::renewSidebar()
 {
     // A new theme gets a new sidebar, with fresh view state.
@@ -285,6 +350,7 @@ void MainWindow::measureWindow()
         return;
     m_contentSize = WindowMetrics::contentSize(QSizeF(size()), m_window->showSidebar());
     showPreview();
+    showTerminal();
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

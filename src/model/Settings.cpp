@@ -6,6 +6,7 @@
 #include "model/window/WindowState.h"
 #include "platform/LaunchArguments.h"
 #include "records/Session.h"
+#include "services/ExternalApps.h"
 #include "services/FolderSizes.h"
 #include "services/git/Git.h"
 #include "services/notes/LinkUpdater.h"
@@ -15,5 +16,5 @@ QList<SettingBase*> Settings::all()
 {
     return ViewPreferences::settings() + WindowState::settings() + PaneState::settings() + SidebarStore::settings()
         + Git::settings() + ThemeStore::settings() + FolderSizes::settings() + LinkUpdater::settings()
-        + Session::settings() + LaunchArguments::settings();
+        + Session::settings() + LaunchArguments::settings() + ExternalApps::settings();
 }

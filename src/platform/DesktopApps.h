@@ -30,4 +30,24 @@ std::optional<DesktopApp> defaultFor(const QString& path);
 // is unknown or refused to start. Returns at once.
 bool launch(const QString& id, const QStringList& paths);
 
+// The application with the desktop file id `id`, when the desktop knows it.
+std::optional<DesktopApp> app(const QString& id);
+
+// The file of the desktop entry `id`; empty when the desktop knows none.
+QString entryFile(const QString& id);
+
+// The program and arguments the entry's Exec value `exec` runs with
+// `arguments` standing in the place of its first file or URL field code (%f,
+// %F, %u, %U; appended when it has none), the entry's `icon`, `name` and
+// `file` for %i, %c and %k, "%%" read as "%", and every other field code
+// dropped. Empty when `exec` does not parse. Never runs anything.
+QStringList commandLine(const QString& exec, const QStringList& arguments, const QString& name = {},
+                        const QString& icon = {}, const QString& file = {});
+
+// Starts the application `id` with `arguments` (see `commandLine`), in the
+// folder `workingDirectory` when one is given, as an argument list (never
+// through a shell), detached from this process. False when the application
+// is unknown or could not be started. Returns at once.
+bool launchWith(const QString& id, const QStringList& arguments, const QString& workingDirectory = {});
+
 } // namespace DesktopApps

@@ -1,12 +1,188 @@
 #include "services/ExternalApps.h"
 
-namespace ExternalApps {
+#include "platform/DesktopApps.h"
+#include "support/Paths.h"
 
-std::optional<App> chosen(Role)
+#include <QFileInfo>
+#include <QHash>
+
+namespace ExternalApps {
+namespace {
+
+QHash<int, std::optional<App>>& memory()
 {
-    return std::nullopt;
+    static QHash<int, std::optional<App>> remembered;
+    return remembered;
 }
 
-void open(const QList<QString>&, Role) {}
+Setting<std::optional<QString>>& choiceSetting(Role role)
+{
+    return role == Role::editor ? stored().editorApp : stored().terminalApp;
+}
+
+std::optional<App> appWithID(const QString& id)
+{
+    const std::optional<DesktopApp> found = DesktopApps::app(id);
+    if (!found)
+        return std::nullopt;
+    return App{found->id, found->name, DesktopApps::entryFile(id)};
+}
+
+} // namespace
+
+QString rawValue(Role role)
+{
+    return role == Role::editor ? QStringLiteral("editor") : QStringLiteral("terminal");
+}
+
+const QList<Known>& known(Role role)
+{
+    static const QString folder = QStringLiteral("{}");
+    static const QString file = QStringLiteral("{file}");
+    static const QString line = QStringLiteral("{line}");
+    static const QList<Known> terminals = {
+        {QStringLiteral("org.gnome.Terminal.desktop"), QStringLiteral("GNOME Terminal"),
+         {{QStringLiteral("--working-directory=") + folder}, {}}},
+        {QStringLiteral("dev.warp.Warp.desktop"), QStringLiteral("Warp"), {}},
+        {QStringLiteral("org.kde.konsole.desktop"), QStringLiteral("Konsole"), {{QStringLiteral("--workdir"), folder}, {}}},
+        {QStringLiteral("com.mitchellh.ghostty.desktop"), QStringLiteral("Ghostty"),
+         {{QStringLiteral("--working-directory=") + folder}, {}}},
+        {QStringLiteral("kitty.desktop"), QStringLiteral("kitty"), {{QStringLiteral("--directory"), folder}, {}}},
+        {QStringLiteral("xfce4-terminal.desktop"), QStringLiteral("Xfce Terminal"),
+         {{QStringLiteral("--working-directory=") + folder}, {}}},
+        {QStringLiteral("Alacritty.desktop"), QStringLiteral("Alacritty"),
+         {{QStringLiteral("--working-directory"), folder}, {}}},
+    };
+    static const QStringList gotoLine = {QStringLiteral("--goto"), file + u':' + line + QStringLiteral(":1")};
+    static const QList<Known> editors = {
+        {QStringLiteral("code.desktop"), QStringLiteral("Visual Studio Code"), {{}, gotoLine}},
+        {QStringLiteral("cursor.desktop"), QStringLiteral("Cursor"), {{}, gotoLine}},
+        {QStringLiteral("dev.zed.Zed.desktop"), QStringLiteral("Zed"), {{}, {file + u':' + line}}},
+        {QStringLiteral("windsurf.desktop"), QStringLiteral("Windsurf"), {{}, gotoLine}},
+        {QStringLiteral("sublime_text.desktop"), QStringLiteral("Sublime Text"), {{}, {file + u':' + line}}},
+        {QStringLiteral("org.kde.kate.desktop"), QStringLiteral("Kate"), {{}, {QStringLiteral("--line"), line, file}}},
+        {QStringLiteral("org.gnome.TextEditor.desktop"), QStringLiteral("Text Editor"), {{}, {u'+' + line, file}}},
+        {QStringLiteral("jetbrains-fleet.desktop"), QStringLiteral("Fleet"), {}},
+        {QStringLiteral("org.gnome.Builder.desktop"), QStringLiteral("Builder"), {}},
+    };
+    return role == Role::editor ? editors : terminals;
+}
+
+Form form(const QString& id)
+{
+    for (const Role role : {Role::editor, Role::terminal}) {
+        for (const Known& app : known(role)) {
+            if (app.id == id)
+                return app.form;
+        }
+    }
+    return {};
+}
+
+Stored& stored()
+{
+    static Stored* const declared = new Stored{
+        .editorApp{QStringLiteral("editorApp"), std::nullopt, SettingCodecs::optional(SettingCodecs::plain<QString>())},
+        .terminalApp{QStringLiteral("terminalApp"), std::nullopt, SettingCodecs::optional(SettingCodecs::plain<QString>())},
+    }; // kept for the life of the process
+    return *declared;
+}
+
+QList<SettingBase*> settings()
+{
+    return {&stored().editorApp, &stored().terminalApp};
+}
+
+QList<App> installed(Role role)
+{
+    QList<App> apps;
+    for (const Known& candidate : known(role)) {
+        if (std::optional<App> app = appWithID(candidate.id))
+            apps.append(std::move(*app));
+    }
+    return apps;
+}
+
+std::optional<App> chosen(Role role)
+{
+    QHash<int, std::optional<App>>& remembered = memory();
+    if (const auto found = remembered.constFind(int(role)); found != remembered.cend())
+        return found.value();
+    std::optional<App> result;
+    if (const std::optional<QString> id = choiceSetting(role).value(); id && !id->isEmpty())
+        result = appWithID(*id);
+    if (!result) {
+        const QList<App> apps = installed(role);
+        if (!apps.isEmpty())
+            result = apps.first();
+    }
+    remembered.insert(int(role), result);
+    return result;
+}
+
+void choose(const App& app, Role role)
+{
+    choiceSetting(role).set(app.id);
+    memory().insert(int(role), app);
+}
+
+QStringList folderArguments(const Form& form, const QString& folder)
+{
+    QStringList arguments;
+    for (const QString& argument : form.folder)
+        arguments.append(QString(argument).replace(QStringLiteral("{}"), folder));
+    return arguments;
+}
+
+QStringList lineArguments(const Form& form, const QString& file, int line)
+{
+    QStringList arguments;
+    for (const QString& argument : form.line) {
+        // The line first: a file name may itself hold "{line}".
+        arguments.append(QString(argument)
+                             .replace(QStringLiteral("{line}"), QString::number(line))
+                             .replace(QStringLiteral("{file}"), file));
+    }
+    return arguments;
+}
+
+void open(const QList<QString>& urls, Role role)
+{
+    if (urls.isEmpty())
+        return;
+    const std::optional<App> app = chosen(role);
+    if (!app)
+        return;
+    if (role == Role::editor) {
+        DesktopApps::launch(app->id, urls);
+        return;
+    }
+    // A terminal opens in each folder, told it in its own form; a file's
+    // terminal opens in the file's folder.
+    const Form terminalForm = form(app->id);
+    for (const QString& url : urls) {
+        const QString path = Paths::normalized(url);
+        const QString folder = QFileInfo(path).isDir() ? path : Paths::parent(path);
+        DesktopApps::launchWith(app->id, folderArguments(terminalForm, folder), folder);
+    }
+}
+
+void open(const QString& url, int line)
+{
+    const std::optional<App> app = chosen(Role::editor);
+    if (!app)
+        return;
+    const Form editorForm = form(app->id);
+    if (editorForm.line.isEmpty()) {
+        open(QList<QString>{url}, Role::editor);
+        return;
+    }
+    DesktopApps::launchWith(app->id, lineArguments(editorForm, Paths::normalized(url), line));
+}
+
+void forget()
+{
+    memory().clear();
+}
 
 } // namespace ExternalApps

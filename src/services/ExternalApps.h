@@ -1,15 +1,25 @@
 #pragma once
 
+#include "platform/Setting.h"
+
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <optional>
 
-// The code editors and terminal applications that items can be handed to.
-// Only the seam the palette calls on is here: no application is known yet,
-// so `chosen` gives none and `open` opens nothing.
+// The code editors and terminal applications that items can be handed to:
+// which of the known ones are installed (desktop entries found through GIO),
+// the one the user chose ("editorApp", "terminalApp": desktop ids), and
+// opening items in it. A terminal opens in each folder given, told the folder
+// in the form it takes (its own option, or the working folder of its
+// process); an editor opens a file at a line in the form it takes. Always an
+// argument list, never a shell string. Main thread only.
 namespace ExternalApps {
 
 enum class Role { editor, terminal };
+
+// "editor", "terminal".
+QString rawValue(Role role);
 
 struct App {
     QString id;   // the application's desktop-entry id
@@ -18,10 +28,63 @@ struct App {
     bool operator==(const App&) const = default;
 };
 
-// The application to use for `role`, or none.
+// How an application is told where to start.
+struct Form {
+    // Arguments that name a terminal's working folder; "{}" stands for the
+    // folder. Empty: the folder is the working folder of its process.
+    QStringList folder;
+    // Arguments that open an editor's file at a line; "{file}" and "{line}"
+    // stand for them. Empty: the editor opens the file at no particular line.
+    QStringList line;
+};
+
+// One application of a role's known list.
+struct Known {
+    QString id;   // desktop-entry id
+    QString name; // for reference; the shown name is the installed entry's
+    Form form;
+};
+
+// The known applications of a role, in the order of preference.
+const QList<Known>& known(Role role);
+
+// How `id` takes a folder or a line: its known form, or none for an
+// application outside the known lists.
+Form form(const QString& id);
+
+struct Stored {
+    Setting<std::optional<QString>> editorApp;   // "editorApp" (none)
+    Setting<std::optional<QString>> terminalApp; // "terminalApp" (none)
+};
+Stored& stored();
+QList<SettingBase*> settings();
+
+// The installed known applications of `role`, in the known list's order.
+QList<App> installed(Role role);
+
+// The application to use for `role`: the stored choice when it is installed,
+// else the first installed known one; none without any. Remembered for the
+// process until `choose` replaces it.
 std::optional<App> chosen(Role role);
 
-// Opens every item of `urls` in the application of `role`.
+// Records the user's choice for `role`.
+void choose(const App& app, Role role);
+
+// Opens every item of `urls` in the application of `role`: files in the
+// editor as one request; each folder in a terminal of its own. Nothing
+// without an application or with an empty list.
 void open(const QList<QString>& urls, Role role);
+
+// Opens the file at `url` in the editor at `line`, in the editor's own form,
+// else without a line.
+void open(const QString& url, int line);
+
+// The arguments that start `form`'s terminal in `folder`, or open `file` at
+// `line` in its editor (pure).
+QStringList folderArguments(const Form& form, const QString& folder);
+QStringList lineArguments(const Form& form, const QString& file, int line);
+
+// Forgets what `chosen` remembered (tests).
+void forget();
 
 } // namespace ExternalApps

@@ -28,6 +28,9 @@ const QHash<QString, QString>& table()
         {QStringLiteral("icloud.and.arrow.up"), QStringLiteral("cloud-arrow-up")},
         {QStringLiteral("questionmark.folder"), QStringLiteral("folder-dashed")},
         {QStringLiteral("link.badge.plus"), QStringLiteral("link")},
+        // The terminal panel and outside applications
+        {QStringLiteral("arrow.down.to.line"), QStringLiteral("arrow-down")},
+        {QStringLiteral("macwindow.badge.plus"), QStringLiteral("app-window")},
         {QStringLiteral("trash"), QStringLiteral("trash")},
         {QStringLiteral("tag"), QStringLiteral("tag")},
         {QStringLiteral("plus"), QStringLiteral("plus")},

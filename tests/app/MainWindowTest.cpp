@@ -2,6 +2,7 @@
 #include "app/OpenRouter.h"
 #include "model/window/Dialogs.h"
 #include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "platform/FileDragWatcher.h"
@@ -16,6 +17,9 @@
 #include "views/info/InfoPanel.h"
 #include "views/preview/PreviewPanel.h"
 #include "views/sidebar/SidebarView.h"
+#include "views/terminal/TerminalPanel.h"
+#include "views/terminal/TollinTerminalView.h"
+#include "services/terminal/TerminalSession.h"
 #include "views/window/PanelSizes.h"
 #include "views/window/DialogView.h"
 #include "views/window/TabContent.h"
@@ -402,6 +406,75 @@ TEST_F(MainWindowTest, TheWindowIsDrawnForAPersonToLookAt)
     const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
     QDir().mkpath(folder);
     EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/main-window.png")));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(MainWindowTest, TheTerminalLiesUnderThePanesAndBelongsToTheActiveTab)
+{
+    const QByteArray shell = qgetenv("SHELL");
+    qputenv("SHELL", "/bin/sh");
+    auto window = shownWindow();
+    WindowState& state = window->window();
+    ASSERT_TRUE(waitUntil([&] { return window->contentSize() == QSizeF(1179, 756); }));
+    EXPECT_FALSE(window->terminalPanel());
+
+    // Ctrl+J starts a session and shows the panel across the main column, under the panes.
+    QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : window.get(), Qt::Key_J, Qt::ControlModifier);
+    drainEvents(50);
+    ASSERT_TRUE(window->terminalPanel());
+    ASSERT_TRUE(window->terminalHandle());
+    EXPECT_EQ(window->terminalPanel()->height(), 260);
+    EXPECT_EQ(window->maxTerminalHeight(), 556);
+    const QRect panes(window->tabContent()->mapTo(window.get(), QPoint(0, 0)), window->tabContent()->size());
+    const QRect terminal(window->terminalPanel()->mapTo(window.get(), QPoint(0, 0)), window->terminalPanel()->size());
+    EXPECT_GE(terminal.top(), panes.bottom());
+    EXPECT_EQ(terminal.left(), 221);
+    EXPECT_EQ(terminal.right(), 1399);
+    EXPECT_EQ(terminal.bottom(), 799);
+    EXPECT_TRUE(waitUntil([&] { return qobject_cast<TollinTerminalView*>(QApplication::focusWidget()); }));
+
+    // The stored height shows up to the limit.
+    PanelSizes::shared().setTerminalHeight(700);
+    drainEvents(20);
+    EXPECT_EQ(window->terminalPanel()->height(), 556);
+    PanelSizes::shared().setTerminalHeight(300);
+    drainEvents(20);
+    EXPECT_EQ(window->terminalPanel()->height(), 300);
+
+    // Another tab shows no terminal; coming back shows the same session in a panel of its own.
+    const QPointer<TerminalPanel> first = window->terminalPanel();
+    const TabState::Terminal session = state.activeTab()->terminal();
+    const QUuid firstTab = state.activeTab()->id();
+    state.newTab(path("B"));
+    drainEvents(20);
+    EXPECT_FALSE(window->terminalPanel());
+    EXPECT_FALSE(window->terminalHandle());
+    state.setSelectedTabID(firstTab);
+    drainEvents(20);
+    ASSERT_TRUE(window->terminalPanel());
+    EXPECT_NE(window->terminalPanel(), first.data());
+    EXPECT_EQ(window->terminalPanel()->shownView(), session->view.data());
+
+    // Ctrl+J hides it, keeping the shell; the list takes the keyboard back.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::ControlModifier);
+    drainEvents(50);
+    EXPECT_FALSE(window->terminalPanel());
+    EXPECT_EQ(state.activeTab()->terminals().size(), 1);
+    EXPECT_TRUE(waitUntil([&] {
+        const std::optional<FocusTarget>& focus = window->focus().value();
+        return focus && focus->which() == FocusTarget::Case::pane && !qobject_cast<TollinTerminalView*>(QApplication::focusWidget());
+    }));
+
+    QTest::keyClick(window.get(), Qt::Key_J, Qt::ControlModifier);
+    drainEvents(300);
+    ASSERT_TRUE(window->terminalPanel());
+    const QString folder = QCoreApplication::applicationDirPath() + QStringLiteral("/artifacts");
+    QDir().mkpath(folder);
+    EXPECT_TRUE(window->grab().save(folder + QStringLiteral("/main-window-terminal.png")));
+    qputenv("SHELL", shell);
 }
 
 } // namespace

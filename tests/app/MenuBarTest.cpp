@@ -66,7 +66,7 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
               QStringList({"New Tab", "New Folder", "New File", "New Note", "-", "Reopen Closed Tab", "-", "Close Tab",
                            "Close Window", "-", "Get Info", "Rename", "Duplicate", "Move to Trash", "Move to…", "Copy to…",
                            "Add to Shelf", "Copy Shelf Here", "Move Shelf Here", "Clear Shelf", "Copy to Other Pane",
-                           "Move to Other Pane", "-", "Quit"}));
+                           "Move to Other Pane", "Open in Code Editor", "Open in Terminal App", "-", "Quit"}));
     EXPECT_EQ(itemsOf(*bar().editMenu()), QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Copy Image", "Paste", "Move Item Here",
                                                        "Select All", "Select None", "Invert Selection"}));
     EXPECT_EQ(itemsOf(*bar().goMenu()),

@@ -30,7 +30,7 @@ namespace {
 const char* const catalogIDs[] = {
     "newTab", "newFolder", "newFile", "newNote", "reopenTab", "closeTab", "getInfo", "rename", "duplicate", "trash",
     "moveTo", "copyTo", "addToShelf", "copyShelfHere", "moveShelfHere", "clearShelf", "copyToOther", "moveToOther",
-    "cut", "copy", "copyImage", "paste", "moveHere", "selectAll", "selectNone", "invertSelection", "back", "forward", "up", "open",
+    "openInEditor", "openInTerminal", "cut", "copy", "copyImage", "paste", "moveHere", "selectAll", "selectNone", "invertSelection", "back", "forward", "up", "open",
     "openInNewTab", "goToPath", "projects", "thisMac", "recents", "screenshots", "trashFolder", "view.grid",
     "view.list", "view.columns", "view.table", "biggerIcons", "smallerIcons", "palette", "filter", "dualPane",
     "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar", "togglePreview", "expandPreview",
@@ -71,6 +71,9 @@ QStringList catalogOrder()
         ids << QString::fromUtf8(id);
     return ids + generatedImageIDs();
 }
+
+// The commands built anew on each read.
+const QStringList computedIDs = {QStringLiteral("openInEditor"), QStringLiteral("openInTerminal")};
 
 // The menu bar's shortcuts as docs/keys.md lists them: each title of the
 // "Menu bar" table with its key ("View as Grid, List" names "View as List").
@@ -164,10 +167,14 @@ TEST(CommandCatalogTable, HoldsEveryCommandWithTheShortcutTheKeysPageGives)
         EXPECT_EQ(command.shortcut ? command.shortcut->displayString() : QString(), documented.value(command.title))
             << command.title.toStdString();
         EXPECT_TRUE(command.run);
-        EXPECT_EQ(CommandCatalog::command(command.id), &*CommandCatalog::command(command.id));
+        // The two computed commands are built on each read; every other one is stored once.
+        if (computedIDs.contains(command.id))
+            EXPECT_EQ(CommandCatalog::command(command.id), nullptr);
+        else
+            EXPECT_EQ(CommandCatalog::command(command.id), &*CommandCatalog::command(command.id));
     }
     // Every row of every table reaches the catalog once, under an id of its own.
-    qsizetype rows = 0;
+    qsizetype rows = computedIDs.size();
     for (const QList<AppCommand>& table : CommandTable::tables())
         rows += table.size();
     EXPECT_EQ(rows, all.size());

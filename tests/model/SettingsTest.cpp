@@ -40,6 +40,8 @@ QHash<QString, QJsonValue> samples()
         {"updateLinksOnMove", false},
         {"session", storedSession()},
         {"open", "~/Downloads"},
+        {"editorApp", "code.desktop"},
+        {"terminalApp", "org.kde.konsole.desktop"},
     };
 }
 

@@ -72,3 +72,75 @@ TEST(DesktopAppsTest, ListsTheDefaultAndLaunchesWithEachFileAsOneArgument)
 }
 
 } // namespace
+
+namespace {
+
+struct ExecCase {
+    const char* exec;
+    QStringList arguments;
+    QStringList expected;
+};
+
+TEST(DesktopAppsTest, CommandLinesPutTheArgumentsInPlaceOfTheFileCode)
+{
+    const QString folder = QStringLiteral("/tmp/it's \"odd\" $(touch x) & -rf\nline\rend");
+    const ExecCase cases[] = {
+        {"code --unity-launch %F", {QStringLiteral("--goto"), QStringLiteral("/a b:4:1")},
+         {QStringLiteral("code"), QStringLiteral("--unity-launch"), QStringLiteral("--goto"), QStringLiteral("/a b:4:1")}},
+        {"konsole", {QStringLiteral("--workdir"), folder}, {QStringLiteral("konsole"), QStringLiteral("--workdir"), folder}},
+        {"\"/opt/My App/run\" %U --new", {QStringLiteral("/x")}, {QStringLiteral("/opt/My App/run"), QStringLiteral("/x"), QStringLiteral("--new")}},
+        {"app %f %F", {QStringLiteral("/x")}, {QStringLiteral("app"), QStringLiteral("/x")}},
+        {"app %i --name=%c --from=%k 100%%", {}, {QStringLiteral("app"), QStringLiteral("--icon"), QStringLiteral("icon"),
+                                              QStringLiteral("--name=Name"), QStringLiteral("--from=/e.desktop"), QStringLiteral("100%")}},
+        {"app %d %m --x", {QStringLiteral("/y")}, {QStringLiteral("app"), QStringLiteral("--x"), QStringLiteral("/y")}},
+        {"app \"unclosed", {QStringLiteral("/x")}, {}},
+        {"", {QStringLiteral("/x")}, {}},
+    };
+    for (const ExecCase& c : cases) {
+        SCOPED_TRACE(c.exec);
+        EXPECT_EQ(DesktopApps::commandLine(QString::fromUtf8(c.exec), c.arguments, QStringLiteral("Name"), QStringLiteral("icon"),
+                                           QStringLiteral("/e.desktop")),
+                  c.expected);
+    }
+}
+
+TEST(DesktopAppsTest, LaunchesAnEntryWithExactArgumentsInAFolder)
+{
+    const QString data = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME"));
+    QTemporaryDir work;
+    // A folder whose name a shell would act on: it must arrive as it is, and run nothing.
+    const QString folder = work.filePath(QStringLiteral("-it's \"q\" $(touch pwned) `id` &\nx\ry"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString record = work.filePath(QStringLiteral("launch.txt"));
+    const QString recorder = work.filePath(QStringLiteral("launch.sh"));
+    writeDesktopFile(recorder, "#!/bin/sh\n{ pwd; printf '\\0'; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"" + record.toUtf8()
+                                   + ".part\"\nmv \"" + record.toUtf8() + ".part\" \"" + record.toUtf8() + "\"\n", true);
+    writeDesktopFile(data + QStringLiteral("/applications/tollin-test-launcher.desktop"),
+                     "[Desktop Entry]\nType=Application\nName=Launcher\nExec=" + recorder.toUtf8() + " --flag\n");
+
+    // GIO notices a new entry through its folder monitor, on a turn of the event loop.
+    ASSERT_TRUE(waitUntil([] { return DesktopApps::app(QStringLiteral("tollin-test-launcher.desktop")).has_value(); }, 5000));
+    const std::optional<DesktopApp> app = DesktopApps::app(QStringLiteral("tollin-test-launcher.desktop"));
+    ASSERT_TRUE(app);
+    EXPECT_EQ(app->name, QStringLiteral("Launcher"));
+    EXPECT_EQ(DesktopApps::entryFile(QStringLiteral("tollin-test-launcher.desktop")),
+              data + QStringLiteral("/applications/tollin-test-launcher.desktop"));
+    EXPECT_FALSE(DesktopApps::app(QStringLiteral("tollin-no-such.desktop")));
+    EXPECT_TRUE(DesktopApps::entryFile(QStringLiteral("tollin-no-such.desktop")).isEmpty());
+
+    ASSERT_TRUE(DesktopApps::launchWith(QStringLiteral("tollin-test-launcher.desktop"), {QStringLiteral("--dir"), folder}, folder));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(record); }, 10000));
+    QFile out(record);
+    ASSERT_TRUE(out.open(QIODevice::ReadOnly));
+    QStringList fields = QString::fromUtf8(out.readAll()).split(QChar(0));
+    ASSERT_FALSE(fields.isEmpty());
+    fields.removeLast(); // after the last NUL
+    ASSERT_EQ(fields.size(), 4);
+    EXPECT_EQ(fields[0].trimmed(), QDir(folder).canonicalPath().trimmed());
+    EXPECT_EQ(fields.mid(1), (QStringList{QStringLiteral("--flag"), QStringLiteral("--dir"), folder}));
+    EXPECT_FALSE(QFileInfo::exists(work.filePath(QStringLiteral("pwned"))));
+    EXPECT_FALSE(QFileInfo::exists(QStringLiteral("pwned")));
+    EXPECT_FALSE(DesktopApps::launchWith(QStringLiteral("tollin-no-such.desktop"), {}));
+}
+
+} // namespace

@@ -8,6 +8,7 @@
 #include "model/window/WindowState.h"
 #include "model/commands/CommandTable.h"
 #include "model/panels/PanelCatalog.h"
+#include "services/ExternalApps.h"
 #include "services/git/Git.h"
 
 #include <QHash>
@@ -106,15 +107,45 @@ const QList<AppCommand>& imageCommands()
     return items;
 }
 
+AppCommand openInEditor()
+{
+    const std::optional<ExternalApps::App> editor = ExternalApps::chosen(ExternalApps::Role::editor);
+    return {.id = QStringLiteral("openInEditor"),
+            .title = QStringLiteral("Open in ") + (editor ? editor->name : QStringLiteral("Code Editor")),
+            .symbol = QStringLiteral("chevron.left.forwardslash.chevron.right"),
+            .shortcut = KeyboardShortcut(U'e', EventModifier::shift | EventModifier::command),
+            .keywords = QStringLiteral("code editor ide vscode cursor zed xcode project"),
+            .isEnabled = [](const WindowState&) { return ExternalApps::chosen(ExternalApps::Role::editor).has_value(); },
+            .run = [](WindowState& window) {
+                QList<QString> targets = window.selectedURLs();
+                if (targets.isEmpty())
+                    targets = {window.activeTab()->activePane()->url()};
+                ExternalApps::open(targets, ExternalApps::Role::editor);
+            }};
+}
+
+AppCommand openInTerminal()
+{
+    const std::optional<ExternalApps::App> terminal = ExternalApps::chosen(ExternalApps::Role::terminal);
+    return {.id = QStringLiteral("openInTerminal"),
+            .title = QStringLiteral("Open in ") + (terminal ? terminal->name : QStringLiteral("Terminal App")),
+            .symbol = QStringLiteral("macwindow.badge.plus"),
+            .keywords = QStringLiteral("shell console external terminal app"),
+            .run = [](WindowState& window) { window.openInTerminal(); }};
+}
+
 QList<AppCommand> fileItems()
 {
-    return catalogCommands({
+    QList<AppCommand> items = catalogCommands({
         u"getInfo", u"quickLook", u"compare", u"rename", u"duplicate", u"trash", u"putBack", u"compress",
         u"extract", u"moveTo", u"copyTo", u"airDrop", u"addToShelf", u"copyShelfHere", u"moveShelfHere",
         u"clearShelf", u"downloadNow", u"removeDownload", u"copyToOther", u"moveToOther", u"copyPath",
         u"copyRelativePath", u"copyContents", u"copyDataURI", u"pin", u"newSidebarGroup", u"showInFinder",
-        u"openInEditor", u"openInTerminal", u"tidyUp", u"cleanUp", u"findDuplicates", u"showSpace",
     });
+    items.append(openInEditor());
+    items.append(openInTerminal());
+    appendAll(items, catalogCommands({u"tidyUp", u"cleanUp", u"findDuplicates", u"showSpace"}));
+    return items;
 }
 
 QList<AppCommand> gitCommands()

@@ -28,6 +28,11 @@ const QList<AppCommand>& sortCommands();
 // one resize per choice.
 const QList<AppCommand>& imageCommands();
 
+// Computed commands, built anew on each read: their titles name the
+// application chosen for the role ("Open in " and its name).
+AppCommand openInEditor();
+AppCommand openInTerminal();
+
 // Computed groups.
 QList<AppCommand> fileItems();
 // gitPull, gitPush, gitFetch, gitSwitchBranch, gitNewBranch, gitStash,

@@ -2,6 +2,7 @@
 
 #include "model/palette/PaletteState.h"
 #include "model/window/DialogRequest.h"
+#include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "services/themes/ThemeStore.h"
 
@@ -33,6 +34,12 @@ QVariant requestIdentity(const PanelRequest& request)
     return request.argument;
 }
 
+// The terminal panel belongs to one tab: another tab gets a panel of its own.
+QVariant tabIdentity(const PanelRequest& request)
+{
+    return request.argument;
+}
+
 QHash<QString, PanelCatalog::Factory>& factories()
 {
     static QHash<QString, PanelCatalog::Factory> installed;
@@ -48,6 +55,7 @@ const QList<PanelRow>& rows()
     using enum PanelPlacement;
     static const QList<PanelRow> all = {
         {preview, QStringLiteral("Preview"), besidePanes, QStringLiteral("togglePreview")},
+        {terminal, QStringLiteral("Terminal"), bottom, QStringLiteral("toggleTerminal"), nullptr, tabIdentity},
         {palette, QStringLiteral("Command Palette"), coversPanes, QStringLiteral("palette")},
         {info, QStringLiteral("Get Info"), coversPanes, QStringLiteral("getInfo"), nullptr, itemsIdentity},
         {batchRename, QStringLiteral("Batch Rename"), coversPanes, QStringLiteral("rename")},
@@ -92,6 +100,10 @@ std::optional<PanelRequest> request(const QString& id, const WindowState& window
         return window.dialog() ? std::optional(PanelRequest{id, {}, window.dialog()->id}) : std::nullopt;
     if (id == preview)
         return window.showPreview() || window.previewExpanded() ? std::optional(PanelRequest{id, {}, {}}) : std::nullopt;
+    if (id == terminal) {
+        const WindowState::Tab tab = window.activeTab();
+        return tab->showTerminal() && tab->terminal() ? std::optional(PanelRequest{id, {}, tab->id()}) : std::nullopt;
+    }
     const std::optional<PanelRequest>& open = window.panel();
     if (!open || open->id != id)
         return std::nullopt;

@@ -53,6 +53,7 @@ inline const QString welcome = QStringLiteral("welcome");
 inline const QString customize = QStringLiteral("customize");
 inline const QString dialog = QStringLiteral("dialog");
 inline const QString preview = QStringLiteral("preview");
+inline const QString terminal = QStringLiteral("terminal");
 
 // Every row, bottom to top.
 const QList<PanelRow>& rows();
@@ -63,7 +64,8 @@ QList<PanelRow> rows(PanelPlacement placement);
 
 // What the window asks of the row `id` now: its slot for the panels it
 // keeps there (when the row shows the request), the palette while it is
-// open, the dialog while one is set, the preview while it shows; else none.
+// open, the dialog while one is set, the preview while it shows, the
+// terminal while the active tab shows one of its sessions; else none.
 std::optional<PanelRequest> request(const QString& id, const WindowState& window);
 // The identity of the view shown for `request` (see `PanelRow::identity`).
 QVariant identity(const PanelRequest& request);

@@ -121,6 +121,10 @@ void TerminalFollow::pass()
         m_folders = folders;
         emit foldersChanged();
     }
-    if (const std::shared_ptr<TerminalSession> session = m_session.lock())
+    // The waiting move belongs to the session the panel shows now.
+    std::shared_ptr<TerminalSession> session = tab ? tab->terminal() : nullptr;
+    if (!session)
+        session = m_session.lock();
+    if (session)
         catchUp(*session);
 }

@@ -40,7 +40,7 @@ public:
     void paneMoved(TerminalSession& session);
     // Delivers the waiting move to `session` when it can.
     void catchUp(TerminalSession& session);
-    // One pass of the follow task: rebuilds `folders` and catches the first session up.
+    // One pass of the follow task: rebuilds `folders` and catches the shown session up.
     void pass();
 
 signals:

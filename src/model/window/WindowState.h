@@ -98,6 +98,9 @@ public:
     // `url` to the home folder, then unmounts and ejects the volume in the
     // background: a toast "Ejected “NAME”" on success, a message saying why on failure.
     void eject(const QString& url);
+    // Opens the first selected folder (a link's target), else the active
+    // pane's folder, in the chosen terminal application; nothing without one.
+    void openInTerminal();
 
     // Terminals of the active tab
     // Shows or hides the terminal panel; starts a session when there is none to show.

@@ -2,6 +2,7 @@
 #include "model/window/WindowState.h"
 
 #include "model/pane/PaneState.h"
+#include "services/ExternalApps.h"
 #include "services/terminal/TerminalSession.h"
 
 #include <QPointer>
@@ -79,4 +80,17 @@ void WindowState::endTerminals(const TabState& tab)
         if (PseudoTerminal* child = session->terminal().process())
             child->terminate();
     }
+}
+
+void WindowState::openInTerminal()
+{
+    const Tab tab = activeTab();
+    QString folder = tab->activePane()->url();
+    for (const FileItem& item : tab->activePane()->selectedItems()) {
+        if (item.isFolder) {
+            folder = item.destination;
+            break;
+        }
+    }
+    ExternalApps::open({folder}, ExternalApps::Role::terminal);
 }

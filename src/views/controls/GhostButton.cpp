@@ -55,6 +55,7 @@ void GhostButton::paintEvent(QPaintEvent*)
     const QRectF bounds = rect();
     if (isHovering())
         ControlStyle::fillShape(painter, bounds, ControlStyle::themeRadius(), Theme::hover);
+    const QColor tint = m_isActive ? Theme::accent.color() : Theme::textSecondary.color();
     ControlStyle::drawSymbol(painter, m_symbol, bounds.center(), symbolSize,
-                             m_isActive ? Theme::accent.color() : Theme::textSecondary.color());
+                             isEnabled() ? tint : ControlStyle::faded(tint, disabledOpacity));
 }

@@ -12,6 +12,8 @@ class GhostButton : public HoverButton {
 public:
     static constexpr int side = 28;
     static constexpr qreal symbolSize = 13;
+    // How strongly a disabled button's symbol is drawn.
+    static constexpr qreal disabledOpacity = 0.4;
 
     GhostButton(QString title, QString symbol, bool isActive, std::function<void()> action, QWidget* parent = nullptr);
 

@@ -1,9 +1,11 @@
 #include "views/filelist/BackgroundMenu.h"
 
 #include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/sidebar/SidebarStore.h"
 #include "platform/ShowInFinder.h"
+#include "services/ExternalApps.h"
 #include "services/fileops/Clipboard.h"
 #include "views/filelist/FileListMenu.h"
 #include "views/sidebar/AddToSidebarMenu.h"
@@ -44,6 +46,24 @@ void BackgroundMenu::build()
                           pane->setSelection({});
                           FileListMenu::runCommand(window, QStringLiteral("getInfo"));
                       }));
+    // The folder in the chosen terminal application and editor.
+    if (const std::optional<ExternalApps::App> terminal = ExternalApps::chosen(ExternalApps::Role::terminal)) {
+        FileListMenu::add(*this, QStringLiteral("Open in ") + terminal->name, QStringLiteral("terminal"),
+                          focused([&window, pane] {
+                              pane->setSelection({});
+                              window.openInTerminal();
+                          }));
+    }
+    if (const std::optional<ExternalApps::App> editor = ExternalApps::chosen(ExternalApps::Role::editor)) {
+        FileListMenu::add(*this, QStringLiteral("Open in ") + editor->name,
+                          QStringLiteral("chevron.left.forwardslash.chevron.right"), focused([&window, pane] {
+                              pane->setSelection({});
+                              QList<QString> targets = window.selectedURLs();
+                              if (targets.isEmpty())
+                                  targets = {window.activeTab()->activePane()->url()};
+                              ExternalApps::open(targets, ExternalApps::Role::editor);
+                          }));
+    }
     FileListMenu::add(*this, QStringLiteral("Show in File Manager"), QStringLiteral("macwindow"),
                       [url = pane->url()] { ShowInFinder::reveal({url}); });
     AddToSidebarMenu::append(*this, {pane->url()}, SidebarStore::shared());

@@ -6,6 +6,7 @@
 #include "model/palette/PaletteState.h"
 #include "model/sidebar/SidebarStore.h"
 #include "platform/ShowInFinder.h"
+#include "services/ExternalApps.h"
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/Shelf.h"
 #include "views/filelist/FileListMenu.h"
@@ -95,6 +96,15 @@ void RowMenu::build()
     }
     FileListMenu::add(*this, QStringLiteral("Show in File Manager"), QStringLiteral("macwindow"),
                       [urls = targetList()] { ShowInFinder::reveal(urls); });
+    if (const std::optional<ExternalApps::App> editor = ExternalApps::chosen(ExternalApps::Role::editor)) {
+        FileListMenu::add(*this, QStringLiteral("Open in ") + editor->name,
+                          QStringLiteral("chevron.left.forwardslash.chevron.right"), prepared([&window] {
+                              QList<QString> targets = window.selectedURLs();
+                              if (targets.isEmpty())
+                                  targets = {window.activeTab()->activePane()->url()};
+                              ExternalApps::open(targets, ExternalApps::Role::editor);
+                          }));
+    }
 
     FileListMenu::addDivider(*this);
     FileListMenu::add(*this, QStringLiteral("Rename"), QStringLiteral("pencil"),

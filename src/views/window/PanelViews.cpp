@@ -6,6 +6,7 @@
 #include "views/palette/PaletteView.h"
 #include "views/preview/PreviewPanel.h"
 #include "views/rename/BatchRenamePanel.h"
+#include "views/terminal/TerminalPanel.h"
 #include "views/window/DialogView.h"
 
 namespace PanelViews {
@@ -32,6 +33,10 @@ void install()
         PanelCatalog::setFactory(PanelCatalog::preview,
                                  [](WindowState& window, WindowFocus&, const PanelRequest&, QWidget* parent) -> QWidget* {
                                      return new PreviewPanel(window, parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::terminal,
+                                 [](WindowState& window, WindowFocus&, const PanelRequest&, QWidget* parent) -> QWidget* {
+                                     return new TerminalPanel(window, window.activeTab(), parent);
                                  });
         return true;
     }();

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "views/controls/HoverButton.h"
+
+#include <QPointer>
+#include <QUuid>
+#include <QWidget>
+#include <functional>
+#include <memory>
+
+class GhostButton;
+class QHBoxLayout;
+class QLabel;
+class QScrollArea;
+class QStackedLayout;
+class TabState;
+class TerminalFollow;
+class TerminalSession;
+class TollinTerminalView;
+class WindowState;
+
+// One session's tab in the terminal panel's strip: the terminal symbol, the
+// title (shortened to fit at most 180 points) and a close button that shows
+// while the tab is selected or under the pointer. A click selects it.
+class TerminalTab : public HoverButton {
+    Q_OBJECT
+public:
+    static constexpr int height = 24;
+    static constexpr int maxWidth = 180;
+
+    TerminalTab(QString title, bool isSelected, bool canClose, std::function<void()> onSelect,
+                std::function<void()> onClose, QWidget* parent = nullptr);
+
+    const QString& title() const { return m_title; }
+    void setTitle(const QString& title);
+    bool isSelected() const { return m_isSelected; }
+    QAbstractButton* closeButton() const { return m_close; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    QString m_title;
+    bool m_isSelected;
+    std::function<void()> m_onSelect;
+    QAbstractButton* m_close = nullptr;
+};
+
+// The terminal panel of one tab: a rule, the header (the sessions' tabs with
+// the new-session button, the follow, cd-here, show-folder and hide buttons,
+// and the waiting text) and the shown session's own terminal view, all on the
+// terminal's background. While it exists it follows the active pane's folder
+// (`TerminalFollow`); the window makes one while the tab shows a session and
+// drops it when the tab hides its terminal or another tab is shown. The
+// terminal views belong to their sessions: the panel only places them.
+class TerminalPanel : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int headerHeight = 34;
+    static constexpr int inset = 8;
+
+    TerminalPanel(WindowState& window, std::shared_ptr<TabState> tab, QWidget* parent = nullptr);
+    ~TerminalPanel() override;
+
+    const std::shared_ptr<TabState>& tab() const { return m_tab; }
+    TerminalFollow* follow() const { return m_follow; }
+
+    // The title of a session's tab: its shell's folder name ("~" for the home
+    // folder, "/" for the root), "Terminal" while its folder is unknown.
+    QString title(const TerminalSession& session) const;
+
+    // Stops following and hands the sessions' views back to them; the panel
+    // shows nothing afterwards. Runs before the panel is dropped.
+    void retire();
+
+    // Parts, for tests.
+    QList<TerminalTab*> tabs() const;
+    GhostButton* newButton() const { return m_newButton; }
+    GhostButton* followButton() const { return m_followButton; }
+    GhostButton* cdButton() const { return m_cdButton; }
+    GhostButton* showFolderButton() const { return m_showFolderButton; }
+    GhostButton* hideButton() const { return m_hideButton; }
+    QLabel* waitingLabel() const { return m_waiting; }
+    QScrollArea* tabStrip() const { return m_strip; }
+    // The shown session's view.
+    TollinTerminalView* shownView() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void buildHeader();
+    void refreshTabs();
+    void refreshTitles();
+    void refreshButtons();
+    void showSession();
+    void toggleFollowing();
+    void changeToPaneFolder();
+    void showFolderInPane();
+    std::shared_ptr<TerminalSession> shown() const;
+
+    WindowState& m_window;
+    std::shared_ptr<TabState> m_tab;
+    TerminalFollow* m_follow = nullptr;
+
+    QWidget* m_header = nullptr;
+    QScrollArea* m_strip = nullptr;
+    QHBoxLayout* m_stripRow = nullptr;
+    GhostButton* m_newButton = nullptr;
+    GhostButton* m_followButton = nullptr;
+    QLabel* m_waiting = nullptr;
+    GhostButton* m_cdButton = nullptr;
+    GhostButton* m_showFolderButton = nullptr;
+    GhostButton* m_hideButton = nullptr;
+    QWidget* m_host = nullptr;
+    QStackedLayout* m_stack = nullptr;
+    QMetaObject::Connection m_appearanceWatch;
+};
