@@ -2,6 +2,7 @@
 // this machine as the remote), answering their questions in a window.
 #include "model/git/GitActions.h"
 
+#include "model/window/DialogRequest.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "platform/UndoManager.h"

@@ -1,5 +1,6 @@
 #include "model/window/NewTagDialog.h"
 
+#include "model/window/DialogRequest.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "services/FinderTags.h"

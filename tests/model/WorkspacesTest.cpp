@@ -7,6 +7,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "services/Toasts.h"
+#include "services/terminal/TerminalSession.h"
 
 #include "EventLoop.h"
 #include "TreeBuilder.h"

@@ -7,19 +7,27 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 
 using ThreadPools::Pool;
 using ThreadPools::Priority;
 
-// Counts the lowerings of background threads while a test installs it.
+// Counts the lowerings of background threads while a test installs it: in
+// all, and on the calling thread since a task last took its own count.
 std::atomic<int> loweringCount{0};
-thread_local bool threadLowered = false;
+thread_local int threadLowerings = 0;
 void countingLowering()
 {
-    threadLowered = true;
+    ++threadLowerings;
     ++loweringCount;
+}
+
+// The lowerings of the running task's thread since the last task on it took them.
+int takeThreadLowerings()
+{
+    return std::exchange(threadLowerings, 0);
 }
 
 // Installs the counting lowering for one test and puts the previous one back.
@@ -95,16 +103,17 @@ TEST(ThreadPools, OnlyBackgroundPoolsLowerTheirThreads)
     for (const Case& each : {Case{Pool::folderSizes, true}, Case{Pool::spaceScanWalkers, true}, Case{Pool::shared, false},
                              Case{Pool::frecencyWriter, false}}) {
         SCOPED_TRACE(ThreadPools::declaration(each.pool).name);
-        loweringCount = 0;
+        // Counted per task, on the task's own thread: tasks another test left
+        // on a background pool may be lowered meanwhile and must not count.
         ThreadPools::TaskGroup group(each.pool);
-        QFuture<bool> lowered = group.run([] { return threadLowered; });
-        group.start([] {});
+        QFuture<int> first = group.run([] { return takeThreadLowerings(); });
+        QFuture<int> second = group.run([] { return takeThreadLowerings(); });
         group.waitForDone();
-        lowered.waitForFinished();
-        ASSERT_EQ(lowered.resultCount(), 1);
-        EXPECT_EQ(lowered.result(), each.lowered);
-        EXPECT_EQ(loweringCount.load() > 0, each.lowered);
-        EXPECT_EQ(loweringCount.load() == 2, each.lowered); // once before each task
+        for (QFuture<int>* lowerings : {&first, &second}) {
+            lowerings->waitForFinished();
+            ASSERT_EQ(lowerings->resultCount(), 1);
+            EXPECT_EQ(lowerings->result(), each.lowered ? 1 : 0); // once before each task
+        }
     }
 
     // A pool outside the table is left alone.

@@ -60,6 +60,11 @@ QCoro::Task<void> landItems(PaletteState::Destination destination, QString folde
 
 PaletteState::PaletteState(QObject* parent) : QObject(parent) {}
 
+WindowState* PaletteState::window() const
+{
+    return m_window.data();
+}
+
 PaletteState::~PaletteState() = default;
 
 void PaletteState::setIsOpen(bool open)

@@ -48,7 +48,7 @@ public:
     const QList<PaletteSection>& sections() const { return m_sections; }
     int highlighted() const { return m_highlighted; }
     void setHighlighted(int index);
-    WindowState* window() const { return m_window.data(); }
+    WindowState* window() const;
     const QStringList& nearbyFolders() const { return m_nearbyFolders; }
     int scanGeneration() const { return int(m_scans.count()); }
     const std::optional<Destination>& destination() const { return m_destination; }

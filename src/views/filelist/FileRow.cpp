@@ -93,6 +93,11 @@ FileRow::FileRow(QWidget* parent)
     applyTheme();
 }
 
+RenameField* FileRow::renameField() const
+{
+    return m_renameField;
+}
+
 void FileRow::applyTheme()
 {
     m_nameFont = rowNameFont();

@@ -65,7 +65,7 @@ public:
     QRect modifiedRect() const { return m_modifiedRect; }
     QRect sizeRect() const { return m_sizeRect; }
     // The inline rename field while the item is renamed; null otherwise.
-    RenameField* renameField() const { return m_renameField; }
+    RenameField* renameField() const;
     // The folder whose size this row has asked for; empty for none.
     const QString& requestedFolder() const { return m_requested; }
 

@@ -8,6 +8,7 @@
 #include "views/filelist/FileRow.h"
 #include "views/filelist/GridTile.h"
 #include "views/filelist/ItemText.h"
+#include "views/filelist/RenameField.h"
 #include "views/git/GitBadge.h"
 #include "views/icons/TagDots.h"
 #include "views/icons/Thumbnail.h"

@@ -1,6 +1,7 @@
 #include "FileListHostSupport.h"
 
 #include "records/Listing.h"
+#include "services/themes/Theme.h"
 #include "support/Paths.h"
 
 namespace {
