@@ -65,6 +65,27 @@ bool cellDrop(QWidget& target, QMimeData* mime)
     return event.isAccepted();
 }
 
+// A list row, a grid tile and a column row of one item, shown and laid out.
+struct ShownCells {
+    explicit ShownCells(const FileItem& item)
+        : tile({.item = item, .iconSize = 72, .width = 108}), columnRow({.item = item})
+    {
+        FileList::ListRowCell cell;
+        cell.item = item;
+        row.setCell(cell);
+        row.resize(700, 31);
+        columnRow.resize(250, 28);
+        for (QWidget* widget : all())
+            widget->show();
+        QApplication::processEvents();
+    }
+    QList<QWidget*> all() { return {&row, &tile, &columnRow}; }
+
+    FileRow row;
+    GridTile tile;
+    ColumnRow columnRow;
+};
+
 } // namespace
 
 TEST(ItemText, DisplayNamesDropTheApplicationSuffixOnlyForApplications)
@@ -290,18 +311,8 @@ TEST(ItemCells, TagDotsAppearWhenATagIsGivenWhileShown)
     file.close();
     const FileItem item(path);
 
-    FileRow row;
-    FileList::ListRowCell cell;
-    cell.item = item;
-    row.setCell(cell);
-    row.resize(700, 31);
-    GridTile tile({.item = item, .iconSize = 72, .width = 108});
-    ColumnRow columnRow({.item = item});
-    columnRow.resize(250, 28);
-    const QList<QWidget*> shown{&row, &tile, &columnRow};
-    for (QWidget* widget : shown)
-        widget->show();
-    QApplication::processEvents();
+    ShownCells cells(item);
+    const QList<QWidget*> shown = cells.all();
     for (QWidget* widget : shown) {
         const TagDots* dots = widget->findChild<TagDots*>();
         EXPECT_TRUE(!dots->isVisible() || dots->width() == 0) << widget->metaObject()->className();
@@ -349,18 +360,8 @@ TEST(ItemCells, GitLettersAppearWhenTheStatusArrivesWhileShown)
         const FileItem item(repo.path(test.file));
         EXPECT_FALSE(GitBadge::content(item));
 
-        FileRow row;
-        FileList::ListRowCell cell;
-        cell.item = item;
-        row.setCell(cell);
-        row.resize(700, 31);
-        GridTile tile({.item = item, .iconSize = 72, .width = 108});
-        ColumnRow columnRow({.item = item});
-        columnRow.resize(250, 28);
-        const QList<QWidget*> shown{&row, &tile, &columnRow};
-        for (QWidget* widget : shown)
-            widget->show();
-        QApplication::processEvents();
+        ShownCells cells(item);
+        const QList<QWidget*> shown = cells.all();
 
         ASSERT_TRUE(refreshed(test.file));
         QApplication::processEvents();
