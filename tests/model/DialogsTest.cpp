@@ -4,6 +4,7 @@
 #include "platform/UserDefaults.h"
 
 #include "EventLoop.h"
+#include "FakeLauncher.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -64,6 +65,17 @@ TEST_F(DialogsTest, WithoutAWindowTheAnswerIsTheFirstButtonAtOnce)
     Windows::registerWindow(first.get());
     drainEvents(50);
     EXPECT_EQ(first->dialog(), nullptr);
+}
+
+TEST_F(DialogsTest, AFileThatCannotBeOpenedIsToldInTheFrontWindow)
+{
+    FakeLauncher launcher;
+    Windows::registerWindow(first.get());
+    const QString message = QStringLiteral("“a.xyz” couldn’t be opened because no application is set to open it.");
+    emit launcher.openFailed(QStringLiteral("/tmp/a.xyz"), message);
+    ASSERT_TRUE(waitUntil([&] { return first->dialog() != nullptr; }));
+    EXPECT_EQ(first->dialog()->title, message);
+    EXPECT_EQ(first->dialog()->buttons.size(), 1);
 }
 
 TEST_F(DialogsTest, AskersOfOneWindowTakeTurnsAndEachGetsItsOwnAnswerOnce)

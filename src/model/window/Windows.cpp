@@ -2,6 +2,7 @@
 
 #include "model/window/Dialogs.h"
 #include "model/window/WindowState.h"
+#include "platform/FileLauncher.h"
 #include "services/fileops/FileOperations.h"
 
 namespace {
@@ -22,6 +23,20 @@ QPointer<QObject>& mainWindowPointer()
 {
     static QPointer<QObject> window;
     return window;
+}
+
+// The launcher whose failures reach the windows; a launcher installed later
+// (tests) is connected when the next window registers.
+void reportLaunchFailures()
+{
+    static QPointer<FileLauncher> connected;
+    FileLauncher& launcher = FileLauncher::shared();
+    if (connected.data() == &launcher)
+        return;
+    connected = &launcher;
+    QObject::connect(&launcher, &FileLauncher::openFailed, &launcher, [](const QString&, const QString& message) {
+        Dialogs::tell(message, std::nullopt, QStringLiteral("exclamationmark.triangle"));
+    });
 }
 
 // A question of the file operations, asked through the in-window dialogs.
@@ -66,6 +81,10 @@ void Windows::registerWindow(WindowState* state)
         operations.setMessageDialog(&Dialogs::tell);
         operations.setQuestionDialog(&askForFileOperations);
     }
+    // Opening a file with its application fails outside any file operation
+    // (no application for its type, xdg-open missing): say so in the window.
+    if (state)
+        reportLaunchFailures();
 }
 
 void Windows::unregisterWindow(WindowState* state)
