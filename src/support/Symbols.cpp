@@ -147,6 +147,12 @@ const QHash<QString, QString>& table()
         {QStringLiteral("rectangle.bottomhalf.inset.filled"), QStringLiteral("square-half-bottom")},
         {QStringLiteral("rectangle.righthalf.inset.filled"), QStringLiteral("square-half")},
         {QStringLiteral("xmark.rectangle"), QStringLiteral("x-square")},
+        // Property types, option rows and the properties of the preview
+        {QStringLiteral("text.alignleft"), QStringLiteral("text-align-left")},
+        {QStringLiteral("checkmark.square"), QStringLiteral("check-square")},
+        {QStringLiteral("chevron.down.circle"), QStringLiteral("caret-circle-down")},
+        {QStringLiteral("line.3.horizontal"), QStringLiteral("list")},
+        {QStringLiteral("list.bullet.rectangle"), QStringLiteral("list-bullets")},
     };
     return files;
 }

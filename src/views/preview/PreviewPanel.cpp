@@ -5,6 +5,7 @@
 #include "platform/ByteCountFormatter.h"
 #include "platform/FileLauncher.h"
 #include "services/preview/PreviewKind.h"
+#include "services/properties/FileProperties.h"
 #include "services/themes/Theme.h"
 #include "support/Formatters.h"
 #include "views/controls/ControlStyle.h"
@@ -12,6 +13,7 @@
 #include "views/icons/FileIcon.h"
 #include "views/preview/ModeSwitch.h"
 #include "views/preview/PreviewContent.h"
+#include "views/properties/PropertiesSection.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -91,6 +93,14 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
                                   m_window.setShowPreview(false);
                               },
                               header);
+    m_addProperty = new GhostButton(QStringLiteral("Add a Property (status, tags, dates…)"),
+                                    QStringLiteral("list.bullet.rectangle"), false,
+                                    [this] {
+                                        if (m_properties)
+                                            m_properties->setAdding(true);
+                                    },
+                                    header);
+    row->addWidget(m_addProperty);
     row->addWidget(m_open);
     row->addWidget(m_expand);
     row->addWidget(m_close);
@@ -105,6 +115,8 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     connect(&m_window, &WindowState::selectedTabIDChanged, this, &PreviewPanel::watchActiveTab);
     connect(&m_window, &WindowState::previewExpandedChanged, this, &PreviewPanel::refreshHeader);
     connect(&m_window, &WindowState::documentModeChanged, this, &PreviewPanel::refreshHeader);
+    connect(&FileProperties::shared(), &FileProperties::revisionChanged, this, &PreviewPanel::refreshHeader);
+    connect(&FileProperties::shared(), &FileProperties::valuesChanged, this, &PreviewPanel::refreshHeader);
     const auto applyTheme = [this] {
         m_title->setFont(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
         m_caption->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
@@ -147,8 +159,17 @@ void PreviewPanel::refresh()
     const bool sameURL = item && m_item && item->url == m_item->url;
     m_item = item;
     refreshHeader();
-    if (sameURL && m_content)
+    if (sameURL && m_content) {
+        if (m_properties)
+            m_properties->setItem(*m_item);
         return;
+    }
+    if (m_properties) {
+        m_body->removeWidget(m_properties);
+        m_properties->hide();
+        m_properties->deleteLater();
+        m_properties = nullptr;
+    }
     if (m_content) {
         m_body->removeWidget(m_content);
         m_content->hide();
@@ -158,6 +179,8 @@ void PreviewPanel::refresh()
     if (m_item) {
         if (m_empty)
             m_empty->hide();
+        m_properties = new PropertiesSection(m_window, *m_item, Binding<bool>::to(m_isAddingProperty), this);
+        m_body->addWidget(m_properties);
         m_content = new PreviewContent(m_window, *m_item, m_window.documentMode(), this);
         m_body->addWidget(m_content, 1);
     } else {
@@ -177,6 +200,7 @@ void PreviewPanel::refreshHeader()
     m_icon->setVisible(m_item.has_value());
     m_caption->setVisible(m_item.has_value());
     m_open->setVisible(m_item.has_value());
+    m_addProperty->setVisible(m_item && FileProperties::shared().values().value(m_item->url).isEmpty());
     if (m_item) {
         m_icon->setItem(*m_item);
         colour(m_title, Theme::text);

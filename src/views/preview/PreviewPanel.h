@@ -13,6 +13,7 @@ class FileIcon;
 class GhostButton;
 class ModeSwitch;
 class PreviewContent;
+class PropertiesSection;
 class QLabel;
 class QVBoxLayout;
 class WindowState;
@@ -46,6 +47,8 @@ public:
     GhostButton* openButton() const { return m_open; }
     GhostButton* expandButton() const { return m_expand; }
     GhostButton* closeButton() const { return m_close; }
+    GhostButton* addPropertyButton() const { return m_addProperty; }
+    PropertiesSection* properties() const { return m_properties; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -73,6 +76,10 @@ private:
     GhostButton* m_open = nullptr;
     GhostButton* m_expand = nullptr;
     GhostButton* m_close = nullptr;
+    GhostButton* m_addProperty = nullptr;
+    // Open while the add-property form of the item's properties is shown; kept across items.
+    bool m_isAddingProperty = false;
+    PropertiesSection* m_properties = nullptr; // made with the content, for the same item
     QVBoxLayout* m_body = nullptr;
     QPointer<QWidget> m_empty;
     PreviewContent* m_content = nullptr; // the panel's child while shown

@@ -1,0 +1,90 @@
+#include "services/properties/PropertyColumn.h"
+
+#include "services/properties/FileProperties.h"
+#include "services/properties/PropertyNames.h"
+#include "support/RGBA.h"
+
+#include <limits>
+
+PropertyColumn PropertyColumn::make(const QString& key, const QString& folder, const QList<FileItem>& items)
+{
+    return make(key, folder, items, FileProperties::shared());
+}
+
+PropertyColumn PropertyColumn::make(const QString& key, const QString& folder, const QList<FileItem>& items,
+                                    const FileProperties& store)
+{
+    PropertyColumn column;
+    column.key = key;
+    column.type = store.type(key, folder, items);
+    if (column.type == PropertyType::select || column.type == PropertyType::list)
+        column.options = store.options(key, folder, items);
+    const FileProperties::FolderColumns settings = store.columns(folder);
+    if (settings.optionColors)
+        column.colors = settings.optionColors->value(key);
+    return column;
+}
+
+qint64 PropertyColumn::colorIndex(const QString& text) const
+{
+    const auto stored = colors.constFind(text);
+    if (stored != colors.cend())
+        return std::max<qint64>(0, *stored);
+    const qsizetype position = options.indexOf(text);
+    if (position >= 0)
+        return position;
+    return hashIndex(text);
+}
+
+qint64 PropertyColumn::hashIndex(const QString& text)
+{
+    // Unsigned arithmetic wraps by definition; read back as signed it is the
+    // wrapping signed hash.
+    quint64 h = 0;
+    for (const char32_t scalar : text.toUcs4())
+        h = h * 31u + quint64(scalar);
+    const qint64 hash = qint64(h);
+    if (hash == std::numeric_limits<qint64>::min())
+        return qint64((quint64(1) << 63) % 9u);
+    return hash < 0 ? -hash : hash;
+}
+
+QColor PropertyColumn::fill(qint64 index, bool dark)
+{
+    const qsizetype entry = index < 0 ? 0 : qsizetype(index % qint64(OptionColors::fills.size()));
+    const OptionColors::Fill& colour = OptionColors::fills[size_t(entry)];
+    const std::optional<RGBA> rgba = RGBA::fromHex((dark ? colour.dark : colour.light).toString());
+    if (!rgba)
+        return {};
+    return QColor::fromRgbF(float(rgba->red), float(rgba->green), float(rgba->blue), float(rgba->alpha));
+}
+
+namespace PropertyTypes {
+
+QString title(PropertyType type)
+{
+    switch (type) {
+    case PropertyType::text: return QStringLiteral("Text");
+    case PropertyType::number: return QStringLiteral("Number");
+    case PropertyType::date: return QStringLiteral("Date");
+    case PropertyType::checkbox: return QStringLiteral("Checkbox");
+    case PropertyType::select: return QStringLiteral("Select");
+    case PropertyType::list: return QStringLiteral("Tags");
+    }
+    return QStringLiteral("Text");
+}
+
+QString symbol(PropertyType type)
+{
+    switch (type) {
+    case PropertyType::text: return QStringLiteral("text.alignleft");
+    case PropertyType::number: return QStringLiteral("number");
+    case PropertyType::date: return QStringLiteral("calendar");
+    case PropertyType::checkbox: return QStringLiteral("checkmark.square");
+    case PropertyType::select: return QStringLiteral("chevron.down.circle");
+    case PropertyType::list: return QStringLiteral("tag");
+    }
+    return QStringLiteral("text.alignleft");
+}
+
+} // namespace PropertyTypes
