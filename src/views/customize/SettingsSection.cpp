@@ -62,6 +62,7 @@ SettingsSection::SettingsSection(QString title, std::optional<QString> note, QWi
     m_heading = new QHBoxLayout;
     m_heading->setContentsMargins(headingInset, 0, headingInset, 0);
     m_titleLabel = new SettingsLabel(m_title, -2, QFont::Medium, Theme::textTertiary, SettingsLabel::Lines::wrap, this);
+    m_titleLabel->setWordWrap(false); // the heading keeps its line; the accessory gives way
     m_heading->addWidget(m_titleLabel, 0, Qt::AlignVCenter);
     m_heading->addStretch(1);
     column->addLayout(m_heading);
