@@ -221,6 +221,8 @@ void MenuBar::buildEditMenu()
     addItems(*m_editMenu, {u"moveHere"});
     addTextAware(*m_editMenu, QStringLiteral("Select All"), U'a', TextAction::selectAll, u"selectAll");
     addItems(*m_editMenu, {u"selectNone", u"invertSelection"});
+    // Linux programs keep their preferences at the end of the Edit menu.
+    addItems(*m_editMenu, {u"customize"}, true);
 }
 
 void MenuBar::buildViewMenu()

@@ -10,11 +10,12 @@
 #include "services/FolderSizes.h"
 #include "services/git/Git.h"
 #include "services/notes/LinkUpdater.h"
+#include "services/notes/RemoteContent.h"
 #include "services/themes/ThemeStore.h"
 
 QList<SettingBase*> Settings::all()
 {
     return ViewPreferences::settings() + WindowState::settings() + PaneState::settings() + SidebarStore::settings()
-        + Git::settings() + ThemeStore::settings() + FolderSizes::settings() + LinkUpdater::settings()
+        + Git::settings() + ThemeStore::settings() + FolderSizes::settings() + LinkUpdater::settings() + RemoteContent::settings()
         + Session::settings() + LaunchArguments::settings() + ExternalApps::settings();
 }

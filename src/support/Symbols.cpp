@@ -65,6 +65,16 @@ const QHash<QString, QString>& table()
         {QStringLiteral("internaldrive"), QStringLiteral("hard-drives")},
         {QStringLiteral("xmark"), QStringLiteral("x-bold")},
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("x-circle-fill")},
+        // The settings sheet
+        {QStringLiteral("paintpalette"), QStringLiteral("palette")},
+        {QStringLiteral("gearshape"), QStringLiteral("gear-six")},
+        {QStringLiteral("graduationcap"), QStringLiteral("graduation-cap")},
+        {QStringLiteral("keyboard"), QStringLiteral("keyboard")},
+        {QStringLiteral("network"), QStringLiteral("globe")},
+        {QStringLiteral("square.stack"), QStringLiteral("stack")},
+        {QStringLiteral("contextualmenu.and.cursorarrow"), QStringLiteral("cursor-click")},
+        {QStringLiteral("dock.rectangle"), QStringLiteral("monitor")},
+        {QStringLiteral("arrow.uturn.right.square"), QStringLiteral("arrow-u-up-right")},
         // Get Info
         {QStringLiteral("square.stack.3d.up"), QStringLiteral("stack-light")},
         // Pictures

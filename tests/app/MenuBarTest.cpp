@@ -68,7 +68,7 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
                            "Add to Shelf", "Copy Shelf Here", "Move Shelf Here", "Clear Shelf", "Copy to Other Pane",
                            "Move to Other Pane", "Open in Code Editor", "Open in Terminal App", "-", "Quit"}));
     EXPECT_EQ(itemsOf(*bar().editMenu()), QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Copy Image", "Paste", "Move Item Here",
-                                                       "Select All", "Select None", "Invert Selection"}));
+                                                       "Select All", "Select None", "Invert Selection", "-", "Customize…"}));
     EXPECT_EQ(itemsOf(*bar().goMenu()),
               QStringList({"Back", "Forward", "Enclosing Folder", "Open", "Open in New Tab", "Go to Path…", "Projects…",
                            "This Computer", "Recents",

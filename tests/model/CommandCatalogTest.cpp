@@ -35,7 +35,7 @@ const char* const catalogIDs[] = {
     "view.list", "view.columns", "view.table", "biggerIcons", "smallerIcons", "palette", "filter", "dualPane",
     "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar", "togglePreview", "expandPreview",
     "toggleTerminal", "newTerminal", "nextTab", "previousTab", "hiddenFiles", "hideIgnored", "groupByDate",
-    "folderSizes", "reload", "sort.name", "sort.modified", "sort.size", "sort.kind", "gitPull", "gitPush", "gitFetch",
+    "folderSizes", "reload", "customize", "sort.name", "sort.modified", "sort.size", "sort.kind", "gitPull", "gitPush", "gitFetch",
     "gitSwitchBranch", "gitNewBranch", "gitStash", "gitPopStash", "gitHistory", "imageSets",
 };
 

@@ -38,6 +38,7 @@ QHash<QString, QJsonValue> samples()
         {"accentColor", "#FF7A59"},
         {"folderSizes", false},
         {"updateLinksOnMove", false},
+        {"loadRemoteContent", true},
         {"session", storedSession()},
         {"open", "~/Downloads"},
         {"editorApp", "code.desktop"},

@@ -284,6 +284,10 @@ QList<AppCommand> paneAndViewCommands()
         {.id = u"toggleSidebar"_qs, .title = u"Toggle Sidebar"_qs, .symbol = u"sidebar.left"_qs,
          .shortcut = KeyboardShortcut(U's', controlCommand), .keywords = u"hide show places favorites room"_qs,
          .run = [](WindowState& window) { window.setShowSidebar(!window.showSidebar()); }},
+        // The settings sheet, at its first page; switches an open sheet to it.
+        {.id = u"customize"_qs, .title = u"Customize…"_qs, .symbol = u"slider.horizontal.3"_qs,
+         .shortcut = KeyboardShortcut(U',', commandKey), .keywords = u"settings preferences sidebar groups favorites"_qs,
+         .run = [](WindowState& window) { window.setCustomizing(CustomizeTab::sidebar); }},
         {.id = u"togglePreview"_qs, .title = u"Toggle Preview"_qs, .symbol = u"sidebar.right"_qs,
          .shortcut = KeyboardShortcut(U'p', optionCommand), .keywords = u"viewer markdown quick look show file"_qs,
          .run = [](WindowState& window) {

@@ -1,20 +1,45 @@
 #pragma once
 
 #include "platform/ContentRuleList.h"
+#include "platform/Setting.h"
 
+#include <QList>
+#include <QObject>
 #include <optional>
 
-// Web content in rendered notes. For now the rule list that note web views
-// install to block every web load. Main thread.
-class RemoteContent {
+// Web content in rendered notes: the switch that lets every note load images
+// and the like from the web ("loadRemoteContent", off), and the rule list
+// that note web views install to block every web load while it is off.
+// Main thread.
+class RemoteContent : public QObject {
+    Q_OBJECT
 public:
+    // The switch's declaration; the service follows changes made through it.
+    struct Stored {
+        Setting<bool> allowed; // "loadRemoteContent" (off)
+    };
+    static Stored& stored();
+    static QList<SettingBase*> settings();
+
     static RemoteContent& shared();
+
+    // Whether every note may load web content; stored on every write,
+    // notifying only on a change.
+    bool isAllowed() const { return m_isAllowed; }
+    void setAllowed(bool allowed);
 
     // "TollinBlockRemote": one rule that blocks every "http:" and "https:"
     // load. Compiled on first use and kept; none when compiling fails (a later
     // call tries again).
     std::optional<ContentRuleList> blockingRules();
 
+signals:
+    void isAllowedChanged(bool allowed);
+
 private:
+    RemoteContent();
+    void adoptAllowed(bool allowed);
+
+    bool m_isAllowed = false;
     std::optional<ContentRuleList> m_rules;
 };

@@ -124,9 +124,9 @@ private:
 // most three lines, shortened in the middle) and an optional accessory at the
 // trailing edge. The label sits on the value's first baseline; with an
 // accessory the first line is centred on the button.
-class InfoRow : public QWidget {
+class InfoFactRow : public QWidget {
 public:
-    InfoRow(const QString& label, QWidget* parent) : QWidget(parent)
+    InfoFactRow(const QString& label, QWidget* parent) : QWidget(parent)
     {
         auto* line = new QHBoxLayout(this);
         line->setContentsMargins(0, 0, 0, 0);
@@ -240,7 +240,7 @@ InfoPanel::InfoPanel(WindowState& window, QStringList urls, WindowFocus& focus, 
     rowsColumn->setContentsMargins(infoRowsInset, infoRowsInset, infoRowsInset, infoRowsInset);
     rowsColumn->setSpacing(infoRowsSpacing);
     const auto makeRow = [&](const QString& label) {
-        auto* row = new InfoRow(label, rowsBox);
+        auto* row = new InfoFactRow(label, rowsBox);
         rowsColumn->addWidget(row);
         return row;
     };
@@ -350,7 +350,7 @@ void InfoPanel::refresh()
     // An empty kind takes no room: the name alone is centred beside the picture.
     m_kind->setVisible(!m_kind->text().isEmpty());
 
-    const auto showRow = [](InfoRow* row, bool shown, const QString& value) {
+    const auto showRow = [](InfoFactRow* row, bool shown, const QString& value) {
         row->setVisible(shown);
         if (shown)
             row->setValue(value);
@@ -368,7 +368,7 @@ void InfoPanel::refresh()
     showRow(m_brokenRow, single && m_brokenTarget.has_value(), m_brokenTarget.value_or(QString()) + QStringLiteral("  (missing)"));
     const Details* details = single && m_details ? &*m_details : nullptr;
     showRow(m_linkRow, details && !m_brokenTarget && details->linkTarget, details ? details->linkTarget.value_or(QString()) : QString());
-    const auto dateRow = [&](InfoRow* row, const std::optional<QDateTime>& date) {
+    const auto dateRow = [&](InfoFactRow* row, const std::optional<QDateTime>& date) {
         showRow(row, date.has_value(), date ? Formatters::date(*date) : QString());
     };
     dateRow(m_createdRow, details ? details->created : std::nullopt);
@@ -386,15 +386,15 @@ void InfoPanel::refresh()
     placeCard();
 }
 
-QList<InfoRow*> InfoPanel::rows() const
+QList<InfoFactRow*> InfoPanel::rows() const
 {
     return {m_sizeRow,    m_whereRow,    m_tagsRow,   m_brokenRow,      m_linkRow,
             m_createdRow, m_modifiedRow, m_openedRow, m_permissionsRow, m_checksumRow};
 }
 
-InfoRow* InfoPanel::shownRow(const QString& label) const
+InfoFactRow* InfoPanel::shownRow(const QString& label) const
 {
-    for (InfoRow* row : rows()) {
+    for (InfoFactRow* row : rows()) {
         if (!row->isHidden() && row->label() == label)
             return row;
     }
@@ -404,7 +404,7 @@ InfoRow* InfoPanel::shownRow(const QString& label) const
 QStringList InfoPanel::rowLabels() const
 {
     QStringList labels;
-    for (InfoRow* row : rows()) {
+    for (InfoFactRow* row : rows()) {
         if (!row->isHidden())
             labels.append(row->label());
     }
@@ -413,19 +413,19 @@ QStringList InfoPanel::rowLabels() const
 
 QString InfoPanel::rowValue(const QString& label) const
 {
-    const InfoRow* row = shownRow(label);
+    const InfoFactRow* row = shownRow(label);
     return row ? row->value() : QString();
 }
 
 QString InfoPanel::shownValue(const QString& label) const
 {
-    const InfoRow* row = shownRow(label);
+    const InfoFactRow* row = shownRow(label);
     return row ? row->shownValue() : QString();
 }
 
 QString InfoPanel::accessoryTitle(const QString& label) const
 {
-    const InfoRow* row = shownRow(label);
+    const InfoFactRow* row = shownRow(label);
     const GhostButton* button = row ? row->shownAccessory() : nullptr;
     return button ? button->title() : QString();
 }

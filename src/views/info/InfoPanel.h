@@ -11,7 +11,7 @@
 #include <optional>
 
 class GhostButton;
-class InfoRow;
+class InfoFactRow;
 class InfoText;
 class QLabel;
 class WindowFocus;
@@ -91,8 +91,8 @@ private:
     void followFocus();
     void copyPath();
     void copyChecksum();
-    QList<InfoRow*> rows() const;
-    InfoRow* shownRow(const QString& label) const;
+    QList<InfoFactRow*> rows() const;
+    InfoFactRow* shownRow(const QString& label) const;
 
     QPointer<WindowState> m_window;
     QPointer<WindowFocus> m_focus;
@@ -109,16 +109,16 @@ private:
     QWidget* m_card;
     InfoText* m_name = nullptr;
     QLabel* m_kind = nullptr;
-    InfoRow* m_sizeRow = nullptr;
-    InfoRow* m_whereRow = nullptr;
-    InfoRow* m_tagsRow = nullptr;
-    InfoRow* m_brokenRow = nullptr;
-    InfoRow* m_linkRow = nullptr;
-    InfoRow* m_createdRow = nullptr;
-    InfoRow* m_modifiedRow = nullptr;
-    InfoRow* m_openedRow = nullptr;
-    InfoRow* m_permissionsRow = nullptr;
-    InfoRow* m_checksumRow = nullptr;
+    InfoFactRow* m_sizeRow = nullptr;
+    InfoFactRow* m_whereRow = nullptr;
+    InfoFactRow* m_tagsRow = nullptr;
+    InfoFactRow* m_brokenRow = nullptr;
+    InfoFactRow* m_linkRow = nullptr;
+    InfoFactRow* m_createdRow = nullptr;
+    InfoFactRow* m_modifiedRow = nullptr;
+    InfoFactRow* m_openedRow = nullptr;
+    InfoFactRow* m_permissionsRow = nullptr;
+    InfoFactRow* m_checksumRow = nullptr;
     GhostButton* m_calculateButton = nullptr;
     GhostButton* m_copyChecksumButton = nullptr;
     CardShadow m_shadow;

@@ -2,6 +2,7 @@
 
 #include "model/window/WindowState.h"
 #include "platform/ByteCountFormatter.h"
+#include "services/notes/RemoteContent.h"
 #include "services/preview/DataFormats.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
@@ -132,6 +133,11 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
     m_poll.setInterval(pollInterval);
     m_poll.setSingleShot(true);
     connect(&m_poll, &QTimer::timeout, this, &PreviewContent::poll);
+    // A note shown again with web loads allowed or blocked as the switch now says.
+    connect(&RemoteContent::shared(), &RemoteContent::isAllowedChanged, this, [this] {
+        if (m_read && m_kind == PreviewKind::markdown && qobject_cast<MarkdownView*>(m_document.data()))
+            showDocument();
+    });
     if (m_kind == PreviewKind::markdown || m_kind == PreviewKind::text) {
         setDocument(new ReadSpinner(this));
         startRead();
@@ -239,8 +245,7 @@ void PreviewContent::showDocument()
             page = new MarkdownView([this](const QString& path) { m_window.reveal(path); }, this);
             setDocument(page);
         }
-        // Web loads stay blocked until the remote-content setting exists.
-        page->render(text, m_item.url, false);
+        page->render(text, m_item.url, RemoteContent::shared().isAllowed());
     } else if (ext == u"csv" || ext == u"tsv" || ext == u"tab") {
         if (auto* grid = qobject_cast<CSVPreview*>(m_document.data()))
             grid->setText(text);

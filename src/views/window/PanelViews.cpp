@@ -2,6 +2,7 @@
 
 #include "model/panels/PanelCatalog.h"
 #include "model/window/WindowState.h"
+#include "views/customize/CustomizePanel.h"
 #include "views/info/InfoPanel.h"
 #include "views/palette/PaletteView.h"
 #include "views/preview/PreviewPanel.h"
@@ -25,6 +26,10 @@ void install()
         PanelCatalog::setFactory(PanelCatalog::batchRename,
                                  [](WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent) -> QWidget* {
                                      return new BatchRenamePanel(window, request.urls, focus, parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::customize,
+                                 [](WindowState& window, WindowFocus& focus, const PanelRequest&, QWidget* parent) -> QWidget* {
+                                     return new CustomizePanel(window, focus, parent);
                                  });
         PanelCatalog::setFactory(PanelCatalog::dialog,
                                  [](WindowState& window, WindowFocus&, const PanelRequest&, QWidget* parent) -> QWidget* {

@@ -1,0 +1,129 @@
+#include "views/customize/GeneralSettings.h"
+
+#include "model/ViewPreferences.h"
+#include "model/commands/KeyboardShortcut.h"
+#include "model/window/Workspaces.h"
+#include "services/ExternalApps.h"
+#include "services/notes/LinkUpdater.h"
+#include "services/notes/RemoteContent.h"
+#include "views/customize/AppChoiceRow.h"
+#include "views/customize/InfoRow.h"
+#include "views/customize/SettingsSection.h"
+#include "views/customize/SwitchRow.h"
+#include "views/customize/WorkspaceRow.h"
+
+#include <QBoxLayout>
+
+namespace {
+
+QString keyText(char32_t key, EventModifiers modifiers)
+{
+    return KeyboardShortcut(key, modifiers).displayString();
+}
+
+} // namespace
+
+SwitchRow* GeneralSettings::switchFor(Setting<bool>& setting, std::function<void(bool)> set, QString symbol,
+                                      QString title, std::optional<QString> subtitle, QWidget* parent)
+{
+    auto* row = new SwitchRow(std::move(symbol), std::move(title), std::move(subtitle), setting.value(),
+                              [set = std::move(set)](bool on) { set(on); }, parent);
+    QObject::connect(&setting, &SettingBase::changed, row, [row, &setting](UserDefaults* store) {
+        if (store == &UserDefaults::shared())
+            row->setOn(setting.value());
+    });
+    return row;
+}
+
+GeneralSettings::GeneralSettings(QWidget* parent) : QWidget(parent)
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(sectionSpacing);
+
+    m_workspaces = new SettingsSection(
+        QStringLiteral("Workspaces"),
+        QStringLiteral("Open one from the palette (%1, then “Workspace”). Save the window's tabs with “Save Workspace…”.")
+            .arg(keyText(U'k', EventModifier::command)),
+        this);
+    column->addWidget(m_workspaces);
+    showWorkspaces();
+    connect(&Workspaces::shared(), &Workspaces::allChanged, this, &GeneralSettings::showWorkspaces);
+
+    auto* apps = new SettingsSection(QStringLiteral("Apps"),
+                                     QStringLiteral("Used by “Open in…” in the right-click menus and the palette."), this);
+    apps->addRow(new AppChoiceRow(ExternalApps::Role::editor, QStringLiteral("chevron.left.forwardslash.chevron.right"),
+                                  QStringLiteral("Code editor"),
+                                  QStringLiteral("Opens the selection, or this folder (%1)")
+                                      .arg(keyText(U'e', EventModifier::shift | EventModifier::command))));
+    apps->addRow(new AppChoiceRow(ExternalApps::Role::terminal, QStringLiteral("terminal"), QStringLiteral("Terminal"),
+                                  QStringLiteral("Opens at this folder")));
+    column->addWidget(apps);
+
+    auto* keyboard = new SettingsSection(
+        QStringLiteral("Keyboard"),
+        QStringLiteral("With Vim keys on, letters move instead of jumping to a name: j and k down and up (J and K "
+                       "extend the selection), h and l out of and into a folder (left and right in the grid), gg and G "
+                       "to the first and last, / to filter. Arrows and everything else work as before."),
+        this);
+    keyboard->addRow(switchFor(ViewPreferences::stored().vimKeys,
+                               [](bool on) { ViewPreferences::shared().setVimKeys(on); }, QStringLiteral("keyboard"),
+                               QStringLiteral("Vim keys in the file list"), std::nullopt));
+    column->addWidget(keyboard);
+
+    auto* notes = new SettingsSection(
+        QStringLiteral("Notes"),
+        QStringLiteral("Renaming or moving a file or folder in Tollin rewrites the Markdown links and [[wikilinks]] "
+                       "that point to it, in notes found by the search and in the same vault. One Undo puts them back."),
+        this);
+    notes->addRow(switchFor(LinkUpdater::stored().updateLinks, [](bool on) { LinkUpdater::shared().setEnabled(on); },
+                            QStringLiteral("link"), QStringLiteral("Update links when files move"), std::nullopt));
+    notes->addRow(switchFor(RemoteContent::stored().allowed, [](bool on) { RemoteContent::shared().setAllowed(on); },
+                            QStringLiteral("network"), QStringLiteral("Load images from the web in notes"),
+                            QStringLiteral("Off: previews never go online; a note with web images offers Load")));
+    column->addWidget(notes);
+
+    auto* opening = new SettingsSection(QStringLiteral("Opening things in Tollin"), std::nullopt, this);
+    opening->addRow(new InfoRow(QStringLiteral("contextualmenu.and.cursorarrow"), QStringLiteral("From the file manager"),
+                                QStringLiteral("Right-click a folder ▸ Open With ▸ Tollin")));
+    opening->addRow(new InfoRow(QStringLiteral("dock.rectangle"), QStringLiteral("From the dock"),
+                                QStringLiteral("Drop a folder on Tollin's icon, or use Open With on a folder")));
+    opening->addRow(new InfoRow(QStringLiteral("terminal"), QStringLiteral("From the terminal"),
+                                QStringLiteral("tollin <folder or file>")));
+    opening->addRow(new InfoRow(QStringLiteral("link"), QStringLiteral("From scripts and agents"),
+                                QStringLiteral("tollin://open?path=/a/folder   (add &reveal=1 to select it in its parent)")));
+    column->addWidget(opening);
+    column->addStretch(1);
+}
+
+void GeneralSettings::showWorkspaces()
+{
+    m_workspaces->clearRows();
+    const QList<Workspaces::Workspace>& all = Workspaces::shared().all();
+    for (const Workspaces::Workspace& workspace : all)
+        m_workspaces->addRow(new WorkspaceRow(workspace));
+    m_workspaces->setVisible(!all.isEmpty());
+}
+
+QList<SettingsSection*> GeneralSettings::sections() const
+{
+    return findChildren<SettingsSection*>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+SettingsSection* GeneralSettings::shownSection(const QString& title) const
+{
+    for (SettingsSection* section : sections()) {
+        if (!section->isHidden() && section->title() == title)
+            return section;
+    }
+    return nullptr;
+}
+
+SwitchRow* GeneralSettings::switchRow(const QString& title) const
+{
+    for (SwitchRow* row : findChildren<SwitchRow*>()) {
+        if (row->title() == title)
+            return row;
+    }
+    return nullptr;
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "platform/Setting.h"
+
+#include <QString>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class SettingsSection;
+class SwitchRow;
+
+// The General page of the settings sheet: saved workspaces (only while there
+// are any), the code editor and the terminal application, vim keys, the two
+// note settings, and the ways other programs open things in this one. It
+// owns no setting: each switch shows a declared setting of the service that
+// owns it, follows every change of it, and hands the user's new value to the
+// owner's setter. Made afresh each time the General tab is shown.
+class GeneralSettings : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int sectionSpacing = 22;
+
+    explicit GeneralSettings(QWidget* parent = nullptr);
+
+    // The sections in page order, shown or not.
+    QList<SettingsSection*> sections() const;
+    // The section titled `title`, when it is shown.
+    SettingsSection* shownSection(const QString& title) const;
+    // The switch row titled `title`, else null.
+    SwitchRow* switchRow(const QString& title) const;
+
+    // A switch row showing the declared setting `setting` and following its
+    // changes; a flip hands the new value to `set` (the owner's setter).
+    static SwitchRow* switchFor(Setting<bool>& setting, std::function<void(bool)> set, QString symbol, QString title,
+                                std::optional<QString> subtitle, QWidget* parent = nullptr);
+
+private:
+    void showWorkspaces();
+
+    SettingsSection* m_workspaces;
+};

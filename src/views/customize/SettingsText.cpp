@@ -1,0 +1,78 @@
+#include "views/customize/SettingsText.h"
+
+#include "views/controls/ControlStyle.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <cmath>
+
+SettingsLabel::SettingsLabel(const QString& text, qreal step, QFont::Weight weight, ThemeColor color, Lines lines,
+                             QWidget* parent)
+    : QLabel(text, parent), m_step(step), m_weight(weight), m_color(color), m_lines(lines)
+{
+    setTextFormat(Qt::PlainText);
+    setWordWrap(lines == Lines::wrap);
+    if (lines == Lines::one)
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    restyle();
+    ControlStyle::followTheme(this, [this] { restyle(); });
+}
+
+bool SettingsLabel::isElided() const
+{
+    return m_lines == Lines::one && fontMetrics().horizontalAdvance(text()) > contentsRect().width();
+}
+
+QSize SettingsLabel::minimumSizeHint() const
+{
+    if (m_lines == Lines::one)
+        return {0, QLabel::minimumSizeHint().height()};
+    return QLabel::minimumSizeHint();
+}
+
+void SettingsLabel::paintEvent(QPaintEvent* event)
+{
+    if (m_lines == Lines::wrap) {
+        QLabel::paintEvent(event);
+        return;
+    }
+    QPainter painter(this);
+    painter.setFont(font());
+    painter.setPen(QColor(m_color));
+    const QRect area = contentsRect();
+    painter.drawText(area, int(alignment()) | Qt::TextSingleLine,
+                     fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+}
+
+void SettingsLabel::restyle()
+{
+    setFont(ControlStyle::font(ControlStyle::themeFontSize() + m_step, m_weight));
+    QPalette palette = this->palette();
+    palette.setColor(QPalette::WindowText, m_color);
+    palette.setColor(QPalette::Text, m_color);
+    setPalette(palette);
+    updateGeometry();
+    update();
+}
+
+SettingsSymbol::SettingsSymbol(QString name, qreal size, ThemeColor color, QWidget* parent)
+    : QWidget(parent), m_name(std::move(name)), m_size(size), m_color(color)
+{
+    setFixedSize(frameWidth, int(std::ceil(ControlStyle::symbolSide(size))));
+    ControlStyle::followTheme(this, [this] { update(); });
+}
+
+void SettingsSymbol::setColor(ThemeColor color)
+{
+    if (color.token() == m_color.token())
+        return;
+    m_color = color;
+    update();
+}
+
+void SettingsSymbol::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ControlStyle::drawSymbol(painter, m_name, QRectF(rect()).center(), m_size, m_color);
+}

@@ -1,0 +1,62 @@
+#pragma once
+
+#include "services/themes/Theme.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QString>
+#include <QWidget>
+
+// The texts and symbols the settings rows are made of. Sizes follow the
+// active theme's font size F (a text is given as F plus a step), colours are
+// theme colours; both are read again whenever the theme or the appearance
+// changes.
+
+// A text at F + `step` points in `color`: wrapping onto as many lines as it
+// needs, or kept to one line and shortened at its end.
+class SettingsLabel : public QLabel {
+    Q_OBJECT
+public:
+    enum class Lines { wrap, one };
+
+    SettingsLabel(const QString& text, qreal step, QFont::Weight weight, ThemeColor color, Lines lines,
+                  QWidget* parent = nullptr);
+
+    Lines lines() const { return m_lines; }
+    // Whether a one-line text is shortened now.
+    bool isElided() const;
+
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void restyle();
+
+    qreal m_step;
+    QFont::Weight m_weight;
+    ThemeColor m_color;
+    Lines m_lines;
+};
+
+// A symbol at a fixed size, centred in a frame 18 points wide.
+class SettingsSymbol : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int frameWidth = 18;
+
+    SettingsSymbol(QString name, qreal size, ThemeColor color, QWidget* parent = nullptr);
+
+    const QString& name() const { return m_name; }
+    ThemeColor color() const { return m_color; }
+    void setColor(ThemeColor color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_name;
+    qreal m_size;
+    ThemeColor m_color;
+};

@@ -1,0 +1,30 @@
+#include "services/notes/RemoteContent.h"
+
+#include "platform/UserDefaults.h"
+
+#include <QSignalSpy>
+#include <gtest/gtest.h>
+
+// The web-content switch starts off, is stored on every write, notifies only
+// on a change, and follows a write made through its declared setting.
+TEST(RemoteContent, TheSwitchIsStoredAndFollowsItsDeclaredSetting)
+{
+    RemoteContent& content = RemoteContent::shared();
+    ASSERT_FALSE(UserDefaults::shared().contains(QStringLiteral("loadRemoteContent")));
+    EXPECT_FALSE(content.isAllowed());
+
+    QSignalSpy changes(&content, &RemoteContent::isAllowedChanged);
+    content.setAllowed(false);
+    EXPECT_EQ(UserDefaults::shared().boolean(QStringLiteral("loadRemoteContent")), false);
+    EXPECT_EQ(changes.count(), 0);
+
+    content.setAllowed(true);
+    EXPECT_TRUE(content.isAllowed());
+    EXPECT_EQ(UserDefaults::shared().boolean(QStringLiteral("loadRemoteContent")), true);
+    ASSERT_EQ(changes.count(), 1);
+    EXPECT_EQ(changes.first().first().toBool(), true);
+
+    RemoteContent::stored().allowed.set(false);
+    EXPECT_FALSE(content.isAllowed());
+    EXPECT_EQ(changes.count(), 2);
+}
