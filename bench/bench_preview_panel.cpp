@@ -1,26 +1,48 @@
 // The preview panel's views beside the engines they wrap, in one run:
 // - a 300 KB C++ source shown highlighted (read, highlighted, laid into the
-//   text view) beside the read plus the highlighter engine alone;
-// - a 50 MB CSV's first rows shown in the grid (the bounded read, the parse
-//   on the pool, the table model) beside the CSV engine alone on the text of
-//   its first 2,000 rows.
+//   text view and drawn once) beside the read plus the highlighter engine
+//   alone;
+// - a 50 MB CSV's first rows shown in the grid by the panel's previewer (its
+//   reads off the main thread, the parse on the pool, the table model) beside
+//   the CSV engine alone on the text of its first 2,000 rows; `counted_ms` is
+//   when the caption has every row counted;
+// - a 2 MB text of one line shown and drawn (BM_LongLine);
+// - the panel stepped through 1,000 mixed files (sources, text, notes, CSV,
+//   JSON with one long line, binaries, images; a few large ones among them),
+//   each step waiting until its previewer has what it shows: `longest_busy_ms`
+//   is the main thread's longest busy stretch in any step, measured by a 1 ms
+//   event-loop timer (target: under 50 ms), `longest_busy_cpu_ms` the same in
+//   the main thread's processor time (a loaded machine inflates wall time).
+//   With TOLLIN_BENCH_FRAMES set, steps above 20 ms are listed.
 // The files are made in a temporary folder (TOLLIN_BENCH_DIR is not used:
-// the figures are about sizes, not about a particular tree).
+// the figures are about sizes and kinds, not about a particular tree).
 #include "BenchSupport.h"
 
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "services/preview/DataFormats.h"
 #include "services/preview/PreviewReading.h"
 #include "services/preview/SyntaxHighlighter.h"
 #include "services/themes/ThemeStore.h"
 #include "views/preview/CSVPreview.h"
+#include "views/preview/PreviewContent.h"
+#include "views/preview/PreviewPanel.h"
 #include "views/preview/TextPreview.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QFontDatabase>
+#include <QImage>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
+
+#include <cstdio>
+#include <ctime>
 
 namespace {
 
@@ -76,9 +98,18 @@ QString csvFile()
 void BM_TextPreview(benchmark::State& state)
 {
     const QString path = sourceFile();
+    {
+        // The first text view of the process loads fonts and styles: not part of the figure.
+        TextPreview warm(QStringLiteral("int a = 1;"), path);
+        warm.show();
+        (void)warm.grab();
+    }
     for (auto _ : state) {
         const PreviewReading::Text read = PreviewReading::readText(path);
         TextPreview view(*read.text, path);
+        view.resize(600, 800);
+        view.show();
+        (void)view.grab(); // the first screen, laid out, coloured and drawn
         benchmark::DoNotOptimize(view.textView()->document()->blockCount());
     }
     state.SetBytesProcessed(state.iterations() * sourceBytes);
@@ -100,18 +131,43 @@ void BM_HighlighterEngine(benchmark::State& state)
 }
 BENCHMARK(BM_HighlighterEngine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Waits in the event loop until `done` holds (at most `limitMs`).
+template <typename Done>
+bool waitFor(Done done, int limitMs = 10'000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 void BM_CSVPreview(benchmark::State& state)
 {
     const QString path = csvFile();
+    WindowState window(folder());
+    double counted = 0;
     for (auto _ : state) {
-        const PreviewReading::Text read = PreviewReading::readText(path);
-        CSVPreview grid(*read.text, path);
-        QEventLoop loop;
-        QObject::connect(&grid, &CSVPreview::tableShown, &loop, &QEventLoop::quit);
-        if (!grid.table())
-            loop.exec();
-        benchmark::DoNotOptimize(grid.table()->rows.size());
+        QElapsedTimer clock;
+        clock.start();
+        PreviewContent content(window, FileItem(path), DocumentMode::preview);
+        content.resize(600, 800);
+        content.show();
+        const auto grid = [&] { return qobject_cast<CSVPreview*>(content.documentView()); };
+        if (!waitFor([&] { return grid() && grid()->table(); })) {
+            state.SkipWithError("the grid did not show");
+            return;
+        }
+        state.PauseTiming();
+        waitFor([&] { return grid()->isCounted() && content.read(); });
+        counted += double(clock.nsecsElapsed()) / 1e6;
+        benchmark::DoNotOptimize(grid()->table()->rows.size());
+        state.ResumeTiming();
     }
+    state.counters["counted_ms"] = counted / double(state.iterations());
 }
 BENCHMARK(BM_CSVPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -129,5 +185,165 @@ void BM_CSVEngine(benchmark::State& state)
     }
 }
 BENCHMARK(BM_CSVEngine)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QString longLineFile()
+{
+    static const QString path = [] {
+        const QString file = folder() + QStringLiteral("/one-line.js");
+        QByteArray text;
+        text.reserve(2'000'000);
+        for (int i = 0; text.size() < 2'000'000; ++i)
+            text += "var value" + QByteArray::number(i) + "=call(" + QByteArray::number(i * 7) + ",'text');";
+        QFile out(file);
+        if (out.open(QIODevice::WriteOnly))
+            out.write(text.left(2'000'000));
+        return file;
+    }();
+    return path;
+}
+
+void BM_LongLine(benchmark::State& state)
+{
+    const QString path = longLineFile();
+    for (auto _ : state) {
+        const PreviewReading::Text read = PreviewReading::readText(path);
+        TextPreview view(*read.text, path);
+        view.resize(600, 800);
+        view.show();
+        (void)view.grab();
+        view.resize(500, 800); // a narrower panel wraps anew
+        (void)view.grab();
+        benchmark::DoNotOptimize(view.textView()->document()->blockCount());
+    }
+}
+BENCHMARK(BM_LongLine)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// 1,000 files of many kinds; every hundredth file of some kinds is large.
+QString mixedFolder()
+{
+    static const QString path = [] {
+        const QString root = folder() + QStringLiteral("/mixed");
+        QDir().mkpath(root);
+        const auto write = [&](const QString& name, const QByteArray& bytes) {
+            QFile out(root + u'/' + name);
+            if (out.open(QIODevice::WriteOnly))
+                out.write(bytes);
+        };
+        QByteArray source;
+        for (int i = 0; source.size() < 300'000; ++i)
+            source += "static int step" + QByteArray::number(i) + "(int v) { return v * 2; } // doubled\n";
+        QByteArray csv = "id,name,amount\n";
+        for (int i = 0; csv.size() < 3'000'000; ++i)
+            csv += QByteArray::number(i) + ",\"Name " + QByteArray::number(i % 97) + "\"," + QByteArray::number(i * 1.5) + "\n";
+        QByteArray json = "[";
+        for (int i = 0; json.size() < 1'000'000; ++i)
+            json += "{\"id\":" + QByteArray::number(i) + ",\"tags\":[\"a\",\"b\"],\"ok\":true},";
+        json += "{}]";
+        QByteArray binary(40'000, '\0');
+        for (int i = 0; i < binary.size(); ++i)
+            binary[i] = char((i * 131) % 251);
+        QImage image(320, 200, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        for (int i = 0; i < 1000; ++i) {
+            const QString name = QStringLiteral("file-%1").arg(i, 4, 10, QLatin1Char('0'));
+            const bool large = i % 100 < 10;
+            switch (i % 10) {
+            case 0: write(name + QStringLiteral(".cpp"), large ? source : source.left(8'000)); break;
+            case 1: write(name + QStringLiteral(".txt"), QByteArray("Plain notes, line by line.\n").repeated(large ? 40'000 : 60)); break;
+            case 2: write(name + QStringLiteral(".md"), "# Heading\n\nA paragraph with *emphasis* and a [link](https://example.org).\n\n- one\n- two\n"); break;
+            case 3: write(name + QStringLiteral(".csv"), large ? csv : csv.left(csv.indexOf('\n', 6'000) + 1)); break;
+            case 4: write(name + QStringLiteral(".json"), large ? json : json.left(2'000) + "{}]"); break;
+            case 5: write(name + QStringLiteral(".bin"), large ? binary.repeated(10) : binary.left(4'000)); break;
+            case 6: image.save(root + u'/' + name + QStringLiteral(".png")); break;
+            case 7: write(name + QStringLiteral(".py"), "def main():\n    return [x * 2 for x in range(10)]  # doubled\n"); break;
+            case 8: write(name + QStringLiteral(".log"), QByteArray(large ? 1'500'000 : 3'000, 'x')); break; // one long line
+            default: write(name + QStringLiteral(".html"), "<html><body><p class=\"a\">Hello</p></body></html>\n"); break;
+            }
+        }
+        return root;
+    }();
+    return path;
+}
+
+// The main thread's processor time, in milliseconds.
+double mainThreadMilliseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+void BM_PreviewCursorSteps(benchmark::State& state)
+{
+    const QString root = mixedFolder();
+    const bool listSlow = qEnvironmentVariableIsSet("TOLLIN_BENCH_FRAMES");
+    for (auto _ : state) {
+        WindowState window(root);
+        const TabState::Pane pane = window.activeTab()->activePane();
+        if (!waitFor([&] { return !pane->isLoading() && pane->items().size() >= 1000; })) {
+            state.SkipWithError("the folder did not load");
+            return;
+        }
+        PreviewPanel panel(window);
+        panel.resize(700, 900);
+        panel.show();
+        QCoreApplication::processEvents();
+
+        // The event-loop timer: each tick closes the busy stretch since the last one.
+        double longest = 0, longestCPU = 0, stepLongest = 0, stepLongestCPU = 0, sumOfLongest = 0;
+        int over = 0, steps = 0;
+        QElapsedTimer wall;
+        wall.start();
+        qint64 lastTick = wall.nsecsElapsed();
+        double lastCPU = mainThreadMilliseconds();
+        QTimer ticker;
+        ticker.setTimerType(Qt::PreciseTimer);
+        ticker.setInterval(1);
+        QObject::connect(&ticker, &QTimer::timeout, [&] {
+            const qint64 now = wall.nsecsElapsed();
+            const double cpu = mainThreadMilliseconds();
+            stepLongest = std::max(stepLongest, double(now - lastTick) / 1e6 - 1);
+            stepLongestCPU = std::max(stepLongestCPU, cpu - lastCPU);
+            lastTick = now;
+            lastCPU = cpu;
+        });
+        ticker.start();
+        const auto endStep = [&](const QString& name) {
+            longest = std::max(longest, stepLongest);
+            longestCPU = std::max(longestCPU, stepLongestCPU);
+            sumOfLongest += stepLongest;
+            over += stepLongest > 50 ? 1 : 0;
+            if (listSlow && stepLongest > 20)
+                fprintf(stderr, "%s: %.1f ms, %.1f ms processor\n", qPrintable(name), stepLongest, stepLongestCPU);
+            stepLongest = stepLongestCPU = 0;
+            ++steps;
+        };
+        const QList<FileItem> items = pane->items();
+        for (const FileItem& item : items) {
+            // The step itself runs inside the loop, as a key press would.
+            QTimer::singleShot(0, [&] {
+                pane->setSelection({item.url});
+                pane->setCursor(item.url);
+            });
+            waitFor([&] { return panel.content() && panel.content()->item().url == item.url; });
+            PreviewContent* content = panel.content();
+            const PreviewKind kind(item);
+            if (kind == PreviewKind::text || kind == PreviewKind::markdown)
+                waitFor([&] { return content->read().has_value(); });
+            // What lands after the read: a grid's rows, hex lines, a page.
+            QElapsedTimer settle;
+            settle.start();
+            waitFor([&] { return settle.elapsed() >= 8; });
+            endStep(item.name);
+        }
+        ticker.stop();
+        state.counters["steps"] = steps;
+        state.counters["longest_busy_ms"] = longest;
+        state.counters["longest_busy_cpu_ms"] = longestCPU;
+        state.counters["mean_step_longest_ms"] = steps ? sumOfLongest / steps : 0;
+        state.counters["steps_over_50ms"] = over;
+    }
+}
+BENCHMARK(BM_PreviewCursorSteps)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

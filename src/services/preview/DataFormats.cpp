@@ -75,6 +75,10 @@ public:
     }
 
     bool recordIsOpen() const { return m_fieldHasText || m_fieldCount > 0; }
+    // Whether the header and `limit` rows are stored (records now only count).
+    bool isFull() const { return !m_storing; }
+
+    qsizetype count() const { return m_count; }
 
     Table table()
     {
@@ -105,11 +109,11 @@ locale_t cLocale()
     return locale;
 }
 
-} // namespace
-
-Table parse(QStringView text, QChar delimiter, qsizetype limit)
+// Reads records from `text` into `records`; with `stopWhenFull`, stops right
+// after the record that filled them (outside quotes, at the start of a line)
+// and answers where. Otherwise reads to the end.
+qsizetype scanRecords(QStringView text, QChar delimiter, CsvRecords& records, bool stopWhenFull)
 {
-    CsvRecords records(limit);
     const char16_t* units = reinterpret_cast<const char16_t*>(text.utf16());
     const qsizetype count = text.size();
     const char16_t separator = delimiter.unicode();
@@ -151,6 +155,8 @@ Table parse(QStringView text, QChar delimiter, qsizetype limit)
             records.endField();
             records.endRecord();
             i += (c == u'\r' && i + 1 < count && units[i + 1] == u'\n') ? 2 : 1;
+            if (stopWhenFull && records.isFull())
+                return i;
         } else {
             qsizetype run = i + 1;
             while (run < count) {
@@ -168,7 +174,12 @@ Table parse(QStringView text, QChar delimiter, qsizetype limit)
         records.endRecord();
     }
 
-    Table table = records.table();
+    return count;
+}
+
+// The numeric columns of the stored rows.
+void findNumeric(Table& table)
+{
     qsizetype width = table.header.size();
     for (const QStringList& row : std::as_const(table.rows))
         width = std::max(width, row.size());
@@ -187,7 +198,34 @@ Table parse(QStringView text, QChar delimiter, qsizetype limit)
         if (any && numbers)
             table.numeric.insert(int(column));
     }
+}
+
+} // namespace
+
+Table parse(QStringView text, QChar delimiter, qsizetype limit)
+{
+    CsvRecords records(limit);
+    scanRecords(text, delimiter, records, false);
+    Table table = records.table();
+    findNumeric(table);
     return table;
+}
+
+Head parseHead(QStringView text, QChar delimiter, qsizetype limit)
+{
+    CsvRecords records(limit);
+    Head head;
+    head.end = scanRecords(text, delimiter, records, true);
+    head.table = records.table();
+    findNumeric(head.table);
+    return head;
+}
+
+qsizetype countRecords(QStringView text, QChar delimiter)
+{
+    CsvRecords records(-1);
+    scanRecords(text, delimiter, records, false);
+    return records.count();
 }
 
 bool isNumber(QStringView field)

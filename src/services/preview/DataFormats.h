@@ -30,6 +30,19 @@ QChar delimiter(const QString& path, QStringView firstLine);
 // Never fails: an open quote takes the rest of the text.
 Table parse(QStringView text, QChar delimiter, qsizetype limit);
 
+// The first records of a text: `parse` up to the record that stores the
+// header and `limit` rows, and where in the text it stopped. Counting the
+// records after `end` (`countRecords`) and adding them to `totalRows` gives
+// what `parse` of the whole text gives.
+struct Head {
+    Table table;
+    qsizetype end = 0; // the text's size when it ended first
+};
+Head parseHead(QStringView text, QChar delimiter, qsizetype limit);
+
+// The records of a text that are not blank (the header included).
+qsizetype countRecords(QStringView text, QChar delimiter);
+
 // A field that the C library's strtod reads whole in the C locale once its
 // commas are removed; no leading whitespace, not empty.
 bool isNumber(QStringView field);

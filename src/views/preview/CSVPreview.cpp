@@ -118,10 +118,28 @@ private:
     int m_columns = 0;
 };
 
-CSVPreview::CSVPreview(const QString& text, const QString& url, QWidget* parent)
+CSVPreview::CSVPreview(const QString& text, const QString& url, Extent extent, QWidget* parent)
     : QWidget(parent)
     , m_text(text)
     , m_url(url)
+    , m_extent(extent)
+{
+    build();
+    parse();
+}
+
+CSVPreview::CSVPreview(const QString& text, const QString& url, Extent extent, const Parsed& parsed, QWidget* parent)
+    : QWidget(parent)
+    , m_text(text)
+    , m_url(url)
+    , m_extent(extent)
+{
+    build();
+    m_token = m_parses.next();
+    land(parsed, m_token);
+}
+
+void CSVPreview::build()
 {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -163,26 +181,91 @@ CSVPreview::CSVPreview(const QString& text, const QString& url, QWidget* parent)
     };
     ControlStyle::followTheme(this, applyTheme);
     applyTheme();
-    parse();
 }
 
-void CSVPreview::setText(const QString& text)
+CSVPreview::Parsed CSVPreview::parseText(const QString& text, const QString& url, Extent extent)
 {
-    if (text == m_text && m_table)
+    const QChar delimiter = CSV::delimiter(url, PreviewReading::firstLine(text));
+    return Parsed{CSV::parseHead(text, delimiter, rowLimit), delimiter, text.size(), extent == Extent::whole};
+}
+
+void CSVPreview::setText(const QString& text, Extent extent)
+{
+    if (text == m_text && extent == m_extent && m_table)
         return;
+    if (m_extent == Extent::head && extent == Extent::whole && text.startsWith(m_text)) {
+        // The whole text of the head shown: its first rows are the head's.
+        m_text = text;
+        m_extent = extent;
+        if (!m_parsing) {
+            if (m_headEnd)
+                count(m_token);
+            else
+                parse();
+        }
+        return;
+    }
     m_text = text;
+    m_extent = extent;
     parse();
 }
 
 void CSVPreview::parse()
 {
     const Async::Generation::Token token = m_parses.next();
+    m_token = token;
+    m_parsing = true;
+    m_headEnd.reset();
     Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
-                                     [text = m_text, url = m_url] {
-                                         const QChar delimiter = CSV::delimiter(url, PreviewReading::firstLine(text));
-                                         return CSV::parse(text, delimiter, rowLimit);
+                                     [text = m_text, url = m_url, extent = m_extent] {
+                                         return parseText(text, url, extent);
                                      }),
-                   this, token, [this](const CSV::Table& table) { show(table); });
+                   this, token, [this, token](const Parsed& parsed) { land(parsed, token); });
+}
+
+void CSVPreview::land(const Parsed& parsed, const Async::Generation::Token& token)
+{
+    m_parsing = false;
+    m_delimiter = parsed.delimiter;
+    // Rows that stop before the end of what was parsed are the text's first rows
+    // whatever follows; rows that reach the end of a head may not be.
+    const bool isFirstRows = parsed.parsedWhole || parsed.head.end < parsed.parsedLength;
+    if (isFirstRows)
+        m_headEnd = parsed.head.end;
+    // The records read so far, the header among them (a text without one has none).
+    m_headRecords = parsed.head.table.header.isEmpty() ? 0 : parsed.head.table.totalRows + 1;
+    const bool sameRows = m_table && m_table->header == parsed.head.table.header && m_table->rows == parsed.head.table.rows;
+    if (!sameRows) {
+        m_counted = false;
+        show(parsed.head.table);
+    }
+    if (m_extent == Extent::head)
+        return; // the caption waits for the whole text
+    if (!isFirstRows) {
+        parse(); // the whole text came while its head was parsed: parse it
+        return;
+    }
+    count(token);
+}
+
+void CSVPreview::count(const Async::Generation::Token& token)
+{
+    const qsizetype end = *m_headEnd;
+    const auto counted = [this](qsizetype more) {
+        m_table->totalRows = std::max<qsizetype>(m_headRecords + more - 1, 0);
+        m_counted = true;
+        m_caption->setText(captionText());
+        emit rowsCounted();
+    };
+    if (end >= m_text.size()) {
+        counted(0);
+        return;
+    }
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                     [text = m_text, end, delimiter = m_delimiter] {
+                                         return CSV::countRecords(QStringView(text).sliced(end), delimiter);
+                                     }),
+                   this, token, counted);
 }
 
 void CSVPreview::show(const CSV::Table& table)
@@ -200,7 +283,7 @@ void CSVPreview::show(const CSV::Table& table)
 
 QString CSVPreview::captionText() const
 {
-    return m_table ? summary(*m_table, columns(*m_table), QLocale()) : QString();
+    return m_table && m_counted ? summary(*m_table, columns(*m_table), QLocale()) : QString();
 }
 
 int CSVPreview::columns(const CSV::Table& table)

@@ -16,19 +16,41 @@ class CSVTableModel;
 // row that stays at the top, at most 2,000 rows with alternating tints,
 // column widths from the content, numbers aligned right, and a caption of
 // rows and columns. Parsed off the main thread; a parse of an older text is
-// dropped.
+// dropped. The rows show as soon as the first 2,000 are parsed; the rows
+// after them are counted next, and the caption waits for the count. A grid
+// may start from the head of a file (its first lines, read first so the rows
+// show at once) and then take the whole text: when that begins with the head,
+// the rows already parsed stay and only the rest is counted.
 class CSVPreview final : public QWidget {
     Q_OBJECT
 public:
     static constexpr qsizetype rowLimit = 2000;
     static constexpr qsizetype widthSample = 200;
 
-    CSVPreview(const QString& text, const QString& url, QWidget* parent = nullptr);
+    // Whether a text is the whole text of the file or only its first lines.
+    enum class Extent { whole, head };
 
-    // Parses `text` anew; the grid shown stays until the new table comes.
-    void setText(const QString& text);
+    // A parse of a text: its header and first rows, and where they end.
+    struct Parsed {
+        CSV::Head head;
+        QChar delimiter;
+        qsizetype parsedLength = 0;
+        bool parsedWhole = false;
+    };
+    // The parse the grid makes of a text, for any thread.
+    static Parsed parseText(const QString& text, const QString& url, Extent extent);
 
+    CSVPreview(const QString& text, const QString& url, Extent extent = Extent::whole, QWidget* parent = nullptr);
+    // A grid that shows `parsed`, the parse of `text` made beforehand.
+    CSVPreview(const QString& text, const QString& url, Extent extent, const Parsed& parsed, QWidget* parent = nullptr);
+
+    // Parses `text` anew (or, for the whole text of the head shown now, counts
+    // its rest); the grid shown stays until the new table comes.
+    void setText(const QString& text, Extent extent = Extent::whole);
+
+    // The table shown; its `totalRows` is the whole text's once `isCounted()`.
     const std::optional<CSV::Table>& table() const { return m_table; }
+    bool isCounted() const { return m_counted; }
     QTableView* tableView() const { return m_view; }
     QString captionText() const;
 
@@ -41,18 +63,32 @@ public:
     static QString summary(const CSV::Table& table, int columns, const QLocale& locale);
 
 signals:
+    // The rows are in the grid.
     void tableShown();
+    // Every row of the whole text is counted and the caption says so.
+    void rowsCounted();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void build();
     void parse();
+    void land(const Parsed& parsed, const Async::Generation::Token& token);
+    void count(const Async::Generation::Token& token);
     void show(const CSV::Table& table);
 
     QString m_text;
     QString m_url;
+    Extent m_extent = Extent::whole;
     std::optional<CSV::Table> m_table;
+    bool m_counted = false;
+    bool m_parsing = false;
+    // Where the rows shown end in the text, once they are known to be its first rows.
+    std::optional<qsizetype> m_headEnd;
+    qsizetype m_headRecords = 0;
+    QChar m_delimiter = u',';
+    Async::Generation::Token m_token;
     Async::Generation m_parses;
     CSVTableModel* m_model = nullptr;
     QTableView* m_view = nullptr;

@@ -172,13 +172,46 @@ PreviewContent::Loaded PreviewContent::load(const QString& path, bool wantsJSON)
     return loaded;
 }
 
+std::optional<QString> PreviewContent::readLines(const QString& path, qint64 limit)
+{
+    const PreviewReading::Head head = PreviewReading::readHead(path, limit);
+    const QByteArrayView bytes(head.bytes);
+    if (bytes.first(std::min<qsizetype>(bytes.size(), PreviewReading::binaryProbe)).contains('\0'))
+        return std::nullopt;
+    const qsizetype feed = bytes.lastIndexOf('\n');
+    if (feed < 0)
+        return std::nullopt;
+    return QString::fromUtf8(bytes.first(feed + 1));
+}
+
 void PreviewContent::startRead()
 {
     const QString path = m_item.url;
-    const bool wantsJSON = extension() == u"json";
+    const QString ext = extension();
+    const bool wantsJSON = ext == u"json";
+    const Async::Generation::Token token = m_reads.next();
+    const bool isGrid = m_kind == PreviewKind::text && (ext == u"csv" || ext == u"tsv" || ext == u"tab");
+    if (isGrid && !m_read && (!m_item.size || *m_item.size > gridHeadBytes)) {
+        // The grid's first rows come from the file's first lines while the whole text is read.
+        // Read and parsed in one task, so the rows show at the first turn of the main thread after.
+        using Head = std::optional<std::pair<QString, CSVPreview::Parsed>>;
+        Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                         [path]() -> Head {
+                                             std::optional<QString> lines = readLines(path, gridHeadBytes);
+                                             if (!lines)
+                                                 return std::nullopt;
+                                             CSVPreview::Parsed parsed = CSVPreview::parseText(*lines, path, CSVPreview::Extent::head);
+                                             return std::pair{std::move(*lines), std::move(parsed)};
+                                         }),
+                       this, token, [this](const Head& head) {
+                           if (m_read || !head)
+                               return;
+                           setDocument(new CSVPreview(head->first, m_item.url, CSVPreview::Extent::head, head->second, this));
+                       });
+    }
     Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
                                      [path, wantsJSON] { return load(path, wantsJSON); }),
-                   this, m_reads.next(), [this](const Loaded& loaded) { assign(loaded); });
+                   this, token, [this](const Loaded& loaded) { assign(loaded); });
 }
 
 void PreviewContent::poll()
@@ -250,7 +283,7 @@ void PreviewContent::showDocument()
         if (auto* grid = qobject_cast<CSVPreview*>(m_document.data()))
             grid->setText(text);
         else
-            setDocument(new CSVPreview(text, m_item.url, this));
+            setDocument(new CSVPreview(text, m_item.url, CSVPreview::Extent::whole, this));
     } else {
         const QString shown = m_readableJSON.value_or(text);
         if (auto* plain = qobject_cast<TextPreview*>(m_document.data()))

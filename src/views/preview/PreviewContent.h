@@ -20,7 +20,8 @@ class WindowState;
 // Markdown files are read off the main thread (at most 2,000,000 bytes),
 // told binary or text and UTF-8 or not, and followed on disk once a second:
 // their attributes are read off the main thread too, and the file is read
-// again when its date or size changed. Rendered note, grid, laid-out JSON or
+// again when its date or size changed. A grid of a larger file shows the
+// first lines' rows while the whole text is still read. Rendered note, grid, laid-out JSON or
 // highlighted text; a caption under text that is cut, not UTF-8 or
 // unreadable. Binary files of the category other show as a hex dump; every
 // kind that no previewer of ours takes yet shows a card with the item's
@@ -29,6 +30,9 @@ class PreviewContent final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int pollInterval = 1000; // ms
+    // A grid's first rows are shown from so many first bytes of a larger file
+    // before its whole text is read.
+    static constexpr qint64 gridHeadBytes = 256 * 1024;
 
     PreviewContent(WindowState& window, FileItem item, DocumentMode mode, QWidget* parent = nullptr);
     ~PreviewContent() override;
@@ -58,6 +62,9 @@ private:
         std::optional<QString> readableJSON; // for ".json" files with a long line that are valid JSON
     };
     static Loaded load(const QString& path, bool wantsJSON);
+    // The whole lines among the first `limit` bytes of a file, decoded
+    // leniently; none when they are binary or hold no line break.
+    static std::optional<QString> readLines(const QString& path, qint64 limit);
 
     void startRead();
     void poll();

@@ -4,6 +4,7 @@
 #include "model/window/WindowState.h"
 #include "platform/ByteCountFormatter.h"
 #include "platform/FileLauncher.h"
+#include "services/preview/MediaInfo.h"
 #include "services/preview/PreviewKind.h"
 #include "services/properties/FileProperties.h"
 #include "services/themes/Theme.h"
@@ -117,6 +118,11 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     connect(&m_window, &WindowState::documentModeChanged, this, &PreviewPanel::refreshHeader);
     connect(&FileProperties::shared(), &FileProperties::revisionChanged, this, &PreviewPanel::refreshHeader);
     connect(&FileProperties::shared(), &FileProperties::valuesChanged, this, &PreviewPanel::refreshHeader);
+    // The caption gains the media summary when the details of the shown item arrive.
+    connect(&MediaInfo::shared(), &MediaInfo::detailsChanged, this, [this] {
+        if (m_item)
+            m_caption->setText(meta(*m_item));
+    });
     const auto applyTheme = [this] {
         m_title->setFont(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
         m_caption->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
@@ -158,6 +164,8 @@ void PreviewPanel::refresh()
     const std::optional<FileItem> item = isHidden() ? std::nullopt : m_window.previewedItem();
     const bool sameURL = item && m_item && item->url == m_item->url;
     m_item = item;
+    if (m_item && !sameURL)
+        MediaInfo::shared().request(*m_item); // images, videos and PDFs only; a no-op for the rest
     refreshHeader();
     if (sameURL && m_content) {
         if (m_properties)
@@ -244,6 +252,12 @@ QString PreviewPanel::meta(const FileItem& item)
     QStringList parts{item.kind};
     if (item.size)
         parts.append(ByteCountFormatter::file(*item.size));
+    const auto details = MediaInfo::shared().details().constFind(item.url);
+    if (details != MediaInfo::shared().details().cend()) {
+        const QString summary = details->summary();
+        if (!summary.isEmpty())
+            parts.append(summary);
+    }
     parts.append(Formatters::date(item.modified));
     return parts.join(QStringLiteral(" · "));
 }

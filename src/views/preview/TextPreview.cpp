@@ -13,11 +13,14 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QAbstractTextDocumentLayout>
+#include <QMimeData>
 #include <QPainter>
 #include <QScrollBar>
-#include <QSyntaxHighlighter>
 #include <QTextBlock>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -33,37 +36,263 @@ QFont monospaced()
     return font;
 }
 
-// Lays the colour ranges of one highlighting over the blocks they cover.
-class RangeHighlighter final : public QSyntaxHighlighter {
-public:
-    using QSyntaxHighlighter::QSyntaxHighlighter;
+// The text view holds a text in blocks of at most this many UTF-16 units:
+// lines longer than that are cut into pieces, each a block of its own, and
+// short lines share a block (up to `linesPerBlock`, apart by line
+// separators), so that neither a long line nor a great many lines make the
+// document slow to fill or a block slow to lay out: a view lays out only the
+// blocks it shows, but each whole.
+constexpr qsizetype blockUnits = 2000;
+constexpr int linesPerBlock = 32;
+// How far back from a cut a space or punctuation is looked for, so the cut
+// falls where a wrap would.
+constexpr qsizetype cutLookBack = 200;
 
-    void setRanges(QList<QTextLayout::FormatRange> ranges) { m_ranges = std::move(ranges); }
-
-protected:
-    void highlightBlock(const QString& text) override
-    {
-        const int start = currentBlock().position();
-        const int end = start + int(text.size());
-        auto it = std::lower_bound(m_ranges.cbegin(), m_ranges.cend(), start,
-                                   [](const QTextLayout::FormatRange& range, int at) { return range.start + range.length <= at; });
-        for (; it != m_ranges.cend() && it->start < end; ++it) {
-            const int from = std::max(it->start, start);
-            const int to = std::min(it->start + it->length, end);
-            if (to > from)
-                setFormat(from - start, to - from, it->format);
-        }
-    }
-
-private:
-    QList<QTextLayout::FormatRange> m_ranges; // tokens, ascending and apart
+// One line of the view: where it starts in the text, where it starts in its
+// block, and whether it is a piece that continues the line before it.
+struct DisplayLine {
+    int start = 0;
+    int local = 0;
+    bool continues = false;
 };
 
-// The text view, its content inset from the edges.
+// The text as the view holds it: blocks apart by line feeds, the lines of a
+// block apart by line separators (U+2028); `firstLines` holds the index in
+// `lines` of each block's first line.
+struct DisplayText {
+    QString text;
+    QList<DisplayLine> lines;
+    QList<int> firstLines;
+};
+
+// What the text document takes for the end of a block (a CR LF pair is one).
+bool endsBlock(QChar c)
+{
+    return c == u'\n' || c == u'\r' || c == QChar::ParagraphSeparator || c == QChar(0xfdd0) || c == QChar(0xfdd1);
+}
+
+// Where to cut a line at `limit` at the latest: after a space or punctuation
+// near it, else at `limit` moved back off combining marks and surrogate halves.
+qsizetype cutBefore(const QString& text, qsizetype from, qsizetype limit)
+{
+    for (qsizetype at = limit; at > std::max(from + 1, limit - cutLookBack); --at) {
+        const QChar c = text.at(at - 1);
+        if (c.isSpace() || c == u',' || c == u';' || c == u'>' || c == u'}' || c == u']')
+            return at;
+    }
+    qsizetype at = limit;
+    while (at > from + 1 && (text.at(at).isLowSurrogate() || text.at(at).isMark()))
+        --at;
+    return at;
+}
+
+DisplayText displayed(const QString& text)
+{
+    DisplayText shown;
+    const qsizetype size = text.size();
+    // A line break becomes one separator (a CR LF pair one too); each cut adds one.
+    shown.text.reserve(size + size / (blockUnits - cutLookBack) + 16);
+    qsizetype blockLength = 0; // units in the open block
+    int blockLines = 0;        // lines in the open block
+    const auto newBlock = [&] {
+        if (!shown.firstLines.isEmpty())
+            shown.text.append(u'\n');
+        shown.firstLines.append(int(shown.lines.size()));
+        blockLength = 0;
+        blockLines = 0;
+    };
+    const auto addLine = [&](qsizetype from, qsizetype to, bool continues, bool ownBlock) {
+        const qsizetype length = to - from;
+        if (ownBlock || shown.firstLines.isEmpty() || blockLines == linesPerBlock
+            || blockLength + 1 + length > blockUnits || (blockLines > 0 && shown.lines.last().continues))
+            newBlock();
+        else if (blockLines > 0) {
+            shown.text.append(QChar::LineSeparator);
+            ++blockLength;
+        }
+        shown.lines.append({int(from), int(blockLength), continues});
+        shown.text.append(QStringView(text).sliced(from, length));
+        blockLength += length;
+        ++blockLines;
+        if (ownBlock)
+            blockLines = linesPerBlock; // nothing joins a piece
+    };
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i <= size; ++i) {
+        if (i < size && !endsBlock(text.at(i)))
+            continue;
+        if (i - lineStart <= blockUnits) {
+            addLine(lineStart, i, false, false);
+        } else {
+            // A long line: pieces of at most `blockUnits`, each a block.
+            qsizetype from = lineStart;
+            bool continues = false;
+            while (i - from > blockUnits) {
+                const qsizetype cut = cutBefore(text, from, from + blockUnits);
+                addLine(from, cut, continues, true);
+                from = cut;
+                continues = true;
+            }
+            addLine(from, i, true, true);
+        }
+        if (i < size && text.at(i) == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
+            ++i;
+        lineStart = i + 1;
+    }
+    return shown;
+}
+
+// The text view: its content inset from the edges, the text laid in as
+// `displayed` holds it, and the colour ranges of one highlighting laid over
+// each block when it is first drawn, so showing a long file costs the
+// highlighting and the blocks on screen, not a layout of every block.
 class InsetTextView final : public QPlainTextEdit {
 public:
     using QPlainTextEdit::QPlainTextEdit;
     using QPlainTextEdit::setViewportMargins;
+
+    // Shows `text`; the colour ranges stay until the next setRanges().
+    void showText(const QString& text)
+    {
+        DisplayText shown = displayed(text);
+        m_text = text;
+        m_lines = std::move(shown.lines);
+        m_firstLines = std::move(shown.firstLines);
+        setPlainText(shown.text);
+        countLines();
+    }
+
+    // Colours the text anew: the blocks on screen now, every other block when
+    // it is first drawn.
+    void setRanges(QList<QTextLayout::FormatRange> ranges)
+    {
+        m_ranges = std::move(ranges);
+        ++m_generation;
+        colourShownBlocks();
+        viewport()->update();
+    }
+
+    // Copies the text of the selection as the file holds it, line breaks as line feeds.
+    QMimeData* createMimeDataFromSelection() const override
+    {
+        const QTextCursor cursor = textCursor();
+        const int from = textPosition(cursor.selectionStart());
+        const int to = textPosition(cursor.selectionEnd());
+        QString text = m_text.mid(from, std::max(0, to - from));
+        text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+        text.replace(u'\r', u'\n');
+        text.replace(QChar::ParagraphSeparator, u'\n');
+        auto* data = new QMimeData;
+        data->setText(text);
+        return data;
+    }
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        colourShownBlocks();
+        QPlainTextEdit::paintEvent(event);
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QPlainTextEdit::resizeEvent(event); // a new width lays the blocks out anew
+        countLines();
+    }
+
+private:
+    int linesEnd(int block) const
+    {
+        return block + 1 < m_firstLines.size() ? m_firstLines.at(block + 1) : int(m_lines.size());
+    }
+
+    // Tells the document how many lines each block not laid out yet holds, so
+    // the scroll bar spans the text before each block is laid out.
+    void countLines()
+    {
+        bool changed = false;
+        for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+            const int number = block.blockNumber();
+            if (number >= m_firstLines.size() || block.layout()->lineCount() > 0)
+                continue;
+            const int lines = linesEnd(number) - m_firstLines.at(number);
+            if (block.lineCount() != lines) {
+                block.setLineCount(lines);
+                changed = true;
+            }
+        }
+        if (changed)
+            emit document()->documentLayout()->documentSizeChanged(document()->documentLayout()->documentSize());
+    }
+
+    // The line of the view that holds `local` in block `number`.
+    int lineAt(int number, int local) const
+    {
+        int line = m_firstLines.at(number);
+        const int end = linesEnd(number);
+        while (line + 1 < end && m_lines.at(line + 1).local <= local)
+            ++line;
+        return line;
+    }
+
+    // Where a position of the document lies in the text.
+    int textPosition(int position) const
+    {
+        const QTextBlock block = document()->findBlock(position);
+        const int number = block.blockNumber();
+        if (number < 0 || number >= m_firstLines.size())
+            return int(m_text.size());
+        const int local = position - block.position();
+        const DisplayLine& line = m_lines.at(lineAt(number, local));
+        return std::min(int(m_text.size()), line.start + (local - line.local));
+    }
+
+    void colourShownBlocks()
+    {
+        const int bottom = viewport()->height();
+        QTextBlock block = firstVisibleBlock();
+        qreal top = blockBoundingGeometry(block).translated(contentOffset()).top();
+        for (; block.isValid() && top <= bottom; block = block.next()) {
+            if (block.userState() != m_generation)
+                colour(block);
+            top += blockBoundingRect(block).height();
+        }
+    }
+
+    // Lays the ranges over one block, line by line, as a syntax highlighter does.
+    void colour(QTextBlock block)
+    {
+        block.setUserState(m_generation);
+        const int number = block.blockNumber();
+        if (number >= m_firstLines.size())
+            return;
+        QList<QTextLayout::FormatRange> formats;
+        const int end = linesEnd(number);
+        for (int i = m_firstLines.at(number); i < end; ++i) {
+            const DisplayLine& line = m_lines.at(i);
+            const int lineEnd = i + 1 < end ? m_lines.at(i + 1).local - 1 : int(block.length()) - 1;
+            const int start = line.start;
+            const int stop = start + (lineEnd - line.local);
+            auto it = std::lower_bound(m_ranges.cbegin(), m_ranges.cend(), start,
+                                       [](const QTextLayout::FormatRange& range, int at) { return range.start + range.length <= at; });
+            for (; it != m_ranges.cend() && it->start < stop; ++it) {
+                const int from = std::max(it->start, start);
+                const int to = std::min(it->start + it->length, stop);
+                if (to > from)
+                    formats.append({line.local + from - start, to - from, it->format});
+            }
+        }
+        if (formats.isEmpty() && block.layout()->formats().isEmpty())
+            return;
+        block.layout()->setFormats(formats);
+        document()->markContentsDirty(block.position(), block.length());
+    }
+
+    QString m_text;
+    QList<QTextLayout::FormatRange> m_ranges; // tokens, ascending and apart
+    QList<DisplayLine> m_lines;
+    QList<int> m_firstLines;
+    int m_generation = 0;
 };
 
 } // namespace
@@ -88,7 +317,6 @@ TextPreview::TextPreview(const QString& text, std::optional<QString> url, QWidge
     m_view->viewport()->setAutoFillBackground(false);
     m_view->setAutoFillBackground(false);
     m_view->installEventFilter(this);
-    m_highlighter = new RangeHighlighter(m_view->document());
     m_findBar = new TextFindBar(m_view, this);
     m_findBar->hide();
     layout->addWidget(m_findBar);
@@ -126,19 +354,18 @@ void TextPreview::refresh()
         m_url ? SyntaxHighlighter::languageFor(*m_url) : std::nullopt;
     AttributedString styled = SyntaxHighlighter::attributed(m_text, language, monospaced(),
                                                             dark ? theme.dark : theme.light, dark);
-    auto* highlighter = static_cast<RangeHighlighter*>(m_highlighter);
+    auto* view = static_cast<InsetTextView*>(m_view);
     // The first range is the base (the whole text in the font and text colour): the view's own.
     if (!styled.formats.isEmpty()) {
         palette.setColor(QPalette::Text, styled.formats.first().format.foreground().color());
         m_view->setPalette(palette);
         styled.formats.removeFirst();
     }
-    highlighter->setRanges(std::move(styled.formats));
-    if (m_view->document()->toPlainText() != m_text) {
-        m_view->setPlainText(m_text);
-    } else {
-        m_highlighter->rehighlight();
+    if (!m_inView || *m_inView != m_text) {
+        view->showText(m_text);
+        m_inView = m_text;
     }
+    view->setRanges(std::move(styled.formats));
     m_view->verticalScrollBar()->setValue(scroll);
 }
 

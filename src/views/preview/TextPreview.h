@@ -6,12 +6,13 @@
 
 class QLabel;
 class QLineEdit;
-class QSyntaxHighlighter;
 class TextFindBar;
 
 // The read-only view of a text or code file: the program's highlighter in
 // the active theme's palette, 12-point monospaced text, wrapped lines, and a
-// small find bar of its own (Ctrl+F while the text has focus). It highlights
+// small find bar of its own (Ctrl+F while the text has focus). Lines longer
+// than 2,000 units are shown in pieces that wrap like the rest, and short
+// lines share blocks of the text view (copying gives the text as it is). It highlights
 // again only when the text, the file, the appearance or the theme's name
 // changed; the scroll position survives each highlighting.
 class TextPreview final : public QWidget {
@@ -52,7 +53,7 @@ private:
     std::optional<Shown> m_shown;
     int m_highlights = 0;
     QPlainTextEdit* m_view = nullptr;
-    QSyntaxHighlighter* m_highlighter = nullptr;
+    std::optional<QString> m_inView; // the text the view holds
     TextFindBar* m_findBar = nullptr;
 };
 

@@ -98,6 +98,38 @@ TEST(CsvParse, CountsBeyondTheLimitWithoutStoring)
     EXPECT_EQ(none.totalRows, 1000);
 }
 
+TEST(CsvParse, TheHeadAndTheCountOfTheRestGiveTheWholeParse)
+{
+    // Texts whose records end with CR LF, hold quoted line breaks and blank
+    // lines, or end without a line break: cut after the head's last record,
+    // the rest counts to what one parse of the whole text gives.
+    const QStringList texts{
+        QStringLiteral("a,b\r\n1,2\r\n3,4\r\n\r\n5,6\r\n7,8"),
+        QStringLiteral("h\n\"x\ny\"\n\n\"\"\n2\n\"open\n3\n4"),
+        QStringLiteral("h;k\n1;2\n3;4\n"),
+        QStringLiteral("only\n"),
+        QString(),
+    };
+    for (const QString& text : texts) {
+        for (qsizetype limit : {0, 1, 2, 5}) {
+            SCOPED_TRACE(text.toStdString() + " limit " + std::to_string(limit));
+            const QChar delimiter = text.contains(u';') ? u';' : u',';
+            const CSV::Table whole = CSV::parse(text, delimiter, limit);
+            const CSV::Head head = CSV::parseHead(text, delimiter, limit);
+            EXPECT_EQ(head.table.header, whole.header);
+            EXPECT_EQ(head.table.rows, whole.rows);
+            EXPECT_EQ(head.table.numeric, whole.numeric);
+            ASSERT_LE(head.end, text.size());
+            const qsizetype records = (head.table.header.isEmpty() ? 0 : head.table.totalRows + 1)
+                                      + CSV::countRecords(QStringView(text).sliced(head.end), delimiter);
+            EXPECT_EQ(std::max<qsizetype>(records - 1, 0), whole.totalRows);
+        }
+    }
+    // The head stops right after the record that fills it.
+    EXPECT_EQ(CSV::parseHead(QStringLiteral("h\r\n1\r\n2\r\n"), u',', 1).end, 6);
+    EXPECT_EQ(CSV::countRecords(QStringLiteral("1\n\n2\n3"), u','), 3);
+}
+
 TEST(CsvParse, NumbersFollowStrtod)
 {
     for (const char* yes : {"1", "1,234", "-2.5", "+3", "1e5", "0x1F", "inf", "NaN", "INFINITY", ".5", "5."})

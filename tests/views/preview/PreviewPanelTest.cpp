@@ -18,8 +18,11 @@
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
+#include <QApplication>
+#include <QClipboard>
 #include <QFile>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
@@ -146,6 +149,27 @@ TEST_F(PreviewPanelTest, ExpandCloseEscapeAndModes)
     EXPECT_FALSE(window.focusEditorFor);
 }
 
+TEST_F(PreviewPanelTest, TheCaptionGainsTheMediaSummaryWhenTheDetailsArrive)
+{
+    QImage image(40, 30, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(tree.path(QStringLiteral("Docs/pic.png"))));
+    pane()->load({}, false);
+    ASSERT_TRUE(loaded(*pane()));
+    select(QStringLiteral("Docs/pic.png"));
+    ASSERT_TRUE(panel->shownItem());
+    // Kind, size, then the pixel size between the size and the date once read.
+    ASSERT_TRUE(waitUntil([&] { return panel->captionLabel()->text().contains(QStringLiteral(" · 40 × 30 · ")); }));
+    const QStringList parts = panel->captionLabel()->text().split(QStringLiteral(" · "));
+    ASSERT_EQ(parts.size(), 4);
+    EXPECT_EQ(parts.at(2), QStringLiteral("40 × 30"));
+    EXPECT_TRUE(parts.at(1).contains(QStringLiteral("bytes")) || parts.at(1).contains(QStringLiteral("KB")));
+
+    // A text file has no media summary.
+    select(QStringLiteral("Docs/a.txt"));
+    EXPECT_EQ(panel->captionLabel()->text().split(QStringLiteral(" · ")).size(), 3);
+}
+
 TEST(ModeSwitchTest, ReportsEveryClickAndHighlightsTheSelection)
 {
     QList<DocumentMode> chosen;
@@ -221,6 +245,21 @@ TEST_F(PreviewContentTest, ChoosesTheDocumentViewByKindExtensionAndBytes)
     }
 }
 
+TEST_F(PreviewContentTest, ALargeGridShowsItsFirstRowsAndCountsTheWholeText)
+{
+    QByteArray csv = "id,city\n";
+    for (int i = 0; csv.size() <= PreviewContent::gridHeadBytes * 2; ++i)
+        csv += QByteArray::number(i) + ",Lisbon\n";
+    const qsizetype rows = csv.count('\n') - 1;
+    auto content = show(write(QStringLiteral("large.csv"), csv));
+    auto* grid = qobject_cast<CSVPreview*>(content->documentView());
+    ASSERT_TRUE(grid);
+    ASSERT_TRUE(waitUntil([&] { return grid->isCounted(); }));
+    EXPECT_EQ(content->documentView(), grid); // the whole text went to the grid of the first lines
+    EXPECT_EQ(grid->table()->rows.size(), CSVPreview::rowLimit);
+    EXPECT_EQ(grid->table()->totalRows, rows);
+}
+
 TEST_F(PreviewContentTest, AnUnreadableFileIsShownReadOnlyWithACaption)
 {
     auto content = show(QStringLiteral("/proc/self/mem"));
@@ -283,6 +322,71 @@ TEST(TextPreviewTest, HighlightsOnlyOnChangeAndFindsWithWrapAround)
     EXPECT_EQ(preview.findBar()->countText(), QStringLiteral("No matches"));
     QTest::keyClick(preview.findBar()->field(), Qt::Key_Escape);
     EXPECT_FALSE(preview.findBar()->isVisible());
+}
+
+TEST(TextPreviewTest, LongLinesShowInPiecesAndCopyWhole)
+{
+    // One line of 9,000 units: blocks of at most 2,000, cut after a separator.
+    QString line;
+    for (int i = 0; line.size() < 9'000; ++i)
+        line += QStringLiteral("let value%1 = %2; ").arg(i).arg(i * 3);
+    line.truncate(9'000);
+    const QString text = QStringLiteral("let first = 1\r\n") + line + QStringLiteral("\r\nlet last = 2\r\n");
+    TextPreview preview(text, QStringLiteral("/tmp/long.swift"));
+    preview.resize(500, 300);
+    preview.show();
+    QTextDocument* document = preview.textView()->document();
+    ASSERT_GE(document->blockCount(), 7);
+    for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
+        EXPECT_LE(block.text().size(), 2000);
+    EXPECT_TRUE(document->findBlockByNumber(1).text().endsWith(u' '));
+
+    // Copying everything gives the text as it is (the cuts are not line breaks).
+    preview.textView()->selectAll();
+    preview.textView()->copy();
+    QString copied = QApplication::clipboard()->text();
+    EXPECT_EQ(copied, QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+
+    // Each line takes the colours of its own place in the text, after CR LF
+    // line ends and cuts: the keyword of the last line starts its block.
+    preview.textView()->moveCursor(QTextCursor::End);
+    preview.textView()->ensureCursorVisible();
+    (void)preview.grab(); // draws it, colouring the blocks on screen
+    const QTextBlock last = document->lastBlock();
+    ASSERT_TRUE(last.text().startsWith(QStringLiteral("let last = 2"))) << qPrintable(last.text());
+    ASSERT_FALSE(last.layout()->formats().isEmpty());
+    EXPECT_EQ(last.layout()->formats().first().start, 0);
+    EXPECT_EQ(last.layout()->formats().first().length, 3);
+}
+
+TEST(TextPreviewTest, ShortLinesShareBlocksAndKeepTheirColoursAndLineCount)
+{
+    QString text;
+    for (int i = 0; i < 100; ++i)
+        text += QStringLiteral("x%1 = 0; let y%1 = 1\n").arg(i);
+    TextPreview preview(text, QStringLiteral("/tmp/many.swift"));
+    preview.resize(600, 2000);
+    preview.show();
+    (void)preview.grab(); // draws it, colouring the blocks on screen
+    QTextDocument* document = preview.textView()->document();
+    EXPECT_EQ(document->blockCount(), 4); // 32 lines a block, and the empty last line
+    EXPECT_EQ(document->lineCount(), 101);
+    EXPECT_EQ(document->toPlainText(), text);
+    // Line 40 is the ninth of the second block: its keyword "let" has the colour.
+    const QTextBlock second = document->findBlockByNumber(1);
+    const int local = int(second.text().indexOf(QStringLiteral("let y40")));
+    ASSERT_GT(local, 0);
+    bool coloured = false;
+    for (const QTextLayout::FormatRange& range : second.layout()->formats())
+        coloured = coloured || (range.start == local && range.length == 3);
+    EXPECT_TRUE(coloured);
+    // Find counts and steps through every line.
+    QTest::keyClick(preview.textView(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(preview.findBar()->field(), QStringLiteral("let y9"));
+    EXPECT_EQ(preview.findBar()->countText(), QStringLiteral("1 of 11"));
+    preview.textView()->selectAll();
+    preview.textView()->copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), text);
 }
 
 TEST(HexPreviewTest, LinesKindTruncationAndStaleReads)
@@ -360,4 +464,41 @@ TEST(CSVPreviewTest, CaptionsWidthsAndStaleParses)
     EXPECT_EQ(grid.captionText(), QStringLiteral("2 rows · 3 columns"));
     EXPECT_EQ(grid.tableView()->model()->rowCount(), 2);
     EXPECT_EQ(grid.tableView()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("x"));
+}
+
+TEST(CSVPreviewTest, RowsFromTheHeadThenTheCountOfTheWholeText)
+{
+    const QLocale english(QLocale::English, QLocale::UnitedStates);
+    QLocale::setDefault(english);
+    QString whole = QStringLiteral("id,name\n");
+    for (int i = 0; i < 2'500; ++i)
+        whole += QStringLiteral("%1,\"n\nx\"\n").arg(i); // a quoted line break in every record
+    const auto lines = [&](int count) {
+        qsizetype at = 0;
+        for (int i = 0; i < count; ++i)
+            at = whole.indexOf(u'\n', at) + 1;
+        return whole.left(at);
+    };
+    const QString caption = QStringLiteral("2,500 rows · 2 columns · showing the first 2,000");
+    for (const int headLines : {4'300, 300, 4'001}) {
+        // A head past the first 2,000 rows keeps them and counts the rest; a
+        // shorter one, or one that ends right after the last stored record,
+        // is parsed again whole.
+        SCOPED_TRACE(headLines);
+        CSVPreview grid(lines(headLines), QStringLiteral("/tmp/big.csv"), CSVPreview::Extent::head);
+        ASSERT_TRUE(waitUntil([&] { return grid.table().has_value(); }));
+        drainEvents();
+        EXPECT_FALSE(grid.isCounted());
+        EXPECT_EQ(grid.captionText(), QString()); // the caption waits for the whole text
+        int resets = 0;
+        QObject::connect(grid.tableView()->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
+        grid.setText(whole);
+        ASSERT_TRUE(waitUntil([&] { return grid.isCounted(); }));
+        EXPECT_EQ(grid.captionText(), caption);
+        EXPECT_EQ(grid.table()->rows.size(), 2'000);
+        EXPECT_EQ(grid.table()->rows.last(), (QStringList{QStringLiteral("1999"), QStringLiteral("n\nx")}));
+        EXPECT_EQ(grid.table()->totalRows, 2'500);
+        EXPECT_EQ(resets, headLines == 300 ? 1 : 0);
+    }
+    QLocale::setDefault(QLocale::c());
 }
