@@ -60,7 +60,7 @@ const QList<PanelRow>& rows()
         {info, QStringLiteral("Get Info"), coversPanes, QStringLiteral("getInfo"), nullptr, itemsIdentity},
         {batchRename, QStringLiteral("Batch Rename"), coversPanes, QStringLiteral("rename")},
         {connect, QStringLiteral("Connect to Server"), sheet, QStringLiteral("connectToServer")},
-        {review, QStringLiteral("Review Changes"), coversPanes, QStringLiteral("reviewChanges"), nullptr, itemsIdentity},
+        {review, QStringLiteral("Review Changes"), coversPanes, QStringLiteral("reviewChanges")},
         {cleanUp, QStringLiteral("Clean Up Build Folders"), coversPanes, QStringLiteral("cleanUp")},
         {space, QStringLiteral("Show Space Used"), coversPanes, QStringLiteral("showSpace")},
         {duplicates, QStringLiteral("Find Duplicates"), coversPanes, QStringLiteral("findDuplicates")},

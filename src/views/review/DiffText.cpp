@@ -158,8 +158,10 @@ void DiffText::rebuild()
     m_rows = lines(m_diff);
     const double size = ControlStyle::themeFontSize();
 
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(size - 1);
+    // The desktop's monospaced family at the same size as the other texts.
+    QFont mono = ControlStyle::font(size - 1);
+    mono.setFamilies(QFontDatabase::systemFont(QFontDatabase::FixedFont).families());
+    mono.setStyleHint(QFont::Monospace);
     QFont fileFont = ControlStyle::font(size, QFont::Medium);
     QFont noteFont = ControlStyle::font(size - 1);
 
