@@ -7,14 +7,13 @@
 
 namespace {
 
-using Kind = DiffText::Kind;
-using Row = DiffText::Row;
+using DiffRow = DiffText::Row;
 
-QString joinedRows(const QList<Row>& rows)
+QString joinedRows(const QList<DiffRow>& rows)
 {
     static const char* const names[] = {"file", "hunk", "added", "removed", "context", "note"};
     QStringList parts;
-    for (const Row& row : rows)
+    for (const DiffRow& row : rows)
         parts.append(QString::fromLatin1(names[int(row.kind)]) + u':' + row.text);
     return parts.join(u'\n');
 }
@@ -61,7 +60,7 @@ TEST(DiffText, StopsAfterFourThousandBodyRows)
     QString diff = QStringLiteral("diff --git a/big b/big\n@@ -0,0 +1,5000 @@\n");
     for (int i = 0; i < 5000; ++i)
         diff += QStringLiteral("+line %1\n").arg(i);
-    const QList<Row> rows = DiffText::lines(diff);
+    const QList<DiffRow> rows = DiffText::lines(diff);
     ASSERT_EQ(rows.size(), 2 + DiffText::rowLimit);
     EXPECT_EQ(rows.constLast().text, QStringLiteral("+line 3999"));
 
