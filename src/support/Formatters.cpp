@@ -6,6 +6,7 @@
 
 #include <QLocale>
 #include <QList>
+#include <algorithm>
 #include <cmath>
 
 namespace Formatters {
@@ -203,6 +204,33 @@ QString byteCount(qint64 bytes)
             number.chop(point.size());
     }
     return sign + number + u' ' + QLatin1String(units[unit]);
+}
+
+QString relativeDate(const QDateTime& date, const QDateTime& now)
+{
+    const qint64 seconds = date.secsTo(now); // positive: in the past
+    const bool past = seconds >= 0;
+    const qint64 gap = past ? seconds : -seconds;
+    const auto phrase = [past](qint64 count, const char* unit, const char* lastName, const char* nextName) {
+        if (count == 1 && lastName)
+            return QString::fromLatin1(past ? lastName : nextName);
+        const QString amount = QString::number(count) + u' ' + QString::fromLatin1(unit) + (count == 1 ? "" : "s");
+        return past ? amount + QStringLiteral(" ago") : QStringLiteral("in ") + amount;
+    };
+    if (gap < 60)
+        return QStringLiteral("now");
+    if (gap < 3600)
+        return phrase(gap / 60, "minute", nullptr, nullptr);
+    const qint64 days = date.toLocalTime().date().daysTo(now.toLocalTime().date()) * (past ? 1 : -1);
+    if (days == 0)
+        return phrase(gap / 3600, "hour", nullptr, nullptr);
+    if (days < 7)
+        return phrase(days, "day", "yesterday", "tomorrow");
+    if (days < 30)
+        return phrase(days / 7, "week", "last week", "next week");
+    if (days < 365)
+        return phrase(std::max<qint64>(1, days / 30), "month", "last month", "next month");
+    return phrase(days / 365, "year", "last year", "next year");
 }
 
 } // namespace Formatters

@@ -17,6 +17,12 @@ QString date(const QDateTime& date);
 // not the current year. Reads Clock::now(), the time zone and the locale.
 QString dayText(QDate day);
 
+// A date relative to `now` in words, with named days and whole unit names:
+// "now", "in 5 minutes", "3 hours ago", "yesterday", "tomorrow", "4 days ago",
+// "last week", "2 weeks ago", "last month", "5 months ago", "last year",
+// "3 years ago". Days and longer count calendar days in the local time zone.
+QString relativeDate(const QDateTime& date, const QDateTime& now);
+
 // "m:ss" below an hour, "h:mm:ss" from an hour on, after rounding to whole
 // seconds (halves away from zero). Negative durations count as 0; a value
 // that is not finite or too large for 64 bits gives "--".

@@ -37,6 +37,11 @@ const QHash<QString, QString>& table()
         {QStringLiteral("hourglass"), QStringLiteral("hourglass")},
         {QStringLiteral("arrow.triangle.merge"), QStringLiteral("git-merge")},
         {QStringLiteral("xmark.octagon"), QStringLiteral("x-circle")},
+        // The git review panel
+        {QStringLiteral("exclamationmark.triangle.fill"), QStringLiteral("warning-fill")},
+        {QStringLiteral("arrow.left.circle"), QStringLiteral("arrow-circle-left")},
+        {QStringLiteral("arrow.right.circle"), QStringLiteral("arrow-circle-right")},
+        {QStringLiteral("checkmark.square"), QStringLiteral("check-square")},
         // Sidebar
         {QStringLiteral("eject"), QStringLiteral("eject")},
         {QStringLiteral("pencil"), QStringLiteral("pencil-simple")},

@@ -34,7 +34,7 @@ const char* const catalogIDs[] = {
     "openInNewTab", "goToPath", "projects", "thisMac", "recents", "screenshots", "trashFolder", "view.grid",
     "view.list", "view.columns", "view.table", "biggerIcons", "smallerIcons", "palette", "filter", "dualPane",
     "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar", "togglePreview", "expandPreview",
-    "toggleTerminal", "newTerminal", "nextTab", "previousTab", "hiddenFiles", "hideIgnored", "groupByDate",
+    "toggleTerminal", "newTerminal", "reviewChanges", "nextTab", "previousTab", "hiddenFiles", "hideIgnored", "groupByDate",
     "folderSizes", "reload", "customize", "sort.name", "sort.modified", "sort.size", "sort.kind", "gitPull", "gitPush", "gitFetch",
     "gitSwitchBranch", "gitNewBranch", "gitStash", "gitPopStash", "gitHistory", "imageSets",
 };
@@ -190,7 +190,7 @@ TEST(CommandCatalogTable, GroupsKeepTheirMenuOrder)
                            "trashFolder"}));
     EXPECT_EQ(idsOf(CommandCatalog::viewItems()),
               QStringList({"palette", "filter", "dualPane", "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar",
-                           "togglePreview", "expandPreview", "toggleTerminal", "newTerminal", "nextTab",
+                           "togglePreview", "expandPreview", "toggleTerminal", "newTerminal", "reviewChanges", "nextTab",
                            "previousTab", "hiddenFiles", "hideIgnored", "groupByDate", "folderSizes", "reload"}));
     EXPECT_EQ(idsOf(CommandCatalog::viewModeCommands()),
               QStringList({"view.grid", "view.list", "view.columns", "view.table"}));

@@ -113,3 +113,30 @@ TEST(Formatters, ByteCountInDecimalFileUnits)
 }
 
 } // namespace
+
+TEST(Formatters, RelativeDatesNameDaysAndSpellUnits)
+{
+    const QDateTime now = QDateTime(QDate(2026, 6, 17), QTime(15, 0), Qt::LocalTime).toUTC();
+    const struct {
+        qint64 secondsBefore; // negative: after now
+        const char* text;
+    } cases[] = {
+        {10, "now"},
+        {-30, "now"},
+        {60, "1 minute ago"},
+        {5 * 60, "5 minutes ago"},
+        {-5 * 60, "in 5 minutes"},
+        {3 * 3600, "3 hours ago"},
+        {24 * 3600, "yesterday"},
+        {-24 * 3600, "tomorrow"},
+        {4 * 86400, "4 days ago"},
+        {8 * 86400, "last week"},
+        {15 * 86400, "2 weeks ago"},
+        {40 * 86400, "last month"},
+        {150 * 86400, "5 months ago"},
+        {400 * 86400, "last year"},
+        {3 * 366 * 86400, "3 years ago"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Formatters::relativeDate(now.addSecs(-c.secondsBefore), now), QString::fromUtf8(c.text)) << c.text;
+}

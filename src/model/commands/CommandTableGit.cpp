@@ -50,7 +50,12 @@ QList<AppCommand> gitCommands()
     const auto withRoot = [](void (*action)(const QString&)) {
         return [action](const QString& root, WindowState&) { action(root); };
     };
+    AppCommand review = gitCommand(u"reviewChanges"_qs, u"Review Changes"_qs, u"arrow.triangle.branch"_qs,
+                                   u"git diff commit stage status changes"_qs,
+                                   [](const QString& root, WindowState& window) { window.setReviewing(root); });
+    review.shortcut = KeyboardShortcut(U'u', EventModifier::shift | EventModifier::command);
     return {
+        review,
         gitCommand(u"gitPull"_qs, u"Git: Pull"_qs, u"arrow.down.circle"_qs, u"git update remote origin download sync"_qs,
                    withRoot(&GitActions::pull)),
         gitCommand(u"gitPush"_qs, u"Git: Push"_qs, u"arrow.up.circle"_qs, u"git upload remote origin publish sync"_qs,

@@ -7,6 +7,7 @@
 #include "views/palette/PaletteView.h"
 #include "views/preview/PreviewPanel.h"
 #include "views/rename/BatchRenamePanel.h"
+#include "views/review/ReviewPanelView.h"
 #include "views/terminal/TerminalPanel.h"
 #include "views/window/DialogView.h"
 
@@ -30,6 +31,10 @@ void install()
         PanelCatalog::setFactory(PanelCatalog::customize,
                                  [](WindowState& window, WindowFocus& focus, const PanelRequest&, QWidget* parent) -> QWidget* {
                                      return new CustomizePanel(window, focus, parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::review,
+                                 [](WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent) -> QWidget* {
+                                     return new ReviewPanelView(window, request.urls.value(0), focus, parent);
                                  });
         PanelCatalog::setFactory(PanelCatalog::dialog,
                                  [](WindowState& window, WindowFocus&, const PanelRequest&, QWidget* parent) -> QWidget* {

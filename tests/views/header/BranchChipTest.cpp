@@ -57,7 +57,10 @@ TEST(BranchChipInHeader, ShowsTheRepositoryAndOpensTheReviewPanel)
     QTest::mouseClick(chip, Qt::LeftButton);
     EXPECT_EQ(window.reviewing(), chip->status().root);
 
-    // Without the review panel's view, the menu holds only the git actions.
+    // Without the review panel's view, the menu holds only the git actions
+    // (the view's factory is taken away for this part, whatever ran before).
+    const PanelCatalog::Factory installed = PanelCatalog::factory(PanelCatalog::review);
+    PanelCatalog::setFactory(PanelCatalog::review, nullptr);
     std::unique_ptr<QMenu> plain(BranchChipMenu::build(window, repo.root()));
     EXPECT_EQ(branchMenuTitles(*plain),
               (QStringList{QStringLiteral("Pull"), QStringLiteral("Push"), QStringLiteral("Fetch"), QStringLiteral("-"),
@@ -80,7 +83,7 @@ TEST(BranchChipInHeader, ShowsTheRepositoryAndOpensTheReviewPanel)
         return static_cast<QWidget*>(nullptr);
     });
     std::unique_ptr<QMenu> full(BranchChipMenu::build(window, repo.root()));
-    PanelCatalog::setFactory(PanelCatalog::review, nullptr);
+    PanelCatalog::setFactory(PanelCatalog::review, installed);
     EXPECT_EQ(branchMenuTitles(*full),
               (QStringList{QStringLiteral("Review Changes"), QStringLiteral("History"), QStringLiteral("-"),
                            QStringLiteral("Pull"), QStringLiteral("Push"), QStringLiteral("Fetch"), QStringLiteral("-"),

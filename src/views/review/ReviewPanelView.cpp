@@ -1,0 +1,427 @@
+#include "views/review/ReviewPanelView.h"
+
+#include "model/git/GitActions.h"
+#include "model/review/ReviewPanel.h"
+#include "model/window/WindowFocus.h"
+#include "model/window/WindowState.h"
+#include "services/themes/Theme.h"
+#include "support/Paths.h"
+#include "views/controls/ControlStyle.h"
+#include "views/controls/GhostButton.h"
+#include "views/controls/PopoverAnchor.h"
+#include "views/controls/PopupPanel.h"
+#include "views/review/ReviewColumns.h"
+#include "views/review/ReviewControls.h"
+#include "views/review/ReviewLists.h"
+#include "views/review/ReviewParts.h"
+
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStackedWidget>
+#include <QTimer>
+#include <cmath>
+
+namespace {
+
+constexpr int reviewHeaderInset = 16;
+constexpr int reviewHeaderSpacing = 10;
+constexpr int reviewButtonSpacing = 2;
+constexpr int reviewBusySpacing = 5;
+constexpr int reviewSpinnerSide = 12;
+constexpr int reviewSpinnerStepMs = 80;
+constexpr int reviewSpinnerSteps = 12;
+constexpr qreal reviewShadowOpacity = 0.28;
+constexpr qreal reviewShadowBlur = 40;
+constexpr qreal reviewShadowOffset = 16;
+constexpr qreal reviewHeaderSymbolSize = 14;
+
+// The small spinning ring beside the running action's label.
+class ReviewSpinner : public QWidget {
+public:
+    explicit ReviewSpinner(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
+    {
+        setFixedSize(reviewSpinnerSide, reviewSpinnerSide);
+        m_timer->setInterval(reviewSpinnerStepMs);
+        connect(m_timer, &QTimer::timeout, this, [this] {
+            m_step = (m_step + 1) % reviewSpinnerSteps;
+            update();
+        });
+    }
+
+protected:
+    void showEvent(QShowEvent*) override { m_timer->start(); }
+    void hideEvent(QHideEvent*) override { m_timer->stop(); }
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(QColor(Theme::textTertiary), 1.5, Qt::SolidLine, Qt::RoundCap));
+        painter.drawArc(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), -m_step * (5760 / reviewSpinnerSteps), 270 * 16);
+    }
+
+private:
+    QTimer* m_timer;
+    int m_step = 0;
+};
+
+// The header's "arrow.triangle.branch" in the accent colour.
+class ReviewHeaderSymbol : public QWidget {
+public:
+    explicit ReviewHeaderSymbol(QWidget* parent) : QWidget(parent)
+    {
+        const int side = int(std::ceil(ControlStyle::symbolSide(reviewHeaderSymbolSize)));
+        setFixedSize(side, side);
+        ControlStyle::followTheme(this);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ControlStyle::drawSymbol(painter, QStringLiteral("arrow.triangle.branch"), QRectF(rect()).center(),
+                                 reviewHeaderSymbolSize, Theme::accent);
+    }
+};
+
+// The card: swallows clicks on its empty parts so they never reach the backdrop.
+class ReviewCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+std::optional<ReviewPanel::Key> reviewKey(const QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        return ReviewPanel::Key::escape;
+    case Qt::Key_Space:
+        return ReviewPanel::Key::space;
+    case Qt::Key_A:
+        return ReviewPanel::Key::a;
+    case Qt::Key_Backspace:
+        return ReviewPanel::Key::deleteBackward;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        return ReviewPanel::Key::returnKey;
+    case Qt::Key_Up:
+        return ReviewPanel::Key::up;
+    case Qt::Key_Down:
+        return ReviewPanel::Key::down;
+    default:
+        return std::nullopt;
+    }
+}
+
+bool isCommitKey(const QKeyEvent* event)
+{
+    return (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        && (event->modifiers() & Qt::ControlModifier);
+}
+
+} // namespace
+
+QString ReviewPanelView::footerText(bool history)
+{
+    return history ? QStringLiteral("↑↓ commits · right-click a file in Changes for its history")
+                   : QStringLiteral("↑↓ files · Space stage · A stage all · Backspace discard · Return message · "
+                                    "Ctrl+Return commit · right-click for more");
+}
+
+QRect ReviewPanelView::cardRect(QSize size)
+{
+    // Too small an area keeps a card of the smallest useful size, centred.
+    const int width = std::max(std::min(size.width() - margin, maximumWidth), minimumCardSide);
+    const int height = std::max(std::min(size.height() - margin, maximumHeight), minimumCardSide);
+    return {(size.width() - width) / 2, (size.height() - height) / 2, width, height};
+}
+
+ReviewPanelView::ReviewPanelView(WindowState& window, QString root, WindowFocus& focus, QWidget* parent)
+    : QWidget(parent), m_window(&window), m_focus(focus), m_panel(new ReviewPanel(window, std::move(root), this)),
+      m_card(new ReviewCard(this)),
+      m_shadow(radius, reviewShadowOpacity, reviewShadowBlur, reviewShadowOffset)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_NoMousePropagation);
+
+    auto* column = new QVBoxLayout(m_card);
+    column->setContentsMargins(1, 1, 1, 1); // the outline stays visible
+    column->setSpacing(0);
+    column->addWidget(buildHeader());
+    column->addWidget(new ReviewRule(false, m_card));
+    m_banner = new OperationBanner(m_card);
+    m_bannerRule = new ReviewRule(false, m_card);
+    column->addWidget(m_banner);
+    column->addWidget(m_bannerRule);
+
+    auto* body = new QHBoxLayout;
+    body->setSpacing(0);
+    m_left = new QStackedWidget(m_card);
+    m_left->setFixedWidth(leftColumnWidth);
+    auto* changes = new QWidget(m_left);
+    auto* changesColumn = new QVBoxLayout(changes);
+    changesColumn->setContentsMargins(0, 0, 0, 0);
+    changesColumn->setSpacing(0);
+    m_fileList = new ChangedFileList(*m_panel, changes);
+    m_commitBox = new CommitBox(*m_panel, changes);
+    changesColumn->addWidget(m_fileList, 1);
+    changesColumn->addWidget(new ReviewRule(false, changes));
+    changesColumn->addWidget(m_commitBox);
+    m_commitList = new CommitList(*m_panel, m_left);
+    m_left->addWidget(changes);
+    m_left->addWidget(m_commitList);
+    m_right = new QStackedWidget(m_card);
+    m_diffPane = new DiffPane(*m_panel, m_right);
+    m_commitView = new CommitView(*m_panel, m_right);
+    m_right->addWidget(m_diffPane);
+    m_right->addWidget(m_commitView);
+    body->addWidget(m_left);
+    body->addWidget(new ReviewRule(true, m_card));
+    body->addWidget(m_right, 1);
+    column->addLayout(body, 1);
+    column->addWidget(new ReviewRule(false, m_card));
+
+    auto* footerRow = new QWidget(m_card);
+    footerRow->setFixedHeight(footerHeight);
+    auto* footerLine = new QHBoxLayout(footerRow);
+    footerLine->setContentsMargins(reviewHeaderInset, 0, reviewHeaderInset, 0);
+    m_footer = new ReviewText(QString(), -2, QFont::Medium, Theme::textTertiary, Qt::ElideRight, footerRow);
+    m_footer->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    footerLine->addWidget(m_footer, 1, Qt::AlignVCenter);
+    column->addWidget(footerRow);
+
+    connect(m_panel, &ReviewPanel::statusChanged, this, &ReviewPanelView::followStatus);
+    connect(m_panel, &ReviewPanel::busyChanged, this, &ReviewPanelView::followBusy);
+    connect(m_panel, &ReviewPanel::modeChanged, this, &ReviewPanelView::followMode);
+    connect(m_panel, &ReviewPanel::moreOpenChanged, this, [this] {
+        m_more->setActive(m_panel->moreOpen());
+        m_morePopover->setPresented(m_panel->moreOpen());
+    });
+    ControlStyle::followTheme(this, [this] { update(); });
+    followStatus();
+    followBusy();
+    followMode();
+
+    if (parent)
+        setGeometry(parent->rect());
+    placeCard();
+    QTimer::singleShot(focusDelayMs, this, [this] { takeFocus(); });
+}
+
+ReviewPanelView::~ReviewPanelView()
+{
+    // The card's views read the panel's state: they go first.
+    delete m_card;
+    if (m_focus.value() == FocusTarget::customize())
+        m_focus.setValue(std::nullopt);
+}
+
+QWidget* ReviewPanelView::buildHeader()
+{
+    auto* header = new QWidget(m_card);
+    header->setFixedHeight(headerHeight);
+    auto* row = new QHBoxLayout(header);
+    row->setContentsMargins(reviewHeaderInset, 0, reviewHeaderInset, 0);
+    row->setSpacing(reviewHeaderSpacing);
+    row->addWidget(new ReviewHeaderSymbol(header), 0, Qt::AlignVCenter);
+    m_title = new ReviewText(Paths::fileName(m_panel->root()), 2, QFont::DemiBold, Theme::text, Qt::ElideRight, header);
+    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    row->addWidget(m_title, 0, Qt::AlignVCenter);
+    m_branchButton = new BranchButton(*m_panel, header);
+    row->addWidget(m_branchButton, 0, Qt::AlignVCenter);
+    m_busyRow = new QWidget(header);
+    auto* busyLine = new QHBoxLayout(m_busyRow);
+    busyLine->setContentsMargins(0, 0, 0, 0);
+    busyLine->setSpacing(reviewBusySpacing);
+    busyLine->addWidget(new ReviewSpinner(m_busyRow), 0, Qt::AlignVCenter);
+    m_busyLabel = new ReviewText(QString(), -1, QFont::Normal, Theme::textTertiary, Qt::ElideRight, m_busyRow);
+    busyLine->addWidget(m_busyLabel, 0, Qt::AlignVCenter);
+    row->addWidget(m_busyRow, 0, Qt::AlignVCenter);
+    row->addStretch(1);
+    m_modePicker = new ModePicker([this] { return m_panel->mode(); }, [this](ReviewPanel::Mode mode) { m_panel->setMode(mode); },
+                                  header);
+    row->addWidget(m_modePicker, 0, Qt::AlignVCenter);
+
+    auto* group = new QWidget(header);
+    auto* groupLine = new QHBoxLayout(group);
+    groupLine->setContentsMargins(0, 0, 0, 0);
+    groupLine->setSpacing(reviewButtonSpacing);
+    const QString root = m_panel->root();
+    m_fetch = new GhostButton(QStringLiteral("Fetch"), QStringLiteral("arrow.triangle.2.circlepath"), false,
+                              [root] { GitActions::fetch(root); }, group);
+    m_pull = new CountButton(QStringLiteral("Pull"), QStringLiteral("arrow.down"), 0, [root] { GitActions::pull(root); }, group);
+    m_push = new CountButton(QStringLiteral("Push"), QStringLiteral("arrow.up"), 0, [root] { GitActions::push(root); }, group);
+    m_more = new GhostButton(QStringLiteral("Stashes and More"), QStringLiteral("ellipsis.circle"), false,
+                             [this] { m_panel->setMoreOpen(true); }, group);
+    m_morePopover = tollinPopover(m_more, false, [this]() -> QWidget* {
+        const std::optional<RepoStatus> status = m_panel->status();
+        QPointer<ReviewPanel> panel(m_panel);
+        return new MoreMenu(m_panel->root(), status && !status->files.isEmpty(), [panel] {
+            if (panel)
+                panel->setMoreOpen(false);
+        });
+    });
+    connect(m_morePopover, &PopoverAnchor::presentedChanged, this, [this](bool presented) {
+        if (!presented)
+            m_panel->setMoreOpen(false);
+    });
+    groupLine->addWidget(m_fetch);
+    groupLine->addWidget(m_pull);
+    groupLine->addWidget(m_push);
+    groupLine->addWidget(m_more);
+    row->addWidget(group, 0, Qt::AlignVCenter);
+    m_close = new GhostButton(QStringLiteral("Close (Esc)"), QStringLiteral("xmark"), false, [this] { m_panel->close(); },
+                              header);
+    row->addWidget(m_close, 0, Qt::AlignVCenter);
+    return header;
+}
+
+QString ReviewPanelView::footer() const
+{
+    return m_footer->text();
+}
+
+QString ReviewPanelView::busyText() const
+{
+    return m_busyRow->isHidden() ? QString() : m_busyLabel->text();
+}
+
+void ReviewPanelView::followStatus()
+{
+    const std::optional<RepoStatus> status = m_panel->status();
+    m_branchButton->setVisible(status.has_value());
+    m_branchButton->updateGeometry();
+    const bool operation = status && status->operation;
+    m_banner->setVisible(operation);
+    m_bannerRule->setVisible(operation);
+    if (operation)
+        m_banner->setStatus(*status);
+    m_pull->setCount(status ? status->behind : 0);
+    m_push->setCount(status ? status->ahead : 0);
+}
+
+void ReviewPanelView::followBusy()
+{
+    const std::optional<QString> busy = m_panel->busy();
+    m_busyRow->setVisible(busy.has_value());
+    m_busyLabel->setText(busy.value_or(QString()));
+    for (QWidget* button : std::initializer_list<QWidget*>{m_fetch, m_pull, m_push, m_more})
+        button->setEnabled(!busy);
+}
+
+void ReviewPanelView::followMode()
+{
+    const bool history = m_panel->mode() == ReviewPanel::Mode::history;
+    m_left->setCurrentIndex(history ? 1 : 0);
+    m_right->setCurrentIndex(history ? 1 : 0);
+    m_footer->setText(footerText(history));
+    m_modePicker->update();
+}
+
+QRect ReviewPanelView::cardRect() const
+{
+    return m_card->geometry();
+}
+
+void ReviewPanelView::placeCard()
+{
+    m_card->setGeometry(cardRect(size()));
+    update();
+}
+
+void ReviewPanelView::takeFocus()
+{
+    m_focus.setValue(FocusTarget::customize());
+    if (m_window)
+        m_window->focusedTarget = FocusTarget::customize();
+    setFocus(Qt::OtherFocusReason);
+}
+
+bool ReviewPanelView::handles(const QKeyEvent* event) const
+{
+    if (isCommitKey(event))
+        return true;
+    const std::optional<ReviewPanel::Key> key = reviewKey(event);
+    if (!key)
+        return false;
+    const bool onChanges = m_panel->mode() == ReviewPanel::Mode::changes && !m_panel->isMessageFocused();
+    switch (*key) {
+    case ReviewPanel::Key::escape:
+        return true;
+    case ReviewPanel::Key::space:
+    case ReviewPanel::Key::deleteBackward:
+        return onChanges && m_panel->selectedFile().has_value();
+    case ReviewPanel::Key::a:
+    case ReviewPanel::Key::returnKey:
+        return onChanges;
+    case ReviewPanel::Key::up:
+    case ReviewPanel::Key::down:
+        if (m_panel->isMessageFocused())
+            return false;
+        if (m_panel->mode() == ReviewPanel::Mode::history)
+            return !m_panel->commits().isEmpty();
+        return m_panel->status() && !m_panel->status()->files.isEmpty();
+    }
+    return false;
+}
+
+bool ReviewPanelView::event(QEvent* event)
+{
+    // The panel's keys come before the menu bar's shortcuts (Ctrl+Return,
+    // Ctrl+Backspace) while it or one of its views has the keyboard.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if (handles(key)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void ReviewPanelView::keyPressEvent(QKeyEvent* event)
+{
+    if (isCommitKey(event)) {
+        event->accept();
+        if (m_panel->canCommit())
+            m_panel->commit();
+        return;
+    }
+    if (const std::optional<ReviewPanel::Key> key = reviewKey(event); key && m_panel->handleKey(*key)) {
+        event->accept();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void ReviewPanelView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintDimmedCard(painter, rect(), backdropOpacity, m_shadow, cardRect(), radius, devicePixelRatioF());
+}
+
+void ReviewPanelView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void ReviewPanelView::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedOutside = !cardRect().contains(event->position().toPoint());
+    event->accept();
+}
+
+void ReviewPanelView::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressedOutside && !cardRect().contains(event->position().toPoint());
+    m_pressedOutside = false;
+    event->accept();
+    if (click)
+        m_panel->close();
+}

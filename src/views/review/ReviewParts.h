@@ -1,0 +1,53 @@
+#pragma once
+
+#include "services/themes/Theme.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+// Small pieces the review panel's views share.
+
+// A 1-point rule in the theme's border colour: across its parent
+// (`vertical` false) or down it.
+class ReviewRule : public QWidget {
+    Q_OBJECT
+public:
+    explicit ReviewRule(bool vertical = false, QWidget* parent = nullptr);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// One line of text in a theme colour at a size relative to the theme's font
+// size (re-read when the theme changes), shortened where it does not fit at
+// `elide`. With `selectable`, its text can be selected and copied (and it
+// wraps instead of being shortened).
+class ReviewText : public QWidget {
+    Q_OBJECT
+public:
+    ReviewText(QString text, double sizeOffset, QFont::Weight weight, ThemeColor color,
+               Qt::TextElideMode elide = Qt::ElideRight, QWidget* parent = nullptr);
+    const QString& text() const { return m_text; }
+    void setText(const QString& text);
+    void setColor(const QColor& color);
+    // How many lines it may take (1 by default); longer text is cut at the last.
+    void setMaximumLines(int lines);
+    QFont textFont() const;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+    bool hasHeightForWidth() const override { return m_maximumLines > 1; }
+    int heightForWidth(int width) const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_text;
+    double m_sizeOffset;
+    QFont::Weight m_weight;
+    ThemeColor m_themeColor;
+    std::optional<QColor> m_color;
+    Qt::TextElideMode m_elide;
+    int m_maximumLines = 1;
+};

@@ -1,0 +1,83 @@
+#include "views/review/DiffText.h"
+
+#include "WidgetImages.h"
+
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+using DiffRow = DiffText::Row;
+
+QString joinedRows(const QList<DiffRow>& rows)
+{
+    static const char* const names[] = {"file", "hunk", "added", "removed", "context", "note"};
+    QStringList parts;
+    for (const DiffRow& row : rows)
+        parts.append(QString::fromLatin1(names[int(row.kind)]) + u':' + row.text);
+    return parts.join(u'\n');
+}
+
+} // namespace
+
+TEST(DiffText, ParsesGitsUnifiedDiffs)
+{
+    const struct {
+        const char* diff;
+        const char* rows;
+    } cases[] = {
+        {"", ""},
+        // A rename: the new path, then where it came from (the final line feed ends with an empty row).
+        {"diff --git a/old.txt b/new.txt\nsimilarity index 90%\nrename from old.txt\nrename to new.txt\n",
+         "file:new.txt\nnote:Renamed from old.txt\ncontext:"},
+        {"diff --git a/src/x.c b/src/y.c\nnew file mode 100644\nindex 0000000..e69de29\n--- /dev/null\n+++ b/src/y.c\n"
+         "@@ -0,0 +1,2 @@\n+one\n+two",
+         "file:src/y.c\nnote:New file\nhunk:@@ -0,0 +1,2 @@\nadded:+one\nadded:+two"},
+        {"diff --git a/gone b/gone\ndeleted file mode 100644", "file:gone\nnote:Deleted"},
+        {"diff --git a/p.png b/p.png\nindex 1..2 100644\nBinary files a/p.png and b/p.png differ\n",
+         "file:p.png\nnote:Binary file\ncontext:"},
+        {"diff --git a/run b/run\nold mode 100644\nnew mode 100755", "file:run"},
+        // Text before the first header is not shown; a hunk header alone is enough.
+        {"warning: something\n@@ -1 +1 @@\n-a\n+b\n \\ No newline at end of file",
+         "hunk:@@ -1 +1 @@\nremoved:-a\nadded:+b\ncontext: \\ No newline at end of file"},
+        // Body lines that begin like headers stay body lines.
+        {"diff --git a/list.md b/list.md\n--- a/list.md\n+++ b/list.md\n@@ -1,3 +1,3 @@\n--- old rule\n+++ new rule\n"
+         " index 3\n-rename from x",
+         "file:list.md\nhunk:@@ -1,3 +1,3 @@\nremoved:--- old rule\nadded:+++ new rule\ncontext: index 3\nremoved:-rename from x"},
+        // An empty line in a hunk, a trailing line feed, and CR LF line ends.
+        {"@@ -1,2 +1,2 @@\r\n a\r\n\r\n+b\r\n", "hunk:@@ -1,2 +1,2 @@\ncontext: a\ncontext:\nadded:+b\ncontext:"},
+        // Without any header: added lines and context, never removed.
+        {"+a\n-b\nc", "added:+a\ncontext:-b\ncontext:c"},
+        // No " b/" in the header: what follows its prefix.
+        {"diff --git odd\n", "file:odd\ncontext:"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(joinedRows(DiffText::lines(QString::fromUtf8(c.diff))), QString::fromUtf8(c.rows)) << c.diff;
+}
+
+TEST(DiffText, StopsAfterFourThousandBodyRows)
+{
+    QString diff = QStringLiteral("diff --git a/big b/big\n@@ -0,0 +1,5000 @@\n");
+    for (int i = 0; i < 5000; ++i)
+        diff += QStringLiteral("+line %1\n").arg(i);
+    const QList<DiffRow> rows = DiffText::lines(diff);
+    ASSERT_EQ(rows.size(), 2 + DiffText::rowLimit);
+    EXPECT_EQ(rows.constLast().text, QStringLiteral("+line 3999"));
+
+    QString plain;
+    for (int i = 0; i < 4500; ++i)
+        plain += QStringLiteral("x\n");
+    EXPECT_EQ(DiffText::lines(plain).size(), DiffText::rowLimit);
+}
+
+TEST(DiffText, ShowsItsRowsOrItsEmptyMessage)
+{
+    DiffText view(QString(), QStringLiteral("Select a file to see what changed"));
+    view.resize(500, 300);
+    EXPECT_TRUE(view.showsEmptyMessage());
+    EXPECT_TRUE(view.textView()->toPlainText().isEmpty());
+    view.setDiff(QStringLiteral("diff --git a/a.txt b/a.txt\n@@ -1 +1 @@\n-old\n+new\n \n"));
+    EXPECT_FALSE(view.showsEmptyMessage());
+    EXPECT_EQ(view.textView()->toPlainText(), QStringLiteral("a.txt\n@@ -1 +1 @@\n-old\n+new\n \n "));
+    saveArtifactOn(view, Qt::white, QStringLiteral("review-diff-text.png"));
+}

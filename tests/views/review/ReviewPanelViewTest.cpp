@@ -1,0 +1,391 @@
+// The review panel in a window's overlay over real repositories: its card,
+// header, lists, commit box, banner, popovers and keys.
+#include "views/review/ReviewPanelView.h"
+
+#include "model/panels/PanelCatalog.h"
+#include "model/review/ReviewPanel.h"
+#include "model/window/DialogRequest.h"
+#include "model/window/WindowFocus.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
+#include "platform/UndoManager.h"
+#include "services/Toasts.h"
+#include "views/controls/GhostButton.h"
+#include "views/controls/PanelButton.h"
+#include "views/controls/PopoverAnchor.h"
+#include "views/controls/PopupPanel.h"
+#include "views/controls/PopupRow.h"
+#include "views/controls/TollinCheckbox.h"
+#include "views/controls/TollinField.h"
+#include "views/review/DiffText.h"
+#include "views/review/ReviewColumns.h"
+#include "views/review/ReviewControls.h"
+#include "views/review/ReviewLists.h"
+#include "views/window/OverlayStack.h"
+
+#include "../window/WindowOverlayTestSupport.h"
+#include "EventLoop.h"
+#include "GitTestRepo.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMenu>
+#include <QLineEdit>
+#include <QTest>
+#include <QTextEdit>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ReviewPanelViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        // The panel's own commits need an identity (the tests' home has none).
+        repo.git({QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Test")});
+        repo.git({QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("test@example.com")});
+        for (const char* name : {"a.txt", "b.txt", "docs/guide.md"})
+            repo.write(QString::fromLatin1(name), QByteArray("one\ntwo\n"));
+        repo.commitAll(QStringLiteral("first commit"));
+        repo.write(QStringLiteral("docs/guide.md"), "one\nthree\n");
+        repo.commitAll(QStringLiteral("Explain the guide"));
+        state.undoManager = &undo;
+        Windows::registerWindow(&state);
+        host.resize(1000, 700);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        clearToasts();
+    }
+
+    void TearDown() override
+    {
+        state.setReviewing(std::nullopt);
+        Windows::unregisterWindow(&state);
+        Git::shared().setBusy({});
+        clearToasts();
+    }
+
+    static void clearToasts()
+    {
+        for (const Toasts::Toast& toast : QList<Toasts::Toast>(Toasts::shared().items()))
+            Toasts::shared().dismiss(toast.id);
+    }
+
+    ReviewPanelView* open()
+    {
+        state.setReviewing(repo.root());
+        auto* view = qobject_cast<ReviewPanelView*>(layer.view(PanelCatalog::review));
+        EXPECT_NE(view, nullptr);
+        return view;
+    }
+
+    ReviewPanelView* view() const { return qobject_cast<ReviewPanelView*>(layer.view(PanelCatalog::review)); }
+
+    bool statusUntil(ReviewPanelView* view, const std::function<bool(const RepoStatus&)>& done)
+    {
+        // A refresh supersedes the one still running: ask again only now and then.
+        QElapsedTimer sinceRefresh;
+        sinceRefresh.start();
+        Git::shared().refresh(repo.root());
+        return waitUntil([&] {
+            if (sinceRefresh.elapsed() > 700) {
+                Git::shared().refresh(repo.root());
+                sinceRefresh.restart();
+            }
+            const std::optional<RepoStatus> status = view->panel().status();
+            return status && done(*status);
+        }, 20000);
+    }
+
+    void save(const QString& name)
+    {
+        drainEvents(100);
+        saveOverlayArtifact(host.grab().toImage(), name);
+    }
+
+    static void key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QTest::keyClick(target, key, modifiers);
+    }
+
+    GitTestRepo repo;
+    UndoManager undo;
+    QWidget host;
+    WindowState state{QDir::homePath()};
+    WindowFocus focus;
+    OverlayStack layer{state, focus, &host};
+};
+
+} // namespace
+
+TEST(ReviewPanelPieces, CardTextsAndLabels)
+{
+    EXPECT_EQ(ReviewPanelView::cardRect(QSize(1000, 700)), QRect(40, 40, 920, 620));
+    EXPECT_EQ(ReviewPanelView::cardRect(QSize(1600, 1000)), QRect(250, 140, 1100, 720));
+    EXPECT_EQ(ReviewPanelView::cardRect(QSize(100, 100)).size(), QSize(200, 200));
+
+    EXPECT_EQ(CountButton::help(QStringLiteral("Pull"), 0), QStringLiteral("Pull"));
+    EXPECT_EQ(CountButton::help(QStringLiteral("Pull"), 1), QStringLiteral("Pull (1 commit)"));
+    EXPECT_EQ(CountButton::help(QStringLiteral("Push"), 3), QStringLiteral("Push (3 commits)"));
+
+    RepoStatus status;
+    EXPECT_EQ(BranchButton::texts(status), QStringList{QStringLiteral("· no changes")});
+    status.ahead = 2;
+    status.behind = 1;
+    status.files = {{QStringLiteral("a"), RepoStatus::Change::modified, false, true},
+                    {QStringLiteral("b"), RepoStatus::Change::conflicted, false, true},
+                    {QStringLiteral("c"), RepoStatus::Change::conflicted, false, true}};
+    EXPECT_EQ(BranchButton::texts(status), (QStringList{QStringLiteral("↑2"), QStringLiteral("↓1"), QStringLiteral("· 3 changed")}));
+
+    status.operation = QStringLiteral("Cherry-picking");
+    EXPECT_EQ(OperationBanner::message(status),
+              QStringLiteral("Cherry-picking — 2 files in conflict. Right-click one to pick a side, or edit it and mark it resolved."));
+    status.files.removeLast();
+    status.operation = QStringLiteral("Merging");
+    EXPECT_EQ(OperationBanner::message(status),
+              QStringLiteral("Merging — 1 file in conflict. Right-click one to pick a side, or edit it and mark it resolved."));
+    status.files.removeLast();
+    status.operation = QStringLiteral("Rebasing");
+    EXPECT_EQ(OperationBanner::message(status), QStringLiteral("Rebasing — no conflicts left. Continue to finish."));
+
+    const QList<GitBranch> branches = {{QStringLiteral("main"), true, std::nullopt, std::nullopt},
+                                       {QStringLiteral("Feature/Login"), false, std::nullopt, std::nullopt},
+                                       {QStringLiteral("fix"), false, std::nullopt, std::nullopt},
+                                       {QStringLiteral("old-feat"), false, std::nullopt, std::nullopt}};
+    const auto names = [](const QList<GitBranch>& list) {
+        QStringList result;
+        for (const GitBranch& branch : list)
+            result.append(branch.name);
+        return result;
+    };
+    EXPECT_EQ(names(BranchList::shown(branches, QStringLiteral("  FEAT \t"))),
+              (QStringList{QStringLiteral("Feature/Login"), QStringLiteral("old-feat")}));
+    EXPECT_EQ(BranchList::shown(branches, QStringLiteral("   ")).size(), 4);
+
+    EXPECT_EQ(ChangedFileRow::name(QStringLiteral("src/app/")), QStringLiteral("app"));
+    EXPECT_EQ(ChangedFileRow::folder(QStringLiteral("src/app/")), QStringLiteral("src"));
+    EXPECT_EQ(ChangedFileRow::folder(QStringLiteral("top.txt")), QString());
+    EXPECT_EQ(ChangedFileRow::stageHelp({QStringLiteral("a"), RepoStatus::Change::modified, true, true}),
+              QStringLiteral("Partly staged: check to stage the rest"));
+    EXPECT_EQ(ChangedFileRow::letter(RepoStatus::Change::conflicted), QStringLiteral("!"));
+    EXPECT_EQ(ChangedFileRow::changeHelp(RepoStatus::Change::untracked), QStringLiteral("New, not yet tracked by git"));
+}
+
+TEST_F(ReviewPanelViewTest, ReviewStageAndCommitFromTheWindow)
+{
+    ReviewPanelView* panel = open();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->cardRect(), QRect(40, 40, 920, 620));
+    // Nothing changed yet.
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return s.files.isEmpty(); }));
+    EXPECT_TRUE(panel->fileList()->showsEmptyNotice());
+    EXPECT_TRUE(panel->diffPane()->diffText()->showsEmptyMessage());
+    EXPECT_EQ(panel->diffPane()->headerText(), QString());
+    EXPECT_FALSE(panel->commitBox()->stageButton()->isEnabled());
+    // The panel takes the keyboard.
+    ASSERT_TRUE(waitUntil([&] { return panel->hasFocus(); }));
+    EXPECT_EQ(focus.value(), FocusTarget::customize());
+
+    repo.write(QStringLiteral("a.txt"), "one\nchanged\n");
+    repo.write(QStringLiteral("docs/new notes.md"), "fresh\n");
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return s.files.size() == 2; }));
+    EXPECT_FALSE(panel->fileList()->showsEmptyNotice());
+    EXPECT_EQ(panel->diffPane()->headerText(), QStringLiteral("a.txt"));
+    ASSERT_TRUE(waitUntil([&] { return panel->diffPane()->diffText()->textView()->toPlainText().contains(u"+changed"); }, 20000));
+    EXPECT_EQ(panel->footer(), ReviewPanelView::footerText(false));
+    save(QStringLiteral("review-changes.png"));
+
+    // ↓ shows the second file; Space stages it; Backspace asks before discarding.
+    key(panel, Qt::Key_Down);
+    EXPECT_EQ(panel->diffPane()->headerText(), QStringLiteral("docs/new notes.md"));
+    key(panel, Qt::Key_Space);
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return s.files[1].isStaged; }));
+    EXPECT_EQ(panel->commitBox()->commitButton()->text(), QStringLiteral("Commit 1"));
+    EXPECT_FALSE(panel->commitBox()->commitButton()->isEnabled()); // no message yet
+    key(panel, Qt::Key_Backspace, Qt::ControlModifier); // the window's trash key reaches the panel
+    ASSERT_TRUE(waitUntil([&] { return state.dialog() != nullptr; }, 20000));
+    EXPECT_EQ(state.dialog()->title, QStringLiteral("Discard changes to “new notes.md”?"));
+    state.dialog()->answer(0, {});
+    ASSERT_TRUE(waitUntil([&] { return state.dialog() == nullptr; }));
+
+    // A click on a file's box stages it; the letter a stages the rest.
+    QListView* list = panel->fileList();
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, ChangedFileRow::boxRect(first).center());
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return s.files[0].isStaged; }));
+    EXPECT_EQ(panel->commitBox()->stageButton()->text(), QStringLiteral("Unstage All"));
+
+    // Return goes to the message; typing there is text, Ctrl+Return commits.
+    panel->setFocus();
+    key(panel, Qt::Key_Return);
+    ASSERT_TRUE(panel->commitBox()->field()->hasFocus());
+    QTest::keyClicks(panel->commitBox()->field(), QStringLiteral("Change a and add notes"));
+    EXPECT_EQ(panel->panel().message(), QStringLiteral("Change a and add notes"));
+    EXPECT_TRUE(panel->commitBox()->commitButton()->isEnabled());
+    save(QStringLiteral("review-commit-box.png"));
+    key(panel->commitBox()->field(), Qt::Key_Return, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return !Toasts::shared().items().isEmpty(); }, 20000));
+    EXPECT_EQ(Toasts::shared().items().constLast().message, QStringLiteral("Committed"));
+    EXPECT_EQ(panel->panel().message(), QString());
+    EXPECT_EQ(repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%s")}),
+              QStringLiteral("Change a and add notes\n"));
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return s.files.isEmpty(); }));
+
+    // Escape closes the panel and the file list gets the keyboard back.
+    const int requests = state.listFocusRequest();
+    panel->setFocus();
+    key(panel, Qt::Key_Escape);
+    EXPECT_EQ(state.reviewing(), std::nullopt);
+    EXPECT_EQ(state.listFocusRequest(), requests + 1);
+    // The next opening starts afresh.
+    ReviewPanelView* again = open();
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(again->panel().mode(), ReviewPanel::Mode::changes);
+    EXPECT_EQ(again->panel().message(), QString());
+}
+
+TEST_F(ReviewPanelViewTest, HistoryOfOneFileAndOfTheRepository)
+{
+    state.setReviewStart(ReviewStart::history(QStringLiteral("docs/guide.md")));
+    ReviewPanelView* panel = open();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return panel->panel().commits().size() == 2; }, 20000));
+    EXPECT_FALSE(panel->commitList()->fileHeader()->isHidden());
+    EXPECT_EQ(panel->footer(), ReviewPanelView::footerText(true));
+    ASSERT_TRUE(waitUntil([&] { return panel->commitView()->diffText()->textView()->toPlainText().contains(u"+three"); }, 20000));
+    save(QStringLiteral("review-history.png"));
+
+    // The header's close button shows the whole repository's history.
+    for (QAbstractButton* button : panel->commitList()->fileHeader()->findChildren<QAbstractButton*>())
+        if (button->toolTip() == QLatin1String("Show the whole repository's history"))
+            QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(panel->panel().historyPath(), std::nullopt);
+    EXPECT_TRUE(panel->commitList()->fileHeader()->isHidden());
+
+    // A click on a row chooses its commit; the arrows move the choice.
+    QListView* list = panel->commitList()->list();
+    ASSERT_TRUE(waitUntil([&] { return list->model()->rowCount() == 2; }));
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 0)).center());
+    EXPECT_EQ(panel->panel().shownCommit()->subject, QStringLiteral("first commit"));
+    panel->setFocus();
+    key(panel, Qt::Key_Up);
+    EXPECT_EQ(panel->panel().shownCommit()->subject, QStringLiteral("Explain the guide"));
+
+    // The mode switch goes back to Changes.
+    QTest::mouseClick(panel->modePicker(), Qt::LeftButton, {}, panel->modePicker()->segments()[0].center());
+    EXPECT_EQ(panel->panel().mode(), ReviewPanel::Mode::changes);
+    EXPECT_EQ(panel->footer(), ReviewPanelView::footerText(false));
+}
+
+TEST_F(ReviewPanelViewTest, BranchesStashesAndTheBusyHeader)
+{
+    repo.git({QStringLiteral("branch"), QStringLiteral("feature/login")});
+    state.setReviewStart(ReviewStart::branches());
+    ReviewPanelView* panel = open();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus&) { return true; }));
+    // The branch list opens once the button shows, and lists the branches.
+    ASSERT_TRUE(waitUntil([&] { return panel->branchButton()->list() && panel->branchButton()->list()->branches().size() == 2; },
+                          20000));
+    EXPECT_TRUE(panel->branchButton()->popover()->isPresented());
+    save(QStringLiteral("review-branches.png"));
+    // Return with an empty filter switches to the first branch that is not current.
+    panel->branchButton()->list()->submit();
+    EXPECT_FALSE(panel->panel().branchesOpen());
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return s.branch == QLatin1String("feature/login"); }));
+
+    // The busy label disables the git buttons and shows beside the branch.
+    ASSERT_TRUE(waitUntil([&] { return !Git::shared().busy().contains(repo.root()); }, 20000));
+    Git::shared().setBusy({{repo.root(), QStringLiteral("Fetching…")}});
+    EXPECT_EQ(panel->busyText(), QStringLiteral("Fetching…"));
+    EXPECT_FALSE(panel->fetchButton()->isEnabled());
+    EXPECT_FALSE(panel->moreButton()->isEnabled());
+    EXPECT_TRUE(panel->closeButton()->isEnabled());
+    Git::shared().setBusy({});
+    EXPECT_EQ(panel->busyText(), QString());
+
+    // Stash, then apply it from the "Stashes and More" menu.
+    repo.write(QStringLiteral("a.txt"), "stashed\n");
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return s.files.size() == 1; }));
+    clearToasts();
+    QTest::mouseClick(panel->moreButton(), Qt::LeftButton);
+    EXPECT_TRUE(panel->moreButton()->isActive());
+    ASSERT_TRUE(panel->morePopover()->panel());
+    auto rowTitled = [&](const QString& title) -> PopupRow* {
+        for (PopupRow* row : panel->morePopover()->panel()->findChildren<PopupRow*>())
+            if (row->title() == title)
+                return row;
+        return nullptr;
+    };
+    ASSERT_NE(rowTitled(QStringLiteral("Stash Changes")), nullptr);
+    EXPECT_TRUE(rowTitled(QStringLiteral("Stash Changes"))->isEnabled());
+    rowTitled(QStringLiteral("Stash Changes"))->click();
+    EXPECT_FALSE(panel->panel().moreOpen());
+    ASSERT_TRUE(waitUntil([&] { return !Toasts::shared().items().isEmpty(); }, 20000));
+    EXPECT_EQ(Toasts::shared().items().constLast().message, QStringLiteral("Changes stashed"));
+    clearToasts();
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return s.files.isEmpty(); }));
+
+    QTest::mouseClick(panel->moreButton(), Qt::LeftButton);
+    ASSERT_TRUE(panel->morePopover()->panel());
+    auto* menu = panel->morePopover()->panel()->findChild<MoreMenu*>();
+    ASSERT_NE(menu, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return menu->stashes().size() == 1; }, 20000));
+    EXPECT_FALSE(rowTitled(QStringLiteral("Stash Changes"))->isEnabled());
+    save(QStringLiteral("review-stashes.png"));
+    PopupRow* stashRow = rowTitled(menu->stashes().constFirst().message);
+    ASSERT_NE(stashRow, nullptr);
+    stashRow->click();
+    ASSERT_TRUE(waitUntil([&] { return !Toasts::shared().items().isEmpty(); }, 20000));
+    EXPECT_EQ(Toasts::shared().items().constLast().message, QStringLiteral("Stash applied and removed"));
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return s.files.size() == 1; }));
+}
+
+TEST_F(ReviewPanelViewTest, AMergeInProgressShowsTheBanner)
+{
+    repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("other")});
+    repo.write(QStringLiteral("a.txt"), "theirs\n");
+    repo.commitAll(QStringLiteral("theirs"));
+    repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
+    repo.write(QStringLiteral("a.txt"), "mine\n");
+    repo.commitAll(QStringLiteral("mine"));
+    repo.git({QStringLiteral("merge"), QStringLiteral("other")}, true);
+
+    ReviewPanelView* panel = open();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return s.operation.has_value(); }));
+    EXPECT_FALSE(panel->banner()->isHidden());
+    EXPECT_EQ(panel->banner()->text(),
+              QStringLiteral("Merging — 1 file in conflict. Right-click one to pick a side, or edit it and mark it resolved."));
+    EXPECT_FALSE(panel->banner()->continueButton()->isEnabled());
+    EXPECT_TRUE(panel->banner()->abortButton()->isEnabled());
+    save(QStringLiteral("review-merge-banner.png"));
+
+    // The conflicted file's menu settles it.
+    std::unique_ptr<QMenu> menu(panel->fileList()->menuFor(0));
+    ASSERT_NE(menu, nullptr);
+    QStringList titles;
+    for (QAction* action : menu->actions())
+        titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Use My Version"), QStringLiteral("Use Their Version"),
+                                   QStringLiteral("Mark as Resolved"), QStringLiteral("-"),
+                                   QStringLiteral("History of This File"), QStringLiteral("Open"), QStringLiteral("Show in Tollin")}));
+    menu->actions()[0]->trigger();
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return OperationBanner::conflictCount(s) == 0; }));
+    EXPECT_TRUE(panel->banner()->continueButton()->isEnabled());
+    QTest::mouseClick(panel->banner()->continueButton(), Qt::LeftButton);
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return !s.operation; }));
+    EXPECT_TRUE(panel->banner()->isHidden());
+}
+
+TEST_F(ReviewPanelViewTest, ClicksOnTheCardKeepItOpenAndTheBackdropClosesIt)
+{
+    ReviewPanelView* panel = open();
+    ASSERT_NE(panel, nullptr);
+    const QRect card = panel->cardRect();
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(card.center().x(), card.bottom() - 5)); // the footer
+    EXPECT_EQ(state.reviewing(), repo.root());
+    QTest::mouseClick(panel, Qt::LeftButton, {}, QPoint(10, 10));
+    EXPECT_EQ(state.reviewing(), std::nullopt);
+}
