@@ -8,8 +8,8 @@
 # the median of the runs. Peers are measured when installed (pcmanfm-qt, dolphin).
 #
 # Usage (from the project's root): bench/startup.sh [BUILD_DIR]   (default build/release)
-# As root every measured run (and the bare read) runs at nice -20, so that other work on the
-# machine (builds) skews the figures less; it is the same for every program.
+# As root every measured run, the X server and the bare read run at nice -20, so that other
+# work on the machine (builds) skews the figures less; it is the same for every program.
 # Environment: STARTUP_RUNS (3), STARTUP_LARGE (100000), STARTUP_PEERS ("pcmanfm-qt dolphin"),
 #              STARTUP_DATA (where the folders are made and kept), STARTUP_PROGRAMS (all:
 #              "tollin pcmanfm-qt dolphin", to pick some), STARTUP_USER (run the programs
@@ -64,7 +64,7 @@ bare_ms() {
 }
 
 d=90; while [ -e /tmp/.X$d-lock ] || [ -e /tmp/.X11-unix/X$d ]; do d=$((d+1)); done
-Xvfb :$d -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
+"${boost[@]}" Xvfb :$d -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
 trap 'kill $xvfb 2>/dev/null || true' EXIT
 for _ in $(seq 1 50); do [ -e /tmp/.X11-unix/X$d ] && break; sleep 0.1; done
 
@@ -86,9 +86,23 @@ measure() { # PROGRAM FOLDER
     cmd=(setpriv --reuid="$(id -u "$run_user")" --regid="$(id -g "$run_user")" --clear-groups "${cmd[@]}")
   fi
   cmd=("${boost[@]}" "${cmd[@]}")
-  out=$("${cmd[@]}" 2>"$home/stderr.log") || { echo "failed: $1 $2: $(tail -2 "$home/stderr.log")" >&2; rm -rf "$home"; return 1; }
+  local status=0
+  "${cmd[@]}" >"$home/probe.txt" 2>"$home/stderr.log" || status=$?
+  end_leftovers "$home"
+  out=$(cat "$home/probe.txt")
+  [ "$status" = 0 ] || { echo "failed: $1 $2: $(tail -2 "$home/stderr.log")" >&2; rm -rf "$home"; return 1; }
   rm -rf "$home"
   echo "$out"
+}
+
+# Services the run's session bus started may outlive it (gvfsd-fuse): ends the
+# processes whose home is the run's fresh home, by their ids.
+end_leftovers() { # HOME
+  local file
+  for file in $(grep -lsxzF "HOME=$1" /proc/[0-9]*/environ); do
+    file=${file#/proc/}
+    kill "${file%/environ}" 2>/dev/null || true
+  done
 }
 
 # The median of a field over the lines of runs.

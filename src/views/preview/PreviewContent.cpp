@@ -7,7 +7,7 @@
 #include "views/controls/ControlStyle.h"
 #include "views/icons/FileIcon.h"
 #include "views/icons/SymbolImage.h"
-#include "views/notes/MarkdownView.h"
+#include "views/notes/MarkdownDisplay.h"
 #include "views/preview/CSVPreview.h"
 #include "views/preview/HexPreview.h"
 #include "views/preview/TextPreview.h"
@@ -233,12 +233,14 @@ void PreviewContent::showDocument()
     }
     const QString text = read.text.value_or(QString());
     const QString ext = extension();
-    if (m_kind == PreviewKind::markdown) {
-        auto* page = qobject_cast<MarkdownView*>(m_document.data());
-        if (!page) {
-            page = new MarkdownView([this](const QString& path) { m_window.reveal(path); }, this);
+    auto* page = qobject_cast<MarkdownDisplay*>(m_document.data());
+    if (m_kind == PreviewKind::markdown && !page) {
+        // Without the web engine a note shows as text.
+        page = MarkdownDisplay::create([this](const QString& path) { m_window.reveal(path); }, this);
+        if (page)
             setDocument(page);
-        }
+    }
+    if (m_kind == PreviewKind::markdown && page) {
         // Web loads stay blocked until the remote-content setting exists.
         page->render(text, m_item.url, false);
     } else if (ext == u"csv" || ext == u"tsv" || ext == u"tab") {
