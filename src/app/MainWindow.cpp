@@ -107,7 +107,7 @@ std::unique_ptr<WindowState> MainWindow::makeWindowState()
     if (const std::optional<Session> session = Session::forNewWindow()) {
         const QString first = session->tabs.isEmpty() ? QString() : session->tabs.first().left;
         auto window = std::make_unique<WindowState>(Session::folder(first));
-        window->restore(*session);
+        window->restore(*session, true);
         return window;
     }
     return std::make_unique<WindowState>(AppPaths::home());
@@ -197,6 +197,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     if (watched == static_cast<QObject*>(m_progressCard)
         && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show || event->type() == QEvent::Hide))
         QTimer::singleShot(0, this, &MainWindow::placeCorners);
+
+    // The window's first paint is done when its first exposure has been
+    // handled: then the session's other tabs read their folders.
+    if (!m_painted && event->type() == QEvent::Expose && watched == windowHandle()) {
+        m_painted = true;
+        QTimer::singleShot(0, this, [this] { m_window->readLaterTabs(); });
+    }
 
     // Key and extra-button presses, once each: as the window system hands
     // them to a window, before any widget sees them.

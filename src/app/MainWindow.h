@@ -128,6 +128,7 @@ private:
     std::function<void()> m_openWindow;
     bool m_shown = false;
     bool m_monitoring = false;
+    bool m_painted = false; // the first paint is done: the restored later tabs read their folders
     QSizeF m_contentSize;
     std::shared_ptr<TabState> m_watchedTab;
     QMetaObject::Connection m_activePaneWatch;

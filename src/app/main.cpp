@@ -5,6 +5,10 @@
 
 int main(int argc, char** argv)
 {
+    // Qt::AA_ShareOpenGLContexts is not set here: it would make the OpenGL
+    // context that the web engine shares at start-up (the driver, about a
+    // second and 60 MB under a software renderer). The web engine's module
+    // makes it when it opens (src/app/modules).
     // Takes Qt's own options (-platform, -style, …) out of the arguments.
     QApplication application(argc, argv);
     ThreadPriority::lowerBackgroundPools();

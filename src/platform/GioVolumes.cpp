@@ -1,10 +1,14 @@
 #include "platform/GioVolumes.h"
 
+#include "support/Async.h"
 #include "support/Paths.h"
 
+#include <QDir>
+#include <QFile>
 #include <QPointer>
 #include <QSet>
 #include <QStorageInfo>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
 
@@ -20,6 +24,38 @@ namespace {
 void announceMountChange(GVolumeMonitor*, GMount*, gpointer volumes)
 {
     Q_EMIT static_cast<GioVolumes*>(volumes)->changed();
+}
+
+// The remote volume monitors the desktop's gvfs installs, and its daemon.
+constexpr const char* remoteMonitorFolder = "/usr/share/gvfs/remote-volume-monitors";
+
+// Starts the services that making GIO's volume monitor waits for, one D-Bus
+// activation after another; those that run already answer at once. Blocks.
+void startMonitorServices()
+{
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+        return;
+    QList<QByteArray> names{"org.gtk.vfs.Daemon"};
+    const QDir folder(QString::fromLatin1(remoteMonitorFolder));
+    for (const QString& entry : folder.entryList({QStringLiteral("*.monitor")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(entry));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.startsWith("DBusName="))
+                names.append(line.mid(9).trimmed());
+        }
+    }
+    for (const QByteArray& name : std::as_const(names)) {
+        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
+                                                      "org.freedesktop.DBus", "StartServiceByName",
+                                                      g_variant_new("(su)", name.constData(), 0u), nullptr,
+                                                      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
+        if (reply)
+            g_variant_unref(reply);
+    }
+    g_object_unref(bus);
 }
 
 QString takeText(char* text)
@@ -54,14 +90,26 @@ MountedVolume describe(GMount* mount)
 
 GioVolumes::GioVolumes(QObject* parent)
     : Volumes(parent)
-    , m_monitor(g_volume_monitor_get())
 {
+    // Making the monitor starts the session's volume monitor services and
+    // waits for each, about a second where none runs yet (a new session):
+    // they are started on the pool first, and the monitor is made once they
+    // run. Until then only the root is listed; `changed` tells of the rest.
+    Async::deliver(QtConcurrent::run(startMonitorServices), this, [this] { attachMonitor(); });
+}
+
+void GioVolumes::attachMonitor()
+{
+    m_monitor = g_volume_monitor_get();
     for (const char* signal : {"mount-added", "mount-removed", "mount-changed"})
         m_handlers.append(g_signal_connect(m_monitor, signal, G_CALLBACK(announceMountChange), this));
+    Q_EMIT changed();
 }
 
 GioVolumes::~GioVolumes()
 {
+    if (!m_monitor)
+        return;
     for (const unsigned long handler : std::as_const(m_handlers))
         g_signal_handler_disconnect(m_monitor, handler);
     g_object_unref(m_monitor);
@@ -86,6 +134,8 @@ QList<MountedVolume> GioVolumes::mounted() const
     result.append(root);
 
     QSet<QString> seen{root.path};
+    if (!m_monitor)
+        return result;
     GList* mounts = g_volume_monitor_get_mounts(m_monitor);
     for (GList* node = mounts; node; node = node->next) {
         auto* mount = static_cast<GMount*>(node->data);
@@ -136,7 +186,7 @@ void GioVolumes::eject(const QString& path, EjectDone done)
 {
     const QString wanted = Paths::normalized(path);
     GMount* found = nullptr;
-    GList* mounts = g_volume_monitor_get_mounts(m_monitor);
+    GList* mounts = m_monitor ? g_volume_monitor_get_mounts(m_monitor) : nullptr;
     for (GList* node = mounts; node && !found; node = node->next) {
         auto* mount = static_cast<GMount*>(node->data);
         GFile* root = g_mount_get_root(mount);

@@ -8,7 +8,10 @@ struct _GVolumeMonitor;
 // the monitor shows the user (removable drives, user mounts, gvfs shares with
 // a local path), named as the desktop names them. Follows the monitor's
 // mount-added, mount-removed and mount-changed signals, which arrive through
-// the main thread's GLib main context (Qt's event loop). Main thread only.
+// the main thread's GLib main context (Qt's event loop). The monitor is made
+// once the session's volume monitor services run (started on the pool first,
+// so a new session's start-up does not wait for them); until then only the
+// root is listed, and `changed` follows. Main thread only.
 class GioVolumes : public Volumes {
     Q_OBJECT
 
@@ -26,6 +29,8 @@ public:
     static QString rootName();
 
 private:
+    void attachMonitor();
+
     _GVolumeMonitor* m_monitor = nullptr;
     QList<unsigned long> m_handlers;
 };

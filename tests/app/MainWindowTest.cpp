@@ -122,6 +122,18 @@ TEST_F(MainWindowTest, TheFirstWindowRestoresTheSessionAndTheNextShowsHome)
     EXPECT_EQ(third.window().tabs()[0]->activePane()->url(), TestEnvironment::home());
 }
 
+TEST_F(MainWindowTest, TheSessionsOtherTabsReadTheirFoldersAfterTheFirstPaint)
+{
+    saveSession({path("A"), path("B")});
+    MainWindow window;
+    const TabState::Pane other = window.window().tabs()[0]->activePane();
+    ASSERT_EQ(other->url(), path("A"));
+    EXPECT_FALSE(other->isLoading());
+    EXPECT_TRUE(other->items().isEmpty());
+    window.show();
+    ASSERT_TRUE(waitUntil([&] { return other->items().size() == 2; }));
+}
+
 TEST_F(MainWindowTest, ShowingRegistersTakesQueuedRequestsAndSavesEveryLayoutChange)
 {
     OpenRouter::open({path("A/a.txt"), path("B")}, false);

@@ -5,6 +5,7 @@
 #include "records/Session.h"
 #include "support/Paths.h"
 
+#include "EventLoop.h"
 #include "TreeBuilder.h"
 
 #include <QJsonDocument>
@@ -149,6 +150,35 @@ TEST_F(WindowStateSessionTest, RestoreReplacesTabsAndClampsTheSelection)
     window.restore(Session{{}, 0, false});
     EXPECT_EQ(window.tabs(), before);
     EXPECT_TRUE(window.showPreview());
+}
+
+TEST_F(WindowStateSessionTest, LaterTabsReadTheirFoldersOnlyWhenAsked)
+{
+    tree.add(QStringLiteral("G/one.txt\nH/two.txt"));
+    Session session;
+    for (const QString& folder : {f, g, h})
+        session.tabs.append(Session::Tab{folder, std::nullopt, false, std::nullopt, std::nullopt});
+    session.selected = 1;
+
+    WindowState window(i);
+    window.restore(session, true);
+    ASSERT_EQ(window.tabs().size(), 3);
+    const TabState::Pane selected = window.tabs()[1]->activePane();
+    const TabState::Pane later = window.tabs()[2]->activePane();
+    EXPECT_TRUE(selected->isLoading());
+    EXPECT_FALSE(later->isLoading());
+    ASSERT_TRUE(waitUntil([&] { return !selected->isLoading(); }));
+    EXPECT_EQ(selected->items().size(), 1);
+    EXPECT_TRUE(later->items().isEmpty());
+    EXPECT_FALSE(later->isLoading());
+
+    window.readLaterTabs();
+    EXPECT_TRUE(later->isLoading());
+    ASSERT_TRUE(waitUntil([&] { return !later->isLoading() && !window.tabs()[0]->activePane()->isLoading(); }));
+    EXPECT_EQ(later->items().size(), 1);
+    EXPECT_EQ(later->items().first().name, QStringLiteral("two.txt"));
+    window.readLaterTabs(); // once only: nothing is read again
+    EXPECT_FALSE(later->isLoading());
 }
 
 TEST_F(WindowStateSessionTest, ChangesOfTheLayoutAreAnnounced)

@@ -7,6 +7,13 @@
 #include "support/ObservedField.h"
 #include "support/Paths.h"
 
+namespace {
+
+// The hold that collects the panes being made now, if any.
+PaneState::LoadHold* paneLoadHold = nullptr;
+
+} // namespace
+
 PaneState::PaneState(const QString& url, QObject* parent)
     : QObject(parent)
     , m_id(QUuid::createUuid())
@@ -24,7 +31,26 @@ PaneState::PaneState(const QString& url, QObject* parent)
         if (Git::shared().hidesIgnored() && !m_listing && Git::shared().root(m_url) == root)
             applyFilter();
     });
-    load({}, true);
+    if (paneLoadHold)
+        paneLoadHold->m_panes.append(this);
+    else
+        load({}, true);
+}
+
+void PaneState::LoadHold::hold(const std::function<void()>& make)
+{
+    LoadHold* const outer = std::exchange(paneLoadHold, this);
+    make();
+    paneLoadHold = outer;
+}
+
+void PaneState::LoadHold::release()
+{
+    const QList<QPointer<PaneState>> panes = std::exchange(m_panes, {});
+    for (const QPointer<PaneState>& pane : panes) {
+        if (pane)
+            pane->load({}, true);
+    }
 }
 
 PaneState::~PaneState() = default;

@@ -18,9 +18,11 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QUuid>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -167,6 +169,23 @@ public:
 
     // Loading
     void load(const QSet<QString>& selecting, bool isNewFolder);
+
+    // Panes made inside `hold` read their folders when the hold is released
+    // (a restored window's other tabs, after its first paint), not at once.
+    // Destroying the hold releases it. Main thread.
+    class LoadHold {
+    public:
+        LoadHold() = default;
+        LoadHold(const LoadHold&) = delete;
+        LoadHold& operator=(const LoadHold&) = delete;
+        ~LoadHold() { release(); }
+        void hold(const std::function<void()>& make);
+        void release();
+
+    private:
+        friend class PaneState;
+        QList<QPointer<PaneState>> m_panes;
+    };
     void followCloudChanges();
 
     // Navigation and history

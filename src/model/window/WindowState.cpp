@@ -289,19 +289,31 @@ Session WindowState::session() const
     return session;
 }
 
-void WindowState::restore(const Session& session)
+void WindowState::restore(const Session& session, bool laterTabs)
 {
     if (session.tabs.isEmpty())
         return;
     QList<Tab> tabs;
-    for (const Session::Tab& saved : session.tabs)
-        tabs.append(std::make_shared<TabState>(saved));
-    const qint64 index = std::clamp<qint64>(session.selected, 0, tabs.size() - 1);
+    const qint64 index = std::clamp<qint64>(session.selected, 0, session.tabs.size() - 1);
+    if (laterTabs && !m_laterTabs)
+        m_laterTabs = std::make_unique<PaneState::LoadHold>();
+    for (const Session::Tab& saved : session.tabs) {
+        if (laterTabs && tabs.size() != index)
+            m_laterTabs->hold([&] { tabs.append(std::make_shared<TabState>(saved)); });
+        else
+            tabs.append(std::make_shared<TabState>(saved));
+    }
     // The replaced tabs go, and with them their shells.
     const QList<Tab> replaced = m_tabs;
     changeTabs(tabs, tabs[index]->id(), session.showPreview);
     for (const Tab& tab : replaced)
         endTerminals(*tab);
+}
+
+void WindowState::readLaterTabs()
+{
+    if (m_laterTabs)
+        m_laterTabs->release();
 }
 
 void WindowState::watchSession()

@@ -11,6 +11,7 @@
 #include "records/Session.h"
 #include "records/TransferMode.h"
 #include "model/panels/PanelRequest.h"
+#include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "services/images/ImageConverter.h"
 
@@ -274,7 +275,10 @@ public:
     // Layout as a saved session, and its replacement by one (on new tabs and
     // panes; the shells of the replaced tabs end; nothing for a session without tabs).
     Session session() const;
-    void restore(const Session& session);
+    // With `laterTabs` the tabs other than the selected one read their folders
+    // only at `readLaterTabs()` (after the window's first paint).
+    void restore(const Session& session, bool laterTabs = false);
+    void readLaterTabs();
 
 signals:
     void tabsChanged();
@@ -325,6 +329,7 @@ private:
     std::shared_ptr<DialogRequest> m_dialog;
     PaletteState* m_palette = nullptr; // a child of the window
     ItemOpener* m_opener = nullptr;    // a child of the window: opens what its panes ask to open
+    std::unique_ptr<PaneState::LoadHold> m_laterTabs; // the restored tabs that read their folders after the first paint
     int m_listFocusRequest = 0;
     bool m_isTyping = false;
 

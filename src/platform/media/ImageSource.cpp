@@ -387,22 +387,6 @@ std::optional<QVariantMap> properties(const QString& path)
     return table;
 }
 
-QImage thumbnail(const QString& path, int maxPixelSize)
-{
-    BoundedFile file(path, thumbnailReadBudget, thumbnailTimeLimit);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
-    reader.setAutoTransform(true);
-    const QSize size = reader.size();
-    if (size.isValid() && std::max(size.width(), size.height()) > maxPixelSize)
-        reader.setScaledSize(size.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
-    QImage image = reader.read();
-    if (file.wasStopped())
-        return {};   // what was decoded before the limit is not the picture
-    return image;
-}
-
 bool copyMetadata(const QString& from, const QString& to, bool keepResolution)
 {
     prepareExiv2();

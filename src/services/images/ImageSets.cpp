@@ -1,13 +1,13 @@
 #include "services/images/ImageSets.h"
 
 #include "platform/media/ImageSource.h"
+#include "platform/media/PdfFile.h"
 #include "services/images/PictureIO.h"
 #include "support/Paths.h"
 
 #include <QFile>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPdfDocument>
 
 #include <algorithm>
 #include <cmath>
@@ -84,12 +84,8 @@ int vectorSide(double points, int scale)
 QImage renderVector(const QString& url, bool isPDF, QSizeF points, int scale)
 {
     const QSize size(vectorSide(points.width(), scale), vectorSide(points.height(), scale));
-    if (isPDF) {
-        QPdfDocument document;
-        if (document.load(url) != QPdfDocument::Error::None)
-            return {};
-        return document.render(0, size);
-    }
+    if (isPDF)
+        return PdfFile::renderFirstPage(url, size);
     QImageReader reader(url, "svg");
     reader.setScaledSize(size);
     return reader.read();
@@ -100,10 +96,10 @@ std::optional<QSizeF> vectorSize(const QString& url, bool isPDF)
 {
     QSizeF size;
     if (isPDF) {
-        QPdfDocument document;
-        if (document.load(url) != QPdfDocument::Error::None || document.pageCount() < 1)
+        const std::optional<QSizeF> points = PdfFile::firstPageSize(url);
+        if (!points)
             return std::nullopt;
-        size = document.pagePointSize(0);
+        size = *points;
     } else {
         QImageReader reader(url, "svg");
         size = reader.size();

@@ -3,13 +3,13 @@
 #include "platform/media/BoundedFile.h"
 #include "platform/media/ImageSource.h"
 #include "platform/media/MediaAsset.h"
+#include "platform/media/PdfFile.h"
 #include "support/Async.h"
 #include "support/CacheTrimming.h"
 #include "support/Clock.h"
 #include "support/Formatters.h"
 
 #include <QFileInfo>
-#include <QPdfDocument>
 #include <QtConcurrent/QtConcurrentRun>
 #include <cmath>
 
@@ -194,10 +194,7 @@ MediaInfo::Details MediaInfo::pdf(const QString& path)
     BoundedFile file(path, pdfReadBudget, pdfTimeLimit);
     if (!file.open(QIODevice::ReadOnly))
         return details;
-    QPdfDocument document;
-    document.load(&file);
-    if (document.status() == QPdfDocument::Status::Ready && document.error() == QPdfDocument::Error::None)
-        details.pages = document.pageCount();
-    document.close();
+    if (const std::optional<int> pages = PdfFile::pageCount(file))
+        details.pages = *pages;
     return details;
 }

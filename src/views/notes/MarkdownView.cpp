@@ -51,7 +51,7 @@ QString decodedWikiName(const QString& encoded)
 } // namespace
 
 MarkdownView::MarkdownView(OpenFile onOpenFile, QWidget* parent)
-    : QWidget(parent), m_onOpenFile(std::move(onOpenFile))
+    : MarkdownDisplay(parent), m_onOpenFile(std::move(onOpenFile))
 {
     m_view = new QWebEngineView(this);
     m_page = new NoteWebPage(NoteScheme::profile(), m_view);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/Async.h"
+#include "views/notes/MarkdownDisplay.h"
 
 #include <QPointer>
 #include <QString>
@@ -19,7 +20,7 @@ class QWebEngineView;
 // come back through the link bridge: task boxes, wikilinks, anchors of the
 // note, local files and web links each go to their action, and the page never
 // navigates away from the note. Main thread.
-class MarkdownView final : public QWidget {
+class MarkdownView final : public MarkdownDisplay {
     Q_OBJECT
 public:
     using OpenFile = std::function<void(const QString& path)>;
@@ -37,7 +38,7 @@ public:
     // Shows `markdown`, the text of the note at `filePath`. Nothing happens
     // when the same text of the same note is shown already; web loads are
     // allowed only with `allowsRemote`.
-    void render(const QString& markdown, const QString& filePath, bool allowsRemote);
+    void render(const QString& markdown, const QString& filePath, bool allowsRemote) override;
 
     // Cancels a pending update and deletes the page file.
     void removePage();

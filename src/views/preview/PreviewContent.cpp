@@ -8,7 +8,7 @@
 #include "views/controls/ControlStyle.h"
 #include "views/icons/FileIcon.h"
 #include "views/icons/SymbolImage.h"
-#include "views/notes/MarkdownView.h"
+#include "views/notes/MarkdownDisplay.h"
 #include "views/preview/CSVPreview.h"
 #include "views/preview/HexPreview.h"
 #include "views/preview/TextPreview.h"
@@ -135,7 +135,7 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
     connect(&m_poll, &QTimer::timeout, this, &PreviewContent::poll);
     // A note shown again with web loads allowed or blocked as the switch now says.
     connect(&RemoteContent::shared(), &RemoteContent::isAllowedChanged, this, [this] {
-        if (m_read && m_kind == PreviewKind::markdown && qobject_cast<MarkdownView*>(m_document.data()))
+        if (m_read && m_kind == PreviewKind::markdown && qobject_cast<MarkdownDisplay*>(m_document.data()))
             showDocument();
     });
     if (m_kind == PreviewKind::markdown || m_kind == PreviewKind::text) {
@@ -272,12 +272,14 @@ void PreviewContent::showDocument()
     }
     const QString text = read.text.value_or(QString());
     const QString ext = extension();
-    if (m_kind == PreviewKind::markdown) {
-        auto* page = qobject_cast<MarkdownView*>(m_document.data());
-        if (!page) {
-            page = new MarkdownView([this](const QString& path) { m_window.reveal(path); }, this);
+    auto* page = qobject_cast<MarkdownDisplay*>(m_document.data());
+    if (m_kind == PreviewKind::markdown && !page) {
+        // Without the web engine a note shows as text.
+        page = MarkdownDisplay::create([this](const QString& path) { m_window.reveal(path); }, this);
+        if (page)
             setDocument(page);
-        }
+    }
+    if (m_kind == PreviewKind::markdown && page) {
         page->render(text, m_item.url, RemoteContent::shared().isAllowed());
     } else if (ext == u"csv" || ext == u"tsv" || ext == u"tab") {
         if (auto* grid = qobject_cast<CSVPreview*>(m_document.data()))

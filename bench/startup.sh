@@ -1,0 +1,132 @@
+#!/usr/bin/env bash
+# Start-up of Tollin beside the file managers users pick instead, measured the
+# same way for each: under a virtual X server of its own, with a fresh home and
+# its own session bus every run, timed from exec to the first mapped window and
+# to "settled" (from then on the process used less than 1 ms of processor time
+# in 400 ms), with the resident and proportional set sizes at settled.
+# Each program opens a folder of 30 items and one of 100,000 files; figures are
+# the median of the runs. Peers are measured when installed (pcmanfm-qt, dolphin).
+#
+# Usage (from the project's root): bench/startup.sh [BUILD_DIR]   (default build/release)
+# As root every measured run, the X server and the bare read run at nice -20, so that other
+# work on the machine (builds) skews the figures less; it is the same for every program.
+# Environment: STARTUP_RUNS (3), STARTUP_LARGE (100000), STARTUP_PEERS ("pcmanfm-qt dolphin"),
+#              STARTUP_DATA (where the folders are made and kept), STARTUP_PROGRAMS (all:
+#              "tollin pcmanfm-qt dolphin", to pick some), STARTUP_USER (run the programs
+#              as this user; needed for Dolphin when run as root, default "nobody" then).
+set -euo pipefail
+boost=()
+[ "$(id -u)" = 0 ] && boost=(nice -n -20)
+build=${1:-build/release}
+runs=${STARTUP_RUNS:-3}
+large=${STARTUP_LARGE:-100000}
+data=${STARTUP_DATA:-${TMPDIR:-/tmp}/tollin-startup-folders}
+probe=$build/bench/startup_probe
+tollin=$build/tollin
+programs=${STARTUP_PROGRAMS:-"tollin ${STARTUP_PEERS:-pcmanfm-qt dolphin}"}
+for f in "$probe" "$tollin"; do
+  [ "$f" = "$tollin" ] && [[ " $programs " != *" tollin "* ]] && continue
+  [ -x "$f" ] || { echo "no $f: build it first (cmake --preset release && cmake --build --preset release)"; exit 1; }
+done
+for c in Xvfb dbus-run-session; do
+  command -v $c >/dev/null || { echo "needs $c (xvfb, dbus)"; exit 1; }
+done
+
+# The folders: 30 items (files of several kinds and a few folders), and $large files.
+mkdir -p "$data"
+small=$data/small-30
+if [ ! -d "$small" ]; then
+  mkdir -p "$small.tmp"
+  for i in $(seq 1 5); do mkdir "$small.tmp/Folder $i"; done
+  for i in $(seq 1 10); do printf 'line %s\n' "$i" > "$small.tmp/notes $i.txt"; done
+  for i in $(seq 1 5); do printf '# Note %s\n' "$i" > "$small.tmp/readme $i.md"; done
+  for i in $(seq 1 5); do head -c 4096 /dev/urandom > "$small.tmp/data $i.bin"; done
+  for i in $(seq 1 5); do printf '{"a": %s}\n' "$i" > "$small.tmp/config $i.json"; done
+  mv "$small.tmp" "$small"
+fi
+big=$data/files-$large
+if [ ! -d "$big" ]; then
+  mkdir -p "$big.tmp"
+  (cd "$big.tmp" && seq -f 'file-%07g.txt' 1 "$large" | xargs touch)
+  mv "$big.tmp" "$big"
+fi
+
+# The bare read of the large folder: every entry's size, time and type.
+bare_ms() {
+  local best=() t0 t1
+  for _ in 1 2 3; do
+    t0=$(date +%s%N)
+    "${boost[@]}" find "$1" -mindepth 1 -maxdepth 1 -printf '%s %T@ %y\n' > /dev/null
+    t1=$(date +%s%N)
+    best+=($(( (t1 - t0) / 1000000 )))
+  done
+  printf '%s\n' "${best[@]}" | sort -n | sed -n 2p
+}
+
+d=90; while [ -e /tmp/.X$d-lock ] || [ -e /tmp/.X11-unix/X$d ]; do d=$((d+1)); done
+"${boost[@]}" Xvfb :$d -screen 0 1600x1000x24 -nolisten tcp >/dev/null 2>&1 & xvfb=$!
+trap 'kill $xvfb 2>/dev/null || true' EXIT
+for _ in $(seq 1 50); do [ -e /tmp/.X11-unix/X$d ] && break; sleep 0.1; done
+
+run_user=${STARTUP_USER:-}
+if [ -z "$run_user" ] && [ "$(id -u)" = 0 ]; then run_user=nobody; fi
+
+# One run: a fresh home, its own session bus, the probe around the program.
+measure() { # PROGRAM FOLDER
+  local home out
+  home=$(mktemp -d "${TMPDIR:-/tmp}/tollin-startup-home-XXXXXX")
+  mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/runtime"
+  chmod 700 "$home/runtime"
+  local env=(HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share
+             XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/runtime DISPLAY=:$d
+             PATH=$PATH LANG=${LANG:-C.UTF-8} QTWEBENGINE_DISABLE_SANDBOX=1)
+  local cmd=(env -i "${env[@]}" dbus-run-session -- "$(realpath "$probe")" -- "$1" "$2")
+  if [ -n "$run_user" ]; then
+    chown -R "$run_user" "$home"
+    cmd=(setpriv --reuid="$(id -u "$run_user")" --regid="$(id -g "$run_user")" --clear-groups "${cmd[@]}")
+  fi
+  cmd=("${boost[@]}" "${cmd[@]}")
+  local status=0
+  "${cmd[@]}" >"$home/probe.txt" 2>"$home/stderr.log" || status=$?
+  end_leftovers "$home"
+  out=$(cat "$home/probe.txt")
+  [ "$status" = 0 ] || { echo "failed: $1 $2: $(tail -2 "$home/stderr.log")" >&2; rm -rf "$home"; return 1; }
+  rm -rf "$home"
+  echo "$out"
+}
+
+# Services the run's session bus started may outlive it (gvfsd-fuse): ends the
+# processes whose home is the run's fresh home, by their ids.
+end_leftovers() { # HOME
+  local file
+  for file in $(grep -lsxzF "HOME=$1" /proc/[0-9]*/environ); do
+    file=${file#/proc/}
+    kill "${file%/environ}" 2>/dev/null || true
+  done
+}
+
+# The median of a field over the lines of runs.
+median() { # FIELD LINES
+  printf '%s\n' "$2" | sed -n "s/.*$1=\([0-9-]*\).*/\1/p" | sort -n | awk '{a[NR]=$1} END {print a[int((NR+1)/2)]}'
+}
+
+bare=$(bare_ms "$big")
+printf 'bare read of %s files (find -printf): %s ms\n' "$large" "$bare"
+printf '%-11s %-14s %12s %10s %9s %9s\n' program folder first_window settled rss_MB pss_MB
+for p in $programs; do
+  bin=$p
+  [ "$p" = tollin ] && bin=$(realpath "$tollin")
+  command -v "$bin" >/dev/null || { printf '%-11s not installed\n' "$p"; continue; }
+  for folder in "$small" "$big"; do
+    lines=""
+    for _ in $(seq 1 "$runs"); do
+      line=$(measure "$bin" "$folder") || continue
+      lines+="$line"$'\n'
+    done
+    [ -n "$lines" ] || { printf '%-11s %-14s failed\n' "$p" "$(basename "$folder")"; continue; }
+    printf '%-11s %-14s %9s ms %7s ms %9s %9s\n' "$p" "$(basename "$folder")" \
+      "$(median first_window_ms "$lines")" "$(median settled_ms "$lines")" \
+      "$(( $(median rss_kb "$lines") / 1024 ))" "$(( $(median pss_kb "$lines") / 1024 ))"
+    [ -n "${STARTUP_VERBOSE:-}" ] && printf '%s' "$lines" | sed 's/^/    /'
+  done
+done

@@ -1,0 +1,136 @@
+#include "app/modules/EngineModules.h"
+#include "platform/media/AvModule.h"
+#include "platform/media/ExifModule.h"
+#include "platform/media/PdfModule.h"
+#include "views/notes/WebModule.h"
+
+#include <QCoreApplication>
+#include <QOpenGLContext>
+#include <QSurfaceFormat>
+
+QT_BEGIN_NAMESPACE
+// Qt's global share context (exported by Qt GUI; Qt WebEngine declares it the same way).
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext* context);
+Q_GUI_EXPORT QOpenGLContext* qt_gl_global_share_context();
+QT_END_NAMESPACE
+
+// The program's side of the engine modules: each function of an engine's
+// header is defined here once more, and calls the same function of the
+// module, opened on first use. The module is linked with -Bsymbolic-functions,
+// so inside it those names mean its own functions. Without a module the
+// answer is what the function gives for a file it cannot read.
+
+namespace {
+
+const PdfModule* pdfModule()
+{
+    return EngineModules::get<PdfModule>("pdf");
+}
+
+const AvModule* avModule()
+{
+    return EngineModules::get<AvModule>("av");
+}
+
+const ExifModule* exifModule()
+{
+    return EngineModules::get<ExifModule>("exif");
+}
+
+// Qt WebEngine draws through OpenGL contexts shared with Qt's global share
+// context, which Qt makes while it builds the application object when
+// Qt::AA_ShareOpenGLContexts is set before it. The program makes no OpenGL
+// context before the first note view, so the same context made here, just
+// before the engine opens, is shared by every context the engine makes;
+// start-up does not pay for the OpenGL driver. Main thread.
+void shareOpenGLContexts()
+{
+    if (qt_gl_global_share_context())
+        return;
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Kept for the life of the process: deleting it after the window system
+    // integration is gone would fail.
+    auto* context = new QOpenGLContext;
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
+} // namespace
+
+namespace PdfFile {
+
+std::optional<int> pageCount(QIODevice& device)
+{
+    const PdfModule* module = pdfModule();
+    return module ? module->pageCount(device) : std::nullopt;
+}
+
+std::optional<QSizeF> firstPageSize(const QString& path)
+{
+    const PdfModule* module = pdfModule();
+    return module ? module->firstPageSize(path) : std::nullopt;
+}
+
+QImage renderFirstPage(const QString& path, QSize size)
+{
+    const PdfModule* module = pdfModule();
+    return module ? module->renderFirstPage(path, size) : QImage();
+}
+
+} // namespace PdfFile
+
+namespace ThumbnailGenerator {
+
+QImage pdf(const QString& path, int pixelSide)
+{
+    const PdfModule* module = pdfModule();
+    return module ? module->thumbnail(path, pixelSide) : QImage();
+}
+
+QImage video(const QString& path, int pixelSide, const CancelFlag& cancel)
+{
+    const AvModule* module = avModule();
+    return module ? module->thumbnail(path, pixelSide, cancel) : QImage();
+}
+
+} // namespace ThumbnailGenerator
+
+namespace MediaAsset {
+
+Loaded load(const QString& path, const CancelFlag& cancel, std::chrono::milliseconds timeLimit)
+{
+    const AvModule* module = avModule();
+    return module ? module->load(path, cancel, timeLimit) : Loaded{};
+}
+
+} // namespace MediaAsset
+
+namespace ImageSource {
+
+std::optional<QVariantMap> properties(const QString& path)
+{
+    const ExifModule* module = exifModule();
+    return module ? module->properties(path) : std::nullopt;
+}
+
+std::optional<QString> iccProfileName(const QByteArray& profile)
+{
+    const ExifModule* module = exifModule();
+    return module ? module->iccProfileName(profile) : std::nullopt;
+}
+
+bool copyMetadata(const QString& from, const QString& to, bool keepResolution)
+{
+    const ExifModule* module = exifModule();
+    return module && module->copyMetadata(from, to, keepResolution);
+}
+
+} // namespace ImageSource
+
+MarkdownDisplay* MarkdownDisplay::create(OpenFile onOpenFile, QWidget* parent)
+{
+    shareOpenGLContexts();
+    const WebModule* module = EngineModules::get<WebModule>("web");
+    return module ? module->createMarkdownDisplay(std::move(onOpenFile), parent) : nullptr;
+}

@@ -1,0 +1,10 @@
+#include "platform/media/ExifModule.h"
+
+#include <QtGlobal>
+
+extern "C" Q_DECL_EXPORT const ExifModule* tollin_engine_exif()
+{
+    static const ExifModule table{&ImageSource::properties, &ImageSource::iccProfileName,
+                                  &ImageSource::copyMetadata};
+    return &table;
+}

@@ -1,0 +1,30 @@
+#include "platform/media/ImageSource.h"
+
+#include "platform/media/BoundedFile.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <algorithm>
+
+// Thumbnails need no metadata reader: they stay in the program, while the
+// rest of ImageSource is the "exif" engine module, opened on first use.
+
+namespace ImageSource {
+
+QImage thumbnail(const QString& path, int maxPixelSize)
+{
+    BoundedFile file(path, thumbnailReadBudget, thumbnailTimeLimit);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid() && std::max(size.width(), size.height()) > maxPixelSize)
+        reader.setScaledSize(size.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (file.wasStopped())
+        return {};   // what was decoded before the limit is not the picture
+    return image;
+}
+
+} // namespace ImageSource

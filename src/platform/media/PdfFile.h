@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <optional>
+
+class QIODevice;
+
+// The facts and pictures of PDF documents that the services ask for, read
+// with Qt PDF (the "pdf" engine module, opened on first use). Thread-safe:
+// every call reads its own document.
+namespace PdfFile {
+
+// The number of pages of the document that `device` reads; none when it
+// does not load.
+std::optional<int> pageCount(QIODevice& device);
+
+// The first page's size in points; none when the document does not load or
+// has no page.
+std::optional<QSizeF> firstPageSize(const QString& path);
+
+// The first page drawn at `size`; a null image when the document does not load.
+QImage renderFirstPage(const QString& path, QSize size);
+
+} // namespace PdfFile
