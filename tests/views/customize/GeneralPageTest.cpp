@@ -21,6 +21,7 @@
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QEnterEvent>
 #include <QFile>
@@ -91,6 +92,9 @@ protected:
         UserDefaults::shared().removeAll();
         ExternalApps::forget();
         Workspaces::shared().setAll({});
+        // Rows are hovered only by the test's own events, never by a pointer
+        // that an earlier test left where the page shows.
+        QCursor::setPos(QPoint(-10000, -10000));
         ViewPreferences::shared().setVimKeys(false);
         LinkUpdater::shared().setEnabled(true);
         RemoteContent::shared().setAllowed(false);
