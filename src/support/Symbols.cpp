@@ -147,6 +147,13 @@ const QHash<QString, QString>& table()
         {QStringLiteral("rectangle.bottomhalf.inset.filled"), QStringLiteral("square-half-bottom")},
         {QStringLiteral("rectangle.righthalf.inset.filled"), QStringLiteral("square-half")},
         {QStringLiteral("xmark.rectangle"), QStringLiteral("x-square")},
+        // The file viewers
+        {QStringLiteral("camera"), QStringLiteral("camera")},
+        {QStringLiteral("mappin.and.ellipse"), QStringLiteral("map-pin-area")},
+        {QStringLiteral("eyedropper"), QStringLiteral("eyedropper")},
+        {QStringLiteral("minus"), QStringLiteral("minus")},
+        {QStringLiteral("textformat"), QStringLiteral("text-aa")},
+        {QStringLiteral("archivebox.circle"), QStringLiteral("archive")},
     };
     return files;
 }

@@ -147,8 +147,10 @@ void PreviewPanel::refresh()
     const bool sameURL = item && m_item && item->url == m_item->url;
     m_item = item;
     refreshHeader();
-    if (sameURL && m_content)
+    if (sameURL && m_content) {
+        m_content->setItem(*m_item);
         return;
+    }
     if (m_content) {
         m_body->removeWidget(m_content);
         m_content->hide();
