@@ -13,7 +13,7 @@ packages=(
   # SHA-256 with the processor's SHA instructions (duplicate finder)
   libssl-dev
   # preview engines: photo metadata, media details, PDF pages, font faces, image formats
-  libexiv2-dev libavformat-dev libavcodec-dev libswscale-dev qt6-pdf-dev libfreetype-dev qt6-image-formats-plugins webp
+  libexiv2-dev libavformat-dev libavcodec-dev libswscale-dev qt6-pdf-dev libfreetype-dev libfontconfig-dev qt6-image-formats-plugins webp
   # note pages: Markdown, the web view, math
   libcmark-gfm-dev libcmark-gfm-extensions-dev qt6-webengine-dev libjs-katex fonts-katex
   # the terminal: the screen model of the terminal view

@@ -13,6 +13,7 @@
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
 #include "views/controls/ThemePalette.h"
+#include "views/quicklook/QuickLookPanel.h"
 
 #include <QApplication>
 #include <QDBusConnection>
@@ -59,6 +60,8 @@ int run(int argc, char** argv)
     });
     // "New Tag…" asks for the name in the front window.
     FinderTags::setNameAsker(&NewTagDialog::ask);
+    // The one Quick Look panel shows what `QuickLook` holds.
+    QuickLookPanel::install();
     AppDelegate::applicationDidFinishLaunching();
     // Requests of the command line wait for the first window.
     if (!launch.requests.isEmpty())

@@ -168,6 +168,13 @@ const QHash<QString, QString>& table()
         {QStringLiteral("chevron.down.circle"), QStringLiteral("caret-circle-down")},
         {QStringLiteral("line.3.horizontal"), QStringLiteral("list")},
         {QStringLiteral("list.bullet.rectangle"), QStringLiteral("list-bullets")},
+        // The file viewers
+        {QStringLiteral("camera"), QStringLiteral("camera")},
+        {QStringLiteral("mappin.and.ellipse"), QStringLiteral("map-pin-area")},
+        {QStringLiteral("eyedropper"), QStringLiteral("eyedropper")},
+        {QStringLiteral("minus"), QStringLiteral("minus")},
+        {QStringLiteral("textformat"), QStringLiteral("text-aa")},
+        {QStringLiteral("archivebox.circle"), QStringLiteral("archive")},
     };
     return files;
 }

@@ -64,7 +64,7 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
     EXPECT_EQ(menus, QStringList({"File", "Edit", "View", "Go"}));
     EXPECT_EQ(itemsOf(*bar().fileMenu()),
               QStringList({"New Tab", "New Folder", "New File", "New Note", "-", "Reopen Closed Tab", "-", "Close Tab",
-                           "Close Window", "-", "Get Info", "Rename", "Duplicate", "Move to Trash", "Move to…", "Copy to…",
+                           "Close Window", "-", "Get Info", "Quick Look", "Rename", "Duplicate", "Move to Trash", "Move to…", "Copy to…",
                            "Add to Shelf", "Copy Shelf Here", "Move Shelf Here", "Clear Shelf", "Copy to Other Pane",
                            "Move to Other Pane", "Open in Code Editor", "Open in Terminal App", "-", "Quit"}));
     EXPECT_EQ(itemsOf(*bar().editMenu()), QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Copy Image", "Paste", "Move Item Here",

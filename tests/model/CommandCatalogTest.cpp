@@ -28,7 +28,7 @@ namespace {
 
 // Every command the catalog holds, in the order of `CommandCatalog::all()`.
 const char* const catalogIDs[] = {
-    "newTab", "newFolder", "newFile", "newNote", "reopenTab", "closeTab", "getInfo", "rename", "duplicate", "trash",
+    "newTab", "newFolder", "newFile", "newNote", "reopenTab", "closeTab", "getInfo", "quickLook", "rename", "duplicate", "trash",
     "moveTo", "copyTo", "addToShelf", "copyShelfHere", "moveShelfHere", "clearShelf", "copyToOther", "moveToOther",
     "openInEditor", "openInTerminal", "cut", "copy", "copyImage", "paste", "moveHere", "selectAll", "selectNone", "invertSelection", "back", "forward", "up", "open",
     "openInNewTab", "goToPath", "projects", "thisMac", "recents", "screenshots", "trashFolder", "view.grid",

@@ -6,6 +6,7 @@
 #include "platform/media/PdfFile.h"
 #include "platform/media/ThumbnailGenerator.h"
 #include "views/notes/MarkdownDisplay.h"
+#include "views/pdf/PdfPagesView.h"
 
 #include <QDir>
 #include <QFile>
@@ -44,7 +45,7 @@ bool isMapped(const QString& prefix)
 }
 
 const QStringList engineLibraries{QStringLiteral("libQt6WebEngineCore"), QStringLiteral("libQt6Quick"),
-                                  QStringLiteral("libQt6Pdf"), QStringLiteral("libavformat"),
+                                  QStringLiteral("libQt6Pdf"), QStringLiteral("libQt6PdfWidgets"), QStringLiteral("libavformat"),
                                   QStringLiteral("libavcodec"), QStringLiteral("libexiv2")};
 
 class EngineModulesTest : public ::testing::Test {
@@ -113,6 +114,26 @@ TEST_F(EngineModulesTest, TheWebEngineOpensForTheFirstNoteView)
     EXPECT_TRUE(ready.wait(30'000));
 }
 
+TEST_F(EngineModulesTest, PdfPagesOpenTheirEngineForTheFirstDocument)
+{
+    const QString pdf = folder.filePath(QStringLiteral("pages.pdf"));
+    {
+        QPdfWriter writer(pdf);
+        QPainter painter(&writer);
+        painter.drawText(QPointF(100, 100), QStringLiteral("Page"));
+    }
+    ASSERT_FALSE(isMapped(QStringLiteral("libQt6PdfWidgets")));
+    std::unique_ptr<PdfPagesView> pages(PdfPagesView::open(pdf, nullptr));
+    EXPECT_TRUE(pages);
+    EXPECT_TRUE(isMapped(QStringLiteral("libQt6PdfWidgets")));
+    const QString notPdf = folder.filePath(QStringLiteral("not.pdf"));
+    QFile file(notPdf);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("plain text");
+    file.close();
+    EXPECT_EQ(PdfPagesView::open(notPdf, nullptr), nullptr);
+}
+
 TEST_F(EngineModulesTest, AnInstalledProgramFindsItsModules)
 {
     QProcess install;
@@ -124,7 +145,7 @@ TEST_F(EngineModulesTest, AnInstalledProgramFindsItsModules)
     ASSERT_TRUE(QFileInfo(program + QStringLiteral("/tollin")).isExecutable());
     qunsetenv("TOLLIN_MODULE_DIR");
     const QStringList folders = EngineModules::folders(program);
-    for (const char* name : {"web", "pdf", "av", "exif"}) {
+    for (const char* name : {"web", "pdf", "pdfview", "av", "exif"}) {
         const auto found = std::find_if(folders.begin(), folders.end(), [&](const QString& where) {
             return QFileInfo::exists(where + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".so"));
         });

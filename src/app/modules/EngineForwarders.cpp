@@ -3,6 +3,7 @@
 #include "platform/media/ExifModule.h"
 #include "platform/media/PdfModule.h"
 #include "views/notes/WebModule.h"
+#include "views/pdf/PdfViewModule.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>
@@ -127,6 +128,12 @@ bool copyMetadata(const QString& from, const QString& to, bool keepResolution)
 }
 
 } // namespace ImageSource
+
+PdfPagesView* PdfPagesView::open(const QString& path, QWidget* parent)
+{
+    const PdfViewModule* module = EngineModules::get<PdfViewModule>("pdfview");
+    return module ? module->openPages(path, parent) : nullptr;
+}
 
 MarkdownDisplay* MarkdownDisplay::create(OpenFile onOpenFile, QWidget* parent)
 {

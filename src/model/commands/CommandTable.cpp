@@ -2,6 +2,7 @@
 #include "model/commands/CommandTable.h"
 
 #include "model/pane/PaneState.h"
+#include "model/window/QuickLook.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
@@ -165,6 +166,9 @@ QList<AppCommand> fileCommands()
                  targets = {activePaneOf(window).url()};
              window.setInfoFor(targets);
          }},
+        {.id = u"quickLook"_qs, .title = u"Quick Look"_qs, .symbol = u"eye"_qs,
+         .shortcut = KeyboardShortcut(U'y', commandKey), .keywords = u"preview look"_qs, .isEnabled = somethingSelected,
+         .run = [](WindowState& window) { toggleQuickLook(window); }},
         {.id = u"rename"_qs, .title = u"Rename"_qs, .symbol = u"pencil"_qs,
          .shortcut = KeyboardShortcut(KeyEquivalent::f2), .isEnabled = somethingSelected,
          .run = [](WindowState& window) { window.beginRename(); }},

@@ -1,7 +1,8 @@
-// The window's terminal actions on its active tab.
+// The window's terminal and Quick Look actions on its active tab.
 #include "model/window/WindowState.h"
 
 #include "model/pane/PaneState.h"
+#include "model/window/QuickLook.h"
 #include "services/ExternalApps.h"
 #include "services/terminal/TerminalSession.h"
 
@@ -93,4 +94,17 @@ void WindowState::openInTerminal()
         }
     }
     ExternalApps::open({folder}, ExternalApps::Role::terminal);
+}
+
+void toggleQuickLook(WindowState& window)
+{
+    // The pane of this moment: the panel's keys keep stepping through it.
+    const TabState::Pane pane = window.activeTab()->activePane();
+    const std::weak_ptr<PaneState> kept = pane;
+    QuickLook::shared().toggle(window.selectedURLs(), [kept](int step) {
+        const std::shared_ptr<PaneState> target = kept.lock();
+        if (!target)
+            return;
+        target->moveCursor(target->isTiled() ? step * std::max(1, target->gridColumns()) : step, false);
+    });
 }

@@ -1,5 +1,8 @@
 #include "platform/media/FontFile.h"
 
+#include <QStandardPaths>
+#include <fontconfig/fontconfig.h>
+
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -164,6 +167,37 @@ std::optional<FaceInfo> open(const FontDescriptor& descriptor)
         }
     }
     return info;
+}
+
+} // namespace FontFile
+
+namespace FontFile {
+
+QSet<QString> availablePostScriptNames()
+{
+    QSet<QString> names;
+    FcConfig* config = FcInitLoadConfigAndFonts();
+    if (!config)
+        return names;
+    FcPattern* pattern = FcPatternCreate();
+    FcObjectSet* objects = FcObjectSetBuild(FC_POSTSCRIPT_NAME, nullptr);
+    if (FcFontSet* fonts = FcFontList(config, pattern, objects)) {
+        for (int index = 0; index < fonts->nfont; ++index) {
+            FcChar8* name = nullptr;
+            if (FcPatternGetString(fonts->fonts[index], FC_POSTSCRIPT_NAME, 0, &name) == FcResultMatch && name)
+                names.insert(QString::fromUtf8(reinterpret_cast<const char*>(name)));
+        }
+        FcFontSetDestroy(fonts);
+    }
+    FcObjectSetDestroy(objects);
+    FcPatternDestroy(pattern);
+    FcConfigDestroy(config);
+    return names;
+}
+
+QString userFontsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/fonts");
 }
 
 } // namespace FontFile

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <optional>
 
@@ -39,5 +40,13 @@ QList<FontDescriptor> descriptors(const QString& path);
 
 // The facts of one face; none when it cannot be opened.
 std::optional<FaceInfo> open(const FontDescriptor& descriptor);
+
+// The PostScript names of every font the desktop's font configuration
+// offers (fontconfig), as installed now. Blocks while it asks; any thread.
+QSet<QString> availablePostScriptNames();
+
+// The user's own font folder, where an installed font goes:
+// `$XDG_DATA_HOME/fonts` (by default ~/.local/share/fonts). Creates nothing.
+QString userFontsFolder();
 
 } // namespace FontFile

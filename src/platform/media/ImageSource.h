@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QSize>
 #include <QString>
 #include <QVariantMap>
 #include <chrono>
@@ -61,6 +62,18 @@ std::optional<QVariantMap> properties(const QString& path);
 // The first image decoded at most `maxPixelSize` on its longer side (never
 // enlarged), turned upright; a null image when it cannot be read.
 QImage thumbnail(const QString& path, int maxPixelSize);
+
+// A picture decoded for showing: at most `maxPixelSize` on its longer side,
+// turned upright, with the file's full pixel size as shown (width and height
+// swapped for the orientations that turn it a quarter) and whether it has
+// transparency. None when the file cannot be read within the thumbnail
+// budgets, or tells no size.
+struct Decoded {
+    QImage image;
+    QSize pixelSize;
+    bool hasAlpha = false;
+};
+std::optional<Decoded> decode(const QString& path, int maxPixelSize);
 
 // The description of an ICC profile ('desc' tag, version 2 or 4); none
 // when the data holds none.

@@ -6,8 +6,9 @@
 #include <QImageReader>
 #include <algorithm>
 
-// Thumbnails need no metadata reader: they stay in the program, while the
-// rest of ImageSource is the "exif" engine module, opened on first use.
+// Thumbnails and pictures decoded for showing need no metadata reader: they
+// stay in the program, while the rest of ImageSource is the "exif" engine
+// module, opened on first use.
 
 namespace ImageSource {
 
@@ -25,6 +26,31 @@ QImage thumbnail(const QString& path, int maxPixelSize)
     if (file.wasStopped())
         return {};   // what was decoded before the limit is not the picture
     return image;
+}
+
+std::optional<Decoded> decode(const QString& path, int maxPixelSize)
+{
+    BoundedFile file(path, thumbnailReadBudget, thumbnailTimeLimit);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QImageReader reader(&file, QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoTransform(true);
+    const QSize stored = reader.size();
+    if (!stored.isValid() || stored.isEmpty())
+        return std::nullopt;
+    const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+    const int longer = std::max(stored.width(), stored.height());
+    const int limit = std::max(1, maxPixelSize);
+    if (longer > limit)
+        reader.setScaledSize(stored.scaled(limit, limit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QImage image = reader.read();
+    if (image.isNull() || file.wasStopped())
+        return std::nullopt;   // what was decoded before the limit is not the picture
+    Decoded decoded;
+    decoded.pixelSize = turned ? stored.transposed() : stored;
+    decoded.hasAlpha = image.hasAlphaChannel();
+    decoded.image = std::move(image);
+    return decoded;
 }
 
 } // namespace ImageSource

@@ -1,6 +1,7 @@
 #include "views/filelist/FileList.h"
 
 #include "model/pane/PaneState.h"
+#include "model/window/QuickLook.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "platform/FileDragWatcher.h"
@@ -327,8 +328,14 @@ void FileList::viewModeChanged()
 
 void FileList::selectionChanged()
 {
-    // Seam: Quick Look follows the active pane's selection
-    // (QuickLook::follow with the urls of `selectedItems`).
+    // Quick Look follows the selection of the active pane alone.
+    const std::shared_ptr<TabState> tab = m_window.activeTab();
+    if (!tab || tab->activePane() != m_pane)
+        return;
+    QList<QString> urls;
+    for (const FileItem& item : m_pane->selectedItems())
+        urls.append(item.url);
+    QuickLook::shared().follow(urls);
 }
 
 // Items

@@ -1,5 +1,6 @@
 #include "views/filelist/RowMenu.h"
 
+#include "model/window/QuickLook.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
@@ -74,6 +75,8 @@ void RowMenu::build()
     }
     QMenu* openWith = addMenu(FileListMenu::icon(QStringLiteral("square.grid.2x2")), QStringLiteral("Open With"));
     OpenWithItems::addTo(*openWith, targetList());
+    FileListMenu::add(*this, QStringLiteral("Quick Look"), QStringLiteral("eye"),
+                      prepared([&window] { toggleQuickLook(window); }));
     FileListMenu::add(*this, QStringLiteral("Get Info"), QStringLiteral("info.circle"),
                       prepared([&window] { FileListMenu::runCommand(window, QStringLiteral("getInfo")); }));
     TagsMenu::addTo(*this, targetList());

@@ -1,5 +1,6 @@
 #include "views/header/SelectionMoreMenu.h"
 
+#include "model/window/QuickLook.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
@@ -150,6 +151,7 @@ bool isAvailable(Entry entry)
 {
     switch (entry) {
     case Entry::openWith:
+    case Entry::quickLook:
     case Entry::getInfo:
     case Entry::tags:
     case Entry::divider:
@@ -212,6 +214,9 @@ QMenu* build(const QList<FileItem>& items, WindowState& window, std::function<vo
                     selected = {w.activeTab()->activePane()->url()};
                 w.setInfoFor(selected);
             };
+            break;
+        case Entry::quickLook:
+            action = [](WindowState& w) { toggleQuickLook(w); };
             break;
         case Entry::duplicate:
             action = [](WindowState& w) { w.duplicateSelection(); };

@@ -12,6 +12,7 @@
 #include "views/preview/CSVPreview.h"
 #include "views/preview/HexPreview.h"
 #include "views/preview/TextPreview.h"
+#include "views/viewers/FileViewers.h"
 
 #include <QFileInfo>
 #include <QLabel>
@@ -141,9 +142,19 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
     if (m_kind == PreviewKind::markdown || m_kind == PreviewKind::text) {
         setDocument(new ReadSpinner(this));
         startRead();
+    } else if (QWidget* viewer = FileViewers::make(m_window, m_item, this)) {
+        setDocument(viewer);
     } else {
         setDocument(new NoPreviewCard(m_item, this));
     }
+}
+
+void PreviewContent::setItem(const FileItem& item)
+{
+    if (item.url != m_item.url)
+        return;
+    m_item = item;
+    FileViewers::update(m_document, item);
 }
 
 PreviewContent::~PreviewContent()

@@ -38,6 +38,8 @@ public:
     ~PreviewContent() override;
 
     const FileItem& item() const { return m_item; }
+    // The same url again, perhaps with new facts (a later date): handed on to the viewer.
+    void setItem(const FileItem& item);
     PreviewKind kind() const { return m_kind; }
     // The last read; none before the first read finished.
     const std::optional<PreviewReading::Text>& read() const { return m_read; }

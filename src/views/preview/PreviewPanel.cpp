@@ -168,6 +168,7 @@ void PreviewPanel::refresh()
         MediaInfo::shared().request(*m_item); // images, videos and PDFs only; a no-op for the rest
     refreshHeader();
     if (sameURL && m_content) {
+        m_content->setItem(*m_item);
         if (m_properties)
             m_properties->setItem(*m_item);
         return;

@@ -32,7 +32,7 @@ TEST(RowMenu, ListsTheEntriesThatApplyToTheClickedItem)
     resetSidebarStore();
     const QString tree = QStringLiteral("a.txt\nb.txt\nphotos/\n");
     const QStringList fileMenu{
-        QStringLiteral("Open"),   QStringLiteral("[Open With]"), QStringLiteral("Get Info"),  rowMenuTagsEntry,
+        QStringLiteral("Open"),   QStringLiteral("[Open With]"), QStringLiteral("Quick Look"), QStringLiteral("Get Info"),  rowMenuTagsEntry,
         QStringLiteral("Move to…"), QStringLiteral("Copy to…"),
         QStringLiteral("Add to Shelf"), QStringLiteral("Show in File Manager"), QStringLiteral("-"),
         QStringLiteral("Rename"), QStringLiteral("Duplicate"), QStringLiteral("Cut"),
@@ -42,7 +42,7 @@ TEST(RowMenu, ListsTheEntriesThatApplyToTheClickedItem)
     folderMenu.insert(1, QStringLiteral("Open in New Tab"));
     folderMenu.insert(2, rowMenuSidebarEntry);
     QStringList listingMenu = fileMenu;
-    listingMenu.insert(7, QStringLiteral("Show in Enclosing Folder"));
+    listingMenu.insert(8, QStringLiteral("Show in Enclosing Folder"));
     QStringList splitMenu = fileMenu;
     splitMenu.insert(splitMenu.size() - 1, QStringLiteral("Copy to Other Pane"));
     splitMenu.insert(splitMenu.size() - 1, QStringLiteral("Move to Other Pane"));

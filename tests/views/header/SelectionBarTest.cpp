@@ -168,7 +168,7 @@ TEST_F(SelectionBarTest, MoreMenuRunsWhatItOffersAfterActivating)
     QStringList titles;
     for (QAction* action : menu->actions())
         titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Open With"), QStringLiteral("Get Info"), QStringLiteral("Tags"),
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Open With"), QStringLiteral("Quick Look"), QStringLiteral("Get Info"), QStringLiteral("Tags"),
                                    QStringLiteral("-"), QStringLiteral("Duplicate"), QStringLiteral("Cut"),
                                    QStringLiteral("Copy")}));
     QMenu* openWith = menu->actions().first()->menu();
@@ -179,7 +179,7 @@ TEST_F(SelectionBarTest, MoreMenuRunsWhatItOffersAfterActivating)
     EXPECT_EQ(launched, (QStringList{QStringLiteral("ed.desktop"), at("a.txt")}));
     OpenWithItems::setShared(std::nullopt);
 
-    menu->actions()[1]->trigger(); // Get Info
+    menu->actions()[2]->trigger(); // Get Info
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(window.infoFor(), std::optional<WindowState::URLs>(WindowState::URLs{at("a.txt")}));
 }

@@ -10,6 +10,7 @@
 #include "views/preview/ModeSwitch.h"
 #include "views/preview/PreviewContent.h"
 #include "views/preview/TextPreview.h"
+#include "views/viewers/FolderPreview.h"
 
 #include "../controls/ControlTestSupport.h"
 #include "EventLoop.h"
@@ -96,7 +97,7 @@ TEST_F(PreviewPanelTest, FollowsTheCursorAndMakesTheStackAnewPerItem)
     select(QStringLiteral("Docs/sub"));
     EXPECT_NE(panel->content(), first);
     EXPECT_FALSE(panel->captionLabel()->text().contains(QStringLiteral("bytes"))); // a folder has no size
-    EXPECT_TRUE(qobject_cast<NoPreviewCard*>(panel->content()->documentView()));
+    EXPECT_TRUE(qobject_cast<FolderPreview*>(panel->content()->documentView()));
     EXPECT_FALSE(panel->modeSwitch()->isVisible());
 
     // Several selected with the cursor outside: nothing previewed.
@@ -227,7 +228,7 @@ TEST_F(PreviewContentTest, ChoosesTheDocumentViewByKindExtensionAndBytes)
         {"big.log", QByteArray(99, 'a').append('\n').repeated(20'001), "TextPreview", "Showing the first 2 MB · read-only"},
         {"empty.txt", "", "TextPreview", ""},
         {"note.md", "# Hi", "MarkdownView", ""},
-        {"photo.png", "not read", "NoPreviewCard", ""},                  // the image viewer's kind
+        {"photo.png", "not read", "ImagePreview", ""},                   // the image viewer
     };
     for (const auto& c : cases) {
         const QString name = QString::fromUtf8(c.name);

@@ -1,0 +1,218 @@
+#include "views/preview/QuickLookPreview.h"
+
+#include "platform/ByteCountFormatter.h"
+#include "platform/FileLauncher.h"
+#include "records/FileItem.h"
+#include "services/preview/PreviewKind.h"
+#include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
+#include "views/controls/TollinButton.h"
+#include "views/icons/FileIcon.h"
+#include "views/pdf/PdfPagesView.h"
+#include "views/viewers/ImagePreview.h"
+
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeDatabase>
+#include <QMovie>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+namespace {
+
+// Files larger than these are shown as a card rather than rendered.
+constexpr qint64 maxPdfBytes = qint64(512) * 1024 * 1024;
+constexpr qint64 maxSvgBytes = 32 * 1024 * 1024;
+constexpr qint64 maxAnimationBytes = 256 * 1024 * 1024;
+
+// An SVG drawing fitted into the view with its proportions kept.
+class SvgCanvas final : public QWidget {
+public:
+    SvgCanvas(const QString& path, QWidget* parent)
+        : QWidget(parent)
+        , m_renderer(path)
+    {
+        m_renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+    }
+    bool isValid() const { return m_renderer.isValid(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSizeF size = m_renderer.defaultSize();
+        if (size.isEmpty())
+            size = QSizeF(width(), height());
+        const QSizeF fitted = size.scaled(QSizeF(rect().adjusted(16, 16, -16, -16).size()), Qt::KeepAspectRatio);
+        const QRectF area(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        m_renderer.render(&painter, area);
+    }
+
+private:
+    QSvgRenderer m_renderer;
+};
+
+// An animated GIF, shrunk to fit, centred.
+class AnimationView final : public QLabel {
+public:
+    AnimationView(const QString& path, QWidget* parent)
+        : QLabel(parent)
+    {
+        setAlignment(Qt::AlignCenter);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        m_movie = new QMovie(path, QByteArray(), this);
+        m_natural = m_movie->jumpToFrame(0) ? m_movie->currentImage().size() : QSize();
+        setMovie(m_movie);
+        m_movie->start();
+    }
+    bool isValid() const { return m_movie->isValid() && m_natural.isValid(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        if (m_natural.isValid()) {
+            const QSize room = event->size() - QSize(32, 32);
+            const QSize shown = m_natural.width() > room.width() || m_natural.height() > room.height()
+                                    ? m_natural.scaled(room.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio)
+                                    : m_natural;
+            m_movie->setScaledSize(shown);
+        }
+    }
+
+private:
+    QMovie* m_movie = nullptr;
+    QSize m_natural;
+};
+
+QLabel* cardLabel(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(ControlStyle::font(size, weight));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+// A large icon, the name, kind and size, and a button that opens the file.
+QWidget* card(const QString& url, QWidget* parent)
+{
+    const FileItem item(url);
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    column->addStretch(1);
+    column->addWidget(new FileIcon(item, 96, box), 0, Qt::AlignHCenter);
+    column->addWidget(cardLabel(item.name, ControlStyle::themeFontSize() + 2, QFont::Medium, Theme::text, box));
+    QString facts = item.kind;
+    if (item.size)
+        facts += QStringLiteral(" · ") + ByteCountFormatter::file(*item.size);
+    column->addWidget(cardLabel(facts, ControlStyle::themeFontSize() - 1, QFont::Normal, Theme::textTertiary, box));
+    auto* open = new TollinButton(QStringLiteral("Open in Default App"), TollinButtonStyle::Kind::secondary, box);
+    QObject::connect(open, &QAbstractButton::clicked, box, [url] { FileLauncher::shared().open(url); });
+    column->addSpacing(4);
+    column->addWidget(open, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return box;
+}
+
+qint64 fileSize(const QString& url)
+{
+    return QFileInfo(url).size();
+}
+
+} // namespace
+
+QuickLookPreview::QuickLookPreview(QWidget* parent)
+    : QWidget(parent)
+{
+    m_layout = new QVBoxLayout(this);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setSpacing(0);
+}
+
+QuickLookPreview::~QuickLookPreview()
+{
+    close();
+}
+
+QuickLookPreview::Renderer QuickLookPreview::renderer(const QString& url)
+{
+    const QString ext = QFileInfo(url).suffix().toLower();
+    if (ViewerExtensions::image().contains(ext))
+        return Renderer::image;
+    if (ext == u"pdf")
+        return fileSize(url) <= maxPdfBytes ? Renderer::pdf : Renderer::card;
+    if (ext == u"svg" || ext == u"svgz")
+        return fileSize(url) <= maxSvgBytes ? Renderer::svg : Renderer::card;
+    if (ext == u"gif")
+        return fileSize(url) <= maxAnimationBytes ? Renderer::animation : Renderer::card;
+    return Renderer::card;
+}
+
+void QuickLookPreview::setURL(const QString& url)
+{
+    if (url == m_url && m_content)
+        return;
+    close();
+    m_url = url;
+    m_renderer = renderer(url);
+    QWidget* view = make(m_renderer);
+    if (!view) {
+        m_renderer = Renderer::card;
+        view = card(url, this);
+    }
+    ++m_loads;
+    m_content = view;
+    m_layout->addWidget(view, 1);
+    view->show();
+}
+
+void QuickLookPreview::close()
+{
+    if (!m_content)
+        return;
+    m_layout->removeWidget(m_content);
+    m_content->hide();
+    m_content->deleteLater();
+    m_content = nullptr;
+}
+
+QWidget* QuickLookPreview::make(Renderer renderer)
+{
+    switch (renderer) {
+    case Renderer::image:
+        return new ImagePreview(FileItem(m_url), this);
+    case Renderer::pdf: {
+        return PdfPagesView::open(m_url, this);
+    }
+    case Renderer::svg: {
+        auto* canvas = new SvgCanvas(m_url, this);
+        if (!canvas->isValid()) {
+            delete canvas;
+            return nullptr;
+        }
+        return canvas;
+    }
+    case Renderer::animation: {
+        auto* animation = new AnimationView(m_url, this);
+        if (!animation->isValid()) {
+            delete animation;
+            return nullptr;
+        }
+        return animation;
+    }
+    case Renderer::media:
+    case Renderer::card:
+        break;
+    }
+    return nullptr;
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class QLabel;
+class QuickLookPreview;
+
+// The floating window of Quick Look: the item's name over its preview. Left
+// and Right step through the items it was given; Up and Down go to
+// `QuickLook` (the list's cursor moves and the panel follows); Escape and
+// Space close it. One for the process, shown and hidden through `QuickLook`.
+class QuickLookPanel final : public QWidget {
+    Q_OBJECT
+public:
+    explicit QuickLookPanel(QWidget* parent = nullptr);
+
+    // Makes the one panel the presenter of `QuickLook::shared()` (made on first show).
+    static void install();
+    // The one panel; null before it was first shown.
+    static QuickLookPanel* shared();
+
+    // Shows the items again from the first (the same first item does not reload).
+    void reload();
+    int index() const { return m_index; }
+    QuickLookPreview* preview() const { return m_preview; }
+    QLabel* titleLabel() const { return m_title; }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void showIndex(int index);
+
+    QLabel* m_title = nullptr;
+    QuickLookPreview* m_preview = nullptr;
+    int m_index = 0;
+};

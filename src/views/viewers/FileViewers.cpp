@@ -1,0 +1,33 @@
+#include "views/viewers/FileViewers.h"
+
+#include "services/preview/PreviewKind.h"
+#include "views/viewers/ArchivePreview.h"
+#include "views/viewers/FolderPreview.h"
+#include "views/viewers/FontPreview.h"
+#include "views/viewers/ImagePreview.h"
+
+namespace FileViewers {
+
+QWidget* make(WindowState& window, const FileItem& item, QWidget* parent)
+{
+    switch (PreviewKind(item)) {
+    case PreviewKind::archive:
+        return new ArchivePreview(window, item, parent);
+    case PreviewKind::font:
+        return new FontPreview(item.url, parent);
+    case PreviewKind::folder:
+        return new FolderPreview(window, item, parent);
+    case PreviewKind::image:
+        return new ImagePreview(item, parent);
+    default:
+        return nullptr;
+    }
+}
+
+void update(QWidget* viewer, const FileItem& item)
+{
+    if (auto* image = qobject_cast<ImagePreview*>(viewer))
+        image->setItem(item);
+}
+
+} // namespace FileViewers

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "records/FileItem.h"
+
+class QWidget;
+class WindowState;
+
+// The file viewers the preview panel shows for the kinds it does not read
+// as text: images, folders, archives, fonts. Main thread.
+namespace FileViewers {
+
+// The viewer of `item`, or null when no viewer of this family takes it.
+QWidget* make(WindowState& window, const FileItem& item, QWidget* parent);
+
+// Hands a viewer made by `make` the same item again (perhaps with a new
+// modification date); viewers that follow their file on disk react.
+void update(QWidget* viewer, const FileItem& item);
+
+} // namespace FileViewers

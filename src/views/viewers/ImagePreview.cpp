@@ -1,0 +1,172 @@
+#include "views/viewers/ImagePreview.h"
+
+#include "services/preview/PreviewKind.h"
+#include "services/themes/Theme.h"
+#include "views/viewers/ImageScrollView.h"
+#include "views/viewers/ImageZoom.h"
+#include "views/viewers/PaletteStrip.h"
+#include "views/viewers/PhotoDetailsBar.h"
+#include "views/viewers/ZoomControls.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <QtConcurrentRun>
+
+namespace {
+
+// The 1-point line over the bar, then its row.
+class FactsBar final : public QWidget {
+public:
+    explicit FactsBar(QWidget* parent)
+        : QWidget(parent)
+    {
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(QRect(0, 0, width(), 1), QColor(Theme::border));
+    }
+};
+
+} // namespace
+
+ImagePreview::ImagePreview(FileItem item, QWidget* parent)
+    : QWidget(parent)
+    , m_item(std::move(item))
+{
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_zoom = new ImageZoom(this);
+    m_scroll = new ImageScrollView(this);
+    m_scroll->setZoomState(m_zoom);
+    m_zoom->view = m_scroll;
+    column->addWidget(m_scroll, 1);
+    m_scroll->installEventFilter(this);
+    m_controls = new ZoomControls(*m_zoom, this);
+    m_controls->setVisible(false);
+    connect(m_zoom, &ImageZoom::isLoadedChanged, this, [this] {
+        m_controls->setVisible(m_zoom->isLoaded());
+        placeControls();
+    });
+    connect(m_zoom, &ImageZoom::magnificationChanged, this, &ImagePreview::placeControls);
+    connect(m_zoom, &ImageZoom::isFittedChanged, this, &ImagePreview::placeControls);
+    m_scroll->show(m_item.url, m_item.modified);
+    readFacts();
+}
+
+ImagePreview::~ImagePreview()
+{
+    m_reads.supersede();
+}
+
+const QSet<QString>& ImagePreview::extensions()
+{
+    return ViewerExtensions::image();
+}
+
+void ImagePreview::setItem(const FileItem& item)
+{
+    if (item.url != m_item.url)
+        return;   // another file gets another viewer
+    const bool changed = item.modified != m_item.modified;
+    m_item = item;
+    if (!changed)
+        return;
+    m_scroll->show(m_item.url, m_item.modified);
+    readFacts();
+}
+
+void ImagePreview::readFacts()
+{
+    // A newer run supersedes an older one: the last file date alone decides the bar.
+    const Async::Generation::Token token = m_reads.next();
+    m_pending = {};
+    const QString path = m_item.url;
+    QThreadPool* pool = &ThreadPools::pool(ThreadPools::Pool::shared);
+    const auto finish = [this] {
+        if (m_pending.photo && m_pending.palette) {
+            showFacts(*m_pending.photo, *m_pending.palette);
+            m_pending = {};
+        }
+    };
+    Async::deliver(QtConcurrent::run(pool, [path] { return PhotoDetails::read(path); }), this, token,
+                   [this, finish](const std::optional<PhotoDetails>& photo) {
+                       m_pending.photo = photo;
+                       finish();
+                   });
+    Async::deliver(QtConcurrent::run(pool, [path] { return ColorPalette::extract(path, paletteCount); }), this, token,
+                   [this, finish](const QList<ColorPalette::Swatch>& palette) {
+                       m_pending.palette = palette;
+                       finish();
+                   });
+}
+
+void ImagePreview::showFacts(const std::optional<PhotoDetails>& photo, const QList<ColorPalette::Swatch>& palette)
+{
+    m_photo = photo;
+    m_palette = palette;
+    if (m_bar) {
+        layout()->removeWidget(m_bar);
+        m_bar->hide();
+        m_bar->deleteLater();
+        m_bar = nullptr;
+        m_strip = nullptr;
+        m_details = nullptr;
+    }
+    if (!m_palette.isEmpty() || m_photo) {
+        m_bar = new FactsBar(this);
+        auto* stack = new QVBoxLayout(m_bar);
+        stack->setContentsMargins(0, 1, 0, 0);
+        stack->setSpacing(0);
+        auto* row = new QHBoxLayout;
+        row->setContentsMargins(m_palette.isEmpty() ? 0 : 12, 0, 0, 0);
+        row->setSpacing(12);
+        if (!m_palette.isEmpty()) {
+            m_strip = new PaletteStrip(m_palette, m_bar);
+            row->addWidget(m_strip);
+        }
+        if (m_photo) {
+            m_details = new PhotoDetailsBar(*m_photo, m_bar);
+            row->addWidget(m_details, 1);
+        } else {
+            row->addStretch(1);
+        }
+        stack->addLayout(row);
+        m_bar->setFixedHeight(1 + PhotoDetailsBar::barHeight);
+        static_cast<QVBoxLayout*>(layout())->addWidget(m_bar);
+        m_bar->show();
+    }
+    placeControls();
+    emit factsShown();
+}
+
+void ImagePreview::placeControls()
+{
+    if (!m_controls->isVisible())
+        return;
+    m_controls->adjustSize();
+    const QSize size = m_controls->sizeHint();
+    // The capsule's shadow margin lies outside its 10-point padding.
+    const int margin = (size.height() - ZoomControls::buttonSide) / 2;
+    const QRect area = m_scroll->geometry();
+    m_controls->setGeometry(area.right() + 1 - controlsPadding - size.width() + margin,
+                            area.bottom() + 1 - controlsPadding - size.height() + margin, size.width(), size.height());
+    m_controls->raise();
+}
+
+void ImagePreview::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeControls();
+}
+
+bool ImagePreview::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
+        placeControls();
+    return QWidget::eventFilter(watched, event);
+}

@@ -1,0 +1,195 @@
+#include "views/viewers/FontPreview.h"
+
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
+#include "platform/UndoManager.h"
+#include "platform/media/FontFile.h"
+#include "services/Toasts.h"
+#include "views/controls/TollinButton.h"
+#include "views/controls/TollinField.h"
+
+#include "EventLoop.h"
+#include "PaneTestSupport.h"
+#include "TreeBuilder.h"
+#include "WidgetImages.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QtEndian>
+#include <cstring>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const QString dejaVuSans = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
+
+// A font collection of the given single fonts, table offsets moved to where each now stands.
+QByteArray fontCollection(const QList<QByteArray>& fonts)
+{
+    const qsizetype headerSize = 12 + 4 * fonts.size();
+    QByteArray out(headerSize, '\0');
+    memcpy(out.data(), "ttcf", 4);
+    qToBigEndian<quint32>(0x00010000, out.data() + 4);
+    qToBigEndian<quint32>(quint32(fonts.size()), out.data() + 8);
+    for (qsizetype i = 0; i < fonts.size(); ++i) {
+        while (out.size() % 4)
+            out.append('\0');
+        const quint32 base = quint32(out.size());
+        qToBigEndian<quint32>(base, out.data() + 12 + 4 * i);
+        QByteArray font = fonts[i];
+        const quint16 tables = qFromBigEndian<quint16>(font.constData() + 4);
+        for (quint16 t = 0; t < tables; ++t) {
+            char* offset = font.data() + 12 + 16 * t + 8;
+            qToBigEndian<quint32>(qFromBigEndian<quint32>(offset) + base, offset);
+        }
+        out.append(font);
+    }
+    return out;
+}
+
+QByteArray contents(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFontFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+} // namespace
+
+class FontPreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (!QFile::exists(dejaVuSans))
+            GTEST_SKIP() << "DejaVu Sans is needed";
+    }
+    bool shown(FontPreview& preview)
+    {
+        QSignalSpy faces(&preview, &FontPreview::facesShown);
+        return faces.wait(10000);
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(FontPreviewTest, OneFaceTwoFacesAndFourFaces)
+{
+    const QString single = dir.filePath(QStringLiteral("Sample.ttf"));
+    ASSERT_TRUE(QFile::copy(dejaVuSans, single));
+    FontPreview one(single);
+    one.resize(600, 800);
+    one.show();
+    ASSERT_TRUE(shown(one));
+    ASSERT_EQ(one.faces().size(), 1);
+    EXPECT_EQ(one.dividers(), 0);
+    EXPECT_EQ(one.stylesHeading(), nullptr);
+    EXPECT_EQ(one.sampleLabels().size(), 5);   // the five sizes
+    EXPECT_EQ(one.sampleLabels().first()->text(), FontPreview::defaultSample());
+    EXPECT_TRUE(FontPreview::details(one.faces().first()).contains(QStringLiteral(" glyphs")));
+    saveArtifactOn(one, Qt::white, QStringLiteral("font-preview.png"));
+
+    // An empty sample: a space in the size rows.
+    one.sampleField()->setText(QString());
+    EXPECT_EQ(one.sampleLabels().first()->text(), QStringLiteral(" "));
+    one.sampleField()->setText(QStringLiteral("Hamburgefonstiv"));
+    EXPECT_EQ(one.sampleLabels().last()->text(), QStringLiteral("Hamburgefonstiv"));
+
+    const QByteArray font = contents(dejaVuSans);
+    const QString pair = dir.filePath(QStringLiteral("Pair.ttc"));
+    ASSERT_TRUE(writeFontFile(pair, fontCollection({font, font})));
+    FontPreview two(pair);
+    ASSERT_TRUE(shown(two));
+    EXPECT_EQ(two.faces().size(), 2);
+    EXPECT_EQ(two.dividers(), 2);
+
+    const QString four = dir.filePath(QStringLiteral("Four.ttc"));
+    ASSERT_TRUE(writeFontFile(four, fontCollection({font, font, font, font})));
+    FontPreview many(four);
+    ASSERT_TRUE(shown(many));
+    ASSERT_NE(many.stylesHeading(), nullptr);
+    EXPECT_EQ(many.stylesHeading()->text(), QStringLiteral("4 styles"));
+    EXPECT_EQ(many.sampleLabels().size(), 5 + 4);   // the first face in full, then four compact rows
+    EXPECT_EQ(many.dividers(), 1);
+    many.setSample(QString());
+    EXPECT_EQ(many.sampleLabels().last()->text(), many.faces().last().family);
+}
+
+TEST_F(FontPreviewTest, NotAFontShowsTheNoticeAlone)
+{
+    const QString fake = dir.filePath(QStringLiteral("fake.ttf"));
+    ASSERT_TRUE(writeFontFile(fake, "not a font at all"));
+    FontPreview preview(fake);
+    ASSERT_TRUE(shown(preview));
+    EXPECT_TRUE(preview.failed());
+    EXPECT_EQ(preview.sampleField(), nullptr);
+    EXPECT_EQ(preview.installButton(), nullptr);
+    bool notice = false;
+    for (const QLabel* label : preview.shownView()->findChildren<QLabel*>())
+        notice = notice || label->text() == QStringLiteral("Couldn't read this font");
+    EXPECT_TRUE(notice);
+}
+
+TEST_F(FontPreviewTest, InstalledStatesAndInstallWithUndo)
+{
+    // DejaVu Sans is a font the desktop already offers: "Installed" wherever the file lies.
+    const QString offered = dir.filePath(QStringLiteral("Offered.ttf"));
+    ASSERT_TRUE(QFile::copy(dejaVuSans, offered));
+    FontPreview system(offered);
+    ASSERT_TRUE(shown(system));
+    if (FontFile::availablePostScriptNames().contains(system.faces().first().postScriptName)) {
+        EXPECT_TRUE(system.isInstalled());
+    }
+
+    // A face the desktop does not know: the button, until a file of that name is in the user's fonts.
+    QByteArray renamed = contents(dejaVuSans);
+    // The names in both encodings of the name table: ASCII and UTF-16BE.
+    const auto utf16 = [](const QByteArray& ascii) {
+        QByteArray wide;
+        for (const char c : ascii)
+            wide.append('\0').append(c);
+        return wide;
+    };
+    for (const auto& [from, to] : {std::pair{QByteArrayLiteral("DejaVuSans"), QByteArrayLiteral("TollinTstX")},
+                                   std::pair{utf16("DejaVuSans"), utf16("TollinTstX")}}) {
+        for (qsizetype at = renamed.indexOf(from); at >= 0; at = renamed.indexOf(from, at + 1))
+            renamed.replace(at, from.size(), to);
+    }
+    const QString own = dir.filePath(QStringLiteral("Own Font.ttf"));
+    ASSERT_TRUE(writeFontFile(own, renamed));
+
+    TempTree tree{QStringLiteral("Home/\n")};
+    WindowState window{tree.path(QStringLiteral("Home"))};
+    UndoManager undo;
+    window.undoManager = &undo;
+    Windows::registerWindow(&window);
+    QDir(FontFile::userFontsFolder()).removeRecursively();
+
+    FontPreview preview(own);
+    preview.show();
+    ASSERT_TRUE(shown(preview));
+    ASSERT_FALSE(preview.isInstalled());
+    EXPECT_TRUE(preview.installButton()->isVisible());
+    EXPECT_EQ(preview.installButton()->toolTip(),
+              QStringLiteral("Copies it into ~/.local/share/fonts (Ctrl+Z takes it out again)"));
+    QSignalSpy ended(&preview, &FontPreview::installEnded);
+    QTest::mouseClick(preview.installButton(), Qt::LeftButton);
+    ASSERT_TRUE(ended.wait(20000));
+    const QString copy = FontFile::userFontsFolder() + QStringLiteral("/Own Font.ttf");
+    EXPECT_TRUE(QFile::exists(copy));
+    EXPECT_TRUE(preview.isInstalled());
+    EXPECT_FALSE(preview.installButton()->isVisible());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Copy"));
+    undo.undo();
+    EXPECT_TRUE(waitUntil([&] { return !QFile::exists(copy); }));
+    Windows::unregisterWindow(&window);
+}

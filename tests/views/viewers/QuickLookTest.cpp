@@ -1,0 +1,126 @@
+#include "model/window/QuickLook.h"
+#include "views/quicklook/QuickLookPanel.h"
+
+#include "views/preview/QuickLookPreview.h"
+#include "views/viewers/ImagePreview.h"
+
+#include "EventLoop.h"
+#include "TestPictures.h"
+#include "WidgetImages.h"
+
+#include <QFile>
+#include <QLabel>
+#include <QPdfWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool writeLookFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+bool writePdf(const QString& path, int pages)
+{
+    QPdfWriter writer(path);
+    QPainter painter(&writer);
+    for (int page = 0; page < pages; ++page) {
+        if (page > 0)
+            writer.newPage();
+        painter.drawText(100, 100, QStringLiteral("Page %1").arg(page + 1));
+    }
+    return painter.end();
+}
+
+} // namespace
+
+TEST(QuickLookPreview, RenderersSameURLAndSwaps)
+{
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("doc.pdf"));
+    ASSERT_TRUE(writePdf(pdf, 3));
+    const QString svg = dir.filePath(QStringLiteral("shape.svg"));
+    ASSERT_TRUE(writeLookFile(svg, R"(<svg xmlns="http://www.w3.org/2000/svg" width="10" height="10"><rect width="10" height="10"/></svg>)"));
+    const QString png = dir.filePath(QStringLiteral("pic.png"));
+    ASSERT_TRUE(TestPictures::write(png, 40, 30));
+    const QString other = dir.filePath(QStringLiteral("data.bin"));
+    ASSERT_TRUE(writeLookFile(other, QByteArray(100, '\0')));
+    const QString brokenPdf = dir.filePath(QStringLiteral("broken.pdf"));
+    ASSERT_TRUE(writeLookFile(brokenPdf, "%PDF-1.4 nothing else"));
+
+    QuickLookPreview preview;
+    preview.resize(500, 400);
+    preview.show();
+    struct Case {
+        QString url;
+        QuickLookPreview::Renderer renderer;
+    };
+    const Case cases[] = {{pdf, QuickLookPreview::Renderer::pdf},
+                          {svg, QuickLookPreview::Renderer::svg},
+                          {png, QuickLookPreview::Renderer::image},
+                          {other, QuickLookPreview::Renderer::card},
+                          {brokenPdf, QuickLookPreview::Renderer::card}};
+    for (const Case& c : cases) {
+        preview.setURL(c.url);
+        EXPECT_EQ(preview.shownRenderer(), c.renderer) << c.url.toStdString();
+        ASSERT_NE(preview.contentView(), nullptr);
+    }
+    // The same url does not reload; closing ends the content.
+    const int loads = preview.loads();
+    preview.setURL(brokenPdf);
+    EXPECT_EQ(preview.loads(), loads);
+    preview.setURL(pdf);
+    saveArtifactOn(preview, Qt::white, QStringLiteral("quick-look-pdf.png"));
+    preview.close();
+    EXPECT_EQ(preview.contentView(), nullptr);
+}
+
+TEST(QuickLook, ToggleFollowAndKeys)
+{
+    QTemporaryDir dir;
+    const QString a = dir.filePath(QStringLiteral("a.png"));
+    const QString b = dir.filePath(QStringLiteral("b.png"));
+    ASSERT_TRUE(TestPictures::write(a, 20, 20));
+    ASSERT_TRUE(TestPictures::write(b, 20, 20));
+    QuickLookPanel::install();
+    QuickLook& look = QuickLook::shared();
+    if (look.isVisible())
+        look.toggle({}, {});
+
+    // Nothing to show: nothing happens while hidden.
+    look.toggle({}, {});
+    EXPECT_FALSE(look.isVisible());
+
+    QList<int> steps;
+    look.toggle({a}, [&](int step) { steps.append(step); });
+    ASSERT_TRUE(look.isVisible());
+    EXPECT_EQ(QuickLookPanel::shared()->preview()->url(), a);
+    EXPECT_EQ(look.previewItem(0), a);
+    EXPECT_EQ(look.previewItem(1), std::nullopt);
+    EXPECT_EQ(look.previewItem(-1), std::nullopt);
+
+    // Up and Down go to the move; others are the panel's own.
+    QTest::keyClick(QuickLookPanel::shared(), Qt::Key_Down);
+    QTest::keyClick(QuickLookPanel::shared(), Qt::Key_Up);
+    EXPECT_EQ(steps, (QList<int>{1, -1}));
+    EXPECT_FALSE(look.handleKey(Qt::Key_Left));
+
+    // Following: the same list does not reload; another one swaps the item.
+    const int reloads = look.reloads();
+    look.follow({a});
+    EXPECT_EQ(look.reloads(), reloads);
+    look.follow({b});
+    EXPECT_EQ(QuickLookPanel::shared()->preview()->url(), b);
+    saveArtifactOn(*QuickLookPanel::shared(), Qt::white, QStringLiteral("quick-look-panel.png"));
+
+    // Toggling again hides it; a hidden panel never follows.
+    look.toggle({a}, {});
+    EXPECT_FALSE(look.isVisible());
+    look.follow({a});
+    EXPECT_EQ(look.urls(), QList<QString>{b});
+}
