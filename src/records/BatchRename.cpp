@@ -263,6 +263,8 @@ private:
         if (!reader.isOpen())
             return std::nullopt;
         Listing listing;
+        listing.exact.reserve(questions);
+        listing.loose.reserve(questions);
         while (const FolderEntries::Entry* entry = reader.next()) {
             if (listing.exact.size() >= limit)
                 return std::nullopt;
@@ -314,9 +316,12 @@ QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const Ex
         ++counts[keys[i]];
     }
 
-    // The entries whose new name is asked of the disk.
+    // The entries whose new name is asked of the disk, and their folders
+    // (one string per run of entries in one folder).
     QList<qsizetype> outside;
+    QList<QString> folders(count);
     QHash<QString, int> questionsPerFolder;
+    QString lastFolder;
     for (qsizetype i = 0; i < count; ++i) {
         if (!changing[i])
             continue;
@@ -330,8 +335,13 @@ QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const Ex
             entry.problem = QStringLiteral("Same name as another");
         } else if (!oldPaths.contains(keys[i])) {
             outside.append(i);
-            if (!exists)
-                ++questionsPerFolder[Paths::parent(keys[i])];
+            if (!exists) {
+                const QStringView folder = slashes[i] <= 0 ? QStringView(u"/") : QStringView(urls[i]).left(slashes[i]);
+                if (folder != lastFolder)
+                    lastFolder = folder.toString();
+                folders[i] = lastFolder;
+                ++questionsPerFolder[lastFolder];
+            }
         } else {
             // The name belongs to an item of the batch: fine when that item
             // is renamed too.
@@ -353,7 +363,7 @@ QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const Ex
         // On a file system that ignores case, a new name differing only
         // in case finds the item itself, which is no clash.
         const QString current = entry.url.mid(slashes[i] + 1);
-        if (disk.exists(Paths::parent(path), entry.newName, path)
+        if (disk.exists(folders[i], entry.newName, path)
             && !(entry.newName.compare(current, Qt::CaseInsensitive) == 0 && isSameItem(path, entry.url)))
             entry.problem = QStringLiteral("Already exists");
     }
