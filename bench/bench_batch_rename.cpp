@@ -4,10 +4,16 @@
 // with rename(2) in a loop. Each applying run renames the files one way and
 // the next run back, so every run renames all 10,000. The files are made in
 // a temporary folder of the benchmark's own (TOLLIN_BENCH_DIR is not used).
+// BM_BatchRenamePreview is the main thread's share of a keystroke: a plan of
+// every item handed to the sheet's preview list and drawn (target: under
+// 16 ms a turn).
 #include "BenchSupport.h"
 
 #include "records/BatchRename.h"
 #include "services/fileops/FileOperations.h"
+#include "views/rename/BatchRenamePreview.h"
+
+#include <QCoreApplication>
 
 #include <QDir>
 #include <QFile>
@@ -135,5 +141,31 @@ void BM_BatchRenamePlan(benchmark::State& state)
         benchmark::DoNotOptimize(rule.plan(urls));
 }
 BENCHMARK(BM_BatchRenamePlan)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The main thread's share of a keystroke: the new plan shown in the preview
+// list and drawn (the plan itself is made on a pool thread).
+void BM_BatchRenamePreview(benchmark::State& state)
+{
+    const QList<QString>& urls = renameURLs(renameFolder());
+    BatchRename rule;
+    rule.find = QStringLiteral("IMG_");
+    rule.replacement = QStringLiteral("Trip ");
+    BatchRename clashing = rule;
+    clashing.usesRegex = true;
+    clashing.find = QStringLiteral("\\d");
+    clashing.replacement = QString();   // every name becomes IMG_.jpg: every row shows its problem
+    const QList<BatchRename::Entry> plans[] = {rule.plan(urls), clashing.plan(urls)};
+    BatchRenamePreview preview;
+    preview.setFixedWidth(560);
+    preview.show();
+    preview.setEntries(plans[0]);
+    QCoreApplication::processEvents();
+    qsizetype turn = 0;
+    for (auto _ : state) {
+        preview.setEntries(plans[++turn % 2]);
+        QCoreApplication::processEvents();
+    }
+}
+BENCHMARK(BM_BatchRenamePreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace

@@ -194,6 +194,10 @@ QString infoFolder(const QString& trash)
 
 std::optional<QString> trashHolding(const QString& trashedPath)
 {
+    // An item of a trash sits in a folder named "files", which even the
+    // path as given, before "." and ".." are taken out, holds as "files/".
+    if (!trashedPath.contains(QLatin1String("files/")))
+        return std::nullopt;
     const QString path = Paths::normalized(trashedPath);
     const QString folder = Paths::parent(path);
     if (Paths::fileName(folder) != QLatin1String("files") || path == QLatin1String("/"))

@@ -1,6 +1,7 @@
 #include "records/BatchRename.h"
 
 #include "platform/FileSystem.h"
+#include "platform/FolderEntries.h"
 #include "support/Paths.h"
 
 #include <QHash>
@@ -209,12 +210,81 @@ bool isSameItem(const QString& a, const QString& b)
         && first.st_dev == second.st_dev && first.st_ino == second.st_ino;
 }
 
+// The disk's answer to "is this name taken?" for a whole batch. A folder
+// asked about many times is read once instead of asked name by name; a
+// name found in it only up to case or composition is still asked for, as a
+// file system that ignores case or composition would take it.
+class RenameNameTest {
+public:
+    // Folders asked about fewer times than this are asked name by name.
+    static constexpr int readFrom = 48;
+
+    explicit RenameNameTest(const QHash<QString, int>& questionsPerFolder) : m_questions(questionsPerFolder) {}
+
+    bool exists(const QString& folder, const QString& name, const QString& path)
+    {
+        if (const Listing* listing = listingOf(folder)) {
+            const QByteArray bytes = Paths::encoded(name);
+            if (listing->exact.contains(bytes))
+                return true;
+            if (!listing->loose.contains(looseName(name)))
+                return false;
+        }
+        return FileSystem::exists(path);
+    }
+
+private:
+    struct Listing {
+        QSet<QByteArray> exact;
+        QSet<QString> loose;
+    };
+
+    static QString looseName(const QString& name) { return name.normalized(QString::NormalizationForm_C).toCaseFolded(); }
+
+    const Listing* listingOf(const QString& folder)
+    {
+        const int questions = m_questions.value(folder);
+        if (questions < readFrom)
+            return nullptr;
+        auto known = m_listings.find(folder);
+        if (known == m_listings.end()) {
+            std::optional<Listing> listing = read(folder, questions);
+            known = m_listings.insert(folder, std::move(listing));
+        }
+        return known->has_value() ? &**known : nullptr;
+    }
+
+    // None when the folder can't be read, or holds so many more names than
+    // there are questions that asking name by name is quicker.
+    static std::optional<Listing> read(const QString& folder, int questions)
+    {
+        const qsizetype limit = qsizetype(questions) * 16 + 4096;
+        FolderEntries reader(Paths::encoded(folder).constData(), 0, FolderEntries::Types::asListed);
+        if (!reader.isOpen())
+            return std::nullopt;
+        Listing listing;
+        listing.exact.reserve(questions);
+        listing.loose.reserve(questions);
+        while (const FolderEntries::Entry* entry = reader.next()) {
+            if (listing.exact.size() >= limit)
+                return std::nullopt;
+            const QByteArray bytes(entry->name.data(), qsizetype(entry->name.size()));
+            listing.exact.insert(bytes);
+            listing.loose.insert(looseName(Paths::decoded(entry->name)));
+        }
+        if (reader.error() != 0)
+            return std::nullopt;
+        return listing;
+    }
+
+    const QHash<QString, int>& m_questions;
+    QHash<QString, std::optional<Listing>> m_listings;
+};
+
 } // namespace
 
 QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const ExistsTest& exists) const
 {
-    const auto currentName = [](const QString& url) { return url.mid(url.lastIndexOf(u'/') + 1); };
-
     // The pattern is compiled once for the whole batch.
     std::optional<QRegularExpression> expression;
     if (mode == Mode::replace && usesRegex && !find.isEmpty()) {
@@ -222,29 +292,37 @@ QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const Ex
         expression->optimize();
     }
 
+    const qsizetype count = urls.size();
     QList<Entry> entries;
-    entries.reserve(urls.size());
+    entries.reserve(count);
+    QList<qsizetype> slashes(count);
     // Each path with the position of its first item in the batch.
     QHash<QString, qsizetype> oldPaths;
-    oldPaths.reserve(urls.size());
-    for (qsizetype i = 0; i < urls.size(); ++i) {
-        entries.append(Entry{urls[i], newName(currentName(urls[i]), i, urls.size(), expression ? &*expression : nullptr),
-                             std::nullopt});
-        oldPaths.insert(urls[i], oldPaths.value(urls[i], i));
-    }
-
-    QList<QString> keys(entries.size());
-    QList<bool> changing(entries.size(), false);
+    oldPaths.reserve(count);
+    QList<bool> changing(count, false);
+    QList<QString> keys(count);
     QHash<QString, int> counts;
-    for (qsizetype i = 0; i < entries.size(); ++i) {
-        changing[i] = changes(currentName(entries[i].url), entries[i].newName);
+    counts.reserve(count);
+    for (qsizetype i = 0; i < count; ++i) {
+        const QString& url = urls[i];
+        slashes[i] = url.lastIndexOf(u'/');
+        const QString current = url.mid(slashes[i] + 1);
+        entries.append(Entry{url, newName(current, i, count, expression ? &*expression : nullptr), std::nullopt});
+        oldPaths.insert(url, oldPaths.value(url, i));
+        changing[i] = changes(current, entries[i].newName);
         if (!changing[i])
             continue;
-        keys[i] = target(entries[i].url, entries[i].newName);
+        keys[i] = target(url, entries[i].newName);
         ++counts[keys[i]];
     }
 
-    for (qsizetype i = 0; i < entries.size(); ++i) {
+    // The entries whose new name is asked of the disk, and their folders
+    // (one string per run of entries in one folder).
+    QList<qsizetype> outside;
+    QList<QString> folders(count);
+    QHash<QString, int> questionsPerFolder;
+    QString lastFolder;
+    for (qsizetype i = 0; i < count; ++i) {
         if (!changing[i])
             continue;
         Entry& entry = entries[i];
@@ -256,12 +334,14 @@ QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const Ex
         } else if (counts.value(keys[i]) > 1) {
             entry.problem = QStringLiteral("Same name as another");
         } else if (!oldPaths.contains(keys[i])) {
-            const QString path = target(entry.url, entry.newName);
-            // On a file system that ignores case, a new name differing only
-            // in case finds the item itself, which is no clash.
-            if (exists ? exists(path) : FileSystem::exists(path)
-                          && !(entry.newName.compare(currentName(entry.url), Qt::CaseInsensitive) == 0 && isSameItem(path, entry.url)))
-                entry.problem = QStringLiteral("Already exists");
+            outside.append(i);
+            if (!exists) {
+                const QStringView folder = slashes[i] <= 0 ? QStringView(u"/") : QStringView(urls[i]).left(slashes[i]);
+                if (folder != lastFolder)
+                    lastFolder = folder.toString();
+                folders[i] = lastFolder;
+                ++questionsPerFolder[lastFolder];
+            }
         } else {
             // The name belongs to an item of the batch: fine when that item
             // is renamed too.
@@ -269,6 +349,23 @@ QList<BatchRename::Entry> BatchRename::plan(const QList<QString>& urls, const Ex
             if (!changing[at])
                 entry.problem = QStringLiteral("Same name as another");
         }
+    }
+
+    RenameNameTest disk(questionsPerFolder);
+    for (const qsizetype i : std::as_const(outside)) {
+        Entry& entry = entries[i];
+        const QString& path = keys[i];
+        if (exists) {
+            if (exists(path))
+                entry.problem = QStringLiteral("Already exists");
+            continue;
+        }
+        // On a file system that ignores case, a new name differing only
+        // in case finds the item itself, which is no clash.
+        const QString current = entry.url.mid(slashes[i] + 1);
+        if (disk.exists(folders[i], entry.newName, path)
+            && !(entry.newName.compare(current, Qt::CaseInsensitive) == 0 && isSameItem(path, entry.url)))
+            entry.problem = QStringLiteral("Already exists");
     }
     return entries;
 }

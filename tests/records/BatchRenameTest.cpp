@@ -1,5 +1,6 @@
 #include "records/BatchRename.h"
 
+#include "platform/FileSystem.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -175,4 +176,29 @@ TEST(BatchRename, planAsksTheDiskOnlyForNamesOutsideTheBatch)
     TempTree tree(QStringLiteral("a.txt\nb.txt\n"));
     const QList<BatchRename::Entry> onDisk = replacing("a", "b").plan({tree.path(QStringLiteral("a.txt"))});
     EXPECT_EQ(onDisk.at(0).problem, QStringLiteral("Already exists"));
+}
+
+TEST(BatchRename, planOfABigFolderAgreesWithAskingNameByName)
+{
+    // Enough items in one folder that the planner reads the folder instead
+    // of asking for each name: its answers must be the disk's.
+    QString description;
+    for (int n = 0; n < 100; ++n)
+        description += QStringLiteral("\"x %1.txt\"\n").arg(n);
+    description += QStringLiteral("\"y 7.txt\"\n\"Y 8.txt\"\n\"y 9.txt/\"\n");
+    TempTree tree(description);
+    QList<QString> urls;
+    for (int n = 0; n < 100; ++n)
+        urls.append(tree.path(QStringLiteral("x %1.txt").arg(n)));
+    const BatchRename rule = replacing("x ", "y ", false);
+    const QList<BatchRename::Entry> read = rule.plan(urls);
+    const QList<BatchRename::Entry> asked = rule.plan(urls, [](const QString& path) { return FileSystem::exists(path); });
+    EXPECT_EQ(read, asked);
+    QList<qsizetype> taken;
+    for (qsizetype i = 0; i < read.size(); ++i)
+        if (read[i].problem)
+            taken.append(i);
+    // "Y 8.txt" is another name on a file system that tells case apart; a folder is taken as a file is.
+    EXPECT_EQ(taken, (QList<qsizetype>{7, 9}));
+    EXPECT_EQ(read[7].problem, QStringLiteral("Already exists"));
 }

@@ -122,15 +122,6 @@ struct TerminalScreenCallbacks {
         static_cast<TerminalScreen*>(user)->m_changed = true;
         return 1;
     }
-    static int movecursor(VTermPos pos, VTermPos, int visible, void* user)
-    {
-        auto* screen = static_cast<TerminalScreen*>(user);
-        screen->m_cursor.row = pos.row;
-        screen->m_cursor.column = pos.col;
-        screen->m_cursor.visible = visible;
-        screen->m_changed = true;
-        return 1;
-    }
     static int settermprop(VTermProp property, VTermValue* value, void* user)
     {
         static_cast<TerminalScreen*>(user)->setProperty(property, value);
@@ -153,7 +144,9 @@ struct TerminalScreenCallbacks {
         if (screen->onOutput)
             screen->onOutput(bytes, size);
     }
-    static constexpr VTermScreenCallbacks table{damage, moverect, movecursor, settermprop, bell, resize, pushline, popline};
+    // The cursor's place is read from the state when asked for (see write()),
+    // not told on every character the program prints.
+    static constexpr VTermScreenCallbacks table{damage, moverect, nullptr, settermprop, bell, resize, pushline, popline};
 };
 
 TerminalScreen::TerminalScreen(int rows, int columns)
@@ -181,8 +174,24 @@ void TerminalScreen::write(const char* bytes, size_t size)
 {
     if (size == 0)
         return;
+    VTermPos before;
+    vterm_state_get_cursorpos(m_state, &before);
     vterm_input_write(m_vterm, bytes, size);
     vterm_screen_flush_damage(m_screen);
+    VTermPos after;
+    vterm_state_get_cursorpos(m_state, &after);
+    if (after.row != before.row || after.col != before.col)
+        m_changed = true;
+}
+
+TerminalScreen::Cursor TerminalScreen::cursor() const
+{
+    Cursor cursor = m_cursor;
+    VTermPos position;
+    vterm_state_get_cursorpos(m_state, &position);
+    cursor.row = position.row;
+    cursor.column = position.col;
+    return cursor;
 }
 
 bool TerminalScreen::takeChanged()
@@ -309,6 +318,29 @@ TerminalCell TerminalScreen::cell(int line, int column) const
     VTermScreenCell cell;
     vterm_screen_get_cell(m_screen, VTermPos{line, column}, &cell);
     return terminalCell(cell);
+}
+
+void TerminalScreen::readLine(int line, std::vector<TerminalCell>& cells) const
+{
+    cells.resize(size_t(m_columns));
+    if (line < 0) {
+        const int index = int(m_scrollback.size()) + line;
+        const std::vector<unsigned char>* stored = index >= 0 ? &m_scrollback[size_t(index)] : nullptr;
+        const int length = stored ? std::min(storedLength(*stored), m_columns) : 0;
+        for (int column = 0; column < length; ++column)
+            cells[size_t(column)] = terminalCell(storedCell(*stored, column));
+        std::fill(cells.begin() + length, cells.end(), TerminalCell{});
+        return;
+    }
+    if (line >= m_rows) {
+        std::fill(cells.begin(), cells.end(), TerminalCell{});
+        return;
+    }
+    VTermScreenCell cell;
+    for (int column = 0; column < m_columns; ++column) {
+        vterm_screen_get_cell(m_screen, VTermPos{line, column}, &cell);
+        cells[size_t(column)] = terminalCell(cell);
+    }
 }
 
 QString TerminalScreen::text(int line, int from, int to) const

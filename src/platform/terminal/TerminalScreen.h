@@ -94,10 +94,12 @@ public:
     // How many lines have ever entered the scroll-back (to keep a view still while it grows).
     qint64 linesScrolledOff() const { return m_scrolledOff; }
     TerminalCell cell(int line, int column) const;
+    // Every cell of a line, `columns()` of them (blank where a scroll-back line ends).
+    void readLine(int line, std::vector<TerminalCell>& cells) const;
     // The text of a line from `from` to `to` (exclusive), trailing blanks dropped.
     QString text(int line, int from = 0, int to = -1) const;
 
-    Cursor cursor() const { return m_cursor; }
+    Cursor cursor() const;
     bool isAlternateScreen() const { return m_alternate; }
     MouseMode mouseMode() const { return m_mouseMode; }
     bool isReverseVideo() const { return m_reverseVideo; }

@@ -42,11 +42,13 @@ Error inUsersNames(Error error, const FileOperations::Move& failed, const QList<
 QList<QString> FileOperations::rename(const QList<BatchRename::Entry>& entries, UndoManager* undo)
 {
     QList<const BatchRename::Entry*> changed;
+    changed.reserve(entries.size());
     for (const BatchRename::Entry& entry : entries)
         if (BatchRename::changes(Paths::fileName(entry.url), entry.newName))
             changed.append(&entry);
 
     QSet<QString> oldPaths;
+    oldPaths.reserve(changed.size());
     for (const BatchRename::Entry* entry : changed)
         oldPaths.insert(entry->url);
 
@@ -56,6 +58,7 @@ QList<QString> FileOperations::rename(const QList<BatchRename::Entry>& entries, 
     // that ignores case would take for a move onto the item itself.
     QList<Move> firstPhase;
     QList<Move> secondPhase;
+    firstPhase.reserve(changed.size());
     for (const BatchRename::Entry* entry : changed) {
         const QString target = BatchRename::target(entry->url, entry->newName);
         if (oldPaths.contains(target) || target.compare(entry->url, Qt::CaseInsensitive) == 0) {
@@ -70,15 +73,17 @@ QList<QString> FileOperations::rename(const QList<BatchRename::Entry>& entries, 
     }
 
     const QString actionName = QStringLiteral("Rename %1 Items").arg(changed.size());
-    const QList<QString> reached = performAllOrNothing(firstPhase + secondPhase, actionName, undo);
+    firstPhase.append(secondPhase);
+    const QList<QString> reached = performAllOrNothing(firstPhase, actionName, undo);
 
     QList<QString> renamed;
+    renamed.reserve(reached.size());
     for (const QString& url : reached)
         if (!isRenameTemporary(url))
             renamed.append(url);
     if (!renamed.isEmpty()) {
         // Every rename was done, unless a failure could not be taken back in full.
-        const bool complete = reached.size() == firstPhase.size() + secondPhase.size();
+        const bool complete = reached.size() == firstPhase.size();   // both phases
         const QString message = QStringLiteral("Renamed %1 Items").arg(complete ? changed.size() : renamed.size());
         Toasts::shared().show(message, QStringLiteral("pencil"), undo, actionName);
     }
@@ -89,6 +94,7 @@ QList<QString> FileOperations::performAllOrNothing(const QList<Move>& moves, con
                                                    UndoManager* undo)
 {
     QList<Move> done;
+    done.reserve(moves.size());
     std::optional<Error> failure;
     for (const Move& move : moves) {
         auto moved = moveItem(move);
@@ -118,6 +124,8 @@ QList<QString> FileOperations::performAllOrNothing(const QList<Move>& moves, con
     }
     QList<LinkUpdater::Moved> pairs;
     QList<QString> destinations;
+    pairs.reserve(done.size());
+    destinations.reserve(done.size());
     for (const Move& move : done) {
         pairs.append({move.from, move.to});
         destinations.append(move.to);

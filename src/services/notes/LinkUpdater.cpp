@@ -40,12 +40,6 @@ QStringList linkPathComponents(const QString& path)
     return components;
 }
 
-bool linkItemExists(const QString& path)
-{
-    struct stat status;
-    return ::lstat(Paths::encoded(path).constData(), &status) == 0;
-}
-
 bool isLinkMarkdownName(const QString& name)
 {
     return PreviewKind::markdownExtensions().contains(Paths::extension(name));
@@ -190,20 +184,26 @@ void LinkUpdater::filesMoved(const QList<Moved>& pairs, UndoManager* undo)
 {
     if (!m_isEnabled || pairs.isEmpty())
         return;
-    QList<Moved> moves;
-    moves.reserve(pairs.size());
-    for (const auto& [from, to] : pairs)
-        moves.append({canonicalPath(from), canonicalPath(to)});
-    moves = compose(moves);
-    if (moves.isEmpty())
-        return;
     // Runs on its own; overlapping updates are kept apart by apply()'s test of each note's text.
-    QCoro::Task<> task = update(moves, undo);
+    QCoro::Task<> task = update(pairs, undo);
 }
 
-QCoro::Task<> LinkUpdater::update(QList<Moved> moves, UndoManager* undo)
+QCoro::Task<> LinkUpdater::update(QList<Moved> pairs, UndoManager* undo)
 {
     QPointer<UndoManager> manager(undo);
+    // The places are resolved off the caller's thread: a batch of thousands
+    // of moves asks the disk about each of them.
+    QFuture<QList<Moved>> resolving = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [pairs] {
+        QList<Moved> moves;
+        moves.reserve(pairs.size());
+        QHash<QString, QString> folders;
+        for (const auto& [from, to] : pairs)
+            moves.append({movedPlace(from, folders), movedPlace(to, folders)});
+        return compose(moves);
+    });
+    const QList<Moved> moves = co_await resolving;
+    if (moves.isEmpty())
+        co_return;
     QCoro::Task<QStringList> gathering = candidates(moves);
     const QStringList notes = co_await gathering;
     QFuture<QList<Edit>> rewriting = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [notes, moves] {
@@ -229,12 +229,23 @@ QCoro::Task<> LinkUpdater::update(QList<Moved> moves, UndoManager* undo)
 QList<LinkUpdater::Moved> LinkUpdater::compose(const QList<Moved>& pairs)
 {
     QList<Moved> result;
+    // The moves of `result` by where they end now, earliest first: a move
+    // continues the first one that ends where it starts.
+    QHash<QString, QList<qsizetype>> byEnd;
+    byEnd.reserve(pairs.size());
     for (const auto& [from, to] : pairs) {
-        auto chained = std::find_if(result.begin(), result.end(), [&](const Moved& m) { return m.second == from; });
-        if (chained != result.end())
-            chained->second = to;
-        else
+        const auto chained = byEnd.find(from);
+        if (chained == byEnd.end()) {
+            byEnd[to].append(result.size());
             result.append({from, to});
+            continue;
+        }
+        const qsizetype at = chained->takeFirst();
+        if (chained->isEmpty())
+            byEnd.erase(chained);
+        result[at].second = to;
+        QList<qsizetype>& ending = byEnd[to];
+        ending.insert(std::lower_bound(ending.begin(), ending.end(), at) - ending.begin(), at);
     }
     result.removeIf([](const Moved& m) { return m.first == m.second; });
     return result;
@@ -246,7 +257,9 @@ QString LinkUpdater::canonicalPath(const QString& path)
                            ? Paths::normalized(AppPaths::home() + path.mid(1))
                            : Paths::normalized(path);
     QStringList missing;
-    while (!existing.isEmpty() && existing != QLatin1String("/") && !linkItemExists(existing)) {
+    struct stat status;
+    while (!existing.isEmpty() && existing != QLatin1String("/")
+           && ::lstat(Paths::encoded(existing).constData(), &status) != 0) {
         missing.prepend(Paths::fileName(existing));
         existing = Paths::parent(existing);
     }
@@ -255,6 +268,20 @@ QString LinkUpdater::canonicalPath(const QString& path)
     for (const QString& name : missing)
         result = Paths::appending(result, name);
     return result;
+}
+
+QString LinkUpdater::movedPlace(const QString& path, QHash<QString, QString>& folders)
+{
+    const QString place = path.startsWith(QLatin1String("~/")) || path == QLatin1String("~")
+                              ? Paths::normalized(AppPaths::home() + path.mid(1))
+                              : Paths::normalized(path);
+    if (!place.startsWith(u'/') || place == QLatin1String("/"))
+        return canonicalPath(place);
+    const QString folder = Paths::parent(place);
+    auto known = folders.find(folder);
+    if (known == folders.end())
+        known = folders.insert(folder, canonicalPath(folder));
+    return Paths::appending(*known, Paths::fileName(place));
 }
 
 QStringList LinkUpdater::markdown(const QString& folder, bool recursive, int maxDepth, int limit)
@@ -332,21 +359,30 @@ QCoro::Task<QStringList> LinkUpdater::candidates(QList<Moved> moves)
     QFuture<QStringList> walking = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [moves] {
         QStringList walked;
         const QString home = Paths::normalized(AppPaths::home());
+        // Moves of one batch mostly share their folders: each walk is made once.
+        QSet<QString> done;
+        const auto walk = [&](const QString& folder, bool recursive, int maxDepth, int limit) {
+            const QString key = QString::number(limit) + u' ' + QString::number(maxDepth) + (recursive ? u'r' : u'f') + folder;
+            if (!done.contains(key)) {
+                done.insert(key);
+                walked += markdown(folder, recursive, maxDepth, limit);
+            }
+        };
         for (const auto& [from, to] : moves) {
             const QString oldFolder = Paths::parent(from);
-            walked += markdown(oldFolder, false, 0, 500);
-            walked += markdown(Paths::parent(to), false, 0, 500);
+            walk(oldFolder, false, 0, 500);
+            walk(Paths::parent(to), false, 0, 500);
             if (isLinkMarkdownName(Paths::fileName(to)))
                 walked.append(to);
-            walked += markdown(to, true, INT_MAX, 2000);
+            walk(to, true, INT_MAX, 2000);
             if (const std::optional<QString> vault = Notes::vault(to)) {
-                walked += markdown(*vault, true, INT_MAX, 5000);
+                walk(*vault, true, INT_MAX, 5000);
             } else {
                 const QString above = Paths::parent(oldFolder);
                 const bool tooHigh = above == home || above == QLatin1String("/") || above == QLatin1String("/Volumes") ||
                                      above == QLatin1String("/Users") || linkPathComponents(above).size() < 4;
                 if (!tooHigh)
-                    walked += markdown(above, true, 2, 2000);
+                    walk(above, true, 2, 2000);
             }
         }
         return walked;

@@ -3,6 +3,7 @@
 #include "platform/Setting.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -53,6 +54,11 @@ public:
     static QList<Moved> compose(const QList<Moved>& pairs);
     // The path normalised, with the symbolic links of its existing part resolved.
     static QString canonicalPath(const QString& path);
+    // Where a moved item is (or was): its folder's canonical path and its own
+    // name, so that a moved link stands for itself, not for what it points
+    // at. The folders resolved so far are kept in `folders` (folder → its
+    // canonical path), so a batch asks the disk once per folder.
+    static QString movedPlace(const QString& path, QHash<QString, QString>& folders);
     // Notes that may hold links to the moved items: name searches and walks around both places.
     static QCoro::Task<QStringList> candidates(QList<Moved> moves);
     // The Markdown files of a folder, flat (the first 4 × limit names) or recursive.
@@ -86,7 +92,7 @@ private:
     LinkUpdater();
     // Takes a new value of the switch, notifying when it differs.
     void adoptEnabled(bool enabled);
-    QCoro::Task<> update(QList<Moved> moves, UndoManager* undo);
+    QCoro::Task<> update(QList<Moved> pairs, UndoManager* undo);
 
     bool m_isEnabled = true;
 };

@@ -141,7 +141,7 @@ BatchRenamePanel::BatchRenamePanel(WindowState& window, QStringList urls, Window
     QList<BatchRename::Entry> unchanged;
     for (const QString& url : std::as_const(m_urls))
         unchanged.append({url, Paths::fileName(url), std::nullopt});
-    m_entries = unchanged;
+    takeEntries(unchanged);
     showPlan();
     replan();
 
@@ -304,17 +304,51 @@ void BatchRenamePanel::setRename(const BatchRename& rename)
     replan();
 }
 
+namespace {
+
+// A plan with its counts, all made off the main thread.
+struct RenamePlanned {
+    QList<BatchRename::Entry> entries;
+    qsizetype changed = 0;
+    qsizetype problems = 0;
+};
+
+RenamePlanned countedRenamePlan(QList<BatchRename::Entry> entries)
+{
+    RenamePlanned planned;
+    for (const BatchRename::Entry& entry : std::as_const(entries)) {
+        if (entry.problem)
+            ++planned.problems;
+        if (BatchRename::changes(Paths::fileName(entry.url), entry.newName))
+            ++planned.changed;
+    }
+    planned.entries = std::move(entries);
+    return planned;
+}
+
+} // namespace
+
 void BatchRenamePanel::replan()
 {
     m_isPlanning = true;
     Async::run(ThreadPools::Pool::shared, this, m_planning.next(),
-               [rule = m_rename, urls = m_urls] { return rule.plan(urls); },
-               [this](QList<BatchRename::Entry> entries) {
-                   m_entries = std::move(entries);
+               [rule = m_rename, urls = m_urls] { return countedRenamePlan(rule.plan(urls)); },
+               [this](RenamePlanned result) {
+                   m_entries = std::move(result.entries);
+                   m_changedCount = result.changed;
+                   m_problemCount = result.problems;
                    m_isPlanning = false;
                    showPlan();
                    emit planned();
                });
+}
+
+void BatchRenamePanel::takeEntries(QList<BatchRename::Entry> entries)
+{
+    RenamePlanned counted = countedRenamePlan(std::move(entries));
+    m_entries = std::move(counted.entries);
+    m_changedCount = counted.changed;
+    m_problemCount = counted.problems;
 }
 
 void BatchRenamePanel::showPlan()
@@ -373,18 +407,6 @@ void BatchRenamePanel::restyle()
     renameSetTextColor(m_status, problemCount() > 0 ? problemColor() : QColor(Theme::textTertiary));
 }
 
-qsizetype BatchRenamePanel::changedCount() const
-{
-    return std::count_if(m_entries.cbegin(), m_entries.cend(), [](const BatchRename::Entry& entry) {
-        return BatchRename::changes(Paths::fileName(entry.url), entry.newName);
-    });
-}
-
-qsizetype BatchRenamePanel::problemCount() const
-{
-    return std::count_if(m_entries.cbegin(), m_entries.cend(),
-                         [](const BatchRename::Entry& entry) { return entry.problem.has_value(); });
-}
 
 QString BatchRenamePanel::titleText() const
 {
@@ -479,7 +501,7 @@ void BatchRenamePanel::commit()
     if (!anyChange || anyProblem) {
         // Show what the fresh plan found.
         m_planning.supersede();
-        m_entries = fresh;
+        takeEntries(fresh);
         m_isPlanning = false;
         showPlan();
         return;

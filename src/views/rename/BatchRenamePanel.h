@@ -54,8 +54,8 @@ public:
     // earlier ones while `isPlanning`.
     const QList<BatchRename::Entry>& entries() const { return m_entries; }
     bool isPlanning() const { return m_isPlanning; }
-    qsizetype changedCount() const;
-    qsizetype problemCount() const;
+    qsizetype changedCount() const { return m_changedCount; }
+    qsizetype problemCount() const { return m_problemCount; }
 
     // What the sheet shows.
     QString titleText() const;
@@ -97,6 +97,8 @@ private:
     QWidget* buildSettings();
     QWidget* buildFooter();
     void replan();
+    // Shows `entries` from now on, counting them (a plan made on the main thread).
+    void takeEntries(QList<BatchRename::Entry> entries);
     void showPlan();
     void showSettings();
     void restyle();
@@ -109,6 +111,8 @@ private:
     QStringList m_urls;
     BatchRename m_rename;
     QList<BatchRename::Entry> m_entries;
+    qsizetype m_changedCount = 0;
+    qsizetype m_problemCount = 0;
     bool m_isPlanning = false;
     Async::Generation m_planning;
 

@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetricsF>
+#include <QGlyphRun>
+#include <QHash>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -148,6 +150,12 @@ void TollinTerminalView::updateFonts()
     m_italic.setItalic(true);
     m_boldItalic = m_bold;
     m_boldItalic.setItalic(true);
+    m_ascent = QFontMetricsF(m_regular).ascent();
+    const std::array<const QFont*, 4> fonts{&m_regular, &m_bold, &m_italic, &m_boldItalic};
+    for (size_t style = 0; style < fonts.size(); ++style) {
+        m_rawFonts[style] = QRawFont::fromFont(*fonts[style]);
+        m_glyphs[style].fill(unknownGlyph);
+    }
 }
 
 void TollinTerminalView::takeFocusRequest()
@@ -212,6 +220,22 @@ bool TollinTerminalView::isSelected(qint64 line, int column) const
     return start <= here && here < end;
 }
 
+quint32 TollinTerminalView::glyphFor(int style, char32_t character)
+{
+    // Only characters that join runs are cached (below U+0300).
+    quint32& glyph = m_glyphs[size_t(style)][size_t(character)];
+    if (glyph == unknownGlyph) {
+        const QChar c(char16_t(character & 0xFFFF));
+        quint32 index = 0;
+        int count = 1;
+        if (!m_rawFonts[size_t(style)].isValid() || !m_rawFonts[size_t(style)].glyphIndexesForChars(&c, 1, &index, &count)
+            || count != 1)
+            index = 0;
+        glyph = index;
+    }
+    return glyph;
+}
+
 void TollinTerminalView::paintEvent(QPaintEvent* event)
 {
     ++m_paintCount;
@@ -223,23 +247,48 @@ void TollinTerminalView::paintEvent(QPaintEvent* event)
 
     QPainter painter(this);
     painter.fillRect(event->rect(), defaultBackground);
-    const QFontMetricsF metrics(m_regular);
-    const double ascent = metrics.ascent();
+    const double ascent = m_ascent;
+
+    // Backgrounds are drawn row by row; the text of the whole area after
+    // them, as one glyph run per font and colour, so that a frame costs a few
+    // draw calls however much it shows. Glyphs sit exactly on the grid.
+    struct GlyphBatch {
+        int style = 0;
+        QColor color;
+        QList<quint32> glyphs;
+        QList<QPointF> positions;
+    };
+    std::vector<GlyphBatch> batches;
+    QHash<quint64, size_t> batchOf;
+    struct TextItem {
+        QPointF at;
+        QString text;
+        int style = 0;
+        QColor color;
+    };
+    std::vector<TextItem> texts;   // cells the font has no glyph for, wide characters, combined characters
+    struct Decoration {
+        QRectF area;
+        QColor color;
+        quint8 underline = 0;
+        bool strike = false;
+    };
+    std::vector<Decoration> decorations;
+    const auto styleOf = [](const TerminalCell& c) { return (c.bold ? 1 : 0) | (c.italic ? 2 : 0); };
 
     const int firstRow = std::max(0, int(event->rect().top() / cell.height()));
     const int lastRow = std::min(screen.rows() - 1, int(event->rect().bottom() / cell.height()));
     const qint64 base = screen.linesScrolledOff();
-    std::vector<TerminalCell> rowCells;
-    rowCells.reserve(size_t(screen.columns()));
+    const bool anySelection = m_anchor && m_head && *m_anchor != *m_head;
+    std::vector<TerminalCell>& rowCells = m_rowCells;
     for (int row = firstRow; row <= lastRow; ++row) {
         const int line = lineOfRow(row);
         const double y = row * cell.height();
         // Each cell of the row is read once.
-        rowCells.clear();
-        for (int c = 0; c < screen.columns(); ++c)
-            rowCells.push_back(screen.cell(line, c));
+        screen.readLine(line, rowCells);
+        const int columns = int(rowCells.size());
         int column = 0;
-        while (column < screen.columns()) {
+        while (column < columns) {
             const TerminalCell& first = rowCells[size_t(column)];
             if (first.width == 0) {
                 ++column;
@@ -249,27 +298,62 @@ void TollinTerminalView::paintEvent(QPaintEvent* event)
             QColor background = emulator.resolve(first.background, false);
             if (first.reverse != reverseVideo)
                 std::swap(foreground, background);
-            const bool selected = isSelected(base + line, column);
+            const bool selected = anySelection && isSelected(base + line, column);
+            const int style = styleOf(first);
 
             // A run of cells drawn alike.
-            QString text;
             int span = 0;
             if (joinsRun(first)) {
                 int next = column;
-                while (next < screen.columns()) {
+                while (next < columns) {
                     const TerminalCell& c = rowCells[size_t(next)];
                     if (!joinsRun(c) || c.foreground != first.foreground || c.background != first.background
                         || c.bold != first.bold || c.italic != first.italic || c.reverse != first.reverse
                         || c.underline != first.underline || c.strike != first.strike
-                        || isSelected(base + line, next) != selected)
+                        || (anySelection && isSelected(base + line, next) != selected))
                         break;
-                    text.append(QChar(char16_t(c.characters[0])));
                     ++next;
                 }
                 span = next - column;
+                // The run's glyphs, unless the font lacks one: then the run is drawn as text.
+                bool drawable = true;
+                bool visible = false;
+                for (int at = column; at < next && drawable; ++at) {
+                    const char32_t ch = rowCells[size_t(at)].characters[0];
+                    if (ch == U' ')
+                        continue;
+                    visible = true;
+                    drawable = glyphFor(style, ch) != 0;
+                }
+                if (visible && drawable) {
+                    const quint64 key = (quint64(style) << 32) | foreground.rgba();
+                    auto found = batchOf.constFind(key);
+                    if (found == batchOf.cend()) {
+                        found = batchOf.insert(key, batches.size());
+                        batches.push_back({style, foreground, {}, {}});
+                    }
+                    GlyphBatch& batch = batches[*found];
+                    for (int at = column; at < next; ++at) {
+                        const char32_t ch = rowCells[size_t(at)].characters[0];
+                        if (ch == U' ')
+                            continue;
+                        batch.glyphs.append(glyphFor(style, ch));
+                        batch.positions.append(QPointF(at * cell.width(), y + ascent));
+                    }
+                } else if (visible) {
+                    QString text;
+                    text.reserve(span);
+                    for (int at = column; at < next; ++at)
+                        text.append(QChar(char16_t(rowCells[size_t(at)].characters[0])));
+                    texts.push_back({QPointF(column * cell.width(), y + ascent), text, style, foreground});
+                }
             } else {
-                text = first.characters[0] == 0 ? QString() : first.text();
                 span = std::max<int>(first.width, 1);
+                if (first.characters[0] != 0) {
+                    const QString text = first.text();
+                    if (!text.trimmed().isEmpty())
+                        texts.push_back({QPointF(column * cell.width(), y + ascent), text, style, foreground});
+                }
             }
 
             const QRectF area(column * cell.width(), y, span * cell.width(), cell.height());
@@ -277,25 +361,38 @@ void TollinTerminalView::paintEvent(QPaintEvent* event)
                 painter.fillRect(area, background);
             if (selected)
                 painter.fillRect(area, emulator.selectedTextBackgroundColor());
-            if (!text.trimmed().isEmpty()) {
-                painter.setFont(first.bold ? (first.italic ? m_boldItalic : m_bold) : (first.italic ? m_italic : m_regular));
-                painter.setPen(foreground);
-                painter.drawText(QPointF(area.left(), y + ascent), text);
-            }
-            if (first.underline || first.strike) {
-                painter.setPen(QPen(foreground, 1));
-                if (first.underline) {
-                    const double underlineY = y + ascent + 2;
-                    painter.drawLine(QPointF(area.left(), underlineY), QPointF(area.right(), underlineY));
-                    if (first.underline == 2)
-                        painter.drawLine(QPointF(area.left(), underlineY + 2), QPointF(area.right(), underlineY + 2));
-                }
-                if (first.strike) {
-                    const double strikeY = y + ascent * 0.65;
-                    painter.drawLine(QPointF(area.left(), strikeY), QPointF(area.right(), strikeY));
-                }
-            }
+            if (first.underline || first.strike)
+                decorations.push_back({area, foreground, first.underline, first.strike});
             column += span;
+        }
+    }
+
+    const std::array<const QFont*, 4> fonts{&m_regular, &m_bold, &m_italic, &m_boldItalic};
+    for (GlyphBatch& batch : batches) {
+        QGlyphRun run;
+        run.setRawFont(m_rawFonts[size_t(batch.style)]);
+        run.setGlyphIndexes(batch.glyphs);
+        run.setPositions(batch.positions);
+        painter.setPen(batch.color);
+        painter.drawGlyphRun(QPointF(0, 0), run);
+    }
+    for (const TextItem& item : texts) {
+        painter.setFont(*fonts[size_t(item.style)]);
+        painter.setPen(item.color);
+        painter.drawText(item.at, item.text);
+    }
+    for (const Decoration& decoration : decorations) {
+        const QRectF& area = decoration.area;
+        painter.setPen(QPen(decoration.color, 1));
+        if (decoration.underline) {
+            const double underlineY = area.top() + ascent + 2;
+            painter.drawLine(QPointF(area.left(), underlineY), QPointF(area.right(), underlineY));
+            if (decoration.underline == 2)
+                painter.drawLine(QPointF(area.left(), underlineY + 2), QPointF(area.right(), underlineY + 2));
+        }
+        if (decoration.strike) {
+            const double strikeY = area.top() + ascent * 0.65;
+            painter.drawLine(QPointF(area.left(), strikeY), QPointF(area.right(), strikeY));
         }
     }
 

@@ -1,11 +1,16 @@
 #pragma once
 
+#include "platform/terminal/TerminalScreen.h"
+
 #include <QElapsedTimer>
 #include <QFont>
 #include <QPointer>
+#include <QRawFont>
 #include <QTimer>
 #include <QWidget>
+#include <array>
 #include <optional>
+#include <vector>
 
 class TerminalEmulator;
 class TerminalSession;
@@ -81,9 +86,19 @@ private:
     void extendSelection(const Point& to);
     bool isSelected(qint64 line, int column) const;
     void updateFonts();
+    // The glyph of a character below U+0300 in the regular (0), bold (1),
+    // italic (2) or bold italic (3) font; 0 when the font has none.
+    quint32 glyphFor(int style, char32_t character);
+
+    static constexpr quint32 unknownGlyph = 0xFFFFFFFF;
+    static constexpr size_t cachedCharacters = 0x300;
 
     TerminalSession& m_session;
     QFont m_regular, m_bold, m_italic, m_boldItalic;
+    double m_ascent = 0;
+    std::array<QRawFont, 4> m_rawFonts;
+    std::array<std::array<quint32, cachedCharacters>, 4> m_glyphs{};
+    std::vector<TerminalCell> m_rowCells;   // the row being painted, kept to spare allocations
     int m_scrollOffset = 0;
     qint64 m_lastScrolledOff = 0;
     int m_paintCount = 0;

@@ -12,6 +12,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QHash>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -51,6 +52,10 @@ TEST(LinkUpdaterPaths, ComposeMapAndRelative)
 {
     EXPECT_EQ(LinkUpdater::compose({{"/a", "/tmp1"}, {"/tmp1", "/b"}}), (Moves{{"/a", "/b"}}));
     EXPECT_EQ(LinkUpdater::compose({{"/a", "/b"}, {"/b", "/a"}}), Moves{});
+    // A move continues the earliest move that ends where it starts; chains of any length join.
+    EXPECT_EQ(LinkUpdater::compose({{"/a", "/t"}, {"/b", "/t"}, {"/t", "/c"}, {"/t", "/d"}, {"/c", "/e"}}),
+              (Moves{{"/a", "/e"}, {"/b", "/d"}}));
+    EXPECT_EQ(LinkUpdater::compose({{"/a", "/b"}, {"/b", "/c"}, {"/c", "/d"}, {"/x", "/y"}}), (Moves{{"/a", "/d"}, {"/x", "/y"}}));
     const Moves moves{{"/v/d", "/v/e"}, {"/v/d/x.md", "/v/y.md"}};
     EXPECT_EQ(LinkUpdater::mapped("/v/d/x.md", moves), QStringLiteral("/v/e/x.md"));
     EXPECT_EQ(LinkUpdater::mapped("/v/dd/x.md", moves), std::nullopt);
@@ -109,6 +114,18 @@ TEST_F(LinkVault, MovedFolderKeepsInnerLinks)
     EXPECT_EQ(line("[in](d/b.md)", v + "/n.md", folder), "[in](e/b.md)");
     writeFile(v + "/x/deep/a.md", "x");
     EXPECT_EQ(line("[o](../out.md)", v + "/x/deep/a.md", {{v + "/e/a.md", v + "/x/deep/a.md"}}), "[o](../../out.md)");
+}
+
+TEST_F(LinkVault, AMovedLinkStandsForItselfNotItsTarget)
+{
+    writeFile(v + "/real.md", "r");
+    ASSERT_TRUE(QFile::link(v + "/real.md", v + "/b.md"));   // a.md, a link to real.md, renamed b.md
+    QHash<QString, QString> folders;
+    EXPECT_EQ(LinkUpdater::movedPlace(v + "/b.md", folders), v + "/b.md");
+    EXPECT_EQ(LinkUpdater::movedPlace(v + "/a.md", folders), v + "/a.md");
+    // The folder is resolved as a whole path is: through the links of the folders above.
+    EXPECT_EQ(LinkUpdater::movedPlace(root.path() + "/v/./c.md", folders), v + "/c.md");
+    EXPECT_EQ(line("[a](a.md)", v + "/n.md", {{v + "/a.md", LinkUpdater::movedPlace(v + "/b.md", folders)}}), "[a](b.md)");
 }
 
 TEST_F(LinkVault, FilesMovedUpdatesNotesWithUndo)

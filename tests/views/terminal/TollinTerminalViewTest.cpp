@@ -12,6 +12,8 @@
 #include <QVBoxLayout>
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 QString terminalArtifactFolder()
@@ -207,6 +209,38 @@ TEST_F(TerminalViewTest, RepaintsAtMostOncePerFrame)
     const double frames = double(clock.elapsed()) / double(TollinTerminalView::frameInterval.count());
     EXPECT_LE(view->paintCount() - before, int(frames) + 2);
     EXPECT_GE(view->paintCount() - before, 1);
+}
+
+TEST_F(TerminalViewTest, DrawsEachRunInItsColourOnTheGrid)
+{
+    drainEvents(50);
+    session->terminal().receive("\x1b[2J\x1b[H\x1b[38;2;255;0;0mMMMM\x1b[0m \x1b[1;38;2;0;0;255mWWWW\x1b[0m "
+                                "\x1b[38;2;0;255;0m\xe6\xbc\xa2\xe5\xad\x97\x1b[0m \x1b[4;38;2;255;0;0m    \x1b[0m");
+    drainEvents(100);
+    const QImage image = view->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QSizeF cell = view->terminal().cellSize();
+    // Pixels of the first row between two columns that look like `wanted`.
+    const auto count = [&](int from, int to, QRgb wanted) {
+        int found = 0;
+        for (int y = 0; y < int(cell.height()); ++y)
+            for (int x = int(from * cell.width()); x < int(to * cell.width()); ++x) {
+                const QRgb pixel = image.pixel(x, y);
+                if (std::abs(qRed(pixel) - qRed(wanted)) < 90 && std::abs(qGreen(pixel) - qGreen(wanted)) < 90
+                    && std::abs(qBlue(pixel) - qBlue(wanted)) < 90)
+                    ++found;
+            }
+        return found;
+    };
+    const QRgb red = qRgb(255, 0, 0), blue = qRgb(0, 0, 255), green = qRgb(0, 255, 0);
+    EXPECT_GT(count(0, 4, red), 10);
+    EXPECT_EQ(count(0, 4, blue), 0);
+    EXPECT_GT(count(5, 9, blue), 10);
+    EXPECT_EQ(count(5, 9, red), 0);
+    // Wide characters, drawn from whichever font has them.
+    EXPECT_GT(count(10, 14, green), 3);
+    // Blanks draw no glyphs, only their underline.
+    EXPECT_GT(count(15, 19, red), 0);
+    EXPECT_LE(count(15, 19, red), 4 * int(std::ceil(cell.width())) * 2);
 }
 
 TEST_F(TerminalViewTest, ShowsAColouredListingAndAFullScreenProgram)
