@@ -5,6 +5,8 @@
 #include "services/preview/PreviewKind.h"
 #include "services/preview/PreviewReading.h"
 #include "support/Async.h"
+#include "views/preview/PreviewFindBar.h"
+#include "views/preview/RemoteBlockedBar.h"
 
 #include <QPointer>
 #include <QString>
@@ -12,10 +14,8 @@
 #include <QWidget>
 #include <optional>
 
-class PreviewFindBar;
 class QLabel;
 class QVBoxLayout;
-class RemoteBlockedBar;
 class WindowState;
 
 // The previewer of one item, made anew for every previewed url. Text and

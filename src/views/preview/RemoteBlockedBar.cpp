@@ -14,7 +14,7 @@
 namespace {
 
 // The shadow's reach on the bar's sides and above it.
-constexpr int shadowMargin = 12;
+constexpr int remoteBarShadowMargin = 12;
 
 CardShadow& remoteBarShadow()
 {
@@ -29,7 +29,7 @@ RemoteBlockedBar::RemoteBlockedBar(const QString& note, QWidget* parent)
     , m_note(note)
 {
     auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(shadowMargin + 12, shadowMargin, shadowMargin + 12, below);
+    row->setContentsMargins(remoteBarShadowMargin + 12, remoteBarShadowMargin, remoteBarShadowMargin + 12, below);
     row->setSpacing(8);
     auto* symbol = new QLabel(this);
     auto* text = new QLabel(QStringLiteral("Images from the web aren't loaded"), this);
@@ -53,14 +53,14 @@ RemoteBlockedBar::RemoteBlockedBar(const QString& note, QWidget* parent)
 
 QSize RemoteBlockedBar::sizeHint() const
 {
-    return {QWidget::sizeHint().width(), shadowMargin + barHeight + below};
+    return {QWidget::sizeHint().width(), remoteBarShadowMargin + barHeight + below};
 }
 
 void RemoteBlockedBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF capsule(shadowMargin, shadowMargin, width() - 2 * shadowMargin, barHeight);
+    const QRectF capsule(remoteBarShadowMargin, remoteBarShadowMargin, width() - 2 * remoteBarShadowMargin, barHeight);
     remoteBarShadow().paint(painter, capsule, devicePixelRatioF());
     ControlStyle::fillShape(painter, capsule, barHeight / 2.0, Theme::elevated);
     ControlStyle::strokeInside(painter, capsule, barHeight / 2.0, Theme::border);
