@@ -52,21 +52,24 @@ bool PreviewFind::begin(const QObject* window)
     QObject* responder = QGuiApplication::focusObject();
     if (!responder)
         return false;
+    // The page first: its focus object may be an item of the web engine's
+    // own scene, which is asked nothing but whether it is the focus.
+    FindablePage* attached = page();
+    if (attached && attached->holdsFocus(responder, window)) {
+        setIsShown(true);
+        ++m_focusRequest;
+        emit focusRequestChanged();
+        return true;
+    }
+    if (!responder->isWidgetType())
+        return false;
     bool inWindow = false;
     for (const QObject* object = responder; object && !inWindow; object = object->parent())
         inWindow = object == window;
-    if (inWindow && responder->isWidgetType()) {
-        if (auto* own = dynamic_cast<OwnFindBar*>(responder)) {
-            own->showFindInterface();
-            return true;
-        }
-    }
-    FindablePage* attached = page();
-    if (!attached || !attached->holdsFocus(responder, window))
+    auto* own = inWindow ? dynamic_cast<OwnFindBar*>(responder) : nullptr;
+    if (!own)
         return false;
-    setIsShown(true);
-    ++m_focusRequest;
-    emit focusRequestChanged();
+    own->showFindInterface();
     return true;
 }
 

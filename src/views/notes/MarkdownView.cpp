@@ -312,11 +312,12 @@ QCoro::Task<void> MarkdownView::clearSelection()
 bool MarkdownView::holdsFocus(const QObject* responder, const QObject* window) const
 {
     // The page draws through a widget whose focus object is an item of its
-    // own scene, outside the widget tree: the focus widget tells then.
-    const QWidget* focused = qobject_cast<const QWidget*>(responder);
-    if (!focused && responder == QGuiApplication::focusObject())
-        focused = QApplication::focusWidget();
-    if (!focused || (focused != m_view && !m_view->isAncestorOf(focused)))
+    // own scene, outside the widget tree: the focus widget tells, and the
+    // responder is only compared, never called.
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || (responder != focused && responder != QGuiApplication::focusObject()))
+        return false;
+    if (focused != m_view && !m_view->isAncestorOf(focused))
         return false;
     return !window || m_view->window() == window;
 }
