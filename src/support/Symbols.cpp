@@ -76,6 +76,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("graduationcap"), QStringLiteral("graduation-cap")},
         {QStringLiteral("keyboard"), QStringLiteral("keyboard")},
         {QStringLiteral("network"), QStringLiteral("globe")},
+        {QStringLiteral("network.slash"), QStringLiteral("globe-x")},
+        {QStringLiteral("repeat"), QStringLiteral("repeat")},
         {QStringLiteral("square.stack"), QStringLiteral("stack")},
         {QStringLiteral("contextualmenu.and.cursorarrow"), QStringLiteral("cursor-click")},
         {QStringLiteral("dock.rectangle"), QStringLiteral("monitor")},

@@ -2,6 +2,7 @@
 #include "model/commands/CommandTable.h"
 
 #include "model/pane/PaneState.h"
+#include "model/window/PreviewFind.h"
 #include "model/window/QuickLook.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
@@ -244,10 +245,13 @@ QList<AppCommand> selectionAndNavigationCommands()
          .shortcut = KeyboardShortcut(KeyEquivalent::downArrow, commandKey),
          .isEnabled = somethingSelected,
          .run = onActivePane(&PaneState::openSelection)},
-        // The preview's find bar takes this first once the preview has one.
+        // Find in the previewed page (or a text view's own find) first, else the pane's filter.
         {.id = u"filter"_qs, .title = u"Filter This Folder"_qs, .symbol = u"line.3.horizontal.decrease"_qs,
          .shortcut = KeyboardShortcut(U'f', commandKey), .keywords = u"find search narrow"_qs,
-         .run = onActivePane(&PaneState::focusFilter)},
+         .run = [](WindowState& window) {
+             if (!window.previewFind().begin(window.nsWindow.data()))
+                 activePaneOf(window).focusFilter();
+         }},
         {.id = u"recents"_qs, .title = u"Recents"_qs, .symbol = u"clock.arrow.circlepath"_qs,
          .shortcut = KeyboardShortcut(U'f', shiftCommand), .keywords = u"recent files opened lately"_qs,
          .run = showListing(Listing::Kind::recents())},

@@ -2,6 +2,7 @@
 
 #include "model/window/DialogRequest.h"
 #include "model/window/ItemOpener.h"
+#include "model/window/PreviewFind.h"
 #include "model/pane/PaneState.h"
 #include "model/palette/PaletteState.h"
 #include "platform/UndoManager.h"
@@ -18,6 +19,7 @@ WindowState::WindowState(const QString& url, QObject* parent)
     , m_showSidebar(stored().showSidebar.value())
 {
     m_palette = new PaletteState(this);
+    m_previewFind = new PreviewFind(this);
     m_opener = new ItemOpener(this);
     auto tab = std::make_shared<TabState>(url);
     m_selectedTabID = tab->id();

@@ -26,6 +26,7 @@
 class QEvent;
 class ItemOpener;
 class PaletteState;
+class PreviewFind;
 class TerminalSession;
 struct NoteTask;
 class UndoManager;
@@ -180,6 +181,8 @@ public:
 
     // The window's command palette, kept for the window's life.
     PaletteState& palette() const { return *m_palette; }
+    // The window's find in the rendered note of its preview, kept for the window's life.
+    PreviewFind& previewFind() const { return *m_previewFind; }
 
     // Whether a dialog, the palette, a sheet or a tool panel covers the panes.
     bool isOverlayOpen() const;
@@ -328,6 +331,7 @@ private:
     std::optional<URLs> m_comparingFolders;
     std::shared_ptr<DialogRequest> m_dialog;
     PaletteState* m_palette = nullptr; // a child of the window
+    PreviewFind* m_previewFind = nullptr; // a child of the window
     ItemOpener* m_opener = nullptr;    // a child of the window: opens what its panes ask to open
     std::unique_ptr<PaneState::LoadHold> m_laterTabs; // the restored tabs that read their folders after the first paint
     int m_listFocusRequest = 0;

@@ -229,17 +229,18 @@ QCoro::Task<QList<Candidate>> spotlightCandidates(QString text)
 QCoro::Task<References> references(QString file, CancelFlag cancel)
 {
     const QString name = Paths::fileName(Paths::normalized(file));
-    QCoro::Task<QStringList> byName = Spotlight::notes(name, std::nullopt, referenceSearchLimit, cancel);
+    // The notes searched are those of the file's vault, or of its folder when it has none.
+    const QString scope = Notes::vault(file).value_or(Paths::parent(Paths::normalized(file)));
+    QCoro::Task<QStringList> byName = Spotlight::notes(name, QStringList{scope}, referenceSearchLimit, cancel);
     QStringList hits = co_await byName;
     const bool isMarkdown = PreviewKind::markdownExtensions().contains(Paths::extension(name));
     if (isMarkdown) {
-        QCoro::Task<QStringList> byStem = Spotlight::notes(mentionStem(file), std::nullopt, referenceSearchLimit, cancel);
+        QCoro::Task<QStringList> byStem = Spotlight::notes(mentionStem(file), QStringList{scope}, referenceSearchLimit, cancel);
         hits += co_await byStem;
     }
     if (cancel.isCancelled())
         co_return References{};
     hits.removeDuplicates();
-    const QString scope = Notes::vault(file).value_or(Paths::parent(Paths::normalized(file)));
     const QString scopePrefix = scope == QLatin1String("/") ? scope : scope + u'/';
 
     QFuture<References> reading = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [=] {

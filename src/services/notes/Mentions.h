@@ -55,7 +55,8 @@ QCoro::Task<QList<Candidate>> nearbyCandidates(QString note, QString here, QStri
 // Files anywhere whose name holds the text (at most 40), closeness 0.
 QCoro::Task<QList<Candidate>> spotlightCandidates(QString text);
 
-// What refers to the file. Empty when `cancel` was set during the searches.
+// What refers to the file among the notes of its vault (its folder when it
+// has none). Empty when `cancel` was set during the searches.
 QCoro::Task<References> references(QString file, CancelFlag cancel = {});
 
 // The Markdown link (an image link for a picture) from the note to the file.

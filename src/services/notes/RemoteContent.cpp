@@ -1,5 +1,7 @@
 #include "services/notes/RemoteContent.h"
 
+#include "support/Paths.h"
+
 RemoteContent::Stored& RemoteContent::stored()
 {
     static Stored* const declared = new Stored{
@@ -37,6 +39,25 @@ void RemoteContent::adoptAllowed(bool allowed)
         return;
     m_isAllowed = allowed;
     emit isAllowedChanged(allowed);
+}
+
+void RemoteContent::setAllowedNotes(const QSet<QString>& notes)
+{
+    if (notes == m_allowedNotes)
+        return;
+    m_allowedNotes = notes;
+    emit allowedNotesChanged();
+}
+
+void RemoteContent::allowOnce(const QString& note)
+{
+    m_allowedNotes.insert(Paths::normalized(note));
+    emit allowedNotesChanged();
+}
+
+bool RemoteContent::allows(const QString& note) const
+{
+    return m_isAllowed || m_allowedNotes.contains(Paths::normalized(note));
 }
 
 std::optional<ContentRuleList> RemoteContent::blockingRules()

@@ -22,7 +22,10 @@
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QStringDecoder>
+#include <QApplication>
+#include <QPromise>
 #include <QUuid>
+#include <QWebEngineFindTextResult>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QtConcurrent>
@@ -261,4 +264,66 @@ bool MarkdownView::decide(const QUrl& url, bool isLinkClick, bool isMainFrame, b
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))
         openExternallyHook()(url);
     return false;
+}
+
+QCoro::Task<bool> MarkdownView::findInPage(QString query, bool backwards)
+{
+    return [](QPointer<QWebEnginePage> page, QString query, bool backwards) -> QCoro::Task<bool> {
+        if (!page)
+            co_return false;
+        auto promise = std::make_shared<QPromise<bool>>();
+        QFuture<bool> future = promise->future();
+        promise->start();
+        QWebEnginePage::FindFlags flags;
+        if (backwards)
+            flags |= QWebEnginePage::FindBackward;
+        page->findText(query, flags, [promise](const QWebEngineFindTextResult& result) {
+            promise->addResult(result.numberOfMatches() > 0);
+            promise->finish();
+        });
+        promise.reset(); // dropped unfinished with the page: the future is cancelled
+        co_await future;
+        co_return !future.isCanceled() && future.resultCount() > 0 && future.result();
+    }(m_page, std::move(query), backwards);
+}
+
+QCoro::Task<std::optional<QString>> MarkdownView::visibleText()
+{
+    return [](QPointer<QWebEnginePage> page) -> QCoro::Task<std::optional<QString>> {
+        auto reading = PageScript::evaluate(page, QStringLiteral("document.body.innerText"), PageScript::programWorld);
+        const std::optional<QVariant> result = co_await reading;
+        if (!result || result->typeId() != QMetaType::QString)
+            co_return std::nullopt;
+        co_return result->toString();
+    }(m_page);
+}
+
+QCoro::Task<void> MarkdownView::clearSelection()
+{
+    return [](QPointer<QWebEnginePage> page) -> QCoro::Task<void> {
+        if (page)
+            page->findText(QString()); // ends the page's find and its highlight
+        auto clearing = PageScript::evaluate(page, QStringLiteral("window.getSelection().removeAllRanges()"),
+                                             PageScript::programWorld);
+        co_await clearing;
+    }(m_page);
+}
+
+bool MarkdownView::holdsFocus(const QObject* responder, const QObject* window) const
+{
+    // The page draws through a widget whose focus object is an item of its
+    // own scene, outside the widget tree: the focus widget tells, and the
+    // responder is only compared, never called.
+    QWidget* focused = QApplication::focusWidget();
+    if (!focused || (responder != focused && responder != QGuiApplication::focusObject()))
+        return false;
+    if (focused != m_view && !m_view->isAncestorOf(focused))
+        return false;
+    return !window || m_view->window() == window;
+}
+
+void MarkdownView::focusPage()
+{
+    if (m_view->window() && m_view->isVisible())
+        m_view->setFocus(Qt::OtherFocusReason);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/window/PreviewFind.h"
 #include "support/Async.h"
 #include "views/notes/MarkdownDisplay.h"
 
@@ -20,20 +21,26 @@ class QWebEngineView;
 // come back through the link bridge: task boxes, wikilinks, anchors of the
 // note, local files and web links each go to their action, and the page never
 // navigates away from the note. Main thread.
-class MarkdownView final : public MarkdownDisplay {
+class MarkdownView final : public MarkdownDisplay, public FindablePage {
     Q_OBJECT
 public:
-    using OpenFile = std::function<void(const QString& path)>;
-    using Wikilink = std::function<void(const QString& name)>;
-    using ToggleTask = std::function<void(qint64 line)>;
     using OpenURL = std::function<void(const QUrl& url)>;
 
     explicit MarkdownView(OpenFile onOpenFile, QWidget* parent = nullptr);
     ~MarkdownView() override;
 
     void setOnOpenFile(OpenFile action) { m_onOpenFile = std::move(action); }
-    void setOnWikilink(Wikilink action) { m_onWikilink = std::move(action); }
-    void setOnToggleTask(ToggleTask action) { m_onToggleTask = std::move(action); }
+    void setOnWikilink(Wikilink action) override { m_onWikilink = std::move(action); }
+    void setOnToggleTask(ToggleTask action) override { m_onToggleTask = std::move(action); }
+    void attachFind(PreviewFind& find) override { find.attach(this, this); }
+
+    // Find in the page: the page's own find highlights and scrolls; the
+    // query reaches the page only through it, never inside a script.
+    QCoro::Task<bool> findInPage(QString query, bool backwards) override;
+    QCoro::Task<std::optional<QString>> visibleText() override;
+    QCoro::Task<void> clearSelection() override;
+    bool holdsFocus(const QObject* responder, const QObject* window) const override;
+    void focusPage() override;
 
     // Shows `markdown`, the text of the note at `filePath`. Nothing happens
     // when the same text of the same note is shown already; web loads are

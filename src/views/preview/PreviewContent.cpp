@@ -1,25 +1,36 @@
 #include "views/preview/PreviewContent.h"
 
+#include "model/window/Dialogs.h"
+#include "model/window/PreviewFind.h"
 #include "model/window/WindowState.h"
 #include "platform/ByteCountFormatter.h"
+#include "services/notes/NoteTasks.h"
+#include "services/notes/Notes.h"
 #include "services/notes/RemoteContent.h"
 #include "services/preview/DataFormats.h"
 #include "services/themes/Theme.h"
+#include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
 #include "views/icons/FileIcon.h"
 #include "views/icons/SymbolImage.h"
 #include "views/notes/MarkdownDisplay.h"
 #include "views/preview/CSVPreview.h"
 #include "views/preview/HexPreview.h"
+#include "views/preview/PreviewFindBar.h"
+#include "views/preview/RemoteBlockedBar.h"
 #include "views/preview/TextPreview.h"
 #include "views/viewers/FileViewers.h"
 
+#include <QApplication>
+#include <QCoroTask>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QLabel>
 #include <QPainter>
 #include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <QtConcurrentRun>
+#include <limits>
 
 namespace {
 
@@ -134,11 +145,14 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
     m_poll.setInterval(pollInterval);
     m_poll.setSingleShot(true);
     connect(&m_poll, &QTimer::timeout, this, &PreviewContent::poll);
-    // A note shown again with web loads allowed or blocked as the switch now says.
-    connect(&RemoteContent::shared(), &RemoteContent::isAllowedChanged, this, [this] {
+    // A note shown again with web loads allowed or blocked as the switch and the note's allowance now say.
+    const auto renderAgain = [this] {
         if (m_read && m_kind == PreviewKind::markdown && qobject_cast<MarkdownDisplay*>(m_document.data()))
             showDocument();
-    });
+    };
+    connect(&RemoteContent::shared(), &RemoteContent::isAllowedChanged, this, renderAgain);
+    connect(&RemoteContent::shared(), &RemoteContent::allowedNotesChanged, this, renderAgain);
+    connect(&m_window.previewFind(), &PreviewFind::isShownChanged, this, &PreviewContent::updateOverlays);
     if (m_kind == PreviewKind::markdown || m_kind == PreviewKind::text) {
         setDocument(new ReadSpinner(this));
         startRead();
@@ -286,12 +300,16 @@ void PreviewContent::showDocument()
     auto* page = qobject_cast<MarkdownDisplay*>(m_document.data());
     if (m_kind == PreviewKind::markdown && !page) {
         // Without the web engine a note shows as text.
-        page = MarkdownDisplay::create([this](const QString& path) { m_window.reveal(path); }, this);
-        if (page)
+        page = MarkdownDisplay::create([this](const QString& path) { open(m_window, path); }, this);
+        if (page) {
+            page->setOnWikilink([this](const QString& name) { followWikilink(name); });
+            page->setOnToggleTask([this](qint64 line) { toggleTask(line); });
+            page->attachFind(m_window.previewFind());
             setDocument(page);
+        }
     }
     if (m_kind == PreviewKind::markdown && page) {
-        page->render(text, m_item.url, RemoteContent::shared().isAllowed());
+        page->render(text, m_item.url, RemoteContent::shared().allows(m_item.url));
     } else if (ext == u"csv" || ext == u"tsv" || ext == u"tab") {
         if (auto* grid = qobject_cast<CSVPreview*>(m_document.data()))
             grid->setText(text);
@@ -307,6 +325,7 @@ void PreviewContent::showDocument()
     const QString line = caption(read);
     m_caption->setText(line);
     m_caption->setVisible(!line.isEmpty());
+    updateOverlays();
 }
 
 void PreviewContent::setDocument(QWidget* view)
@@ -319,4 +338,119 @@ void PreviewContent::setDocument(QWidget* view)
     m_document = view;
     m_layout->insertWidget(0, view, 1);
     view->show();
+}
+
+void PreviewContent::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeOverlays();
+}
+
+void PreviewContent::updateOverlays()
+{
+    const bool isPage = qobject_cast<MarkdownDisplay*>(m_document.data()) != nullptr;
+    if (isPage && m_window.previewFind().isShown()) {
+        if (!m_findBar) {
+            m_findBar = new PreviewFindBar(m_window.previewFind(), this);
+            m_findBar->show();
+        }
+    } else if (m_findBar) {
+        m_findBar->hide();
+        m_findBar->deleteLater(); // its pending search goes with it
+        m_findBar = nullptr;
+    }
+    const QString text = m_read && m_read->text ? *m_read->text : QString();
+    const bool blocked = isPage && !RemoteContent::shared().allows(m_item.url) && refersToWebImages(text);
+    if (blocked && !m_remoteBar) {
+        m_remoteBar = new RemoteBlockedBar(m_item.url, this);
+        m_remoteBar->show();
+    } else if (!blocked && m_remoteBar) {
+        m_remoteBar->hide();
+        m_remoteBar->deleteLater();
+        m_remoteBar = nullptr;
+    }
+    placeOverlays();
+}
+
+void PreviewContent::placeOverlays()
+{
+    const QRect page = m_document ? m_document->geometry() : rect();
+    if (m_findBar) {
+        const QSize size = m_findBar->sizeHint().boundedTo(page.size());
+        m_findBar->setGeometry(QRect(QPoint(page.right() + 1 - size.width(), page.top()), size));
+        m_findBar->raise();
+    }
+    if (m_remoteBar) {
+        const QSize size = m_remoteBar->sizeHint().boundedTo(page.size());
+        m_remoteBar->setGeometry(QRect(QPoint(page.left() + (page.width() - size.width()) / 2, page.bottom() + 1 - size.height()), size));
+        m_remoteBar->raise();
+    }
+}
+
+bool PreviewContent::refersToWebImages(const QString& text)
+{
+    static const QRegularExpression pattern(
+        QStringLiteral(R"(!\[[^\]]*\]\(\s*<?https?://|(src|href)\s*=\s*["']https?://|\]:\s*https?://\S+\.(png|jpe?g|gif|svg|webp))"),
+        QRegularExpression::CaseInsensitiveOption);
+    return pattern.match(text).hasMatch();
+}
+
+void PreviewContent::open(WindowState& window, const QString& path)
+{
+    const QString target = Paths::normalized(path);
+    if (!QFileInfo::exists(target)) {
+        QApplication::beep();
+        return;
+    }
+    window.reveal(target);
+}
+
+void PreviewContent::toggleTask(qint64 line)
+{
+    if (!m_read || !m_read->text || line < 1 || line > std::numeric_limits<int>::max())
+        return;
+    // The task shown on that line; the file's line must still hold it.
+    const QStringList lines = m_read->text->split(u'\n');
+    if (line > lines.size())
+        return;
+    QString shown = lines[line - 1];
+    if (shown.endsWith(u'\r'))
+        shown.chop(1);
+    const QRegularExpressionMatch task = NoteParser::taskPattern().match(shown);
+    if (!task.hasMatch())
+        return;
+    const auto ticked = NoteParser::toggleTask(m_item.url, int(line), QDate::currentDate(), task.captured(2));
+    if (!ticked) {
+        Dialogs::tell(QStringLiteral("Couldn't tick the task"), ticked.error().message,
+                      QStringLiteral("exclamationmark.triangle"));
+        return;
+    }
+    if (!*ticked) {
+        // The file no longer holds the task shown there: show what it holds now.
+        startRead();
+        return;
+    }
+    m_read->text = **ticked;
+    showDocument();
+}
+
+void PreviewContent::followWikilink(const QString& name)
+{
+    [](QPointer<WindowState> window, QString name, QString from) -> QCoro::Task<void> {
+        auto resolving = Notes::resolve(name, from);
+        const std::optional<QString> found = co_await resolving;
+        if (!window)
+            co_return;
+        if (found) {
+            open(*window, *found);
+            co_return;
+        }
+        const std::optional<QString> created = Notes::create(name, from);
+        if (!created)
+            co_return;
+        if (window->documentMode() != DocumentMode::edit)
+            window->setDocumentMode(DocumentMode::edit);
+        window->focusEditorFor = *created;
+        open(*window, *created);
+    }(&m_window, name, m_item.url);
 }

@@ -5,6 +5,8 @@
 #include "services/preview/PreviewKind.h"
 #include "services/preview/PreviewReading.h"
 #include "support/Async.h"
+#include "views/preview/PreviewFindBar.h"
+#include "views/preview/RemoteBlockedBar.h"
 
 #include <QPointer>
 #include <QString>
@@ -53,6 +55,25 @@ public:
     // Changes the poll interval (tests).
     void setPollInterval(int milliseconds);
 
+    // The note page's actions.
+    // Shows the file selected in the active pane (its folder opened there
+    // when needed); only a beep when nothing is there.
+    static void open(WindowState& window, const QString& path);
+    // Ticks or unticks the task on `line` (from 1) of the note, only while
+    // the file's line still holds the task shown; the file is read again otherwise.
+    void toggleTask(qint64 line);
+    // Shows the note the wikilink names, or creates it and opens it for
+    // editing; returns at once.
+    void followWikilink(const QString& name);
+
+    // Whether a note's text refers to pictures on the web (inline images,
+    // "src" and "href" attributes, picture reference definitions).
+    static bool refersToWebImages(const QString& text);
+
+    // The overlays of a note page, while shown.
+    PreviewFindBar* findBar() const { return m_findBar; }
+    RemoteBlockedBar* remoteBar() const { return m_remoteBar; }
+
 signals:
     // A read was assigned and the view chosen for it.
     void contentShown();
@@ -74,6 +95,13 @@ private:
     void showDocument();
     void setDocument(QWidget* view);
     QString extension() const;
+    void updateOverlays();
+    void placeOverlays();
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
 
     WindowState& m_window;
     FileItem m_item;
@@ -88,6 +116,8 @@ private:
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_document;
     QLabel* m_caption = nullptr;
+    QPointer<PreviewFindBar> m_findBar;
+    QPointer<RemoteBlockedBar> m_remoteBar;
 };
 
 // A symbol above a short centred text: the empty state of the panel.

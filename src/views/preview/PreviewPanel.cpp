@@ -1,6 +1,7 @@
 #include "views/preview/PreviewPanel.h"
 
 #include "model/pane/PaneState.h"
+#include "model/window/PreviewFind.h"
 #include "model/window/WindowState.h"
 #include "platform/ByteCountFormatter.h"
 #include "platform/FileLauncher.h"
@@ -12,6 +13,7 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/icons/FileIcon.h"
+#include "views/preview/MentionedIn.h"
 #include "views/preview/ModeSwitch.h"
 #include "views/preview/PreviewContent.h"
 #include "views/properties/PropertiesSection.h"
@@ -163,6 +165,9 @@ void PreviewPanel::refresh()
     // A hidden panel keeps no previewer: nothing reads or polls for it.
     const std::optional<FileItem> item = isHidden() ? std::nullopt : m_window.previewedItem();
     const bool sameURL = item && m_item && item->url == m_item->url;
+    // Another file: the find of the page shown before ends.
+    if (!sameURL && m_content && m_window.previewFind().isShown())
+        m_window.previewFind().close();
     m_item = item;
     if (m_item && !sameURL)
         MediaInfo::shared().request(*m_item); // images, videos and PDFs only; a no-op for the rest
@@ -185,6 +190,12 @@ void PreviewPanel::refresh()
         m_content->deleteLater();
         m_content = nullptr;
     }
+    if (m_footer) {
+        m_body->removeWidget(m_footer);
+        m_footer->hide();
+        m_footer->deleteLater(); // its query is cancelled with it
+        m_footer = nullptr;
+    }
     if (m_item) {
         if (m_empty)
             m_empty->hide();
@@ -192,6 +203,8 @@ void PreviewPanel::refresh()
         m_body->addWidget(m_properties);
         m_content = new PreviewContent(m_window, *m_item, m_window.documentMode(), this);
         m_body->addWidget(m_content, 1);
+        m_footer = new MentionedIn(m_window, *m_item, this);
+        m_body->addWidget(m_footer);
     } else {
         if (!m_empty) {
             m_empty = placeholder(QStringLiteral("Select a file to preview it"), QStringLiteral("eye"), this);

@@ -11,6 +11,7 @@
 
 class FileIcon;
 class GhostButton;
+class MentionedIn;
 class ModeSwitch;
 class PreviewContent;
 class PropertiesSection;
@@ -49,6 +50,7 @@ public:
     GhostButton* closeButton() const { return m_close; }
     GhostButton* addPropertyButton() const { return m_addProperty; }
     PropertiesSection* properties() const { return m_properties; }
+    MentionedIn* footer() const { return m_footer; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,4 +85,5 @@ private:
     QVBoxLayout* m_body = nullptr;
     QPointer<QWidget> m_empty;
     PreviewContent* m_content = nullptr; // the panel's child while shown
+    MentionedIn* m_footer = nullptr;     // made with the content, for the same item
 };

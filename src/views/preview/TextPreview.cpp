@@ -1,5 +1,6 @@
 #include "views/preview/TextPreview.h"
 
+#include "model/window/PreviewFind.h"
 #include "platform/ApplicationAppearance.h"
 #include "services/preview/SyntaxHighlighter.h"
 #include "services/themes/Theme.h"
@@ -146,10 +147,17 @@ DisplayText displayed(const QString& text)
 // `displayed` holds it, and the colour ranges of one highlighting laid over
 // each block when it is first drawn, so showing a long file costs the
 // highlighting and the blocks on screen, not a layout of every block.
-class InsetTextView final : public QPlainTextEdit {
+class InsetTextView final : public QPlainTextEdit, public OwnFindBar {
 public:
     using QPlainTextEdit::QPlainTextEdit;
     using QPlainTextEdit::setViewportMargins;
+
+    // The window's Find command opens the preview's own find bar while this view has the focus.
+    void showFindInterface() override
+    {
+        if (auto* preview = qobject_cast<TextPreview*>(parentWidget()))
+            preview->beginFind();
+    }
 
     // Shows `text`; the colour ranges stay until the next setRanges().
     void showText(const QString& text)

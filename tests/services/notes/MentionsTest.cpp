@@ -97,6 +97,7 @@ TEST(Mentions, References)
     writeFile(v + "/Mention.md", "the plan is fine");
     writeFile(v + "/Nothing.md", "planning only");
     writeFile(root.path() + "/Far.md", "the plan elsewhere");
+    writeFile(root.path() + "/Far link.md", "[p](v/Plan.md) outside the vault, never searched");
     writeFile(v + "/doc.pdf", "%PDF");
     writeFile(v + "/Pdf note.md", "- [ ] read [doc](doc.pdf)\nthe doc here");
     const LocalComputer computer(root.path());

@@ -28,3 +28,26 @@ TEST(RemoteContent, TheSwitchIsStoredAndFollowsItsDeclaredSetting)
     EXPECT_FALSE(content.isAllowed());
     EXPECT_EQ(changes.count(), 2);
 }
+
+// A note allowed once stays allowed for the run, not stored; allowing it
+// again notifies again; others stay blocked until the switch is on.
+TEST(RemoteContent, NotesAllowedOnceAreKeptForTheRunOnly)
+{
+    RemoteContent& content = RemoteContent::shared();
+    content.setAllowed(false);
+    content.setAllowedNotes({});
+    QSignalSpy changes(&content, &RemoteContent::allowedNotesChanged);
+    content.allowOnce(QStringLiteral("/notes/a/../Plan.md"));
+    content.allowOnce(QStringLiteral("/notes/Plan.md"));
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(content.allowedNotes(), QSet<QString>{QStringLiteral("/notes/Plan.md")});
+    EXPECT_TRUE(content.allows(QStringLiteral("/notes/Plan.md")));
+    EXPECT_FALSE(content.allows(QStringLiteral("/notes/Other.md")));
+    content.setAllowedNotes(content.allowedNotes());
+    EXPECT_EQ(changes.count(), 2);
+
+    content.setAllowed(true);
+    EXPECT_TRUE(content.allows(QStringLiteral("/notes/Other.md")));
+    content.setAllowed(false);
+    content.setAllowedNotes({});
+}
