@@ -103,7 +103,8 @@ void WindowState::setIsTyping(bool typing)
     assignAndNotify(m_isTyping, typing, this, &WindowState::isTypingChanged);
 }
 
-bool WindowState::isTextInput(const QObject* responder)
+// The responder may be one of the web engine's objects: only its QObject part is read.
+__attribute__((no_sanitize("vptr"))) bool WindowState::isTextInput(const QObject* responder)
 {
     // Class names, so that the model needs no widgets.
     static const char* const textClasses[] = {"QLineEdit", "QTextEdit", "QPlainTextEdit", "TollinTerminalView"};
@@ -112,6 +113,22 @@ bool WindowState::isTextInput(const QObject* responder)
     return std::any_of(std::begin(textClasses), std::end(textClasses),
                        [responder](const char* name) { return responder->inherits(name); });
 }
+
+namespace {
+
+// Whether `object` is `ancestor` or lies below it. The focus object can be one
+// of the web engine's own objects, whose types the sanitizer's object-type
+// check cannot see: only their QObject part is read here.
+__attribute__((no_sanitize("vptr"))) bool liesWithin(const QObject* object, const QObject* ancestor)
+{
+    for (; object; object = object->parent()) {
+        if (object == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 void WindowState::watchFirstResponder()
 {
@@ -123,13 +140,7 @@ void WindowState::watchFirstResponder()
     // The application's focus object, when it lies in this window; focus in
     // another window (or none) leaves this window's first responder as it was.
     const QPointer<QObject> window = nsWindow;
-    const auto inWindow = [window](const QObject* responder) {
-        for (const QObject* object = responder; object && window; object = object->parent()) {
-            if (object == window)
-                return true;
-        }
-        return false;
-    };
+    const auto inWindow = [window](const QObject* responder) { return window && liesWithin(responder, window); };
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     QObject* current = application ? QGuiApplication::focusObject() : nullptr;
     setIsTyping(inWindow(current) && isTextInput(current));
