@@ -1,6 +1,7 @@
 // The shared main of the benchmark programs: an application object, and the
 // program's own files kept in a temporary folder, away from the user's home.
 #include "platform/ThreadPriority.h"
+#include "platform/media/HeifImagePlugin.h"
 
 #include <QCoreApplication>
 #ifdef TOLLIN_BENCH_GUI
@@ -25,6 +26,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
 #endif
     ThreadPriority::lowerBackgroundPools();
+    HeifImagePlugin::registerFormats();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -6,6 +6,7 @@
 
 #include <map>
 
+#include <cerrno>
 #include <fcntl.h>
 #include <malloc.h>
 #include <memory>
@@ -69,6 +70,47 @@ bool runQuietly(const QStringList& arguments)
     if (waitpid(pid, &status, 0) < 0)
         return false;
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+qint64 runCapturing(const QStringList& arguments)
+{
+    std::vector<QByteArray> storage;
+    for (const QString& argument : arguments)
+        storage.push_back(argument.toLocal8Bit());
+    std::vector<char*> argv;
+    for (QByteArray& bytes : storage)
+        argv.push_back(bytes.data());
+    argv.push_back(nullptr);
+
+    int pipeEnds[2];
+    if (::pipe2(pipeEnds, O_CLOEXEC) != 0)
+        return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    const int started = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (started != 0) {
+        ::close(pipeEnds[0]);
+        return -1;
+    }
+    qint64 total = 0;
+    std::vector<char> buffer(1 << 16);
+    for (;;) {
+        const ssize_t got = ::read(pipeEnds[0], buffer.data(), buffer.size());
+        if (got > 0)
+            total += got;
+        else if (got == 0 || errno != EINTR)
+            break;
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    if (waitpid(pid, &status, 0) < 0)
+        return -1;
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? total : -1;
 }
 
 bool haveProgram(const QString& name)

@@ -18,6 +18,11 @@ QString benchFolder(const QString& key, const std::function<void(const QString&)
 // when it could not be started or failed.
 bool runQuietly(const QStringList& arguments);
 
+// Runs an external command and reads everything it writes to its standard
+// output through a pipe, as a program that shows the output would; returns
+// the bytes read, or -1 when it could not be started or failed.
+qint64 runCapturing(const QStringList& arguments);
+
 // Whether a program is on PATH.
 bool haveProgram(const QString& name);
 

@@ -14,6 +14,10 @@ packages=(
   libssl-dev
   # preview engines: photo metadata, media details, PDF pages, font faces, image formats
   libexiv2-dev libavformat-dev libavcodec-dev libswscale-dev qt6-pdf-dev libfreetype-dev libfontconfig-dev qt6-image-formats-plugins webp
+  # audio and video playback in the Quick Look preview (Qt Multimedia and its media back end)
+  qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
+  # HEIC and AVIF photos
+  libheif-dev
   # note pages: Markdown, the web view, math
   libcmark-gfm-dev libcmark-gfm-extensions-dev qt6-webengine-dev libjs-katex fonts-katex
   # the terminal: the screen model of the terminal view
@@ -30,8 +34,8 @@ packages=(
   xvfb xauth dbus dbus-x11 libglib2.0-bin libxkbcommon-x11-0 fonts-dejavu-core
   # reference tools for the benchmarks
   fd-find gdu fzf cmark-gfm jdupes rmlint highlight python3
-  # small videos and a variable font for the preview tests
-  ffmpeg fonts-inter-variable
+  # small videos, HEIC / AVIF pictures and a variable font for the preview tests
+  ffmpeg libheif-examples fonts-inter-variable
 )
 
 # The diagram script of note pages: Mermaid from npm, pinned, in a folder the build reads.

@@ -1,5 +1,6 @@
 #include "app/TollinApp.h"
 #include "platform/ThreadPriority.h"
+#include "platform/media/HeifImagePlugin.h"
 
 #include <QApplication>
 
@@ -12,5 +13,6 @@ int main(int argc, char** argv)
     // Takes Qt's own options (-platform, -style, …) out of the arguments.
     QApplication application(argc, argv);
     ThreadPriority::lowerBackgroundPools();
+    HeifImagePlugin::registerFormats();
     return TollinApp::run(argc, argv);
 }

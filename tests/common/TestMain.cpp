@@ -2,6 +2,7 @@
 // application object (QApplication on the offscreen platform for view tests).
 #include "TestEnvironment.h"
 #include "platform/ThreadPriority.h"
+#include "platform/media/HeifImagePlugin.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -23,6 +24,7 @@ int main(int argc, char** argv)
 #else
     QCoreApplication application(argc, argv);
 #endif
+    HeifImagePlugin::registerFormats();
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -1,13 +1,16 @@
 // The program's way to its engines, linked as the program is: the forwarders
 // of src/app/modules, the core and views whole and exported, and no engine.
 #include "app/modules/EngineModules.h"
+#include "platform/media/HeifFile.h"
 #include "platform/media/ImageSource.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/media/PdfFile.h"
 #include "platform/media/ThumbnailGenerator.h"
+#include "views/media/MediaPlayerView.h"
 #include "views/notes/MarkdownDisplay.h"
 #include "views/pdf/PdfPagesView.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,7 +49,8 @@ bool isMapped(const QString& prefix)
 
 const QStringList engineLibraries{QStringLiteral("libQt6WebEngineCore"), QStringLiteral("libQt6Quick"),
                                   QStringLiteral("libQt6Pdf"), QStringLiteral("libQt6PdfWidgets"), QStringLiteral("libavformat"),
-                                  QStringLiteral("libavcodec"), QStringLiteral("libexiv2")};
+                                  QStringLiteral("libavcodec"), QStringLiteral("libexiv2"),
+                                  QStringLiteral("libQt6Multimedia"), QStringLiteral("libheif")};
 
 class EngineModulesTest : public ::testing::Test {
 protected:
@@ -100,6 +104,10 @@ TEST_F(EngineModulesTest, TheMediaEnginesOpenOnFirstUseAndAnswer)
     EXPECT_FALSE(MediaAsset::load(text).opened);
     EXPECT_TRUE(ThumbnailGenerator::video(text, 64).isNull());
     EXPECT_TRUE(isMapped(QStringLiteral("libavformat")));
+
+    ASSERT_FALSE(isMapped(QStringLiteral("libheif")));
+    EXPECT_EQ(HeifFile::size(QByteArray("\0\0\0\x18" "ftypheic" "not a picture", 25)), std::nullopt);
+    EXPECT_TRUE(isMapped(QStringLiteral("libheif")));
 }
 
 TEST_F(EngineModulesTest, TheWebEngineOpensForTheFirstNoteView)
@@ -134,6 +142,23 @@ TEST_F(EngineModulesTest, PdfPagesOpenTheirEngineForTheFirstDocument)
     EXPECT_EQ(PdfPagesView::open(notPdf, nullptr), nullptr);
 }
 
+TEST_F(EngineModulesTest, ThePlayerOpensItsEngineForTheFirstMediaFile)
+{
+    const QString notMedia = folder.filePath(QStringLiteral("not.mp4"));
+    QFile file(notMedia);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("plain text");
+    file.close();
+    ASSERT_FALSE(isMapped(QStringLiteral("libQt6Multimedia")));
+    std::unique_ptr<MediaPlayerView> player(MediaPlayerView::open(notMedia, nullptr));
+    ASSERT_TRUE(player);
+    EXPECT_TRUE(isMapped(QStringLiteral("libQt6Multimedia")));
+    QDeadlineTimer limit(MediaPlayerView::openLimitMs + 5000);
+    while (!player->failure() && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_TRUE(player->failure());
+}
+
 TEST_F(EngineModulesTest, AnInstalledProgramFindsItsModules)
 {
     QProcess install;
@@ -145,7 +170,7 @@ TEST_F(EngineModulesTest, AnInstalledProgramFindsItsModules)
     ASSERT_TRUE(QFileInfo(program + QStringLiteral("/tollin")).isExecutable());
     qunsetenv("TOLLIN_MODULE_DIR");
     const QStringList folders = EngineModules::folders(program);
-    for (const char* name : {"web", "pdf", "pdfview", "av", "exif"}) {
+    for (const char* name : {"web", "pdf", "pdfview", "mediaview", "av", "exif", "heif"}) {
         const auto found = std::find_if(folders.begin(), folders.end(), [&](const QString& where) {
             return QFileInfo::exists(where + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".so"));
         });

@@ -1,8 +1,10 @@
 #include "app/modules/EngineModules.h"
 #include "platform/media/AvModule.h"
 #include "platform/media/ExifModule.h"
+#include "platform/media/HeifModule.h"
 #include "platform/media/PdfModule.h"
 #include "views/notes/WebModule.h"
+#include "views/media/MediaViewModule.h"
 #include "views/pdf/PdfViewModule.h"
 
 #include <QCoreApplication>
@@ -129,10 +131,32 @@ bool copyMetadata(const QString& from, const QString& to, bool keepResolution)
 
 } // namespace ImageSource
 
+namespace HeifFile {
+
+std::optional<QSize> size(const QByteArray& bytes)
+{
+    const HeifModule* module = EngineModules::get<HeifModule>("heif");
+    return module ? module->size(bytes) : std::nullopt;
+}
+
+QImage decode(const QByteArray& bytes)
+{
+    const HeifModule* module = EngineModules::get<HeifModule>("heif");
+    return module ? module->decode(bytes) : QImage();
+}
+
+} // namespace HeifFile
+
 PdfPagesView* PdfPagesView::open(const QString& path, QWidget* parent)
 {
     const PdfViewModule* module = EngineModules::get<PdfViewModule>("pdfview");
     return module ? module->openPages(path, parent) : nullptr;
+}
+
+MediaPlayerView* MediaPlayerView::open(const QString& path, QWidget* parent)
+{
+    const MediaViewModule* module = EngineModules::get<MediaViewModule>("mediaview");
+    return module ? module->openPlayer(path, parent) : nullptr;
 }
 
 MarkdownDisplay* MarkdownDisplay::create(OpenFile onOpenFile, QWidget* parent)

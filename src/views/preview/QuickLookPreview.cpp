@@ -2,12 +2,14 @@
 
 #include "platform/ByteCountFormatter.h"
 #include "platform/FileLauncher.h"
+#include "records/FileCategory.h"
 #include "records/FileItem.h"
 #include "services/preview/PreviewKind.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/TollinButton.h"
 #include "views/icons/FileIcon.h"
+#include "views/media/MediaPlayerView.h"
 #include "views/pdf/PdfPagesView.h"
 #include "views/viewers/ImagePreview.h"
 
@@ -155,6 +157,9 @@ QuickLookPreview::Renderer QuickLookPreview::renderer(const QString& url)
         return fileSize(url) <= maxSvgBytes ? Renderer::svg : Renderer::card;
     if (ext == u"gif")
         return fileSize(url) <= maxAnimationBytes ? Renderer::animation : Renderer::card;
+    const FileCategory category = FileCategory::forExtension(ext, false, false);
+    if (category == FileCategory::video || category == FileCategory::audio)
+        return Renderer::media;
     return Renderer::card;
 }
 
@@ -211,6 +216,7 @@ QWidget* QuickLookPreview::make(Renderer renderer)
         return animation;
     }
     case Renderer::media:
+        return MediaPlayerView::open(m_url, this);
     case Renderer::card:
         break;
     }

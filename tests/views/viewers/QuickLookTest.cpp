@@ -1,6 +1,7 @@
 #include "model/window/QuickLook.h"
 #include "views/quicklook/QuickLookPanel.h"
 
+#include "views/media/MediaPlayerView.h"
 #include "views/preview/QuickLookPreview.h"
 #include "views/viewers/ImagePreview.h"
 
@@ -12,6 +13,8 @@
 #include <QLabel>
 #include <QPdfWriter>
 #include <QPainter>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -37,7 +40,65 @@ bool writePdf(const QString& path, int pages)
     return painter.end();
 }
 
+bool makeWithFfmpeg(const QStringList& arguments)
+{
+    QProcess ffmpeg;
+    ffmpeg.start(QStringLiteral("ffmpeg"), QStringList{QStringLiteral("-v"), QStringLiteral("quiet"), QStringLiteral("-y")}
+                                               + arguments);
+    return ffmpeg.waitForFinished(60'000) && ffmpeg.exitCode() == 0;
+}
+
 } // namespace
+
+TEST(QuickLookPreview, PlaysVideoAndSoundAndFailsOnBrokenMedia)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("ffmpeg")).isEmpty())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    QTemporaryDir dir;
+    const QString clip = dir.filePath(QStringLiteral("clip.mp4"));
+    ASSERT_TRUE(makeWithFfmpeg({QStringLiteral("-f"), QStringLiteral("lavfi"), QStringLiteral("-i"),
+                                QStringLiteral("testsrc=size=160x90:rate=10:duration=3"), QStringLiteral("-c:v"),
+                                QStringLiteral("mpeg4"), clip}));
+    const QString broken = dir.filePath(QStringLiteral("broken.mp4"));
+    ASSERT_TRUE(writeLookFile(broken, QByteArray("not a movie at all").repeated(50)));
+
+    QuickLookPreview preview;
+    preview.resize(480, 360);
+    preview.show();
+    preview.setURL(clip);
+    ASSERT_EQ(preview.shownRenderer(), QuickLookPreview::Renderer::media);
+    QPointer<MediaPlayerView> player = dynamic_cast<MediaPlayerView*>(preview.contentView());
+    ASSERT_TRUE(player);
+    // It starts by itself and draws the picture.
+    ASSERT_TRUE(waitUntil([&] { return player->hasFrame() || player->failure(); }, 20'000));
+    ASSERT_EQ(player->failure(), std::nullopt);
+    EXPECT_TRUE(player->hasVideo());
+    EXPECT_TRUE(player->isPlaying());
+    EXPECT_NEAR(double(player->durationMs()), 3000, 200);
+    saveArtifactOn(preview, Qt::white, QStringLiteral("quick-look-video.png"));
+    player->togglePlaying();
+    EXPECT_TRUE(waitUntil([&] { return !player->isPlaying(); }));
+    player->togglePlaying();
+    EXPECT_TRUE(waitUntil([&] { return player->isPlaying(); }));
+
+    // A new url ends what plays; a broken file shows the failure text, never a spinner.
+    preview.setURL(broken);
+    EXPECT_TRUE(player.isNull() || player->isHidden());
+    auto* failed = dynamic_cast<MediaPlayerView*>(preview.contentView());
+    ASSERT_TRUE(failed);
+    EXPECT_TRUE(waitUntil([&] { return failed->failure().has_value(); }, MediaPlayerView::openLimitMs + 5000));
+    EXPECT_EQ(failed->failure(), QStringLiteral("Couldn't play this file"));
+    EXPECT_FALSE(failed->isPlaying());
+    preview.close();
+}
+
+TEST(MediaPlayerView, TimeText)
+{
+    const std::pair<qint64, const char*> cases[] = {
+        {0, "0:00"}, {-5, "0:00"}, {65'400, "1:05"}, {3'599'999, "59:59"}, {3'723'000, "1:02:03"}};
+    for (const auto& [ms, text] : cases)
+        EXPECT_EQ(MediaPlayerView::timeText(ms), QString::fromLatin1(text)) << ms;
+}
 
 TEST(QuickLookPreview, RenderersSameURLAndSwaps)
 {

@@ -1,0 +1,366 @@
+// The file viewers beside the decoders they stand on, in one run:
+// - BM_ImagePreviewFitted: a 24-megapixel JPEG shown by the image viewer,
+//   from the viewer's making until the picture is fitted and drawn, beside
+//   BM_QImageReaderScaled, a scaled decode of the same file to the size the
+//   viewer first decodes (2400 pixels on the longer side) alone;
+// - BM_ImageZoomStep: one step of the zoom buttons' magnifications, in and
+//   out over the whole range, set and repainted on the main thread (the
+//   viewer's zoom animation draws one such frame per tick): wall time, and
+//   the longest step in wall and in the main thread's processor time;
+// - BM_FontPreview: a collection of 20 faces of one family shown by the font
+//   viewer until every face is drawn, beside BM_FreeTypeFaces, the same faces
+//   opened with their names read by FreeType alone, and
+//   BM_FreeTypeFacesDrawn, which also rasterises with FreeType the glyphs the
+//   viewer draws of each face.
+// The files are made in a temporary folder: the JPEG drawn here, the
+// collection from the installed family with the most faces (DejaVu on
+// Debian). TOLLIN_BENCH_DIR is not used.
+#include "BenchSupport.h"
+
+#include "records/FileItem.h"
+#include "views/viewers/FontPreview.h"
+#include "views/viewers/ImagePreview.h"
+#include "views/viewers/ImageScrollView.h"
+#include "views/viewers/ImageZoom.h"
+
+#include <QApplication>
+#include <QDirIterator>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+#include <QLabel>
+#include <QMap>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+#include <ft2build.h>
+#include FT_FREETYPE_H
+#include FT_SFNT_NAMES_H
+
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+namespace {
+
+constexpr int photoWidth = 6000;
+constexpr int photoHeight = 4000; // 24 megapixels
+constexpr int collectionFaces = 20;
+
+QString viewerFolder()
+{
+    static QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/tollin-bench-XXXXXX"));
+    return dir.path();
+}
+
+// A photo-like picture: soft gradients, shapes and fine texture, so the
+// JPEG holds as much detail as a camera's would.
+QString photoFile()
+{
+    static const QString path = [] {
+        const QString file = viewerFolder() + QStringLiteral("/photo.jpg");
+        std::fprintf(stderr, "drawing a %d × %d photo …\n", photoWidth, photoHeight);
+        QImage image(photoWidth, photoHeight, QImage::Format_RGB32);
+        for (int y = 0; y < photoHeight; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < photoWidth; ++x) {
+                const int noise = int((unsigned(x) * 2654435761u ^ unsigned(y) * 2246822519u) >> 27);
+                line[x] = qRgb((x * 255 / photoWidth + noise) & 0xff, (y * 255 / photoHeight + noise) & 0xff,
+                               ((x + y) / 40 + noise * 3) & 0xff);
+            }
+        }
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        for (int i = 0; i < 200; ++i) {
+            painter.setBrush(QColor::fromHsv((i * 37) % 360, 160, 220, 140));
+            painter.setPen(Qt::NoPen);
+            painter.drawEllipse(QPointF((i * 7919) % photoWidth, (i * 104729) % photoHeight), 80 + i % 300, 60 + i % 200);
+        }
+        painter.end();
+        image.save(file, "JPEG", 90);
+        return file;
+    }();
+    return path;
+}
+
+// Waits in the event loop until `done` holds (at most half a minute).
+template <typename Done>
+bool settle(Done done)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > 30'000)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 5);
+    }
+    return true;
+}
+
+// The viewers' place: the size of a preview panel of a large window.
+QWidget& viewerHost()
+{
+    // Kept to the end of the process: widgets may not outlive the application object.
+    static QWidget* host = [] {
+        auto* widget = new QWidget;
+        widget->resize(1000, 700);
+        widget->show();
+        return widget;
+    }();
+    return *host;
+}
+
+std::unique_ptr<ImagePreview> showPhoto()
+{
+    auto preview = std::make_unique<ImagePreview>(FileItem(photoFile()), &viewerHost());
+    preview->setGeometry(viewerHost().rect());
+    preview->show();
+    return preview;
+}
+
+void BM_ImagePreviewFitted(benchmark::State& state)
+{
+    const QString path = photoFile();
+    for (auto _ : state) {
+        std::unique_ptr<ImagePreview> preview = showPhoto();
+        if (!settle([&] { return preview->zoom().isLoaded(); })) {
+            state.SkipWithError("the photo was not shown");
+            return;
+        }
+        (void)preview->scrollView()->viewport()->grab();
+        state.PauseTiming();
+        preview.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+}
+
+void BM_QImageReaderScaled(benchmark::State& state)
+{
+    const QString path = photoFile();
+    for (auto _ : state) {
+        QImageReader reader(path);
+        reader.setAutoTransform(true);
+        const QSize stored = reader.size();
+        reader.setScaledSize(stored.scaled(ImageScrollView::firstStageMaxPixels, ImageScrollView::firstStageMaxPixels,
+                                           Qt::KeepAspectRatio));
+        const QImage image = reader.read();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+}
+
+double threadSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+void BM_ImageZoomStep(benchmark::State& state)
+{
+    std::unique_ptr<ImagePreview> preview = showPhoto();
+    ImageScrollView* view = preview->scrollView();
+    view->setZoomDuration(0);
+    if (!settle([&] { return preview->zoom().isLoaded(); })) {
+        state.SkipWithError("the photo was not shown");
+        return;
+    }
+    // The full-size decode that zooming past the first decode asks for is in before the steps are timed.
+    view->zoom(1.0);
+    if (!settle([&] { return view->decodedWidth() >= photoWidth; })) {
+        state.SkipWithError("the full-size decode did not come");
+        return;
+    }
+    bool inwards = true;
+    double longest = 0;
+    double longestCpu = 0;
+    for (auto _ : state) {
+        std::optional<double> next = inwards ? ImageZoom::stepIn(view->magnification())
+                                             : ImageZoom::stepOut(view->magnification());
+        if (!next) {
+            inwards = !inwards;
+            next = inwards ? ImageZoom::stepIn(view->magnification()) : ImageZoom::stepOut(view->magnification());
+        }
+        const double startedCpu = threadSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        view->zoom(*next);
+        view->viewport()->repaint();
+        const double seconds = double(clock.nsecsElapsed()) * 1e-9;
+        longest = std::max(longest, seconds);
+        longestCpu = std::max(longestCpu, threadSeconds() - startedCpu);
+        state.SetIterationTime(seconds);
+        state.PauseTiming();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["longest_ms"] = longest * 1000;
+    state.counters["longest_cpu_ms"] = longestCpu * 1000;
+}
+
+// The family with the most face files among the installed fonts: the font
+// folder holding the most of them.
+QStringList familyFaceFiles()
+{
+    QMap<QString, QStringList> byFolder;
+    QDirIterator files(QStringLiteral("/usr/share/fonts"), {QStringLiteral("*.ttf"), QStringLiteral("*.otf")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        const QFileInfo file(files.next());
+        byFolder[file.absolutePath()].append(file.absoluteFilePath());
+    }
+    QStringList best;
+    for (const QStringList& faces : std::as_const(byFolder))
+        if (faces.size() > best.size())
+            best = faces;
+    best.sort();
+    return best.mid(0, collectionFaces);
+}
+
+void putBigEndian32(QByteArray& bytes, qsizetype at, quint32 value)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes[at + i] = char((value >> (24 - 8 * i)) & 0xff);
+}
+
+quint32 bigEndian32(const QByteArray& bytes, qsizetype at)
+{
+    quint32 value = 0;
+    for (int i = 0; i < 4; ++i)
+        value = (value << 8) | quint8(bytes[at + i]);
+    return value;
+}
+
+// The faces in one font collection: each font's file follows the header
+// whole, its table records moved by where it now starts.
+QString collectionFile()
+{
+    static const QString path = [] {
+        const QStringList faces = familyFaceFiles();
+        if (faces.size() < collectionFaces)
+            return QString();
+        const QString file = viewerFolder() + QStringLiteral("/family.ttc");
+        QByteArray collection("ttcf\x00\x01\x00\x00", 8);
+        collection.append(4, '\0');
+        putBigEndian32(collection, 8, quint32(faces.size()));
+        collection.append(4 * faces.size(), '\0');
+        for (qsizetype i = 0; i < faces.size(); ++i) {
+            QFile face(faces[i]);
+            if (!face.open(QIODevice::ReadOnly))
+                return QString();
+            QByteArray font = face.readAll();
+            while (collection.size() % 4 != 0)
+                collection.append('\0');
+            const quint32 start = quint32(collection.size());
+            putBigEndian32(collection, 12 + 4 * i, start);
+            const int tables = (quint8(font[4]) << 8) | quint8(font[5]);
+            for (int t = 0; t < tables; ++t) {
+                const qsizetype record = 12 + 16 * t + 8;
+                putBigEndian32(font, record, bigEndian32(font, record) + start);
+            }
+            collection += font;
+        }
+        QFile out(file);
+        if (!out.open(QIODevice::WriteOnly) || out.write(collection) != collection.size())
+            return QString();
+        std::fprintf(stderr, "a collection of %d faces from %s\n", int(faces.size()),
+                     qPrintable(QFileInfo(faces.first()).absolutePath()));
+        return file;
+    }();
+    return path;
+}
+
+void BM_FontPreview(benchmark::State& state)
+{
+    const QString path = collectionFile();
+    if (path.isEmpty()) {
+        state.SkipWithError("no installed family has 20 faces");
+        return;
+    }
+    for (auto _ : state) {
+        auto preview = std::make_unique<FontPreview>(path, &viewerHost());
+        preview->setGeometry(viewerHost().rect());
+        preview->show();
+        if (!settle([&] { return !preview->faces().isEmpty() && !preview->sampleLabels().isEmpty(); })) {
+            state.SkipWithError("the faces were not shown");
+            return;
+        }
+        // Every face's sample drawn, not only those in sight.
+        for (QLabel* sample : preview->sampleLabels())
+            (void)sample->grab();
+        (void)preview->grab();
+        state.PauseTiming();
+        preview.reset();
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+    }
+    state.counters["faces"] = double(collectionFaces);
+}
+
+// Rasterises `text` in `face` at `pixels`.
+void drawWithFreeType(FT_Face face, const QString& text, int pixels)
+{
+    FT_Set_Pixel_Sizes(face, 0, FT_UInt(pixels));
+    for (const char32_t code : text.toUcs4())
+        FT_Load_Char(face, code, FT_LOAD_RENDER);
+}
+
+void openFacesWithFreeType(benchmark::State& state, bool draw)
+{
+    const QString path = collectionFile();
+    if (path.isEmpty()) {
+        state.SkipWithError("no installed family has 20 faces");
+        return;
+    }
+    const QByteArray file = QFile::encodeName(path);
+    const QString sample = FontPreview::defaultSample();
+    for (auto _ : state) {
+        FT_Library library = nullptr;
+        FT_Init_FreeType(&library);
+        for (int index = 0; index < collectionFaces; ++index) {
+            FT_Face face = nullptr;
+            if (FT_New_Face(library, file.constData(), index, &face) != 0)
+                continue;
+            FT_SfntName name {};
+            const FT_UInt names = FT_Get_Sfnt_Name_Count(face);
+            for (FT_UInt n = 0; n < names; ++n)
+                FT_Get_Sfnt_Name(face, n, &name);
+            benchmark::DoNotOptimize(name.string);
+            if (draw) {
+                // The first face at every sample size with its character lines, every face in its compact row.
+                if (index == 0) {
+                    for (const int size : FontPreview::sampleSizes)
+                        drawWithFreeType(face, sample, size);
+                    drawWithFreeType(face, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"),
+                                     22);
+                }
+                drawWithFreeType(face, sample, 22);
+            }
+            FT_Done_Face(face);
+        }
+        FT_Done_FreeType(library);
+    }
+}
+
+void BM_FreeTypeFaces(benchmark::State& state)
+{
+    openFacesWithFreeType(state, false);
+}
+
+void BM_FreeTypeFacesDrawn(benchmark::State& state)
+{
+    openFacesWithFreeType(state, true);
+}
+
+} // namespace
+
+BENCHMARK(BM_ImagePreviewFitted)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_QImageReaderScaled)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_ImageZoomStep)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
+BENCHMARK(BM_FontPreview)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FreeTypeFaces)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FreeTypeFacesDrawn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
