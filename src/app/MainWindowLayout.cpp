@@ -265,6 +265,8 @@ void MainWindow::renewSidebar()
 {
     // A new theme gets a new sidebar, with fresh view state.
     auto* fresh = new SidebarView(*m_window, this);
+    // In the old one's place among the window's children: under the sheets, panels and toasts.
+    fresh->stackUnder(m_sidebar);
     delete layout()->replaceWidget(m_sidebar, fresh);
     m_sidebar->hide();
     m_sidebar->deleteLater();

@@ -82,6 +82,16 @@ const QHash<QString, QString>& table()
         {QStringLiteral("contextualmenu.and.cursorarrow"), QStringLiteral("cursor-click")},
         {QStringLiteral("dock.rectangle"), QStringLiteral("monitor")},
         {QStringLiteral("arrow.uturn.right.square"), QStringLiteral("arrow-u-up-right")},
+        {QStringLiteral("icloud"), QStringLiteral("cloud")},
+        {QStringLiteral("minus.circle"), QStringLiteral("minus-circle")},
+        {QStringLiteral("sun.max"), QStringLiteral("sun")},
+        {QStringLiteral("moon"), QStringLiteral("moon")},
+        {QStringLiteral("paintbrush.pointed"), QStringLiteral("paint-brush")},
+        {QStringLiteral("paintpalette.fill"), QStringLiteral("palette-fill")},
+        {QStringLiteral("arrow.up.forward"), QStringLiteral("arrow-up-right")},
+        {QStringLiteral("checkmark.circle.fill"), QStringLiteral("check-circle-fill")},
+        {QStringLiteral("rectangle.3.group"), QStringLiteral("layout")},
+        {QStringLiteral("arrow.counterclockwise"), QStringLiteral("arrow-counter-clockwise")},
         // Get Info
         {QStringLiteral("square.stack.3d.up"), QStringLiteral("stack-light")},
         // Pictures

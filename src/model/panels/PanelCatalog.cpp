@@ -4,7 +4,6 @@
 #include "model/window/DialogRequest.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "services/themes/ThemeStore.h"
 
 #include <QHash>
 
@@ -19,13 +18,6 @@ bool isPair(const PanelRequest& request)
 QVariant itemsIdentity(const PanelRequest& request)
 {
     return QStringList(request.urls);
-}
-
-// The settings sheet is built again for each theme, so its colours and
-// previews follow the theme.
-QVariant themeIdentity(const PanelRequest&)
-{
-    return ThemeStore::shared().revision();
 }
 
 // Each dialog request gets a view of its own.
@@ -67,7 +59,9 @@ const QList<PanelRow>& rows()
         {findInFiles, QStringLiteral("Find in Files"), coversPanes, QStringLiteral("findInFiles")},
         {compare, QStringLiteral("Compare"), coversPanes, QStringLiteral("compare"), isPair},
         {welcome, QStringLiteral("Welcome to Tollin"), sheet, QStringLiteral("welcome")},
-        {customize, QStringLiteral("Customize"), sheet, QStringLiteral("customize"), nullptr, themeIdentity},
+        // The settings sheet follows the theme in place: built again, it would lose
+        // its scroll position and the colour panel's target with each choice made in it.
+        {customize, QStringLiteral("Customize"), sheet, QStringLiteral("customize")},
         {dialog, QStringLiteral("Dialog"), sheet, QString(), nullptr, requestIdentity},
     };
     return all;

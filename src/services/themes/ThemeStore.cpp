@@ -122,6 +122,18 @@ QString ThemeStore::folder()
     return Paths::appending(AppPaths::dataDirectory(), QStringLiteral("Themes"));
 }
 
+const QList<ThemeStore::AccentChoice>& ThemeStore::accentChoices()
+{
+    static const QList<AccentChoice> choices{
+        {QStringLiteral("Blue"), QStringLiteral("#2F7CF6")},   {QStringLiteral("Indigo"), QStringLiteral("#5E6AD2")},
+        {QStringLiteral("Purple"), QStringLiteral("#8B5CF6")}, {QStringLiteral("Pink"), QStringLiteral("#E0569B")},
+        {QStringLiteral("Red"), QStringLiteral("#E5484D")},    {QStringLiteral("Orange"), QStringLiteral("#F2994A")},
+        {QStringLiteral("Amber"), QStringLiteral("#E2A400")},  {QStringLiteral("Green"), QStringLiteral("#30A46C")},
+        {QStringLiteral("Teal"), QStringLiteral("#12A594")},   {QStringLiteral("Graphite"), QStringLiteral("#8E8E93")},
+    };
+    return choices;
+}
+
 void ThemeStore::watchFolder()
 {
     // Each event reloads once, later on the main thread, if the store still

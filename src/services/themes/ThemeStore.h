@@ -46,6 +46,14 @@ public:
     // $XDG_DATA_HOME/Tollin/Themes; need not exist.
     static QString folder();
 
+    // One of the preset accent colours offered beside a theme's own accent.
+    struct AccentChoice {
+        QString name;
+        QString hex; // "#RRGGBB", upper case
+    };
+    // The ten presets, in the order they are offered.
+    static const QList<AccentChoice>& accentChoices();
+
     const QList<ThemeDefinition>& themes() const { return m_themes; }
     const QString& selectedName() const { return m_selectedName; }
     int revision() const { return m_revision; }

@@ -124,6 +124,11 @@ QColor systemRed()
     return ApplicationAppearance::shared().isDark() ? QColor(255, 69, 58) : QColor(255, 59, 48);
 }
 
+QColor systemOrange()
+{
+    return ApplicationAppearance::shared().isDark() ? QColor(255, 159, 10) : QColor(255, 149, 0);
+}
+
 QColor faded(QColor color, qreal opacity)
 {
     color.setAlphaF(float(std::clamp<qreal>(color.alphaF() * opacity, 0, 1)));

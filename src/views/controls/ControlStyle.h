@@ -49,6 +49,9 @@ void drawSymbol(QPainter& painter, const QString& name, const QPointF& centre, q
 // The desktop's red of destructive entries (lighter in the dark appearance).
 QColor systemRed();
 
+// The orange of warnings and counts of changes (lighter in the dark appearance).
+QColor systemOrange();
+
 // `color` with its alpha multiplied by `opacity`.
 QColor faded(QColor color, qreal opacity);
 

@@ -1,6 +1,8 @@
 #include "views/customize/CustomizePages.h"
 
+#include "views/customize/AppearanceSettings.h"
 #include "views/customize/GeneralSettings.h"
+#include "views/customize/SidebarSettings.h"
 
 #include <QHash>
 
@@ -66,6 +68,10 @@ std::optional<CustomizeTab> shown(std::optional<CustomizeTab> requested)
 void install()
 {
     static const bool installed = [] {
+        setPage(CustomizeTab::sidebar,
+                {[](WindowState& window, QWidget* parent) -> QWidget* { return new SidebarSettings(window, parent); }});
+        setPage(CustomizeTab::appearance,
+                {[](WindowState& window, QWidget* parent) -> QWidget* { return new AppearanceSettings(window, parent); }});
         setPage(CustomizeTab::general, {[](WindowState&, QWidget* parent) -> QWidget* { return new GeneralSettings(parent); }});
         return true;
     }();

@@ -148,11 +148,15 @@ QList<TabButton*> CustomizePanel::tabButtons() const
 
 void CustomizePanel::close()
 {
-    if (!m_window)
-        return;
-    if (m_window->customizing())
-        m_window->setCustomizing(std::nullopt);
-    m_window->setListFocusRequest(m_window->listFocusRequest() + 1);
+    if (m_window)
+        close(*m_window);
+}
+
+void CustomizePanel::close(WindowState& window)
+{
+    if (window.customizing())
+        window.setCustomizing(std::nullopt);
+    window.setListFocusRequest(window.listFocusRequest() + 1);
 }
 
 void CustomizePanel::followTab()

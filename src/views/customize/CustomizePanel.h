@@ -57,6 +57,8 @@ public:
     // Clears the window's `customizing` (when set) and, in every case, asks
     // the window to give the keyboard back to the file list.
     void close();
+    // The same for any window's sheet (what a page does to close the sheet it lies in).
+    static void close(WindowState& window);
 
 protected:
     bool event(QEvent* event) override;

@@ -101,6 +101,26 @@ void SettingsSection::clearRows()
     m_card->update();
 }
 
+void SettingsSection::setRows(const QList<QWidget*>& rows)
+{
+    const QList<QWidget*> before = this->rows();
+    while (QLayoutItem* item = m_rows->takeAt(0))
+        delete item;
+    for (QWidget* row : before) {
+        if (!rows.contains(row)) {
+            row->hide();
+            row->deleteLater();
+        }
+    }
+    for (QWidget* row : rows) {
+        if (row->parentWidget() != m_card)
+            row->setParent(m_card);
+        m_rows->addWidget(row);
+        row->show();
+    }
+    m_card->update();
+}
+
 QList<QWidget*> SettingsSection::rows() const
 {
     QList<QWidget*> all;

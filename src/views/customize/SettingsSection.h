@@ -34,6 +34,10 @@ public:
     void addRow(QWidget* row);
     // Removes every row (deleted on a later turn).
     void clearRows();
+    // Makes `rows` the card's rows, in that order: rows already in the card
+    // keep their state, the others are taken over, and rows left out are
+    // deleted on a later turn.
+    void setRows(const QList<QWidget*>& rows);
     // The rows of the card, in order; shown or not.
     QList<QWidget*> rows() const;
     // The lines drawn between the shown rows.

@@ -18,6 +18,12 @@ SettingsLabel::SettingsLabel(const QString& text, qreal step, QFont::Weight weig
     ControlStyle::followTheme(this, [this] { restyle(); });
 }
 
+void SettingsLabel::setElideMode(Qt::TextElideMode mode)
+{
+    m_elideMode = mode;
+    update();
+}
+
 bool SettingsLabel::isElided() const
 {
     return m_lines == Lines::one && fontMetrics().horizontalAdvance(text()) > contentsRect().width();
@@ -41,7 +47,7 @@ void SettingsLabel::paintEvent(QPaintEvent* event)
     painter.setPen(QColor(m_color));
     const QRect area = contentsRect();
     painter.drawText(area, int(alignment()) | Qt::TextSingleLine,
-                     fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
+                     fontMetrics().elidedText(text(), m_elideMode, area.width()));
 }
 
 void SettingsLabel::restyle()

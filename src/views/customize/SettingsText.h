@@ -23,6 +23,8 @@ public:
                   QWidget* parent = nullptr);
 
     Lines lines() const { return m_lines; }
+    // Where a one-line text is shortened (its end unless set).
+    void setElideMode(Qt::TextElideMode mode);
     // Whether a one-line text is shortened now.
     bool isElided() const;
 
@@ -38,6 +40,7 @@ private:
     QFont::Weight m_weight;
     ThemeColor m_color;
     Lines m_lines;
+    Qt::TextElideMode m_elideMode = Qt::ElideRight;
 };
 
 // A symbol at a fixed size, centred in a frame 18 points wide.

@@ -19,6 +19,22 @@ SmallButton::SmallButton(QString title, QString symbol, std::function<void()> ac
     ControlStyle::followTheme(this);
 }
 
+void SmallButton::setTitle(const QString& title)
+{
+    if (title == m_title)
+        return;
+    m_title = title;
+    setAccessibleName(m_title);
+    updateGeometry();
+    update();
+}
+
+void SmallButton::setDisabledOpacity(qreal opacity)
+{
+    m_disabledOpacity = opacity;
+    update();
+}
+
 QSize SmallButton::sizeHint() const
 {
     const QFontMetricsF metrics(ControlStyle::font(ControlStyle::themeFontSize() - 1));
@@ -30,8 +46,7 @@ void SmallButton::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (!isEnabled())
-        painter.setOpacity(disabledOpacity);
+    painter.setOpacity(drawnOpacity());
     const bool lit = isHovering() && isEnabled();
     ControlStyle::fillShape(painter, rect(), radius, lit ? QColor(Theme::pressed) : QColor(Theme::hover));
     const QColor ink = lit ? QColor(Theme::text) : QColor(Theme::textSecondary);

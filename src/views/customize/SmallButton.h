@@ -22,6 +22,10 @@ public:
     SmallButton(QString title, QString symbol, std::function<void()> action, QWidget* parent = nullptr);
 
     const QString& title() const { return m_title; }
+    void setTitle(const QString& title);
+    // How strongly the button is drawn while disabled (`disabledOpacity` unless set).
+    void setDisabledOpacity(qreal opacity);
+    qreal drawnOpacity() const { return isEnabled() ? 1.0 : m_disabledOpacity; }
     const QString& symbol() const { return m_symbol; }
 
     QSize sizeHint() const override;
@@ -33,4 +37,5 @@ private:
     QString m_title;
     QString m_symbol;
     std::function<void()> m_action;
+    qreal m_disabledOpacity = disabledOpacity;
 };

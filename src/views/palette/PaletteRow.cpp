@@ -1,6 +1,5 @@
 #include "views/palette/PaletteRow.h"
 
-#include "platform/ApplicationAppearance.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/KeyHint.h"
@@ -13,11 +12,6 @@ namespace {
 QFont accessoryFont()
 {
     return ControlStyle::font(ControlStyle::themeFontSize() - 1);
-}
-
-QColor systemOrange()
-{
-    return ApplicationAppearance::shared().isDark() ? QColor(255, 159, 10) : QColor(255, 149, 0);
 }
 
 constexpr qreal branchSymbolGap = 4;
@@ -66,7 +60,7 @@ void paint(QPainter& painter, const QPointF& origin, const Projects::Project& pr
     }
     const QString changes = changesText(project);
     if (!changes.isEmpty()) {
-        painter.setPen(systemOrange());
+        painter.setPen(ControlStyle::systemOrange());
         painter.drawText(QRectF(x, top, metrics.horizontalAdvance(changes) + 1, metrics.height()),
                          Qt::AlignLeft | Qt::AlignVCenter, changes);
     }

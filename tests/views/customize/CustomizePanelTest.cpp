@@ -8,7 +8,9 @@
 #include "model/window/WindowState.h"
 #include "views/controls/GhostButton.h"
 #include "views/customize/CustomizePages.h"
+#include "views/customize/AppearanceSettings.h"
 #include "views/customize/GeneralSettings.h"
+#include "views/customize/SidebarSettings.h"
 #include "views/customize/TabButton.h"
 #include "views/sidebar/SidebarFooter.h"
 #include "views/window/OverlayStack.h"
@@ -29,7 +31,7 @@ namespace {
 
 // A page registered for one tab while it lives, as the other pages' views do.
 struct TestPage {
-    TestPage(CustomizeTab tab, bool scrolls) : m_tab(tab)
+    TestPage(CustomizeTab tab, bool scrolls) : m_tab(tab), m_before(CustomizePages::page(tab))
     {
         CustomizePages::setPage(tab, {[](WindowState&, QWidget* parent) -> QWidget* {
                                           auto* page = new QLabel(QStringLiteral("page"), parent);
@@ -38,8 +40,9 @@ struct TestPage {
                                       },
                                       scrolls});
     }
-    ~TestPage() { CustomizePages::setPage(m_tab, {}); }
+    ~TestPage() { CustomizePages::setPage(m_tab, m_before.value_or(CustomizePages::Page{})); }
     CustomizeTab m_tab;
+    std::optional<CustomizePages::Page> m_before;
 };
 
 class CustomizePanelTest : public ::testing::Test {
@@ -95,19 +98,28 @@ TEST_F(CustomizePanelTest, TheCommandOpensTheSheetOverTheWindowAndItTakesTheKeyb
     EXPECT_EQ(state.customizing(), CustomizeTab::sidebar);
     EXPECT_EQ(sheet->geometry(), host.rect());
     EXPECT_EQ(sheet->cardRect(), QRect(QPoint(40, 30), QSize(920, 660)));
-    // Without a page of its own the sidebar tab shows the first tab that has one.
-    EXPECT_EQ(sheet->shownTab(), CustomizeTab::general);
-    ASSERT_NE(qobject_cast<GeneralSettings*>(sheet->page()), nullptr);
+    EXPECT_EQ(sheet->shownTab(), CustomizeTab::sidebar);
+    ASSERT_NE(qobject_cast<SidebarSettings*>(sheet->page()), nullptr);
     ASSERT_NE(sheet->scrollArea(), nullptr);
     EXPECT_LE(sheet->page()->width(), CustomizePanel::pageMaxWidth);
     QStringList titles;
     for (TabButton* button : sheet->tabButtons()) {
         titles.append(button->title());
-        EXPECT_EQ(button->isSelected(), button->title() == QStringLiteral("General"));
+        EXPECT_EQ(button->isSelected(), button->title() == QStringLiteral("Sidebar"));
     }
-    EXPECT_EQ(titles, QStringList{QStringLiteral("General")});
+    EXPECT_EQ(titles, QStringList({QStringLiteral("Sidebar"), QStringLiteral("Appearance"), QStringLiteral("General")}));
     EXPECT_TRUE(waitUntil([&] { return focus.value() == FocusTarget::customize(); }));
     EXPECT_TRUE(waitUntil([&] { return sheet->hasFocus(); }));
+    saveOverlayArtifact(host.grab().toImage(), QStringLiteral("customize-sidebar.png"));
+
+    // The Appearance and General tabs show their pages.
+    QTest::mouseClick(sheet->tabButtons().at(1), Qt::LeftButton);
+    EXPECT_NE(qobject_cast<AppearanceSettings*>(sheet->page()), nullptr);
+    QApplication::processEvents();
+    saveOverlayArtifact(host.grab().toImage(), QStringLiteral("customize-appearance.png"));
+    QTest::mouseClick(sheet->tabButtons().at(2), Qt::LeftButton);
+    EXPECT_NE(qobject_cast<GeneralSettings*>(sheet->page()), nullptr);
+    QApplication::processEvents();
     saveOverlayArtifact(host.grab().toImage(), QStringLiteral("customize-general.png"));
 }
 
@@ -162,7 +174,8 @@ TEST_F(CustomizePanelTest, TabsSwitchInPlaceWithFreshPagesAndASelfScrollingPageF
     QStringList titles;
     for (TabButton* button : sheet->tabButtons())
         titles.append(button->title());
-    EXPECT_EQ(titles, QStringList({QStringLiteral("Appearance"), QStringLiteral("General"), QStringLiteral("Learn")}));
+    EXPECT_EQ(titles, QStringList({QStringLiteral("Sidebar"), QStringLiteral("Appearance"), QStringLiteral("General"),
+                                   QStringLiteral("Learn")}));
 
     QPointer<QWidget> first = sheet->page();
     ASSERT_EQ(first->objectName(), QStringLiteral("testPage"));
@@ -174,24 +187,24 @@ TEST_F(CustomizePanelTest, TabsSwitchInPlaceWithFreshPagesAndASelfScrollingPageF
     ASSERT_EQ(scroll->verticalScrollBar()->value(), 300);
 
     // The shown tab's button changes nothing.
-    QTest::mouseClick(sheet->tabButtons().at(0), Qt::LeftButton);
+    QTest::mouseClick(sheet->tabButtons().at(1), Qt::LeftButton);
     EXPECT_EQ(sheet->page(), first.data());
     EXPECT_EQ(scroll->verticalScrollBar()->value(), 300);
 
     // Another tab and back: a page made afresh, scrolled to the top; the sheet stays.
-    QTest::mouseClick(sheet->tabButtons().at(1), Qt::LeftButton);
+    QTest::mouseClick(sheet->tabButtons().at(2), Qt::LeftButton);
     EXPECT_EQ(state.customizing(), CustomizeTab::general);
     EXPECT_EQ(panel(), sheet);
-    EXPECT_TRUE(sheet->tabButtons().at(1)->isSelected());
-    EXPECT_FALSE(sheet->tabButtons().at(0)->isSelected());
-    QTest::mouseClick(sheet->tabButtons().at(0), Qt::LeftButton);
+    EXPECT_TRUE(sheet->tabButtons().at(2)->isSelected());
+    EXPECT_FALSE(sheet->tabButtons().at(1)->isSelected());
+    QTest::mouseClick(sheet->tabButtons().at(1), Qt::LeftButton);
     ASSERT_NE(sheet->page(), nullptr);
     EXPECT_NE(sheet->page(), first.data());
     EXPECT_EQ(sheet->page()->objectName(), QStringLiteral("testPage"));
     EXPECT_EQ(sheet->scrollArea()->verticalScrollBar()->value(), 0);
 
     // A page that scrolls itself lies right under the line, without the sheet's scroll view or padding.
-    QTest::mouseClick(sheet->tabButtons().at(2), Qt::LeftButton);
+    QTest::mouseClick(sheet->tabButtons().at(3), Qt::LeftButton);
     EXPECT_EQ(sheet->shownTab(), CustomizeTab::learn);
     EXPECT_EQ(sheet->scrollArea(), nullptr);
     ASSERT_NE(sheet->page(), nullptr);

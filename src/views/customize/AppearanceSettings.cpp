@@ -1,0 +1,274 @@
+#include "views/customize/AppearanceSettings.h"
+
+#include "model/palette/PaletteState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
+#include "platform/ApplicationAppearance.h"
+#include "services/themes/Theme.h"
+#include "services/themes/ThemeStore.h"
+#include "views/controls/ControlStyle.h"
+#include "views/customize/AccentRow.h"
+#include "views/customize/CustomizePanel.h"
+#include "views/customize/SettingsRow.h"
+#include "views/customize/SettingsSection.h"
+#include "views/customize/SettingsText.h"
+#include "views/customize/SmallButton.h"
+#include "views/customize/TabButton.h"
+#include "views/customize/ThemeCard.h"
+#include "views/customize/ViewsSettings.h"
+
+#include <QBoxLayout>
+#include <QGridLayout>
+#include <QLabel>
+#include <QPainter>
+#include <cmath>
+
+namespace {
+
+struct AppearanceSegment {
+    AppearanceMode mode;
+    const char16_t* title;
+    const char16_t* symbol;
+};
+
+constexpr AppearanceSegment appearanceSegments[] = {
+    {AppearanceMode::system, u"System", u"desktopcomputer"},
+    {AppearanceMode::light, u"Light", u"sun.max"},
+    {AppearanceMode::dark, u"Dark", u"moon"},
+};
+
+// The warning symbol in the system orange.
+class WarningSymbol : public QWidget {
+public:
+    explicit WarningSymbol(QWidget* parent) : QWidget(parent)
+    {
+        const int side = int(std::ceil(ControlStyle::symbolSide(ControlStyle::themeFontSize() - 1)));
+        setFixedSize(side, side);
+        ControlStyle::followTheme(this, [this] { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ControlStyle::drawSymbol(painter, QStringLiteral("exclamationmark.triangle"), QRectF(rect()).center(),
+                                 ControlStyle::themeFontSize() - 1, ControlStyle::systemOrange());
+    }
+};
+
+// One theme file that failed to load: the warning symbol and the text, in orange at F − 1.
+class ThemeWarningLine : public QWidget {
+public:
+    ThemeWarningLine(const QString& text, QWidget* parent) : QWidget(parent)
+    {
+        setMinimumHeight(AppearanceSettings::warningHeight);
+        auto* row = new QHBoxLayout(this);
+        row->setContentsMargins(SettingsRow::inset, 0, SettingsRow::inset, 0);
+        row->setSpacing(6);
+        row->addWidget(new WarningSymbol(this), 0, Qt::AlignVCenter);
+        m_label = new QLabel(text, this);
+        m_label->setTextFormat(Qt::PlainText);
+        m_label->setWordWrap(true);
+        row->addWidget(m_label, 1, Qt::AlignVCenter);
+        restyle();
+        ControlStyle::followTheme(this, [this] { restyle(); });
+    }
+
+    QString text() const { return m_label->text(); }
+
+private:
+    void restyle()
+    {
+        m_label->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
+        QPalette palette = m_label->palette();
+        palette.setColor(QPalette::WindowText, ControlStyle::systemOrange());
+        m_label->setPalette(palette);
+    }
+
+    QLabel* m_label;
+};
+
+} // namespace
+
+AppearanceSettings::AppearanceSettings(WindowState& window, QWidget* parent) : QWidget(parent), m_window(&window)
+{
+    ThemeStore& store = ThemeStore::shared();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(sectionSpacing);
+
+    m_views = new ViewsSettings(this);
+    column->addWidget(m_views);
+
+    m_theme = new SettingsSection(
+        QStringLiteral("Theme"),
+        QStringLiteral("Every theme has a light and a dark version. Pick which here, whatever your computer is set to. "
+                       "The sidebar, viewer and terminal all take the theme's colors."),
+        this);
+    auto* modeRow = new SettingsRow(QStringLiteral("circle.lefthalf.filled"), Theme::accent, QStringLiteral("Appearance"),
+                                    std::nullopt, modeRowHeight);
+    auto* segments = new SegmentedTabs(modeRow);
+    for (const AppearanceSegment& segment : appearanceSegments) {
+        const AppearanceMode mode = segment.mode;
+        auto* button = new TabButton(QString::fromUtf16(segment.title), QString::fromUtf16(segment.symbol), false,
+                                     [mode] { ThemeStore::shared().setAppearanceMode(mode); });
+        segments->addButton(button);
+        m_modes.append({mode, button});
+    }
+    modeRow->addTrailing(segments);
+    m_theme->addRow(modeRow);
+    m_accent = new AccentRow;
+    m_theme->addRow(m_accent);
+    m_grid = new QWidget;
+    m_cells = new QGridLayout(m_grid);
+    m_cells->setContentsMargins(gridInset, gridInset, gridInset, gridInset);
+    m_cells->setHorizontalSpacing(gridColumnSpacing);
+    m_cells->setVerticalSpacing(gridRowSpacing);
+    for (int index = 0; index < gridColumns; ++index)
+        m_cells->setColumnStretch(index, 1);
+    m_theme->addRow(m_grid);
+    column->addWidget(m_theme);
+
+    m_yourThemes = new SettingsSection(
+        QStringLiteral("Your themes"),
+        QStringLiteral("A theme is a small JSON file: seven colors for light and dark, optionally extending another "
+                       "theme, plus row height, corner radius, font size and terminal colors. Saved changes apply right "
+                       "away."),
+        this);
+    m_folderRow = new QWidget;
+    m_folderRow->setMinimumHeight(folderRowHeight);
+    auto* folderLine = new QHBoxLayout(m_folderRow);
+    folderLine->setContentsMargins(SettingsRow::inset, 0, SettingsRow::inset, 0);
+    folderLine->setSpacing(folderRowSpacing);
+    folderLine->addWidget(new SettingsSymbol(QStringLiteral("folder"), SettingsRow::symbolSize, Theme::textSecondary,
+                                             m_folderRow),
+                          0, Qt::AlignVCenter);
+    m_folder = new SettingsLabel(PaletteState::abbreviate(ThemeStore::folder()), -1, QFont::Normal, Theme::textSecondary,
+                                 SettingsLabel::Lines::one, m_folderRow);
+    m_folder->setElideMode(Qt::ElideMiddle);
+    folderLine->addWidget(m_folder, 1, Qt::AlignVCenter);
+    m_openFolder = new SmallButton(QStringLiteral("Open Themes Folder"), QStringLiteral("arrow.up.forward"),
+                                   [this] { openThemesFolder(); }, m_folderRow);
+    folderLine->addWidget(m_openFolder, 0, Qt::AlignVCenter);
+    column->addWidget(m_yourThemes);
+    column->addStretch(1);
+
+    connect(&store, &ThemeStore::appearanceModeChanged, this, &AppearanceSettings::showMode);
+    connect(&store, &ThemeStore::revisionChanged, this, &AppearanceSettings::showThemes);
+    connect(&store, &ThemeStore::themesChanged, this, &AppearanceSettings::showThemes);
+    connect(&ApplicationAppearance::shared(), &ApplicationAppearance::changed, this, &AppearanceSettings::showThemes);
+    connect(&store, &ThemeStore::errorsChanged, this, &AppearanceSettings::showErrors);
+    showMode();
+    showThemes();
+    showErrors();
+}
+
+bool AppearanceSettings::isDark(const ResolvedTheme& theme, AppearanceMode mode, bool pageIsDark)
+{
+    std::optional<QString> word;
+    switch (mode) {
+    case AppearanceMode::light: word = QStringLiteral("light"); break;
+    case AppearanceMode::dark: word = QStringLiteral("dark"); break;
+    case AppearanceMode::system: word = theme.appearance; break;
+    }
+    if (word == QLatin1String("dark"))
+        return true;
+    if (word == QLatin1String("light"))
+        return false;
+    return pageIsDark;
+}
+
+bool AppearanceSettings::isDark(const ResolvedTheme& theme) const
+{
+    return isDark(theme, ThemeStore::shared().appearanceMode(), ApplicationAppearance::shared().isDark());
+}
+
+void AppearanceSettings::openThemesFolder()
+{
+    if (!m_window)
+        return;
+    const WindowState::Tab tab = m_window->activeTab();
+    const auto pane = tab ? tab->activePane() : nullptr;
+    const QString folder = ThemeStore::shared().prepareFolder();
+    if (pane)
+        pane->navigate(folder);
+    CustomizePanel::close(*m_window);
+}
+
+QList<TabButton*> AppearanceSettings::modeButtons() const
+{
+    QList<TabButton*> buttons;
+    for (const auto& [mode, button] : m_modes)
+        buttons.append(button);
+    return buttons;
+}
+
+QList<ThemeCard*> AppearanceSettings::cards() const
+{
+    return m_cards;
+}
+
+QStringList AppearanceSettings::warnings() const
+{
+    QStringList texts;
+    for (QWidget* row : m_yourThemes->rows()) {
+        if (auto* line = dynamic_cast<ThemeWarningLine*>(row))
+            texts.append(line->text());
+    }
+    return texts;
+}
+
+void AppearanceSettings::showMode()
+{
+    const AppearanceMode current = ThemeStore::shared().appearanceMode();
+    for (const auto& [mode, button] : m_modes)
+        button->setSelected(mode == current);
+}
+
+void AppearanceSettings::showThemes()
+{
+    ThemeStore& store = ThemeStore::shared();
+    // One card per definition that resolves, each previewed with the user's accent.
+    QList<QString> names;
+    QList<ResolvedTheme> resolved;
+    for (const ThemeDefinition& definition : store.themes()) {
+        std::optional<ResolvedTheme> theme = store.resolve(definition.name, store.accentOverride());
+        if (!theme)
+            continue;
+        names.append(definition.name);
+        resolved.append(std::move(*theme));
+    }
+    if (names != m_cardNames) {
+        // Another list of themes: the cards are made afresh.
+        for (ThemeCard* card : std::as_const(m_cards)) {
+            m_cells->removeWidget(card);
+            card->hide();
+            card->deleteLater();
+        }
+        m_cards.clear();
+        for (qsizetype index = 0; index < names.size(); ++index) {
+            const QString name = names[index];
+            auto* card = new ThemeCard(resolved[index], false, false, [name] { ThemeStore::shared().select(name); }, m_grid);
+            m_cells->addWidget(card, int(index / gridColumns), int(index % gridColumns), Qt::AlignTop);
+            m_cards.append(card);
+        }
+        m_cardNames = names;
+    }
+    for (qsizetype index = 0; index < m_cards.size(); ++index) {
+        ThemeCard* card = m_cards[index];
+        const bool dark = isDark(resolved[index]);
+        card->setTheme(std::move(resolved[index]));
+        card->setDark(dark);
+        card->setSelected(m_cardNames[index] == store.selectedName());
+    }
+}
+
+void AppearanceSettings::showErrors()
+{
+    QList<QWidget*> rows{m_folderRow};
+    for (const QString& error : ThemeStore::shared().errors())
+        rows.append(new ThemeWarningLine(error, nullptr));
+    m_yourThemes->setRows(rows);
+}

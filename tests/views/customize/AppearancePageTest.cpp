@@ -1,0 +1,383 @@
+// The Appearance page: the Views section, the appearance mode, the accent
+// row with the colour panel, the theme cards and the user's theme files.
+#include "views/customize/AppearanceSettings.h"
+
+#include "model/ViewPreferences.h"
+#include "model/palette/PaletteState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
+#include "platform/UserDefaults.h"
+#include "services/themes/ThemeStore.h"
+#include "views/controls/ColorPanel.h"
+#include "views/controls/TollinSwitch.h"
+#include "views/customize/AccentRow.h"
+#include "views/customize/SettingsText.h"
+#include "views/customize/SmallButton.h"
+#include "views/customize/SwitchRow.h"
+#include "views/customize/TabButton.h"
+#include "views/customize/ThemeCard.h"
+#include "views/customize/ViewsSettings.h"
+
+#include "../controls/ControlTestSupport.h"
+#include "../window/WindowOverlayTestSupport.h"
+#include "EventLoop.h"
+#include "TreeBuilder.h"
+
+#include <QColorDialog>
+#include <QCursor>
+#include <QDir>
+#include <QFile>
+#include <QJsonObject>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeTheme(const QString& fileName, const QByteArray& json)
+{
+    QDir().mkpath(ThemeStore::folder());
+    QFile file(ThemeStore::folder() + u'/' + fileName);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(json);
+}
+
+void resetThemes()
+{
+    QDir(ThemeStore::folder()).removeRecursively();
+    ThemeStore& store = ThemeStore::shared();
+    store.reload();
+    store.setAccent(std::nullopt);
+    store.setAppearanceMode(AppearanceMode::system);
+    store.select(QStringLiteral("Tollin"));
+}
+
+class AppearancePageTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::shared().removeAll();
+        resetThemes();
+        ViewPreferences& preferences = ViewPreferences::shared();
+        preferences.setDefault(ViewMode::list);
+        preferences.setGridForMedia(true);
+        preferences.forgetFolderModes();
+        UserDefaults::shared().removeAll();
+        QCursor::setPos(QPoint(-10000, -10000));
+    }
+    void TearDown() override
+    {
+        ColorPanel::shared().dialog()->hide();
+        resetThemes();
+    }
+
+    AppearanceSettings* show()
+    {
+        auto* page = new AppearanceSettings(window, &host);
+        host.resize(720, 1400);
+        page->resize(720, 1400);
+        host.show();
+        page->show();
+        QApplication::processEvents();
+        return page;
+    }
+
+    static ThemeCard* card(AppearanceSettings* page, const QString& name)
+    {
+        for (ThemeCard* card : page->cards())
+            if (card->theme().name == name)
+                return card;
+        return nullptr;
+    }
+
+    TempTree tree{QStringLiteral("docs/\n")};
+    WindowState window{tree.path(QStringLiteral("docs"))};
+    QWidget host;
+};
+
+} // namespace
+
+TEST(AppearanceSettingsIsDark, FollowsTheModeThenTheThemeThenThePage)
+{
+    ResolvedTheme dark = ResolvedTheme::fallback();
+    dark.appearance = QStringLiteral("dark");
+    ResolvedTheme light = ResolvedTheme::fallback();
+    light.appearance = QStringLiteral("light");
+    ResolvedTheme none = ResolvedTheme::fallback();
+    ResolvedTheme odd = ResolvedTheme::fallback();
+    odd.appearance = QStringLiteral("Dark");
+    struct Case {
+        const ResolvedTheme* theme;
+        AppearanceMode mode;
+        bool page;
+        bool dark;
+    };
+    const Case cases[] = {
+        {&dark, AppearanceMode::system, false, true},  {&light, AppearanceMode::system, true, false},
+        {&none, AppearanceMode::system, true, true},   {&none, AppearanceMode::system, false, false},
+        {&odd, AppearanceMode::system, false, false},  {&dark, AppearanceMode::light, true, false},
+        {&light, AppearanceMode::dark, false, true},   {&none, AppearanceMode::dark, false, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AppearanceSettings::isDark(*c.theme, c.mode, c.page), c.dark)
+            << c.theme->appearance.value_or(QStringLiteral("-")).toStdString() << " " << int(c.mode) << " " << c.page;
+}
+
+TEST_F(AppearancePageTest, ViewsSectionShowsAndStoresTheViewPreferences)
+{
+    AppearanceSettings* page = show();
+    ViewsSettings* views = page->viewsSection();
+    ViewPreferences& preferences = ViewPreferences::shared();
+    QStringList titles;
+    for (TabButton* button : views->modeButtons()) {
+        titles.append(button->title());
+        EXPECT_EQ(button->isSelected(), button->title() == QStringLiteral("List"));
+    }
+    EXPECT_EQ(titles, QStringList({QStringLiteral("Grid"), QStringLiteral("List"), QStringLiteral("Columns"),
+                                   QStringLiteral("Table")}));
+    EXPECT_TRUE(views->gridSwitch()->isOn());
+    EXPECT_EQ(views->countLabel()->text(), QStringLiteral("0 folders have their own view"));
+    EXPECT_FALSE(views->forgetButton()->isEnabled());
+    EXPECT_DOUBLE_EQ(views->forgetButton()->drawnOpacity(), ViewsSettings::forgetDisabledOpacity);
+
+    // Table is a valid default; the chosen segment again writes again.
+    QTest::mouseClick(views->modeButtons().at(3), Qt::LeftButton);
+    EXPECT_EQ(preferences.defaultMode(), ViewMode::table);
+    EXPECT_EQ(UserDefaults::shared().value(QStringLiteral("defaultViewMode")).toString(), QStringLiteral("table"));
+    EXPECT_TRUE(views->modeButtons().at(3)->isSelected());
+    EXPECT_FALSE(views->modeButtons().at(1)->isSelected());
+    UserDefaults::shared().remove(QStringLiteral("defaultViewMode"));
+    QTest::mouseClick(views->modeButtons().at(3), Qt::LeftButton);
+    EXPECT_EQ(UserDefaults::shared().value(QStringLiteral("defaultViewMode")).toString(), QStringLiteral("table"));
+
+    QTest::mouseClick(views->gridSwitch()->toggle(), Qt::LeftButton);
+    EXPECT_FALSE(preferences.gridForMedia());
+    EXPECT_EQ(UserDefaults::shared().boolean(QStringLiteral("gridForMedia")), false);
+    EXPECT_FALSE(views->gridSwitch()->isOn());
+
+    // Counts follow the remembered folders, changed anywhere.
+    preferences.remember(ViewMode::grid, tree.path(QStringLiteral("docs")));
+    EXPECT_EQ(views->countLabel()->text(), QStringLiteral("1 folder has its own view"));
+    preferences.remember(ViewMode::columns, tree.root());
+    EXPECT_EQ(views->countLabel()->text(), QStringLiteral("2 folders have their own view"));
+    EXPECT_TRUE(views->forgetButton()->isEnabled());
+    EXPECT_DOUBLE_EQ(views->forgetButton()->drawnOpacity(), 1.0);
+    preferences.setDefault(ViewMode::grid);
+    EXPECT_TRUE(views->modeButtons().at(0)->isSelected());
+    saveOverlayArtifact(host.grab().toImage(), QStringLiteral("customize-appearance-page.png"));
+
+    QTest::mouseClick(views->forgetButton(), Qt::LeftButton);
+    EXPECT_TRUE(preferences.folderModes().isEmpty());
+    const QJsonValue stored = UserDefaults::shared().value(QStringLiteral("folderViewModes"));
+    EXPECT_TRUE(stored.isObject() && stored.toObject().isEmpty());
+    EXPECT_EQ(views->countLabel()->text(), QStringLiteral("0 folders have their own view"));
+    EXPECT_FALSE(views->forgetButton()->isEnabled());
+}
+
+TEST_F(AppearancePageTest, ModesAndThemeCardsFollowTheStoreAndChooseThroughIt)
+{
+    writeTheme(QStringLiteral("Night.json"),
+               R"({"name": "Night", "extends": "Tollin", "appearance": "dark", "colors": {"accent": "#FF7A59"}})");
+    writeTheme(QStringLiteral("Nord.json"), R"({"name": "Nord", "extends": "Tollin"})");
+    ThemeStore& store = ThemeStore::shared();
+    store.reload();
+    AppearanceSettings* page = show();
+
+    // One card per theme: the built-in ones, then the user's, a user "Nord" replacing the built-in one.
+    QStringList names;
+    for (ThemeCard* card : page->cards())
+        names.append(card->theme().name);
+    EXPECT_EQ(names, QStringList({QStringLiteral("Tollin"), QStringLiteral("Paper"), QStringLiteral("Dracula"),
+                                  QStringLiteral("Solarized"), QStringLiteral("Catppuccin"), QStringLiteral("Night"),
+                                  QStringLiteral("Nord")}));
+    int selected = 0;
+    for (ThemeCard* card : page->cards())
+        selected += card->isSelected();
+    EXPECT_EQ(selected, 1);
+    EXPECT_TRUE(card(page, QStringLiteral("Tollin"))->isSelected());
+    // In the System mode a dark theme previews its dark palette whatever the page's scheme.
+    EXPECT_TRUE(card(page, QStringLiteral("Night"))->isDark());
+    EXPECT_TRUE(page->modeButtons().at(0)->isSelected());
+
+    QTest::mouseClick(page->modeButtons().at(1), Qt::LeftButton);
+    EXPECT_EQ(store.appearanceMode(), AppearanceMode::light);
+    EXPECT_EQ(UserDefaults::shared().value(QStringLiteral("appearanceMode")).toString(), QStringLiteral("light"));
+    for (ThemeCard* card : page->cards())
+        EXPECT_FALSE(card->isDark()) << card->theme().name.toStdString();
+    QTest::mouseClick(page->modeButtons().at(2), Qt::LeftButton);
+    for (ThemeCard* card : page->cards())
+        EXPECT_TRUE(card->isDark()) << card->theme().name.toStdString();
+    EXPECT_TRUE(page->modeButtons().at(2)->isSelected());
+
+    // Choosing a card selects its theme through the store, which applies it at once.
+    ThemeCard* night = card(page, QStringLiteral("Night"));
+    QTest::mouseClick(night, Qt::LeftButton, {}, QPoint(night->width() - 2, night->height() - 2));
+    EXPECT_EQ(store.selectedName(), QStringLiteral("Night"));
+    EXPECT_EQ(ThemeStore::active().name, QStringLiteral("Night"));
+    EXPECT_EQ(UserDefaults::shared().value(QStringLiteral("theme")).toString(), QStringLiteral("Night"));
+    EXPECT_TRUE(night->isSelected());
+    EXPECT_FALSE(card(page, QStringLiteral("Tollin"))->isSelected());
+    saveOverlayArtifact(host.grab().toImage(), QStringLiteral("customize-appearance-themes.png"));
+
+    // An accent override shows on every card; clearing it changes them all back.
+    store.setAccent(QStringLiteral("#12a594"));
+    const RGBA teal = *RGBA::fromHex(QStringLiteral("#12A594"));
+    for (ThemeCard* card : page->cards())
+        EXPECT_EQ(card->theme().dark.colors.value(ColorToken::accent), teal) << card->theme().name.toStdString();
+    store.setAccent(std::nullopt);
+    EXPECT_NE(card(page, QStringLiteral("Night"))->theme().dark.colors.value(ColorToken::accent), teal);
+
+    // A selected name that no theme has selects no card.
+    store.select(QStringLiteral("Gone"));
+    for (ThemeCard* card : page->cards())
+        EXPECT_FALSE(card->isSelected());
+}
+
+TEST_F(AppearancePageTest, YourThemesShowsTheFolderAndOneWarningPerBrokenFile)
+{
+    AppearanceSettings* page = show();
+    EXPECT_FALSE(QFileInfo::exists(ThemeStore::folder()));
+    EXPECT_EQ(page->folderLabel()->text(), PaletteState::abbreviate(ThemeStore::folder()));
+    EXPECT_TRUE(page->warnings().isEmpty());
+    EXPECT_EQ(page->yourThemesSection()->rows().size(), 1);
+
+    writeTheme(QStringLiteral("a-broken.json"), "{ not json");
+    writeTheme(QStringLiteral("b-broken.JSON"), R"({"colors": {}})");
+    ThemeStore::shared().reload();
+    const QStringList warnings = page->warnings();
+    ASSERT_EQ(warnings.size(), 2);
+    EXPECT_TRUE(warnings[0].startsWith(QStringLiteral("a-broken.json: ")));
+    EXPECT_TRUE(warnings[1].startsWith(QStringLiteral("b-broken.JSON: ")));
+    EXPECT_EQ(warnings, ThemeStore::shared().errors());
+    saveOverlayArtifact(host.grab().toImage(), QStringLiteral("customize-appearance-warnings.png"));
+
+    // Open Themes Folder shows the folder in the active pane and closes the sheet.
+    QDir(ThemeStore::folder()).removeRecursively();
+    window.setCustomizing(CustomizeTab::appearance);
+    const int requests = window.listFocusRequest();
+    QTest::mouseClick(page->openFolderButton(), Qt::LeftButton);
+    EXPECT_TRUE(QFileInfo::exists(ThemeStore::folder() + QStringLiteral("/Example.json")));
+    EXPECT_EQ(window.activeTab()->activePane()->url(), ThemeStore::folder());
+    EXPECT_FALSE(window.customizing());
+    EXPECT_EQ(window.listFocusRequest(), requests + 1);
+}
+
+TEST(AccentRowHex, RoundsHalfAwayAndDropsAlpha)
+{
+    struct Case {
+        QColor color;
+        std::optional<QString> hex;
+    };
+    const Case cases[] = {
+        {QColor::fromRgbF(0.5f, 0.0f, 1.0f), QStringLiteral("#8000FF")},
+        {QColor(47, 124, 246), QStringLiteral("#2F7CF6")},
+        {QColor(18, 165, 148, 80), QStringLiteral("#12A594")},
+        {QColor::fromHsvF(0.0f, 0.0f, 1.0f), QStringLiteral("#FFFFFF")},
+        {QColor(), std::nullopt},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(AccentRow::hexText(c.color), c.hex) << c.color.name(QColor::HexArgb).toStdString();
+}
+
+TEST_F(AppearancePageTest, AccentSwatchesAndTheColorPanelSetTheOverride)
+{
+    ThemeStore& store = ThemeStore::shared();
+    auto* row = new AccentRow(&host);
+    host.show();
+    ASSERT_EQ(row->presetSwatches().size(), 10);
+    EXPECT_EQ(row->presetSwatches().at(8)->help(), QStringLiteral("Teal"));
+    EXPECT_TRUE(row->themeSwatch()->isSelected());
+    for (AccentRow::Swatch* swatch : row->presetSwatches())
+        EXPECT_FALSE(swatch->isSelected());
+    EXPECT_FALSE(row->anyColorButton()->isSelected());
+
+    QTest::mouseClick(row->presetSwatches().at(8), Qt::LeftButton);
+    EXPECT_EQ(store.accentOverride(), QStringLiteral("#12A594"));
+    EXPECT_EQ(UserDefaults::shared().value(QStringLiteral("accentColor")).toString(), QStringLiteral("#12A594"));
+    EXPECT_TRUE(row->presetSwatches().at(8)->isSelected());
+    EXPECT_FALSE(row->themeSwatch()->isSelected());
+    EXPECT_FALSE(row->anyColorButton()->isSelected());
+    QTest::mouseClick(row->themeSwatch(), Qt::LeftButton);
+    EXPECT_FALSE(store.accentOverride());
+    EXPECT_FALSE(UserDefaults::shared().contains(QStringLiteral("accentColor")));
+
+    // The panel opens on the theme's own accent and writes nothing until a colour is picked.
+    row->openColorPanel();
+    ColorPanel& panel = ColorPanel::shared();
+    EXPECT_FALSE(panel.showsAlpha());
+    EXPECT_EQ(panel.color().rgb(), AccentRow::themeAccent().rgb());
+    EXPECT_FALSE(store.accentOverride());
+    panel.setColor(QColor(47, 124, 246));
+    EXPECT_EQ(store.accentOverride(), QStringLiteral("#2F7CF6"));
+    EXPECT_TRUE(row->presetSwatches().at(0)->isSelected());
+    EXPECT_FALSE(AccentRow::isCustom());
+    panel.setColor(QColor(10, 20, 30));
+    EXPECT_EQ(store.accentOverride(), QStringLiteral("#0A141E"));
+    EXPECT_TRUE(AccentRow::isCustom());
+    EXPECT_TRUE(row->anyColorButton()->isSelected());
+    EXPECT_EQ(row->anyColorButton()->color(), QColor(10, 20, 30));
+    // Opened again, it shows the override.
+    row->openColorPanel();
+    EXPECT_EQ(panel.color(), QColor(10, 20, 30));
+    EXPECT_EQ(store.accentOverride(), QStringLiteral("#0A141E"));
+
+    // A row that is gone hears nothing of the still open panel.
+    delete row;
+    panel.setColor(QColor(200, 0, 0));
+    EXPECT_EQ(store.accentOverride(), QStringLiteral("#0A141E"));
+}
+
+TEST_F(AppearancePageTest, TheThemeAccentIsTheDefinitionsOwnElseTheAccentInForce)
+{
+    writeTheme(QStringLiteral("Own.json"), R"({"name": "Own", "extends": "Tollin", "light": {"accent": "#FF7A59"}})");
+    writeTheme(QStringLiteral("Plain.json"), R"({"name": "Plain", "extends": "Own"})");
+    ThemeStore& store = ThemeStore::shared();
+    store.reload();
+    store.select(QStringLiteral("Own"));
+    EXPECT_EQ(AccentRow::themeAccent(), QColor(0xFF, 0x7A, 0x59));
+    // Only the definition counts, not the theme it extends: the accent in force, override included.
+    store.select(QStringLiteral("Plain"));
+    store.setAccent(QStringLiteral("#30A46C"));
+    EXPECT_EQ(AccentRow::themeAccent().rgb(), QColor(0x30, 0xA4, 0x6C).rgb());
+    EXPECT_EQ(AccentRow::custom().rgb(), QColor(0x30, 0xA4, 0x6C).rgb());
+}
+
+TEST(ThemeCardLook, MiniatureFromItsPaletteFrameFromTheLiveTheme)
+{
+    ResolvedTheme theme = ResolvedTheme::fallback();
+    theme.name = QStringLiteral("Test");
+    theme.light.colors = {{ColorToken::background, {1, 1, 1, 1}}, {ColorToken::text, {0, 0, 0, 1}}};
+    theme.dark.colors = {{ColorToken::background, {0, 0, 0, 1}}, {ColorToken::sidebar, {0.2, 0.2, 0.2, 1}}};
+    int clicks = 0;
+    QWidget host;
+    auto* card = new ThemeCard(theme, false, false, [&] { ++clicks; }, &host);
+    card->resize(180, card->heightForWidth(180));
+    host.resize(200, 200);
+    host.show();
+
+    // The light palette lacks the sidebar: that pane is magenta; the dark one has it.
+    EXPECT_EQ(card->previewColor(ColorToken::sidebar), QColor(255, 0, 255));
+    EXPECT_EQ(card->previewColor(ColorToken::background), QColor(255, 255, 255));
+    const QImage light = card->grab().toImage();
+    EXPECT_EQ(QColor(light.pixel(26, 70)), QColor(255, 0, 255));
+    EXPECT_EQ(QColor(light.pixel(150, 75)), QColor(255, 255, 255));
+    card->setDark(true);
+    EXPECT_EQ(card->previewColor(ColorToken::sidebar).rgb(), QColor::fromRgbF(0.2f, 0.2f, 0.2f).rgb());
+    EXPECT_EQ(QColor(card->grab().toImage().pixel(150, 75)), QColor(0, 0, 0));
+
+    EXPECT_EQ(card->borderColor().token(), ColorToken::border);
+    EXPECT_EQ(card->borderWidth(), 1);
+    ControlTests::enter(card);
+    EXPECT_EQ(card->borderColor().token(), ColorToken::borderStrong);
+    card->setSelected(true);
+    EXPECT_EQ(card->borderColor().token(), ColorToken::accent);
+    EXPECT_EQ(card->borderWidth(), 2);
+    ControlTests::leave(card);
+    EXPECT_EQ(card->borderColor().token(), ColorToken::accent);
+
+    // A click beside the name runs the action once; the card stays as the page passed it.
+    card->setSelected(false);
+    QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(170, card->height() - 3));
+    EXPECT_EQ(clicks, 1);
+    EXPECT_FALSE(card->isSelected());
+}
