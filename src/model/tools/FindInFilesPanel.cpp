@@ -22,18 +22,6 @@ QString trimmedBlanks(const QString& text)
     return text.mid(start, end - start);
 }
 
-// The search's own run; its reports reach the panel only while it lives.
-QCoro::Task<> runSearch(QPointer<FindInFilesPanel> panel, QString query, QString folder, ContentSearch::Options options,
-                        bool inRepository, CancelFlag cancel, std::function<void(const QList<ContentSearch::FileMatches>&, bool)> update)
-{
-    co_await ContentSearch::run(query, folder, options, inRepository,
-                                [panel, update](const QList<ContentSearch::FileMatches>& found, bool isDone) {
-                                    if (panel)
-                                        update(found, isDone);
-                                },
-                                cancel);
-}
-
 } // namespace
 
 FindInFilesPanel::FindInFilesPanel(WindowState& window, QString folder, QObject* parent)
@@ -103,15 +91,17 @@ void FindInFilesPanel::search()
     ++m_searches;
     m_running = CancelFlag();
     const QString started = m_query;
-    QCoro::Task<> task = runSearch(this, m_query, m_folder, m_options, m_isRepository, m_running,
-                                   [this, started](const QList<ContentSearch::FileMatches>& found, bool isDone) {
-                                       if (m_query != started)
-                                           return;
-                                       m_results = found;
-                                       emit resultsChanged();
-                                       if (isDone)
-                                           setSearching(false);
-                                   });
+    // The run's reports reach the panel only while it lives.
+    QPointer<FindInFilesPanel> panel(this);
+    ContentSearch::Update update = [panel, started](const QList<ContentSearch::FileMatches>& found, bool isDone) {
+        if (!panel || panel->m_query != started)
+            return;
+        panel->m_results = found;
+        emit panel->resultsChanged();
+        if (isDone)
+            panel->setSearching(false);
+    };
+    QCoro::Task<> task = ContentSearch::run(m_query, m_folder, m_options, m_isRepository, std::move(update), m_running);
     Q_UNUSED(task); // runs on; its frame ends itself
 }
 
