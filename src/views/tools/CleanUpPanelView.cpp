@@ -38,7 +38,6 @@ CleanUpPanelView::CleanUpPanelView(WindowState& window, QString folder, WindowFo
     addRule();
     m_list = new ToolRowList(card());
     m_list->setPadding(6);
-    m_list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_spinner = new SmallSpinner;
     m_list->setEmptyAccessory(m_spinner);
     m_list->paintRow = [this](QPainter& painter, const QRect& rect, int row) { paintRow(painter, rect, row); };
