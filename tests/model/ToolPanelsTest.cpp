@@ -16,6 +16,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSemaphore>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -136,6 +137,8 @@ TEST_F(ToolPanelsTest, DuplicatesKeepOneFilePerGroupAndFilterBySizeWithoutScanni
                                           dupFile(QStringLiteral("/data/b/photo.jpg"), 3)}};
     const Duplicates::Group small{500, {dupFile(QStringLiteral("/data/a.txt"), 1), dupFile(QStringLiteral("/data/b.txt"), 2)}};
     panel.setScan({{big, small}, 12345, true});
+    // The count is grouped as the user's locale writes it ("12,345").
+    const QString looked = QLocale().toString(qint64(12345));
     EXPECT_EQ(panel.groups(), QList<Duplicates::Group>{big});
 
     // Ticking: never the last unticked file of a group.
@@ -147,14 +150,14 @@ TEST_F(ToolPanelsTest, DuplicatesKeepOneFilePerGroupAndFilterBySizeWithoutScanni
     panel.tickExtraCopies();
     EXPECT_EQ(panel.chosenInView(), (QList<QString>{QStringLiteral("/data/photo copy.jpg"), QStringLiteral("/data/b/photo.jpg")}));
     EXPECT_EQ(panel.trashTitle(), QStringLiteral("Move 2 to Trash · 400 KB"));
-    EXPECT_EQ(panel.summary(), QStringLiteral("1 groups, 400 KB in extra copies · Looked through 12,345 files (stopped there)"));
+    EXPECT_EQ(panel.summary(), QStringLiteral("1 groups, 400 KB in extra copies · Looked through ") + looked + QStringLiteral(" files (stopped there)"));
 
     // A larger size hides the group and its ticks; they come back with it.
     panel.setMinimumSize(1'000'000);
     EXPECT_TRUE(panel.chosenInView().isEmpty());
     EXPECT_EQ(panel.trashTitle(), QStringLiteral("Move to Trash"));
     EXPECT_EQ(panel.emptyText(), QStringLiteral("No duplicates this big; try a smaller size"));
-    EXPECT_EQ(panel.summary(), QStringLiteral("Looked through 12,345 files (stopped there)"));
+    EXPECT_EQ(panel.summary(), QStringLiteral("Looked through ") + looked + QStringLiteral(" files (stopped there)"));
     panel.setMinimumSize(1);
     EXPECT_EQ(panel.groups().size(), 2);
     EXPECT_EQ(panel.chosenInView().size(), 2);
