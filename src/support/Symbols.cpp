@@ -126,6 +126,9 @@ const QHash<QString, QString>& table()
         {QStringLiteral("arrow.triangle.branch"), QStringLiteral("git-branch")},
         // File list: empty states and context menus
         {QStringLiteral("tray"), QStringLiteral("tray-light")},
+        {QStringLiteral("tray.2"), QStringLiteral("tray-light")},
+        {QStringLiteral("square.on.square"), QStringLiteral("copy")},
+        {QStringLiteral("text.magnifyingglass"), QStringLiteral("magnifying-glass")},
         {QStringLiteral("line.3.horizontal.decrease"), QStringLiteral("funnel-simple-light")},
         {QStringLiteral("folder.badge.plus"), QStringLiteral("folder-plus")},
         {QStringLiteral("doc.badge.plus"), QStringLiteral("file-plus")},

@@ -12,6 +12,7 @@
 #include "services/Toasts.h"
 #include "platform/UserDefaults.h"
 #include "services/fileops/Shelf.h"
+#include "model/sidebar/SidebarStore.h"
 #include "support/Symbols.h"
 
 #include "GitTestRepo.h"
@@ -19,6 +20,7 @@
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -29,9 +31,9 @@ namespace {
 // Every command the catalog holds, in the order of `CommandCatalog::all()`.
 const char* const catalogIDs[] = {
     "newTab", "newFolder", "newFile", "newNote", "reopenTab", "closeTab", "getInfo", "quickLook", "rename", "duplicate", "trash",
-    "moveTo", "copyTo", "addToShelf", "copyShelfHere", "moveShelfHere", "clearShelf", "copyToOther", "moveToOther",
-    "openInEditor", "openInTerminal", "cut", "copy", "copyImage", "paste", "moveHere", "selectAll", "selectNone", "invertSelection", "back", "forward", "up", "open",
-    "openInNewTab", "goToPath", "projects", "thisMac", "recents", "screenshots", "trashFolder", "view.grid",
+    "putBack", "compress", "extract", "moveTo", "copyTo", "addToShelf", "copyShelfHere", "moveShelfHere", "clearShelf", "copyToOther", "moveToOther",
+    "pin", "newSidebarGroup", "openInEditor", "openInTerminal", "tidyUp", "cleanUp", "findDuplicates", "cut", "copy", "copyImage", "paste", "moveHere", "selectAll", "selectNone", "invertSelection", "back", "forward", "up", "open",
+    "openInNewTab", "goToPath", "projects", "findInFiles", "thisMac", "recents", "screenshots", "trashFolder", "view.grid",
     "view.list", "view.columns", "view.table", "biggerIcons", "smallerIcons", "palette", "filter", "dualPane",
     "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar", "togglePreview", "expandPreview",
     "toggleTerminal", "newTerminal", "reviewChanges", "nextTab", "previousTab", "hiddenFiles", "hideIgnored", "groupByDate",
@@ -186,7 +188,7 @@ TEST(CommandCatalogTable, HoldsEveryCommandWithTheShortcutTheKeysPageGives)
 TEST(CommandCatalogTable, GroupsKeepTheirMenuOrder)
 {
     EXPECT_EQ(idsOf(CommandCatalog::goItems()),
-              QStringList({"back", "forward", "up", "open", "openInNewTab", "goToPath", "projects", "thisMac", "recents", "screenshots",
+              QStringList({"back", "forward", "up", "open", "openInNewTab", "goToPath", "projects", "findInFiles", "thisMac", "recents", "screenshots",
                            "trashFolder"}));
     EXPECT_EQ(idsOf(CommandCatalog::viewItems()),
               QStringList({"palette", "filter", "dualPane", "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar",
@@ -455,6 +457,49 @@ TEST_F(CommandCatalogTest, FileCommandsActOnTheSelection)
     // While a name is being edited Get Info waits.
     pane().setRenaming(tree.path(QStringLiteral("F/a.txt")));
     EXPECT_FALSE(enabled("getInfo", *window));
+}
+
+TEST_F(CommandCatalogTest, ToolCommandsOpenTheirPanelsOnTheFolderAndFollowListings)
+{
+    ASSERT_TRUE(loaded(pane()));
+    const QString folder = tree.path(QStringLiteral("F"));
+    run("findInFiles", *window);
+    EXPECT_EQ(window->findingInFiles(), folder);
+    run("cleanUp", *window);
+    EXPECT_EQ(window->cleaningUp(), folder);
+    run("findDuplicates", *window);
+    EXPECT_EQ(window->findingDuplicates(), folder);
+    EXPECT_FALSE(window->cleaningUp()) << "one panel at a time";
+    window->setFindingDuplicates(std::nullopt);
+
+    // Put Back and Extract need their flags; the archive test reads extensions in lower case.
+    tree.add(QStringLiteral("F/a.zip\nF/B.TAR.GZ"));
+    pane().load({}, false);
+    ASSERT_TRUE(loaded(pane()));
+    pane().setSelection({tree.path(QStringLiteral("F/a.zip")), tree.path(QStringLiteral("F/B.TAR.GZ"))});
+    EXPECT_TRUE(enabled("extract", *window));
+    EXPECT_TRUE(enabled("compress", *window));
+    EXPECT_FALSE(enabled("putBack", *window));
+    pane().setSelection({tree.path(QStringLiteral("F/a.zip")), tree.path(QStringLiteral("F/Sub"))});
+    EXPECT_FALSE(enabled("extract", *window));
+
+    // New Sidebar Group takes the selected folders, else the pane's folder.
+    SidebarStore& store = SidebarStore::shared();
+    run("newSidebarGroup", *window);
+    EXPECT_TRUE(store.contains(tree.path(QStringLiteral("F/Sub"))));
+    EXPECT_FALSE(store.contains(tree.path(QStringLiteral("F/a.zip"))));
+    pane().setSelection({});
+    run("pin", *window);
+    EXPECT_TRUE(store.contains(folder));
+    run("pin", *window);
+    EXPECT_FALSE(store.contains(folder));
+
+    // In a listing the folder tools are off and Find in Files searches the home folder.
+    pane().show(Listing{Listing::Kind::thisMac()});
+    for (const char* id : {"tidyUp", "cleanUp", "findDuplicates"})
+        EXPECT_FALSE(enabled(id, *window)) << id;
+    run("findInFiles", *window);
+    EXPECT_EQ(window->findingInFiles(), QDir::homePath());
 }
 
 // The Shelf gathers the selection; landing it selects the landed items in

@@ -432,7 +432,7 @@ QList<AppCommand> imageCommands()
 QList<QList<AppCommand>> tables()
 {
     return {tabCommands(), fileCommands(), selectionAndNavigationCommands(), paneAndViewCommands(), viewModeCommands(),
-            sortCommands(), paletteCommands(), gitCommands(), imageCommands()};
+            sortCommands(), paletteCommands(), gitCommands(), imageCommands(), toolCommands()};
 }
 
 } // namespace CommandTable

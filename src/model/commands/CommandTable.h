@@ -35,6 +35,10 @@ QList<AppCommand> gitCommands();
 // outside `root`.
 std::optional<QString> gitHistoryPath(const WindowState& window, const QString& root);
 
+// The tool panels (find in files, duplicates, build folders), tidying,
+// archives, putting back and sidebar pins.
+QList<AppCommand> toolCommands();
+
 // Every table above.
 QList<QList<AppCommand>> tables();
 

@@ -244,6 +244,26 @@ public:
     // Shows the task's note selected and opens it in the preview's editor at the task's line.
     void openTask(const NoteTask& task);
 
+    // Opens `url` selected in the active pane, with the preview's editor at `line`.
+    void editAt(const QString& url, int line);
+
+    // Put back, tidy up, archives and sidebar pins on the active pane.
+    // At least one selected item has an entry in the trash log.
+    bool selectionCanBePutBack() const;
+    // Moves the selected logged items back to where they were trashed from
+    // (never onto something that stands there now), with undo and a toast.
+    void putBackSelection();
+    // Plans sorting the folder's loose files into category folders, asks, and tidies.
+    void tidyUp();
+    // Zips the selection into one archive beside it and selects the archive.
+    void compressSelection();
+    // Something is selected and every selected item is an archive.
+    bool selectionIsArchives() const;
+    // Extracts each selected archive in turn and selects what came out.
+    void extractSelection();
+    // Pins or unpins each selected folder (or the pane's folder) in the sidebar.
+    void toggleSidebarSelection();
+
     // Image actions on the active pane's selection; the new files come up
     // selected in the pane active at the call.
     // Something is selected and every selected item is a picture.

@@ -164,11 +164,16 @@ void WindowState::openSelectionInNewTabs()
 
 void WindowState::openTask(const NoteTask& task)
 {
-    reveal(task.note);
+    editAt(task.note, task.line);
+}
+
+void WindowState::editAt(const QString& url, int line)
+{
+    reveal(url);
     setShowPreview(true);
     setDocumentMode(DocumentMode::edit);
-    focusEditorFor = PaneState::normalizedURL(task.note);
-    editorLine = task.line;
+    focusEditorFor = PaneState::normalizedURL(url);
+    editorLine = line;
 }
 
 void WindowState::newFolder()

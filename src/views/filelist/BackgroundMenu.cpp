@@ -41,6 +41,9 @@ void BackgroundMenu::build()
                                            focused([&window] { window.paste(false); }));
         paste->setEnabled(Clipboard::shared().hasFiles());
     }
+    QAction* tidy = FileListMenu::add(*this, QStringLiteral("Tidy Up Folder…"), QStringLiteral("tray.2"),
+                                      focused([&window] { window.tidyUp(); }));
+    tidy->setEnabled(!pane->listing());
     FileListMenu::addDivider(*this);
     FileListMenu::add(*this, QStringLiteral("Get Info"), QStringLiteral("info.circle"), focused([&window, pane] {
                           pane->setSelection({});

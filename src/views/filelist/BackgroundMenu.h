@@ -9,7 +9,8 @@
 // it is made, so make a new one for every secondary click:
 //
 //   New Folder · New File · New Note | Paste (these only while the pane shows
-//   a folder; Paste disabled while the clipboard holds no files) | Get Info ·
+//   a folder; Paste disabled while the clipboard holds no files) · Tidy Up
+//   Folder… (disabled in a virtual listing) | Get Info ·
 //   Show in File Manager · Add to Sidebar
 //
 // The new items, Paste and Get Info first call the host's focus(), so the

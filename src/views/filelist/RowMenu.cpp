@@ -8,6 +8,9 @@
 #include "model/sidebar/SidebarStore.h"
 #include "platform/ShowInFinder.h"
 #include "services/ExternalApps.h"
+#include "services/TrashLog.h"
+#include "services/fileops/FileOperations.h"
+#include "support/Paths.h"
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/Shelf.h"
 #include "views/filelist/FileListMenu.h"
@@ -97,6 +100,10 @@ void RowMenu::build()
         FileListMenu::add(*this, QStringLiteral("Show in Enclosing Folder"), QStringLiteral("folder"),
                           [&window, url = m_item.url] { window.reveal(url); });
     }
+    if (TrashLog::shared().original(m_item.url)) {
+        FileListMenu::add(*this, QStringLiteral("Put Back"), QStringLiteral("arrow.uturn.backward"),
+                          prepared([&window] { window.putBackSelection(); }));
+    }
     FileListMenu::add(*this, QStringLiteral("Show in File Manager"), QStringLiteral("macwindow"),
                       [urls = targetList()] { ShowInFinder::reveal(urls); });
     if (const std::optional<ExternalApps::App> editor = ExternalApps::chosen(ExternalApps::Role::editor)) {
@@ -129,7 +136,14 @@ void RowMenu::build()
     }
 
     FileListMenu::addDivider(*this);
+    FileListMenu::add(*this, QStringLiteral("Compress to Zip"), QStringLiteral("archivebox"),
+                      prepared([&window] { window.compressSelection(); }));
+    if (FileOperations::archiveExtensions().contains(Paths::extension(Paths::fileName(m_item.url)).toLower())) {
+        FileListMenu::add(*this, QStringLiteral("Extract Here"), QStringLiteral("archivebox.circle"),
+                          prepared([&window] { window.extractSelection(); }));
+    }
     if (const WindowState::Tab tab = window.activeTab(); tab && tab->isSplit()) {
+        FileListMenu::addDivider(*this);
         FileListMenu::add(*this, QStringLiteral("Copy to Other Pane"),
                           QStringLiteral("rectangle.righthalf.inset.filled.arrow.right"),
                           prepared([&window] { window.transferSelectionToOtherPane(TransferMode::copy); }));

@@ -11,9 +11,10 @@
 // left out, never disabled:
 //
 //   Open · Open in New Tab and Add to Sidebar (folders) · Get Info · Tags ·
-//   Add to Shelf · Show in Enclosing Folder (virtual listings) · Show in File
-//   Manager | Rename · Duplicate · Cut · Copy | Copy to Other Pane · Move to
-//   Other Pane (split tabs) | Move to Trash
+//   Add to Shelf · Show in Enclosing Folder (virtual listings) · Put Back
+//   (items the trash log knows) · Show in File Manager | Rename · Duplicate ·
+//   Cut · Copy | Compress to Zip · Extract Here (archives) | Copy to Other
+//   Pane · Move to Other Pane (split tabs) | Move to Trash
 //
 // Most actions apply to the host's targets(item) (the selection when it holds
 // the item, else the item alone): they first call the host's focus() and make

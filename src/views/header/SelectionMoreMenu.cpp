@@ -160,6 +160,7 @@ bool isAvailable(Entry entry)
     case Entry::copy:
     case Entry::imageMenu:
     case Entry::makeImageSets:
+    case Entry::compress:
         return true;
     default:
         return false;
@@ -223,6 +224,9 @@ QMenu* build(const QList<FileItem>& items, WindowState& window, std::function<vo
             break;
         case Entry::makeImageSets:
             action = [](WindowState& w) { w.makeImageSetsFromSelection(); };
+            break;
+        case Entry::compress:
+            action = [](WindowState& w) { w.compressSelection(); };
             break;
         case Entry::cut:
             action = [](WindowState& w) { Clipboard::shared().cut(w.selectedURLs()); };

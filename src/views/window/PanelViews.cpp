@@ -9,6 +9,9 @@
 #include "views/rename/BatchRenamePanel.h"
 #include "views/review/ReviewPanelView.h"
 #include "views/terminal/TerminalPanel.h"
+#include "views/tools/CleanUpPanelView.h"
+#include "views/tools/DuplicatesPanelView.h"
+#include "views/tools/FindInFilesPanelView.h"
 #include "views/window/DialogView.h"
 
 namespace PanelViews {
@@ -35,6 +38,18 @@ void install()
         PanelCatalog::setFactory(PanelCatalog::review,
                                  [](WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent) -> QWidget* {
                                      return new ReviewPanelView(window, request.urls.value(0), focus, parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::cleanUp,
+                                 [](WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent) -> QWidget* {
+                                     return new CleanUpPanelView(window, request.folder(), focus, parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::duplicates,
+                                 [](WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent) -> QWidget* {
+                                     return new DuplicatesPanelView(window, request.folder(), focus, parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::findInFiles,
+                                 [](WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent) -> QWidget* {
+                                     return new FindInFilesPanelView(window, request.folder(), focus, parent);
                                  });
         PanelCatalog::setFactory(PanelCatalog::dialog,
                                  [](WindowState& window, WindowFocus&, const PanelRequest&, QWidget* parent) -> QWidget* {

@@ -23,14 +23,16 @@ TEST(BackgroundMenu, ListsTheFolderEntriesOnlyForAFolder)
         bool filesOnClipboard;
         QStringList expected;
     };
+    // Tidying is offered, disabled, over a listing.
+    const QStringList listingHead{QStringLiteral("(Tidy Up Folder…)"), QStringLiteral("-")};
     const Case cases[] = {
         {"a folder, nothing to paste", std::nullopt, false,
-         newItems + QStringList{QStringLiteral("(Paste)"), QStringLiteral("-")} + tail},
+         newItems + QStringList{QStringLiteral("(Paste)"), QStringLiteral("Tidy Up Folder…"), QStringLiteral("-")} + tail},
         {"a folder, files to paste", std::nullopt, true,
-         newItems + QStringList{QStringLiteral("Paste"), QStringLiteral("-")} + tail},
-        {"a search", Listing{Listing::Kind::search(SearchQuery{})}, true, tail},
-        {"the Trash", Listing{Listing::Kind::trash()}, false, tail},
-        {"Recents", Listing{Listing::Kind::recents()}, false, tail},
+         newItems + QStringList{QStringLiteral("Paste"), QStringLiteral("Tidy Up Folder…"), QStringLiteral("-")} + tail},
+        {"a search", Listing{Listing::Kind::search(SearchQuery{})}, true, listingHead + tail},
+        {"the Trash", Listing{Listing::Kind::trash()}, false, listingHead + tail},
+        {"Recents", Listing{Listing::Kind::recents()}, false, listingHead + tail},
     };
     for (const Case& c : cases) {
         FileListFixture fixture(QStringLiteral("a.txt\n"));

@@ -2,6 +2,7 @@
 
 #include "model/palette/PaletteState.h"
 #include "platform/Pasteboard.h"
+#include "services/TrashLog.h"
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/Shelf.h"
 
@@ -30,19 +31,22 @@ QStringList rowMenuTitles(FileListFixture& fixture, const QString& name, const Q
 TEST(RowMenu, ListsTheEntriesThatApplyToTheClickedItem)
 {
     resetSidebarStore();
-    const QString tree = QStringLiteral("a.txt\nb.txt\nphotos/\n");
+    const QString tree = QStringLiteral("a.txt\nb.txt\nphotos/\nC.ZIP\n");
     const QStringList fileMenu{
         QStringLiteral("Open"),   QStringLiteral("[Open With]"), QStringLiteral("Quick Look"), QStringLiteral("Get Info"),  rowMenuTagsEntry,
         QStringLiteral("Move to…"), QStringLiteral("Copy to…"),
         QStringLiteral("Add to Shelf"), QStringLiteral("Show in File Manager"), QStringLiteral("-"),
         QStringLiteral("Rename"), QStringLiteral("Duplicate"), QStringLiteral("Cut"),
-        QStringLiteral("Copy"),   QStringLiteral("-"),         QStringLiteral("Move to Trash"),
+        QStringLiteral("Copy"),   QStringLiteral("-"),         QStringLiteral("Compress to Zip"),
+        QStringLiteral("-"),      QStringLiteral("Move to Trash"),
     };
     QStringList folderMenu = fileMenu;
     folderMenu.insert(1, QStringLiteral("Open in New Tab"));
     folderMenu.insert(2, rowMenuSidebarEntry);
     QStringList listingMenu = fileMenu;
     listingMenu.insert(8, QStringLiteral("Show in Enclosing Folder"));
+    QStringList archiveMenu = fileMenu;
+    archiveMenu.insert(archiveMenu.indexOf(QStringLiteral("Compress to Zip")) + 1, QStringLiteral("Extract Here"));
     QStringList splitMenu = fileMenu;
     splitMenu.insert(splitMenu.size() - 1, QStringLiteral("Copy to Other Pane"));
     splitMenu.insert(splitMenu.size() - 1, QStringLiteral("Move to Other Pane"));
@@ -65,6 +69,7 @@ TEST(RowMenu, ListsTheEntriesThatApplyToTheClickedItem)
          {QStringLiteral("a.txt"), QStringLiteral("b.txt")}, folderMenu},
         {"a file in a virtual listing", false, true, QStringLiteral("a.txt"), {}, listingMenu},
         {"a file in a split tab", true, false, QStringLiteral("b.txt"), {}, splitMenu},
+        {"an archive (its extension in any case)", false, false, QStringLiteral("C.ZIP"), {}, archiveMenu},
     };
     for (const Case& c : cases) {
         FileListFixture fixture(tree, c.split);
@@ -73,6 +78,16 @@ TEST(RowMenu, ListsTheEntriesThatApplyToTheClickedItem)
             fixture.left->setListing(Listing{Listing::Kind::recents()});
         EXPECT_EQ(rowMenuTitles(fixture, c.clicked, c.selected), c.expected) << c.what;
     }
+
+    // An item the trash log knows offers Put Back.
+    FileListFixture fixture(tree);
+    ASSERT_TRUE(fixture.loadedAll());
+    const QString logged = fixture.tree.path(QStringLiteral("b.txt"));
+    TrashLog::shared().record(logged, QStringLiteral("/elsewhere/b.txt"));
+    QStringList putBackMenu = fileMenu;
+    putBackMenu.insert(putBackMenu.indexOf(QStringLiteral("Show in File Manager")), QStringLiteral("Put Back"));
+    EXPECT_EQ(rowMenuTitles(fixture, QStringLiteral("b.txt"), {}), putBackMenu);
+    TrashLog::shared().forget(logged);
 }
 
 TEST(RowMenu, ActionsOnAnUnselectedItemFocusThePaneAndSelectItFirst)

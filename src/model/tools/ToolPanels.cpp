@@ -1,0 +1,32 @@
+#include "model/tools/ToolPanels.h"
+
+#include "model/palette/PaletteState.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
+#include "services/fileops/FileOperations.h"
+
+namespace ToolPanels {
+
+QString relative(const QString& folder, const QString& url)
+{
+    // Below the root folder no path begins with "//": every path shows whole.
+    const QString prefix = folder + u'/';
+    if (url.startsWith(prefix))
+        return url.mid(prefix.size());
+    return PaletteState::abbreviate(url);
+}
+
+void returnFocus(WindowState& window)
+{
+    window.setListFocusRequest(window.listFocusRequest() + 1);
+}
+
+void trashAndReload(WindowState& window, const QList<QString>& urls, const QString& actionName)
+{
+    FileOperations::shared().trash(urls, actionName, window.undoManager.data(), true);
+    const TabState::Pane pane = window.activeTab()->activePane();
+    pane->load(pane->selection(), false);
+}
+
+} // namespace ToolPanels

@@ -1,0 +1,172 @@
+// Put back, tidy up, archives and sidebar pins on the active pane.
+
+#include "model/window/WindowState.h"
+
+#include "model/pane/PaneState.h"
+#include "model/sidebar/SidebarStore.h"
+#include "model/window/Dialogs.h"
+#include "model/window/TabState.h"
+#include "services/Toasts.h"
+#include "services/TrashLog.h"
+#include "services/fileops/FileOperations.h"
+#include "services/fileops/TidyUp.h"
+#include "support/Paths.h"
+
+#include <QDir>
+#include <QPointer>
+
+namespace {
+
+const QString tidySymbol = QStringLiteral("tray.2");
+
+QList<FileItem> activeSelectedItems(const WindowState& window)
+{
+    const WindowState::Tab tab = window.activeTab();
+    return tab ? tab->activePane()->selectedItems() : QList<FileItem>{};
+}
+
+bool isArchive(const QString& url)
+{
+    return FileOperations::archiveExtensions().contains(Paths::extension(Paths::fileName(url)).toLower());
+}
+
+QString tidyMessage(const QList<FileOperations::Move>& plan)
+{
+    return QString::number(plan.size()) + (plan.size() == 1 ? QStringLiteral(" file goes") : QStringLiteral(" files go"))
+           + QStringLiteral(" into folders here: ") + TidyUp::summary(plan)
+           + QStringLiteral(". Folders, hidden files and downloads in progress stay put. You can undo this.");
+}
+
+// Asks before tidying; the plan is carried out as it was made.
+QCoro::Task<> tidyAfterAsking(QList<FileOperations::Move> plan, QString folder, std::shared_ptr<PaneState> pane,
+                              QPointer<WindowState> window)
+{
+    const QList<DialogButton> buttons{
+        {QStringLiteral("Cancel"), ButtonKind::secondary, true},
+        {QStringLiteral("Tidy Up"), ButtonKind::primary, false},
+    };
+    QCoro::Task<Dialogs::Answer> asking =
+        Dialogs::ask(QStringLiteral("Tidy up “") + Paths::fileName(folder) + QStringLiteral("”?"), tidyMessage(plan),
+                     tidySymbol, Tint::ofToken(ColorToken::accent), std::nullopt, buttons);
+    const Dialogs::Answer answer = co_await asking;
+    if (answer.button != 1)
+        co_return;
+    FileOperations::shared().tidy(plan, window ? window->undoManager.data() : nullptr);
+    pane->load(pane->selection(), false);
+}
+
+QCoro::Task<> compressAndReveal(QList<QString> urls, std::shared_ptr<PaneState> pane, QPointer<UndoManager> undo)
+{
+    const std::optional<QString> archive = co_await FileOperations::shared().compress(urls, undo.data());
+    if (archive)
+        pane->reveal({*archive}, false);
+}
+
+QCoro::Task<> extractAndReveal(QList<QString> urls, std::shared_ptr<PaneState> pane, QPointer<UndoManager> undo)
+{
+    QList<QString> extracted;
+    for (const QString& url : urls) {
+        if (const std::optional<QString> result = co_await FileOperations::shared().extract(url, undo.data()))
+            extracted.append(*result);
+    }
+    if (!extracted.isEmpty())
+        pane->reveal(extracted, false);
+}
+
+} // namespace
+
+bool WindowState::selectionCanBePutBack() const
+{
+    const QList<FileItem> items = activeSelectedItems(*this);
+    const QHash<QString, QString>& entries = TrashLog::shared().entries();
+    return std::any_of(items.cbegin(), items.cend(), [&entries](const FileItem& item) { return entries.contains(item.url); });
+}
+
+void WindowState::putBackSelection()
+{
+    const Tab tab = activeTab();
+    if (!tab)
+        return;
+    const TabState::Pane pane = tab->activePane();
+    TrashLog& log = TrashLog::shared();
+    QList<FileOperations::Move> moves;
+    // Two items trashed from one place never share a destination: each
+    // planned destination counts as taken for the next.
+    QSet<QString> claimed;
+    for (const FileItem& item : pane->selectedItems()) {
+        const std::optional<QString> former = log.original(item.url);
+        if (!former)
+            continue;
+        QDir().mkpath(Paths::parent(*former));
+        const QString destination = FileOperations::uniqueURL(*former, false, claimed);
+        claimed.insert(destination);
+        moves.append({item.url, destination});
+    }
+    if (moves.isEmpty())
+        return;
+    const QString actionName = QStringLiteral("Put Back");
+    const QList<QString> done = FileOperations::shared().perform(moves, actionName, undoManager.data());
+    const QSet<QString> landed(done.cbegin(), done.cend());
+    for (const FileOperations::Move& move : moves) {
+        if (landed.contains(move.to))
+            log.forget(move.from);
+    }
+    if (!done.isEmpty())
+        Toasts::shared().show(QStringLiteral("Put back ") + Toasts::describe(done), QStringLiteral("arrow.uturn.backward"),
+                              undoManager.data(), actionName);
+    pane->load(pane->selection(), false);
+}
+
+void WindowState::tidyUp()
+{
+    const Tab tab = activeTab();
+    if (!tab)
+        return;
+    const TabState::Pane pane = tab->activePane();
+    if (pane->listing())
+        return;
+    const QList<FileOperations::Move> plan = TidyUp::plan(pane->items(), pane->url());
+    if (plan.isEmpty()) {
+        Toasts::shared().show(QStringLiteral("Nothing to tidy: only loose files are sorted"), tidySymbol);
+        return;
+    }
+    QCoro::Task<> task = tidyAfterAsking(plan, pane->url(), pane, this);
+    Q_UNUSED(task); // runs on; its frame ends itself
+}
+
+void WindowState::compressSelection()
+{
+    const Tab tab = activeTab();
+    if (!tab)
+        return;
+    QCoro::Task<> task = compressAndReveal(selectedURLs(), tab->activePane(), undoManager);
+    Q_UNUSED(task);
+}
+
+bool WindowState::selectionIsArchives() const
+{
+    const QList<FileItem> items = activeSelectedItems(*this);
+    return !items.isEmpty() && std::all_of(items.cbegin(), items.cend(), [](const FileItem& item) { return isArchive(item.url); });
+}
+
+void WindowState::extractSelection()
+{
+    const Tab tab = activeTab();
+    if (!tab)
+        return;
+    QCoro::Task<> task = extractAndReveal(selectedURLs(), tab->activePane(), undoManager);
+    Q_UNUSED(task);
+}
+
+void WindowState::toggleSidebarSelection()
+{
+    QList<QString> folders = selectedFolders();
+    if (folders.isEmpty()) {
+        const Tab tab = activeTab();
+        if (!tab)
+            return;
+        folders = {tab->activePane()->url()};
+    }
+    for (const QString& folder : folders)
+        SidebarStore::shared().toggle(folder);
+}

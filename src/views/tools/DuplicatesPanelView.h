@@ -1,0 +1,55 @@
+#pragma once
+
+#include "views/tools/ToolCard.h"
+
+#include <QList>
+
+class DuplicatesPanel;
+class PanelButton;
+class ReviewText;
+class ToolRowList;
+class TollinButton;
+
+// The Find Duplicates panel over a window: a 760 × 560 card with the size
+// choices in its header, the groups of equal files (a heading and one row
+// per file: checkbox, icon, path, Keep tag, date, Show in its folder), and a
+// footer with the summary, Tick Extra Copies and the trash button (also
+// Ctrl+Backspace). Its state (`DuplicatesPanel`) is made anew at every
+// opening, which scans once.
+class DuplicatesPanelView : public ToolCard {
+    Q_OBJECT
+public:
+    static constexpr int headingHeight = 30;
+    static constexpr int fileRowHeight = 30;
+
+    DuplicatesPanelView(WindowState& window, QString folder, WindowFocus& focus, QWidget* parent = nullptr);
+
+    DuplicatesPanel& panel() const { return *m_panel; }
+    ToolRowList* list() const { return m_list; }
+    PanelButton* trashButton() const { return m_trash; }
+    TollinButton* tickButton() const { return m_tick; }
+    QWidget* sizeChoices() const { return m_sizes; }
+    QString summary() const;
+
+    // One line of the list: a group's heading (file −1) or one of its files.
+    struct Line {
+        int group = 0;
+        int file = -1;
+    };
+    const QList<Line>& lines() const { return m_lines; }
+
+private:
+    void follow();
+    void paintLine(QPainter& painter, const QRect& rect, int index) const;
+    void clickLine(int index, const QPoint& point, const QRect& rect);
+
+    QPointer<WindowState> m_window;
+    DuplicatesPanel* m_panel;
+    ToolRowList* m_list = nullptr;
+    QWidget* m_sizes = nullptr;
+    ReviewText* m_summary = nullptr;
+    TollinButton* m_tick = nullptr;
+    PanelButton* m_trash = nullptr;
+    QWidget* m_spinner = nullptr;
+    QList<Line> m_lines;
+};

@@ -1,0 +1,141 @@
+// The tool panels in a window's overlay: their cards, lists, keys and closing.
+#include "views/tools/CleanUpPanelView.h"
+#include "views/tools/DuplicatesPanelView.h"
+#include "views/tools/FindInFilesPanelView.h"
+
+#include "model/panels/PanelCatalog.h"
+#include "model/tools/CleanUpPanel.h"
+#include "model/tools/DuplicatesPanel.h"
+#include "model/tools/FindInFilesPanel.h"
+#include "model/window/WindowFocus.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
+#include "platform/UndoManager.h"
+#include "views/controls/PanelButton.h"
+#include "views/controls/TollinButton.h"
+#include "views/tools/ToolRowList.h"
+#include "views/window/OverlayStack.h"
+
+#include "../window/WindowOverlayTestSupport.h"
+#include "EventLoop.h"
+#include "TreeBuilder.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ToolPanelViewsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        state.undoManager = &undo;
+        Windows::registerWindow(&state);
+        host.resize(1000, 700);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    }
+    void TearDown() override
+    {
+        state.setPanel(std::nullopt);
+        Windows::unregisterWindow(&state);
+    }
+    void save(const QString& name)
+    {
+        drainEvents(100);
+        saveOverlayArtifact(host.grab().toImage(), name);
+    }
+    template <typename View>
+    View* shown(const QString& id) const
+    {
+        return qobject_cast<View*>(layer.view(id));
+    }
+
+    TempTree tree{QStringLiteral("app/package.json = {}\napp/node_modules/x.js = 12345\n"
+                                 "pics/one.bin size=200000\npics/two.bin size=200000\npics/three.bin size=200000\n"
+                                 "src/main.c = int main() { return find_me; }\nsrc/util.c = // find_me too\n")};
+    UndoManager undo;
+    QWidget host;
+    WindowState state{tree.root()};
+    WindowFocus focus;
+    OverlayStack layer{state, focus, &host};
+};
+
+} // namespace
+
+TEST_F(ToolPanelViewsTest, CleanUpListsTheFoldersAndClosesFromEscapeAndTheBackdropButNotTheCard)
+{
+    state.setCleaningUp(tree.root());
+    auto* view = shown<CleanUpPanelView>(PanelCatalog::cleanUp);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view->panel().rows().size() == 1 && view->panel().rows()[0].bytes; }));
+    EXPECT_EQ(view->list()->rowCount(), 1);
+    EXPECT_TRUE(view->trashButton()->isEnabled());
+    save(QStringLiteral("cleanup-panel.png"));
+
+    // Unticking the only row through its checkbox disables the button.
+    const QRect row = view->list()->rowRect(0);
+    QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, {}, row.topLeft() + QPoint(ToolCard::inset + 6, row.height() / 2));
+    EXPECT_FALSE(view->trashButton()->isEnabled());
+
+    const QRect card = view->cardRect();
+    QTest::mouseClick(view, Qt::LeftButton, {}, card.bottomLeft() + QPoint(20, -70));
+    EXPECT_TRUE(state.cleaningUp());
+    const int focusRequests = state.listFocusRequest();
+    QTest::mouseClick(view, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(state.cleaningUp());
+    EXPECT_EQ(state.listFocusRequest(), focusRequests + 1);
+
+    state.setCleaningUp(tree.root());
+    view = shown<CleanUpPanelView>(PanelCatalog::cleanUp);
+    ASSERT_NE(view, nullptr);
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Escape);
+    EXPECT_FALSE(state.cleaningUp());
+}
+
+TEST_F(ToolPanelViewsTest, DuplicatesShowGroupsTickWithTheirRowsAndTrashWithCtrlBackspace)
+{
+    state.setFindingDuplicates(tree.path(QStringLiteral("pics")));
+    auto* view = shown<DuplicatesPanelView>(PanelCatalog::duplicates);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view->panel().scan().has_value(); }, 10000));
+    EXPECT_EQ(view->lines().size(), 4); // a heading and three files
+    EXPECT_FALSE(view->trashButton()->isEnabled());
+    const QRect first = view->list()->rowRect(1);
+    QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, {}, first.center());
+    EXPECT_EQ(view->panel().chosenInView().size(), 1);
+    view->tickButton()->click();
+    EXPECT_EQ(view->panel().chosenInView().size(), 2);
+    save(QStringLiteral("duplicates-panel.png"));
+    view->setFocus();
+    QTest::keyClick(view, Qt::Key_Backspace, Qt::ControlModifier);
+    EXPECT_FALSE(state.findingDuplicates());
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Remove Duplicates"));
+    EXPECT_EQ(QDir(tree.path(QStringLiteral("pics"))).entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(ToolPanelViewsTest, FindInFilesTypesIntoItsFieldMovesWithTheArrowsAndShowsAMatchHere)
+{
+    state.setFindingInFiles(tree.root());
+    auto* view = shown<FindInFilesPanelView>(PanelCatalog::findInFiles);
+    ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view->field()->hasFocus(); }));
+    EXPECT_EQ(view->list()->emptyText(), QStringLiteral("Type to search the text in every file below this folder"));
+    QTest::keyClicks(view->field(), QStringLiteral("find_me"));
+    ASSERT_TRUE(waitUntil([&] { return view->panel().searches() == 1 && !view->panel().isSearching(); }, 10000));
+    EXPECT_EQ(view->summary(), QStringLiteral("2 matches in 2 files"));
+    EXPECT_EQ(view->lines().size(), 4);
+    QTest::keyClick(view->field(), Qt::Key_Down);
+    EXPECT_EQ(view->panel().highlighted(), 1);
+    QTest::keyClick(view->field(), Qt::Key_Down);
+    EXPECT_EQ(view->panel().highlighted(), 1);
+    save(QStringLiteral("find-in-files-panel.png"));
+    QTest::keyClick(view->field(), Qt::Key_Return, Qt::AltModifier);
+    EXPECT_FALSE(state.findingInFiles());
+    EXPECT_EQ(state.editorLine, 1);
+    EXPECT_TRUE(state.showPreview());
+}
