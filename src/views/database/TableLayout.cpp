@@ -102,10 +102,11 @@ void TableLayout::loadValues()
     m_loadKey = key;
     m_load.cancel();
     m_load = CancelFlag();
-    // The load that follows the end of loading does the work.
+    // The load that follows the end of loading does the work. It reads every
+    // entry the load read: the arranged items may still be on their way.
     if (pane.isLoading())
         return;
-    FileProperties::shared().load(pane.items(), m_load);
+    FileProperties::shared().load(pane.unsortedItems(), m_load);
 }
 
 void TableLayout::revisionChanged()

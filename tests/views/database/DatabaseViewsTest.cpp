@@ -92,7 +92,7 @@ protected:
         host = list->findChild<TableLayout*>();
         ASSERT_TRUE(host) << int(pane().viewMode());
         ASSERT_TRUE(waitUntil([&] { return store().values().contains(path("Alpha.md")); }));
-        host->refresh();
+        QApplication::processEvents();
     }
     TableGrid& grid() { return *host->grid(); }
     int indexOf(const QString& name)
@@ -206,6 +206,9 @@ TEST_F(DatabaseViews, UnconfiguredFolderShowsTheTableWithOnlyNames)
 TEST_F(DatabaseViews, ColumnsFiltersAndSortFollowTheStore)
 {
     show({"status", "rank"});
+    // Values fill in as they arrive.
+    ASSERT_TRUE(row("Alpha.md"));
+    EXPECT_EQ(row("Alpha.md")->valueViews().value(0)->drawing().text, "Waiting");
     ASSERT_EQ(grid().columns().size(), 2);
     EXPECT_EQ(column("status").type, PropertyType::text);
     EXPECT_EQ(column("rank").type, PropertyType::number);
