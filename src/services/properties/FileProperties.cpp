@@ -60,8 +60,15 @@ void FileProperties::save() const
     QJsonObject object;
     for (auto it = m_folders.constBegin(); it != m_folders.constEnd(); ++it)
         object.insert(it.key(), it.value().toJson());
-    // A failed write keeps the settings in memory; nothing is reported.
-    (void)JsonFile::write(m_columnsFile, QJsonDocument(object), QJsonDocument::Compact);
+    // A failed write keeps the settings in memory. It is told once; the next
+    // failure is told again only after a save went through.
+    const std::expected<void, Error> written = JsonFile::write(m_columnsFile, QJsonDocument(object), QJsonDocument::Compact);
+    if (written) {
+        m_saveFailed = false;
+    } else if (!m_saveFailed) {
+        m_saveFailed = true;
+        reportFailure(QStringLiteral("Couldn't save the folder settings"), written.error().message);
+    }
 }
 
 FileProperties::FolderColumns FileProperties::columns(const QString& folder) const

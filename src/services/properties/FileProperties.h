@@ -148,6 +148,8 @@ private:
     Values m_values;
     qint64 m_revision = 0;
     QHash<QString, FolderColumns> m_folders;
+    // The last save failed and was told.
+    mutable bool m_saveFailed = false;
     // Edits stamp the files they write, so a load that began before an edit
     // does not put an older value back.
     quint64 m_editClock = 0;

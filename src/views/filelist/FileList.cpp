@@ -7,6 +7,7 @@
 #include "platform/FileDragWatcher.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/database/TableLayout.h"
 #include "views/filelist/BackgroundMenu.h"
 #include "views/filelist/ColumnsLayout.h"
 #include "views/filelist/EmptyState.h"
@@ -115,8 +116,8 @@ FileList::Layout FileList::layoutFor(const PaneState& pane)
 void FileList::chooseLayout()
 {
     m_layout = layoutFor(*m_pane);
-    // The folder database and the drives page are not built yet: they show the list.
-    const Layout shown = m_layout == Layout::grid || m_layout == Layout::columns ? m_layout : Layout::list;
+    // The drives page is not built yet: it shows the list.
+    const Layout shown = m_layout == Layout::thisMac ? Layout::list : m_layout;
     if (!m_content || shown != m_shownLayout) {
         m_shownLayout = shown;
         if (m_content) {
@@ -142,13 +143,17 @@ void FileList::chooseLayout()
             m_content = columns;
             break;
         }
+        case Layout::table:
+            m_content = new TableLayout(*this, this);
+            break;
         default:
             m_content = new ListLayout(*this, this);
             break;
         }
         static_cast<QVBoxLayout*>(QWidget::layout())->addWidget(m_content);
-        // The empty state lies over the layout, centred; the columns lay it over their current column.
-        if (shown != Layout::columns)
+        // The empty state lies over the layout, centred; the columns lay it over
+        // their current column; the table shows its header and "New" line instead.
+        if (shown != Layout::columns && shown != Layout::table)
             m_emptyState = new EmptyState(context(), m_content);
         if (m_selectionBar)
             m_selectionBar->raise();

@@ -7,6 +7,8 @@
 #include "TestFiles.h"
 
 #include <QCoroTask>
+#include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -235,3 +237,26 @@ TEST_F(PropertyEdits, AConcurrentLoadDoesNotPutAnOlderValueBack)
 }
 
 } // namespace
+
+TEST_F(PropertyEdits, AFailedSettingsSaveIsToldOnceUntilASaveGoesThrough)
+{
+    // The settings file's folder is a plain file: nothing can be written under it.
+    const QString blocker = dir.filePath("blocker");
+    writeFile(blocker, "x");
+    FileProperties blocked(blocker + "/columns.json");
+    const auto change = [](Columns& settings) { settings.shown.append("status"); };
+    blocked.update(dir.path(), change);
+    blocked.update(dir.path(), change);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].title, "Couldn't save the folder settings");
+    EXPECT_EQ(blocked.columns(dir.path()).shown, (QStringList{"status", "status"}));
+
+    ASSERT_TRUE(QFile::remove(blocker));
+    ASSERT_TRUE(QDir().mkpath(blocker));
+    blocked.update(dir.path(), change);
+    EXPECT_EQ(failures.size(), 1);
+    ASSERT_TRUE(QDir(blocker).removeRecursively());
+    writeFile(blocker, "x");
+    blocked.update(dir.path(), change);
+    EXPECT_EQ(failures.size(), 2);
+}

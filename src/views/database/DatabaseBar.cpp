@@ -1,0 +1,125 @@
+#include "views/database/DatabaseBar.h"
+
+#include "model/pane/PaneState.h"
+#include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
+#include "views/filters/FilterButton.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+
+// MARK: - Tabs
+
+LayoutTab::LayoutTab(QString title, QString symbol, QWidget* parent)
+    : HoverButton(parent)
+    , m_title(std::move(title))
+    , m_symbol(std::move(symbol))
+{
+    setFocusPolicy(Qt::NoFocus);
+    setAccessibleName(m_title);
+    ControlStyle::followTheme(this);
+}
+
+void LayoutTab::setOn(bool isOn)
+{
+    if (isOn == m_isOn)
+        return;
+    m_isOn = isOn;
+    update();
+}
+
+QSize LayoutTab::sizeHint() const
+{
+    const QFontMetrics metrics(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
+    const int width = int(std::ceil(ControlStyle::symbolSide(11))) + spacing + metrics.horizontalAdvance(m_title);
+    return QSize(width + 2 * inset, tabHeight);
+}
+
+void LayoutTab::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_isOn)
+        ControlStyle::fillShape(painter, rect(), 6, Theme::hover.color());
+    const QColor colour = m_isOn ? Theme::text.color() : Theme::textTertiary.color();
+    const qreal side = ControlStyle::symbolSide(11);
+    ControlStyle::drawSymbol(painter, m_symbol, QPointF(inset + side / 2, height() / 2.0), 11, colour);
+    painter.setFont(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
+    painter.setPen(colour);
+    painter.drawText(QRectF(inset + side + spacing, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+}
+
+// MARK: - New
+
+NewNoteButton::NewNoteButton(QWidget* parent)
+    : HoverButton(parent)
+{
+    setFocusPolicy(Qt::NoFocus);
+    setToolTip(QStringLiteral("A new note in this folder"));
+    setAccessibleName(QStringLiteral("New"));
+    ControlStyle::followTheme(this);
+}
+
+QSize NewNoteButton::sizeHint() const
+{
+    const QFontMetrics metrics(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
+    const int width = int(std::ceil(ControlStyle::symbolSide(10))) + 4 + metrics.horizontalAdvance(QStringLiteral("New"));
+    return QSize(width + 20, 24);
+}
+
+void NewNoteButton::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ControlStyle::fillShape(painter, rect(), 6, Theme::accentFill.color());
+    const qreal side = ControlStyle::symbolSide(10);
+    ControlStyle::drawSymbol(painter, QStringLiteral("plus"), QPointF(10 + side / 2, height() / 2.0), 10, Qt::white);
+    painter.setFont(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
+    painter.setPen(Qt::white);
+    painter.drawText(QRectF(10 + side + 4, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, QStringLiteral("New"));
+}
+
+// MARK: - Bar
+
+DatabaseBar::DatabaseBar(PaneState& pane, Binding<bool> isFiltering, NewItem newItem, QWidget* parent)
+    : QWidget(parent)
+    , m_pane(pane)
+    , m_newItem(std::move(newItem))
+{
+    setFixedHeight(barHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(padding, 0, padding, 0);
+    row->setSpacing(spacing);
+    // The board, gallery and calendar layouts come with their own tabs.
+    auto* table = new LayoutTab(QStringLiteral("Table"), QStringLiteral("tablecells"), this);
+    connect(table, &QAbstractButton::clicked, this, [this] { set(std::nullopt); });
+    m_tabs.append(table);
+    row->addWidget(table);
+    row->addStretch(1);
+    m_filter = new FilterButton(pane, {}, std::move(isFiltering), this);
+    row->addWidget(m_filter);
+    row->addSpacing(4);
+    m_new = new NewNoteButton(this);
+    connect(m_new, &QAbstractButton::clicked, this, [this] {
+        if (m_newItem)
+            m_newItem({});
+    });
+    row->addWidget(m_new);
+}
+
+void DatabaseBar::setInputs(const FileProperties::FolderColumns& settings, const QList<PropertyColumn>& columns)
+{
+    const QString layout = settings.layout.value_or(QString());
+    // A layout without a tab here shows the table, so the table's tab is the selected one.
+    const bool otherTab = std::any_of(m_tabs.cbegin(), m_tabs.cend(), [&](const LayoutTab* tab) {
+        return tab->title() != QLatin1String("Table") && tab->title().toLower() == layout;
+    });
+    for (LayoutTab* tab : std::as_const(m_tabs))
+        tab->setOn(tab->title() == QLatin1String("Table") ? !otherTab : tab->title().toLower() == layout);
+    m_filter->setColumns(columns);
+}
+
+void DatabaseBar::set(const std::optional<QString>& layout)
+{
+    FileProperties::shared().update(m_pane.url(), [&](FileProperties::FolderColumns& settings) { settings.layout = layout; });
+}

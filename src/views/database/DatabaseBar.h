@@ -1,0 +1,78 @@
+#pragma once
+
+#include "services/properties/FileProperties.h"
+#include "services/properties/PropertyColumn.h"
+#include "support/Binding.h"
+#include "views/controls/HoverButton.h"
+
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class FilterButton;
+class PaneState;
+
+// One layout tab of the database bar: symbol and title, on the hover colour
+// while selected.
+class LayoutTab : public HoverButton {
+    Q_OBJECT
+public:
+    static constexpr int tabHeight = 26;
+    static constexpr int inset = 8;
+    static constexpr int spacing = 5;
+
+    LayoutTab(QString title, QString symbol, QWidget* parent = nullptr);
+    void setOn(bool isOn);
+    bool isOn() const { return m_isOn; }
+    const QString& title() const { return m_title; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_title;
+    QString m_symbol;
+    bool m_isOn = false;
+};
+
+// The "New" button of the database bar: a note in the folder.
+class NewNoteButton : public HoverButton {
+    Q_OBJECT
+public:
+    explicit NewNoteButton(QWidget* parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+};
+
+// The bar above the database layouts: the layout tabs, then at the right
+// end the filter button and "New". The chosen layout is stored in the
+// folder's settings at once; the bar keeps no state of its own.
+class DatabaseBar : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int barHeight = 40;
+    static constexpr int padding = 14;
+    static constexpr int spacing = 4;
+
+    using NewItem = std::function<void(const QHash<QString, PropertyValue>&)>;
+
+    DatabaseBar(PaneState& pane, Binding<bool> isFiltering, NewItem newItem, QWidget* parent = nullptr);
+
+    void setInputs(const FileProperties::FolderColumns& settings, const QList<PropertyColumn>& columns);
+    // Stores the folder's layout (none: the table) and saves.
+    void set(const std::optional<QString>& layout);
+
+    QList<LayoutTab*> tabs() const { return m_tabs; }
+    FilterButton* filterButton() const { return m_filter; }
+    NewNoteButton* newButton() const { return m_new; }
+
+private:
+    PaneState& m_pane;
+    NewItem m_newItem;
+    QList<LayoutTab*> m_tabs;
+    FilterButton* m_filter = nullptr;
+    NewNoteButton* m_new = nullptr;
+};

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "services/properties/FileProperties.h"
+#include "services/properties/PropertyColumn.h"
+#include "support/CancelFlag.h"
+
+#include <QWidget>
+
+class DatabaseBar;
+class FileList;
+class FilterChips;
+class TableGrid;
+
+// A folder shown as a small database: the database bar, the row of filter
+// chips and the layout the folder's settings choose (the table grid). On
+// every change of the pane or the property store it reads the settings,
+// builds the shown property columns from the pane's items and narrows the
+// items by the folder's filters, and hands these to the bar and the layout.
+// It keeps the items' property values loaded, re-sorts a pane sorted by a
+// property when values change, and creates new notes.
+class TableLayout : public QWidget {
+    Q_OBJECT
+public:
+    explicit TableLayout(FileList& browser, QWidget* parent = nullptr);
+    ~TableLayout() override;
+
+    // Creates "Untitled.md" (or the next free name) with `values` and starts its inline rename.
+    void newNote(const QHash<QString, PropertyValue>& values);
+
+    bool isFiltering() const { return m_isFiltering; }
+    void setFiltering(bool filtering);
+
+    const FileProperties::FolderColumns& settings() const { return m_settings; }
+    const QList<PropertyColumn>& columns() const { return m_columns; }
+    const QList<FileItem>& items() const { return m_items; }
+    // The key of the last load of values ("path|loading|count").
+    const QString& loadKey() const { return m_loadKey; }
+
+    DatabaseBar* bar() const { return m_bar; }
+    FilterChips* chips() const { return m_chips; }
+    TableGrid* grid() const { return m_grid; }
+
+    // Reads everything again now (it otherwise waits for the next turn).
+    void refresh();
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    void scheduleRefresh();
+    void loadValues();
+    void revisionChanged();
+
+    FileList& m_browser;
+    bool m_isFiltering = false;
+    FileProperties::FolderColumns m_settings;
+    QList<PropertyColumn> m_columns;
+    QList<FileItem> m_items;
+    QString m_loadKey;
+    CancelFlag m_load;
+    bool m_refreshPending = false;
+    DatabaseBar* m_bar = nullptr;
+    FilterChips* m_chips = nullptr;
+    TableGrid* m_grid = nullptr;
+};
