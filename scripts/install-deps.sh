@@ -30,6 +30,8 @@ packages=(
   xdg-utils
   # mounted volumes and their changes (GIO's volume monitor)
   libglib2.0-dev
+  # network shares (smb, sftp, ftp, WebDAV) through GIO, and their folders for the panes
+  gvfs-backends gvfs-fuse
   # display and session bus for GUI tests; gdbus calls the program over D-Bus in its tests
   xvfb xauth dbus dbus-x11 libglib2.0-bin libxkbcommon-x11-0 fonts-dejavu-core
   # reference tools for the benchmarks

@@ -1,11 +1,13 @@
 #include "app/AppDelegate.h"
 
 #include "app/OpenRouter.h"
+#include "model/GlobalHotKey.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "platform/FileURI.h"
 #include "services/fileops/ArchiveMember.h"
 
+#include <QApplication>
 #include <QWidget>
 
 namespace AppDelegate {
@@ -13,18 +15,31 @@ namespace AppDelegate {
 void applicationDidFinishLaunching()
 {
     ArchiveMember::clearPeekFolder();
+    GlobalHotKey::shared().setWindowActions({
+        .hide =
+            [] {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (widget->isWindow() && widget->isVisible() && widget->windowType() == Qt::Window)
+                        widget->showMinimized();
+                }
+            },
+        .show =
+            [](WindowState& front) {
+                for (QWidget* widget : QApplication::topLevelWidgets()) {
+                    if (widget->isWindow() && widget->isMinimized() && widget->windowType() == Qt::Window)
+                        widget->showNormal();
+                }
+                OpenRouter::bringForward(front);
+            },
+    });
+    GlobalHotKey::shared().registerKey();
 }
 
 void open(const QStringList& requests)
 {
     if (requests.isEmpty()) {
         if (WindowState* front = Windows::front()) {
-            if (auto* widget = qobject_cast<QWidget*>(front->nsWindow.data())) {
-                if (widget->isMinimized())
-                    widget->showNormal();
-                widget->raise();
-                widget->activateWindow();
-            }
+            OpenRouter::bringForward(*front);
         } else if (const std::function<void()>& openNew = Windows::openNew()) {
             openNew();
         }

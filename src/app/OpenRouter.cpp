@@ -32,16 +32,6 @@ std::optional<bool> routedIsFolder(const QString& path)
     return S_ISDIR(status.st_mode);
 }
 
-void bringForward(WindowState& window)
-{
-    auto* widget = qobject_cast<QWidget*>(window.nsWindow.data());
-    if (!widget)
-        return;
-    if (widget->isMinimized())
-        widget->showNormal();
-    widget->raise();
-    widget->activateWindow();
-}
 
 void deliver(const QList<OpenEntry>& entries, WindowState& window, bool reusingFirstTab)
 {
@@ -70,12 +60,23 @@ void deliver(const QList<OpenEntry>& entries, WindowState& window, bool reusingF
             window.activeTab()->activePane()->reveal({target}, false);
         reuse = false;
     }
-    bringForward(window);
+    OpenRouter::bringForward(window);
 }
 
 } // namespace
 
 namespace OpenRouter {
+
+void bringForward(WindowState& window)
+{
+    auto* widget = qobject_cast<QWidget*>(window.nsWindow.data());
+    if (!widget)
+        return;
+    if (widget->isMinimized())
+        widget->showNormal();
+    widget->raise();
+    widget->activateWindow();
+}
 
 void open(const QList<QString>& paths, bool revealFolders)
 {

@@ -25,6 +25,10 @@ void openLink(const QString& link);
 // is first shown.
 void deliverPending(WindowState& window);
 
+// Shows `window` again when it is minimised, raises it and makes it the
+// active window.
+void bringForward(WindowState& window);
+
 // How many items wait for a window (tests).
 qsizetype pendingCount();
 void clearPending();

@@ -1,5 +1,7 @@
 #include "model/Settings.h"
 
+#include "model/GlobalHotKey.h"
+#include "model/Servers.h"
 #include "model/ViewPreferences.h"
 #include "model/pane/PaneState.h"
 #include "model/sidebar/SidebarStore.h"
@@ -17,5 +19,6 @@ QList<SettingBase*> Settings::all()
 {
     return ViewPreferences::settings() + WindowState::settings() + PaneState::settings() + SidebarStore::settings()
         + Git::settings() + ThemeStore::settings() + FolderSizes::settings() + LinkUpdater::settings() + RemoteContent::settings()
-        + Session::settings() + LaunchArguments::settings() + ExternalApps::settings();
+        + Session::settings() + LaunchArguments::settings() + ExternalApps::settings() + GlobalHotKey::settings()
+        + Servers::settings();
 }

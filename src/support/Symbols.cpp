@@ -70,6 +70,9 @@ const QHash<QString, QString>& table()
         {QStringLiteral("internaldrive"), QStringLiteral("hard-drives")},
         {QStringLiteral("xmark"), QStringLiteral("x-bold")},
         {QStringLiteral("xmark.circle.fill"), QStringLiteral("x-circle-fill")},
+        // Network servers
+        {QStringLiteral("server.rack"), QStringLiteral("hard-drives")},
+        {QStringLiteral("lock"), QStringLiteral("lock")},
         // The settings sheet
         {QStringLiteral("paintpalette"), QStringLiteral("palette")},
         {QStringLiteral("gearshape"), QStringLiteral("gear-six")},

@@ -72,7 +72,7 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
     EXPECT_EQ(itemsOf(*bar().goMenu()),
               QStringList({"Back", "Forward", "Enclosing Folder", "Open", "Open in New Tab", "Go to Path…", "Projects…",
                            "This Computer", "Recents",
-                           "Screenshots", "Open Trash"}));
+                           "Screenshots", "Open Trash", "Connect to Server…"}));
     const QStringList view = itemsOf(*bar().viewMenu());
     EXPECT_EQ(view.mid(0, 7), QStringList({"View as Grid", "View as List", "View as Columns", "View as Table",
                                            "Bigger Icons", "Smaller Icons", "-"}));

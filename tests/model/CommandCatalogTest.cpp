@@ -33,7 +33,7 @@ const char* const catalogIDs[] = {
     "newTab", "newFolder", "newFile", "newNote", "reopenTab", "closeTab", "getInfo", "quickLook", "rename", "duplicate", "trash",
     "putBack", "compress", "extract", "moveTo", "copyTo", "addToShelf", "copyShelfHere", "moveShelfHere", "clearShelf", "copyToOther", "moveToOther",
     "pin", "newSidebarGroup", "openInEditor", "openInTerminal", "tidyUp", "cleanUp", "findDuplicates", "cut", "copy", "copyImage", "paste", "moveHere", "selectAll", "selectNone", "invertSelection", "back", "forward", "up", "open",
-    "openInNewTab", "goToPath", "projects", "findInFiles", "thisMac", "recents", "screenshots", "trashFolder", "view.grid",
+    "openInNewTab", "goToPath", "projects", "findInFiles", "thisMac", "recents", "screenshots", "trashFolder", "connectToServer", "view.grid",
     "view.list", "view.columns", "view.table", "biggerIcons", "smallerIcons", "palette", "filter", "dualPane",
     "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar", "togglePreview", "expandPreview",
     "toggleTerminal", "newTerminal", "reviewChanges", "nextTab", "previousTab", "hiddenFiles", "hideIgnored", "groupByDate",
@@ -189,7 +189,7 @@ TEST(CommandCatalogTable, GroupsKeepTheirMenuOrder)
 {
     EXPECT_EQ(idsOf(CommandCatalog::goItems()),
               QStringList({"back", "forward", "up", "open", "openInNewTab", "goToPath", "projects", "findInFiles", "thisMac", "recents", "screenshots",
-                           "trashFolder"}));
+                           "trashFolder", "connectToServer"}));
     EXPECT_EQ(idsOf(CommandCatalog::viewItems()),
               QStringList({"palette", "filter", "dualPane", "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar",
                            "togglePreview", "expandPreview", "toggleTerminal", "newTerminal", "reviewChanges", "nextTab",

@@ -43,6 +43,8 @@ QHash<QString, QJsonValue> samples()
         {"open", "~/Downloads"},
         {"editorApp", "code.desktop"},
         {"terminalApp", "org.kde.konsole.desktop"},
+        {"globalHotKey", "optionSpace"},
+        {"recentServers", QJsonArray{"smb://nas/share", "sftp://me@host/"}},
     };
 }
 

@@ -265,6 +265,13 @@ QList<AppCommand> selectionAndNavigationCommands()
         {.id = u"trashFolder"_qs, .title = u"Open Trash"_qs, .symbol = u"trash"_qs,
          .keywords = u"bin deleted put back"_qs,
          .run = showListing(Listing::Kind::trash())},
+        {.id = u"connectToServer"_qs, .title = u"Connect to Server…"_qs, .symbol = u"network"_qs,
+         .shortcut = KeyboardShortcut(U'k', controlCommand), .keywords = u"smb afp nfs nas network share mount webdav"_qs,
+         .run = [](WindowState& window) {
+             // Already open: it stays as it is.
+             if (!window.isConnecting())
+                 window.setIsConnecting(true);
+         }},
     };
 }
 

@@ -27,6 +27,8 @@ struct DialogRequest {
     struct Field {
         QString placeholder;
         QString text;
+        // The typing is hidden (a password).
+        bool isSecret = false;
     };
 
     const QUuid id = QUuid::createUuid();

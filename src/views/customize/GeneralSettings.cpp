@@ -3,10 +3,12 @@
 #include "model/ViewPreferences.h"
 #include "model/commands/KeyboardShortcut.h"
 #include "model/window/Workspaces.h"
+#include "platform/FileViewer.h"
 #include "services/ExternalApps.h"
 #include "services/notes/LinkUpdater.h"
 #include "services/notes/RemoteContent.h"
 #include "views/customize/AppChoiceRow.h"
+#include "views/customize/HotKeyRow.h"
 #include "views/customize/InfoRow.h"
 #include "views/customize/SettingsSection.h"
 #include "views/customize/SwitchRow.h"
@@ -50,6 +52,12 @@ GeneralSettings::GeneralSettings(QWidget* parent) : QWidget(parent)
     showWorkspaces();
     connect(&Workspaces::shared(), &Workspaces::allChanged, this, &GeneralSettings::showWorkspaces);
 
+    auto* summon = new SettingsSection(
+        QStringLiteral("Summon"), QStringLiteral("Brings Tollin forward from any app, and hides it again when it's in front."),
+        this);
+    summon->addRow(new HotKeyRow);
+    column->addWidget(summon);
+
     auto* apps = new SettingsSection(QStringLiteral("Apps"),
                                      QStringLiteral("Used by “Open in…” in the right-click menus and the palette."), this);
     apps->addRow(new AppChoiceRow(ExternalApps::Role::editor, QStringLiteral("chevron.left.forwardslash.chevron.right"),
@@ -59,6 +67,25 @@ GeneralSettings::GeneralSettings(QWidget* parent) : QWidget(parent)
     apps->addRow(new AppChoiceRow(ExternalApps::Role::terminal, QStringLiteral("terminal"), QStringLiteral("Terminal"),
                                   QStringLiteral("Opens at this folder")));
     column->addWidget(apps);
+
+    auto* fileManager = new SettingsSection(
+        QStringLiteral("File Manager"),
+        QStringLiteral("Folders that other apps open go to the desktop's default app for folders. Apps that ask the "
+                       "desktop's file manager to show an item reach Tollin while no other file manager is running. "
+                       "Apps already open may need restarting before they notice."),
+        this);
+    m_isFileViewer = FileViewer::isTollin();
+    m_fileViewerRow = new SwitchRow(QStringLiteral("arrow.uturn.right.square"),
+                                    QStringLiteral("Use Tollin for “Show in File Manager”"),
+                                    QStringLiteral("Opens folders, and “Show in Folder” in apps that ask the desktop"),
+                                    m_isFileViewer, [this](bool on) {
+                                        FileViewer::setTollin(on);
+                                        // What the desktop holds now, whatever was asked for.
+                                        m_isFileViewer = FileViewer::isTollin();
+                                        m_fileViewerRow->setOn(m_isFileViewer);
+                                    });
+    fileManager->addRow(m_fileViewerRow);
+    column->addWidget(fileManager);
 
     auto* keyboard = new SettingsSection(
         QStringLiteral("Keyboard"),

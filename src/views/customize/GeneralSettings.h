@@ -11,7 +11,8 @@ class SettingsSection;
 class SwitchRow;
 
 // The General page of the settings sheet: saved workspaces (only while there
-// are any), the code editor and the terminal application, vim keys, the two
+// are any), the summon key, the code editor and the terminal application, the
+// default file manager, vim keys, the two
 // note settings, and the ways other programs open things in this one. It
 // owns no setting: each switch shows a declared setting of the service that
 // owns it, follows every change of it, and hands the user's new value to the
@@ -39,4 +40,8 @@ private:
     void showWorkspaces();
 
     SettingsSection* m_workspaces;
+    // Whether this program is the desktop's default file manager, read when
+    // the page is made and after each flip of its switch.
+    bool m_isFileViewer = false;
+    SwitchRow* m_fileViewerRow = nullptr;
 };

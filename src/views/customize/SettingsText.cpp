@@ -44,18 +44,25 @@ void SettingsLabel::paintEvent(QPaintEvent* event)
     }
     QPainter painter(this);
     painter.setFont(font());
-    painter.setPen(QColor(m_color));
+    painter.setPen(m_fixedColor.value_or(QColor(m_color)));
     const QRect area = contentsRect();
     painter.drawText(area, int(alignment()) | Qt::TextSingleLine,
                      fontMetrics().elidedText(text(), m_elideMode, area.width()));
 }
 
+void SettingsLabel::setFixedColor(const QColor& color)
+{
+    m_fixedColor = color;
+    restyle();
+}
+
 void SettingsLabel::restyle()
 {
     setFont(ControlStyle::font(ControlStyle::themeFontSize() + m_step, m_weight));
+    const QColor color = m_fixedColor.value_or(QColor(m_color));
     QPalette palette = this->palette();
-    palette.setColor(QPalette::WindowText, m_color);
-    palette.setColor(QPalette::Text, m_color);
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::Text, color);
     setPalette(palette);
     updateGeometry();
     update();

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QString>
 #include <QWidget>
+#include <optional>
 
 // The texts and symbols the settings rows are made of. Sizes follow the
 // active theme's font size F (a text is given as F plus a step), colours are
@@ -27,6 +28,9 @@ public:
     void setElideMode(Qt::TextElideMode mode);
     // Whether a one-line text is shortened now.
     bool isElided() const;
+    // Draws in `color` in place of the theme colour (a platform colour).
+    void setFixedColor(const QColor& color);
+    QColor shownColor() const { return m_fixedColor.value_or(QColor(m_color)); }
 
     QSize minimumSizeHint() const override;
 
@@ -39,6 +43,7 @@ private:
     qreal m_step;
     QFont::Weight m_weight;
     ThemeColor m_color;
+    std::optional<QColor> m_fixedColor;
     Lines m_lines;
     Qt::TextElideMode m_elideMode = Qt::ElideRight;
 };

@@ -6,6 +6,7 @@
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
 
+#include <QLineEdit>
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QPainter>
@@ -170,6 +171,8 @@ DialogView::DialogView(std::shared_ptr<DialogRequest> request, QWidget* parent)
     if (m_request->field) {
         m_field = new TollinField(m_request->field->placeholder, m_request->field->text, Qt::AlignLeading,
                                   [this] { choose(int(m_request->buttons.size()) - 1); }, true, m_card);
+        if (m_request->field->isSecret)
+            m_field->lineEdit()->setEchoMode(QLineEdit::Password);
         column->addWidget(m_field);
     }
 

@@ -2,6 +2,7 @@
 
 #include "model/panels/PanelCatalog.h"
 #include "model/window/WindowState.h"
+#include "views/connect/ConnectPanel.h"
 #include "views/customize/CustomizePanel.h"
 #include "views/info/InfoPanel.h"
 #include "views/palette/PaletteView.h"
@@ -30,6 +31,10 @@ void install()
         PanelCatalog::setFactory(PanelCatalog::batchRename,
                                  [](WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent) -> QWidget* {
                                      return new BatchRenamePanel(window, request.urls, focus, parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::connect,
+                                 [](WindowState& window, WindowFocus& focus, const PanelRequest&, QWidget* parent) -> QWidget* {
+                                     return new ConnectPanel(window, focus, parent);
                                  });
         PanelCatalog::setFactory(PanelCatalog::customize,
                                  [](WindowState& window, WindowFocus& focus, const PanelRequest&, QWidget* parent) -> QWidget* {

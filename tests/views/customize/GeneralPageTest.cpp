@@ -2,15 +2,19 @@
 // choices, and the switches that show declared settings.
 #include "views/customize/GeneralSettings.h"
 
+#include "model/GlobalHotKey.h"
 #include "model/ViewPreferences.h"
+#include "platform/FileViewer.h"
 #include "model/window/Workspaces.h"
 #include "platform/UserDefaults.h"
 #include "services/ExternalApps.h"
 #include "services/notes/LinkUpdater.h"
 #include "services/notes/RemoteContent.h"
 #include "views/controls/GhostButton.h"
+#include "views/controls/TollinMenu.h"
 #include "views/controls/TollinSwitch.h"
 #include "views/customize/AppChoiceRow.h"
+#include "views/customize/HotKeyRow.h"
 #include "views/customize/InfoRow.h"
 #include "views/customize/SettingsSection.h"
 #include "views/customize/SettingsText.h"
@@ -20,6 +24,7 @@
 #include "../controls/ControlTestSupport.h"
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"
+#include "FakeHotKeyGrabber.h"
 
 #include <QCursor>
 #include <QDir>
@@ -122,6 +127,7 @@ protected:
     }
 
     QWidget host;
+    FakeHotKeyGrabber grabber;
 };
 
 } // namespace
@@ -129,8 +135,9 @@ protected:
 TEST_F(GeneralPageTest, TheWorkspacesSectionComesAndGoesWithTheSavedWorkspaces)
 {
     GeneralSettings* page = show();
-    EXPECT_EQ(titlesOf(page->sections()), QStringList({QStringLiteral("Apps"), QStringLiteral("Keyboard"),
-                                                       QStringLiteral("Notes"), QStringLiteral("Opening things in Tollin")}));
+    EXPECT_EQ(titlesOf(page->sections()),
+              QStringList({QStringLiteral("Summon"), QStringLiteral("Apps"), QStringLiteral("File Manager"),
+                           QStringLiteral("Keyboard"), QStringLiteral("Notes"), QStringLiteral("Opening things in Tollin")}));
 
     Workspaces::shared().setAll({{QStringLiteral("Work"), tabsAt({QStringLiteral("/home/me/Projects"), QStringLiteral("/"),
                                                                   QStringLiteral("/srv/Projects")})},
@@ -253,4 +260,68 @@ TEST(WorkspaceRowSummary, NamesEachTabsFirstFolderInOrder)
     EXPECT_EQ(WorkspaceRow::summary(tabsAt({QStringLiteral("/a/Docs"), QStringLiteral("/b/Docs"), QStringLiteral("/")})),
               QStringLiteral("Docs, Docs, /"));
     EXPECT_EQ(WorkspaceRow::summary(Session{}), QString());
+}
+
+TEST_F(GeneralPageTest, TheShortcutRowPicksAKeyAndSaysWhenItIsRefusedOrUnavailable)
+{
+    GlobalHotKey::shared().choose(GlobalHotKey::Choice::optionCommandB);
+    grabber.heldElsewhere.insert(QKeyCombination(Qt::AltModifier, Qt::Key_Space).toCombined());
+    GeneralSettings* page = show();
+    auto* row = page->findChild<HotKeyRow*>();
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->choice(), GlobalHotKey::Choice::optionCommandB);
+    const auto* menu = static_cast<TollinMenu<GlobalHotKey::Choice>*>(row->menu());
+    ASSERT_EQ(menu->options().size(), 5);
+    EXPECT_EQ(menu->options().first(), GlobalHotKey::Choice::off);
+    EXPECT_EQ(menu->options().last(), GlobalHotKey::Choice::controlBacktick);
+    EXPECT_EQ(row->symbol()->color().token(), ColorToken::accent);
+    EXPECT_TRUE(row->warning().isEmpty());
+    EXPECT_FALSE(row->warningLabel()->isVisible());
+
+    row->pick(GlobalHotKey::Choice::optionSpace);
+    EXPECT_EQ(UserDefaults::shared().value(QStringLiteral("globalHotKey")).toString(), QStringLiteral("optionSpace"));
+    EXPECT_EQ(row->warning(), QStringLiteral("Another app is using this one; pick another."));
+    EXPECT_TRUE(row->warningLabel()->isVisible());
+    EXPECT_EQ(row->symbol()->color().token(), ColorToken::accent);
+
+    row->pick(GlobalHotKey::Choice::off);
+    EXPECT_FALSE(grabber.held);
+    EXPECT_TRUE(row->warning().isEmpty());
+    EXPECT_EQ(row->symbol()->color().token(), ColorToken::textTertiary);
+    saveOverlayArtifact(host.grab().toImage(), QStringLiteral("customize-general-summon.png"));
+
+    // A desktop without system-wide keys: said, and the menu cannot be used.
+    grabber.available = false;
+    GeneralSettings* again = show();
+    auto* unavailable = again->findChild<HotKeyRow*>();
+    ASSERT_NE(unavailable, nullptr);
+    EXPECT_EQ(unavailable->warning(), QStringLiteral("This desktop doesn't let apps take a system-wide shortcut."));
+    EXPECT_FALSE(unavailable->menu()->isEnabled());
+}
+
+TEST_F(GeneralPageTest, TheFileManagerSwitchShowsWhatTheDesktopHoldsAfterEachFlip)
+{
+    const QString entry = QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/applications/tollin.desktop");
+    {
+        QFile file(entry);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Desktop Entry]\nType=Application\nName=Tollin\nExec=/bin/true %U\nMimeType=inode/directory;\n");
+    }
+    drainEvents(300);
+    GeneralSettings* page = show();
+    SwitchRow* viewer = page->switchRow(QStringLiteral("Use Tollin for “Show in File Manager”"));
+    ASSERT_NE(viewer, nullptr);
+    EXPECT_FALSE(viewer->isOn());
+    QTest::mouseClick(viewer->toggle(), Qt::LeftButton);
+    EXPECT_TRUE(FileViewer::isTollin());
+    EXPECT_TRUE(viewer->isOn());
+    QTest::mouseClick(viewer->toggle(), Qt::LeftButton);
+    EXPECT_FALSE(FileViewer::isTollin());
+    EXPECT_FALSE(viewer->isOn());
+
+    // Without the desktop entry the switch flips back: nothing took.
+    QFile::remove(entry);
+    drainEvents(300);
+    QTest::mouseClick(viewer->toggle(), Qt::LeftButton);
+    EXPECT_FALSE(viewer->isOn());
 }

@@ -1,0 +1,450 @@
+#include "views/connect/ConnectPanel.h"
+
+#include "model/Servers.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowFocus.h"
+#include "model/window/WindowState.h"
+#include "services/Toasts.h"
+#include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
+#include "views/controls/GhostButton.h"
+#include "views/controls/HoverButton.h"
+#include "views/controls/PanelButton.h"
+#include "views/controls/TollinField.h"
+#include "views/customize/SettingsText.h"
+#include "views/viewers/SmallSpinner.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+
+namespace {
+
+constexpr qreal connectShadowOpacity = 0.28;
+constexpr qreal connectShadowBlur = 40;
+constexpr qreal connectShadowOffset = 16;
+constexpr int connectHeaderInset = 16;
+constexpr int connectHeaderSpacing = 10;
+constexpr int connectSectionInset = 18;
+constexpr int connectListInset = 10;
+constexpr int connectFooterVertical = 12;
+constexpr qreal connectRowSymbolSize = 11;
+constexpr qreal forgetSymbolSize = 9;
+
+// The card: takes clicks that meet no control, so they neither close the panel nor pass through.
+class ConnectCard : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
+    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
+};
+
+// A full-width line between the card's parts.
+class ConnectRule : public QWidget {
+public:
+    explicit ConnectRule(QWidget* parent) : QWidget(parent)
+    {
+        setFixedHeight(1);
+        ControlStyle::followTheme(this, [this] { update(); });
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.fillRect(rect(), QColor(Theme::border));
+    }
+};
+
+// The row's forget button: the cross symbol, shown while the pointer is over the row.
+class ForgetServerButton : public HoverButton {
+public:
+    ForgetServerButton(std::function<void()> action, QWidget* parent) : HoverButton(parent)
+    {
+        setToolTip(QStringLiteral("Forget this server"));
+        setAccessibleName(QStringLiteral("Forget this server"));
+        setCursor(Qt::ArrowCursor);
+        connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] { action(); });
+    }
+
+    QSize sizeHint() const override { return {16, 16}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ControlStyle::drawSymbol(painter, QStringLiteral("xmark"), QRectF(rect()).center(), forgetSymbolSize,
+                                 QColor(Theme::textTertiary));
+    }
+};
+
+// Mounts `url`; on success closes the window's panel, shows the share in its
+// active pane, gives the keyboard back to the file list and confirms it.
+// Belongs to no view: it finishes on the window whether or not the panel is
+// still shown.
+QCoro::Task<> connectInWindow(QUrl url, QPointer<WindowState> window)
+{
+    const std::optional<QString> folder = co_await Servers::shared().connect(url);
+    if (!folder || !window)
+        co_return;
+    window->setIsConnecting(false);
+    window->activeTab()->activePane()->navigate(*folder, {});
+    window->setListFocusRequest(window->listFocusRequest() + 1);
+    const QString host = url.host(QUrl::FullyEncoded);
+    Toasts::shared().show(QStringLiteral("Connected to ") + (host.isEmpty() ? QFileInfo(*folder).fileName() : host),
+                          QStringLiteral("network"));
+}
+
+} // namespace
+
+ConnectPanel::ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* parent)
+    : QWidget(parent)
+    , m_window(&window)
+    , m_focus(&focus)
+    , m_card(new ConnectCard(this))
+    , m_shadow(cardRadius, connectShadowOpacity, connectShadowBlur, connectShadowOffset)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    auto* column = new QVBoxLayout(m_card);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->setSizeConstraint(QLayout::SetNoConstraint);
+
+    auto* header = new QWidget(m_card);
+    auto* headerLine = new QHBoxLayout(header);
+    headerLine->setContentsMargins(connectHeaderInset, connectHeaderInset, connectHeaderInset, connectHeaderInset);
+    headerLine->setSpacing(connectHeaderSpacing);
+    headerLine->addWidget(new SettingsSymbol(QStringLiteral("network"), 15, Theme::accent, header), 0, Qt::AlignVCenter);
+    headerLine->addWidget(new SettingsLabel(QStringLiteral("Connect to Server"), 2, QFont::DemiBold, Theme::text,
+                                            SettingsLabel::Lines::one, header),
+                          1, Qt::AlignVCenter);
+    m_close = new GhostButton(QStringLiteral("Cancel (Esc)"), QStringLiteral("xmark"), false, [this] { close(); }, header);
+    headerLine->addWidget(m_close, 0, Qt::AlignVCenter);
+    column->addWidget(header);
+    column->addWidget(new ConnectRule(m_card));
+
+    auto* addressSection = new QWidget(m_card);
+    auto* addressColumn = new QVBoxLayout(addressSection);
+    addressColumn->setContentsMargins(connectSectionInset, connectSectionInset, connectSectionInset, connectSectionInset);
+    addressColumn->setSpacing(8);
+    m_field = new TollinField(QStringLiteral("smb://nas.local/share"), QString(), Qt::AlignLeading,
+                              [this] { connectToAddress(); }, false, addressSection);
+    addressColumn->addWidget(m_field);
+    addressColumn->addWidget(new SettingsLabel(
+        QStringLiteral("smb://, sftp://, afp://, nfs://, ftp:// or https:// (WebDAV). A bare name means SMB."), -1,
+        QFont::Normal, Theme::textTertiary, SettingsLabel::Lines::wrap, addressSection));
+    column->addWidget(addressSection);
+
+    m_recentArea = new QWidget(m_card);
+    auto* recentColumn = new QVBoxLayout(m_recentArea);
+    recentColumn->setContentsMargins(0, 0, 0, 0);
+    recentColumn->setSpacing(0);
+    recentColumn->addWidget(new ConnectRule(m_recentArea));
+    m_recentRows = new QWidget(m_recentArea);
+    auto* rowsColumn = new QVBoxLayout(m_recentRows);
+    rowsColumn->setContentsMargins(connectListInset, connectListInset, connectListInset, connectListInset);
+    rowsColumn->setSpacing(2);
+    recentColumn->addWidget(m_recentRows);
+    column->addWidget(m_recentArea);
+
+    column->addWidget(new ConnectRule(m_card));
+    auto* footer = new QWidget(m_card);
+    auto* footerLine = new QHBoxLayout(footer);
+    footerLine->setContentsMargins(connectSectionInset, connectFooterVertical, connectSectionInset, connectFooterVertical);
+    m_connecting = new QWidget(footer);
+    auto* connectingLine = new QHBoxLayout(m_connecting);
+    connectingLine->setContentsMargins(0, 0, 0, 0);
+    connectingLine->setSpacing(6);
+    connectingLine->addWidget(new SmallSpinner(m_connecting), 0, Qt::AlignVCenter);
+    connectingLine->addWidget(new SettingsLabel(QStringLiteral("Connecting…"), -1, QFont::Normal, Theme::textTertiary,
+                                                SettingsLabel::Lines::wrap, m_connecting),
+                              0, Qt::AlignVCenter);
+    footerLine->addWidget(m_connecting, 0, Qt::AlignVCenter);
+    footerLine->addStretch(1);
+    m_cancel = new PanelButton(QStringLiteral("Cancel"), false, footer);
+    m_connect = new PanelButton(QStringLiteral("Connect"), true, footer);
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { close(); });
+    connect(m_connect, &QAbstractButton::clicked, this, [this] { connectToAddress(); });
+    footerLine->addWidget(m_cancel, 0, Qt::AlignVCenter);
+    footerLine->addWidget(m_connect, 0, Qt::AlignVCenter);
+    column->addWidget(footer);
+
+    Servers& servers = Servers::shared();
+    const QStringList& recent = servers.recent();
+    m_field->setText(recent.isEmpty() ? QString() : recent.first());
+    connect(m_field, &TollinField::textChanged, this, [this] {
+        const QString text = address();
+        for (RecentServerRow* row : rows())
+            row->setChosen(row->address() == text);
+        followState();
+    });
+    connect(&servers, &Servers::recentChanged, this, &ConnectPanel::showRecent);
+    connect(&servers, &Servers::isConnectingChanged, this, &ConnectPanel::followState);
+    connect(&focus, &WindowFocus::changed, this, &ConnectPanel::followFocus);
+    ControlStyle::followTheme(this, [this] { update(); });
+    showRecent();
+    followState();
+
+    if (parent)
+        setGeometry(parent->rect());
+    placeCard();
+    QTimer::singleShot(focusDelayMs, this, [this] {
+        if (m_focus)
+            m_focus->setValue(FocusTarget::customize());
+        if (isVisible())
+            m_field->lineEdit()->setFocus(Qt::OtherFocusReason);
+    });
+}
+
+QString ConnectPanel::address() const
+{
+    return m_field->text();
+}
+
+void ConnectPanel::setAddress(const QString& address)
+{
+    m_field->setText(address);
+}
+
+QRect ConnectPanel::cardRect() const
+{
+    return m_card->geometry();
+}
+
+QList<RecentServerRow*> ConnectPanel::rows() const
+{
+    QList<RecentServerRow*> shown;
+    // Rows of an earlier list wait hidden for their deletion.
+    for (RecentServerRow* row : m_recentRows->findChildren<RecentServerRow*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (!row->isHidden())
+            shown.append(row);
+    }
+    return shown;
+}
+
+void ConnectPanel::showRecent()
+{
+    QLayout* rowsColumn = m_recentRows->layout();
+    while (QLayoutItem* item = rowsColumn->takeAt(0)) {
+        if (QWidget* widget = item->widget()) {
+            widget->hide();
+            widget->deleteLater();
+        }
+        delete item;
+    }
+    const QStringList& recent = Servers::shared().recent();
+    m_recentArea->setVisible(!recent.isEmpty());
+    if (!recent.isEmpty()) {
+        auto* heading = new QWidget(m_recentRows);
+        auto* headingLine = new QHBoxLayout(heading);
+        headingLine->setContentsMargins(8, 0, 8, 4);
+        headingLine->addWidget(new SettingsLabel(QStringLiteral("Recent"), -2, QFont::Medium, Theme::textTertiary,
+                                                 SettingsLabel::Lines::one, heading));
+        rowsColumn->addWidget(heading);
+    }
+    const QString text = address();
+    for (const QString& server : recent) {
+        auto* row = new RecentServerRow(
+            server, server == text, [this, server] { setAddress(server); },
+            [this, server] {
+                setAddress(server);
+                connectToAddress();
+            },
+            [server] { Servers::shared().forget(server); }, m_recentRows);
+        rowsColumn->addWidget(row);
+    }
+    placeCard();
+}
+
+void ConnectPanel::followState()
+{
+    const bool connecting = Servers::shared().isConnecting();
+    m_connecting->setVisible(connecting);
+    m_connect->setEnabled(!connecting && Servers::address(address()).has_value());
+}
+
+void ConnectPanel::connectToAddress()
+{
+    const std::optional<QUrl> url = Servers::address(address());
+    if (!url || Servers::shared().isConnecting())
+        return;
+    QCoro::Task<> connecting = connectInWindow(*url, m_window);
+    Q_UNUSED(connecting); // runs on by itself
+}
+
+void ConnectPanel::close()
+{
+    Servers::shared().cancel();
+    if (!m_window)
+        return;
+    if (m_window->isConnecting())
+        m_window->setIsConnecting(false);
+    m_window->setListFocusRequest(m_window->listFocusRequest() + 1);
+}
+
+bool ConnectPanel::event(QEvent* event)
+{
+    // Escape belongs to the panel, never to a shortcut of the window.
+    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        event->accept();
+        return true;
+    }
+    return QWidget::event(event);
+}
+
+void ConnectPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    paintDimmedCard(painter, rect(), dimOpacity, m_shadow, cardRect(), cardRadius, devicePixelRatioF());
+}
+
+void ConnectPanel::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void ConnectPanel::placeCard()
+{
+    QLayout* layout = m_card->layout();
+    layout->activate();
+    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(cardWidth) : layout->totalSizeHint().height();
+    m_card->setGeometry((width() - cardWidth) / 2, (this->height() - height) / 2, cardWidth, height);
+    m_card->setMask(QRegion(ControlStyle::continuousRect(QRectF(0, 0, cardWidth, height), cardRadius)
+                                .toFillPolygon()
+                                .toPolygon()));
+    update();
+}
+
+void ConnectPanel::keyPressEvent(QKeyEvent* event)
+{
+    switch (event->key()) {
+    case Qt::Key_Escape:
+        event->accept();
+        close();
+        return;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        event->accept();
+        connectToAddress();
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ConnectPanel::mousePressEvent(QMouseEvent* event)
+{
+    m_pressedOutside = !cardRect().contains(event->position().toPoint());
+    event->accept();
+}
+
+void ConnectPanel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = m_pressedOutside && !cardRect().contains(event->position().toPoint());
+    m_pressedOutside = false;
+    event->accept();
+    if (click)
+        close();
+}
+
+void ConnectPanel::followFocus()
+{
+    if (!m_focus || m_focus->value() != FocusTarget::customize() || !isVisible())
+        return;
+    const QWidget* current = QApplication::focusWidget();
+    if (current != this && !isAncestorOf(current))
+        m_field->lineEdit()->setFocus(Qt::OtherFocusReason);
+}
+
+RecentServerRow::RecentServerRow(QString address, bool isChosen, std::function<void()> onChoose,
+                                 std::function<void()> onConnect, std::function<void()> onForget, QWidget* parent)
+    : QWidget(parent)
+    , m_address(std::move(address))
+    , m_isChosen(isChosen)
+    , m_onChoose(std::move(onChoose))
+    , m_onConnect(std::move(onConnect))
+    , m_forget(new ForgetServerButton(std::move(onForget), this))
+{
+    setFixedHeight(rowHeight);
+    setAttribute(Qt::WA_Hover);
+    m_forget->hide();
+    ControlStyle::followTheme(this, [this] { update(); });
+}
+
+void RecentServerRow::setChosen(bool chosen)
+{
+    if (chosen == m_isChosen)
+        return;
+    m_isChosen = chosen;
+    update();
+}
+
+void RecentServerRow::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (m_isChosen || m_isHovering)
+        ControlStyle::fillShape(painter, rect(), ControlStyle::themeRadius(), Theme::hover);
+    const qreal symbolSide = ControlStyle::symbolSide(connectRowSymbolSize);
+    ControlStyle::drawSymbol(painter, QStringLiteral("server.rack"), QPointF(inset + symbolSide / 2, height() / 2.0),
+                             connectRowSymbolSize, QColor(Theme::textTertiary));
+    const QFont font = ControlStyle::font(ControlStyle::themeFontSize());
+    painter.setFont(font);
+    painter.setPen(QColor(m_isChosen ? Theme::text : Theme::textSecondary));
+    const int left = inset + int(std::ceil(symbolSide)) + spacing;
+    const int right = width() - inset - (m_isHovering ? m_forget->width() + spacing : 0);
+    const QRect area(left, 0, std::max(0, right - left), height());
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                     QFontMetrics(font).elidedText(m_address, Qt::ElideMiddle, area.width()));
+}
+
+void RecentServerRow::enterEvent(QEnterEvent* event)
+{
+    QWidget::enterEvent(event);
+    m_isHovering = true;
+    m_forget->show();
+    update();
+}
+
+void RecentServerRow::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    m_isHovering = false;
+    m_forget->hide();
+    update();
+}
+
+void RecentServerRow::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton && m_onChoose)
+        m_onChoose();
+}
+
+void RecentServerRow::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    event->accept();
+    if (event->button() == Qt::LeftButton && m_onConnect)
+        m_onConnect();
+}
+
+void RecentServerRow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeForget();
+}
+
+void RecentServerRow::placeForget()
+{
+    const QSize size = m_forget->sizeHint();
+    m_forget->setGeometry(width() - inset - size.width(), (height() - size.height()) / 2, size.width(), size.height());
+}

@@ -1,0 +1,65 @@
+#include "views/customize/HotKeyRow.h"
+
+#include "views/controls/TollinMenu.h"
+#include "views/customize/SettingsText.h"
+#include "views/icons/FileIcon.h"
+
+#include <QBoxLayout>
+
+HotKeyRow::HotKeyRow(QWidget* parent)
+    : QWidget(parent)
+    , m_choice(GlobalHotKey::shared().choice())
+    , m_isRegistered(GlobalHotKey::shared().isRegistered())
+    , m_isAvailable(GlobalHotKey::shared().isAvailable())
+{
+    setMinimumHeight(minimumHeight);
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(inset, 0, inset, 0);
+    row->setSpacing(spacing);
+    m_symbol = new SettingsSymbol(QStringLiteral("keyboard"), symbolSize, Theme::accent, this);
+    row->addWidget(m_symbol, 0, Qt::AlignVCenter);
+    auto* texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    texts->addWidget(new SettingsLabel(QStringLiteral("Shortcut"), 0, QFont::Normal, Theme::text,
+                                       SettingsLabel::Lines::one, this));
+    m_warning = new SettingsLabel(QString(), -1, QFont::Normal, Theme::textSecondary, SettingsLabel::Lines::wrap, this);
+    m_warning->setFixedColor(FileIcon::warningOrange());
+    texts->addWidget(m_warning);
+    row->addLayout(texts, 1);
+
+    QList<GlobalHotKey::Choice> options;
+    for (GlobalHotKey::Choice choice : GlobalHotKey::allChoices())
+        options.append(choice);
+    m_menu = new TollinMenu<GlobalHotKey::Choice>(
+        options, {[this] { return m_choice; }, [this](const GlobalHotKey::Choice& choice) { pick(choice); }},
+        [](const GlobalHotKey::Choice& choice) { return GlobalHotKey::title(choice); }, {}, this);
+    m_menu->setEnabled(m_isAvailable);
+    row->addWidget(m_menu, 0, Qt::AlignVCenter);
+    refresh();
+}
+
+QString HotKeyRow::warning() const
+{
+    if (!m_isAvailable)
+        return QStringLiteral("This desktop doesn't let apps take a system-wide shortcut.");
+    if (m_choice != GlobalHotKey::Choice::off && !m_isRegistered)
+        return QStringLiteral("Another app is using this one; pick another.");
+    return {};
+}
+
+void HotKeyRow::pick(GlobalHotKey::Choice choice)
+{
+    GlobalHotKey::shared().choose(choice);
+    m_choice = choice;
+    m_isRegistered = GlobalHotKey::shared().isRegistered();
+    refresh();
+}
+
+void HotKeyRow::refresh()
+{
+    m_symbol->setColor(m_choice == GlobalHotKey::Choice::off ? Theme::textTertiary : Theme::accent);
+    const QString note = warning();
+    m_warning->setText(note);
+    m_warning->setVisible(!note.isEmpty());
+    m_menu->update();
+}

@@ -1,0 +1,220 @@
+// The Connect to Server panel over a window: the command that opens it, the
+// address field and the Connect button, the recent servers, a mount that
+// succeeds or fails, and closing.
+#include "views/connect/ConnectPanel.h"
+
+#include "model/Servers.h"
+#include "model/commands/CommandCatalog.h"
+#include "model/panels/PanelCatalog.h"
+#include "model/pane/PaneState.h"
+#include "model/window/DialogRequest.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowFocus.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
+#include "platform/UserDefaults.h"
+#include "services/Toasts.h"
+#include "views/controls/PanelButton.h"
+#include "views/controls/TollinField.h"
+#include "views/window/OverlayStack.h"
+
+#include "../window/WindowOverlayTestSupport.h"
+#include "EventLoop.h"
+#include "FakeNetworkMounts.h"
+#include "TreeBuilder.h"
+
+#include <QApplication>
+#include <QEnterEvent>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+
+class ConnectPanelTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::shared().removeAll();
+        Servers::shared().cancel();
+        for (const QString& address : QStringList(Servers::shared().recent()))
+            Servers::shared().forget(address);
+        host.resize(900, 640);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        Windows::registerWindow(&state);
+    }
+    void TearDown() override
+    {
+        Servers::shared().cancel();
+        Windows::unregisterWindow(&state);
+        for (const Toasts::Toast& toast : QList<Toasts::Toast>(Toasts::shared().items()))
+            Toasts::shared().dismiss(toast.id);
+    }
+
+    ConnectPanel* panel() const { return qobject_cast<ConnectPanel*>(layer.view(PanelCatalog::connect)); }
+
+    ConnectPanel* open()
+    {
+        const AppCommand* command = CommandCatalog::command(u"connectToServer");
+        EXPECT_NE(command, nullptr);
+        if (!command)
+            return nullptr;
+        EXPECT_EQ(command->title, QStringLiteral("Connect to Server…"));
+        command->run(state);
+        QApplication::processEvents();
+        return panel();
+    }
+
+    void remember(const QString& address)
+    {
+        const std::optional<QUrl> url = Servers::address(address);
+        ASSERT_TRUE(url);
+        QCoro::Task<std::optional<QString>> task = Servers::shared().connect(*url);
+        Q_UNUSED(task);
+        mounts.report(mounts.calls.size() - 1, {NetworkMounts::mounted, tree.root()});
+        ASSERT_TRUE(waitUntil([] { return !Servers::shared().isConnecting(); }));
+    }
+
+    FakeNetworkMounts mounts;
+    TempTree tree{QStringLiteral("share/readme.txt = hi\n")};
+    QWidget host;
+    WindowState state{tree.root()};
+    WindowFocus focus;
+    OverlayStack layer{state, focus, &host};
+};
+
+} // namespace
+
+TEST_F(ConnectPanelTest, WithoutRecentServersTheFieldStartsEmptyAndConnectWaitsForAnAddress)
+{
+    ConnectPanel* sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(state.isConnecting());
+    EXPECT_EQ(sheet->cardRect().width(), ConnectPanel::cardWidth);
+    EXPECT_FALSE(sheet->recentList()->isVisible());
+    EXPECT_EQ(sheet->address(), QString());
+    EXPECT_FALSE(sheet->connectButton()->isEnabled());
+    EXPECT_FALSE(sheet->connectingIndicator()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return sheet->field()->lineEdit()->hasFocus(); }));
+
+    QTest::keyClicks(sheet->field()->lineEdit(), QStringLiteral("   "));
+    EXPECT_FALSE(sheet->connectButton()->isEnabled());
+    QTest::keyClick(sheet->field()->lineEdit(), Qt::Key_Return);
+    EXPECT_TRUE(mounts.calls.empty());
+
+    // Running the command again leaves the panel as it is.
+    CommandCatalog::command(u"connectToServer")->run(state);
+    EXPECT_EQ(panel(), sheet);
+
+    sheet->setAddress(QStringLiteral("nas/share"));
+    EXPECT_TRUE(sheet->connectButton()->isEnabled());
+    saveOverlayArtifact(host.grab().toImage(), QStringLiteral("connect-empty.png"));
+}
+
+TEST_F(ConnectPanelTest, ASuccessfulMountClosesThePanelShowsTheShareAndConfirmsIt)
+{
+    ConnectPanel* sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    sheet->setAddress(QStringLiteral("smb://nas.local/share"));
+    QTest::keyClick(sheet->field()->lineEdit(), Qt::Key_Return);
+    ASSERT_EQ(mounts.calls.size(), 1u);
+    EXPECT_TRUE(sheet->connectingIndicator()->isVisibleTo(sheet));
+    EXPECT_FALSE(sheet->connectButton()->isEnabled());
+    // One attempt at a time.
+    QTest::mouseClick(sheet->connectButton(), Qt::LeftButton);
+    EXPECT_EQ(mounts.calls.size(), 1u);
+
+    const int focusRequests = state.listFocusRequest();
+    const QString folder = tree.path(QStringLiteral("share"));
+    mounts.report(0, {NetworkMounts::mounted, folder});
+    ASSERT_TRUE(waitUntil([&] { return !state.isConnecting(); }));
+    EXPECT_EQ(state.activeTab()->activePane()->url(), folder);
+    EXPECT_TRUE(state.activeTab()->activePane()->selection().isEmpty());
+    EXPECT_EQ(state.listFocusRequest(), focusRequests + 1);
+    ASSERT_FALSE(Toasts::shared().items().isEmpty());
+    EXPECT_EQ(Toasts::shared().items().last().message, QStringLiteral("Connected to nas.local"));
+    EXPECT_EQ(Toasts::shared().items().last().symbol, QStringLiteral("network"));
+    EXPECT_EQ(Servers::shared().recent(), QStringList{QStringLiteral("smb://nas.local/share")});
+}
+
+TEST_F(ConnectPanelTest, AFailureLeavesThePanelOpenAndEscapeCancelsAndCloses)
+{
+    ConnectPanel* sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    sheet->setAddress(QStringLiteral("sftp://down.example"));
+    QTest::mouseClick(sheet->connectButton(), Qt::LeftButton);
+    ASSERT_EQ(mounts.calls.size(), 1u);
+    mounts.report(0, {NetworkMounts::failed, std::nullopt, QStringLiteral("Connection refused")});
+    ASSERT_TRUE(waitUntil([] { return !Servers::shared().isConnecting(); }));
+    EXPECT_TRUE(state.isConnecting());
+    EXPECT_EQ(sheet->address(), QStringLiteral("sftp://down.example"));
+    EXPECT_TRUE(sheet->connectButton()->isEnabled());
+    EXPECT_FALSE(sheet->connectingIndicator()->isVisibleTo(sheet));
+    ASSERT_TRUE(waitUntil([&] { return state.dialog() != nullptr; }));
+    EXPECT_EQ(state.dialog()->title, QStringLiteral("Couldn't connect to “down.example”"));
+    state.dialog()->answer(0, QString());
+    drainEvents(20);
+
+    // A click inside the card keeps it; Escape while connecting cancels and closes.
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, sheet->cardRect().center() + QPoint(0, -10));
+    EXPECT_TRUE(state.isConnecting());
+    QTest::mouseClick(sheet->connectButton(), Qt::LeftButton);
+    ASSERT_EQ(mounts.calls.size(), 2u);
+    const int focusRequests = state.listFocusRequest();
+    QTest::keyClick(sheet->field()->lineEdit(), Qt::Key_Escape);
+    EXPECT_FALSE(state.isConnecting());
+    EXPECT_FALSE(Servers::shared().isConnecting());
+    EXPECT_TRUE(mounts.calls[1].isCancelled);
+    EXPECT_EQ(state.listFocusRequest(), focusRequests + 1);
+    mounts.report(1, {NetworkMounts::cancelled});
+    drainEvents(20);
+    EXPECT_TRUE(Toasts::shared().items().isEmpty());
+
+    // The dimmed area around the card closes it.
+    ConnectPanel* again = open();
+    ASSERT_NE(again, nullptr);
+    QTest::mouseClick(again, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(state.isConnecting());
+}
+
+TEST_F(ConnectPanelTest, RecentServersFillTheFieldAreChosenAndForgotten)
+{
+    remember(QStringLiteral("sftp://older.example/home"));
+    remember(QStringLiteral("smb://newest.example/share-with-a-rather-long-name/and/more/folders/below/it"));
+    ConnectPanel* sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_TRUE(sheet->recentList()->isVisible());
+    const QList<RecentServerRow*> rows = sheet->rows();
+    ASSERT_EQ(rows.size(), 2);
+    EXPECT_EQ(sheet->address(), rows[0]->address());
+    EXPECT_TRUE(rows[0]->isChosen());
+    EXPECT_FALSE(rows[1]->isChosen());
+    QTest::keyClick(sheet->field()->lineEdit(), Qt::Key_X);
+    EXPECT_FALSE(rows[0]->isChosen());
+
+    QTest::mouseClick(rows[1], Qt::LeftButton);
+    EXPECT_EQ(sheet->address(), QStringLiteral("sftp://older.example/home"));
+    EXPECT_TRUE(rows[1]->isChosen());
+    EXPECT_FALSE(rows[1]->forgetButton()->isVisible());
+
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), rows[1]->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(rows[1], &enter);
+    EXPECT_TRUE(rows[1]->forgetButton()->isVisible());
+    saveOverlayArtifact(host.grab().toImage(), QStringLiteral("connect-recent.png"));
+    QTest::mouseClick(rows[1]->forgetButton(), Qt::LeftButton);
+    drainEvents(20);
+    EXPECT_EQ(sheet->rows().size(), 1);
+    EXPECT_EQ(sheet->address(), QStringLiteral("sftp://older.example/home"));
+
+    // A double click connects to the row's server.
+    const std::size_t before = mounts.calls.size();
+    QTest::mouseDClick(sheet->rows()[0], Qt::LeftButton);
+    ASSERT_EQ(mounts.calls.size(), before + 1);
+    EXPECT_EQ(mounts.calls.back().url.host(), QStringLiteral("newest.example"));
+
+    Servers::shared().forget(sheet->rows()[0]->address());
+    drainEvents(20);
+    EXPECT_FALSE(sheet->recentList()->isVisible());
+}
