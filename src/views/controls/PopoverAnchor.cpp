@@ -41,6 +41,11 @@ PopoverAnchor::~PopoverAnchor()
     dismiss();
 }
 
+PopupPanel* PopoverAnchor::panel() const
+{
+    return m_panel;
+}
+
 void PopoverAnchor::setPresented(bool presented)
 {
     if (presented == m_isPresented) {

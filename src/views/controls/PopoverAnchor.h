@@ -45,7 +45,7 @@ public:
     void refresh();
 
     // The open panel, if any.
-    PopupPanel* panel() const { return m_panel; }
+    PopupPanel* panel() const;
 
     // Moves and sizes the open panel by its content.
     void place();
