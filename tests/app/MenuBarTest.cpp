@@ -64,14 +64,16 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
     EXPECT_EQ(menus, QStringList({"File", "Edit", "View", "Go"}));
     EXPECT_EQ(itemsOf(*bar().fileMenu()),
               QStringList({"New Tab", "New Folder", "New File", "New Note", "-", "Reopen Closed Tab", "-", "Close Tab",
-                           "Close Window", "-", "Get Info", "Quick Look", "Rename", "Duplicate", "Move to Trash", "Move to…", "Copy to…",
-                           "Add to Shelf", "Copy Shelf Here", "Move Shelf Here", "Clear Shelf", "Copy to Other Pane",
-                           "Move to Other Pane", "Open in Code Editor", "Open in Terminal App", "-", "Quit"}));
+                           "Close Window", "-", "Get Info", "Quick Look", "Rename", "Duplicate", "Move to Trash", "Put Back", "Compress to Zip",
+                           "Extract Here", "Move to…", "Copy to…", "Add to Shelf", "Copy Shelf Here", "Move Shelf Here", "Clear Shelf",
+                           "Copy to Other Pane", "Move to Other Pane", "Add to or Remove from Sidebar", "New Sidebar Group",
+                           "Open in Code Editor", "Open in Terminal App", "Tidy Up Folder…", "Clean Up Build Folders…",
+                           "Find Duplicates…", "-", "Quit"}));
     EXPECT_EQ(itemsOf(*bar().editMenu()), QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Copy Image", "Paste", "Move Item Here",
                                                        "Select All", "Select None", "Invert Selection", "-", "Customize…"}));
     EXPECT_EQ(itemsOf(*bar().goMenu()),
               QStringList({"Back", "Forward", "Enclosing Folder", "Open", "Open in New Tab", "Go to Path…", "Projects…",
-                           "This Computer", "Recents",
+                           "Find in Files…", "This Computer", "Recents",
                            "Screenshots", "Open Trash", "Connect to Server…"}));
     const QStringList view = itemsOf(*bar().viewMenu());
     EXPECT_EQ(view.mid(0, 7), QStringList({"View as Grid", "View as List", "View as Columns", "View as Table",
