@@ -122,6 +122,14 @@ void BM_TablePageScroll(benchmark::State& state)
         list.show();
         QCoreApplication::processEvents();
         auto* host = list.findChild<TableLayout*>();
+        for (int turn = 0; (!host || !host->grid() || !host->grid()->list()) && turn < 200; ++turn) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            host = list.findChild<TableLayout*>();
+        }
+        if (!host || !host->grid() || !host->grid()->list()) {
+            state.SkipWithError("the table was not shown");
+            return;
+        }
         QScrollBar* bar = host->grid()->list()->verticalScrollBar();
         for (int page = 0; page < 200 && bar->value() < bar->maximum(); ++page) {
             QElapsedTimer wall;

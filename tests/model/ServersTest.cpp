@@ -1,4 +1,5 @@
 #include "model/Servers.h"
+#include "model/window/DialogRequest.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "platform/UserDefaults.h"

@@ -2,6 +2,7 @@
 
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
+#include "platform/UndoManager.h"
 #include "services/fileops/Clipboard.h"
 #include "services/properties/PropertyNames.h"
 #include "services/themes/Theme.h"
