@@ -397,13 +397,13 @@ TEST(NoteChip, NamesTheNoteAndOffersLinkOnlyWhenAsked)
 
 TEST(TaskRow, ShowsTheTitleAsInlineMarkdownAndTheDateChip)
 {
-    const AttributedString shown = TaskRow::display(QStringLiteral("Read [the spec](spec.md) **now**"), Qt::red);
-    EXPECT_EQ(shown.text, QStringLiteral("Read the spec now"));
+    const AttributedString shown = TaskRow::display(QStringLiteral("Read [the plan](plan.md) **now**"), Qt::red);
+    EXPECT_EQ(shown.text, QStringLiteral("Read the plan now"));
     bool accent = false;
     bool bold = false;
     for (const QTextLayout::FormatRange& range : shown.formats) {
         const QString part = shown.text.mid(range.start, range.length);
-        if (part == u"the spec")
+        if (part == u"the plan")
             accent = range.format.foreground().color() == QColor(Qt::red) && !range.format.isAnchor();
         if (part == u"now")
             bold = range.format.fontWeight() >= QFont::Bold;
