@@ -3,7 +3,6 @@
 #include "model/window/Dialogs.h"
 #include "model/window/PreviewFind.h"
 #include "model/window/WindowState.h"
-#include "platform/ByteCountFormatter.h"
 #include "services/notes/NoteTasks.h"
 #include "services/notes/Notes.h"
 #include "services/notes/RemoteContent.h"
@@ -11,12 +10,12 @@
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
-#include "views/icons/FileIcon.h"
 #include "views/icons/SymbolImage.h"
 #include "views/notes/MarkdownDisplay.h"
 #include "views/preview/CSVPreview.h"
 #include "views/preview/HexPreview.h"
 #include "views/preview/PreviewFindBar.h"
+#include "views/preview/QuickLookPreview.h"
 #include "views/preview/RemoteBlockedBar.h"
 #include "views/preview/TextPreview.h"
 #include "views/viewers/FileViewers.h"
@@ -101,32 +100,6 @@ QWidget* placeholder(const QString& text, const QString& symbol, QWidget* parent
     return box;
 }
 
-NoPreviewCard::NoPreviewCard(const FileItem& item, QWidget* parent)
-    : QWidget(parent)
-{
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 16, 16, 16);
-    column->setSpacing(6);
-    column->addStretch(1);
-    auto* icon = new FileIcon(item, 64, this);
-    column->addWidget(icon, 0, Qt::AlignHCenter);
-    auto* name = new QLabel(item.name, this);
-    name->setFont(ControlStyle::font(ControlStyle::themeFontSize() + 1, QFont::Medium));
-    name->setAlignment(Qt::AlignCenter);
-    name->setWordWrap(true);
-    column->addWidget(name);
-    QString facts = item.kind;
-    if (item.size)
-        facts += QStringLiteral(" · ") + ByteCountFormatter::file(*item.size);
-    auto* kind = tertiaryLabel(facts, ControlStyle::themeFontSize() - 1, this);
-    kind->setAlignment(Qt::AlignCenter);
-    column->addWidget(kind);
-    auto* note = tertiaryLabel(QStringLiteral("No preview"), ControlStyle::themeFontSize() - 1, this);
-    note->setAlignment(Qt::AlignCenter);
-    column->addWidget(note);
-    column->addStretch(1);
-}
-
 PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode mode, QWidget* parent)
     : QWidget(parent)
     , m_window(window)
@@ -159,7 +132,7 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
     } else if (QWidget* viewer = FileViewers::make(m_window, m_item, this)) {
         setDocument(viewer);
     } else {
-        setDocument(new NoPreviewCard(m_item, this));
+        showQuickLook();
     }
 }
 
@@ -169,6 +142,16 @@ void PreviewContent::setItem(const FileItem& item)
         return;
     m_item = item;
     FileViewers::update(m_document, item);
+}
+
+void PreviewContent::showQuickLook()
+{
+    auto* preview = qobject_cast<QuickLookPreview*>(m_document.data());
+    if (!preview) {
+        preview = new QuickLookPreview(this);
+        setDocument(preview);
+    }
+    preview->setURL(m_item.url);
 }
 
 PreviewContent::~PreviewContent()
@@ -289,8 +272,8 @@ void PreviewContent::showDocument()
                 hex->setURL(m_item.url);
             else
                 setDocument(new HexPreview(m_item.url, this));
-        } else if (!qobject_cast<NoPreviewCard*>(m_document.data())) {
-            setDocument(new NoPreviewCard(m_item, this));
+        } else {
+            showQuickLook();
         }
         m_caption->hide();
         return;

@@ -93,6 +93,8 @@ private:
     void poll();
     void assign(const Loaded& loaded);
     void showDocument();
+    // The desktop-previewer stand-in for a file without a viewer of its own (or a binary text file).
+    void showQuickLook();
     void setDocument(QWidget* view);
     QString extension() const;
     void updateOverlays();
@@ -123,9 +125,3 @@ private:
 // A symbol above a short centred text: the empty state of the panel.
 QWidget* placeholder(const QString& text, const QString& symbol, QWidget* parent = nullptr);
 
-// The card of an item without a previewer of its own: its icon, name, kind and size.
-class NoPreviewCard final : public QWidget {
-    Q_OBJECT
-public:
-    explicit NoPreviewCard(const FileItem& item, QWidget* parent = nullptr);
-};

@@ -9,6 +9,7 @@
 #include "views/preview/HexPreview.h"
 #include "views/preview/ModeSwitch.h"
 #include "views/preview/PreviewContent.h"
+#include "views/preview/QuickLookPreview.h"
 #include "views/preview/TextPreview.h"
 #include "views/viewers/FolderPreview.h"
 
@@ -223,12 +224,13 @@ TEST_F(PreviewContentTest, ChoosesTheDocumentViewByKindExtensionAndBytes)
         {"long.json", minified, "TextPreview", ""},
         {"broken.json", "{\"a\": " + QByteArray(600, '1'), "TextPreview", ""},
         {"blob", QByteArray("\x7f" "ELF\0\0", 6), "HexPreview", ""},      // binary, category other
-        {"binary.txt", QByteArray("ab\0cd", 5), "NoPreviewCard", ""},      // binary, category text
+        {"binary.txt", QByteArray("ab\0cd", 5), "QuickLookPreview", ""},   // binary, category text
         {"latin.txt", "caf\xe9", "TextPreview", "Not UTF-8 text · read-only"},
         {"big.log", QByteArray(99, 'a').append('\n').repeated(20'001), "TextPreview", "Showing the first 2 MB · read-only"},
         {"empty.txt", "", "TextPreview", ""},
         {"note.md", "# Hi", "MarkdownView", ""},
         {"photo.png", "not read", "ImagePreview", ""},                   // the image viewer
+        {"song.wav", "RIFF", "QuickLookPreview", ""},                   // category audio: the desktop previewer
     };
     for (const auto& c : cases) {
         const QString name = QString::fromUtf8(c.name);
@@ -286,9 +288,9 @@ TEST_F(PreviewContentTest, FollowsTheFileOnDisk)
     ASSERT_TRUE(writeFile(path, "three"));
     ASSERT_TRUE(waitUntil([&] { return shown() == QStringLiteral("three"); }));
     EXPECT_EQ(content->documentView(), view);
-    // A deleted file can no longer be opened: the binary handling (category text: the card).
+    // A deleted file can no longer be opened: the binary handling (category text: the desktop previewer).
     ASSERT_TRUE(QFile::remove(path));
-    ASSERT_TRUE(waitUntil([&] { return qobject_cast<NoPreviewCard*>(content->documentView()) != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<QuickLookPreview*>(content->documentView()) != nullptr; }));
 }
 
 TEST(TextPreviewTest, HighlightsOnlyOnChangeAndFindsWithWrapAround)
