@@ -3,6 +3,7 @@
 #include "model/window/WindowState.h"
 #include "model/commands/CommandCatalog.h"
 #include "model/commands/CommandObservation.h"
+#include "model/sidebar/SidebarStore.h"
 #include "platform/UndoManager.h"
 #include "services/themes/ThemeStore.h"
 #include "views/terminal/TollinTerminalView.h"
@@ -52,6 +53,9 @@ MenuBar::MenuBar(WindowState& window, QWidget* parent)
     buildEditMenu();
     buildViewMenu();
     buildGoMenu();
+    for (auto changed : {&SidebarStore::customFavoritesChanged, &SidebarStore::favoriteOrderChanged,
+                         &SidebarStore::favoriteNamesChanged, &SidebarStore::hiddenFavoritesChanged})
+        connect(&SidebarStore::shared(), changed, this, &MenuBar::buildGoMenu);
     connect(m_observation, &CommandObservation::changed, this, &MenuBar::refresh);
     // Tests that read what no signal reports (the focus target, a folder's
     // repository) are asked again whenever a menu opens.
@@ -98,16 +102,21 @@ void MenuBar::addItems(QMenu& menu, std::initializer_list<QStringView> ids, bool
     addItems(menu, commands, divided);
 }
 
-void MenuBar::buildFileMenu()
+void MenuBar::clearMenu(QMenu& menu)
 {
-    m_items.removeAll(nullptr);
-    for (QAction* action : m_fileMenu->actions()) {
-        m_fileMenu->removeAction(action);
-        action->deleteLater();
+    for (QAction* action : menu.actions()) {
+        menu.removeAction(action);
+        if (!action->menu())
+            action->deleteLater();
     }
-    for (MenuItem* item : m_fileMenu->findChildren<MenuItem*>(QString(), Qt::FindDirectChildrenOnly))
+    for (MenuItem* item : menu.findChildren<MenuItem*>(QString(), Qt::FindDirectChildrenOnly))
         delete item;
     m_items.removeAll(nullptr);
+}
+
+void MenuBar::buildFileMenu()
+{
+    clearMenu(*m_fileMenu);
 
     addItems(*m_fileMenu, {u"newTab", u"newFolder", u"newFile", u"newNote"});
     addItems(*m_fileMenu, {u"reopenTab"}, true);
@@ -241,7 +250,7 @@ void MenuBar::buildViewMenu()
 
 void MenuBar::buildThemeMenu()
 {
-    m_themeMenu->clear();
+    clearMenu(*m_themeMenu);
     for (const ThemeDefinition& theme : ThemeStore::shared().themes()) {
         // "&" would mark a mnemonic; the name shows as written.
         QAction* action = m_themeMenu->addAction(QString(theme.name).replace(u'&', QStringLiteral("&&")));
@@ -253,19 +262,26 @@ void MenuBar::buildThemeMenu()
             checkSelectedTheme();
         });
     }
+    addItems(*m_themeMenu, {u"chooseTheme", u"openThemesFolder"}, true);
     checkSelectedTheme();
 }
 
 void MenuBar::checkSelectedTheme()
 {
     const QString& selected = ThemeStore::shared().selectedName();
-    for (QAction* action : m_themeMenu->actions())
-        action->setChecked(action->data().toString() == selected);
+    for (QAction* action : m_themeMenu->actions()) {
+        if (action->isCheckable())
+            action->setChecked(action->data().toString() == selected);
+    }
 }
 
 void MenuBar::buildGoMenu()
 {
+    clearMenu(*m_goMenu);
     addItems(*m_goMenu, CommandCatalog::goItems());
+    // The favourites' keys work while the menu is closed: the group is
+    // rebuilt when the sidebar's favourites change, not when the menu opens.
+    addItems(*m_goMenu, CommandCatalog::favorites(), true);
 }
 
 void MenuBar::refresh()

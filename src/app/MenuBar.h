@@ -62,6 +62,8 @@ public:
     static bool sendTextAction(QObject* responder, TextAction edit);
 
 private:
+    // Removes every item of `menu` with its catalog items (submenus are kept).
+    void clearMenu(QMenu& menu);
     void buildFileMenu();
     void buildEditMenu();
     void buildViewMenu();

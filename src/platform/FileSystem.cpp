@@ -3,6 +3,7 @@
 #include "platform/FolderEntries.h"
 #include "support/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -198,6 +199,35 @@ std::expected<void, Error> makeFolders(const QString& path)
     if (::mkdir(Paths::encoded(path).constData(), 0777) != 0 && errno != EEXIST)
         return std::unexpected(posixError(errno));
     return {};
+}
+
+std::optional<QByteArray> readRegularHead(const QString& path, qsizetype limit)
+{
+    const int fd = ::open(Paths::encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
+    QByteArray bytes(std::max<qsizetype>(0, limit), Qt::Uninitialized);
+    qsizetype filled = 0;
+    while (filled < bytes.size()) {
+        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            ::close(fd);
+            return std::nullopt;
+        }
+        if (got == 0)
+            break;
+        filled += got;
+    }
+    ::close(fd);
+    bytes.truncate(filled);
+    return bytes;
 }
 
 } // namespace FileSystem

@@ -2,6 +2,7 @@
 
 #include "support/Error.h"
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <expected>
@@ -52,6 +53,12 @@ std::expected<void, Error> removeItem(const QString& path);
 // Makes the folder and any missing folder above it (mode 0777 less the umask);
 // a folder already there is fine, anything else in the way is ENOTDIR.
 std::expected<void, Error> makeFolders(const QString& path);
+
+// The first `limit` bytes of the regular file `path` leads to (links
+// followed); nothing for anything else (a folder, a FIFO, a device) or when
+// it cannot be read. Opened without blocking, so a FIFO never hangs the
+// reader, and never more than `limit` bytes read whatever the file claims.
+std::optional<QByteArray> readRegularHead(const QString& path, qsizetype limit);
 
 // The system's text for an errno ("No space left on device").
 QString errorText(int code);

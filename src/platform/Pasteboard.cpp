@@ -73,6 +73,19 @@ void Pasteboard::writeFileURLs(const QList<QString>& paths)
     setMimeData(mimeDataForFiles(paths).release());
 }
 
+void Pasteboard::writeString(const QString& text)
+{
+    auto* data = new QMimeData;
+    data->setText(text);
+    setMimeData(data);
+}
+
+QString Pasteboard::readString() const
+{
+    const QMimeData* data = current();
+    return data ? data->text() : QString();
+}
+
 QList<QString> Pasteboard::readFileURLs() const
 {
     return filesIn(current());

@@ -26,9 +26,13 @@ public:
 
     // Replaces the clipboard's contents with the files, in order.
     void writeFileURLs(const QList<QString>& paths);
+    // Replaces the clipboard's contents with plain text.
+    void writeString(const QString& text);
     // Replaces the clipboard's contents (taking `data`).
     void setMimeData(QMimeData* data);
 
+    // The clipboard's plain text; empty when it holds none.
+    QString readString() const;
     // The files on the clipboard, in order; empty when it holds none.
     QList<QString> readFileURLs() const;
     bool canReadFileURLs() const;

@@ -1,5 +1,6 @@
 #include "app/MainWindow.h"
 #include "app/MenuBar.h"
+#include "model/commands/CommandCatalog.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
@@ -66,15 +67,23 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
               QStringList({"New Tab", "New Folder", "New File", "New Note", "-", "Reopen Closed Tab", "-", "Close Tab",
                            "Close Window", "-", "Get Info", "Quick Look", "Rename", "Duplicate", "Move to Trash", "Put Back", "Compress to Zip",
                            "Extract Here", "Move to…", "Copy to…", "Add to Shelf", "Copy Shelf Here", "Move Shelf Here", "Clear Shelf",
-                           "Copy to Other Pane", "Move to Other Pane", "Add to or Remove from Sidebar", "New Sidebar Group",
+                           "Copy to Other Pane", "Move to Other Pane", "Copy Path", "Copy Relative Path", "Copy Contents",
+                           "Copy as Data URI", "Add to or Remove from Sidebar", "New Sidebar Group", "Show in File Manager",
                            "Open in Code Editor", "Open in Terminal App", "Tidy Up Folder…", "Clean Up Build Folders…",
                            "Find Duplicates…", "-", "Quit"}));
     EXPECT_EQ(itemsOf(*bar().editMenu()), QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Copy Image", "Paste", "Move Item Here",
                                                        "Select All", "Select None", "Invert Selection", "-", "Customize…"}));
+    // The Go items, then one item per favourite the sidebar shows.
+    QStringList favorites;
+    for (const AppCommand& command : CommandCatalog::favorites())
+        favorites.append(command.title);
+    ASSERT_FALSE(favorites.isEmpty());
+    EXPECT_EQ(favorites.first(), QStringLiteral("Go to Home"));
     EXPECT_EQ(itemsOf(*bar().goMenu()),
               QStringList({"Back", "Forward", "Enclosing Folder", "Open", "Open in New Tab", "Go to Path…", "Projects…",
                            "Find in Files…", "This Computer", "Recents",
-                           "Screenshots", "Open Trash", "Connect to Server…"}));
+                           "Screenshots", "Open Trash", "Connect to Server…", "-"})
+                  + favorites);
     const QStringList view = itemsOf(*bar().viewMenu());
     EXPECT_EQ(view.mid(0, 7), QStringList({"View as Grid", "View as List", "View as Columns", "View as Table",
                                            "Bigger Icons", "Smaller Icons", "-"}));
@@ -201,7 +210,10 @@ TEST_F(MenuBarTest, ThemeItemsMarkTheSelectedTheme)
         return names;
     };
     EXPECT_EQ(checked(), QStringList({ThemeStore::shared().selectedName()}));
-    QAction* other = themes->actions().last();
+    // The themes, then the two catalog items.
+    const QStringList items = itemsOf(*themes);
+    EXPECT_EQ(items.mid(items.size() - 3), QStringList({"-", "Choose Theme…", "Open Themes Folder"}));
+    QAction* other = themes->actions().at(themes->actions().size() - 4);
     other->trigger();
     EXPECT_EQ(ThemeStore::shared().selectedName(), other->data().toString());
     other->trigger();

@@ -9,7 +9,9 @@
 #include "model/panels/PanelCatalog.h"
 #include "model/window/DialogRequest.h"
 #include "model/window/Windows.h"
+#include "services/FinderTags.h"
 #include "services/Toasts.h"
+#include "services/themes/ThemeStore.h"
 #include "platform/UserDefaults.h"
 #include "services/fileops/Shelf.h"
 #include "model/sidebar/SidebarStore.h"
@@ -32,13 +34,18 @@ namespace {
 const char* const catalogIDs[] = {
     "newTab", "newFolder", "newFile", "newNote", "reopenTab", "closeTab", "getInfo", "quickLook", "rename", "duplicate", "trash",
     "putBack", "compress", "extract", "moveTo", "copyTo", "addToShelf", "copyShelfHere", "moveShelfHere", "clearShelf", "copyToOther", "moveToOther",
-    "pin", "newSidebarGroup", "openInEditor", "openInTerminal", "tidyUp", "cleanUp", "findDuplicates", "cut", "copy", "copyImage", "paste", "moveHere", "selectAll", "selectNone", "invertSelection", "back", "forward", "up", "open",
+    "copyPath", "copyRelativePath", "copyContents", "copyDataURI", "pin", "newSidebarGroup", "showInFinder",
+    "openInEditor", "openInTerminal", "tidyUp", "cleanUp", "findDuplicates", "cut", "copy", "copyImage", "paste", "moveHere", "selectAll", "selectNone", "invertSelection", "back", "forward", "up", "open",
     "openInNewTab", "goToPath", "projects", "findInFiles", "thisMac", "recents", "screenshots", "trashFolder", "connectToServer", "view.grid",
     "view.list", "view.columns", "view.table", "biggerIcons", "smallerIcons", "palette", "filter", "dualPane",
     "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar", "togglePreview", "expandPreview",
     "toggleTerminal", "newTerminal", "reviewChanges", "nextTab", "previousTab", "hiddenFiles", "hideIgnored", "groupByDate",
-    "folderSizes", "reload", "customize", "sort.name", "sort.modified", "sort.size", "sort.kind", "gitPull", "gitPush", "gitFetch",
-    "gitSwitchBranch", "gitNewBranch", "gitStash", "gitPopStash", "gitHistory", "imageSets",
+    "folderSizes", "reload", "customize", "sort.name", "sort.modified", "sort.size", "sort.kind", "imageSets",
+};
+
+// The git commands, between the tag commands and the saved searches.
+const char* const gitIDs[] = {
+    "gitPull", "gitPush", "gitFetch", "gitSwitchBranch", "gitNewBranch", "gitStash", "gitPopStash", "gitHistory",
 };
 
 // Installs a stand-in view of the review panel while it lives, as the
@@ -65,16 +72,30 @@ QStringList generatedImageIDs()
     return ids;
 }
 
-// Every command the catalog holds, in the order of `CommandCatalog::all()`.
+QStringList idsOf(const QList<AppCommand>& commands)
+{
+    QStringList ids;
+    for (const AppCommand& command : commands)
+        ids.append(command.id);
+    return ids;
+}
+
+// Every command the catalog holds, in the order of `CommandCatalog::all()`:
+// the stored runs, then the groups computed from the user's things.
 QStringList catalogOrder()
 {
     QStringList ids;
     for (const char* id : catalogIDs)
         ids << QString::fromUtf8(id);
-    return ids + generatedImageIDs();
+    ids += generatedImageIDs();
+    ids += idsOf(CommandCatalog::tagCommands());
+    for (const char* id : gitIDs)
+        ids << QString::fromUtf8(id);
+    return ids + idsOf(CommandCatalog::searchCommands()) + idsOf(CommandCatalog::workspaceCommands())
+           + idsOf(CommandCatalog::themeCommands()) + idsOf(CommandCatalog::favorites());
 }
 
-// The commands built anew on each read.
+// The single commands built anew on each read.
 const QStringList computedIDs = {QStringLiteral("openInEditor"), QStringLiteral("openInTerminal")};
 
 // The menu bar's shortcuts as docs/keys.md lists them: each title of the
@@ -109,14 +130,6 @@ QHash<QString, QString> documentedShortcuts()
         }
     }
     return keys;
-}
-
-QStringList idsOf(const QList<AppCommand>& commands)
-{
-    QStringList ids;
-    for (const AppCommand& command : commands)
-        ids.append(command.id);
-    return ids;
 }
 
 const AppCommand& named(const char* id)
@@ -170,16 +183,16 @@ TEST(CommandCatalogTable, HoldsEveryCommandWithTheShortcutTheKeysPageGives)
             << command.title.toStdString();
         EXPECT_TRUE(command.run);
         // The two computed commands are built on each read; every other one is stored once.
-        if (computedIDs.contains(command.id))
+        if (computedIDs.contains(command.id)) {
             EXPECT_EQ(CommandCatalog::command(command.id), nullptr);
-        else
-            EXPECT_EQ(CommandCatalog::command(command.id), &*CommandCatalog::command(command.id));
+        }
     }
     // Every row of every table reaches the catalog once, under an id of its own.
-    qsizetype rows = computedIDs.size();
+    QStringList stored;
     for (const QList<AppCommand>& table : CommandTable::tables())
-        rows += table.size();
-    EXPECT_EQ(rows, all.size());
+        stored += idsOf(table);
+    for (const QString& id : stored)
+        EXPECT_EQ(order.count(id), 1) << id.toStdString();
     QStringList ids = idsOf(all);
     ids.removeDuplicates();
     EXPECT_EQ(ids.size(), all.size());
@@ -199,6 +212,14 @@ TEST(CommandCatalogTable, GroupsKeepTheirMenuOrder)
     EXPECT_EQ(idsOf(CommandCatalog::sortCommands()),
               QStringList({"sort.name", "sort.modified", "sort.size", "sort.kind"}));
     EXPECT_EQ(CommandCatalog::command(u"noSuchCommand"), nullptr);
+    const QStringList files = idsOf(CommandCatalog::fileItems());
+    EXPECT_EQ(files.mid(files.indexOf(QStringLiteral("moveToOther")) + 1, 4),
+              QStringList({"copyPath", "copyRelativePath", "copyContents", "copyDataURI"}));
+    EXPECT_EQ(files.mid(files.indexOf(QStringLiteral("newSidebarGroup")) + 1, 3),
+              QStringList({"showInFinder", "openInEditor", "openInTerminal"}));
+    // Linux has no AirDrop and no cloud stores with per-item downloads.
+    for (const char* absent : {"airDrop", "downloadNow", "removeDownload"})
+        EXPECT_FALSE(files.contains(QString::fromLatin1(absent))) << absent;
 
     // The two git commands that open the review panel wait for its view.
     EXPECT_EQ(idsOf(CommandCatalog::gitCommands()),
@@ -663,4 +684,74 @@ TEST_F(CommandCatalogTest, ObservationFollowsTheActiveTabAndPane)
     Shelf::shared().setItems({tree.path(QStringLiteral("F/a.txt"))});
     EXPECT_EQ(changes.size(), 1);
     Shelf::shared().setItems({});
+}
+
+TEST_F(CommandCatalogTest, ComputedGroupsFollowTheirSourcesAndMarkTheSettingInForce)
+{
+    ASSERT_TRUE(loaded(pane()));
+    // Tags: one per standard label, then "tag.new"; all need a selection.
+    const QList<AppCommand> tags = CommandCatalog::tagCommands();
+    ASSERT_EQ(tags.size(), FinderTags::standard().size() + 1);
+    EXPECT_EQ(tags.first().id, QStringLiteral("tag.") + FinderTags::standard().first().name);
+    EXPECT_EQ(tags.last().id, QStringLiteral("tag.new"));
+    EXPECT_FALSE(tags.first().isAvailable(*window));
+    select(QStringLiteral("F/a.txt"));
+    EXPECT_TRUE(tags.first().isAvailable(*window));
+
+    // Saved searches: "saveSearch" waits for a search that is not saved yet.
+    EXPECT_EQ(idsOf(CommandCatalog::searchCommands()).constLast(), QStringLiteral("saveSearch"));
+    EXPECT_FALSE(enabled("saveSearch", *window));
+    SearchQuery query;
+    query.text = QStringLiteral("report");
+    query.scope = SearchQuery::Scope::below;
+    query.folder = tree.path(QStringLiteral("F"));
+    pane().show(Listing{Listing::Kind::search(query)});
+    ASSERT_TRUE(enabled("saveSearch", *window));
+    run("saveSearch", *window);
+    const std::optional<SavedSearch> saved = SidebarStore::shared().savedSearch(query);
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(Toasts::shared().items().constLast().message, QStringLiteral("Saved to the sidebar"));
+    EXPECT_FALSE(enabled("saveSearch", *window));
+    const QList<AppCommand> searches = CommandCatalog::searchCommands();
+    EXPECT_TRUE(idsOf(searches).contains(QStringLiteral("savedSearch.") + saved->id.toString(QUuid::WithoutBraces).toUpper()));
+    SidebarStore::shared().removeSearch(saved->id);
+
+    // Appearance and accents: the setting in force is the disabled one.
+    ThemeStore& themes = ThemeStore::shared();
+    themes.setAppearanceMode(AppearanceMode::dark);
+    themes.setAccent(std::nullopt);
+    QHash<QString, bool> available;
+    for (const AppCommand& command : CommandCatalog::themeCommands())
+        available.insert(command.id, command.isAvailable(*window));
+    EXPECT_FALSE(available.value(QStringLiteral("appearance.dark")));
+    EXPECT_TRUE(available.value(QStringLiteral("appearance.light")));
+    EXPECT_FALSE(available.value(QStringLiteral("accent.theme")));
+    EXPECT_TRUE(available.value(QStringLiteral("accent.blue")));
+    EXPECT_TRUE(available.value(QStringLiteral("theme.") + themes.selectedName())) << "themes are never disabled";
+    for (const AppCommand& command : CommandCatalog::themeCommands()) {
+        if (command.id == u"accent.blue")
+            command.run(*window);
+    }
+    EXPECT_EQ(themes.accentOverride(), std::optional<QString>(QStringLiteral("#2F7CF6")));
+    for (const AppCommand& command : CommandCatalog::themeCommands()) {
+        if (command.id == u"accent.blue" || command.id == u"accent.theme") {
+            EXPECT_EQ(command.isAvailable(*window), command.id == u"accent.theme") << command.id.toStdString();
+        }
+    }
+    themes.setAccent(std::nullopt);
+    themes.setAppearanceMode(AppearanceMode::system);
+    EXPECT_EQ(idsOf(CommandCatalog::themeCommands()).mid(idsOf(CommandCatalog::themeCommands()).size() - 2),
+              QStringList({"chooseTheme", "openThemesFolder"}));
+    run("chooseTheme", *window);
+    EXPECT_EQ(window->customizing(), std::optional<CustomizeTab>(CustomizeTab::appearance));
+
+    // Favourites: the built-in ones keep their names in their ids and their keys.
+    const QList<AppCommand> favorites = CommandCatalog::favorites();
+    ASSERT_FALSE(favorites.isEmpty());
+    EXPECT_EQ(favorites.first().id, QStringLiteral("go.Home"));
+    EXPECT_EQ(favorites.first().title, QStringLiteral("Go to Home"));
+    ASSERT_TRUE(favorites.first().shortcut);
+    EXPECT_EQ(favorites.first().shortcut->displayString(), QStringLiteral("Ctrl+Shift+H"));
+    favorites.first().run(*window);
+    EXPECT_EQ(pane().url(), QDir::homePath());
 }

@@ -153,7 +153,7 @@ TEST_F(WorkspacesTest, SaveCurrentAsksForANameInTheFrontWindow)
         EXPECT_EQ(dialog->title, QStringLiteral("Save Workspace"));
         const QString tabs = item.tabs == 1 ? QStringLiteral("tab") : QString::number(item.tabs) + QStringLiteral(" tabs");
         EXPECT_EQ(dialog->message, QStringLiteral("Saves this window's ") + tabs
-                                       + QStringLiteral(" and their panes. Open it again from the palette (⌘K)."));
+                                       + QStringLiteral(" and their panes. Open it again from the palette (Ctrl+K)."));
         EXPECT_EQ(dialog->symbol, QStringLiteral("square.stack"));
         ASSERT_TRUE(dialog->field);
         EXPECT_EQ(dialog->field->placeholder, QStringLiteral("Name"));

@@ -175,8 +175,13 @@ QList<AppCommand> all()
         u"customize", u"checkForUpdates", u"about", u"contactSupport", u"reportProblem", u"guide", u"welcome",
     }));
     appendAll(commands, sortCommands());
-    appendAll(commands, gitCommands());
     appendAll(commands, imageCommands());
+    appendAll(commands, tagCommands());
+    appendAll(commands, gitCommands());
+    appendAll(commands, searchCommands());
+    appendAll(commands, workspaceCommands());
+    appendAll(commands, themeCommands());
+    appendAll(commands, favorites());
     return commands;
 }
 

@@ -40,6 +40,19 @@ QList<AppCommand> fileItems();
 // its view is installed.
 QList<AppCommand> gitCommands();
 
+// The standard tags, then "tag.new".
+QList<AppCommand> tagCommands();
+// The sidebar's saved searches, then "saveSearch".
+QList<AppCommand> searchCommands();
+// The saved workspaces by name, then "saveWorkspace".
+QList<AppCommand> workspaceCommands();
+// The themes, the three appearance modes, the theme's own accent and the
+// accent presets, then "chooseTheme" and "openThemesFolder".
+QList<AppCommand> themeCommands();
+// One "Go to" command per favourite the sidebar shows, in its order, with
+// the built-in favourites' keys.
+QList<AppCommand> favorites();
+
 // Every command, in the palette's order.
 QList<AppCommand> all();
 

@@ -439,7 +439,8 @@ QList<AppCommand> imageCommands()
 QList<QList<AppCommand>> tables()
 {
     return {tabCommands(), fileCommands(), selectionAndNavigationCommands(), paneAndViewCommands(), viewModeCommands(),
-            sortCommands(), paletteCommands(), gitCommands(), imageCommands(), toolCommands()};
+            sortCommands(), paletteCommands(), gitCommands(), imageCommands(), toolCommands(), clipboardCommands(),
+            groupCommands()};
 }
 
 } // namespace CommandTable

@@ -39,6 +39,14 @@ std::optional<QString> gitHistoryPath(const WindowState& window, const QString& 
 // archives, putting back and sidebar pins.
 QList<AppCommand> toolCommands();
 
+// Copying the selection's paths, text and data, and showing it in the
+// desktop's file manager.
+QList<AppCommand> clipboardCommands();
+
+// The named commands of the computed groups: saving a search to the sidebar,
+// choosing a theme and opening the themes folder.
+QList<AppCommand> groupCommands();
+
 // Every table above.
 QList<QList<AppCommand>> tables();
 

@@ -56,6 +56,29 @@ QKeySequence KeyboardShortcut::keySequence() const
     return QKeySequence(QKeyCombination(qtModifiers, KeyboardShortcutKeys::qtKeyOf(key)));
 }
 
+std::optional<KeyboardShortcut> KeyboardShortcut::fromKeys(QKeyCombination keys)
+{
+    const int key = keys.key();
+    char32_t character = 0;
+    if (key >= Qt::Key_A && key <= Qt::Key_Z)
+        character = char32_t(U'a' + (key - Qt::Key_A));
+    else if (key >= Qt::Key_0 && key <= Qt::Key_9)
+        character = char32_t(U'0' + (key - Qt::Key_0));
+    else
+        return std::nullopt;
+    EventModifiers modifiers;
+    const Qt::KeyboardModifiers pressed = keys.keyboardModifiers();
+    if (pressed & Qt::ControlModifier)
+        modifiers |= EventModifier::command;
+    if (pressed & Qt::AltModifier)
+        modifiers |= EventModifier::option;
+    if (pressed & Qt::ShiftModifier)
+        modifiers |= EventModifier::shift;
+    if (pressed & Qt::MetaModifier)
+        modifiers |= EventModifier::control;
+    return KeyboardShortcut(character, modifiers);
+}
+
 QString KeyboardShortcut::displayString() const
 {
     return keySequence().toString(QKeySequence::NativeText);

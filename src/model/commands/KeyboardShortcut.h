@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QFlags>
+#include <QKeyCombination>
 #include <QKeySequence>
 #include <QString>
+#include <optional>
 
 // One key of a shortcut: a character, or one of the named keys below (kept
 // as the private-use code points the design gives the arrow and function
@@ -42,6 +44,10 @@ struct KeyboardShortcut {
     // Shift, control → Meta; control with Tab is Ctrl+Tab (the desktop takes
     // Meta+Tab). Letters are matched whatever their case.
     QKeySequence keySequence() const;
+
+    // The shortcut of a letter or digit key pressed with modifiers (Ctrl is
+    // command, Alt option, Meta control); none for other keys.
+    static std::optional<KeyboardShortcut> fromKeys(QKeyCombination keys);
 
     // The one text form of the shortcut, in the platform's key names
     // ("Ctrl+Shift+N", "F2", "Ctrl+Up").

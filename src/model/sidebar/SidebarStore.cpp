@@ -127,22 +127,24 @@ SidebarStore::Saved SidebarStore::record() const
     return saved;
 }
 
-void SidebarStore::save()
+bool SidebarStore::save()
 {
     const QByteArray bytes = record().encode();
+    m_lastSaveSucceeded = false;
     if (m_setAsideBeforeSave) {
         const QFileInfo info(m_fileURL);
         // Keep the unusable file: never write over what could not be moved aside.
         if ((info.exists() || info.isSymLink()) && !JsonFile::setAside(m_fileURL))
-            return;
+            return false;
         m_setAsideBeforeSave = false;
     }
     QDir().mkpath(Paths::parent(m_fileURL));
     QSaveFile file(m_fileURL);
     if (!file.open(QIODevice::WriteOnly))
-        return;
+        return false;
     file.write(bytes);
-    file.commit();
+    m_lastSaveSucceeded = file.commit();
+    return m_lastSaveSucceeded;
 }
 
 QString SidebarStore::trimmedName(const QString& name)

@@ -88,8 +88,11 @@ public:
 
     QString fileURL() const { return m_fileURL; }
 
-    // Writes the whole model to the file now. Failures are ignored: the model keeps its state.
-    void save();
+    // Writes the whole model to the file now; false when it could not be
+    // written (the model keeps its state).
+    bool save();
+    // Whether the last write of the file succeeded.
+    bool lastSaveSucceeded() const { return m_lastSaveSucceeded; }
 
     // Fields. Setters notify only when the value changes and never save.
     const QList<SidebarGroup>& groups() const { return m_groups; }
@@ -210,6 +213,7 @@ private:
 
     QList<SidebarGroup> m_groups;
     QList<SavedSearch> m_searches;
+    bool m_lastSaveSucceeded = true;
     QStringList m_sectionOrder;
     QStringList m_customFavorites;
     QStringList m_favoriteOrder;

@@ -278,6 +278,27 @@ public:
     // Puts the selected pictures on the clipboard, with a toast.
     void copyImagesToPasteboard();
 
+    // Copying the selection to the clipboard as text, with a toast.
+    // The selected paths, one per line; with `relative` each below the root
+    // of the git repository that holds it (an item outside any repository
+    // keeps its whole path).
+    void copyPaths(bool relative);
+    // The nearest folder above `url` (its parent first, "/" never) that holds
+    // a ".git", of any kind; none outside a repository.
+    static std::optional<QString> gitRoot(const QString& url);
+    // The text of the first selected file: a regular file of at most
+    // `contentsLimit` bytes of UTF-8; otherwise the "Couldn’t copy" dialog.
+    void copyContentsOfSelection();
+    // The first selected file as a "data:" URI, at most `dataURILimit` bytes.
+    void copyDataURIOfSelection();
+    static constexpr qint64 contentsLimit = 5'000'000;
+    static constexpr qint64 dataURILimit = 2'000'000;
+    // What the two copies above read and make, off the main thread (tests):
+    // the text of a UTF-8 file, and the data URI of a file, each within its
+    // limit; nothing otherwise.
+    static std::optional<QString> textForCopy(const QString& path);
+    static std::optional<QString> dataURIForCopy(const QString& path);
+
     // Creating and renaming in the active pane
     // "untitled folder" (or the next free name), selected and renaming inline.
     void newFolder();

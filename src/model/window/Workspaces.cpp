@@ -94,7 +94,11 @@ QCoro::Task<> saveWorkspaceTask(QPointer<Workspaces> store, Session session, QSt
     const QString name = answer.text.trimmed();
     if (answer.button != 1 || name.isEmpty() || !store)
         co_return;
-    store->save({name, session});
+    if (!store->save({name, session})) {
+        Dialogs::tell(QStringLiteral("Couldn’t save the workspace “") + name + QStringLiteral("”"),
+                      QStringLiteral("The workspaces file couldn’t be written."), QStringLiteral("exclamationmark.triangle"));
+        co_return;
+    }
     Toasts::shared().show(QStringLiteral("Saved workspace “") + name + QStringLiteral("”"), workspaceSymbol);
 }
 
@@ -154,7 +158,7 @@ void Workspaces::setAll(const QList<Workspace>& all)
     emit allChanged();
 }
 
-void Workspaces::save(const Workspace& workspace)
+bool Workspaces::save(const Workspace& workspace)
 {
     QList<Workspace> list;
     for (const Workspace& existing : std::as_const(m_all)) {
@@ -165,7 +169,7 @@ void Workspaces::save(const Workspace& workspace)
     std::stable_sort(list.begin(), list.end(),
                      [](const Workspace& a, const Workspace& b) { return NameOrder::lessThan(a.name, b.name); });
     setAll(list);
-    write();
+    return write();
 }
 
 void Workspaces::deleteWorkspace(const QString& name)
@@ -179,7 +183,7 @@ void Workspaces::deleteWorkspace(const QString& name)
     write();
 }
 
-void Workspaces::write()
+bool Workspaces::write()
 {
     QJsonArray array;
     for (const Workspace& workspace : std::as_const(m_all)) {
@@ -191,10 +195,10 @@ void Workspaces::write()
     if (m_setAsideBeforeWrite && QFileInfo::exists(m_fileURL)) {
         // Keep the unusable file; without that, writing would lose it.
         if (!JsonFile::setAside(m_fileURL))
-            return;
+            return false;
     }
     m_setAsideBeforeWrite = false;
-    (void)JsonFile::write(m_fileURL, QJsonDocument(array), QJsonDocument::Compact);
+    return JsonFile::write(m_fileURL, QJsonDocument(array), QJsonDocument::Compact).has_value();
 }
 
 void Workspaces::saveCurrent(WindowState& from)
@@ -203,7 +207,7 @@ void Workspaces::saveCurrent(WindowState& from)
     const qsizetype tabCount = from.tabs().size();
     const QString tabs = tabCount == 1 ? QStringLiteral("tab") : QString::number(tabCount) + QStringLiteral(" tabs");
     const QString message = QStringLiteral("Saves this window's ") + tabs
-                            + QStringLiteral(" and their panes. Open it again from the palette (⌘K).");
+                            + QStringLiteral(" and their panes. Open it again from the palette (Ctrl+K).");
     QString defaultName;
     if (const WindowState::Tab tab = from.activeTab())
         defaultName = Paths::fileName(tab->activePane()->url());

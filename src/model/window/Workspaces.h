@@ -35,8 +35,9 @@ public:
     // Notifies only when the list changes.
     void setAll(const QList<Workspace>& all);
 
-    // Replaces any workspace of the same name ignoring case, sorts by name and writes.
-    void save(const Workspace& workspace);
+    // Replaces any workspace of the same name ignoring case, sorts by name and
+    // writes; false when the file could not be written.
+    bool save(const Workspace& workspace);
     // Removes the workspaces of exactly that name and writes, also when none was removed.
     // ("delete" is a C++ keyword.)
     void deleteWorkspace(const QString& name);
@@ -57,7 +58,7 @@ signals:
 
 private:
     void load();
-    void write();
+    bool write();
 
     QString m_fileURL;
     QList<Workspace> m_all;

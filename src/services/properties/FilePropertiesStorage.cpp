@@ -2,6 +2,7 @@
 #include "services/properties/PropertyValueJSON.h"
 
 #include "platform/ExtendedAttributes.h"
+#include "platform/FileSystem.h"
 #include "platform/FileRewriter.h"
 #include "services/notes/render/FrontMatter.h"
 #include "services/preview/PreviewKind.h"
@@ -40,37 +41,6 @@ qsizetype withoutCutCharacter(const QByteArray& bytes)
         return length > back ? size - back : size;
     }
     return size;
-}
-
-// The first `limit` bytes of a regular file; nothing when it cannot be read.
-std::optional<QByteArray> noteHead(const QString& path, qsizetype limit)
-{
-    const QByteArray file = Paths::encoded(path);
-    const int fd = ::open(file.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return std::nullopt;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
-        ::close(fd);
-        return std::nullopt;
-    }
-    QByteArray bytes(limit, Qt::Uninitialized);
-    qsizetype filled = 0;
-    while (filled < limit) {
-        const ssize_t got = ::read(fd, bytes.data() + filled, size_t(limit - filled));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            ::close(fd);
-            return std::nullopt;
-        }
-        if (got == 0)
-            break;
-        filled += got;
-    }
-    ::close(fd);
-    bytes.truncate(filled);
-    return bytes;
 }
 
 bool isDirectoryFollowingLinks(const QString& path)
@@ -113,7 +83,7 @@ FileProperties::Properties FileProperties::readAttribute(const QString& path)
 
 FileProperties::Properties FileProperties::readFrontMatter(const QString& path)
 {
-    std::optional<QByteArray> head = noteHead(path, frontMatterReadLimit);
+    std::optional<QByteArray> head = FileSystem::readRegularHead(path, frontMatterReadLimit);
     if (!head || head->isEmpty())
         return {};
     if (head->size() == frontMatterReadLimit)

@@ -161,6 +161,7 @@ bool isAvailable(Entry entry)
     case Entry::imageMenu:
     case Entry::makeImageSets:
     case Entry::compress:
+    case Entry::copyPath:
         return true;
     default:
         return false;
@@ -233,6 +234,9 @@ QMenu* build(const QList<FileItem>& items, WindowState& window, std::function<vo
             break;
         case Entry::copy:
             action = [](WindowState& w) { Clipboard::shared().copy(w.selectedURLs()); };
+            break;
+        case Entry::copyPath:
+            action = [](WindowState& w) { w.copyPaths(false); };
             break;
         default:
             continue;

@@ -170,7 +170,7 @@ TEST_F(SelectionBarTest, MoreMenuRunsWhatItOffersAfterActivating)
         titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Open With"), QStringLiteral("Quick Look"), QStringLiteral("Get Info"), QStringLiteral("Tags"),
                                    QStringLiteral("-"), QStringLiteral("Duplicate"), QStringLiteral("Cut"),
-                                   QStringLiteral("Copy"), QStringLiteral("Compress to Zip")}));
+                                   QStringLiteral("Copy"), QStringLiteral("Compress to Zip"), QStringLiteral("Copy Path")}));
     QMenu* openWith = menu->actions().first()->menu();
     ASSERT_TRUE(openWith);
     ASSERT_EQ(openWith->actions().size(), 1);

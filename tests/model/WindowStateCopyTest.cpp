@@ -1,0 +1,157 @@
+#include "model/pane/PaneState.h"
+#include "model/window/DialogRequest.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
+#include "platform/Pasteboard.h"
+#include "platform/UserDefaults.h"
+
+#include "EventLoop.h"
+#include "FileOperationsFixture.h"
+#include "PaneTestSupport.h"
+#include "TreeBuilder.h"
+
+#include <QDir>
+#include <QFile>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace {
+
+// A registered window on a folder, with the clipboard and toasts to look at.
+class WindowStateCopyTest : public FileOperationsFixture {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::shared().removeAll();
+        FileOperationsFixture::SetUp();
+        window.nsWindow = &platformWindow;
+        Windows::registerWindow(&window);
+        Windows::setKeyWindow(&platformWindow);
+        ASSERT_TRUE(loaded(pane()));
+        Pasteboard::general().writeString(QStringLiteral("before"));
+    }
+    void TearDown() override
+    {
+        Windows::setKeyWindow(nullptr);
+        Windows::unregisterWindow(&window);
+        FileOperationsFixture::TearDown();
+    }
+
+    PaneState& pane() const { return *window.activeTab()->activePane(); }
+    QString at(const QString& name) const { return tree.path(name); }
+    void select(const QList<QString>& urls) { pane().setSelection(QSet<QString>(urls.cbegin(), urls.cend())); }
+    static QString clipboard() { return Pasteboard::general().readString(); }
+    static void writeBytes(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    QObject platformWindow;
+    TempTree tree{QStringLiteral("app/.git/\napp/Sources/main.c = int\napp/lib/.git = gitdir: x\napp/lib/a.c = a\n"
+                                 "loose.txt = l\n")};
+    WindowState window{tree.root()};
+};
+
+} // namespace
+
+TEST_F(WindowStateCopyTest, PathsAreCopiedWholeOrBelowTheirOwnRepositoryRoot)
+{
+    const QString main = at(QStringLiteral("app/Sources/main.c"));
+    const QString loose = at(QStringLiteral("loose.txt"));
+    // The root is searched from the parent up; a ".git" file (a worktree or submodule) counts.
+    EXPECT_EQ(WindowState::gitRoot(main), std::optional<QString>(at(QStringLiteral("app"))));
+    EXPECT_EQ(WindowState::gitRoot(at(QStringLiteral("app/lib/a.c"))), std::optional<QString>(at(QStringLiteral("app/lib"))));
+    EXPECT_EQ(WindowState::gitRoot(loose), std::nullopt);
+    // A repository folder is measured against the folders above it, never itself.
+    EXPECT_EQ(WindowState::gitRoot(at(QStringLiteral("app"))), std::nullopt);
+    EXPECT_EQ(WindowState::gitRoot(at(QStringLiteral("app/lib"))), std::optional<QString>(at(QStringLiteral("app"))));
+
+    // Nothing selected: nothing copied, no toast.
+    window.copyPaths(false);
+    EXPECT_EQ(clipboard(), QStringLiteral("before"));
+    EXPECT_TRUE(toastMessages().isEmpty());
+
+    pane().navigate(at(QStringLiteral("app/Sources")));
+    ASSERT_TRUE(waitUntil([&] { return loaded(pane()) && pane().url() == at(QStringLiteral("app/Sources")); }));
+    select({main});
+    window.copyPaths(true);
+    EXPECT_EQ(clipboard(), QStringLiteral("Sources/main.c"));
+    EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Copied the relative path")});
+
+    clearToasts();
+    pane().navigate(tree.root());
+    ASSERT_TRUE(waitUntil([&] { return loaded(pane()) && pane().url() == tree.root(); }));
+    select({at(QStringLiteral("app")), loose});
+    window.copyPaths(false);
+    EXPECT_EQ(clipboard(), at(QStringLiteral("app")) + QLatin1Char('\n') + loose);
+    EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Copied 2 paths")});
+    // Outside any repository a relative copy keeps the whole path.
+    clearToasts();
+    window.copyPaths(true);
+    EXPECT_EQ(clipboard(), at(QStringLiteral("app")) + QLatin1Char('\n') + loose);
+    EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Copied 2 relative paths")});
+}
+
+TEST_F(WindowStateCopyTest, ContentsAndDataURIsTakeOnlyRegularFilesWithinTheirLimits)
+{
+    const QString atLimit = at(QStringLiteral("limit.txt"));
+    writeBytes(atLimit, QByteArray(WindowState::contentsLimit, 'a'));
+    const QString overLimit = at(QStringLiteral("over.txt"));
+    writeBytes(overLimit, QByteArray(WindowState::contentsLimit + 1, 'a'));
+    const QString latin1 = at(QStringLiteral("latin.txt"));
+    writeBytes(latin1, "caf\xe9");
+    const QString fifo = at(QStringLiteral("pipe"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    QFile::link(atLimit, at(QStringLiteral("link.txt")));
+
+    EXPECT_EQ(WindowState::textForCopy(atLimit)->size(), WindowState::contentsLimit);
+    EXPECT_TRUE(WindowState::textForCopy(at(QStringLiteral("link.txt")))) << "a link is followed";
+    for (const QString& refused : {overLimit, latin1, fifo, at(QStringLiteral("app")), QStringLiteral("/dev/zero"),
+                                   at(QStringLiteral("gone.txt"))})
+        EXPECT_EQ(WindowState::textForCopy(refused), std::nullopt) << refused.toStdString();
+
+    const QString png = at(QStringLiteral("dot.png"));
+    writeBytes(png, "\x89PNG");
+    EXPECT_EQ(WindowState::dataURIForCopy(png), std::optional<QString>(QStringLiteral("data:image/png;base64,iVBORw==")));
+    const QString unknown = at(QStringLiteral("blob.qqqzz"));
+    writeBytes(unknown, "x");
+    EXPECT_EQ(WindowState::dataURIForCopy(unknown),
+              std::optional<QString>(QStringLiteral("data:application/octet-stream;base64,eA==")));
+    const QString big = at(QStringLiteral("big.bin"));
+    writeBytes(big, QByteArray(WindowState::dataURILimit, 'b'));
+    EXPECT_TRUE(WindowState::dataURIForCopy(big));
+    writeBytes(big, QByteArray(WindowState::dataURILimit + 1, 'b'));
+    EXPECT_EQ(WindowState::dataURIForCopy(big), std::nullopt);
+    EXPECT_EQ(WindowState::dataURIForCopy(fifo), std::nullopt);
+}
+
+TEST_F(WindowStateCopyTest, ContentsAreCopiedWithALineCountOrRefusedWithTheDialog)
+{
+    const QString text = at(QStringLiteral("two.txt"));
+    writeBytes(text, "one\ntwo\n");
+    pane().load({}, false);
+    ASSERT_TRUE(waitUntil([&] { return loaded(pane()) && pane().item(text); }));
+    select({text});
+    window.copyContentsOfSelection();
+    ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
+    EXPECT_EQ(clipboard(), QStringLiteral("one\ntwo\n"));
+    EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Copied 3 lines of “two.txt”")});
+
+    clearToasts();
+    window.copyDataURIOfSelection();
+    ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
+    EXPECT_EQ(clipboard(), QStringLiteral("data:text/plain;base64,b25lCnR3bwo="));
+    EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Copied “two.txt” as a data URI (35 bytes)")});
+
+    // A folder: the dialog names it, the clipboard keeps what it held.
+    select({at(QStringLiteral("app"))});
+    window.copyContentsOfSelection();
+    ASSERT_TRUE(waitUntil([&] { return window.dialog() != nullptr; }));
+    EXPECT_EQ(window.dialog()->title, QStringLiteral("Couldn’t copy “app”"));
+    EXPECT_EQ(window.dialog()->message, QStringLiteral("Only text files up to 5 MB can be copied as text."));
+    EXPECT_EQ(clipboard(), QStringLiteral("data:text/plain;base64,b25lCnR3bwo="));
+}
