@@ -188,7 +188,7 @@ TEST_F(DatabaseViews, UnconfiguredFolderShowsTheTableWithOnlyNames)
     EXPECT_EQ(grid().items().size(), 5);
     EXPECT_TRUE(grid().header()->addButton()->isFirst());
     EXPECT_TRUE(host->chips()->chips().isEmpty());
-    ASSERT_EQ(host->bar()->tabs().size(), 1);
+    ASSERT_EQ(host->bar()->tabs().size(), 4);
     EXPECT_TRUE(host->bar()->tabs()[0]->isOn());
     EXPECT_EQ(grid().width(QString()), 280);
     // The last row is the "New" line.
