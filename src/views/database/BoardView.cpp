@@ -4,6 +4,7 @@
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/HoverButton.h"
+#include "views/database/LayoutKeys.h"
 #include "views/database/NameCell.h"
 #include "views/database/PropertyDrop.h"
 #include "views/filelist/FileList.h"
@@ -192,26 +193,31 @@ void BoardCard::set(const FileItem& item, const QList<PropertyColumn>& others, S
                 behaviour->setItem(item);
     }
     m_properties->set(item, others);
-    if (state.isRenaming && !m_rename) {
-        const QPointer<FileList> browser(&m_browser);
-        const FileItem renamed = item;
-        m_rename = new RenameField(item.name, [browser, renamed](std::optional<QString> name) {
-            if (browser)
-                browser->rename(renamed)(name);
-        }, this);
-        m_rename->show();
-    } else if (!state.isRenaming && m_rename) {
-        // Hiding the field may end the rename, which comes back here: it is gone from the card first.
-        RenameField* field = std::exchange(m_rename, nullptr);
-        field->hide();
-        field->deleteLater();
-    }
+    followRename(m_rename, state.isRenaming, m_browser, item, this);
     if (state != m_state || changedItem) {
         m_state = state;
         update();
     }
     updateGeometry();
     place();
+}
+
+void BoardCard::followRename(RenameField*& field, bool isRenaming, FileList& browser, const FileItem& item,
+                             QWidget* card)
+{
+    if (isRenaming && !field) {
+        const QPointer<FileList> list(&browser);
+        field = new RenameField(item.name, [list, item](std::optional<QString> name) {
+            if (list)
+                list->rename(item)(name);
+        }, card);
+        field->show();
+    } else if (!isRenaming && field) {
+        // Hiding the field may end the rename, which comes back here: it is gone from the card first.
+        RenameField* gone = std::exchange(field, nullptr);
+        gone->hide();
+        gone->deleteLater();
+    }
 }
 
 QString BoardCard::title() const
@@ -491,15 +497,7 @@ BoardView::BoardView(FileList& browser, NewItem newItem, QWidget* parent)
 std::optional<QString> BoardView::groupKey(const FileProperties::FolderColumns& settings,
                                            const QList<PropertyColumn>& columns)
 {
-    if (settings.groupBy) {
-        for (const PropertyColumn& column : columns)
-            if (column.key == *settings.groupBy && column.type == PropertyType::select)
-                return *settings.groupBy;
-    }
-    for (const PropertyColumn& column : columns)
-        if (column.type == PropertyType::select)
-            return column.key;
-    return std::nullopt;
+    return LayoutKeys::chosen(settings.groupBy, columns, PropertyType::select);
 }
 
 QList<BoardView::Lane> BoardView::board(const PropertyColumn& group, const QList<FileItem>& items,

@@ -79,6 +79,9 @@ public:
     QString title() const;
     RenameField* renameField() const { return m_rename; }
     CardProperties* properties() const { return m_properties; }
+    // Shows the inline rename field in `card` while the item is renamed, and removes it after.
+    static void followRename(RenameField*& field, bool isRenaming, FileList& browser, const FileItem& item,
+                             QWidget* card);
     // A card's soft shadow, one point down, spread over `blur`, painted by the card's parent.
     static void paintShadow(QPainter& painter, const QRectF& card, qreal radius, qreal opacity, qreal blur);
 

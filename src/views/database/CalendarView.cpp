@@ -8,6 +8,7 @@
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupSection.h"
 #include "views/controls/TollinButton.h"
+#include "views/database/LayoutKeys.h"
 #include "views/database/NameCell.h"
 #include "views/database/PropertyDrop.h"
 #include "views/filelist/FileList.h"
@@ -521,15 +522,7 @@ CalendarView::CalendarView(FileList& browser, NewItem newItem, QWidget* parent)
 std::optional<QString> CalendarView::dateKey(const FileProperties::FolderColumns& settings,
                                              const QList<PropertyColumn>& columns)
 {
-    if (settings.calendarBy) {
-        for (const PropertyColumn& column : columns)
-            if (column.key == *settings.calendarBy && column.type == PropertyType::date)
-                return *settings.calendarBy;
-    }
-    for (const PropertyColumn& column : columns)
-        if (column.type == PropertyType::date)
-            return column.key;
-    return std::nullopt;
+    return LayoutKeys::chosen(settings.calendarBy, columns, PropertyType::date);
 }
 
 CalendarView::Buckets CalendarView::buckets(const QString& key, const QList<FileItem>& items,

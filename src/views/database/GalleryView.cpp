@@ -126,20 +126,7 @@ void GalleryCard::set(const FileItem& item, const QList<PropertyColumn>& columns
     }
     m_icon->setVisible(showsIcon());
     m_properties->set(item, columns);
-    if (state.isRenaming && !m_rename) {
-        const QPointer<FileList> browser(&m_browser);
-        const FileItem renamed = item;
-        m_rename = new RenameField(item.name, [browser, renamed](std::optional<QString> name) {
-            if (browser)
-                browser->rename(renamed)(name);
-        }, this);
-        m_rename->show();
-    } else if (!state.isRenaming && m_rename) {
-        // Hiding the field may end the rename, which comes back here: it is gone from the card first.
-        RenameField* field = std::exchange(m_rename, nullptr);
-        field->hide();
-        field->deleteLater();
-    }
+    BoardCard::followRename(m_rename, state.isRenaming, m_browser, item, this);
     if (state.isFaded != m_state.isFaded || !isVisible())
         ControlStyle::setFade(this, state.isFaded ? 0.5 : 1.0);
     m_state = state;

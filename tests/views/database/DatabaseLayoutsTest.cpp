@@ -27,6 +27,7 @@
 #include "views/icons/Thumbnail.h"
 
 #include "EventLoop.h"
+#include "NotesFolder.h"
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
@@ -51,27 +52,6 @@ FileItem layoutItem(const QString& path)
     item.name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     return item;
 }
-
-// A folder of notes with a status, a due date and a rank.
-struct LayoutNotes {
-    LayoutNotes()
-    {
-        write("Alpha.md", "---\nstatus: Doing\ndue: 2026-03-15\nrank: 3\n---\nAlpha text\n");
-        write("Beta.md", "---\nstatus: Done\ndue: 2026-03-15T09:30\n---\nB\n");
-        write("Gamma.md", "---\nstatus: done\ndue: 2026-3-15\n---\nC\n");
-        write("Delta.md", "D\n");
-    }
-    void write(const QString& name, const QByteArray& content) const
-    {
-        QFile file(path(name));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(content);
-    }
-    QString folder() const { return tree.path(QStringLiteral("Notes")); }
-    QString path(const QString& name) const { return tree.path(QStringLiteral("Notes/") + name); }
-
-    TempTree tree{QStringLiteral("Notes/\n")};
-};
 
 class DatabaseLayouts : public ::testing::Test {
 protected:
@@ -138,7 +118,11 @@ protected:
         return nullptr;
     }
 
-    LayoutNotes notes;
+    // Notes with a status, a due date and a rank.
+    NotesFolder notes{{"Alpha.md", "---\nstatus: Doing\ndue: 2026-03-15\nrank: 3\n---\nAlpha text\n"},
+                      {"Beta.md", "---\nstatus: Done\ndue: 2026-03-15T09:30\n---\nB\n"},
+                      {"Gamma.md", "---\nstatus: done\ndue: 2026-3-15\n---\nC\n"},
+                      {"Delta.md", "D\n"}};
     WindowState window{notes.folder()};
     WindowFocus focus;
     UndoManager undo;
