@@ -9,6 +9,15 @@
 // the slowest page (target: under 16 ms). BM_SortByProperty times a sort of
 // the pane by a loaded property until the pane has re-arranged, next to
 // BM_SortByName. With TOLLIN_BENCH_DIR, that folder is shown instead.
+//
+// BM_BoardFirstScreen shows 1,000 notes on a board of 8 option lanes plus
+// the lane without a value (every card built at once) and
+// BM_CalendarFirstScreen a month holding 2,000 dated notes, each next to
+// the icon grid's first screen of the same folder (target: within 1.5×).
+// Property values are loaded before the clock starts. BM_GalleryCovers
+// shows 2,000 pictures as a gallery and pages through it while covers
+// arrive: `longest_stall_ms` is the longest stretch the main thread was
+// busy (target: under 50 ms), `covers` how many covers had a picture.
 #include "BenchSupport.h"
 
 #include "model/pane/PaneState.h"
@@ -16,6 +25,10 @@
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "services/properties/FileProperties.h"
+#include "views/database/BoardView.h"
+#include "views/database/CalendarView.h"
+#include "views/database/GalleryCover.h"
+#include "views/database/GalleryView.h"
 #include "views/database/TableGrid.h"
 #include "views/database/TableLayout.h"
 #include "views/filelist/FileList.h"
@@ -26,6 +39,9 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QDate>
+#include <QImage>
+#include <QTimer>
 #include <QScrollBar>
 #include <benchmark/benchmark.h>
 
@@ -185,5 +201,167 @@ void BM_SortByName(benchmark::State& state)
     sortBench(state, false);
 }
 BENCHMARK(BM_SortByName)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+constexpr int boardNotes = 1'000;
+constexpr int calendarNotes = 2'000;
+constexpr int galleryPictures = 2'000;
+
+QString boardFolder()
+{
+    return BenchSupport::benchFolder(QStringLiteral("board"), [](const QString& root) {
+        for (int i = 0; i < boardNotes; ++i) {
+            QFile file(root + QStringLiteral("/card-%1.md").arg(i, 4, 10, QLatin1Char('0')));
+            if (file.open(QIODevice::WriteOnly))
+                file.write("---\nstage: Stage " + QByteArray::number(i % 9) + "\nrank: " + QByteArray::number(i)
+                           + "\nowner: person " + QByteArray::number(i % 17) + "\n---\nCard\n");
+        }
+    });
+}
+
+// Notes dated in the current month, the month a calendar first shows.
+QString calendarFolder()
+{
+    const QDate today = QDate::currentDate();
+    const QByteArray month = QStringLiteral("%1-%2-")
+                                 .arg(today.year(), 4, 10, QLatin1Char('0'))
+                                 .arg(today.month(), 2, 10, QLatin1Char('0'))
+                                 .toUtf8();
+    return BenchSupport::benchFolder(QStringLiteral("calendar"), [month](const QString& root) {
+        for (int i = 0; i < calendarNotes; ++i) {
+            QFile file(root + QStringLiteral("/event-%1.md").arg(i, 4, 10, QLatin1Char('0')));
+            if (file.open(QIODevice::WriteOnly))
+                file.write("---\ndue: " + month + QByteArray::number(10 + i % 18) + "\n---\nEvent\n");
+        }
+    });
+}
+
+QString picturesFolder()
+{
+    return BenchSupport::benchFolder(QStringLiteral("pictures"), [](const QString& root) {
+        for (int i = 0; i < galleryPictures; ++i) {
+            QImage image(320, 240, QImage::Format_RGB32);
+            image.fill(QColor::fromHsv(i % 360, 160, 220));
+            image.save(root + QStringLiteral("/picture-%1.png").arg(i, 4, 10, QLatin1Char('0')));
+        }
+    });
+}
+
+// Times the first screen of `folder` in a table pane with `layout` (none: the icon grid).
+void layoutFirstScreen(benchmark::State& state, const QString& folder, const std::optional<QString>& layout,
+                       const std::function<void(FileProperties::FolderColumns&)>& settings)
+{
+    FileProperties::shared().update(folder, [&](FileProperties::FolderColumns& columns) {
+        settings(columns);
+        columns.layout = layout;
+    });
+    WindowState window(folder);
+    PaneState& pane = *window.activeTab()->activePane();
+    pane.setViewMode(layout ? ViewMode::table : ViewMode::grid);
+    waitLoaded(pane);
+    auto load = FileProperties::shared().load(pane.items());
+    QCoro::waitFor(load);
+    WindowFocus focus;
+    for (auto _ : state) {
+        FileList list(window, window.activeTab()->activePane(), focus);
+        list.resize(1200, 800);
+        list.show();
+        list.repaint();
+    }
+    state.counters["items"] = double(pane.items().size());
+}
+
+void boardSettings(FileProperties::FolderColumns& columns)
+{
+    columns.shown = {"stage", "rank", "owner"};
+    columns.types.insert("stage", PropertyType::select);
+    QStringList stages;
+    for (int i = 0; i < 8; ++i)
+        stages.append(QStringLiteral("Stage %1").arg(i));
+    columns.options.insert("stage", stages);
+}
+
+void calendarSettings(FileProperties::FolderColumns& columns)
+{
+    columns.shown = {"due"};
+    columns.types.insert("due", PropertyType::date);
+}
+
+void BM_BoardFirstScreen(benchmark::State& state)
+{
+    layoutFirstScreen(state, boardFolder(), QStringLiteral("board"), boardSettings);
+}
+BENCHMARK(BM_BoardFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_BoardFolderGridFirstScreen(benchmark::State& state)
+{
+    layoutFirstScreen(state, boardFolder(), std::nullopt, boardSettings);
+}
+BENCHMARK(BM_BoardFolderGridFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_CalendarFirstScreen(benchmark::State& state)
+{
+    layoutFirstScreen(state, calendarFolder(), QStringLiteral("calendar"), calendarSettings);
+}
+BENCHMARK(BM_CalendarFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_CalendarFolderGridFirstScreen(benchmark::State& state)
+{
+    layoutFirstScreen(state, calendarFolder(), std::nullopt, calendarSettings);
+}
+BENCHMARK(BM_CalendarFolderGridFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_GalleryCovers(benchmark::State& state)
+{
+    const QString folder = picturesFolder();
+    FileProperties::shared().update(folder, [](FileProperties::FolderColumns& columns) { columns.layout = "gallery"; });
+    WindowState window(folder);
+    PaneState& pane = *window.activeTab()->activePane();
+    pane.setViewMode(ViewMode::table);
+    waitLoaded(pane);
+    WindowFocus focus;
+    double longest = 0;
+    int covers = 0;
+    for (auto _ : state) {
+        FileList list(window, window.activeTab()->activePane(), focus);
+        list.resize(1200, 800);
+        list.show();
+        // The main thread's stretches: the gaps between turns of a 1 ms timer.
+        QElapsedTimer clock;
+        clock.start();
+        qint64 last = 0;
+        QTimer tick;
+        QObject::connect(&tick, &QTimer::timeout, [&] {
+            const qint64 now = clock.elapsed();
+            longest = std::max(longest, double(now - last));
+            last = now;
+        });
+        tick.start(1);
+        GalleryView* gallery = nullptr;
+        for (int turn = 0; !gallery && turn < 200; ++turn) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            gallery = list.findChild<GalleryView*>();
+        }
+        if (!gallery) {
+            state.SkipWithError("the gallery was not shown");
+            return;
+        }
+        // Pages down through the gallery, letting covers arrive between pages.
+        QScrollBar* bar = gallery->verticalScrollBar();
+        for (int page = 0; page < 40 && bar->value() < bar->maximum(); ++page) {
+            bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+            QElapsedTimer wait;
+            wait.start();
+            while (wait.elapsed() < 100)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
+        tick.stop();
+        covers = 0;
+        for (GalleryCover* cover : list.findChildren<GalleryCover*>())
+            covers += cover->look() == GalleryCover::Look::picture ? 1 : 0;
+    }
+    state.counters["longest_stall_ms"] = longest;
+    state.counters["covers"] = covers;
+}
+BENCHMARK(BM_GalleryCovers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

@@ -3,7 +3,9 @@
 #include "model/pane/PaneState.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/database/BoardView.h"
 #include "views/filters/FilterButton.h"
+#include "views/header/ChipMenu.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -90,11 +92,29 @@ DatabaseBar::DatabaseBar(PaneState& pane, Binding<bool> isFiltering, NewItem new
     auto* row = new QHBoxLayout(this);
     row->setContentsMargins(padding, 0, padding, 0);
     row->setSpacing(spacing);
-    // The board, gallery and calendar layouts come with their own tabs.
-    auto* table = new LayoutTab(QStringLiteral("Table"), QStringLiteral("tablecells"), this);
-    connect(table, &QAbstractButton::clicked, this, [this] { set(std::nullopt); });
-    m_tabs.append(table);
-    row->addWidget(table);
+    const struct {
+        QString title;
+        QString symbol;
+        std::optional<QString> layout;
+    } tabs[] = {
+        {QStringLiteral("Table"), QStringLiteral("tablecells"), std::nullopt},
+        {QStringLiteral("Board"), QStringLiteral("rectangle.split.3x1"), QStringLiteral("board")},
+        {QStringLiteral("Gallery"), QStringLiteral("square.grid.2x2"), QStringLiteral("gallery")},
+        {QStringLiteral("Calendar"), QStringLiteral("calendar"), QStringLiteral("calendar")},
+    };
+    for (const auto& tab : tabs) {
+        auto* view = new LayoutTab(tab.title, tab.symbol, this);
+        connect(view, &QAbstractButton::clicked, this, [this, layout = tab.layout] { set(layout); });
+        m_tabs.append(view);
+        row->addWidget(view);
+    }
+    // The board's "Group by" menu goes here, 8 further from the tabs.
+    m_groupHolder = new QWidget(this);
+    auto* holder = new QHBoxLayout(m_groupHolder);
+    holder->setContentsMargins(8, 0, 0, 0);
+    holder->setSpacing(0);
+    m_groupHolder->hide();
+    row->addWidget(m_groupHolder);
     row->addStretch(1);
     m_filter = new FilterButton(pane, {}, std::move(isFiltering), this);
     row->addWidget(m_filter);
@@ -117,6 +137,38 @@ void DatabaseBar::setInputs(const FileProperties::FolderColumns& settings, const
     for (LayoutTab* tab : std::as_const(m_tabs))
         tab->setOn(tab->title() == QLatin1String("Table") ? !otherTab : tab->title().toLower() == layout);
     m_filter->setColumns(columns);
+    refreshGroupMenu(settings, columns);
+}
+
+void DatabaseBar::refreshGroupMenu(const FileProperties::FolderColumns& settings, const QList<PropertyColumn>& columns)
+{
+    QList<ChipMenu<QString>::Option> candidates;
+    for (const PropertyColumn& column : columns)
+        if (column.type == PropertyType::select)
+            candidates.append({column.key, column.key});
+    const std::optional<QString> current = BoardView::groupKey(settings, columns);
+    const bool shows = settings.layout == QStringLiteral("board") && !candidates.isEmpty() && current;
+    QStringList labels;
+    for (const auto& candidate : std::as_const(candidates))
+        labels.append(candidate.label);
+    const QString title = shows ? QStringLiteral("Group by ") + *current : QString();
+    // Kept while it shows the same, so that an open menu stays open.
+    if (m_groupBy && shows && m_groupBy->title() == title && m_groupBy->labels() == labels)
+        return;
+    if (m_groupBy) {
+        m_groupBy->hide();
+        m_groupBy->deleteLater();
+        m_groupBy = nullptr;
+    }
+    m_groupHolder->setVisible(shows);
+    if (!shows)
+        return;
+    m_groupBy = new ChipMenu<QString>(title, candidates, current, [this](const QString& key) {
+        FileProperties::shared().update(m_pane.url(),
+                                        [&](FileProperties::FolderColumns& settings) { settings.groupBy = key; });
+    }, m_groupHolder);
+    m_groupHolder->layout()->addWidget(m_groupBy);
+    m_groupBy->show();
 }
 
 void DatabaseBar::set(const std::optional<QString>& layout)

@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 
+class ChipMenuButton;
 class FilterButton;
 class PaneState;
 
@@ -47,8 +48,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 };
 
-// The bar above the database layouts: the layout tabs, then at the right
-// end the filter button and "New". The chosen layout is stored in the
+// The bar above the database layouts: the four layout tabs, on the board
+// the "Group by" menu, then at the right end the filter button and "New". The chosen layout is stored in the
 // folder's settings at once; the bar keeps no state of its own.
 class DatabaseBar : public QWidget {
     Q_OBJECT
@@ -68,11 +69,17 @@ public:
     QList<LayoutTab*> tabs() const { return m_tabs; }
     FilterButton* filterButton() const { return m_filter; }
     NewNoteButton* newButton() const { return m_new; }
+    // The board's "Group by" menu; null unless the board shows with a select property.
+    ChipMenuButton* groupMenu() const { return m_groupBy; }
 
 private:
+    void refreshGroupMenu(const FileProperties::FolderColumns& settings, const QList<PropertyColumn>& columns);
+
     PaneState& m_pane;
     NewItem m_newItem;
     QList<LayoutTab*> m_tabs;
     FilterButton* m_filter = nullptr;
     NewNoteButton* m_new = nullptr;
+    ChipMenuButton* m_groupBy = nullptr;
+    QWidget* m_groupHolder = nullptr;
 };

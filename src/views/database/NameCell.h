@@ -20,4 +20,6 @@ struct NameCell {
     // A note without its extension, an application without ".app", anything
     // else by its full name.
     static QString displayName(const FileItem& item);
+    // Whether the item's path ends in a Markdown extension (any case).
+    static bool isMarkdownNote(const FileItem& item);
 };

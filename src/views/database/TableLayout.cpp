@@ -6,7 +6,10 @@
 #include "services/fileops/FileOperations.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/database/BoardView.h"
+#include "views/database/CalendarView.h"
 #include "views/database/DatabaseBar.h"
+#include "views/database/GalleryView.h"
 #include "views/database/TableGrid.h"
 #include "views/filelist/FileList.h"
 #include "views/filters/FilterButton.h"
@@ -35,8 +38,7 @@ TableLayout::TableLayout(FileList& browser, QWidget* parent)
     stack->addWidget(m_bar);
     m_chips = new FilterChips(pane, {}, [this] { setFiltering(true); }, this);
     stack->addWidget(m_chips);
-    m_grid = new TableGrid(browser, newItem, this);
-    stack->addWidget(m_grid, 1);
+    m_newItem = newItem;
 
     for (auto signal : {&PaneState::urlChanged, &PaneState::itemsChanged, &PaneState::isLoadingChanged,
                         &PaneState::unsortedItemsChanged})
@@ -88,8 +90,59 @@ void TableLayout::refresh()
     m_items = store.filtered(pane.items(), folder);
     m_bar->setInputs(m_settings, m_columns);
     m_chips->setColumns(m_columns);
-    m_grid->setInputs(m_settings, m_columns, m_items);
+    showLayout(layoutFor(m_settings.layout));
+    if (m_grid)
+        m_grid->setInputs(m_settings, m_columns, m_items);
+    if (m_board)
+        m_board->setInputs(m_settings, m_columns, m_items);
+    if (m_gallery)
+        m_gallery->setInputs(m_columns, m_items);
+    if (m_calendar)
+        m_calendar->setInputs(m_settings, m_columns, m_items);
     loadValues();
+}
+
+TableLayout::Layout TableLayout::layoutFor(const std::optional<QString>& layout)
+{
+    if (layout == QStringLiteral("board"))
+        return Layout::board;
+    if (layout == QStringLiteral("gallery"))
+        return Layout::gallery;
+    if (layout == QStringLiteral("calendar"))
+        return Layout::calendar;
+    return Layout::table;
+}
+
+void TableLayout::showLayout(Layout layout)
+{
+    if (m_layoutView && layout == m_layout)
+        return;
+    m_layout = layout;
+    // A layout's own state (a gallery's width, a calendar's month, an edit) starts afresh.
+    if (m_layoutView) {
+        m_layoutView->hide();
+        m_layoutView->deleteLater();
+    }
+    m_grid = nullptr;
+    m_board = nullptr;
+    m_gallery = nullptr;
+    m_calendar = nullptr;
+    switch (layout) {
+    case Layout::table:
+        m_layoutView = m_grid = new TableGrid(m_browser, m_newItem, this);
+        break;
+    case Layout::board:
+        m_layoutView = m_board = new BoardView(m_browser, m_newItem, this);
+        break;
+    case Layout::gallery:
+        m_layoutView = m_gallery = new GalleryView(m_browser, m_newItem, this);
+        break;
+    case Layout::calendar:
+        m_layoutView = m_calendar = new CalendarView(m_browser, m_newItem, this);
+        break;
+    }
+    static_cast<QVBoxLayout*>(QWidget::layout())->addWidget(m_layoutView, 1);
+    m_layoutView->show();
 }
 
 void TableLayout::loadValues()

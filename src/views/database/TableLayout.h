@@ -5,14 +5,20 @@
 #include "support/CancelFlag.h"
 
 #include <QWidget>
+#include <functional>
+#include <optional>
 
+class BoardView;
+class CalendarView;
 class DatabaseBar;
+class GalleryView;
 class FileList;
 class FilterChips;
 class TableGrid;
 
 // A folder shown as a small database: the database bar, the row of filter
-// chips and the layout the folder's settings choose (the table grid). On
+// chips and the layout the folder's settings choose: the table grid, the
+// board, the gallery or the calendar. On
 // every change of the pane or the property store it reads the settings,
 // builds the shown property columns from the pane's items and narrows the
 // items by the folder's filters, and hands these to the bar and the layout.
@@ -38,7 +44,11 @@ public:
 
     DatabaseBar* bar() const { return m_bar; }
     FilterChips* chips() const { return m_chips; }
+    // The layout shown; the others are null.
     TableGrid* grid() const { return m_grid; }
+    BoardView* board() const { return m_board; }
+    GalleryView* gallery() const { return m_gallery; }
+    CalendarView* calendar() const { return m_calendar; }
 
     // Reads everything again now (it otherwise waits for the next turn).
     void refresh();
@@ -47,6 +57,10 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    enum class Layout { table, board, gallery, calendar };
+    // "board", "gallery" and "calendar" choose those; anything else the table.
+    static Layout layoutFor(const std::optional<QString>& layout);
+    void showLayout(Layout layout);
     void scheduleRefresh();
     void loadValues();
     void revisionChanged();
@@ -61,5 +75,11 @@ private:
     bool m_refreshPending = false;
     DatabaseBar* m_bar = nullptr;
     FilterChips* m_chips = nullptr;
+    std::function<void(const QHash<QString, PropertyValue>&)> m_newItem;
+    Layout m_layout = Layout::table;
+    QWidget* m_layoutView = nullptr;
     TableGrid* m_grid = nullptr;
+    BoardView* m_board = nullptr;
+    GalleryView* m_gallery = nullptr;
+    CalendarView* m_calendar = nullptr;
 };

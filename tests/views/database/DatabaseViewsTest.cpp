@@ -30,6 +30,7 @@
 #include "views/properties/PropertyValueView.h"
 
 #include "EventLoop.h"
+#include "NotesFolder.h"
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
@@ -42,28 +43,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A folder of five notes, three of them with properties.
-struct NotesFolder {
-    NotesFolder()
-    {
-        write("Alpha.md", "---\nstatus: Waiting\nrank: 3\ndone: Yes\n---\nA\n");
-        write("Beta.md", "---\nstatus: Final\nrank: 1\n---\nB\n");
-        write("Gamma.md", "---\nrank: 2\n---\nC\n");
-        write("Delta.md", "D\n");
-        write("Epsilon.md", "E\n");
-    }
-    void write(const QString& name, const QByteArray& content) const
-    {
-        QFile file(path(name));
-        if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            file.write(content);
-    }
-    QString folder() const { return tree.path(QStringLiteral("Notes")); }
-    QString path(const QString& name) const { return tree.path(QStringLiteral("Notes/") + name); }
-
-    TempTree tree{QStringLiteral("Notes/\n")};
-};
 
 class DatabaseViews : public ::testing::Test {
 protected:
@@ -124,7 +103,12 @@ protected:
         return {};
     }
 
-    NotesFolder notes;
+    // Five notes, three of them with properties.
+    NotesFolder notes{{"Alpha.md", "---\nstatus: Waiting\nrank: 3\ndone: Yes\n---\nA\n"},
+                      {"Beta.md", "---\nstatus: Final\nrank: 1\n---\nB\n"},
+                      {"Gamma.md", "---\nrank: 2\n---\nC\n"},
+                      {"Delta.md", "D\n"},
+                      {"Epsilon.md", "E\n"}};
     WindowState window{notes.folder()};
     WindowFocus focus;
     UndoManager undo;
@@ -188,7 +172,7 @@ TEST_F(DatabaseViews, UnconfiguredFolderShowsTheTableWithOnlyNames)
     EXPECT_EQ(grid().items().size(), 5);
     EXPECT_TRUE(grid().header()->addButton()->isFirst());
     EXPECT_TRUE(host->chips()->chips().isEmpty());
-    ASSERT_EQ(host->bar()->tabs().size(), 1);
+    ASSERT_EQ(host->bar()->tabs().size(), 4);
     EXPECT_TRUE(host->bar()->tabs()[0]->isOn());
     EXPECT_EQ(grid().width(QString()), 280);
     // The last row is the "New" line.

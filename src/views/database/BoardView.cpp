@@ -1,0 +1,593 @@
+#include "views/database/BoardView.h"
+
+#include "model/pane/PaneState.h"
+#include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
+#include "views/controls/HoverButton.h"
+#include "views/database/LayoutKeys.h"
+#include "views/database/NameCell.h"
+#include "views/database/PropertyDrop.h"
+#include "views/filelist/FileList.h"
+#include "views/filelist/ItemText.h"
+#include "views/filelist/RenameField.h"
+#include "views/icons/FileIcon.h"
+#include "views/properties/OptionChip.h"
+#include "views/properties/PropertyValueView.h"
+
+#include <QHBoxLayout>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QVBoxLayout>
+#include <utility>
+
+namespace {
+
+// A property's key in a card row, in a small font, with a symbol before it
+// for a checked checkbox.
+class CardKeyLabel : public QWidget {
+public:
+    CardKeyLabel(QString text, QString symbol, ThemeColor colour, QWidget* parent)
+        : QWidget(parent), m_text(std::move(text)), m_symbol(std::move(symbol)), m_colour(colour)
+    {
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    }
+    static QFont font() { return ControlStyle::font(ControlStyle::themeFontSize() - 1); }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(font());
+        const int symbol = m_symbol.isEmpty() ? 0 : int(std::ceil(ControlStyle::symbolSide(font().pointSizeF()))) + 4;
+        return QSize(symbol + metrics.horizontalAdvance(m_text) + 1, metrics.height());
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QColor colour = m_colour.color();
+        qreal left = 0;
+        if (!m_symbol.isEmpty()) {
+            const qreal side = ControlStyle::symbolSide(font().pointSizeF());
+            ControlStyle::drawSymbol(painter, m_symbol, QPointF(side / 2, height() / 2.0), font().pointSizeF(), colour);
+            left = side + 4;
+        }
+        painter.setFont(font());
+        painter.setPen(colour);
+        painter.drawText(QRectF(left, 0, width() - left, height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, int(width() - left)));
+    }
+
+private:
+    QString m_text;
+    QString m_symbol;
+    ThemeColor m_colour;
+};
+
+// The "New" button at the foot of a lane: a plus and "New", faint, on the
+// hover colour while the pointer is over it.
+class LaneNewButton : public HoverButton {
+public:
+    explicit LaneNewButton(QWidget* parent) : HoverButton(parent)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        setAccessibleName(QStringLiteral("New"));
+        setFixedHeight(30);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return QSize(100, 30); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        if (isHovering())
+            ControlStyle::fillShape(painter, rect(), 6, Theme::hover.color());
+        const QColor colour = Theme::textTertiary.color();
+        const qreal side = ControlStyle::symbolSide(11);
+        ControlStyle::drawSymbol(painter, QStringLiteral("plus"), QPointF(8 + side / 2, height() / 2.0), 11, colour);
+        painter.setFont(ControlStyle::font(ControlStyle::themeFontSize()));
+        painter.setPen(colour);
+        painter.drawText(QRectF(8 + side + 6, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("New"));
+    }
+};
+
+QFont cardNameFont()
+{
+    return ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium);
+}
+
+} // namespace
+
+// MARK: - Card properties
+
+CardProperties::CardProperties(QWidget* parent)
+    : QWidget(parent)
+{
+    m_stack = new QVBoxLayout(this);
+    m_stack->setContentsMargins(0, 0, 0, 0);
+    m_stack->setSpacing(rowSpacing);
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+QList<CardProperties::Row> CardProperties::rows(const FileProperties::Properties& values,
+                                                const QList<PropertyColumn>& columns)
+{
+    QList<Row> rows;
+    // Every column is looked at; only the first four kept are shown.
+    for (const PropertyColumn& column : columns) {
+        const auto found = values.constFind(column.key);
+        if (found == values.constEnd())
+            continue;
+        const bool kept = column.type == PropertyType::checkbox ? PropertyValueView::isChecked(*found)
+                                                                : !found->textView().isEmpty();
+        if (kept && rows.size() < maximumRows)
+            rows.append(Row{column, *found});
+    }
+    return rows;
+}
+
+void CardProperties::set(const FileItem& item, const QList<PropertyColumn>& columns)
+{
+    QList<Row> rows = CardProperties::rows(FileProperties::shared().values().value(item.url), columns);
+    if (rows == m_rows && m_stack->count() == rows.size())
+        return;
+    m_rows = std::move(rows);
+    while (QLayoutItem* entry = m_stack->takeAt(0)) {
+        if (QWidget* widget = entry->widget())
+            widget->deleteLater();
+        delete entry;
+    }
+    const QFont valueFont = ControlStyle::font(ControlStyle::themeFontSize() - 1);
+    for (const Row& row : std::as_const(m_rows)) {
+        auto* line = new QWidget(this);
+        auto* layout = new QHBoxLayout(line);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setSpacing(6);
+        const PropertyType type = row.column.type;
+        if (type == PropertyType::checkbox) {
+            layout->addWidget(new CardKeyLabel(row.column.key, QStringLiteral("checkmark.square.fill"), Theme::textSecondary, line));
+        } else {
+            if (type == PropertyType::text || type == PropertyType::number)
+                layout->addWidget(new CardKeyLabel(row.column.key, QString(), Theme::textTertiary, line));
+            auto* view = new PropertyValueView(row.column, row.value, QString(), line);
+            view->setFont(valueFont);
+            layout->addWidget(view, 1);
+        }
+        layout->addStretch(type == PropertyType::checkbox ? 1 : 0);
+        m_stack->addWidget(line);
+    }
+    setVisible(!m_rows.isEmpty());
+    updateGeometry();
+}
+
+// MARK: - Card
+
+BoardCard::BoardCard(FileList& browser, const FileItem& item, QWidget* parent)
+    : QWidget(parent)
+    , m_browser(browser)
+    , m_item(item)
+{
+    setAttribute(Qt::WA_Hover);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+    m_icon = new FileIcon(item, 16, this);
+    m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_properties = new CardProperties(this);
+    m_properties->hide();
+    browser.interactive(item, true, this);
+    setToolTip(item.name);
+}
+
+void BoardCard::set(const FileItem& item, const QList<PropertyColumn>& others, State state)
+{
+    const bool changedItem = !(item == m_item);
+    m_item = item;
+    if (changedItem) {
+        m_icon->setItem(item);
+        setToolTip(item.name);
+        for (QObject* child : children())
+            if (auto* behaviour = dynamic_cast<FileList::ItemBehaviour*>(child))
+                behaviour->setItem(item);
+    }
+    m_properties->set(item, others);
+    followRename(m_rename, state.isRenaming, m_browser, item, this);
+    if (state != m_state || changedItem) {
+        m_state = state;
+        update();
+    }
+    updateGeometry();
+    place();
+}
+
+void BoardCard::followRename(RenameField*& field, bool isRenaming, FileList& browser, const FileItem& item,
+                             QWidget* card)
+{
+    if (isRenaming && !field) {
+        const QPointer<FileList> list(&browser);
+        field = new RenameField(item.name, [list, item](std::optional<QString> name) {
+            if (list)
+                list->rename(item)(name);
+        }, card);
+        field->show();
+    } else if (!isRenaming && field) {
+        // Hiding the field may end the rename, which comes back here: it is gone from the card first.
+        RenameField* gone = std::exchange(field, nullptr);
+        gone->hide();
+        gone->deleteLater();
+    }
+}
+
+QString BoardCard::title() const
+{
+    return NameCell::displayName(m_item);
+}
+
+QColor BoardCard::fill() const
+{
+    if (m_state.isSelected)
+        return m_state.isFocused ? Theme::selection.color() : Theme::selectionUnfocused.color();
+    return Theme::elevated.color();
+}
+
+QColor BoardCard::outline() const
+{
+    return m_isHovering ? Theme::borderStrong.color() : Theme::border.color();
+}
+
+QStringList BoardCard::nameLines(int width) const
+{
+    const qreal textWidth = width - 2 * padding - 16 - spacing;
+    return ItemText::wrappedTail(title(), cardNameFont(), std::max<qreal>(1, textWidth), 2);
+}
+
+int BoardCard::nameHeight(int width) const
+{
+    if (m_rename)
+        return std::max(16, m_rename->sizeHint().height());
+    const int lines = int(std::max<qsizetype>(1, nameLines(width).size()));
+    return std::max(16, lines * QFontMetrics(cardNameFont()).height());
+}
+
+int BoardCard::heightForWidth(int width) const
+{
+    int height = 2 * padding + nameHeight(width);
+    if (!m_properties->shownRows().isEmpty())
+        height += spacing + m_properties->sizeHint().height();
+    return height;
+}
+
+QSize BoardCard::sizeHint() const
+{
+    const int width = BoardLane::laneWidth - 2 * BoardLane::padding;
+    return QSize(width, heightForWidth(width));
+}
+
+void BoardCard::place()
+{
+    const int name = nameHeight(width());
+    m_icon->move(padding, padding + (name - 16) / 2);
+    if (m_rename)
+        m_rename->setGeometry(padding + 16 + spacing, padding, width() - 2 * padding - 16 - spacing, name);
+    m_properties->setGeometry(padding, padding + name + spacing, width() - 2 * padding,
+                              m_properties->sizeHint().height());
+}
+
+void BoardCard::resizeEvent(QResizeEvent*)
+{
+    place();
+}
+
+void BoardCard::enterEvent(QEnterEvent*)
+{
+    m_isHovering = true;
+    update();
+    if (parentWidget())
+        parentWidget()->update();
+}
+
+void BoardCard::leaveEvent(QEvent*)
+{
+    m_isHovering = false;
+    update();
+    if (parentWidget())
+        parentWidget()->update();
+}
+
+void BoardCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = rect();
+    ControlStyle::fillShape(painter, box, radius, fill());
+    ControlStyle::strokeInside(painter, box, radius, outline());
+    if (m_rename)
+        return;
+    const QFont font = cardNameFont();
+    painter.setFont(font);
+    painter.setPen(Theme::text.color());
+    const QStringList lines = nameLines(width());
+    const int lineHeight = QFontMetrics(font).height();
+    const int name = nameHeight(width());
+    const qreal left = padding + 16 + spacing;
+    qreal top = padding + (name - lineHeight * lines.size()) / 2.0;
+    for (const QString& line : lines) {
+        painter.drawText(QRectF(left, top, width() - left - padding, lineHeight), Qt::AlignLeft | Qt::AlignVCenter, line);
+        top += lineHeight;
+    }
+}
+
+void BoardCard::paintShadow(QPainter& painter, const QRectF& card, qreal radius, qreal opacity, qreal blur)
+{
+    // Rings spread over the blur radius, one point down: a soft edge without an offscreen blur.
+    const int rings = std::max(1, int(std::round(blur / 2)));
+    const QRectF base = card.translated(0, 1);
+    for (int ring = rings; ring >= 1; --ring) {
+        const qreal grow = blur * ring / (2.0 * rings);
+        painter.fillPath(ControlStyle::continuousRect(base.adjusted(-grow, -grow, grow, grow), radius + grow),
+                         QColor(0, 0, 0, int(std::round(255 * opacity / rings))));
+    }
+}
+
+// MARK: - Lane
+
+BoardLane::BoardLane(FileList& browser, std::optional<QString> option, QWidget* parent)
+    : QWidget(parent)
+    , m_browser(browser)
+    , m_option(std::move(option))
+{
+    setFixedWidth(laneWidth);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
+    m_stack = new QVBoxLayout(this);
+    m_stack->setContentsMargins(padding, padding, padding, padding);
+    m_stack->setSpacing(spacing);
+    m_stack->addSpacing(headerHeight);
+    m_new = new LaneNewButton(this);
+    connect(m_new, &QAbstractButton::clicked, this, [this] {
+        if (m_newItem)
+            m_newItem();
+    });
+    m_stack->addWidget(m_new);
+    m_drop = new PropertyDrop(browser, this, [this] {
+        return PropertyDrop::Write{m_group.key,
+                                   m_option ? std::optional<PropertyValue>(PropertyValue::text(*m_option)) : std::nullopt};
+    });
+    ControlStyle::followTheme(this);
+}
+
+QList<BoardCard*> BoardLane::cards() const
+{
+    QList<BoardCard*> cards;
+    for (const FileItem& item : m_items)
+        if (BoardCard* card = m_cards.value(item.url))
+            cards.append(card);
+    return cards;
+}
+
+QString BoardLane::headerText() const
+{
+    return m_option ? *m_option : QStringLiteral("No ") + m_group.key;
+}
+
+void BoardLane::set(const PropertyColumn& group, const QList<FileItem>& items, const QList<PropertyColumn>& others,
+                    std::function<void()> newItem)
+{
+    m_group = group;
+    m_others = others;
+    m_newItem = std::move(newItem);
+    m_items = items;
+    PaneState& pane = *m_browser.pane();
+    const bool focused = m_browser.isFocused();
+    QHash<QString, BoardCard*> kept;
+    kept.reserve(items.size());
+    // The cards follow in the lane's order, between the header's room and the "New" button.
+    while (m_stack->count() > 2)
+        delete m_stack->takeAt(1);
+    int position = 1;
+    for (const FileItem& item : items) {
+        BoardCard* card = m_cards.take(item.url);
+        if (!card)
+            card = new BoardCard(m_browser, item, this);
+        card->set(item, m_others,
+                  BoardCard::State{pane.selection().contains(item.url), focused, pane.renaming() == item.url});
+        m_stack->insertWidget(position++, card);
+        card->show();
+        kept.insert(item.url, card);
+    }
+    for (BoardCard* gone : std::as_const(m_cards))
+        gone->deleteLater();
+    m_cards = std::move(kept);
+    update();
+}
+
+void BoardLane::refreshStates()
+{
+    PaneState& pane = *m_browser.pane();
+    const bool focused = m_browser.isFocused();
+    for (const FileItem& item : std::as_const(m_items))
+        if (BoardCard* card = m_cards.value(item.url))
+            card->set(item, m_others,
+                      BoardCard::State{pane.selection().contains(item.url), focused, pane.renaming() == item.url});
+}
+
+void BoardLane::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box = rect();
+    const bool target = m_drop->isDropTarget();
+    ControlStyle::fillShape(painter, box, radius,
+                            target ? ControlStyle::faded(Theme::accent.color(), 0.08)
+                                   : ControlStyle::faded(Theme::hover.color(), 0.35));
+    for (BoardCard* card : std::as_const(m_cards)) {
+        const QRect area = card->geometry();
+        if (!area.adjusted(-8, -8, 8, 8).intersects(event->rect()))
+            continue;
+        if (card->isHovering())
+            BoardCard::paintShadow(painter, area, BoardCard::radius, 0.12, 6);
+        else
+            BoardCard::paintShadow(painter, area, BoardCard::radius, 0.05, 2);
+    }
+    if (target)
+        ControlStyle::strokeInside(painter, box, radius, ControlStyle::faded(Theme::accent.color(), 0.6), 1.5);
+
+    // The header: the option's chip, or "No " and the key; then the count.
+    const QRectF header(padding + 4, padding, width() - 2 * padding - 8, headerHeight);
+    const QFont small = ControlStyle::font(ControlStyle::themeFontSize() - 1);
+    const QFontMetricsF metrics(small);
+    painter.setFont(small);
+    qreal left = header.left();
+    if (m_option) {
+        const qreal chipWidth = std::min(OptionChip::width(*m_option), header.width() - 40);
+        OptionChip::paint(painter, QRectF(left, header.center().y() - OptionChip::chipHeight / 2.0, chipWidth,
+                                          OptionChip::chipHeight),
+                          *m_option, m_group.colorIndex(*m_option));
+        left += chipWidth + 6;
+        painter.setFont(small);
+    } else {
+        const QString text = headerText();
+        painter.setPen(Theme::textTertiary.color());
+        painter.drawText(QRectF(left, header.top(), header.width() - 40, header.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                         metrics.elidedText(text, Qt::ElideRight, header.width() - 40));
+        left += std::min(metrics.horizontalAdvance(text), header.width() - 40) + 6;
+    }
+    painter.setPen(Theme::textTertiary.color());
+    painter.drawText(QRectF(left, header.top(), header.right() - left, header.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     QString::number(m_items.size()));
+}
+
+// MARK: - Board
+
+BoardView::BoardView(FileList& browser, NewItem newItem, QWidget* parent)
+    : QWidget(parent)
+    , m_browser(browser)
+    , m_newItem(std::move(newItem))
+{
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(0);
+    m_scroll = new QScrollArea(this);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    m_scroll->setWidgetResizable(true);
+    m_content = new QWidget;
+    m_row = new QHBoxLayout(m_content);
+    m_row->setContentsMargins(padding, padding, padding, padding);
+    m_row->setSpacing(laneSpacing);
+    m_row->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_scroll->setWidget(m_content);
+    new FileList::ScrollerChrome(browser, m_scroll);
+    stack->addWidget(m_scroll);
+
+    auto* add = new QPushButton(QStringLiteral("Add Status"));
+    connect(add, &QPushButton::clicked, this, &BoardView::addStatus);
+    m_empty = new LayoutEmptyState(QStringLiteral("rectangle.split.3x1"),
+                                   QStringLiteral("A board groups files by a select, like Status."), add, this);
+    stack->addWidget(m_empty);
+    m_empty->hide();
+
+    PaneState* pane = browser.pane().get();
+    connect(pane, &PaneState::selectionChanged, this, &BoardView::refreshStates);
+    connect(pane, &PaneState::renamingChanged, this, &BoardView::refreshStates);
+    connect(&browser, &FileList::isFocusedChanged, this, &BoardView::refreshStates);
+}
+
+std::optional<QString> BoardView::groupKey(const FileProperties::FolderColumns& settings,
+                                           const QList<PropertyColumn>& columns)
+{
+    return LayoutKeys::chosen(settings.groupBy, columns, PropertyType::select);
+}
+
+QList<BoardView::Lane> BoardView::board(const PropertyColumn& group, const QList<FileItem>& items,
+                                        const FileProperties::Values& values)
+{
+    QList<QString> texts;
+    texts.reserve(items.size());
+    for (const FileItem& item : items) {
+        const auto properties = values.constFind(item.url);
+        if (properties == values.constEnd()) {
+            texts.append(QString());
+            continue;
+        }
+        const auto value = properties->constFind(group.key);
+        texts.append(value == properties->constEnd() ? QString() : value->textView());
+    }
+    QList<Lane> lanes;
+    lanes.append(Lane{std::nullopt, {}});
+    for (const QString& option : group.options) {
+        Lane lane{option, {}};
+        for (qsizetype i = 0; i < items.size(); ++i)
+            if (texts[i] == option)
+                lane.items.append(items[i]);
+        lanes.append(std::move(lane));
+    }
+    for (qsizetype i = 0; i < items.size(); ++i)
+        if (texts[i].isEmpty() || !group.options.contains(texts[i]))
+            lanes.first().items.append(items[i]);
+    return lanes;
+}
+
+void BoardView::setInputs(const FileProperties::FolderColumns& settings, const QList<PropertyColumn>& columns,
+                          const QList<FileItem>& items)
+{
+    const std::optional<QString> key = groupKey(settings, columns);
+    const auto group = key ? std::find_if(columns.cbegin(), columns.cend(), [&](const PropertyColumn& column) {
+        return column.key == *key;
+    }) : columns.cend();
+    if (group == columns.cend()) {
+        m_scroll->hide();
+        m_empty->show();
+        return;
+    }
+    m_empty->hide();
+    m_scroll->show();
+    const QList<Lane> lanes = board(*group, items, FileProperties::shared().values());
+    QList<PropertyColumn> others;
+    for (const PropertyColumn& column : columns)
+        if (column.key != group->key)
+            others.append(column);
+
+    bool same = lanes.size() == m_lanes.size();
+    for (qsizetype i = 0; same && i < lanes.size(); ++i)
+        same = lanes[i].title == m_lanes[i]->option();
+    if (!same) {
+        for (BoardLane* lane : std::as_const(m_lanes))
+            lane->deleteLater();
+        m_lanes.clear();
+        for (const Lane& lane : lanes) {
+            auto* view = new BoardLane(m_browser, lane.title, m_content);
+            m_row->addWidget(view, 0, Qt::AlignTop);
+            m_lanes.append(view);
+        }
+    }
+    const QString groupKey = group->key;
+    for (qsizetype i = 0; i < lanes.size(); ++i) {
+        const std::optional<QString> option = lanes[i].title;
+        m_lanes[i]->set(*group, lanes[i].items, others, [this, groupKey, option] {
+            QHash<QString, PropertyValue> values;
+            if (option)
+                values.insert(groupKey, PropertyValue::text(*option));
+            m_newItem(values);
+        });
+    }
+}
+
+void BoardView::addStatus()
+{
+    const QString status = QStringLiteral("status");
+    FileProperties::shared().update(m_browser.pane()->url(), [&](FileProperties::FolderColumns& settings) {
+        if (!settings.shown.contains(status))
+            settings.shown.append(status);
+        settings.types.insert(status, PropertyType::select);
+        if (!settings.options.contains(status))
+            settings.options.insert(status, {QStringLiteral("Not started"), QStringLiteral("In progress"), QStringLiteral("Done")});
+    });
+}
+
+void BoardView::refreshStates()
+{
+    for (BoardLane* lane : std::as_const(m_lanes))
+        lane->refreshStates();
+}

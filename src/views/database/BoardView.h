@@ -1,0 +1,203 @@
+#pragma once
+
+#include "records/FileItem.h"
+#include "services/properties/FileProperties.h"
+#include "services/properties/PropertyColumn.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+#include <functional>
+#include <optional>
+
+class FileIcon;
+class FileList;
+class HoverButton;
+class LayoutEmptyState;
+class PropertyDrop;
+class QHBoxLayout;
+class QPainter;
+class QScrollArea;
+class QVBoxLayout;
+class RenameField;
+
+// The values shown under a card's name: of `columns`, in order, those the
+// file has a value for (a checkbox only when checked, any other type when its
+// text is not empty), at most four. Text and number rows lead with the key.
+class CardProperties : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int maximumRows = 4;
+    static constexpr int rowSpacing = 6;
+
+    struct Row {
+        PropertyColumn column;
+        PropertyValue value;
+        bool operator==(const Row&) const = default;
+    };
+
+    explicit CardProperties(QWidget* parent = nullptr);
+
+    // The rows the file shows, from its values.
+    static QList<Row> rows(const FileProperties::Properties& values, const QList<PropertyColumn>& columns);
+
+    void set(const FileItem& item, const QList<PropertyColumn>& columns);
+    const QList<Row>& shownRows() const { return m_rows; }
+
+private:
+    QList<Row> m_rows;
+    QVBoxLayout* m_stack = nullptr;
+};
+
+// The card of one file: icon and display name (the rename field while the
+// file is renamed) over its property values, filled by its selection state,
+// outlined more strongly while the pointer is over it. Clicks, drags and the
+// context menu are the file list's item behaviour.
+class BoardCard : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int padding = 10;
+    static constexpr int spacing = 6;
+    static constexpr qreal radius = 8;
+
+    struct State {
+        bool isSelected = false;
+        bool isFocused = false;
+        bool isRenaming = false;
+        bool operator==(const State&) const = default;
+    };
+
+    BoardCard(FileList& browser, const FileItem& item, QWidget* parent = nullptr);
+
+    const FileItem& item() const { return m_item; }
+    void set(const FileItem& item, const QList<PropertyColumn>& others, State state);
+    const State& state() const { return m_state; }
+    bool isHovering() const { return m_isHovering; }
+    QColor fill() const;
+    QColor outline() const;
+    // The shown name: a note without its extension, an application without ".app".
+    QString title() const;
+    RenameField* renameField() const { return m_rename; }
+    CardProperties* properties() const { return m_properties; }
+    // Shows the inline rename field in `card` while the item is renamed, and removes it after.
+    static void followRename(RenameField*& field, bool isRenaming, FileList& browser, const FileItem& item,
+                             QWidget* card);
+    // A card's soft shadow, one point down, spread over `blur`, painted by the card's parent.
+    static void paintShadow(QPainter& painter, const QRectF& card, qreal radius, qreal opacity, qreal blur);
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
+private:
+    int nameHeight(int width) const;
+    QStringList nameLines(int width) const;
+    void place();
+
+    FileList& m_browser;
+    FileItem m_item;
+    State m_state;
+    bool m_isHovering = false;
+    FileIcon* m_icon = nullptr;
+    RenameField* m_rename = nullptr;
+    CardProperties* m_properties = nullptr;
+};
+
+// One lane of the board: its header (the option's chip, or "No " and the
+// key, then the count), its cards and a "New" button, on a rounded tint that
+// turns to the accent while files are dragged over it. Files dropped on it
+// take its option as their value, or lose the value on the lane without one.
+class BoardLane : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int laneWidth = 260;
+    static constexpr int padding = 6;
+    static constexpr int spacing = 6;
+    static constexpr int headerHeight = 24;
+    static constexpr qreal radius = 10;
+
+    BoardLane(FileList& browser, std::optional<QString> option, QWidget* parent = nullptr);
+
+    const std::optional<QString>& option() const { return m_option; }
+    void set(const PropertyColumn& group, const QList<FileItem>& items, const QList<PropertyColumn>& others,
+             std::function<void()> newItem);
+    // Selection, focus and renaming of the cards, from the pane.
+    void refreshStates();
+
+    const QList<FileItem>& items() const { return m_items; }
+    QList<BoardCard*> cards() const;
+    BoardCard* card(const QString& url) const { return m_cards.value(url); }
+    HoverButton* newButton() const { return m_new; }
+    PropertyDrop* dropTarget() const { return m_drop; }
+    QString headerText() const;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    FileList& m_browser;
+    std::optional<QString> m_option;
+    PropertyColumn m_group;
+    QList<FileItem> m_items;
+    QList<PropertyColumn> m_others;
+    std::function<void()> m_newItem;
+    QHash<QString, BoardCard*> m_cards;
+    QVBoxLayout* m_stack = nullptr;
+    HoverButton* m_new = nullptr;
+    PropertyDrop* m_drop = nullptr;
+};
+
+// The board layout: the folder's files in lanes by a select property, the
+// lane without a value first, then one lane per option in option order.
+// Without a select property it offers to add a "status" one.
+class BoardView : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int laneSpacing = 12;
+    static constexpr int padding = 14;
+
+    using NewItem = std::function<void(const QHash<QString, PropertyValue>&)>;
+
+    struct Lane {
+        std::optional<QString> title;
+        QList<FileItem> items;
+        bool operator==(const Lane&) const = default;
+    };
+
+    BoardView(FileList& browser, NewItem newItem, QWidget* parent = nullptr);
+
+    // The select property the board groups by: the stored `groupBy` when a
+    // shown select column has that key, else the first select column.
+    static std::optional<QString> groupKey(const FileProperties::FolderColumns& settings,
+                                           const QList<PropertyColumn>& columns);
+    // The lanes for a grouping column: files whose value's text equals an
+    // option exactly go to its lane, all others to the lane without a value.
+    static QList<Lane> board(const PropertyColumn& group, const QList<FileItem>& items,
+                             const FileProperties::Values& values);
+
+    void setInputs(const FileProperties::FolderColumns& settings, const QList<PropertyColumn>& columns,
+                   const QList<FileItem>& items);
+    // Adds a "status" select property (with three options when it has none) to the folder.
+    void addStatus();
+
+    QList<BoardLane*> lanes() const { return m_lanes; }
+    LayoutEmptyState* emptyState() const { return m_empty; }
+    QScrollArea* scroller() const { return m_scroll; }
+
+private:
+    void refreshStates();
+
+    FileList& m_browser;
+    NewItem m_newItem;
+    QScrollArea* m_scroll = nullptr;
+    QWidget* m_content = nullptr;
+    QHBoxLayout* m_row = nullptr;
+    QList<BoardLane*> m_lanes;
+    LayoutEmptyState* m_empty = nullptr;
+};

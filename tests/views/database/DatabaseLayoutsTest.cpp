@@ -1,0 +1,559 @@
+#include "views/database/BoardView.h"
+#include "views/database/CalendarView.h"
+#include "views/database/DatabaseBar.h"
+#include "views/database/GalleryCover.h"
+#include "views/database/GalleryView.h"
+#include "views/database/PropertyDrop.h"
+#include "views/database/TableLayout.h"
+
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowFocus.h"
+#include "model/window/WindowState.h"
+#include "platform/UndoManager.h"
+#include "platform/UserDefaults.h"
+#include "services/properties/FileProperties.h"
+#include "services/themes/Theme.h"
+#include "services/thumbnails/ThumbnailCache.h"
+#include "views/controls/GhostButton.h"
+#include "views/controls/HoverButton.h"
+#include "views/controls/PopoverAnchor.h"
+#include "views/controls/PopupPanel.h"
+#include "views/controls/PopupSection.h"
+#include "views/controls/TollinButton.h"
+#include "views/filelist/FileList.h"
+#include "views/filelist/RenameField.h"
+#include "views/header/ChipMenu.h"
+#include "views/icons/Thumbnail.h"
+
+#include "EventLoop.h"
+#include "NotesFolder.h"
+#include "PaneTestSupport.h"
+#include "TreeBuilder.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QMimeData>
+#include <QTest>
+#include <atomic>
+#include <gtest/gtest.h>
+
+namespace {
+
+PropertyColumn layoutColumn(const QString& key, PropertyType type, QStringList options = {})
+{
+    return PropertyColumn{key, type, std::move(options), {}};
+}
+
+FileItem layoutItem(const QString& path)
+{
+    FileItem item;
+    item.url = path;
+    item.name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return item;
+}
+
+class DatabaseLayouts : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::shared().removeAll();
+        window.undoManager = &undo;
+        FileProperties::setFailureDialog([this](const QString& title, const QString&, const QString&) {
+            failures.append(title);
+        });
+    }
+    void TearDown() override { FileProperties::setFailureDialog({}); }
+
+    static FileProperties& store() { return FileProperties::shared(); }
+    PaneState& pane() { return *window.activeTab()->activePane(); }
+    QString path(const QString& name) const { return notes.path(name); }
+
+    void show(const QString& layout, const std::function<void(FileProperties::FolderColumns&)>& settings = {})
+    {
+        store().update(notes.folder(), [&](FileProperties::FolderColumns& columns) {
+            columns.shown = {"status", "due", "rank"};
+            columns.types.insert("status", PropertyType::select);
+            columns.types.insert("due", PropertyType::date);
+            columns.options.insert("status", {"Todo", "Doing", "Done"});
+            columns.layout = layout;
+            if (settings)
+                settings(columns);
+        });
+        // Files the test added after the pane first read its folder are listed too.
+        pane().load({}, false);
+        ASSERT_TRUE(loaded(pane()));
+        pane().setViewMode(ViewMode::table);
+        ASSERT_TRUE(loaded(pane()));
+        list = std::make_unique<FileList>(window, window.activeTab()->activePane(), focus);
+        list->resize(1100, 800);
+        list->show();
+        QApplication::setActiveWindow(list.get());
+        QApplication::processEvents();
+        host = list->findChild<TableLayout*>();
+        ASSERT_TRUE(host);
+        ASSERT_TRUE(waitUntil([&] { return store().values().contains(path("Alpha.md")); }));
+        host->refresh();
+        QApplication::processEvents();
+    }
+    std::optional<PropertyValue> value(const QString& name, const QString& key)
+    {
+        const FileProperties::Properties properties = store().values().value(path(name));
+        if (!properties.contains(key))
+            return std::nullopt;
+        return properties.value(key);
+    }
+    QStringList names(const QList<FileItem>& items) const
+    {
+        QStringList names;
+        for (const FileItem& item : items)
+            names.append(item.name);
+        return names;
+    }
+    BoardLane* lane(const std::optional<QString>& option)
+    {
+        for (BoardLane* lane : host->board()->lanes())
+            if (lane->option() == option)
+                return lane;
+        return nullptr;
+    }
+
+    // Notes with a status, a due date and a rank.
+    NotesFolder notes{{"Alpha.md", "---\nstatus: Doing\ndue: 2026-03-15\nrank: 3\n---\nAlpha text\n"},
+                      {"Beta.md", "---\nstatus: Done\ndue: 2026-03-15T09:30\n---\nB\n"},
+                      {"Gamma.md", "---\nstatus: done\ndue: 2026-3-15\n---\nC\n"},
+                      {"Delta.md", "D\n"}};
+    WindowState window{notes.folder()};
+    WindowFocus focus;
+    UndoManager undo;
+    QStringList failures;
+    std::unique_ptr<FileList> list;
+    TableLayout* host = nullptr;
+};
+
+} // namespace
+
+TEST(DatabaseLayoutRules, GroupingAndDateKeys)
+{
+    const auto select = [](const QString& key) { return layoutColumn(key, PropertyType::select); };
+    const auto date = [](const QString& key) { return layoutColumn(key, PropertyType::date); };
+    const QList<PropertyColumn> columns{layoutColumn("tags", PropertyType::list), layoutColumn("notes", PropertyType::text),
+                                        select("status"), date("due"), select("priority"), date("start")};
+    const struct {
+        std::optional<QString> stored;
+        QList<PropertyColumn> columns;
+        std::optional<QString> group;
+        std::optional<QString> date;
+    } cases[] = {
+        {std::nullopt, columns, "status", "due"},                      // the leftmost qualifying column
+        {"priority", columns, "priority", std::nullopt},               // stored select (no such date: first date)
+        {"notes", columns, "status", "due"},                           // a text column never qualifies
+        {"gone", columns, "status", "due"},                            // no longer shown
+        {"tags", {layoutColumn("tags", PropertyType::list)}, std::nullopt, std::nullopt}, // a list never groups
+    };
+    for (const auto& c : cases) {
+        FileProperties::FolderColumns settings;
+        settings.groupBy = c.stored;
+        EXPECT_EQ(BoardView::groupKey(settings, c.columns), c.group) << c.stored.value_or("-").toStdString();
+    }
+    FileProperties::FolderColumns settings;
+    EXPECT_EQ(CalendarView::dateKey(settings, columns), "due");
+    settings.calendarBy = "start";
+    EXPECT_EQ(CalendarView::dateKey(settings, columns), "start");
+    settings.calendarBy = "status";
+    EXPECT_EQ(CalendarView::dateKey(settings, columns), "due");
+}
+
+TEST(DatabaseLayoutRules, MonthGridsAndDayKeys)
+{
+    // March 2026 begins on a Sunday.
+    const QList<QDate> mondayFirst = CalendarMonth::days(QDate(2026, 3, 20), Qt::Monday);
+    ASSERT_EQ(mondayFirst.size(), 42);
+    EXPECT_EQ(mondayFirst.first(), QDate(2026, 2, 23));
+    EXPECT_EQ(mondayFirst.last(), QDate(2026, 4, 5));
+    EXPECT_EQ(CalendarMonth::days(QDate(2026, 3, 20), Qt::Sunday).first(), QDate(2026, 3, 1));
+    // February 2026 has 28 days from a Sunday: with Sunday first, 14 days of March follow.
+    const QList<QDate> february = CalendarMonth::days(QDate(2026, 2, 28), Qt::Sunday);
+    ASSERT_EQ(february.size(), 42);
+    EXPECT_EQ(february.first(), QDate(2026, 2, 1));
+    EXPECT_EQ(february.last(), QDate(2026, 3, 14));
+    for (int i = 1; i < february.size(); ++i)
+        EXPECT_EQ(february[i - 1].daysTo(february[i]), 1);
+    EXPECT_TRUE(CalendarMonth::days(QDate(), Qt::Monday).isEmpty());
+
+    EXPECT_EQ(CalendarMonth::key(QDate(2026, 3, 5)), "2026-03-05");
+    EXPECT_EQ(CalendarMonth::key(QDate(987, 11, 30)), "0987-11-30");
+}
+
+TEST(DatabaseLayoutRules, LanesRowsBucketsAndFits)
+{
+    const PropertyColumn status = layoutColumn("status", PropertyType::select, {"Done", "2", "2.5", "1000000000000000"});
+    const QList<FileItem> items{layoutItem("/f/a"), layoutItem("/f/b"), layoutItem("/f/c"), layoutItem("/f/d"),
+                                layoutItem("/f/e"), layoutItem("/f/f"), layoutItem("/f/g")};
+    FileProperties::Values values;
+    values["/f/a"]["status"] = PropertyValue::text("Done");
+    values["/f/b"]["status"] = PropertyValue::text("done");          // exact comparison
+    values["/f/c"]["status"] = PropertyValue::number(2);
+    values["/f/d"]["status"] = PropertyValue::number(2.5);
+    values["/f/e"]["status"] = PropertyValue::number(1e15);          // exponent form: no option
+    values["/f/f"]["status"] = PropertyValue::text("Done");
+    const QList<BoardView::Lane> lanes = BoardView::board(status, items, values);
+    ASSERT_EQ(lanes.size(), 5);
+    EXPECT_EQ(lanes[0].title, std::nullopt);
+    EXPECT_EQ(lanes[0].items, (QList<FileItem>{items[1], items[4], items[6]}));
+    EXPECT_EQ(lanes[1].items, (QList<FileItem>{items[0], items[5]}));
+    EXPECT_EQ(lanes[2].items, QList<FileItem>{items[2]});
+    EXPECT_EQ(lanes[3].items, QList<FileItem>{items[3]});
+    EXPECT_TRUE(lanes[4].items.isEmpty());
+    // Without options, one lane holds every file.
+    EXPECT_EQ(BoardView::board(layoutColumn("status", PropertyType::select), items, values).size(), 1);
+
+    // Card rows: the first four columns with a value; checkboxes only when checked.
+    QList<PropertyColumn> columns;
+    FileProperties::Properties props;
+    for (const QString key : {"a", "b", "c", "d", "e", "f"}) {
+        columns.append(layoutColumn(key, PropertyType::text));
+        props[key] = PropertyValue::text(key);
+    }
+    props["b"] = PropertyValue::text("");
+    QStringList keys;
+    for (const CardProperties::Row& row : CardProperties::rows(props, columns))
+        keys.append(row.column.key);
+    EXPECT_EQ(keys, (QStringList{"a", "c", "d", "e"}));
+    const struct {
+        PropertyValue value;
+        bool shown;
+    } boxes[] = {{PropertyValue::text("Yes"), true},  {PropertyValue::text("X"), true},  {PropertyValue::boolean(true), true},
+                 {PropertyValue::number(0), false},   {PropertyValue::boolean(false), false}, {PropertyValue::text("no"), false}};
+    for (const auto& box : boxes)
+        EXPECT_EQ(CardProperties::rows({{"done", box.value}}, {layoutColumn("done", PropertyType::checkbox)}).size(),
+                  box.shown ? 1 : 0) << box.value.textView().toStdString();
+
+    // Calendar buckets: a date text places the file on its day, anything else counts as undated.
+    FileProperties::Values dates;
+    dates["/f/a"]["due"] = PropertyValue::text("2026-03-15");
+    dates["/f/b"]["due"] = PropertyValue::text("2026-03-15T09:30");
+    dates["/f/c"]["due"] = PropertyValue::text("2026-3-15");
+    dates["/f/d"]["due"] = PropertyValue::text("");
+    const CalendarView::Buckets buckets = CalendarView::buckets("due", items.mid(0, 5), dates);
+    EXPECT_EQ(buckets.days.value("2026-03-15"), (QList<FileItem>{items[0], items[1]}));
+    EXPECT_EQ(buckets.days.size(), 1);
+    EXPECT_EQ(buckets.undated, 3);
+
+    // Chips of a day cell: (h − 30) ÷ 22 slots, the last one for the more line when needed.
+    const struct {
+        int height;
+        int count;
+        std::pair<int, int> fit;
+    } fits[] = {{84, 0, {0, 0}}, {84, 2, {2, 0}}, {84, 3, {1, 2}}, {84, 10, {1, 9}}, {120, 4, {4, 0}}, {120, 5, {3, 2}}, {40, 1, {0, 1}}};
+    for (const auto& f : fits)
+        EXPECT_EQ(CalendarDay::fit(f.height, f.count), f.fit) << f.height << " " << f.count;
+
+    // Gallery columns: one below 460 points, then one more every 222.
+    const std::pair<double, int> widths[] = {{0, 1}, {459, 1}, {460, 2}, {681, 2}, {682, 3}, {1126, 5}};
+    for (const auto& [width, count] : widths)
+        EXPECT_EQ(GalleryView::columnCount(width), count) << width;
+
+    // Drops keep the listed files only, in drop order, by their standardized paths.
+    const QList<QUrl> dropped{QUrl::fromLocalFile("/elsewhere/x"), QUrl::fromLocalFile("/f/./c"), QUrl("https://a.b/c"),
+                              QUrl::fromLocalFile("/f/a")};
+    EXPECT_EQ(PropertyDrop::listed(dropped, items), (QStringList{"/f/c", "/f/a"}));
+}
+
+TEST_F(DatabaseLayouts, BarSwitchesLayoutsAndGroupsTheBoard)
+{
+    show(QString());
+    DatabaseBar& bar = *host->bar();
+    ASSERT_EQ(bar.tabs().size(), 4);
+    EXPECT_TRUE(host->grid());
+    EXPECT_FALSE(bar.groupMenu());
+    const QStringList layouts{"board", "gallery", "calendar"};
+    for (int i = 1; i < 4; ++i) {
+        QTest::mouseClick(bar.tabs()[i], Qt::LeftButton);
+        EXPECT_EQ(store().columns(notes.folder()).layout, layouts[i - 1]);
+        host->refresh();
+        EXPECT_TRUE(bar.tabs()[i]->isOn());
+        EXPECT_EQ(bar.groupMenu() != nullptr, i == 1);
+    }
+    EXPECT_TRUE(host->calendar());
+    EXPECT_FALSE(host->board());
+    QTest::mouseClick(bar.tabs()[0], Qt::LeftButton);
+    EXPECT_EQ(store().columns(notes.folder()).layout, std::nullopt);
+
+    // On the board, "Group by" names the grouping key and stores the choice.
+    store().update(notes.folder(), [](FileProperties::FolderColumns& settings) {
+        settings.layout = "board";
+        settings.shown.append("phase");
+        settings.types.insert("phase", PropertyType::select);
+    });
+    host->refresh();
+    ASSERT_TRUE(bar.groupMenu());
+    EXPECT_EQ(bar.groupMenu()->title(), "Group by status");
+    EXPECT_EQ(bar.groupMenu()->labels(), (QStringList{"status", "phase"}));
+}
+
+TEST_F(DatabaseLayouts, BoardLanesTakeDroppedCardsWithOneUndo)
+{
+    notes.write("Broken.md", QByteArray("---\nstatus: Todo\n---\n\xff\xfe"));
+    show("board");
+    BoardView& board = *host->board();
+    // The declared options, then the value found on Gamma, which matches no option exactly.
+    ASSERT_EQ(board.lanes().size(), 5);
+    EXPECT_EQ(board.lanes()[0]->headerText(), "No status");
+    EXPECT_EQ(board.lanes()[4]->option(), "done");
+    EXPECT_EQ(names(lane("Doing")->items()), QStringList{"Alpha.md"});
+    EXPECT_EQ(names(lane("Done")->items()), QStringList{"Beta.md"});
+    // A note that is not UTF-8 shows no values: it sits in the lane without one.
+    EXPECT_EQ(names(lane(std::nullopt)->items()), (QStringList{"Broken.md", "Delta.md"}));
+    ASSERT_TRUE(lane("Doing")->card(path("Alpha.md")));
+    EXPECT_EQ(lane("Doing")->card(path("Alpha.md"))->title(), "Alpha");
+
+    // A drop event carrying Alpha and a file from elsewhere moves Alpha alone, with one undo step.
+    auto* data = new QMimeData;
+    data->setUrls({QUrl::fromLocalFile(path("Alpha.md")), QUrl::fromLocalFile("/tmp/elsewhere.md")});
+    BoardLane* done = lane("Done");
+    QDropEvent event(QPointF(20, 20), Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton, {});
+    QDragEnterEvent enter(QPoint(20, 20), Qt::CopyAction | Qt::LinkAction, data, Qt::LeftButton, {});
+    QApplication::sendEvent(done, &enter);
+    EXPECT_TRUE(done->dropTarget()->isDropTarget());
+    QApplication::sendEvent(done, &event);
+    EXPECT_FALSE(done->dropTarget()->isDropTarget());
+    EXPECT_TRUE(event.isAccepted());
+    EXPECT_EQ(value("Alpha.md", "status"), PropertyValue::text("Done"));
+    QApplication::processEvents();
+    host->refresh();
+    EXPECT_EQ(names(lane("Done")->items()), (QStringList{"Alpha.md", "Beta.md"}));
+    EXPECT_EQ(undo.undoActionName(), "Set status");
+    undo.closeImplicitGroup();
+    undo.undo();
+    EXPECT_EQ(value("Alpha.md", "status"), PropertyValue::text("Doing"));
+    delete data;
+
+    // Only outside files: refused, nothing written.
+    EXPECT_FALSE(lane("Done")->dropTarget()->drop({QUrl::fromLocalFile("/tmp/elsewhere.md")}));
+    // The lane without a value removes it.
+    EXPECT_TRUE(lane(std::nullopt)->dropTarget()->drop({QUrl::fromLocalFile(path("Beta.md"))}));
+    EXPECT_EQ(value("Beta.md", "status"), std::nullopt);
+    EXPECT_EQ(FileProperties::readStored(path("Beta.md")).value("status", PropertyValue::text("gone")), PropertyValue::text("gone"));
+
+    // A write that fails (the note is not UTF-8) leaves the card where it was and says so.
+    host->refresh();
+    ASSERT_TRUE(lane(std::nullopt)->card(path("Broken.md")));
+    EXPECT_TRUE(lane("Done")->dropTarget()->drop({QUrl::fromLocalFile(path("Broken.md"))}));
+    EXPECT_EQ(failures, QStringList{"Couldn't set “status”"});
+    host->refresh();
+    EXPECT_TRUE(lane(std::nullopt)->card(path("Broken.md")));
+    EXPECT_FALSE(lane("Done")->card(path("Broken.md")));
+
+    // "New" in a lane makes a note carrying the lane's option.
+    QTest::mouseClick(lane("Doing")->newButton(), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(path("Untitled.md")));
+    EXPECT_EQ(FileProperties::readStored(path("Untitled.md")).value("status"), PropertyValue::text("Doing"));
+}
+
+TEST_F(DatabaseLayouts, BoardWithoutSelectAddsStatus)
+{
+    show("board", [](FileProperties::FolderColumns& settings) {
+        settings.shown = {"status", "rank"};
+        settings.types.insert("status", PropertyType::text);
+        settings.options.insert("status", {});
+        settings.groupBy = "rank";
+    });
+    BoardView& board = *host->board();
+    ASSERT_TRUE(board.emptyState()->isVisible());
+    QTest::mouseClick(board.emptyState()->button(), Qt::LeftButton);
+    const FileProperties::FolderColumns settings = store().columns(notes.folder());
+    EXPECT_EQ(settings.shown, (QStringList{"status", "rank"}));
+    EXPECT_EQ(settings.types.value("status"), PropertyType::select);
+    EXPECT_TRUE(settings.options.value("status").isEmpty());   // a stored list is kept
+    EXPECT_EQ(settings.groupBy, "rank");
+    host->refresh();
+    EXPECT_FALSE(board.emptyState()->isVisible());
+    EXPECT_FALSE(board.lanes().isEmpty());
+}
+
+TEST_F(DatabaseLayouts, CardsFollowSelectionAndRenaming)
+{
+    show("board");
+    BoardCard* card = lane("Doing")->card(path("Alpha.md"));
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->fill(), Theme::elevated.color());
+    ASSERT_EQ(card->properties()->shownRows().size(), 2);   // due and rank; status groups
+    EXPECT_EQ(card->properties()->shownRows()[0].column.key, "due");
+
+    QTest::mouseClick(card, Qt::LeftButton);
+    EXPECT_EQ(pane().selection(), QSet<QString>{path("Alpha.md")});
+    EXPECT_TRUE(card->state().isSelected);
+    pane().setRenaming(path("Alpha.md"));
+    QApplication::processEvents();
+    ASSERT_TRUE(card->renameField());
+    EXPECT_EQ(card->renameField()->text(), "Alpha.md");
+    pane().setRenaming(std::nullopt);
+    QApplication::processEvents();
+    EXPECT_FALSE(card->renameField());
+}
+
+TEST_F(DatabaseLayouts, GalleryPublishesItsColumnsForRowMoves)
+{
+    for (int i = 0; i < 6; ++i)
+        notes.write(QStringLiteral("More %1.md").arg(i), "x\n");
+    show("gallery");
+    GalleryView& gallery = *host->gallery();
+    list->resize(700, 800);
+    QApplication::processEvents();
+    ASSERT_TRUE(waitUntil([&] { return gallery.measuredWidth() > 0; }));
+    const int columns = GalleryView::columnCount(gallery.measuredWidth());
+    EXPECT_EQ(pane().gridColumns(), columns);
+    EXPECT_GE(columns, 2);
+    ASSERT_TRUE(gallery.newCard());
+    GalleryCard* first = gallery.card(gallery.items().first().url);
+    ASSERT_TRUE(first);
+    EXPECT_FALSE(first->showsIcon());
+    ASSERT_TRUE(waitUntil([&] { return first->cover()->look() == GalleryCover::Look::text; }));
+
+    // Down moves the cursor by a row of cards.
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_TRUE(list->handleKey({Qt::Key_Down, {}, {}, false}));
+    EXPECT_EQ(pane().cursor(), gallery.items()[columns].url);
+
+    // A new width that changes the count publishes it again.
+    list->resize(1200, 800);
+    ASSERT_TRUE(waitUntil([&] { return pane().gridColumns() == GalleryView::columnCount(gallery.measuredWidth()); }));
+    EXPECT_GT(pane().gridColumns(), columns);
+
+    // The "New" card asks for a note with no values.
+    QTest::mouseClick(gallery.newCard(), Qt::LeftButton);
+    EXPECT_TRUE(QFile::exists(path("Untitled.md")));
+}
+
+TEST(GalleryCovers, AnswersForAnOlderKeyAreDropped)
+{
+    TempTree tree(QStringLiteral("photo.png = x\nfolder/\nnote.md = Plain words here\n"));
+    std::atomic<bool> release{false};
+    std::atomic<int> requests{0};
+    ThumbnailCache cache([&](const QString&, int, const CancelFlag&) {
+        const int request = ++requests;
+        if (request == 1)
+            while (!release)
+                QThread::msleep(1);
+        QImage image(request, request, QImage::Format_ARGB32);
+        image.fill(Qt::red);
+        return image;
+    });
+    Thumbnail::setCache(&cache);
+
+    FileItem photo(tree.path("photo.png"));
+    ASSERT_EQ(photo.category, FileCategory::image);
+    GalleryCover cover(photo);
+    cover.resize(220, GalleryCover::coverHeight);
+    cover.show();
+    ASSERT_TRUE(waitUntil([&] { return requests == 1; }));
+    // The file changes while its first picture is on its way.
+    photo.modified = photo.modified.addSecs(60);
+    cover.setItem(photo);
+    ASSERT_TRUE(waitUntil([&] { return cover.image().has_value(); }));
+    EXPECT_EQ(cover.image()->width(), 2);
+    release = true;
+    cache.waitForDone();
+    QTest::qWait(50);
+    EXPECT_EQ(cover.image()->width(), 2);
+    EXPECT_EQ(cover.look(), GalleryCover::Look::picture);
+    EXPECT_TRUE(GalleryCover::isPicture(photo));
+
+    // A folder asks for nothing; a note without a picture shows its words.
+    GalleryCover folder(FileItem(tree.path("folder")));
+    folder.show();
+    GalleryCover note(FileItem(tree.path("note.md")));
+    note.show();
+    ASSERT_TRUE(waitUntil([&] { return note.look() == GalleryCover::Look::text; }));
+    EXPECT_EQ(note.excerpt(), "Plain words here");
+    EXPECT_EQ(folder.look(), GalleryCover::Look::symbol);
+    EXPECT_EQ(requests, 2);
+    Thumbnail::setCache(nullptr);
+    cache.waitForDone();
+}
+
+TEST_F(DatabaseLayouts, CalendarPlacesMovesAndCreatesByDay)
+{
+    show("calendar");
+    CalendarView& calendar = *host->calendar();
+    const QDate now = QDate::currentDate();
+    calendar.step((2026 - now.year()) * 12 + 3 - now.month());
+    EXPECT_EQ(calendar.month().month(), 3);
+    EXPECT_EQ(calendar.title(), QLocale().toString(QDate(2026, 3, 1), "MMMM yyyy"));
+    ASSERT_EQ(calendar.days().size(), 42);
+    CalendarDay* fifteenth = calendar.day("2026-03-15");
+    ASSERT_TRUE(fifteenth);
+    EXPECT_EQ(names(fifteenth->items()), (QStringList{"Alpha.md", "Beta.md"}));
+    EXPECT_EQ(calendar.undatedText(), "2 without a due");
+    EXPECT_FALSE(calendar.propertyMenu());
+    EXPECT_EQ(calendar.weekdayNames().size(), 7);
+
+    // A chip dragged to another day takes that day; undo gives the old one back.
+    CalendarDay* twentieth = calendar.day("2026-03-20");
+    ASSERT_TRUE(twentieth->dropTarget()->drop({QUrl::fromLocalFile(path("Beta.md"))}));
+    EXPECT_EQ(value("Beta.md", "due"), PropertyValue::text("2026-03-20"));
+    host->refresh();
+    EXPECT_EQ(names(calendar.day("2026-03-20")->items()), QStringList{"Beta.md"});
+    undo.closeImplicitGroup();
+    undo.undo();
+    EXPECT_EQ(value("Beta.md", "due"), PropertyValue::text("2026-03-15T09:30"));
+    EXPECT_FALSE(twentieth->dropTarget()->drop({QUrl::fromLocalFile("/tmp/other.md")}));
+
+    // Months step by the header's arrows.
+    QTest::mouseClick(calendar.previousButton(), Qt::LeftButton);
+    QTest::mouseClick(calendar.previousButton(), Qt::LeftButton);
+    EXPECT_EQ(calendar.month().month(), 1);
+    calendar.step(-2);
+    QTest::mouseClick(calendar.nextButton(), Qt::LeftButton);
+    EXPECT_EQ(calendar.month(), QDate(2026, 1, 15).addMonths(-2).addMonths(1));
+    QTest::mouseClick(calendar.todayButton(), Qt::LeftButton);
+    EXPECT_EQ(calendar.month(), QDate::currentDate());
+
+    // The plus of a day makes a note dated that day.
+    CalendarDay* first = calendar.days()[10];
+    EXPECT_FALSE(first->plusButton()->isVisible());
+    QEnterEvent enter(QPointF(30, 40), QPointF(30, 40), QPointF(30, 40));
+    QApplication::sendEvent(first, &enter);
+    ASSERT_TRUE(first->plusButton()->isVisible());
+    QTest::mouseClick(first->plusButton(), Qt::LeftButton);
+    ASSERT_TRUE(QFile::exists(path("Untitled.md")));
+    EXPECT_EQ(FileProperties::readStored(path("Untitled.md")).value("due"), PropertyValue::text(first->dayKey()));
+}
+
+TEST_F(DatabaseLayouts, CalendarDaysShowWhatFitsAndListTheRest)
+{
+    for (int i = 0; i < 5; ++i)
+        notes.write(QStringLiteral("Extra %1.md").arg(i), "---\ndue: 2026-03-15\n---\n");
+    show("calendar", [](FileProperties::FolderColumns& settings) {
+        settings.shown.append("start");
+        settings.types.insert("start", PropertyType::date);
+    });
+    CalendarView& calendar = *host->calendar();
+    const QDate now = QDate::currentDate();
+    calendar.step((2026 - now.year()) * 12 + 3 - now.month());
+    ASSERT_TRUE(calendar.propertyMenu());
+    EXPECT_EQ(calendar.propertyMenu()->title(), "By due");
+    CalendarDay* day = calendar.day("2026-03-15");
+    ASSERT_EQ(day->items().size(), 7);
+    day->resize(day->width(), 84);
+    ASSERT_EQ(day->chips().size(), 1);
+    ASSERT_TRUE(day->moreButton()->isVisible());
+    EXPECT_EQ(day->moreButton()->text(), "6 more");
+    QTest::mouseClick(day->moreButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return day->popover()->panel() != nullptr; }));
+    EXPECT_EQ(day->popover()->panel()->findChildren<CalendarChip*>().size(), 7);
+    const auto sections = day->popover()->panel()->findChildren<PopupSection*>();
+    ASSERT_EQ(sections.size(), 1);
+    EXPECT_EQ(sections[0]->title(), QLocale().toString(QDate(2026, 3, 15), QLocale::LongFormat));
+    day->popover()->setPresented(false);
+
+    CalendarChip* chip = day->chips().first();
+    EXPECT_EQ(chip->title(), "Alpha");
+    EXPECT_EQ(chip->symbol(), "doc.text");
+    EXPECT_EQ(chip->toolTip(), "Alpha.md");
+    // Selected in a pane without the keyboard: the unfocused selection, the icon in the text colour.
+    chip->setState(true, false);
+    EXPECT_EQ(chip->fill(), Theme::selectionUnfocused.color());
+    EXPECT_EQ(chip->symbolColor(), Theme::text.color());
+}
