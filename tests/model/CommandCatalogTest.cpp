@@ -61,12 +61,13 @@ struct ReviewPanelInstalled {
 };
 
 // The generated picture commands that close the catalog: one conversion per
-// format this machine writes (WebP with the encoder), one resize per choice.
+// format (WebP only with the encoder), one resize per choice.
 QStringList generatedImageIDs()
 {
     QStringList ids{QStringLiteral("convert.png"), QStringLiteral("convert.jpeg")};
     if (ImageConverter::cwebp())
         ids << QStringLiteral("convert.webp");
+    ids << QStringLiteral("convert.avif") << QStringLiteral("convert.heic");
     for (const char* size : {"50%", "25%", "Fit in 2560 px", "Fit in 1920 px", "Fit in 1280 px", "Fit in 800 px"})
         ids << QStringLiteral("resize.") + QString::fromUtf8(size);
     return ids;

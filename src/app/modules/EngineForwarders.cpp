@@ -129,6 +129,12 @@ bool copyMetadata(const QString& from, const QString& to, bool keepResolution)
     return module && module->copyMetadata(from, to, keepResolution);
 }
 
+std::optional<CarriedMetadata> carriedMetadata(const QString& from, bool keepResolution)
+{
+    const ExifModule* module = exifModule();
+    return module ? module->carriedMetadata(from, keepResolution) : std::nullopt;
+}
+
 } // namespace ImageSource
 
 namespace HeifFile {
@@ -143,6 +149,12 @@ QImage decode(const QByteArray& bytes)
 {
     const HeifModule* module = EngineModules::get<HeifModule>("heif");
     return module ? module->decode(bytes) : QImage();
+}
+
+QByteArray encode(const QImage& image, Encoding encoding, int quality, const QByteArray& exif, const QByteArray& xmp)
+{
+    const HeifModule* module = EngineModules::get<HeifModule>("heif");
+    return module ? module->encode(image, encoding, quality, exif, xmp) : QByteArray();
 }
 
 } // namespace HeifFile

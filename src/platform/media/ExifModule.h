@@ -10,4 +10,5 @@ struct ExifModule {
     decltype(&ImageSource::properties) properties;
     decltype(&ImageSource::iccProfileName) iccProfileName;
     decltype(&ImageSource::copyMetadata) copyMetadata;
+    decltype(&ImageSource::carriedMetadata) carriedMetadata;
 };

@@ -4,6 +4,7 @@
 #include <QImageReader>
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -21,6 +22,41 @@ struct HeifImageDeleter {
 using HeifContext = std::unique_ptr<heif_context, HeifContextDeleter>;
 using HeifHandle = std::unique_ptr<heif_image_handle, HeifHandleDeleter>;
 using HeifPicture = std::unique_ptr<heif_image, HeifImageDeleter>;
+struct HeifEncoderDeleter {
+    void operator()(heif_encoder* encoder) const { heif_encoder_release(encoder); }
+};
+using HeifEncoder = std::unique_ptr<heif_encoder, HeifEncoderDeleter>;
+
+heif_error appendBytes(heif_context*, const void* data, size_t size, void* userdata)
+{
+    static_cast<QByteArray*>(userdata)->append(static_cast<const char*>(data), qsizetype(size));
+    return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+}
+
+// The picture in a new libheif image of 8-bit interleaved RGB(A) samples.
+HeifPicture heifPicture(const QImage& source)
+{
+    const bool alpha = source.hasAlphaChannel();
+    const QImage image = source.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    heif_image* created = nullptr;
+    if (heif_image_create(image.width(), image.height(), heif_colorspace_RGB,
+                          alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &created)
+            .code
+        != heif_error_Ok)
+        return {};
+    HeifPicture picture(created);
+    if (heif_image_add_plane(picture.get(), heif_channel_interleaved, image.width(), image.height(), 8).code
+        != heif_error_Ok)
+        return {};
+    int stride = 0;
+    uint8_t* plane = heif_image_get_plane(picture.get(), heif_channel_interleaved, &stride);
+    const size_t rowBytes = size_t(image.width()) * (alpha ? 4 : 3);
+    if (!plane || stride <= 0 || size_t(stride) < rowBytes)
+        return {};
+    for (int y = 0; y < image.height(); ++y)
+        std::memcpy(plane + qsizetype(y) * stride, image.constScanLine(y), rowBytes);
+    return picture;
+}
 
 bool fitsLimits(int width, int height)
 {
@@ -98,10 +134,42 @@ QImage decode(const QByteArray& bytes)
     return image;
 }
 
+QByteArray encode(const QImage& image, Encoding encoding, int quality, const QByteArray& exif, const QByteArray& xmp)
+{
+    if (image.isNull() || !fitsLimits(image.width(), image.height()))
+        return {};
+    const HeifContext context(heif_context_alloc());
+    if (!context)
+        return {};
+    heif_encoder* found = nullptr;
+    const heif_compression_format codec = encoding == Encoding::avif ? heif_compression_AV1 : heif_compression_HEVC;
+    if (heif_context_get_encoder_for_format(context.get(), codec, &found).code != heif_error_Ok)
+        return {};
+    const HeifEncoder encoder(found);
+    heif_encoder_set_lossy_quality(encoder.get(), std::clamp(quality, 0, 100));
+    const HeifPicture picture = heifPicture(image);
+    if (!picture)
+        return {};
+    heif_image_handle* encoded = nullptr;
+    if (heif_context_encode_image(context.get(), picture.get(), encoder.get(), nullptr, &encoded).code != heif_error_Ok)
+        return {};
+    const HeifHandle handle(encoded);
+    // Metadata that does not fit is left out; the picture is written all the same.
+    if (!exif.isEmpty())
+        heif_context_add_exif_metadata(context.get(), handle.get(), exif.constData(), int(exif.size()));
+    if (!xmp.isEmpty())
+        heif_context_add_XMP_metadata(context.get(), handle.get(), xmp.constData(), int(xmp.size()));
+    QByteArray bytes;
+    heif_writer writer{1, &appendBytes};
+    if (heif_context_write(context.get(), &writer, &bytes).code != heif_error_Ok)
+        return {};
+    return bytes;
+}
+
 } // namespace HeifFile
 
 extern "C" Q_DECL_EXPORT const HeifModule* tollin_engine_heif()
 {
-    static const HeifModule table{&HeifFile::size, &HeifFile::decode};
+    static const HeifModule table{&HeifFile::size, &HeifFile::decode, &HeifFile::encode};
     return &table;
 }

@@ -29,4 +29,13 @@ std::optional<QSize> size(const QByteArray& bytes);
 // an alpha channel); null when it cannot be decoded or is too large.
 QImage decode(const QByteArray& bytes);
 
+// The codec of a written file: HEVC in a HEIC file, or AV1 in an AVIF file.
+enum class Encoding : quint8 { heic, avif };
+
+// The picture as the bytes of a one-picture file of `encoding`, lossy at
+// `quality` (0–100), with an alpha channel when the picture has one, and
+// carrying `exif` (a TIFF block) and `xmp` (an XMP packet) when they are not
+// empty. Empty when there is no encoder for it or encoding fails.
+QByteArray encode(const QImage& image, Encoding encoding, int quality, const QByteArray& exif, const QByteArray& xmp);
+
 } // namespace HeifFile

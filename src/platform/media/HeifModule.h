@@ -8,4 +8,5 @@
 struct HeifModule {
     decltype(&HeifFile::size) size;
     decltype(&HeifFile::decode) decode;
+    decltype(&HeifFile::encode) encode;
 };

@@ -387,43 +387,85 @@ std::optional<QVariantMap> properties(const QString& path)
     return table;
 }
 
-bool copyMetadata(const QString& from, const QString& to, bool keepResolution)
+namespace {
+
+// The metadata of `from` that a picture made from it carries: without the
+// pixel sizes, the orientation (its pixels are upright already), the
+// embedded thumbnail, and with `keepResolution` false the resolution.
+// Throws the reader's errors.
+struct CarriedData {
+    Exiv2::ExifData exif;
+    Exiv2::XmpData xmp;
+    Exiv2::IptcData iptc;
+};
+
+CarriedData readCarried(const QString& from, bool keepResolution)
 {
     prepareExiv2();
+    const Exiv2::Image::AutoPtr source = Exiv2::ImageFactory::open(std::string(QFile::encodeName(from).constData()));
+    source->readMetadata();
+    CarriedData data{source->exifData(), source->xmpData(), source->iptcData()};
+    if (!data.exif.empty())
+        Exiv2::ExifThumb(data.exif).erase();
+    QList<const char*> dropped{"Exif.Image.Orientation", "Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension",
+                               "Exif.Image.ImageWidth", "Exif.Image.ImageLength"};
+    if (!keepResolution)
+        dropped.append({"Exif.Image.XResolution", "Exif.Image.YResolution", "Exif.Image.ResolutionUnit"});
+    for (const char* key : std::as_const(dropped)) {
+        const auto found = data.exif.findKey(Exiv2::ExifKey(key));
+        if (found != data.exif.end())
+            data.exif.erase(found);
+    }
+    for (const char* key : {"Xmp.tiff.Orientation", "Xmp.exif.PixelXDimension", "Xmp.exif.PixelYDimension"}) {
+        const auto found = data.xmp.findKey(Exiv2::XmpKey(key));
+        if (found != data.xmp.end())
+            data.xmp.erase(found);
+    }
+    return data;
+}
+
+} // namespace
+
+bool copyMetadata(const QString& from, const QString& to, bool keepResolution)
+{
     try {
-        const Exiv2::Image::AutoPtr source = Exiv2::ImageFactory::open(std::string(QFile::encodeName(from).constData()));
-        source->readMetadata();
-        Exiv2::ExifData exif = source->exifData();
-        Exiv2::XmpData xmp = source->xmpData();
-        const Exiv2::IptcData& iptc = source->iptcData();
-        if (exif.empty() && xmp.empty() && iptc.empty())
+        const CarriedData data = readCarried(from, keepResolution);
+        if (data.exif.empty() && data.xmp.empty() && data.iptc.empty())
             return true;
-        Exiv2::ExifThumb(exif).erase();
-        QList<const char*> dropped{"Exif.Image.Orientation", "Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension",
-                                   "Exif.Image.ImageWidth", "Exif.Image.ImageLength"};
-        if (!keepResolution)
-            dropped.append({"Exif.Image.XResolution", "Exif.Image.YResolution", "Exif.Image.ResolutionUnit"});
-        for (const char* key : std::as_const(dropped)) {
-            const auto found = exif.findKey(Exiv2::ExifKey(key));
-            if (found != exif.end())
-                exif.erase(found);
-        }
-        for (const char* key : {"Xmp.tiff.Orientation", "Xmp.exif.PixelXDimension", "Xmp.exif.PixelYDimension"}) {
-            const auto found = xmp.findKey(Exiv2::XmpKey(key));
-            if (found != xmp.end())
-                xmp.erase(found);
-        }
         const Exiv2::Image::AutoPtr target = Exiv2::ImageFactory::open(std::string(QFile::encodeName(to).constData()));
         target->readMetadata();
-        target->setExifData(exif);
-        target->setIptcData(iptc);
-        target->setXmpData(xmp);
+        target->setExifData(data.exif);
+        target->setIptcData(data.iptc);
+        target->setXmpData(data.xmp);
         target->writeMetadata();
         return true;
     } catch (const Exiv2::AnyError&) {
         return false;
     } catch (const std::exception&) {
         return false;
+    }
+}
+
+std::optional<CarriedMetadata> carriedMetadata(const QString& from, bool keepResolution)
+{
+    try {
+        CarriedData data = readCarried(from, keepResolution);
+        CarriedMetadata carried;
+        if (!data.exif.empty()) {
+            Exiv2::Blob blob;
+            Exiv2::ExifParser::encode(blob, Exiv2::littleEndian, data.exif);
+            carried.exif = QByteArray(reinterpret_cast<const char*>(blob.data()), qsizetype(blob.size()));
+        }
+        if (!data.xmp.empty()) {
+            std::string packet;
+            if (Exiv2::XmpParser::encode(packet, data.xmp, Exiv2::XmpParser::omitPacketWrapper) == 0)
+                carried.xmp = QByteArray::fromStdString(packet);
+        }
+        return carried;
+    } catch (const Exiv2::AnyError&) {
+        return std::nullopt;
+    } catch (const std::exception&) {
+        return std::nullopt;
     }
 }
 

@@ -86,4 +86,14 @@ std::optional<QString> iccProfileName(const QByteArray& profile);
 // file cannot be handled; `to` keeps its picture either way.
 bool copyMetadata(const QString& from, const QString& to, bool keepResolution);
 
+// The same metadata of `from`, for a writer that embeds it itself (HEIC and
+// AVIF, which the metadata library cannot write): the EXIF data as a TIFF
+// block and the XMP packet, each empty when the file has none. None when
+// the file cannot be read.
+struct CarriedMetadata {
+    QByteArray exif;
+    QByteArray xmp;
+};
+std::optional<CarriedMetadata> carriedMetadata(const QString& from, bool keepResolution);
+
 } // namespace ImageSource

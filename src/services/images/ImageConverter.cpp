@@ -2,7 +2,6 @@
 
 #include "platform/FileSystem.h"
 #include "platform/Pasteboard.h"
-#include "platform/media/ImageSource.h"
 #include "services/fileops/FileOperations.h"
 #include "services/images/PictureIO.h"
 #include "support/Paths.h"
@@ -36,15 +35,16 @@ int percentOf(double factor)
     return int(std::lround(factor * 100));
 }
 
-// The Qt image format that writes `format`; empty where Qt has no writer.
-QByteArray qtWriterFormat(Format format)
+// The picture writer's name for `format`; empty for WebP, which the
+// encoder tool writes.
+QByteArray writerFormat(Format format)
 {
     switch (format.value) {
     case Format::png: return QByteArrayLiteral("png");
     case Format::jpeg: return QByteArrayLiteral("jpeg");
-    case Format::webp:
-    case Format::avif:
-    case Format::heic: return {};
+    case Format::webp: return {};
+    case Format::avif: return QByteArrayLiteral("avif");
+    case Format::heic: return QByteArrayLiteral("heic");
     }
     return {};
 }
@@ -87,7 +87,7 @@ QList<Format> Format::available()
 {
     QList<Format> formats;
     for (const Format format : allCases()) {
-        if (format == Format::webp ? cwebp().has_value() : !qtWriterFormat(format).isEmpty())
+        if (format != Format::webp || cwebp().has_value())
             formats.append(format);
     }
     return formats;
@@ -206,20 +206,16 @@ std::expected<QString, Failure> convert(const QString& source, std::optional<For
         return conversionFailure(name);
 
     const Format format = to.value_or(sourceFormat(source));
-    if (format != Format::webp && qtWriterFormat(format).isEmpty())
-        return conversionFailure(name);
     // Written under a hidden name, then moved onto a free name; a name taken
     // meanwhile is chosen again, never replaced.
     QString output = destination(source, format, resize);
     const QString temporary = PictureIO::hiddenTemporary(output);
+    // The EXIF, GPS and IPTC data go along; WebP keeps only its colour profile.
     if (format == Format::webp) {
         if (!writeWebP(picture, temporary))
             return conversionFailure(Paths::fileName(output));
-    } else if (!PictureIO::write(picture, temporary, qtWriterFormat(format), conversionQuality)) {
+    } else if (!PictureIO::write(picture, temporary, writerFormat(format), conversionQuality, source)) {
         return conversionFailure(name);
-    } else {
-        // The EXIF, GPS and IPTC data go along (WebP keeps only its colour profile).
-        ImageSource::copyMetadata(source, temporary, true);
     }
     for (int attempt = 0;; ++attempt) {
         const auto placed = FileSystem::rename(temporary, output);

@@ -8,7 +8,8 @@
 
 // Turns one picture file into a new picture file beside it: in another
 // format, at a smaller size, or both; the source is never changed. Reading
-// and writing go through Qt's image plugins (WebP through the cwebp tool).
+// and writing go through Qt's image plugins (WebP through the cwebp tool,
+// HEIC and AVIF through libheif).
 // Stateless but for the encoder's path, found once per process; every
 // operation may run on any thread, except `copyImages` (main thread).
 namespace ImageConverter {
@@ -22,8 +23,8 @@ struct Format {
 
     // Every case, in declaration order.
     static QList<Format> allCases();
-    // The formats offered for conversion: every case this machine can write
-    // (WebP only with the encoder; AVIF and HEIC not yet).
+    // The formats offered for conversion: every case, but WebP only with
+    // the encoder (AVIF and HEIC are written through libheif).
     static QList<Format> available();
     // The case with this raw value; none for any other string.
     static std::optional<Format> fromRawValue(const QString& raw);

@@ -1,13 +1,11 @@
 #include "services/images/ImageSets.h"
 
-#include "platform/media/ImageSource.h"
 #include "platform/media/PdfFile.h"
 #include "services/images/PictureIO.h"
 #include "support/Paths.h"
 
 #include <QFile>
 #include <QImageReader>
-#include <QImageWriter>
 
 #include <algorithm>
 #include <cmath>
@@ -45,12 +43,11 @@ std::pair<QString, std::optional<int>> parseScale(const QString& name)
     return {name.left(at), scale};
 }
 
-// The extension a scaled copy is written with: the source's when Qt can
-// write that kind, else png.
+// The extension a scaled copy is written with: the source's when that kind
+// can be written, else png.
 QString writableExtension(const QString& extension)
 {
-    static const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
-    return writable.contains(extension.toLatin1()) ? extension : QStringLiteral("png");
+    return PictureIO::canWrite(extension.toLatin1()) ? extension : QStringLiteral("png");
 }
 
 void removeTemporaries(const QList<Pair>& pairs)
@@ -68,10 +65,8 @@ std::expected<QString, ImageTools::Failure> writeTemporary(const QImage& picture
     QByteArray format = Paths::extension(Paths::fileName(destination)).toLatin1();
     if (format == "jpg")
         format = "jpeg";
-    if (!PictureIO::write(picture, temporary, format, setQuality))
+    if (!PictureIO::write(picture, temporary, format, setQuality, metadataSource, false))
         return std::unexpected(couldNot(QStringLiteral("write"), Paths::fileName(destination)));
-    if (!metadataSource.isEmpty())
-        ImageSource::copyMetadata(metadataSource, temporary, false);
     return temporary;
 }
 

@@ -1,5 +1,7 @@
 #include "services/images/PictureIO.h"
 
+#include "platform/media/HeifFile.h"
+#include "platform/media/ImageSource.h"
 #include "support/Paths.h"
 
 #include <QFile>
@@ -10,6 +12,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace PictureIO {
 
@@ -41,8 +44,52 @@ QImage readScaled(const QString& path, int longest)
     return reader.read();
 }
 
-bool write(const QImage& image, const QString& path, const QByteArray& format, int quality)
+namespace {
+
+std::optional<HeifFile::Encoding> heifEncoding(const QByteArray& format)
 {
+    if (format == "heic")
+        return HeifFile::Encoding::heic;
+    if (format == "avif")
+        return HeifFile::Encoding::avif;
+    return std::nullopt;
+}
+
+// The bytes into a new file at `path`: exclusively, so a name someone else
+// took meanwhile is never written over; nothing is left after a failure.
+bool writeNew(const QString& path, const std::function<bool(QIODevice&)>& fill)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        return false;
+    const bool written = fill(file);
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        QFile::remove(path);
+        return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool canWrite(const QByteArray& format)
+{
+    static const QList<QByteArray> writable = QImageWriter::supportedImageFormats();
+    return heifEncoding(format) || writable.contains(format);
+}
+
+bool write(const QImage& image, const QString& path, const QByteArray& format, int quality,
+           const QString& metadataSource, bool keepResolution)
+{
+    if (const std::optional<HeifFile::Encoding> encoding = heifEncoding(format)) {
+        ImageSource::CarriedMetadata carried;
+        if (!metadataSource.isEmpty())
+            carried = ImageSource::carriedMetadata(metadataSource, keepResolution).value_or(carried);
+        const QByteArray bytes = HeifFile::encode(image, *encoding, quality, carried.exif, carried.xmp);
+        return !bytes.isEmpty()
+               && writeNew(path, [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); });
+    }
     QImage picture = image;
     if (picture.hasAlphaChannel() && (format == "jpeg" || format == "jpg")) {
         QImage flat(picture.size(), QImage::Format_RGB32);
@@ -53,19 +100,14 @@ bool write(const QImage& image, const QString& path, const QByteArray& format, i
         painter.end();
         picture = flat;
     }
-    QFile file(path);
-    // Exclusively: a name someone else took meanwhile is never written over.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
-        return false;
-    QImageWriter writer(&file, format);
-    writer.setQuality(quality);
-    const bool written = writer.write(picture);
-    file.close();
-    if (!written || file.error() != QFileDevice::NoError) {
-        QFile::remove(path);
-        return false;
-    }
-    return true;
+    const bool written = writeNew(path, [&](QIODevice& file) {
+        QImageWriter writer(&file, format);
+        writer.setQuality(quality);
+        return writer.write(picture);
+    });
+    if (written && !metadataSource.isEmpty())
+        ImageSource::copyMetadata(metadataSource, path, keepResolution);
+    return written;
 }
 
 QString newUUID()

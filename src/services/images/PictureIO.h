@@ -19,11 +19,18 @@ std::optional<QSize> storedSize(const QString& path);
 // A null image when it cannot be decoded.
 QImage readScaled(const QString& path, int longest);
 
-// Writes the picture as `format` (a Qt image format name: "png", "jpeg", …)
-// at `quality` (0–100) to `path`, which must not exist yet; a picture with
-// transparency is laid on white for formats without it. False on failure,
-// with nothing left at `path`.
-bool write(const QImage& image, const QString& path, const QByteArray& format, int quality);
+// Writes the picture as `format` (a Qt image format name: "png", "jpeg", …,
+// or "heic" and "avif", which libheif encodes) at `quality` (0–100) to
+// `path`, which must not exist yet; a picture with transparency is laid on
+// white for formats without it. With a `metadataSource`, the picture carries
+// that file's EXIF, GPS, IPTC and XMP data (HEIC and AVIF: EXIF and XMP)
+// without its orientation or pixel sizes, and with `keepResolution` false
+// without its resolution. False on failure, with nothing left at `path`.
+bool write(const QImage& image, const QString& path, const QByteArray& format, int quality,
+           const QString& metadataSource = {}, bool keepResolution = true);
+
+// Whether `write` writes this format (a lowercase extension or Qt format name).
+bool canWrite(const QByteArray& format);
 
 // A hidden name in the folder of `destination` for a file that becomes it:
 // "." + a new UUID (upper case) + "-" + the destination's name.

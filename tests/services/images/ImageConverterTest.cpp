@@ -37,10 +37,11 @@ TEST(ImageConverterTest, formatsAndResizesHaveTheirTitlesAndRawValues)
         titles << resize.title();
     EXPECT_EQ(titles, (QStringList{"50%", "25%", "Fit in 2560 px", "Fit in 1920 px", "Fit in 1280 px", "Fit in 800 px"}));
     EXPECT_EQ(Resize::scale(0.125).title(), QStringLiteral("13%")); // 12.5 rounds away from zero
-    // PNG and JPEG always; WebP exactly when the encoder is there; in declaration order.
+    // Every format, but WebP only when the encoder is there; in declaration order.
     QList<Format> expected{Format::png, Format::jpeg};
     if (ImageConverter::cwebp())
         expected.append(Format::webp);
+    expected.append({Format::avif, Format::heic});
     EXPECT_EQ(Format::available(), expected);
 }
 
@@ -164,9 +165,11 @@ TEST(ImageConverterTest, metadataGoesAlongWithoutTheOrientation)
     const QString photo = tree.path(QStringLiteral("Tagged.jpg"));
     ASSERT_TRUE(TestPictures::write(photo, 60, 40, QImageIOHandler::TransformationRotate90));
     ASSERT_TRUE(TestPictures::tag(photo, "TestCam", 48.5));
-    for (const Format format : {Format(Format::jpeg), Format(Format::png)}) {
+    // AVIF carries it through libheif, JPEG and PNG through exiv2.
+    for (const Format format : {Format(Format::jpeg), Format(Format::png), Format(Format::avif)}) {
         const auto converted = ImageConverter::convert(photo, format, Resize::scale(0.5));
-        ASSERT_TRUE(converted.has_value());
+        ASSERT_TRUE(converted.has_value()) << format.title().toStdString();
+        EXPECT_EQ(TestPictures::size(*converted), QSize(20, 30)) << format.title().toStdString();
         const std::optional<QVariantMap> properties = ImageSource::properties(*converted);
         ASSERT_TRUE(properties.has_value());
         EXPECT_EQ(properties->value(ImageSource::Key::tiff).toMap().value(ImageSource::Key::make).toString(),
@@ -175,4 +178,40 @@ TEST(ImageConverterTest, metadataGoesAlongWithoutTheOrientation)
         EXPECT_TRUE(properties->contains(ImageSource::Key::gps)) << format.title().toStdString();
         EXPECT_FALSE(properties->contains(ImageSource::Key::orientation)) << format.title().toStdString();
     }
+    // exiv2 0.27 cannot read the EXIF block of a HEIC file libheif wrote, so
+    // the block is looked for in the file itself: uncompressed, without the
+    // orientation.
+    const auto heic = ImageConverter::convert(photo, Format::heic, std::nullopt);
+    ASSERT_TRUE(heic.has_value());
+    QFile file(*heic);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_TRUE(bytes.contains("Exif")); // the item's type
+    EXPECT_TRUE(bytes.contains("TestCam"));
+    EXPECT_EQ(TestPictures::size(*heic), QSize(40, 60));
+}
+
+TEST(ImageConverterTest, heicAndAvifPicturesAreWrittenAndReadBack)
+{
+    TempTree tree;
+    ASSERT_TRUE(TestPictures::write(tree.path(QStringLiteral("Shot.png")), 64, 48));
+    const auto heic = ImageConverter::convert(tree.path(QStringLiteral("Shot.png")), Format::heic, std::nullopt);
+    ASSERT_TRUE(heic.has_value());
+    EXPECT_EQ(*heic, tree.path(QStringLiteral("Shot.heic")));
+    // An HEIC source keeps its kind when resized; an AVIF one converts to PNG.
+    const auto smaller = ImageConverter::convert(*heic, std::nullopt, Resize::fit(32));
+    ASSERT_TRUE(smaller.has_value());
+    EXPECT_EQ(*smaller, tree.path(QStringLiteral("Shot 32px.heic")));
+    EXPECT_EQ(TestPictures::size(*smaller), QSize(32, 24));
+    const auto avif = ImageConverter::convert(*heic, Format::avif, std::nullopt);
+    ASSERT_TRUE(avif.has_value());
+    const auto png = ImageConverter::convert(*avif, Format::png, Resize::scale(0.25));
+    ASSERT_TRUE(png.has_value());
+    EXPECT_EQ(*png, tree.path(QStringLiteral("Shot 25%.png")));
+    const QImage back(*png);
+    EXPECT_EQ(back.size(), QSize(16, 12));
+    // Lossy, but still the same blue.
+    const QColor pixel = back.pixelColor(8, 6);
+    EXPECT_NEAR(pixel.blue(), 200, 16);
+    EXPECT_NEAR(pixel.red(), 30, 16);
 }

@@ -64,6 +64,9 @@ TEST(ImageSetsTest, plansTheMissingScalesFromTheName)
         {"Icon@x.png", "2 Icon@x@2x.png, 1 Icon@x@1x.png"},
         // Qt reads GIF but cannot write it: PNGs, and scale 1 takes the plain name.
         {"Anim.gif", "2 Anim@2x.png, 1 Anim.png"},
+        // HEIC and AVIF are written through libheif.
+        {"Shot@2x.HEIC", "1 Shot.heic"},
+        {"Shot.avif", "2 Shot@2x.avif, 1 Shot@1x.avif"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(describePlan(ImageSets::plan(QStringLiteral("/pics/") + QString::fromUtf8(c.source))), QString::fromUtf8(c.plan))

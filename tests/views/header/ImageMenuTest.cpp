@@ -86,6 +86,7 @@ TEST_F(ImageMenuTest, MoreMenuOffersTheImageMenuForPicturesOnly)
     QStringList formats{QStringLiteral("PNG"), QStringLiteral("JPEG")};
     if (ImageConverter::cwebp())
         formats << QStringLiteral("WEBP");
+    formats << QStringLiteral("AVIF") << QStringLiteral("HEIC");
     EXPECT_EQ(titles(*entry(image, QStringLiteral("Convert to"))->menu()), formats);
     EXPECT_EQ(titles(*entry(image, QStringLiteral("Resize"))->menu()),
               (QStringList{"50%", "25%", "Fit in 2560 px", "Fit in 1920 px", "Fit in 1280 px", "Fit in 800 px"}));
