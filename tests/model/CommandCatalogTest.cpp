@@ -10,6 +10,7 @@
 #include "model/window/DialogRequest.h"
 #include "model/window/Windows.h"
 #include "services/Toasts.h"
+#include "services/help/Guide.h"
 #include "platform/UserDefaults.h"
 #include "services/fileops/Shelf.h"
 #include "model/sidebar/SidebarStore.h"
@@ -37,7 +38,8 @@ const char* const catalogIDs[] = {
     "view.list", "view.columns", "view.table", "biggerIcons", "smallerIcons", "palette", "filter", "dualPane",
     "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar", "togglePreview", "expandPreview",
     "toggleTerminal", "newTerminal", "reviewChanges", "nextTab", "previousTab", "hiddenFiles", "hideIgnored", "groupByDate",
-    "folderSizes", "reload", "customize", "sort.name", "sort.modified", "sort.size", "sort.kind", "gitPull", "gitPush", "gitFetch",
+    "folderSizes", "reload", "customize", "checkForUpdates", "about", "contactSupport", "reportProblem", "guide", "welcome",
+    "sort.name", "sort.modified", "sort.size", "sort.kind", "gitPull", "gitPush", "gitFetch",
     "gitSwitchBranch", "gitNewBranch", "gitStash", "gitPopStash", "gitHistory", "imageSets",
 };
 
@@ -71,7 +73,10 @@ QStringList catalogOrder()
     QStringList ids;
     for (const char* id : catalogIDs)
         ids << QString::fromUtf8(id);
-    return ids + generatedImageIDs();
+    QStringList learn;
+    for (const GuideArticle& article : Guide::articles())
+        learn << QStringLiteral("learn.") + article.id;
+    return ids + generatedImageIDs() + learn;
 }
 
 // The commands built anew on each read.
@@ -170,13 +175,13 @@ TEST(CommandCatalogTable, HoldsEveryCommandWithTheShortcutTheKeysPageGives)
             << command.title.toStdString();
         EXPECT_TRUE(command.run);
         // The two computed commands are built on each read; every other one is stored once.
-        if (computedIDs.contains(command.id))
+        if (computedIDs.contains(command.id) || command.id.startsWith(u"learn."))
             EXPECT_EQ(CommandCatalog::command(command.id), nullptr);
         else
             EXPECT_EQ(CommandCatalog::command(command.id), &*CommandCatalog::command(command.id));
     }
     // Every row of every table reaches the catalog once, under an id of its own.
-    qsizetype rows = computedIDs.size();
+    qsizetype rows = computedIDs.size() + CommandTable::learnCommands().size();
     for (const QList<AppCommand>& table : CommandTable::tables())
         rows += table.size();
     EXPECT_EQ(rows, all.size());

@@ -177,6 +177,7 @@ QList<AppCommand> all()
     appendAll(commands, sortCommands());
     appendAll(commands, gitCommands());
     appendAll(commands, imageCommands());
+    appendAll(commands, CommandTable::learnCommands());
     return commands;
 }
 

@@ -439,7 +439,7 @@ QList<AppCommand> imageCommands()
 QList<QList<AppCommand>> tables()
 {
     return {tabCommands(), fileCommands(), selectionAndNavigationCommands(), paneAndViewCommands(), viewModeCommands(),
-            sortCommands(), paletteCommands(), gitCommands(), imageCommands(), toolCommands()};
+            sortCommands(), paletteCommands(), gitCommands(), imageCommands(), toolCommands(), helpCommands()};
 }
 
 } // namespace CommandTable

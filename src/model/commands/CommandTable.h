@@ -39,6 +39,12 @@ std::optional<QString> gitHistoryPath(const WindowState& window, const QString& 
 // archives, putting back and sidebar pins.
 QList<AppCommand> toolCommands();
 
+// Updates, About, the support mails, the guide and the welcome sheet.
+QList<AppCommand> helpCommands();
+// One command per guide article, in the guide's order: it opens the settings
+// sheet's Learn page on that article. Not a table: built on each read.
+QList<AppCommand> learnCommands();
+
 // Every table above.
 QList<QList<AppCommand>> tables();
 
