@@ -45,16 +45,20 @@ public:
     }
 
 protected:
-    void paintEvent(QPaintEvent* event) override
+    void paintEvent(QPaintEvent*) override
     {
-        TollinButton::paintEvent(event);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QFontMetricsF metrics(TollinButtonStyle{ButtonKind::primary}.font());
+        const TollinButtonStyle style{ButtonKind::primary};
+        style.paint(painter, QRectF(rect()), QString(), isDown());
+        const QFontMetricsF metrics(style.font());
         const qreal label = metrics.horizontalAdvance(text());
         const qreal start = (width() - label - tryItSymbolSize - 6) / 2;
         ControlStyle::drawSymbol(painter, QStringLiteral("play.fill"), QPointF(start + tryItSymbolSize / 2, height() / 2.0),
-                                 tryItSymbolSize, TollinButtonStyle{ButtonKind::primary}.look().text);
+                                 tryItSymbolSize, style.look().text);
+        painter.setFont(style.font());
+        painter.setPen(style.look().text);
+        painter.drawText(QRectF(start + tryItSymbolSize + 6, 0, label + 1, height()), Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 };
 
@@ -111,8 +115,7 @@ ArticleView::ArticleView(WindowState& window, GuideArticle article, bool isNew, 
         const QString palette = KeyboardShortcut(U'k', EventModifier::command).displayString();
         m_hint = new SettingsLabel(QStringLiteral("or ") + palette + QStringLiteral(", then “") + m_command->title + u'”', -1,
                                    QFont::Normal, Theme::textTertiary, SettingsLabel::Lines::one, m_tryItRow);
-        row->addWidget(m_hint, 0, Qt::AlignVCenter);
-        row->addStretch(1);
+        row->addWidget(m_hint, 1, Qt::AlignVCenter);
         lines->addWidget(m_tryItRow);
     }
     column->addWidget(header);
