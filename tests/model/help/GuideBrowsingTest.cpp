@@ -121,9 +121,14 @@ TEST(GuideBrowsing, AnArticleTeachesTheFirstCatalogCommandOfItsId)
 
 class TryItTest : public ::testing::Test {
 protected:
-    void TearDown() override
+    // Toasts of earlier tests may still be up: each test starts and ends without any.
+    void SetUp() override { dismissToasts(); }
+    void TearDown() override { dismissToasts(); }
+
+    static void dismissToasts()
     {
-        for (const Toasts::Toast& toast : Toasts::shared().items())
+        const QList<Toasts::Toast> shown = Toasts::shared().items();
+        for (const Toasts::Toast& toast : shown)
             Toasts::shared().dismiss(toast.id);
     }
 
