@@ -16,6 +16,7 @@
 #include "services/terminal/TerminalSession.h"
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
+#include "views/help/WelcomePanel.h"
 #include "views/window/ProgressCard.h"
 #include "model/window/WindowFocus.h"
 #include "views/window/WindowMetrics.h"
@@ -145,6 +146,11 @@ void MainWindow::windowShown()
     Windows::registerWindow(&window);
     Windows::setOpenNew(m_openWindow);
     OpenRouter::deliverPending(window);
+    // A new user is greeted once per process, in the first window shown.
+    if (WelcomePanel::isDue()) {
+        WelcomePanel::setDue(false);
+        window.setIsWelcoming(true);
+    }
     qApp->installEventFilter(this);
     m_monitoring = true;
     FileDragWatcher::shared().start();

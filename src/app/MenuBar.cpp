@@ -48,6 +48,7 @@ MenuBar::MenuBar(WindowState& window, QWidget* parent)
     , m_editMenu(addMenu(tr("Edit")))
     , m_viewMenu(addMenu(tr("View")))
     , m_goMenu(addMenu(tr("Go")))
+    , m_helpMenu(addMenu(tr("Help")))
 {
     buildFileMenu();
     buildEditMenu();
@@ -56,10 +57,11 @@ MenuBar::MenuBar(WindowState& window, QWidget* parent)
     for (auto changed : {&SidebarStore::customFavoritesChanged, &SidebarStore::favoriteOrderChanged,
                          &SidebarStore::favoriteNamesChanged, &SidebarStore::hiddenFavoritesChanged})
         connect(&SidebarStore::shared(), changed, this, &MenuBar::buildGoMenu);
+    buildHelpMenu();
     connect(m_observation, &CommandObservation::changed, this, &MenuBar::refresh);
     // Tests that read what no signal reports (the focus target, a folder's
     // repository) are asked again whenever a menu opens.
-    for (QMenu* menu : {m_editMenu, m_viewMenu, m_goMenu})
+    for (QMenu* menu : {m_editMenu, m_viewMenu, m_goMenu, m_helpMenu})
         connect(menu, &QMenu::aboutToShow, this, &MenuBar::refresh);
     // The file commands are a computed group: the menu is built afresh.
     connect(m_fileMenu, &QMenu::aboutToShow, this, &MenuBar::buildFileMenu);
@@ -282,6 +284,13 @@ void MenuBar::buildGoMenu()
     // The favourites' keys work while the menu is closed: the group is
     // rebuilt when the sidebar's favourites change, not when the menu opens.
     addItems(*m_goMenu, CommandCatalog::favorites(), true);
+}
+
+void MenuBar::buildHelpMenu()
+{
+    addItems(*m_helpMenu, {u"guide", u"welcome"});
+    addItems(*m_helpMenu, {u"contactSupport", u"reportProblem"}, true);
+    addItems(*m_helpMenu, {u"checkForUpdates", u"about"}, true);
 }
 
 void MenuBar::refresh()

@@ -35,7 +35,8 @@ private:
 };
 
 // The menu bar of one browser window, built from the command catalog for
-// that window's model: File, Edit, View and Go. Items follow the model's
+// that window's model: File, Edit, View, Go and Help (which also holds the
+// application's own items, Check for Updates… and About Tollin). Items follow the model's
 // change signals, so an item or its shortcut is never stale. Cut, Copy,
 // Paste and Select All go to a focused text field, text view or terminal
 // first and act on files only without one. What the desktop leaves to the
@@ -52,6 +53,7 @@ public:
     QMenu* editMenu() const { return m_editMenu; }
     QMenu* viewMenu() const { return m_viewMenu; }
     QMenu* goMenu() const { return m_goMenu; }
+    QMenu* helpMenu() const { return m_helpMenu; }
     QMenu* themeMenu() const { return m_themeMenu; }
     // The action of a command or a text-aware item by the command's id; null when the bar has none.
     QAction* action(const QString& id) const;
@@ -68,6 +70,7 @@ private:
     void buildEditMenu();
     void buildViewMenu();
     void buildGoMenu();
+    void buildHelpMenu();
     void buildThemeMenu();
     void checkSelectedTheme();
     // Catalog items for each command of `commands` the catalog holds, after a
@@ -89,6 +92,7 @@ private:
     QMenu* m_editMenu;
     QMenu* m_viewMenu;
     QMenu* m_goMenu;
+    QMenu* m_helpMenu;
     QMenu* m_sortMenu = nullptr;
     QMenu* m_themeMenu = nullptr;
     QList<QPointer<MenuItem>> m_items;

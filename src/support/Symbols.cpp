@@ -77,6 +77,13 @@ const QHash<QString, QString>& table()
         {QStringLiteral("paintpalette"), QStringLiteral("palette")},
         {QStringLiteral("gearshape"), QStringLiteral("gear-six")},
         {QStringLiteral("graduationcap"), QStringLiteral("graduation-cap")},
+        // Help and onboarding
+        {QStringLiteral("hand.wave"), QStringLiteral("hand-waving")},
+        {QStringLiteral("ladybug"), QStringLiteral("bug-beetle")},
+        {QStringLiteral("envelope"), QStringLiteral("envelope-simple")},
+        {QStringLiteral("play.fill"), QStringLiteral("play-fill")},
+        {QStringLiteral("lock.shield"), QStringLiteral("shield-check")},
+        {QStringLiteral("hand.point.up.left"), QStringLiteral("hand-pointing")},
         {QStringLiteral("keyboard"), QStringLiteral("keyboard")},
         {QStringLiteral("network"), QStringLiteral("globe")},
         {QStringLiteral("network.slash"), QStringLiteral("globe-x")},

@@ -35,7 +35,10 @@
 #include "TestEnvironment.h"
 #include "TreeBuilder.h"
 
+#include "views/controls/PanelButton.h"
 #include "views/filelist/FileList.h"
+#include "views/help/WelcomePanel.h"
+#include "../views/window/WindowOverlayTestSupport.h"
 #include "views/header/SelectionBar.h"
 #include <QApplication>
 #include <QDir>
@@ -490,3 +493,22 @@ TEST_F(MainWindowTest, TheTerminalLiesUnderThePanesAndBelongsToTheActiveTab)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, TheWelcomeSheetGreetsOnlyTheFirstWindowWhileItIsDue)
+{
+    WelcomePanel::setDue(true);
+    const std::unique_ptr<MainWindow> first = shownWindow();
+    EXPECT_TRUE(first->window().isWelcoming());
+    ASSERT_TRUE(waitUntil([&] { return first->findChild<WelcomePanel*>() != nullptr; }));
+    saveOverlayArtifact(first->grab().toImage(), QStringLiteral("welcome-sheet.png"));
+    const std::unique_ptr<MainWindow> second = shownWindow();
+    EXPECT_FALSE(second->window().isWelcoming());
+    EXPECT_FALSE(WelcomePanel::isDue());
+
+    // "Get Started" records it and gives the keyboard back to the file list.
+    const int focusRequests = first->window().listFocusRequest();
+    QTest::mouseClick(first->findChild<WelcomePanel*>()->getStartedButton(), Qt::LeftButton);
+    EXPECT_FALSE(first->window().isWelcoming());
+    EXPECT_EQ(first->window().listFocusRequest(), focusRequests + 1);
+    EXPECT_EQ(UserDefaults::shared().boolean(WelcomePanel::seenKey), true);
+}

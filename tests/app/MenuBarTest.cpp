@@ -62,7 +62,12 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
     QStringList menus;
     for (const QAction* action : bar().actions())
         menus.append(action->text());
-    EXPECT_EQ(menus, QStringList({"File", "Edit", "View", "Go"}));
+    EXPECT_EQ(menus, QStringList({"File", "Edit", "View", "Go", "Help"}));
+    EXPECT_EQ(itemsOf(*bar().helpMenu()), QStringList({"Tollin Guide", "Welcome to Tollin", "-", "Contact Support…",
+                                                       "Report a Problem…", "-", "Check for Updates…", "About Tollin"}));
+    // Linux packages update the program: the check is never available.
+    EXPECT_FALSE(bar().action(QStringLiteral("checkForUpdates"))->isEnabled());
+    EXPECT_TRUE(bar().action(QStringLiteral("about"))->isEnabled());
     EXPECT_EQ(itemsOf(*bar().fileMenu()),
               QStringList({"New Tab", "New Folder", "New File", "New Note", "-", "Reopen Closed Tab", "-", "Close Tab",
                            "Close Window", "-", "Get Info", "Quick Look", "Rename", "Duplicate", "Move to Trash", "Put Back", "Compress to Zip",

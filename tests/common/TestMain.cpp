@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #ifdef TOLLIN_TEST_GUI
+#include "views/help/WelcomePanel.h"
+
 #include <QApplication>
 #else
 #include <QCoreApplication>
@@ -21,6 +23,8 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
+    // Windows of the tests open without the welcome sheet; its own tests ask for it.
+    WelcomePanel::setDue(false);
 #else
     QCoreApplication application(argc, argv);
 #endif

@@ -12,6 +12,7 @@
 #include "services/FinderTags.h"
 #include "services/Toasts.h"
 #include "services/themes/ThemeStore.h"
+#include "services/help/Guide.h"
 #include "platform/UserDefaults.h"
 #include "services/fileops/Shelf.h"
 #include "model/sidebar/SidebarStore.h"
@@ -40,7 +41,8 @@ const char* const catalogIDs[] = {
     "view.list", "view.columns", "view.table", "biggerIcons", "smallerIcons", "palette", "filter", "dualPane",
     "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar", "togglePreview", "expandPreview",
     "toggleTerminal", "newTerminal", "reviewChanges", "nextTab", "previousTab", "hiddenFiles", "hideIgnored", "groupByDate",
-    "folderSizes", "reload", "customize", "sort.name", "sort.modified", "sort.size", "sort.kind", "imageSets",
+    "folderSizes", "reload", "customize", "checkForUpdates", "about", "contactSupport", "reportProblem", "guide", "welcome",
+    "sort.name", "sort.modified", "sort.size", "sort.kind", "imageSets",
 };
 
 // The git commands, between the tag commands and the saved searches.
@@ -92,8 +94,11 @@ QStringList catalogOrder()
     ids += idsOf(CommandCatalog::tagCommands());
     for (const char* id : gitIDs)
         ids << QString::fromUtf8(id);
+    QStringList learn;
+    for (const GuideArticle& article : Guide::articles())
+        learn << QStringLiteral("learn.") + article.id;
     return ids + idsOf(CommandCatalog::searchCommands()) + idsOf(CommandCatalog::workspaceCommands())
-           + idsOf(CommandCatalog::themeCommands()) + idsOf(CommandCatalog::favorites());
+           + idsOf(CommandCatalog::themeCommands()) + idsOf(CommandCatalog::favorites()) + learn;
 }
 
 // The single commands built anew on each read.
@@ -184,7 +189,7 @@ TEST(CommandCatalogTable, HoldsEveryCommandWithTheShortcutTheKeysPageGives)
             << command.title.toStdString();
         EXPECT_TRUE(command.run);
         // The two computed commands are built on each read; every other one is stored once.
-        if (computedIDs.contains(command.id)) {
+        if (computedIDs.contains(command.id) || command.id.startsWith(u"learn.")) {
             EXPECT_EQ(CommandCatalog::command(command.id), nullptr);
         }
     }

@@ -182,6 +182,7 @@ QList<AppCommand> all()
     appendAll(commands, workspaceCommands());
     appendAll(commands, themeCommands());
     appendAll(commands, favorites());
+    appendAll(commands, CommandTable::learnCommands());
     return commands;
 }
 

@@ -440,7 +440,7 @@ QList<QList<AppCommand>> tables()
 {
     return {tabCommands(), fileCommands(), selectionAndNavigationCommands(), paneAndViewCommands(), viewModeCommands(),
             sortCommands(), paletteCommands(), gitCommands(), imageCommands(), toolCommands(), clipboardCommands(),
-            groupCommands()};
+            groupCommands(), helpCommands()};
 }
 
 } // namespace CommandTable

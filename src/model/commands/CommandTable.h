@@ -47,6 +47,12 @@ QList<AppCommand> clipboardCommands();
 // choosing a theme and opening the themes folder.
 QList<AppCommand> groupCommands();
 
+// Updates, About, the support mails, the guide and the welcome sheet.
+QList<AppCommand> helpCommands();
+// One command per guide article, in the guide's order: it opens the settings
+// sheet's Learn page on that article. Not a table: built on each read.
+QList<AppCommand> learnCommands();
+
 // Every table above.
 QList<QList<AppCommand>> tables();
 

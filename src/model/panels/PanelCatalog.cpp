@@ -59,6 +59,7 @@ const QList<PanelRow>& rows()
         {findInFiles, QStringLiteral("Find in Files"), coversPanes, QStringLiteral("findInFiles")},
         {compare, QStringLiteral("Compare"), coversPanes, QStringLiteral("compare"), isPair},
         {welcome, QStringLiteral("Welcome to Tollin"), sheet, QStringLiteral("welcome")},
+        {about, QStringLiteral("About Tollin"), sheet, QStringLiteral("about")},
         // The settings sheet follows the theme in place: built again, it would lose
         // its scroll position and the colour panel's target with each choice made in it.
         {customize, QStringLiteral("Customize"), sheet, QStringLiteral("customize")},

@@ -50,6 +50,7 @@ inline const QString duplicates = QStringLiteral("duplicates");
 inline const QString findInFiles = QStringLiteral("findInFiles");
 inline const QString compare = QStringLiteral("compare");
 inline const QString welcome = QStringLiteral("welcome");
+inline const QString about = QStringLiteral("about");
 inline const QString customize = QStringLiteral("customize");
 inline const QString dialog = QStringLiteral("dialog");
 inline const QString preview = QStringLiteral("preview");

@@ -37,7 +37,7 @@ QList<CustomizeTab> tabs();
 // tab that has one; none without any page.
 std::optional<CustomizeTab> shown(std::optional<CustomizeTab> requested);
 
-// Registers the pages the program has (Sidebar, Appearance, General). Safe to call more than once.
+// Registers the pages the program has (Sidebar, Appearance, General, Learn). Safe to call more than once.
 void install();
 
 } // namespace CustomizePages

@@ -7,10 +7,13 @@
 #include "services/ExternalApps.h"
 #include "services/notes/LinkUpdater.h"
 #include "services/notes/RemoteContent.h"
+#include "services/help/Updater.h"
 #include "views/customize/AppChoiceRow.h"
 #include "views/customize/HotKeyRow.h"
 #include "views/customize/InfoRow.h"
+#include "views/customize/SettingsRow.h"
 #include "views/customize/SettingsSection.h"
+#include "views/customize/SmallButton.h"
 #include "views/customize/SwitchRow.h"
 #include "views/customize/WorkspaceRow.h"
 
@@ -109,6 +112,31 @@ GeneralSettings::GeneralSettings(QWidget* parent) : QWidget(parent)
                             QStringLiteral("network"), QStringLiteral("Load images from the web in notes"),
                             QStringLiteral("Off: previews never go online; a note with web images offers Load")));
     column->addWidget(notes);
+
+    // Updates: the system's package manager updates the program, so no build
+    // here has an update controller; the switch and the button follow the
+    // updater's answers without one.
+    auto* updates = new SettingsSection(
+        QStringLiteral("Updates"),
+        Updater::isOfficialBuild()
+            ? QStringLiteral("Your system's package manager updates Tollin with the rest of your software, from signed "
+                             "packages only.")
+            : QStringLiteral("This is a development build: it doesn't update itself."),
+        this);
+    m_automaticChecks = new SwitchRow(QStringLiteral("clock"), QStringLiteral("Check for updates automatically"),
+                                      std::nullopt, Updater::shared().automaticChecks(), [this](bool on) {
+                                          Updater::shared().setAutomaticChecks(on);
+                                          m_automaticChecks->setOn(Updater::shared().automaticChecks());
+                                      });
+    m_automaticChecks->setEnabled(Updater::isOfficialBuild());
+    updates->addRow(m_automaticChecks);
+    auto* checkRow = new SettingsRow(QStringLiteral("arrow.down.circle"), Theme::textTertiary, QStringLiteral("Check for updates"),
+                                     std::nullopt, SwitchRow::minimumHeight);
+    m_checkNow = new SmallButton(QStringLiteral("Check Now"), QStringLiteral("arrow.clockwise"), [] { Updater::shared().checkNow(); });
+    m_checkNow->setEnabled(Updater::shared().canCheckNow());
+    checkRow->addTrailing(m_checkNow);
+    updates->addRow(checkRow);
+    column->addWidget(updates);
 
     auto* opening = new SettingsSection(QStringLiteral("Opening things in Tollin"), std::nullopt, this);
     opening->addRow(new InfoRow(QStringLiteral("contextualmenu.and.cursorarrow"), QStringLiteral("From the file manager"),

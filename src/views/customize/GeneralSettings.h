@@ -13,7 +13,7 @@ class SwitchRow;
 // The General page of the settings sheet: saved workspaces (only while there
 // are any), the summon key, the code editor and the terminal application, the
 // default file manager, vim keys, the two
-// note settings, and the ways other programs open things in this one. It
+// note settings, updates, and the ways other programs open things in this one. It
 // owns no setting: each switch shows a declared setting of the service that
 // owns it, follows every change of it, and hands the user's new value to the
 // owner's setter. Made afresh each time the General tab is shown.
@@ -30,6 +30,8 @@ public:
     SettingsSection* shownSection(const QString& title) const;
     // The switch row titled `title`, else null.
     SwitchRow* switchRow(const QString& title) const;
+    // The Updates section's "Check Now" button.
+    QWidget* checkNowButton() const { return m_checkNow; }
 
     // A switch row showing the declared setting `setting` and following its
     // changes; a flip hands the new value to `set` (the owner's setter).
@@ -44,4 +46,6 @@ private:
     // the page is made and after each flip of its switch.
     bool m_isFileViewer = false;
     SwitchRow* m_fileViewerRow = nullptr;
+    SwitchRow* m_automaticChecks = nullptr;
+    QWidget* m_checkNow = nullptr;
 };

@@ -4,6 +4,8 @@
 #include "model/window/WindowState.h"
 #include "views/connect/ConnectPanel.h"
 #include "views/customize/CustomizePanel.h"
+#include "views/help/AboutPanel.h"
+#include "views/help/WelcomePanel.h"
 #include "views/info/InfoPanel.h"
 #include "views/palette/PaletteView.h"
 #include "views/preview/PreviewPanel.h"
@@ -39,6 +41,14 @@ void install()
         PanelCatalog::setFactory(PanelCatalog::customize,
                                  [](WindowState& window, WindowFocus& focus, const PanelRequest&, QWidget* parent) -> QWidget* {
                                      return new CustomizePanel(window, focus, parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::welcome,
+                                 [](WindowState& window, WindowFocus& focus, const PanelRequest&, QWidget* parent) -> QWidget* {
+                                     return new WelcomePanel(window, focus, parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::about,
+                                 [](WindowState& window, WindowFocus& focus, const PanelRequest&, QWidget* parent) -> QWidget* {
+                                     return new AboutPanel(window, focus, parent);
                                  });
         PanelCatalog::setFactory(PanelCatalog::review,
                                  [](WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent) -> QWidget* {

@@ -107,7 +107,8 @@ TEST_F(CustomizePanelTest, TheCommandOpensTheSheetOverTheWindowAndItTakesTheKeyb
         titles.append(button->title());
         EXPECT_EQ(button->isSelected(), button->title() == QStringLiteral("Sidebar"));
     }
-    EXPECT_EQ(titles, QStringList({QStringLiteral("Sidebar"), QStringLiteral("Appearance"), QStringLiteral("General")}));
+    EXPECT_EQ(titles, QStringList({QStringLiteral("Sidebar"), QStringLiteral("Appearance"), QStringLiteral("General"),
+                                   QStringLiteral("Learn")}));
     EXPECT_TRUE(waitUntil([&] { return focus.value() == FocusTarget::customize(); }));
     EXPECT_TRUE(waitUntil([&] { return sheet->hasFocus(); }));
     saveOverlayArtifact(host.grab().toImage(), QStringLiteral("customize-sidebar.png"));

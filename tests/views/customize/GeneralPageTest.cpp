@@ -8,6 +8,7 @@
 #include "model/window/Workspaces.h"
 #include "platform/UserDefaults.h"
 #include "services/ExternalApps.h"
+#include "services/help/Updater.h"
 #include "services/notes/LinkUpdater.h"
 #include "services/notes/RemoteContent.h"
 #include "views/controls/GhostButton.h"
@@ -137,7 +138,8 @@ TEST_F(GeneralPageTest, TheWorkspacesSectionComesAndGoesWithTheSavedWorkspaces)
     GeneralSettings* page = show();
     EXPECT_EQ(titlesOf(page->sections()),
               QStringList({QStringLiteral("Summon"), QStringLiteral("Apps"), QStringLiteral("File Manager"),
-                           QStringLiteral("Keyboard"), QStringLiteral("Notes"), QStringLiteral("Opening things in Tollin")}));
+                           QStringLiteral("Keyboard"), QStringLiteral("Notes"), QStringLiteral("Updates"),
+                           QStringLiteral("Opening things in Tollin")}));
 
     Workspaces::shared().setAll({{QStringLiteral("Work"), tabsAt({QStringLiteral("/home/me/Projects"), QStringLiteral("/"),
                                                                   QStringLiteral("/srv/Projects")})},
@@ -324,4 +326,25 @@ TEST_F(GeneralPageTest, TheFileManagerSwitchShowsWhatTheDesktopHoldsAfterEachFli
     drainEvents(300);
     QTest::mouseClick(viewer->toggle(), Qt::LeftButton);
     EXPECT_FALSE(viewer->isOn());
+}
+
+TEST_F(GeneralPageTest, WithoutAnUpdateControllerTheUpdatesControlsStayOffAndCheckNowIsDisabled)
+{
+    GeneralSettings* page = show();
+    SettingsSection* updates = page->shownSection(QStringLiteral("Updates"));
+    ASSERT_NE(updates, nullptr);
+    if (!Updater::isOfficialBuild()) {
+        EXPECT_EQ(updates->note(), QStringLiteral("This is a development build: it doesn't update itself."));
+    }
+    SwitchRow* automatic = page->switchRow(QStringLiteral("Check for updates automatically"));
+    ASSERT_NE(automatic, nullptr);
+    EXPECT_FALSE(automatic->isOn());
+    EXPECT_EQ(automatic->isEnabled(), Updater::isOfficialBuild());
+    ASSERT_NE(page->checkNowButton(), nullptr);
+    EXPECT_FALSE(page->checkNowButton()->isEnabled());
+
+    // A flip (when the row takes it) reads the setting back: off without a controller.
+    automatic->setEnabled(true);
+    QTest::mouseClick(automatic->toggle(), Qt::LeftButton);
+    EXPECT_FALSE(automatic->isOn());
 }

@@ -1,0 +1,64 @@
+// The catalog's rows for help and the application: updates, About, the
+// support mails, the guide and the welcome sheet.
+#include "model/commands/CommandCatalog.h"
+#include "model/commands/CommandTable.h"
+#include "model/help/Support.h"
+#include "model/panels/PanelCatalog.h"
+#include "model/window/WindowState.h"
+#include "services/help/Guide.h"
+#include "services/help/Updater.h"
+
+namespace CommandTable {
+
+QList<AppCommand> helpCommands()
+{
+    return {
+        {.id = QStringLiteral("checkForUpdates"), .title = QStringLiteral("Check for Updates…"),
+         .symbol = QStringLiteral("arrow.down.circle"),
+         .keywords = QStringLiteral("update upgrade new version package download latest"),
+         .isEnabled = [](const WindowState&) { return Updater::shared().canCheckNow(); },
+         .run = [](WindowState&) { Updater::shared().checkNow(); }},
+        {.id = QStringLiteral("about"), .title = QStringLiteral("About Tollin"), .symbol = QStringLiteral("info.circle"),
+         .keywords = QStringLiteral("version credits acknowledgements open source licenses"),
+         .run = [](WindowState& window) { window.setPanel(PanelRequest{PanelCatalog::about, {}, {}}); }},
+        {.id = QStringLiteral("contactSupport"), .title = QStringLiteral("Contact Support…"),
+         .symbol = QStringLiteral("envelope"), .keywords = QStringLiteral("help email question support feedback"),
+         .run = [](WindowState&) {
+             Support::compose(Support::supportSubject, Support::supportMailBody(Support::summary()), std::nullopt);
+         }},
+        {.id = QStringLiteral("reportProblem"), .title = QStringLiteral("Report a Problem…"),
+         .symbol = QStringLiteral("ladybug"), .keywords = QStringLiteral("bug crash broken issue report feedback"),
+         .run = [](WindowState&) {
+             QCoro::Task<> reporting = Support::reportProblem();
+             Q_UNUSED(reporting); // runs on by itself
+         }},
+        {.id = QStringLiteral("guide"), .title = QStringLiteral("Tollin Guide"), .symbol = QStringLiteral("graduationcap"),
+         .shortcut = KeyboardShortcut(U'/', EventModifier::shift | EventModifier::command),
+         .keywords = QStringLiteral("help learn how to tutorial features docs manual"),
+         .run = [](WindowState& window) {
+             window.setLearnArticle(std::nullopt);
+             window.setCustomizing(CustomizeTab::learn);
+         }},
+        {.id = QStringLiteral("welcome"), .title = QStringLiteral("Welcome to Tollin"), .symbol = QStringLiteral("hand.wave"),
+         .keywords = QStringLiteral("help shortcuts keys start onboarding"),
+         .run = [](WindowState& window) { window.setIsWelcoming(true); }},
+    };
+}
+
+QList<AppCommand> learnCommands()
+{
+    QList<AppCommand> commands;
+    for (const GuideArticle& article : Guide::articles()) {
+        const QString id = article.id;
+        commands.append({.id = QStringLiteral("learn.") + id, .title = QStringLiteral("Learn: ") + article.title,
+                         .symbol = QStringLiteral("graduationcap"),
+                         .keywords = QStringLiteral("help how to ") + article.keywords + u' ' + article.summary,
+                         .run = [id](WindowState& window) {
+                             window.setLearnArticle(id);
+                             window.setCustomizing(CustomizeTab::learn);
+                         }});
+    }
+    return commands;
+}
+
+} // namespace CommandTable

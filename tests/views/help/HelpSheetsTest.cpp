@@ -1,0 +1,156 @@
+// The welcome sheet and the About panel: how each closes, what closing
+// records, and what they show.
+#include "views/help/AboutPanel.h"
+#include "views/help/WelcomePanel.h"
+
+#include "model/panels/PanelCatalog.h"
+#include "model/window/WindowFocus.h"
+#include "model/window/WindowState.h"
+#include "platform/UserDefaults.h"
+#include "views/controls/PanelButton.h"
+#include "views/controls/TollinSwitch.h"
+#include "views/customize/SettingsText.h"
+#include "views/help/KeyChips.h"
+
+#include "../window/WindowOverlayTestSupport.h"
+#include "EventLoop.h"
+#include "TreeBuilder.h"
+
+#include <QApplication>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <gtest/gtest.h>
+
+namespace {
+
+class HelpSheetsTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::shared().removeAll();
+        host.resize(1000, 760);
+        host.show();
+        QApplication::setActiveWindow(&host);
+    }
+
+    template <typename Sheet>
+    Sheet* open(const QString& id)
+    {
+        state.setPanel(PanelRequest{id, {}, {}});
+        auto* sheet = new Sheet(state, focus, &host);
+        sheet->show();
+        return sheet;
+    }
+
+    TempTree tree{QStringLiteral("A/")};
+    WindowState state{tree.root()};
+    WindowFocus focus;
+    QWidget host;
+};
+
+} // namespace
+
+TEST_F(HelpSheetsTest, WelcomeClosesWithGetStartedReturnOrEscapeAndRecordsIt)
+{
+    enum class Way { button, returnKey, escape };
+    for (Way way : {Way::button, Way::returnKey, Way::escape}) {
+        SCOPED_TRACE(int(way));
+        UserDefaults::shared().removeAll();
+        WelcomePanel* sheet = open<WelcomePanel>(PanelCatalog::welcome);
+        ASSERT_TRUE(state.isWelcoming());
+        const int focusRequests = state.listFocusRequest();
+        switch (way) {
+        case Way::button: QTest::mouseClick(sheet->getStartedButton(), Qt::LeftButton); break;
+        case Way::returnKey: QTest::keyClick(&host, Qt::Key_Return); break;
+        case Way::escape:
+            // Escape reaches the sheet once it holds the keyboard.
+            ASSERT_TRUE(waitUntil([&] { return focus.value() == FocusTarget::customize(); }));
+            QTest::keyClick(sheet, Qt::Key_Escape);
+            break;
+        }
+        EXPECT_FALSE(state.isWelcoming());
+        EXPECT_EQ(state.listFocusRequest(), focusRequests + 1);
+        EXPECT_EQ(UserDefaults::shared().boolean(WelcomePanel::seenKey), true);
+        delete sheet;
+    }
+}
+
+TEST_F(HelpSheetsTest, WelcomeIgnoresClicksOnTheBackdropAndTheCard)
+{
+    WelcomePanel* sheet = open<WelcomePanel>(PanelCatalog::welcome);
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseClick(sheet->card(), Qt::LeftButton, {}, QPoint(sheet->card()->width() - 4, 40));
+    EXPECT_TRUE(state.isWelcoming());
+    EXPECT_FALSE(UserDefaults::shared().contains(WelcomePanel::seenKey));
+    EXPECT_EQ(sheet->cardRect().width(), WelcomePanel::cardWidth);
+    saveOverlayArtifact(host.grab().toImage(), QStringLiteral("welcome-panel.png"));
+}
+
+TEST_F(HelpSheetsTest, WelcomeListsTheKeysInLinuxNames)
+{
+    WelcomePanel* sheet = open<WelcomePanel>(PanelCatalog::welcome);
+    QStringList caps;
+    for (const KeyCap* cap : sheet->findChildren<KeyCap*>())
+        caps.append(cap->text());
+    EXPECT_EQ(caps, QStringList({"Ctrl+K", "Ctrl+F", "Ctrl+\\", "Ctrl+J", "Ctrl+Alt+P", "F2", "Ctrl+Y", "Ctrl+,"}));
+    for (const KeyCap* cap : sheet->findChildren<KeyCap*>()) {
+        EXPECT_GE(cap->sizeHint().width(), 44);
+        EXPECT_GE(cap->sizeHint().height(), 22);
+    }
+    // The switch shows what the desktop holds, before and after a flip.
+    EXPECT_EQ(sheet->fileViewerSwitch()->isChecked(), sheet->isFileViewer());
+}
+
+TEST_F(HelpSheetsTest, TheWelcomeIsDueUntilItWasSeen)
+{
+    WelcomePanel::setDue(false);
+    EXPECT_FALSE(WelcomePanel::isDue());
+    WelcomePanel::setDue(true);
+    EXPECT_TRUE(WelcomePanel::isDue());
+    WelcomePanel::setDue(false);
+}
+
+TEST_F(HelpSheetsTest, AboutShowsTheCreditsAndClosesWithDoneOrTheBackdrop)
+{
+    AboutPanel* about = open<AboutPanel>(PanelCatalog::about);
+    const QTextDocument* credits = about->creditsView()->document();
+    EXPECT_TRUE(credits->toPlainText().startsWith(About::webSite));
+    EXPECT_EQ(credits->firstBlock().blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    // A licence paragraph is flush with the leading edge and smaller.
+    const QTextBlock licence = credits->findBlock(credits->toPlainText().indexOf(QStringLiteral("Permission is hereby")));
+    ASSERT_TRUE(licence.isValid());
+    EXPECT_NE(licence.blockFormat().alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    const QFont licenceFont = licence.begin().fragment().charFormat().font();
+    const QFont bodyFont = credits->firstBlock().begin().fragment().charFormat().font();
+    EXPECT_LT(QFontMetricsF(licenceFont).height(), QFontMetricsF(bodyFont).height());
+    saveOverlayArtifact(host.grab().toImage(), QStringLiteral("about-panel.png"));
+
+    const int focusRequests = state.listFocusRequest();
+    QTest::mouseClick(about->doneButton(), Qt::LeftButton);
+    EXPECT_FALSE(state.panel());
+    EXPECT_EQ(state.listFocusRequest(), focusRequests + 1);
+    delete about;
+
+    about = open<AboutPanel>(PanelCatalog::about);
+    QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_FALSE(state.panel());
+}
+
+TEST(KeyChipsView, ChipsFollowTheShortcut)
+{
+    KeyChips chips(QStringLiteral("Ctrl+Alt+B"));
+    QStringList texts;
+    for (const KeyCap* cap : chips.caps()) {
+        texts.append(cap->text());
+        EXPECT_GE(cap->sizeHint().width(), KeyChips::minimumSide);
+        EXPECT_GE(cap->sizeHint().height(), KeyChips::minimumSide);
+    }
+    EXPECT_EQ(texts, QStringList({"Ctrl", "Alt", "B"}));
+    EXPECT_EQ(chips.caps().last()->look().inset, 0);
+    EXPECT_EQ(chips.caps().first()->look().inset, KeyChips::wideInset);
+
+    KeyChips f2(QStringLiteral("F2"));
+    ASSERT_EQ(f2.caps().size(), 1);
+    EXPECT_EQ(f2.caps().first()->look().inset, KeyChips::wideInset);
+}
