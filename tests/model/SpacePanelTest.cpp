@@ -24,9 +24,22 @@ SpaceNode* spaceChild(SpaceNode& parent, const QString& name, qint64 size, bool 
     return child;
 }
 
+// A file of `size` bytes that take room on disk (not a sparse one).
+void writeSpaceFile(const QString& path, qint64 size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, 'x'));
+}
+
 class SpacePanelTest : public ::testing::Test {
 protected:
-    void SetUp() override { window.undoManager = &undo; }
+    void SetUp() override
+    {
+        window.undoManager = &undo;
+        writeSpaceFile(tree.path(QStringLiteral("big.bin")), 2'000'000);
+        writeSpaceFile(tree.path(QStringLiteral("sub/inner.bin")), 1'500'000);
+    }
 
     // Measures `folder` and waits for the level to show.
     void measure(SpacePanel& panel)
@@ -35,8 +48,8 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return panel.current() != nullptr; }));
     }
 
-    TempTree tree{QStringLiteral("big.bin size=2000000\n"
-                                 "sub/inner.bin size=1500000\nsub/small.txt = hi\n"
+    TempTree tree{QStringLiteral("big.bin\n"
+                                 "sub/inner.bin\nsub/small.txt = hi\n"
                                  "empty/\n"
                                  "note.txt = small\n"
                                  "link -> big.bin\n")};

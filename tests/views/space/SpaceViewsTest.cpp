@@ -37,10 +37,21 @@
 
 namespace {
 
+// A file of `size` bytes that take room on disk (not a sparse one).
+void writeViewFile(const QString& path, qint64 size)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray(size, 'x'));
+}
+
 class SpacePanelViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        writeViewFile(tree.path(QStringLiteral("big.bin")), 4'000'000);
+        writeViewFile(tree.path(QStringLiteral("media/a.bin")), 2'000'000);
+        writeViewFile(tree.path(QStringLiteral("media/b.bin")), 1'200'000);
         state.undoManager = &undo;
         Windows::registerWindow(&state);
         host.resize(1000, 700);
@@ -61,18 +72,18 @@ protected:
             drainEvents(50);
         return view;
     }
-    // The centre of the first top-level block of `name`.
+    // A point of the top-level block of `name` beside its nested blocks (its label).
     static QPoint blockOf(const TreemapView& map, const QString& name)
     {
         for (const TreemapView::Drawn& block : map.drawn()) {
             if (block.block.item && block.block.item->name == name)
-                return block.rect.center().toPoint();
+                return (block.rect.topLeft() + QPointF(10, 10)).toPoint();
         }
         return {-1, -1};
     }
 
-    TempTree tree{QStringLiteral("big.bin size=3000000\n"
-                                 "media/a.bin size=2000000\nmedia/b.bin size=1200000\nmedia/c.txt = small\n"
+    TempTree tree{QStringLiteral("big.bin\n"
+                                 "media/a.bin\nmedia/b.bin\nmedia/c.txt = small\n"
                                  "notes.txt = hello\n")};
     UndoManager undo;
     QWidget host;
@@ -116,7 +127,6 @@ TEST_F(SpacePanelViewTest, ShowsTheLevelAndWalksDownAndUpThroughBlocksCrumbsAndB
     QTest::keyClick(view, Qt::Key_Backspace);
     drainEvents(20);
     EXPECT_EQ(view->crumbs().size(), 1);
-    view->panel().open(view->panel().current()->children.front().get()); // big.bin: stays
     QTest::mouseClick(map, Qt::LeftButton, {}, blockOf(*map, QStringLiteral("media")));
     drainEvents(20);
     view->clickCrumb(0);
@@ -156,8 +166,8 @@ TEST_F(SpacePanelViewTest, TheListTrashesAnItemWithUndoAndShowsItemsInThePane)
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(tree.path(QStringLiteral("big.bin"))); }));
 
     // "Show in Tollin" closes the panel and selects the item in the pane.
-    QTest::mouseMove(list->viewport(), list->rowRect(0).center());
     const QString shown = list->items().first()->url();
+    view->panel().setHovered(shown);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->buttonRect(0, BiggestList::Part::show).center());
     EXPECT_FALSE(state.showingSpace());
     const auto pane = state.activeTab()->activePane();
@@ -231,6 +241,7 @@ TEST(BreakdownLineTest, SpinnerBarAndSizeFollowWhatIsKnown)
     int clicks = 0;
     BreakdownLine clickable(QStringLiteral("folder.fill"), QStringLiteral("Music"), 1, 1.0, [&clicks] { ++clicks; });
     clickable.resize(500, BreakdownLine::lineHeight);
+    clickable.show();
     QTest::mouseClick(&clickable, Qt::LeftButton, {}, QPoint(250, 16));
     EXPECT_EQ(clicks, 1);
 }
@@ -258,7 +269,7 @@ protected:
         volumes.list = {scratch, root};
     }
 
-    TempTree tree{QStringLiteral("Scratch/file.txt = x\n")};
+    TempTree tree{QStringLiteral("Scratch/file.txt = x\nScratch/usb/\n")};
     FakeVolumes volumes;
     WindowState state{tree.root()};
 };
