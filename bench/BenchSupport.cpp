@@ -1,6 +1,7 @@
 #include "BenchSupport.h"
 
 #include <QDir>
+#include <QFile>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -11,6 +12,7 @@
 #include <malloc.h>
 #include <memory>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -19,6 +21,41 @@
 extern char** environ;
 
 namespace BenchSupport {
+
+// 30 folders of 10 folders of 100 folders: 30,000 leaf folders of 10 files each.
+constexpr int topFolders = 30;
+constexpr int middleFolders = 10;
+constexpr int leafFolders = 100;
+constexpr int filesPerLeaf = 10;
+
+void makeScanTree(const QString& root)
+{
+    const QByteArray base = QFile::encodeName(root);
+    const QByteArray text(3000, 'x');
+    int n = 0;
+    for (int a = 0; a < topFolders; ++a) {
+        const QByteArray top = base + "/top-" + QByteArray::number(a);
+        ::mkdir(top.constData(), 0755);
+        for (int b = 0; b < middleFolders; ++b) {
+            const QByteArray middle = top + "/middle-" + QByteArray::number(b);
+            ::mkdir(middle.constData(), 0755);
+            for (int c = 0; c < leafFolders; ++c) {
+                const QByteArray leaf = middle + "/leaf-" + QByteArray::number(c);
+                ::mkdir(leaf.constData(), 0755);
+                for (int f = 0; f < filesPerLeaf; ++f, ++n) {
+                    const QByteArray path = leaf + "/file-" + QByteArray::number(f) + ".txt";
+                    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+                    if (fd < 0)
+                        continue;
+                    if (n % 4 == 0)
+                        (void)::write(fd, text.constData(), size_t(text.size()));
+                    ::close(fd);
+                }
+            }
+        }
+    }
+}
+
 
 QString benchFolder(const std::function<void(const QString&)>& make)
 {

@@ -23,6 +23,10 @@ bool runQuietly(const QStringList& arguments);
 // the bytes read, or -1 when it could not be started or failed.
 qint64 runCapturing(const QStringList& arguments);
 
+// Fills `root` with 300,000 files (a quarter of them 3,000 bytes, the rest
+// empty) in 30 × 10 × 100 folders: the tree the space benchmarks measure.
+void makeScanTree(const QString& root);
+
 // Whether a program is on PATH.
 bool haveProgram(const QString& name);
 

@@ -3,6 +3,7 @@
 #include "model/GlobalHotKey.h"
 #include "model/Servers.h"
 #include "model/ViewPreferences.h"
+#include "model/space/SpaceBreakdown.h"
 #include "model/pane/PaneState.h"
 #include "model/sidebar/SidebarStore.h"
 #include "model/window/WindowState.h"
@@ -20,5 +21,5 @@ QList<SettingBase*> Settings::all()
     return ViewPreferences::settings() + WindowState::settings() + PaneState::settings() + SidebarStore::settings()
         + Git::settings() + ThemeStore::settings() + FolderSizes::settings() + LinkUpdater::settings() + RemoteContent::settings()
         + Session::settings() + LaunchArguments::settings() + ExternalApps::settings() + GlobalHotKey::settings()
-        + Servers::settings();
+        + Servers::settings() + SpaceBreakdown::settings();
 }

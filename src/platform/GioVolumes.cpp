@@ -83,6 +83,7 @@ MountedVolume describe(GMount* mount)
         g_object_unref(drive);
     }
     std::tie(volume.availableCapacity, volume.totalCapacity) = Volumes::capacities(volume.path);
+    std::tie(volume.format, volume.isLocal) = Volumes::fileSystem(volume.path);
     return volume;
 }
 
@@ -131,6 +132,7 @@ QList<MountedVolume> GioVolumes::mounted() const
     root.isRemovable = false;
     root.isInternal = true;
     std::tie(root.availableCapacity, root.totalCapacity) = capacities(root.path);
+    std::tie(root.format, root.isLocal) = fileSystem(root.path);
     result.append(root);
 
     QSet<QString> seen{root.path};

@@ -3,7 +3,11 @@
 #include "platform/GioVolumes.h"
 #include "support/Paths.h"
 
+#include <QSet>
+#include <QStorageInfo>
+
 #include <sys/statvfs.h>
+#include <unistd.h>
 
 namespace {
 
@@ -36,4 +40,22 @@ std::pair<std::optional<qint64>, std::optional<qint64>> Volumes::capacities(cons
         || __builtin_mul_overflow(static_cast<qint64>(info.f_blocks), unit, &total))
         return {};
     return {available, total};
+}
+
+std::pair<std::optional<QString>, std::optional<bool>> Volumes::fileSystem(const QString& path)
+{
+    const QStorageInfo storage(path);
+    if (!storage.isValid())
+        return {};
+    const QString type = QString::fromUtf8(storage.fileSystemType());
+    static const QSet<QString> network{
+        QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"), QStringLiteral("smb3"),
+        QStringLiteral("smbfs"), QStringLiteral("sshfs"), QStringLiteral("fuse.sshfs"), QStringLiteral("afs"),
+        QStringLiteral("9p"), QStringLiteral("ceph"), QStringLiteral("glusterfs"), QStringLiteral("fuse.rclone"),
+        QStringLiteral("davfs"), QStringLiteral("fuse.davfs2"),
+    };
+    // gvfs shows network shares under the user's runtime folder.
+    const QString gvfs = QStringLiteral("/run/user/") + QString::number(::getuid()) + QStringLiteral("/gvfs/");
+    const bool remote = network.contains(type) || Paths::normalized(path).startsWith(gvfs);
+    return {type.isEmpty() ? std::nullopt : std::optional(type), !remote};
 }

@@ -16,6 +16,8 @@ struct MountedVolume {
     std::optional<bool> isInternal;
     std::optional<qint64> availableCapacity; // bytes the user can still write
     std::optional<qint64> totalCapacity;     // bytes
+    std::optional<QString> format;           // the file-system type ("ext4", "tmpfs")
+    std::optional<bool> isLocal;             // false for network file systems
 
     bool operator==(const MountedVolume&) const = default;
 };
@@ -50,6 +52,10 @@ public:
     // Capacities of the file system that holds `path` (statvfs): what the user
     // can still write and the total; both absent when it cannot be read.
     static std::pair<std::optional<qint64>, std::optional<qint64>> capacities(const QString& path);
+
+    // The file-system type of the mount at `path` and whether it is local
+    // (network types and gvfs shares are not); absent when it cannot be read.
+    static std::pair<std::optional<QString>, std::optional<bool>> fileSystem(const QString& path);
 
 signals:
     // A volume was mounted, unmounted or changed.

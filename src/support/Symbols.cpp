@@ -8,6 +8,11 @@ namespace {
 const QHash<QString, QString>& table()
 {
     static const QHash<QString, QString> files{
+        // Space used and the drives page
+        {QStringLiteral("chart.pie"), QStringLiteral("chart-pie-slice")},
+        {QStringLiteral("chart.bar.xaxis"), QStringLiteral("chart-bar")},
+        {QStringLiteral("gearshape.2"), QStringLiteral("gear-fine")},
+        {QStringLiteral("arrow.uturn.right"), QStringLiteral("arrow-bend-up-right")},
         // File categories
         {QStringLiteral("folder.fill"), QStringLiteral("folder-fill")},
         {QStringLiteral("app"), QStringLiteral("app-window")},

@@ -1,5 +1,6 @@
 #include "model/Settings.h"
 
+#include "platform/UserDefaults.h"
 #include "records/Session.h"
 
 #include <QJsonArray>
@@ -40,6 +41,7 @@ QHash<QString, QJsonValue> samples()
         {"updateLinksOnMove", false},
         {"loadRemoteContent", true},
         {"session", storedSession()},
+        {"spaceBreakdown", UserDefaults::dataValue(R"({"at":1.5,"rows":[{"bytes":3,"url":"file:///usr"}]})")},
         {"open", "~/Downloads"},
         {"editorApp", "code.desktop"},
         {"terminalApp", "org.kde.konsole.desktop"},

@@ -16,12 +16,15 @@ QFont panelButtonFont()
     return ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium);
 }
 
+constexpr qreal panelButtonSymbolGap = 6;
+
 } // namespace
 
 QSize PanelButtonStyle::sizeFor(const QString& label) const
 {
     const QFontMetricsF metrics(panelButtonFont());
-    return {int(std::ceil(metrics.horizontalAdvance(label))) + 2 * inset,
+    const qreal symbolWidth = symbol.isEmpty() ? 0 : ControlStyle::symbolSide(ControlStyle::themeFontSize()) + panelButtonSymbolGap;
+    return {int(std::ceil(metrics.horizontalAdvance(label) + symbolWidth)) + 2 * inset,
             std::max(minimumHeight, int(std::ceil(metrics.height())))};
 }
 
@@ -35,14 +38,23 @@ void PanelButtonStyle::paint(QPainter& painter, const QRectF& rect, const QStrin
         ControlStyle::strokeInside(painter, rect, radius, Theme::border);
     painter.setFont(panelButtonFont());
     painter.setPen(isPrimary ? QColor(Qt::white) : Theme::text.color());
-    const QRectF text = rect.adjusted(inset, 0, -inset, 0);
+    QRectF text = rect.adjusted(inset, 0, -inset, 0);
+    if (!symbol.isEmpty()) {
+        const qreal side = ControlStyle::symbolSide(ControlStyle::themeFontSize());
+        const qreal labelWidth = QFontMetricsF(painter.font()).horizontalAdvance(label);
+        const qreal left = std::max(text.left(), rect.center().x() - (side + panelButtonSymbolGap + labelWidth) / 2);
+        ControlStyle::drawSymbol(painter, symbol, QPointF(left + side / 2, rect.center().y()), ControlStyle::themeFontSize(),
+                                 painter.pen().color());
+        text.setLeft(left + side + panelButtonSymbolGap);
+        text.setWidth(std::min(text.width(), labelWidth + 1));
+    }
     painter.drawText(text, Qt::AlignCenter,
                      QFontMetricsF(painter.font()).elidedText(label, Qt::ElideRight, std::max<qreal>(0, text.width())));
     painter.restore();
 }
 
 PanelButton::PanelButton(const QString& text, bool isPrimary, QWidget* parent)
-    : QAbstractButton(parent), m_style{isPrimary}
+    : QAbstractButton(parent), m_style{isPrimary, {}}
 {
     setText(text);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
@@ -54,6 +66,13 @@ PanelButton::PanelButton(const QString& text, bool isPrimary, QWidget* parent)
 QSize PanelButton::sizeHint() const
 {
     return m_style.sizeFor(text());
+}
+
+void PanelButton::setSymbol(const QString& symbol)
+{
+    m_style.symbol = symbol;
+    updateGeometry();
+    update();
 }
 
 bool PanelButton::hitButton(const QPoint& pos) const

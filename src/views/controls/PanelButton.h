@@ -18,6 +18,8 @@ struct PanelButtonStyle {
     static constexpr qreal pressedOpacity = 0.8;
 
     bool isPrimary = false;
+    // A symbol drawn before the label; empty for none.
+    QString symbol;
 
     QSize sizeFor(const QString& label) const;
     void paint(QPainter& painter, const QRectF& rect, const QString& label, bool pressed, bool enabled) const;
@@ -30,6 +32,9 @@ public:
     explicit PanelButton(const QString& text, bool isPrimary = false, QWidget* parent = nullptr);
 
     bool isPrimary() const { return m_style.isPrimary; }
+    // Shows a symbol before the title.
+    void setSymbol(const QString& symbol);
+    const QString& symbol() const { return m_style.symbol; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }

@@ -17,6 +17,7 @@
 #include "views/filelist/ListLayout.h"
 #include "views/filelist/RowMenu.h"
 #include "views/header/SelectionBar.h"
+#include "views/space/ThisMacView.h"
 #include "model/window/WindowFocus.h"
 
 #include <QAbstractScrollArea>
@@ -116,8 +117,7 @@ FileList::Layout FileList::layoutFor(const PaneState& pane)
 void FileList::chooseLayout()
 {
     m_layout = layoutFor(*m_pane);
-    // The drives page is not built yet: it shows the list.
-    const Layout shown = m_layout == Layout::thisMac ? Layout::list : m_layout;
+    const Layout shown = m_layout;
     if (!m_content || shown != m_shownLayout) {
         m_shownLayout = shown;
         if (m_content) {
@@ -146,6 +146,9 @@ void FileList::chooseLayout()
         case Layout::table:
             m_content = new TableLayout(*this, this);
             break;
+        case Layout::thisMac:
+            m_content = new ThisMacView(m_window, m_pane, this);
+            break;
         default:
             m_content = new ListLayout(*this, this);
             break;
@@ -153,7 +156,7 @@ void FileList::chooseLayout()
         static_cast<QVBoxLayout*>(QWidget::layout())->addWidget(m_content);
         // The empty state lies over the layout, centred; the columns lay it over
         // their current column; the table shows its header and "New" line instead.
-        if (shown != Layout::columns && shown != Layout::table)
+        if (shown != Layout::columns && shown != Layout::table && shown != Layout::thisMac)
             m_emptyState = new EmptyState(context(), m_content);
         if (m_selectionBar)
             m_selectionBar->raise();

@@ -68,7 +68,9 @@ ToolCard::ToolCard(const Look& look, QWidget* parent)
 
 QRect ToolCard::cardRect() const
 {
-    const QSize card = m_look.size;
+    QSize card = m_look.size;
+    if (m_look.margin > 0)
+        card = card.expandedTo(size() - QSize(2 * m_look.margin, 2 * m_look.margin));
     const int top = m_look.top >= 0 ? m_look.top : (height() - card.height()) / 2;
     return {(width() - card.width()) / 2, top, card.width(), card.height()};
 }
@@ -89,7 +91,7 @@ void ToolCard::addRule()
     m_column->addWidget(new ReviewRule(false, m_card));
 }
 
-QHBoxLayout* ToolCard::addHeader(const QString& symbol, const QString& title, const QString& folder)
+QHBoxLayout* ToolCard::addTitle(const QString& symbol, const QString& title)
 {
     QHBoxLayout* row = addRow(headerHeight, 10);
     QWidget* header = row->parentWidget();
@@ -97,6 +99,13 @@ QHBoxLayout* ToolCard::addHeader(const QString& symbol, const QString& title, co
     auto* titleText = new ReviewText(title, 1, QFont::DemiBold, Theme::text, Qt::ElideRight, header);
     titleText->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(titleText, 0, Qt::AlignVCenter);
+    return row;
+}
+
+QHBoxLayout* ToolCard::addHeader(const QString& symbol, const QString& title, const QString& folder)
+{
+    QHBoxLayout* row = addTitle(symbol, title);
+    QWidget* header = row->parentWidget();
     auto* place = new ReviewText(QStringLiteral("in ") + PaletteState::abbreviate(folder), -1, QFont::Normal,
                                  Theme::textTertiary, Qt::ElideLeft, header);
     place->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);

@@ -30,6 +30,9 @@ public:
         qreal shadowOpacity = 0.28;
         qreal shadowBlur = 40;
         qreal shadowOffset = 16;
+        // When positive, the card fills the window less this margin on every
+        // side, never smaller than `size`.
+        int margin = 0;
     };
     static constexpr int focusDelayMs = 50;
     static constexpr int headerHeight = 52;
@@ -48,6 +51,9 @@ public:
     QHBoxLayout* addRow(int height, int spacing);
     // A 1-point rule in the theme's border colour.
     void addRule();
+    // A header row: the symbol in the accent colour and the title; the caller
+    // adds the rest to the returned row.
+    QHBoxLayout* addTitle(const QString& symbol, const QString& title);
     // A header: the symbol in the accent colour, the title, "in " and the
     // folder, then a stretch; the caller adds the rest to the returned row.
     QHBoxLayout* addHeader(const QString& symbol, const QString& title, const QString& folder);

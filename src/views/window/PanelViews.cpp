@@ -11,6 +11,7 @@
 #include "views/preview/PreviewPanel.h"
 #include "views/rename/BatchRenamePanel.h"
 #include "views/review/ReviewPanelView.h"
+#include "views/space/SpacePanelView.h"
 #include "views/terminal/TerminalPanel.h"
 #include "views/tools/CleanUpPanelView.h"
 #include "views/tools/DuplicatesPanelView.h"
@@ -57,6 +58,10 @@ void install()
         PanelCatalog::setFactory(PanelCatalog::cleanUp,
                                  [](WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent) -> QWidget* {
                                      return new CleanUpPanelView(window, request.folder(), focus, parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::space,
+                                 [](WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent) -> QWidget* {
+                                     return new SpacePanelView(window, request.folder(), focus, parent);
                                  });
         PanelCatalog::setFactory(PanelCatalog::duplicates,
                                  [](WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent) -> QWidget* {

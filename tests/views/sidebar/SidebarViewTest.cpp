@@ -64,7 +64,7 @@ protected:
     {
         UserDefaults::shared().removeAll();
         resetSidebarStore();
-        volumes.list = {MountedVolume{QStringLiteral("/"), QStringLiteral("Computer"), false, false, true, {}, {}}};
+        volumes.list = {MountedVolume{QStringLiteral("/"), QStringLiteral("Computer"), false, false, true, {}, {}, {}, {}}};
         tree.add(QStringLiteral("alpha/\nbeta/\nnotes.txt\nmedia/usb/photos/"));
         window = std::make_unique<WindowState>(tree.path(QStringLiteral("alpha")));
         sidebar = std::make_unique<SidebarView>(*window);
@@ -453,7 +453,7 @@ TEST_F(SidebarViewTest, DropsOnTrashAndTagsActAndReport)
 TEST_F(SidebarViewTest, VolumesFollowMountsAndEjectMovesPanesHomeFirst)
 {
     const QString usb = tree.path(QStringLiteral("media/usb"));
-    volumes.set({volumes.list.first(), MountedVolume{usb, QStringLiteral("USB"), true, true, false, {}, {}}});
+    volumes.set({volumes.list.first(), MountedVolume{usb, QStringLiteral("USB"), true, true, false, {}, {}, {}, {}}});
     settle();
     auto* row = rowNamed<SidebarRow>(QStringLiteral("USB"));
     ASSERT_NE(row, nullptr);

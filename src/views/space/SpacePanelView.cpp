@@ -1,0 +1,193 @@
+#include "views/space/SpacePanelView.h"
+
+#include "model/space/SpacePanel.h"
+#include "platform/ByteCountFormatter.h"
+#include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
+#include "views/controls/GhostButton.h"
+#include "views/review/ReviewParts.h"
+#include "views/space/BiggestList.h"
+#include "views/space/TreemapView.h"
+#include "views/viewers/SmallSpinner.h"
+
+#include <QAbstractButton>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QStackedWidget>
+
+namespace {
+
+// One crumb: the level's title, in the text colour for the level shown.
+class SpaceCrumb : public QAbstractButton {
+public:
+    SpaceCrumb(const QString& title, bool isLast, QWidget* parent) : QAbstractButton(parent), m_isLast(isLast)
+    {
+        setText(title);
+        setCursor(Qt::PointingHandCursor);
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics(ControlStyle::font(ControlStyle::themeFontSize() - 1));
+        return {metrics.horizontalAdvance(text()) + 2, metrics.height()};
+    }
+    QSize minimumSizeHint() const override { return {std::min(sizeHint().width(), 40), sizeHint().height()}; }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        const QFont font = ControlStyle::font(ControlStyle::themeFontSize() - 1);
+        painter.setFont(font);
+        painter.setPen(QColor(m_isLast ? Theme::text : Theme::textSecondary));
+        painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
+                         QFontMetrics(font).elidedText(text(), Qt::ElideMiddle, width()));
+    }
+
+private:
+    bool m_isLast;
+};
+
+// The chevron between two crumbs: 8 points, bold, tertiary.
+class SpaceChevron : public QWidget {
+public:
+    explicit SpaceChevron(QWidget* parent) : QWidget(parent)
+    {
+        const int side = int(std::ceil(ControlStyle::symbolSide(8)));
+        setFixedSize(side, side);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        ControlStyle::drawSymbol(painter, QStringLiteral("chevron.right"), QRectF(rect()).center(), 8, Theme::textTertiary);
+    }
+};
+
+} // namespace
+
+SpacePanelView::SpacePanelView(WindowState& window, QString folder, WindowFocus& focus, QWidget* parent)
+    : ToolCard({.size = {600, 400}, .margin = margin}, parent), m_panel(new SpacePanel(window, std::move(folder), this))
+{
+    onClose = [this] { m_panel->close(); };
+
+    QHBoxLayout* header = addTitle(QStringLiteral("chart.pie"), QStringLiteral("Space Used"));
+    QWidget* headerRow = header->parentWidget();
+    m_crumbs = new QWidget(headerRow);
+    m_crumbRow = new QHBoxLayout(m_crumbs);
+    m_crumbRow->setContentsMargins(0, 0, 0, 0);
+    m_crumbRow->setSpacing(4);
+    m_crumbs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    header->addWidget(m_crumbs, 0, Qt::AlignVCenter);
+    m_size = new ReviewText(QString(), -1, QFont::Normal, Theme::textTertiary, Qt::ElideRight, headerRow);
+    header->addWidget(m_size, 0, Qt::AlignVCenter);
+    header->addStretch(1);
+    header->addWidget(closeButton(), 0, Qt::AlignVCenter);
+    addRule();
+
+    m_content = new QStackedWidget(card());
+    auto* measuring = new QWidget(m_content);
+    auto* measuringColumn = new QVBoxLayout(measuring);
+    measuringColumn->setSpacing(8);
+    measuringColumn->addStretch(1);
+    measuringColumn->addWidget(new SmallSpinner(measuring), 0, Qt::AlignHCenter);
+    m_measuring = new ReviewText(m_panel->measuringText(), -1, QFont::Normal, Theme::textTertiary, Qt::ElideRight, measuring);
+    measuringColumn->addWidget(m_measuring, 0, Qt::AlignHCenter);
+    measuringColumn->addStretch(1);
+    m_content->addWidget(measuring);
+
+    auto* shown = new QWidget(m_content);
+    auto* row = new QHBoxLayout(shown);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    auto* mapArea = new QWidget(shown);
+    auto* mapPadding = new QVBoxLayout(mapArea);
+    mapPadding->setContentsMargins(12, 12, 12, 12);
+    m_treemap = new TreemapView(*m_panel, mapArea);
+    mapPadding->addWidget(m_treemap);
+    row->addWidget(mapArea, 1);
+    row->addWidget(new ReviewRule(true, shown));
+    m_list = new BiggestList(*m_panel, shown);
+    m_list->setFixedWidth(listWidth);
+    row->addWidget(m_list);
+    m_content->addWidget(shown);
+    column()->addWidget(m_content, 1);
+
+    connect(m_panel, &SpacePanel::scannedChanged, this, [this] { m_measuring->setText(m_panel->measuringText()); });
+    connect(m_panel, &SpacePanel::currentChanged, this, &SpacePanelView::follow);
+    connect(m_panel, &SpacePanel::revisionChanged, this, &SpacePanelView::follow);
+    follow();
+    m_panel->scan();
+    takeFocusLater(window, focus);
+}
+
+void SpacePanelView::follow()
+{
+    const SpaceNode* current = m_panel->current();
+    m_content->setCurrentIndex(current ? 1 : 0);
+    while (QLayoutItem* item = m_crumbRow->takeAt(0)) {
+        if (QWidget* widget = item->widget())
+            widget->deleteLater();
+        delete item;
+    }
+    m_crumbs->setVisible(current);
+    m_size->setVisible(current);
+    if (!current)
+        return;
+    const QList<SpaceNode*> path = m_panel->breadcrumbs();
+    for (int i = 0; i < path.size(); ++i) {
+        if (i > 0)
+            m_crumbRow->addWidget(new SpaceChevron(m_crumbs), 0, Qt::AlignVCenter);
+        auto* crumb = new SpaceCrumb(m_panel->crumbTitle(i), i == path.size() - 1, m_crumbs);
+        SpaceNode* node = path.at(i);
+        connect(crumb, &QAbstractButton::clicked, this, [this, node] { m_panel->setCurrent(node); });
+        m_crumbRow->addWidget(crumb, 0, Qt::AlignVCenter);
+    }
+    m_size->setText(ByteCountFormatter::file(current->size));
+}
+
+QStringList SpacePanelView::crumbs() const
+{
+    QStringList titles;
+    for (const SpaceCrumb* crumb : m_crumbs->findChildren<SpaceCrumb*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (m_crumbRow->indexOf(crumb) >= 0)
+            titles.append(crumb->text());
+    }
+    return titles;
+}
+
+void SpacePanelView::clickCrumb(int index)
+{
+    QList<SpaceCrumb*> shown;
+    for (SpaceCrumb* crumb : m_crumbs->findChildren<SpaceCrumb*>(QString(), Qt::FindDirectChildrenOnly)) {
+        if (m_crumbRow->indexOf(crumb) >= 0)
+            shown.append(crumb);
+    }
+    if (index >= 0 && index < shown.size())
+        shown.at(index)->click();
+}
+
+QString SpacePanelView::sizeText() const
+{
+    return m_size->isVisibleTo(this) ? m_size->text() : QString();
+}
+
+QString SpacePanelView::measuringText() const
+{
+    return m_measuring->text();
+}
+
+void SpacePanelView::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Backspace && !(event->modifiers() & ~Qt::KeypadModifier)) {
+        if (m_panel->goUp())
+            event->accept();
+        else
+            event->ignore();
+        return;
+    }
+    ToolCard::keyPressEvent(event);
+}
