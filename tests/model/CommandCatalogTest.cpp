@@ -30,7 +30,7 @@ namespace {
 
 // Every command the catalog holds, in the order of `CommandCatalog::all()`.
 const char* const catalogIDs[] = {
-    "newTab", "newFolder", "newFile", "newNote", "reopenTab", "closeTab", "getInfo", "quickLook", "rename", "duplicate", "trash",
+    "newTab", "newFolder", "newFile", "newNote", "todaysNote", "toggleEditing", "reopenTab", "closeTab", "getInfo", "quickLook", "rename", "duplicate", "trash",
     "putBack", "compress", "extract", "moveTo", "copyTo", "addToShelf", "copyShelfHere", "moveShelfHere", "clearShelf", "copyToOther", "moveToOther",
     "pin", "newSidebarGroup", "openInEditor", "openInTerminal", "tidyUp", "cleanUp", "findDuplicates", "cut", "copy", "copyImage", "paste", "moveHere", "selectAll", "selectNone", "invertSelection", "back", "forward", "up", "open",
     "openInNewTab", "goToPath", "projects", "findInFiles", "thisMac", "recents", "screenshots", "trashFolder", "connectToServer", "view.grid",
@@ -38,7 +38,7 @@ const char* const catalogIDs[] = {
     "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar", "togglePreview", "expandPreview",
     "toggleTerminal", "newTerminal", "reviewChanges", "nextTab", "previousTab", "hiddenFiles", "hideIgnored", "groupByDate",
     "folderSizes", "reload", "customize", "sort.name", "sort.modified", "sort.size", "sort.kind", "gitPull", "gitPush", "gitFetch",
-    "gitSwitchBranch", "gitNewBranch", "gitStash", "gitPopStash", "gitHistory", "imageSets",
+    "gitSwitchBranch", "gitNewBranch", "gitStash", "gitPopStash", "gitHistory", "exportPDF", "exportHTML", "imageSets",
 };
 
 // Installs a stand-in view of the review panel while it lives, as the
