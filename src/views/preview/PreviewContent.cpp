@@ -411,9 +411,14 @@ void PreviewContent::showEditor(const QString& text)
             m_splitPage->render(m_liveText.value_or(text), m_item.url, RemoteContent::shared().allows(m_item.url));
         return;
     }
-    if (m_editor)
-        m_editor->editor()->saveNow(); // the new view starts from what the file holds
-    NoteEditor* editor = makeEditor(text);
+    // The new view starts from what the file holds: the old editor's text once saved.
+    QString start = text;
+    if (m_editor) {
+        m_editor->editor()->saveNow();
+        if (!m_editor->editor()->hasUnsavedEdits())
+            start = m_editor->editor()->text();
+    }
+    NoteEditor* editor = makeEditor(start);
     if (!split) {
         m_splitPage = nullptr;
         m_editor = editor;

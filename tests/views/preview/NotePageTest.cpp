@@ -178,8 +178,10 @@ TEST_F(NotePageTest, LinksRevealFilesAndWikilinksOpenOrCreateNotesInTheVault)
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(created); }));
     EXPECT_EQ(readNote(created), QByteArray("# New idea\n\n"));
     EXPECT_EQ(window.documentMode(), DocumentMode::edit);
-    EXPECT_EQ(window.focusEditorFor, created);
     ASSERT_TRUE(waitUntil([&] { return pane()->selection() == QSet<QString>{created}; }));
+    // The new note's editor comes up and uses the focus request.
+    ASSERT_TRUE(waitUntil([&] { return panel->content() && panel->content()->item().url == created && panel->content()->editor(); }));
+    EXPECT_FALSE(window.focusEditorFor);
 
     // A name that climbs out of the vault creates nothing outside it.
     window.setDocumentMode(DocumentMode::preview);
@@ -469,7 +471,8 @@ TEST_F(NotePageTest, EditsTheNoteBesideItsPageAndHandsTheKeysBack)
     QTextEdit* text = editor->editor()->textView();
     EXPECT_EQ(text->toPlainText(), "# Plan");
     text->moveCursor(QTextCursor::End);
-    QTest::keyClicks(text, "\n- [ ] buy");
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, "- [ ] buy");
     QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(readNote(path("Vault/Plan.md")), "# Plan\n- [ ] buy");
 
