@@ -67,6 +67,18 @@ MenuBar::MenuBar(WindowState& window, QWidget* parent)
     connect(m_fileMenu, &QMenu::aboutToShow, this, &MenuBar::buildFileMenu);
     // The window gets its undo manager after its menu bar.
     QTimer::singleShot(0, this, &MenuBar::refreshUndoItems);
+    // Today's note has no menu row; its key works anywhere in the window.
+    if (const AppCommand* today = CommandCatalog::command(u"todaysNote"); today && parent) {
+        auto* key = new QAction(today->title, this);
+        key->setObjectName(today->id);
+        key->setShortcut(today->shortcut->keySequence());
+        key->setShortcutContext(Qt::WindowShortcut);
+        parent->addAction(key);
+        connect(key, &QAction::triggered, this, [this, command = *today] {
+            if (command.isAvailable(m_window))
+                command.run(m_window);
+        });
+    }
 }
 
 MenuBar::~MenuBar() = default;

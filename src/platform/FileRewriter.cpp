@@ -3,10 +3,12 @@
 #include "support/Paths.h"
 
 #include <QList>
+#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -209,6 +211,49 @@ std::expected<void, Error> replaceContents(const QString& path, const QByteArray
         const int code = errno;
         ::unlink(temporary.constData());
         return std::unexpected(rewriteError(path, code, "saved"));
+    }
+    return {};
+}
+
+std::expected<void, Error> createNew(const QString& path, const QByteArray& contents)
+{
+    const QByteArray target = Paths::encoded(path);
+    const qsizetype slash = target.lastIndexOf('/');
+    // Made like any new file (0666 less the umask), under a name nobody holds.
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+        temporary = target.left(slash + 1) + QByteArrayLiteral(".tollin-save-") +
+                    QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return std::unexpected(rewriteError(path, errno, "saved"));
+    const auto fail = [&](int code) -> std::expected<void, Error> {
+        ::close(fd);
+        ::unlink(temporary.constData());
+        return std::unexpected(rewriteError(path, code, "saved"));
+    };
+    if (!writeAllBytes(fd, contents))
+        return fail(errno);
+    if (::fsync(fd) != 0)
+        return fail(errno);
+    if (::close(fd) != 0) {
+        const int code = errno;
+        ::unlink(temporary.constData());
+        return std::unexpected(rewriteError(path, code, "saved"));
+    }
+    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+        int code = errno;
+        if (code == EINVAL || code == ENOSYS) {
+            // The file system lacks the flag: a hard link never replaces either.
+            code = ::link(temporary.constData(), target.constData()) == 0 ? 0 : errno;
+        }
+        ::unlink(temporary.constData());
+        if (code != 0)
+            return std::unexpected(rewriteError(path, code, "saved"));
     }
     return {};
 }

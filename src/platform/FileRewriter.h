@@ -25,4 +25,9 @@ std::expected<QByteArray, Error> read(const QString& path);
 // temporary file remains.
 std::expected<void, Error> replaceContents(const QString& path, const QByteArray& contents);
 
+// Writes a new file at `path` whole or not at all (a temporary file beside
+// it, then renamed into place), never replacing anything there: fails with
+// EEXIST when the name is taken.
+std::expected<void, Error> createNew(const QString& path, const QByteArray& contents);
+
 } // namespace FileRewriter

@@ -33,7 +33,7 @@ namespace {
 
 // Every command the catalog holds, in the order of `CommandCatalog::all()`.
 const char* const catalogIDs[] = {
-    "newTab", "newFolder", "newFile", "newNote", "reopenTab", "closeTab", "getInfo", "quickLook", "rename", "duplicate", "trash",
+    "newTab", "newFolder", "newFile", "newNote", "todaysNote", "toggleEditing", "reopenTab", "closeTab", "getInfo", "quickLook", "rename", "duplicate", "trash",
     "putBack", "compress", "extract", "moveTo", "copyTo", "addToShelf", "copyShelfHere", "moveShelfHere", "clearShelf", "copyToOther", "moveToOther",
     "copyPath", "copyRelativePath", "copyContents", "copyDataURI", "pin", "newSidebarGroup", "showInFinder",
     "openInEditor", "openInTerminal", "tidyUp", "cleanUp", "findDuplicates", "showSpace", "cut", "copy", "copyImage", "paste", "moveHere", "selectAll", "selectNone", "invertSelection", "back", "forward", "up", "open",
@@ -42,7 +42,7 @@ const char* const catalogIDs[] = {
     "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar", "togglePreview", "expandPreview",
     "toggleTerminal", "newTerminal", "reviewChanges", "nextTab", "previousTab", "hiddenFiles", "hideIgnored", "groupByDate",
     "folderSizes", "reload", "customize", "checkForUpdates", "about", "contactSupport", "reportProblem", "guide", "welcome",
-    "sort.name", "sort.modified", "sort.size", "sort.kind", "imageSets",
+    "sort.name", "sort.modified", "sort.size", "sort.kind", "exportPDF", "exportHTML", "imageSets",
 };
 
 // The git commands, between the tag commands and the saved searches.

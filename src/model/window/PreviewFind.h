@@ -23,6 +23,11 @@ public:
     virtual bool holdsFocus(const QObject* responder, const QObject* window) const = 0;
     // Gives the page the keyboard focus when it is in a window.
     virtual void focusPage() = 0;
+    // The live page as a document ("<!doctype html>", a line feed and the
+    // document element's markup after its scripts ran); none when it cannot be read.
+    virtual QCoro::Task<std::optional<QString>> documentMarkup() { co_return std::nullopt; }
+    // Prints the page to a PDF file at `path`; whether a file was written.
+    virtual QCoro::Task<bool> printToPDF(QString) { co_return false; }
 };
 
 // A text view with a find bar of its own (the read-only text preview's).

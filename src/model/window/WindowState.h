@@ -14,6 +14,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "services/images/ImageConverter.h"
+#include "services/notes/NoteExport.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -306,6 +307,18 @@ public:
     void newFile();
     // An empty "Untitled.md" (or the next free name), selected and open in the preview's editor.
     void newNote();
+
+    // Notes
+    // Today's daily note (made with its folder when missing) selected in the
+    // active pane and open in the preview's editor.
+    void openTodaysNote();
+    // Leaves editing for reading (focus back to the list), or opens the previewed document in the editor.
+    void toggleEditing();
+    // The preview shows a rendered Markdown note whose page can be exported.
+    bool canExportNote() const;
+    // Exports the previewed note's page beside it as a PDF or HTML file
+    // (undoable, with a toast); a dialog when it fails.
+    void exportNote(NoteExport::Format format);
     // One item selected: renames it inline; more: opens the batch-rename panel.
     void beginRename();
     // Ends the inline rename in `pane`, renames the item and selects it under its new name.

@@ -106,6 +106,16 @@ QString format(const QDateTime& date, const QString& momentFormat)
     return QLocale::c().toString(date.toLocalTime(), qtFormat(momentFormat));
 }
 
+// A path from the vault's settings, taken only when it stays inside the
+// vault: relative, without a ".." step.
+bool staysInside(const QString& relative)
+{
+    if (relative.startsWith(u'/') || relative.startsWith(u'~'))
+        return false;
+    const QStringList steps = relative.split(u'/');
+    return !steps.contains(QStringLiteral(".."));
+}
+
 Plan plan(const QString& near, const QDateTime& date)
 {
     const QString nearFolder = Paths::normalized(near);
@@ -113,14 +123,17 @@ Plan plan(const QString& near, const QDateTime& date)
     const Settings settings = vaultFolder ? readDailySettings(*vaultFolder) : Settings{};
     QString folder = nearFolder;
     if (vaultFolder)
-        folder = settings.folder.isEmpty() ? *vaultFolder : Paths::appending(*vaultFolder, settings.folder);
+        folder = settings.folder.isEmpty() || !staysInside(settings.folder) ? *vaultFolder
+                                                                            : Paths::appending(*vaultFolder, settings.folder);
     const QString pattern = settings.format.isEmpty() ? QStringLiteral("YYYY-MM-DD") : settings.format;
-    const QString name = format(date, pattern);
+    QString name = format(date, pattern);
+    if (name.isEmpty() || !staysInside(name))
+        name = format(date, QStringLiteral("YYYY-MM-DD"));
     const QString url = Paths::normalized(Paths::appending(folder, name + QStringLiteral(".md")));
 
     const QString heading = QLocale().toString(date.toLocalTime().date(), QLocale::LongFormat);
     QString text = QStringLiteral("# ") + heading + QStringLiteral("\n\n");
-    if (vaultFolder && !settings.template_.isEmpty()) {
+    if (vaultFolder && !settings.template_.isEmpty() && staysInside(settings.template_)) {
         QString path = settings.template_;
         if (!path.endsWith(QLatin1String(".md")))
             path += QLatin1String(".md");

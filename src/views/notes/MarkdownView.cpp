@@ -23,6 +23,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QApplication>
+#include <QLocale>
+#include <QPageLayout>
+#include <QPageSize>
 #include <QPromise>
 #include <QUuid>
 #include <QWebEngineFindTextResult>
@@ -307,6 +310,42 @@ QCoro::Task<void> MarkdownView::clearSelection()
                                              PageScript::programWorld);
         co_await clearing;
     }(m_page);
+}
+
+QCoro::Task<std::optional<QString>> MarkdownView::documentMarkup()
+{
+    return [](QPointer<QWebEnginePage> page) -> QCoro::Task<std::optional<QString>> {
+        auto reading = PageScript::evaluate(page, QStringLiteral("'<!doctype html>\\n' + document.documentElement.outerHTML"),
+                                            PageScript::programWorld);
+        const std::optional<QVariant> result = co_await reading;
+        if (!result || result->typeId() != QMetaType::QString)
+            co_return std::nullopt;
+        co_return result->toString();
+    }(m_page);
+}
+
+QCoro::Task<bool> MarkdownView::printToPDF(QString path)
+{
+    return [](QPointer<QWebEnginePage> page, QString path) -> QCoro::Task<bool> {
+        if (!page)
+            co_return false;
+        auto promise = std::make_shared<QPromise<bool>>();
+        QFuture<bool> future = promise->future();
+        promise->start();
+        const QMetaObject::Connection done =
+            QObject::connect(page.data(), &QWebEnginePage::pdfPrintingFinished, page.data(), [promise, path](const QString& file, bool ok) {
+                if (file != path || promise->future().isFinished())
+                    return;
+                promise->addResult(ok);
+                promise->finish();
+            });
+        const QPageSize paper(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
+        page->printToPdf(path, QPageLayout(paper, QPageLayout::Portrait, QMarginsF(54, 48, 54, 48), QPageLayout::Point));
+        promise.reset(); // dropped unfinished with the page: the future is cancelled
+        co_await future;
+        QObject::disconnect(done);
+        co_return !future.isCanceled() && future.resultCount() > 0 && future.result();
+    }(m_page, std::move(path));
 }
 
 bool MarkdownView::holdsFocus(const QObject* responder, const QObject* window) const

@@ -41,6 +41,11 @@ public:
     QCoro::Task<void> clearSelection() override;
     bool holdsFocus(const QObject* responder, const QObject* window) const override;
     void focusPage() override;
+    // The live page's markup (read in the program's script world: the DOM is the same).
+    QCoro::Task<std::optional<QString>> documentMarkup() override;
+    // Prints the page to `path`, scaled to the paper's width with margins of
+    // 54 (sides) and 48 (top, bottom) points.
+    QCoro::Task<bool> printToPDF(QString path) override;
 
     // Shows `markdown`, the text of the note at `filePath`. Nothing happens
     // when the same text of the same note is shown already; web loads are

@@ -11,7 +11,12 @@
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
 #include "views/icons/SymbolImage.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "services/Frecency.h"
 #include "views/notes/MarkdownDisplay.h"
+#include "views/notes/NoteEditor.h"
+#include "views/notes/TextEditorView.h"
 #include "views/preview/CSVPreview.h"
 #include "views/preview/HexPreview.h"
 #include "views/preview/PreviewFindBar.h"
@@ -23,6 +28,8 @@
 #include <QApplication>
 #include <QCoroTask>
 #include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QRegularExpression>
 #include <QLabel>
 #include <QPainter>
@@ -126,6 +133,8 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
     connect(&RemoteContent::shared(), &RemoteContent::isAllowedChanged, this, renderAgain);
     connect(&RemoteContent::shared(), &RemoteContent::allowedNotesChanged, this, renderAgain);
     connect(&m_window.previewFind(), &PreviewFind::isShownChanged, this, &PreviewContent::updateOverlays);
+    // Queued: whoever changed the mode sets the editor's focus request right after.
+    connect(&m_window, &WindowState::documentModeChanged, this, &PreviewContent::modeChanged, Qt::QueuedConnection);
     if (m_kind == PreviewKind::markdown || m_kind == PreviewKind::text) {
         setDocument(new ReadSpinner(this));
         startRead();
@@ -280,16 +289,18 @@ void PreviewContent::showDocument()
     }
     const QString text = read.text.value_or(QString());
     const QString ext = extension();
+    if (isEditable() && m_mode != DocumentMode::preview) {
+        showEditor(text);
+        m_caption->hide();
+        updateOverlays();
+        return;
+    }
     auto* page = qobject_cast<MarkdownDisplay*>(m_document.data());
     if (m_kind == PreviewKind::markdown && !page) {
         // Without the web engine a note shows as text.
-        page = MarkdownDisplay::create([this](const QString& path) { open(m_window, path); }, this);
-        if (page) {
-            page->setOnWikilink([this](const QString& name) { followWikilink(name); });
-            page->setOnToggleTask([this](qint64 line) { toggleTask(line); });
-            page->attachFind(m_window.previewFind());
+        page = makePage();
+        if (page)
             setDocument(page);
-        }
     }
     if (m_kind == PreviewKind::markdown && page) {
         page->render(text, m_item.url, RemoteContent::shared().allows(m_item.url));
@@ -311,8 +322,121 @@ void PreviewContent::showDocument()
     updateOverlays();
 }
 
+bool PreviewContent::isEditable() const
+{
+    return m_read && m_read->text && !m_read->isBinary && !m_read->isTruncated && m_read->isUTF8 && !m_read->isUnreadable;
+}
+
+void PreviewContent::modeChanged()
+{
+    const DocumentMode mode = m_window.documentMode();
+    if (mode == m_mode)
+        return;
+    m_mode = mode;
+    if (m_read && (m_kind == PreviewKind::markdown || m_kind == PreviewKind::text))
+        showDocument();
+}
+
+MarkdownDisplay* PreviewContent::makePage()
+{
+    MarkdownDisplay* page = MarkdownDisplay::create([this](const QString& path) { open(m_window, path); }, this);
+    if (page) {
+        page->setOnWikilink([this](const QString& name) { followWikilink(name); });
+        page->setOnToggleTask([this](qint64 line) { toggleTask(line); });
+        page->attachFind(m_window.previewFind());
+    }
+    return page;
+}
+
+NoteEditor* PreviewContent::makeEditor(const QString& text)
+{
+    const TabState::Pane pane = m_window.activeTab()->activePane();
+    const bool takeFocus = m_window.focusEditorFor && *m_window.focusEditorFor == m_item.url;
+    QStringList recent;
+    for (const Frecency::Ranked& ranked : Frecency::shared().ranked()) {
+        if (recent.size() == 12)
+            break;
+        recent.append(ranked.url);
+    }
+    NoteEditor::Setup setup{
+        .fileURL = m_item.url,
+        .diskText = text,
+        .isMarkdown = m_kind == PreviewKind::markdown,
+        .here = pane->url(),
+        .visited = pane->recentFolders().mid(0, 10),
+        .recent = recent,
+        .onTextChange =
+            [this](const QString& live) {
+                m_liveText = live;
+                if (m_splitPage)
+                    m_splitPage->render(live, m_item.url, RemoteContent::shared().allows(m_item.url));
+            },
+        .onEscape = [this] { m_window.setListFocusRequest(m_window.listFocusRequest() + 1); },
+        .takeFocus = takeFocus,
+        .line = takeFocus ? m_window.editorLine : std::nullopt,
+    };
+    if (takeFocus) {
+        // A focus request is used once.
+        m_window.focusEditorFor.reset();
+        m_window.editorLine.reset();
+    }
+    return new NoteEditor(std::move(setup), nullptr);
+}
+
+void PreviewContent::showEditor(const QString& text)
+{
+    const bool split = m_kind == PreviewKind::markdown && m_mode == DocumentMode::split;
+    const bool isSplitShown = m_editor && m_splitPage && m_editor->parentWidget() == m_document;
+    const bool isEditorShown = m_editor && m_editor == m_document;
+    if ((split && isSplitShown) || (!split && isEditorShown)) {
+        m_editor->setDiskText(text);
+        if (m_splitPage)
+            m_splitPage->render(m_liveText.value_or(text), m_item.url, RemoteContent::shared().allows(m_item.url));
+        return;
+    }
+    // The new view starts from what the file holds: the old editor's text once saved.
+    QString start = text;
+    if (m_editor) {
+        m_editor->editor()->saveNow();
+        if (!m_editor->editor()->hasUnsavedEdits())
+            start = m_editor->editor()->text();
+    }
+    NoteEditor* editor = makeEditor(start);
+    if (!split) {
+        m_splitPage = nullptr;
+        m_editor = editor;
+        editor->setParent(this);
+        setDocument(editor);
+        return;
+    }
+    auto* row = new QWidget(this);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    editor->setParent(row);
+    layout->addWidget(editor, 1);
+    auto* rule = new QFrame(row);
+    rule->setFixedWidth(1);
+    rule->setAutoFillBackground(true);
+    QPalette palette = rule->palette();
+    palette.setColor(QPalette::Window, Theme::border);
+    rule->setPalette(palette);
+    layout->addWidget(rule);
+    MarkdownDisplay* page = makePage();
+    if (page) {
+        page->setParent(row);
+        layout->addWidget(page, 1);
+        page->render(m_liveText.value_or(text), m_item.url, RemoteContent::shared().allows(m_item.url));
+    }
+    m_editor = editor;
+    m_splitPage = page;
+    setDocument(row);
+}
+
 void PreviewContent::setDocument(QWidget* view)
 {
+    if (m_editor && m_document && (m_editor == m_document || m_document->isAncestorOf(m_editor)))
+        m_editor->editor()->saveNow();
     if (m_document) {
         m_layout->removeWidget(m_document);
         m_document->deleteLater();
@@ -392,8 +516,16 @@ void PreviewContent::toggleTask(qint64 line)
 {
     if (!m_read || !m_read->text || line < 1 || line > std::numeric_limits<int>::max())
         return;
+    // Beside the editor the page shows the editor's text: its edits reach the
+    // file first, and the line ticked is the one the user sees.
+    if (m_editor) {
+        m_editor->editor()->saveNow();
+        if (m_editor->editor()->hasUnsavedEdits())
+            return; // the save failed and said so
+    }
+    const QString& seen = m_splitPage && m_liveText ? *m_liveText : *m_read->text;
     // The task shown on that line; the file's line must still hold it.
-    const QStringList lines = m_read->text->split(u'\n');
+    const QStringList lines = seen.split(u'\n');
     if (line > lines.size())
         return;
     QString shown = lines[line - 1];
@@ -414,6 +546,7 @@ void PreviewContent::toggleTask(qint64 line)
         return;
     }
     m_read->text = **ticked;
+    m_liveText.reset();
     showDocument();
 }
 

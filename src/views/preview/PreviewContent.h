@@ -5,6 +5,8 @@
 #include "services/preview/PreviewKind.h"
 #include "services/preview/PreviewReading.h"
 #include "support/Async.h"
+#include "views/notes/MarkdownDisplay.h"
+#include "views/notes/NoteEditor.h"
 #include "views/preview/PreviewFindBar.h"
 #include "views/preview/RemoteBlockedBar.h"
 
@@ -70,6 +72,15 @@ public:
     // "src" and "href" attributes, picture reference definitions).
     static bool refersToWebImages(const QString& text);
 
+    // The editor while the text is edited (edit or split mode); null otherwise.
+    NoteEditor* editor() const { return m_editor; }
+    // The rendered page beside the editor in split mode; null otherwise.
+    MarkdownDisplay* splitPage() const { return m_splitPage; }
+    // The editor's last reported text; none until it reported one.
+    const std::optional<QString>& liveText() const { return m_liveText; }
+    // Whether the last read may be edited: complete UTF-8 text.
+    bool isEditable() const;
+
     // The overlays of a note page, while shown.
     PreviewFindBar* findBar() const { return m_findBar; }
     RemoteBlockedBar* remoteBar() const { return m_remoteBar; }
@@ -96,6 +107,11 @@ private:
     // The desktop-previewer stand-in for a file without a viewer of its own (or a binary text file).
     void showQuickLook();
     void setDocument(QWidget* view);
+    // The editor (and in split mode the page beside it) on the read text.
+    void showEditor(const QString& text);
+    NoteEditor* makeEditor(const QString& text);
+    MarkdownDisplay* makePage();
+    void modeChanged();
     QString extension() const;
     void updateOverlays();
     void placeOverlays();
@@ -120,6 +136,9 @@ private:
     QLabel* m_caption = nullptr;
     QPointer<PreviewFindBar> m_findBar;
     QPointer<RemoteBlockedBar> m_remoteBar;
+    QPointer<NoteEditor> m_editor;
+    QPointer<MarkdownDisplay> m_splitPage;
+    std::optional<QString> m_liveText;
 };
 
 // A symbol above a short centred text: the empty state of the panel.

@@ -3,6 +3,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/PreviewFind.h"
 #include "model/window/WindowState.h"
+#include "services/notes/NoteExport.h"
 #include "platform/ByteCountFormatter.h"
 #include "platform/FileLauncher.h"
 #include "services/preview/MediaInfo.h"
@@ -13,6 +14,7 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/icons/FileIcon.h"
+#include "views/icons/SymbolImage.h"
 #include "views/preview/MentionedIn.h"
 #include "views/preview/ModeSwitch.h"
 #include "views/preview/PreviewContent.h"
@@ -21,6 +23,8 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QIcon>
+#include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -82,6 +86,9 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     row->addSpacing(8);
     m_modeSwitch = new ModeSwitch({}, DocumentMode::preview, [this](DocumentMode mode) { setMode(mode); }, header);
     row->addWidget(m_modeSwitch);
+    m_export = new GhostButton(QStringLiteral("Export the note as a PDF or a web page"), QStringLiteral("square.and.arrow.up"),
+                               false, [this] { showExportMenu(); }, header);
+    row->addWidget(m_export);
     m_open = new GhostButton(QStringLiteral("Open in Default App"), QStringLiteral("arrow.up.forward.app"), false,
                              [this] {
                                  if (m_item)
@@ -237,6 +244,9 @@ void PreviewPanel::refreshHeader()
         selection = selection == DocumentMode::preview ? DocumentMode::preview : DocumentMode::edit;
     m_modeSwitch->setModes(offered, selection);
     m_modeSwitch->setVisible(offered.size() > 1);
+    const bool isNote = m_item && PreviewKind(*m_item) == PreviewKind::markdown;
+    m_export->setVisible(isNote);
+    m_export->setEnabled(m_window.documentMode() != DocumentMode::edit);
 }
 
 void PreviewPanel::elideTitle()
@@ -254,10 +264,11 @@ void PreviewPanel::resizeEvent(QResizeEvent* event)
 
 QList<DocumentMode> PreviewPanel::modes(const FileItem& item)
 {
-    // The editor has not landed: reading is the one mode each kind offers for now.
     const PreviewKind kind(item);
-    if (kind == PreviewKind::markdown || kind == PreviewKind::text)
-        return {DocumentMode::preview};
+    if (kind == PreviewKind::markdown)
+        return {DocumentMode::preview, DocumentMode::edit, DocumentMode::split};
+    if (kind == PreviewKind::text)
+        return {DocumentMode::preview, DocumentMode::edit};
     return {};
 }
 
@@ -285,6 +296,16 @@ void PreviewPanel::setMode(DocumentMode mode)
         m_window.focusEditorFor = item->url;
     else
         m_window.focusEditorFor.reset();
+}
+
+void PreviewPanel::showExportMenu()
+{
+    QMenu menu(this);
+    menu.addAction(QIcon(SymbolImage::pixmap(QStringLiteral("doc.richtext"), 14, Theme::textSecondary, devicePixelRatioF())), QStringLiteral("Export as PDF"),
+                   this, [this] { m_window.exportNote(NoteExport::Format::pdf); });
+    menu.addAction(QIcon(SymbolImage::pixmap(QStringLiteral("globe"), 14, Theme::textSecondary, devicePixelRatioF())), QStringLiteral("Export as HTML"),
+                   this, [this] { m_window.exportNote(NoteExport::Format::html); });
+    menu.exec(m_export->mapToGlobal(QPoint(0, m_export->height())));
 }
 
 void PreviewPanel::paintEvent(QPaintEvent*)

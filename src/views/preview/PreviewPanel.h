@@ -46,6 +46,8 @@ public:
     QLabel* captionLabel() const { return m_caption; }
     ModeSwitch* modeSwitch() const { return m_modeSwitch; }
     GhostButton* openButton() const { return m_open; }
+    // The note's export menu ("Export as PDF", "Export as HTML").
+    GhostButton* exportButton() const { return m_export; }
     GhostButton* expandButton() const { return m_expand; }
     GhostButton* closeButton() const { return m_close; }
     GhostButton* addPropertyButton() const { return m_addProperty; }
@@ -64,6 +66,7 @@ private:
     void watchActivePane();
     void refresh();
     void refreshHeader();
+    void showExportMenu();
     void elideTitle();
 
     WindowState& m_window;
@@ -76,6 +79,7 @@ private:
     QLabel* m_caption = nullptr;
     ModeSwitch* m_modeSwitch = nullptr;
     GhostButton* m_open = nullptr;
+    GhostButton* m_export = nullptr;
     GhostButton* m_expand = nullptr;
     GhostButton* m_close = nullptr;
     GhostButton* m_addProperty = nullptr;

@@ -172,6 +172,12 @@ TEST(DailyNotes, PlansFromTheVaultSettings)
 
     writeFile(v + "/Templates/Daily.md", "\xff\xfe");
     EXPECT_EQ(DailyNotes::plan(v, date).text, heading);
+    // Settings that would lead out of the vault fall back to the vault's own.
+    writeFile(r + "/Outside.md", "outside {{title}}");
+    writeFile(v + "/.obsidian/daily-notes.json", R"({"folder": "../elsewhere", "template": "../Outside"})");
+    EXPECT_EQ(DailyNotes::plan(v + "/sub", date), (DailyNotes::Plan{v + "/2026-12-12.md", heading}));
+    writeFile(v + "/.obsidian/daily-notes.json", R"({"folder": "/tmp", "format": "[../../]YYYY", "template": "/etc/hostname"})");
+    EXPECT_EQ(DailyNotes::plan(v + "/sub", date), (DailyNotes::Plan{v + "/2026-12-12.md", heading}));
     writeFile(v + "/.obsidian/daily-notes.json", "not json");
     EXPECT_EQ(DailyNotes::plan(v + "/sub", date), (DailyNotes::Plan{v + "/2026-12-12.md", heading}));
 }

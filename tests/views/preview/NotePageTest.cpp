@@ -11,7 +11,12 @@
 #include "views/controls/TollinButton.h"
 #include "views/notes/MarkdownView.h"
 #include "views/notes/PageScript.h"
+#include "views/notes/EditorTextView.h"
+#include "views/notes/NoteEditor.h"
+#include "views/notes/TextEditorView.h"
 #include "views/preview/MentionedIn.h"
+#include "views/preview/ModeSwitch.h"
+#include "views/controls/GhostButton.h"
 #include "views/preview/NoteChip.h"
 #include "views/preview/PreviewContent.h"
 #include "views/preview/PreviewFindBar.h"
@@ -30,6 +35,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextEdit>
 #include <QTest>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -172,8 +178,10 @@ TEST_F(NotePageTest, LinksRevealFilesAndWikilinksOpenOrCreateNotesInTheVault)
     ASSERT_TRUE(waitUntil([&] { return QFile::exists(created); }));
     EXPECT_EQ(readNote(created), QByteArray("# New idea\n\n"));
     EXPECT_EQ(window.documentMode(), DocumentMode::edit);
-    EXPECT_EQ(window.focusEditorFor, created);
     ASSERT_TRUE(waitUntil([&] { return pane()->selection() == QSet<QString>{created}; }));
+    // The new note's editor comes up and uses the focus request.
+    ASSERT_TRUE(waitUntil([&] { return panel->content() && panel->content()->item().url == created && panel->content()->editor(); }));
+    EXPECT_FALSE(window.focusEditorFor);
 
     // A name that climbs out of the vault creates nothing outside it.
     window.setDocumentMode(DocumentMode::preview);
@@ -445,4 +453,49 @@ TEST(PreviewFindBar, SummaryTexts)
     EXPECT_EQ(PreviewFindBar::summary(0, 0), QStringLiteral("No matches"));
     EXPECT_EQ(PreviewFindBar::summary(5, 0), QStringLiteral("5"));
     EXPECT_EQ(PreviewFindBar::summary(12, 3), QStringLiteral("3 of 12"));
+}
+
+TEST_F(NotePageTest, EditsTheNoteBesideItsPageAndHandsTheKeysBack)
+{
+    ManualDelays delays;
+    select("Vault/Plan.md");
+    page();
+    EXPECT_EQ(panel->modeSwitch()->modes(), QList<DocumentMode>({DocumentMode::preview, DocumentMode::edit, DocumentMode::split}));
+    EXPECT_TRUE(panel->exportButton()->isVisible());
+
+    window.toggleEditing();
+    ASSERT_TRUE(waitUntil([&] { return panel->content()->editor() != nullptr; }));
+    NoteEditor* editor = panel->content()->editor();
+    EXPECT_FALSE(window.focusEditorFor); // the request was used
+    EXPECT_FALSE(panel->exportButton()->isEnabled());
+    QTextEdit* text = editor->editor()->textView();
+    EXPECT_EQ(text->toPlainText(), "# Plan");
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClick(text, Qt::Key_Return);
+    QTest::keyClicks(text, "- [ ] buy");
+    QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(readNote(path("Vault/Plan.md")), "# Plan\n- [ ] buy");
+
+    const int request = window.listFocusRequest();
+    QTest::keyClick(text, Qt::Key_Escape);
+    EXPECT_EQ(window.listFocusRequest(), request + 1);
+    EXPECT_EQ(window.documentMode(), DocumentMode::edit);
+
+    // Split: the page beside the editor follows what the editor reports.
+    window.setDocumentMode(DocumentMode::split);
+    ASSERT_TRUE(waitUntil([&] { return panel->content()->splitPage() != nullptr; }));
+    editor = panel->content()->editor();
+    ASSERT_NE(editor, nullptr);
+    text = editor->editor()->textView();
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, " milk");
+    for (auto* delay : delays.made()) {
+        if (delay->isPending() && delay->delay() == TextEditorView::changeDelay)
+            delay->fire();
+    }
+    EXPECT_EQ(panel->content()->liveText(), QStringLiteral("# Plan\n- [ ] buy milk"));
+    // A tick on the page ticks the line shown there, after the editor's text reached the file.
+    panel->content()->toggleTask(2);
+    EXPECT_TRUE(readNote(path("Vault/Plan.md")).startsWith("# Plan\n- [x] buy milk"));
+    ASSERT_TRUE(waitUntil([&] { return editor->editor()->text().startsWith("# Plan\n- [x] buy milk"); }));
 }

@@ -1,0 +1,144 @@
+#include "views/notes/EditorTextView.h"
+
+#include "model/window/Dialogs.h"
+#include "services/notes/NoteAttachments.h"
+
+#include <QDropEvent>
+#include <QKeyEvent>
+#include <QMimeData>
+#include <QPointer>
+#include <QTextDocument>
+#include <QTimer>
+
+EditorTextView::EditorTextView(QWidget* parent)
+    : QTextEdit(parent)
+{
+    setAcceptRichText(false);
+    setUndoRedoEnabled(true);
+    setFrameShape(QFrame::NoFrame);
+    setLineWrapMode(QTextEdit::WidgetWidth);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Top and bottom insets; the side insets add viewport margins to it.
+    document()->setDocumentMargin(verticalInset);
+}
+
+int EditorTextView::sideInset(int width)
+{
+    return std::max((width - widestColumn) / 2, smallestInset);
+}
+
+int EditorTextView::currentSideInset() const
+{
+    return viewportMargins().left() + verticalInset;
+}
+
+bool EditorTextView::isOwnKey(const QKeyEvent& key) const
+{
+    const Qt::KeyboardModifiers modifiers = key.modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_S)
+        return true;
+    if (modifiers == Qt::ControlModifier && key.key() == Qt::Key_Return && onToggleTask)
+        return true;
+    if (modifiers == Qt::NoModifier)
+        return key.key() == Qt::Key_Escape || key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter ||
+               key.key() == Qt::Key_Tab || key.key() == Qt::Key_Up || key.key() == Qt::Key_Down;
+    return false;
+}
+
+bool EditorTextView::event(QEvent* event)
+{
+    // The editor's own keys come before the menu bar's shortcuts.
+    if (event->type() == QEvent::ShortcutOverride && isOwnKey(*static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QTextEdit::event(event);
+}
+
+void EditorTextView::keyPressEvent(QKeyEvent* event)
+{
+    if (interceptKey && interceptKey(event))
+        return;
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_S) {
+        if (onSave)
+            onSave();
+        return;
+    }
+    if (modifiers == Qt::ControlModifier && event->key() == Qt::Key_Return && onToggleTask) {
+        onToggleTask();
+        return;
+    }
+    if (modifiers == Qt::NoModifier && event->key() == Qt::Key_Escape) {
+        if (onEscape)
+            onEscape();
+        return;
+    }
+    if (modifiers == Qt::NoModifier && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        if (onNewline && onNewline())
+            return;
+        textCursor().insertText(QStringLiteral("\n"));
+        ensureCursorVisible();
+        return;
+    }
+    QTextEdit::keyPressEvent(event);
+}
+
+bool EditorTextView::insertImages(const QMimeData& data, std::optional<QTextCursor> at)
+{
+    if (!noteURL)
+        return false;
+    const auto links = NoteAttachments::markdown(data, *noteURL);
+    if (!links) {
+        Dialogs::tell(QStringLiteral("Couldn't add the picture"), links.error().message,
+                      QStringLiteral("exclamationmark.triangle"));
+        return true;
+    }
+    if (!*links)
+        return false;
+    QTextCursor target = at.value_or(textCursor());
+    setFocus(Qt::OtherFocusReason);
+    target.insertText(**links);
+    setTextCursor(target);
+    return true;
+}
+
+void EditorTextView::insertFromMimeData(const QMimeData* source)
+{
+    if (source && insertImages(*source))
+        return;
+    QTextEdit::insertFromMimeData(source);
+}
+
+void EditorTextView::dropEvent(QDropEvent* event)
+{
+    if (event->mimeData() && noteURL) {
+        const QTextCursor at = cursorForPosition(event->position().toPoint());
+        if (insertImages(*event->mimeData(), at)) {
+            event->acceptProposedAction();
+            return;
+        }
+    }
+    QTextEdit::dropEvent(event);
+}
+
+void EditorTextView::resizeEvent(QResizeEvent* event)
+{
+    QTextEdit::resizeEvent(event);
+    const int margin = sideInset(width()) - verticalInset;
+    if (viewportMargins().left() != margin)
+        setViewportMargins(margin, 0, margin, 0);
+}
+
+void EditorTextView::showEvent(QShowEvent* event)
+{
+    QTextEdit::showEvent(event);
+    if (takesFocusOnArrival && window()) {
+        takesFocusOnArrival = false;
+        QTimer::singleShot(0, this, [view = QPointer<EditorTextView>(this)] {
+            if (view)
+                view->setFocus(Qt::OtherFocusReason);
+        });
+    }
+}

@@ -1,0 +1,320 @@
+#include "views/notes/TextEditorView.h"
+
+#include "model/notes/MentionState.h"
+#include "model/window/Dialogs.h"
+#include "platform/FileRewriter.h"
+#include "services/notes/ListEditing.h"
+#include "services/notes/Mentions.h"
+#include "services/preview/PreviewKind.h"
+#include "services/themes/Theme.h"
+#include "support/Paths.h"
+#include "views/notes/EditorTextView.h"
+#include "views/notes/MarkdownStyler.h"
+
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QVBoxLayout>
+
+TextEditorView::TextEditorView(Setup setup, QWidget* parent)
+    : QWidget(parent)
+    , m_setup(std::move(setup))
+    , m_mention(m_setup.mention)
+    , m_pendingSave(Delay::make())
+    , m_pendingChange(Delay::make())
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_textView = new EditorTextView(this);
+    layout->addWidget(m_textView);
+
+    QPalette palette = m_textView->palette();
+    palette.setColor(QPalette::Base, Theme::background);
+    palette.setColor(QPalette::Text, Theme::text);
+    palette.setColor(QPalette::Highlight, Theme::selection);
+    palette.setColor(QPalette::HighlightedText, Theme::text);
+    m_textView->setPalette(palette);
+    m_textView->setCursorWidth(2);
+
+    const QPointer<TextEditorView> self(this);
+    m_textView->onSave = [self] {
+        if (self)
+            self->saveNow();
+    };
+    m_textView->onEscape = [self] {
+        if (self && self->m_setup.onEscape)
+            self->m_setup.onEscape();
+    };
+    m_textView->interceptKey = [self](QKeyEvent* event) { return self && self->handleMentionKey(event); };
+    m_textView->onToggleTask = [self] {
+        if (self)
+            self->toggleTaskAtCaret();
+    };
+    m_textView->onNewline = [self] { return self && self->insertNewline(); };
+    if (m_setup.isMarkdown)
+        m_textView->noteURL = m_setup.fileURL;
+
+    if (m_mention) {
+        connect(m_mention, &MentionState::pickRequested, this, [this](const QString& url) {
+            insertMention(url);
+            if (m_textView->window())
+                m_textView->setFocus(Qt::OtherFocusReason);
+        });
+    }
+
+    if (m_setup.isMarkdown)
+        m_styler = new MarkdownStyler(m_textView->document());
+    load(m_setup.diskText);
+    // The base look of a line goes with it when Return splits it.
+    m_textView->setCurrentCharFormat(MarkdownStyler::baseAttributes(m_setup.isMarkdown));
+    connect(m_textView, &QTextEdit::textChanged, this, &TextEditorView::textDidChange);
+    connect(m_textView, &QTextEdit::cursorPositionChanged, this, &TextEditorView::updateMention);
+    if (m_setup.line)
+        placeCaret(*m_setup.line);
+    m_textView->takesFocusOnArrival = m_setup.takeFocus;
+}
+
+TextEditorView::~TextEditorView()
+{
+    saveNow();
+}
+
+QString TextEditorView::text() const
+{
+    return m_textView->toPlainText();
+}
+
+bool TextEditorView::hasUnsavedEdits() const
+{
+    return text() != m_savedText;
+}
+
+void TextEditorView::load(const QString& text)
+{
+    m_savedText = text;
+    remember(text);
+    m_loading = true;
+    // Loaded in one go with the base line height, outside the undo history.
+    QTextDocument* document = m_textView->document();
+    document->setUndoRedoEnabled(false);
+    document->clear();
+    document->setDefaultFont(MarkdownStyler::baseAttributes(m_setup.isMarkdown).font());
+    QTextCursor cursor(document);
+    cursor.setBlockFormat(MarkdownStyler::baseLineAttributes(m_setup.isMarkdown));
+    cursor.insertText(text);
+    document->setUndoRedoEnabled(true);
+    m_loading = false;
+}
+
+void TextEditorView::remember(const QString& text)
+{
+    if (m_knownTexts.size() >= rememberedTexts)
+        m_knownTexts.removeFirst();
+    m_knownTexts.append(text);
+}
+
+void TextEditorView::placeCaret(int line)
+{
+    const QTextBlock block = m_textView->document()->findBlockByNumber(std::max(line, 1) - 1);
+    const QTextBlock target = block.isValid() ? block : m_textView->document()->lastBlock();
+    QTextCursor cursor(target);
+    cursor.movePosition(QTextCursor::EndOfBlock);
+    m_textView->setTextCursor(cursor);
+    QTimer::singleShot(0, m_textView, [view = QPointer<EditorTextView>(m_textView)] {
+        if (view)
+            view->ensureCursorVisible();
+    });
+}
+
+void TextEditorView::saveNow()
+{
+    m_pendingSave->cancel();
+    const QString current = text();
+    if (current == m_savedText)
+        return;
+    const std::expected<void, Error> written = FileRewriter::replaceContents(m_setup.fileURL, current.toUtf8());
+    if (!written) {
+        Dialogs::tell(QStringLiteral("Couldn't save “") + Paths::fileName(m_setup.fileURL) + QStringLiteral("”"),
+                      written.error().message, QStringLiteral("exclamationmark.triangle"));
+        return;
+    }
+    m_savedText = current;
+    remember(current);
+}
+
+void TextEditorView::diskChanged(const QString& disk)
+{
+    if (disk == m_savedText || m_knownTexts.contains(disk) || hasUnsavedEdits())
+        return;
+    remember(disk);
+    const int location = m_textView->textCursor().position();
+    m_savedText = disk;
+    m_loading = true;
+    // Replaced as one edit, so the reload can be undone like any other.
+    QTextCursor all(m_textView->document());
+    all.select(QTextCursor::Document);
+    all.insertText(disk);
+    m_loading = false;
+    QTextCursor caret(m_textView->document());
+    caret.setPosition(std::min<int>(location, int(disk.size())));
+    m_textView->setTextCursor(caret);
+    if (m_setup.onTextChange)
+        m_setup.onTextChange(disk);
+}
+
+void TextEditorView::textDidChange()
+{
+    if (m_loading)
+        return;
+    updateMention();
+    const QPointer<TextEditorView> self(this);
+    m_pendingSave->start(autosaveDelay, [self] {
+        if (self)
+            self->saveNow();
+    });
+    m_pendingChange->start(changeDelay, [self] {
+        if (self && self->m_setup.onTextChange)
+            self->m_setup.onTextChange(self->text());
+    });
+}
+
+void TextEditorView::replace(qsizetype start, qsizetype length, const QString& text)
+{
+    QTextCursor cursor = m_textView->textCursor();
+    cursor.setPosition(int(start));
+    cursor.setPosition(int(start + length), QTextCursor::KeepAnchor);
+    cursor.insertText(text);
+    m_textView->setTextCursor(cursor);
+}
+
+bool TextEditorView::insertNewline()
+{
+    if (!m_setup.isMarkdown || (m_mention && m_mention->isActive()))
+        return false;
+    const QTextCursor cursor = m_textView->textCursor();
+    if (cursor.hasSelection())
+        return false;
+    const QTextBlock block = cursor.block();
+    const std::optional<ListEditing::Continuation> next = ListEditing::continuation(block.text());
+    if (!next)
+        return false;
+    if (next->endList) {
+        replace(block.position() + next->endList->start, next->endList->length, next->endList->text);
+        return true;
+    }
+    QTextCursor typing = m_textView->textCursor();
+    typing.insertText(next->next);
+    m_textView->setTextCursor(typing);
+    m_textView->ensureCursorVisible();
+    return true;
+}
+
+void TextEditorView::toggleTaskAtCaret()
+{
+    if (!m_setup.isMarkdown)
+        return;
+    const QTextBlock block = m_textView->document()->findBlock(m_textView->textCursor().selectionStart());
+    const ListEditing::Edit edit = ListEditing::toggleTask(block.text());
+    const QTextCursor before = m_textView->textCursor();
+    QTextCursor cursor(m_textView->document());
+    cursor.setPosition(int(block.position() + edit.start));
+    cursor.setPosition(int(block.position() + edit.start + edit.length), QTextCursor::KeepAnchor);
+    cursor.insertText(edit.text);
+    // The caret stays where it was in the line's text.
+    QTextCursor caret = before;
+    m_textView->setTextCursor(caret);
+}
+
+QPointF TextEditorView::caretPoint() const
+{
+    const QRect caret = m_textView->cursorRect();
+    const QPoint corner = m_textView->viewport()->mapTo(this, caret.bottomLeft() + QPoint(0, 1));
+    return corner;
+}
+
+void TextEditorView::updateMention()
+{
+    if (!m_mention || m_loading)
+        return;
+    const QTextCursor cursor = m_textView->textCursor();
+    if (cursor.hasSelection()) {
+        m_mention->deactivate();
+        return;
+    }
+    const qsizetype lineStart = cursor.block().position();
+    const QString before = cursor.block().text().left(cursor.position() - lineStart);
+    const auto fits = [](const QString& query) { return query.size() <= longestQuery && !query.startsWith(u' '); };
+    if (m_setup.isMarkdown) {
+        const qsizetype open = before.lastIndexOf(QStringLiteral("[["));
+        if (open >= 0) {
+            const QString query = before.mid(open + 2);
+            if (!query.contains(u']') && !query.contains(u'|') && fits(query)) {
+                m_mention->update(lineStart + open, query, caretPoint(), MentionState::Mode::wiki, m_setup.fileURL);
+                return;
+            }
+        }
+    }
+    const qsizetype at = before.lastIndexOf(u'@');
+    if (at >= 0 && (at == 0 || before[at - 1].isSpace() || before[at - 1] == u'(')) {
+        const QString query = before.mid(at + 1);
+        if (fits(query)) {
+            m_mention->update(lineStart + at, query, caretPoint(), MentionState::Mode::file, std::nullopt);
+            return;
+        }
+    }
+    m_mention->deactivate();
+}
+
+bool TextEditorView::handleMentionKey(QKeyEvent* event)
+{
+    if (!m_mention || !m_mention->isActive())
+        return false;
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Tab:
+        if (const std::optional<Mentions::Candidate> selected = m_mention->selected()) {
+            insertMention(selected->url);
+            return true;
+        }
+        return false;
+    case Qt::Key_Escape:
+        m_mention->dismiss();
+        return true;
+    case Qt::Key_Down:
+        m_mention->move(1);
+        return true;
+    case Qt::Key_Up:
+        m_mention->move(-1);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void TextEditorView::insertMention(const QString& url)
+{
+    if (!m_mention)
+        return;
+    const qsizetype caret = m_textView->textCursor().position();
+    const qsizetype start = m_mention->atLocation();
+    if (start > caret)
+        return; // a trigger after the caret: nothing sound to replace
+    qsizetype end = caret;
+    QString link;
+    if (m_mention->mode() == MentionState::Mode::wiki) {
+        const QFileInfo file(url);
+        const QString name = PreviewKind::markdownExtensions().contains(file.suffix().toLower()) ? file.completeBaseName()
+                                                                                                  : file.fileName();
+        link = QStringLiteral("[[") + name + QStringLiteral("]]");
+        if (text().mid(caret, 2) == u"]]")
+            end += 2;
+    } else {
+        link = Mentions::markdown(url, m_setup.fileURL);
+    }
+    replace(start, end - start, link);
+    m_mention->deactivate();
+}

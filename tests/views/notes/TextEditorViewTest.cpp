@@ -1,0 +1,377 @@
+#include "model/notes/MentionState.h"
+#include "model/window/DialogRequest.h"
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
+#include "views/notes/EditorTextView.h"
+#include "views/notes/MentionPopup.h"
+#include "views/notes/NoteEditor.h"
+#include "views/notes/TextEditorView.h"
+
+#include "EventLoop.h"
+#include "ManualDelay.h"
+
+#include <QBuffer>
+#include <QCoroTask>
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace {
+
+QCoro::Task<QList<Mentions::Candidate>> noEditorCandidates()
+{
+    co_return QList<Mentions::Candidate>();
+}
+
+QByteArray editedBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void putEditedFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+// An editor on a note in a temporary folder, its delays fired by hand.
+class TextEditorViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        note = dir.path() + "/Note.md";
+        putEditedFile(note, "");
+        Windows::registerWindow(&window);
+        window.nsWindow = &host;
+        host.resize(800, 600);
+    }
+    void TearDown() override { Windows::unregisterWindow(&window); }
+
+    TextEditorView* make(const QString& text, bool isMarkdown = true, std::optional<int> line = {})
+    {
+        putEditedFile(note, text.toUtf8());
+        editor = new TextEditorView({.fileURL = note,
+                                     .diskText = text,
+                                     .isMarkdown = isMarkdown,
+                                     .mention = &mention,
+                                     .onTextChange = [this](const QString& t) { reported.append(t); },
+                                     .onEscape = [this] { ++escapes; },
+                                     .line = line},
+                                    &host);
+        editor->resize(800, 600);
+        host.show();
+        return editor;
+    }
+    EditorTextView* view() const { return editor->textView(); }
+    // The editor's save delay and change-report delay, in the order the editor makes them.
+    ManualDelays::ManualDelay* saveDelay() const { return delays.made()[delays.made().size() - 2]; }
+    ManualDelays::ManualDelay* changeDelay() const { return delays.made()[delays.made().size() - 1]; }
+    void caretTo(qsizetype position)
+    {
+        QTextCursor cursor = view()->textCursor();
+        cursor.setPosition(int(position));
+        view()->setTextCursor(cursor);
+    }
+    void typeAtEnd(const QString& text)
+    {
+        view()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(view(), text);
+    }
+
+    ManualDelays delays;
+    QTemporaryDir dir;
+    QString note;
+    WindowState window{QDir::homePath()};
+    QWidget host;
+    MentionState mention{noEditorCandidates};
+    TextEditorView* editor = nullptr;
+    QStringList reported;
+    int escapes = 0;
+};
+
+TEST_F(TextEditorViewTest, SavesAfterAPauseAtOnceOnTheSaveKeyAndWhenClosed)
+{
+    make("start");
+    typeAtEnd(" more");
+    EXPECT_EQ(editedBytes(note), "start"); // nothing written while typing
+    changeDelay()->fire();
+    EXPECT_EQ(reported, QStringList({"start more"}));
+    EXPECT_EQ(saveDelay()->delay(), TextEditorView::autosaveDelay);
+    saveDelay()->fire();
+    EXPECT_EQ(editedBytes(note), "start more");
+
+    typeAtEnd("!");
+    QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(editedBytes(note), "start more!");
+    EXPECT_FALSE(saveDelay()->isPending());
+    // Saving again without an edit writes nothing.
+    putEditedFile(note, "touched");
+    QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(editedBytes(note), "touched");
+
+    typeAtEnd("?");
+    delete editor; // closed within the pause
+    EXPECT_EQ(editedBytes(note), "start more!?");
+}
+
+TEST_F(TextEditorViewTest, TellsItsOwnWritesFromOutsideChanges)
+{
+    make("one");
+    typeAtEnd("2");
+    editor->saveNow(); // "one2" on disk
+    typeAtEnd("3");
+    editor->diskChanged("one2"); // its own save, read back late
+    editor->diskChanged("outside"); // unsaved edits win
+    EXPECT_EQ(view()->toPlainText(), "one23");
+    editor->saveNow();
+    EXPECT_EQ(editedBytes(note), "one23");
+
+    caretTo(4);
+    reported.clear();
+    editor->diskChanged("ab");
+    EXPECT_EQ(view()->toPlainText(), "ab");
+    EXPECT_EQ(view()->textCursor().position(), 2); // clamped to the new length
+    EXPECT_EQ(reported, QStringList({"ab"}));
+    EXPECT_FALSE(editor->hasUnsavedEdits());
+
+    // After twenty more texts the first is forgotten: it arrives as an outside change.
+    for (int i = 0; i < 20; ++i)
+        editor->diskChanged(QStringLiteral("text %1").arg(i));
+    editor->diskChanged("one");
+    EXPECT_EQ(view()->toPlainText(), "one");
+    editor->diskChanged("text 19");
+    EXPECT_EQ(view()->toPlainText(), "one"); // still remembered
+}
+
+TEST_F(TextEditorViewTest, PutsTheCaretAtTheEndOfTheAskedLine)
+{
+    const struct {
+        int line;
+        int position;
+    } cases[] = {{3, 8}, {0, 1}, {1, 1}, {2, 4}, {9, 8}};
+    for (const auto& c : cases) {
+        make("a\nbb\nccc", true, c.line);
+        EXPECT_EQ(view()->textCursor().position(), c.position) << c.line;
+        delete editor;
+    }
+}
+
+TEST_F(TextEditorViewTest, AFailedSaveKeepsTheEditsAndSaysSo)
+{
+    make("locked");
+    ASSERT_EQ(::chmod(note.toLocal8Bit().constData(), 0444), 0);
+    typeAtEnd("!");
+    editor->saveNow();
+    EXPECT_TRUE(editor->hasUnsavedEdits());
+    EXPECT_EQ(editedBytes(note), "locked");
+    ASSERT_TRUE(waitUntil([&] { return window.dialog() != nullptr; }));
+    EXPECT_EQ(window.dialog()->title, QStringLiteral("Couldn't save “Note.md”"));
+    editor->diskChanged("outside");
+    EXPECT_EQ(view()->toPlainText(), "locked!");
+    ::chmod(note.toLocal8Bit().constData(), 0644);
+}
+
+TEST_F(TextEditorViewTest, ReturnContinuesListsAndTheTaskKeyTicks)
+{
+    make("- milk");
+    typeAtEnd("");
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(view()->toPlainText(), "- milk\n- ");
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(view()->toPlainText(), "- milk\n");
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(view()->toPlainText(), "- milk\n\n");
+    view()->undo();
+    EXPECT_EQ(view()->toPlainText(), "- milk\n");
+
+    // A caret inside an item moves the rest onto the next one.
+    view()->setPlainText("1. [x] buy bread");
+    caretTo(10);
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(view()->toPlainText(), "1. [x] buy\n2. [ ]  bread");
+
+    view()->setPlainText("- [ ] call\nplain");
+    caretTo(2);
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(view()->toPlainText(), "- [x] call\nplain");
+    caretTo(13);
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(view()->toPlainText(), "- [x] call\n- [ ] plain");
+
+    // With text selected a plain line break replaces it.
+    QTextCursor all = view()->textCursor();
+    all.setPosition(0);
+    all.setPosition(3, QTextCursor::KeepAnchor);
+    view()->setTextCursor(all);
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(view()->toPlainText(), "\nx] call\n- [ ] plain");
+}
+
+TEST_F(TextEditorViewTest, PlainTextGetsNoListsAndNoWikiPicker)
+{
+    make("- milk", false);
+    typeAtEnd("");
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(view()->toPlainText(), "- milk\n");
+    QTest::keyClick(view(), Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(view()->toPlainText(), "- milk\n");
+    QTest::keyClicks(view(), "[[");
+    EXPECT_FALSE(mention.isActive());
+    QTest::keyClicks(view(), " @");
+    EXPECT_TRUE(mention.isActive());
+    EXPECT_EQ(mention.mode(), MentionState::Mode::file);
+}
+
+TEST_F(TextEditorViewTest, FindsTriggersBeforeTheCaret)
+{
+    make("");
+    const struct {
+        const char* line;
+        bool active;
+        MentionState::Mode mode = MentionState::Mode::file;
+        qsizetype at = 0;
+    } cases[] = {
+        {"@", true, MentionState::Mode::file, 0},
+        {"see (@pl", true, MentionState::Mode::file, 5},
+        {"x\t@", true, MentionState::Mode::file, 2},
+        {"mail a@b", false},
+        {"@ok then a@b", false}, // the last "@" decides
+        {"@ space", false},
+        {"@two words", true, MentionState::Mode::file, 0},
+        {"go [[Pla", true, MentionState::Mode::wiki, 3},
+        {"[[a|b @x", true, MentionState::Mode::file, 6},
+        {"[[a]", false},
+    };
+    for (const auto& c : cases) {
+        mention.deactivate();
+        view()->setPlainText(QString::fromUtf8(c.line));
+        view()->moveCursor(QTextCursor::End);
+        EXPECT_EQ(mention.isActive(), c.active) << c.line;
+        if (c.active) {
+            EXPECT_EQ(mention.mode(), c.mode) << c.line;
+            EXPECT_EQ(mention.atLocation(), c.at) << c.line;
+        }
+    }
+    // Sixty characters keep the picker open, the sixty-first closes it.
+    view()->setPlainText("@" + QString(60, u'q'));
+    view()->moveCursor(QTextCursor::End);
+    EXPECT_TRUE(mention.isActive());
+    QTest::keyClicks(view(), "q");
+    EXPECT_FALSE(mention.isActive());
+}
+
+TEST_F(TextEditorViewTest, PickerKeysAndPicks)
+{
+    make("");
+    QTest::keyClicks(view(), "- [[Id");
+    ASSERT_TRUE(mention.isActive());
+    // No candidate: Return is a plain line break (no list) and closes the picker.
+    QTest::keyClick(view(), Qt::Key_Return);
+    EXPECT_EQ(view()->toPlainText(), "- [[Id\n");
+    EXPECT_FALSE(mention.isActive());
+
+    // Escape closes the picker first, then leaves the editor.
+    QTest::keyClicks(view(), "@");
+    QTest::keyClick(view(), Qt::Key_Escape);
+    EXPECT_FALSE(mention.isActive());
+    EXPECT_EQ(escapes, 0);
+    QTest::keyClicks(view(), "x");
+    EXPECT_FALSE(mention.isActive()); // dismissed for this trigger
+    QTest::keyClick(view(), Qt::Key_Escape);
+    EXPECT_EQ(escapes, 1);
+
+    // Wiki picks: the note's name without its extension, a picture's with it,
+    // closing brackets already there not doubled; an emoji before does not shift the range.
+    view()->setPlainText(QStringLiteral("😀 [[Id]] end"));
+    caretTo(7);
+    ASSERT_TRUE(mention.isActive());
+    mention.requestPick(dir.path() + "/Ideas.md");
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("😀 [[Ideas]] end"));
+    EXPECT_FALSE(mention.isActive());
+    view()->setPlainText(QStringLiteral("[[ph"));
+    view()->moveCursor(QTextCursor::End);
+    mention.requestPick(dir.path() + "/photo.png");
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("[[photo.png]]"));
+
+    // A file pick is a Markdown link from the note.
+    view()->setPlainText(QStringLiteral("see @rep"));
+    view()->moveCursor(QTextCursor::End);
+    mention.requestPick(dir.path() + "/docs/report.pdf");
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("see [report.pdf](docs/report.pdf)"));
+
+    // Another editor's picker changes nothing here.
+    MentionState other{noEditorCandidates};
+    view()->setPlainText(QStringLiteral("@x"));
+    view()->moveCursor(QTextCursor::End);
+    other.requestPick(dir.path() + "/Ideas.md");
+    EXPECT_EQ(view()->toPlainText(), QStringLiteral("@x"));
+}
+
+TEST_F(TextEditorViewTest, PastesPicturesIntoNotesOnly)
+{
+    make("before after");
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QMimeData picture;
+    picture.setImageData(image);
+    QTextCursor selection = view()->textCursor();
+    selection.setPosition(6);
+    selection.setPosition(7, QTextCursor::KeepAnchor);
+    view()->setTextCursor(selection);
+    ASSERT_TRUE(view()->insertImages(picture));
+    const QString text = view()->toPlainText();
+    EXPECT_TRUE(text.startsWith("before![")) << text.toStdString();
+    EXPECT_TRUE(text.endsWith("after")) << text.toStdString();
+    EXPECT_TRUE(QDir(dir.path() + "/attachments").entryList(QDir::Files).size() == 1);
+
+    QMimeData words;
+    words.setText("plain");
+    EXPECT_FALSE(view()->insertImages(words));
+    delete editor;
+    make("text", false);
+    EXPECT_FALSE(view()->insertImages(picture));
+}
+
+TEST_F(TextEditorViewTest, KeepsTheTextInACentredColumn)
+{
+    make("x");
+    editor->resize(1000, 400);
+    QApplication::processEvents();
+    EXPECT_EQ(EditorTextView::sideInset(1000), 120);
+    EXPECT_EQ(EditorTextView::sideInset(600), 28);
+    EXPECT_EQ(view()->currentSideInset(), 120);
+}
+
+TEST(NoteEditorPopup, FollowsThePickerAndAClickPicks)
+{
+    ManualDelays delays;
+    QTemporaryDir dir;
+    const QString note = dir.path() + "/N.md";
+    putEditedFile(note, "");
+    putEditedFile(dir.path() + "/Plan.md", "");
+    QWidget host;
+    host.resize(600, 400);
+    auto* editor = new NoteEditor({.fileURL = note, .diskText = "", .isMarkdown = true, .here = dir.path()}, &host);
+    editor->resize(600, 400);
+    host.show();
+    QTest::keyClicks(editor->editor()->textView(), "[[");
+    ASSERT_NE(editor->popup(), nullptr);
+    EXPECT_TRUE(editor->popup()->isVisible());
+    ASSERT_TRUE(waitUntil([&] { return !editor->mention()->results().isEmpty(); }));
+    const QRect popup = editor->popup()->geometry();
+    EXPECT_GE(popup.left(), 8);
+    EXPECT_LE(popup.right(), 600 - 8);
+    QTest::mouseClick(editor->popup(), Qt::LeftButton, {}, QPoint(100, 30 + 1 + 15));
+    EXPECT_EQ(editor->editor()->text(), "[[Plan]]");
+    EXPECT_FALSE(editor->popup()->isVisible());
+}
+
+} // namespace
