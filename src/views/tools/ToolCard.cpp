@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -68,7 +69,9 @@ ToolCard::ToolCard(const Look& look, QWidget* parent)
 
 QRect ToolCard::cardRect() const
 {
-    const QSize card = m_look.size;
+    QSize card = m_look.size;
+    if (m_look.margin >= 0)
+        card = QSize(std::max(width() - 2 * m_look.margin, card.width()), std::max(height() - 2 * m_look.margin, card.height()));
     const int top = m_look.top >= 0 ? m_look.top : (height() - card.height()) / 2;
     return {(width() - card.width()) / 2, top, card.width(), card.height()};
 }
@@ -89,11 +92,17 @@ void ToolCard::addRule()
     m_column->addWidget(new ReviewRule(false, m_card));
 }
 
-QHBoxLayout* ToolCard::addHeader(const QString& symbol, const QString& title, const QString& folder)
+QHBoxLayout* ToolCard::addSymbolHeader(const QString& symbol)
 {
     QHBoxLayout* row = addRow(headerHeight, 10);
+    row->addWidget(new ToolHeaderSymbol(symbol, row->parentWidget()), 0, Qt::AlignVCenter);
+    return row;
+}
+
+QHBoxLayout* ToolCard::addHeader(const QString& symbol, const QString& title, const QString& folder)
+{
+    QHBoxLayout* row = addSymbolHeader(symbol);
     QWidget* header = row->parentWidget();
-    row->addWidget(new ToolHeaderSymbol(symbol, header), 0, Qt::AlignVCenter);
     auto* titleText = new ReviewText(title, 1, QFont::DemiBold, Theme::text, Qt::ElideRight, header);
     titleText->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(titleText, 0, Qt::AlignVCenter);

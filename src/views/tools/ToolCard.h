@@ -23,6 +23,9 @@ class ToolCard : public QWidget {
 public:
     struct Look {
         QSize size;
+        // When set, the card keeps this distance from every edge of its
+        // window, and `size` is only its least size (it is centred however large).
+        int margin = -1;
         // The card's distance from the top; negative: centred.
         int top = -1;
         qreal radius = 14;
@@ -51,6 +54,8 @@ public:
     // A header: the symbol in the accent colour, the title, "in " and the
     // folder, then a stretch; the caller adds the rest to the returned row.
     QHBoxLayout* addHeader(const QString& symbol, const QString& title, const QString& folder);
+    // A header row that holds only the symbol so far; the caller adds the rest.
+    QHBoxLayout* addSymbolHeader(const QString& symbol);
     // The "Close (Esc)" button.
     GhostButton* closeButton();
 
