@@ -3,9 +3,27 @@
 // files changed in one byte, 250 grown by a byte, 125 only on the left and
 // 125 only on the right. TOLLIN_BENCH_DIR may name a folder that holds the
 // two trees to compare as "left" and "right".
+//
+// Then the compare panel: from setting a window's pair of folders to its
+// list of the differences on screen, against the engine alone, on two
+// smaller trees (40,000 small files a side, 1,000 of them differing, below
+// the panel's limit of 50,000 items).
 #include "BenchSupport.h"
 
+#include "model/compare/ComparePanel.h"
+#include "model/panels/PanelCatalog.h"
+#include "model/window/WindowFocus.h"
+#include "model/window/WindowState.h"
 #include "services/compare/FolderDiff.h"
+#include "views/compare/ComparePanelView.h"
+#include "views/compare/FolderComparison.h"
+#include "views/tools/ToolRowList.h"
+#include "views/window/OverlayStack.h"
+#include "views/window/PanelViews.h"
+
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QWidget>
 
 #include <QByteArray>
 #include <QFile>
@@ -122,7 +140,92 @@ void BM_DiffRq(benchmark::State& state)
         BenchSupport::runQuietly(command);
 }
 
+// 40 folders of 1,000 files of 1 KiB; 250 changed in a byte, 250 grown, 250
+// only on the left and 250 only on the right: 1,000 differences.
+constexpr int panelFolders = 40;
+constexpr int panelFilesPerFolder = 1000;
+
+void makePanelTrees(const QString& root)
+{
+    const QByteArray base = QFile::encodeName(root);
+    for (const char* side : {"/left", "/right"})
+        ::mkdir((base + side).constData(), 0755);
+    int i = 0;
+    for (int a = 0; a < panelFolders; ++a) {
+        const QByteArray folder = "part-" + QByteArray::number(a);
+        ::mkdir((base + "/left/" + folder).constData(), 0755);
+        ::mkdir((base + "/right/" + folder).constData(), 0755);
+        for (int f = 0; f < panelFilesPerFolder; ++f, ++i) {
+            const QByteArray name = folder + "/file-" + QByteArray::number(f) + ".txt";
+            const int kind = i % 160; // 4 of every 160 differ
+            if (kind != 1)
+                writeFile(base + "/left/" + name, i, 1024);
+            if (kind == 0)
+                continue;
+            if (kind == 2)
+                writeFile(base + "/right/" + name, i, 1024, 512);
+            else if (kind == 3)
+                writeFile(base + "/right/" + name, i, 1025);
+            else
+                writeFile(base + "/right/" + name, i, 1024);
+        }
+    }
+}
+
+QString panelTrees()
+{
+    return BenchSupport::benchFolder(QStringLiteral("panel"), makePanelTrees);
+}
+
+void BM_FolderDiffForPanel(benchmark::State& state)
+{
+    const QString left = panelTrees() + QStringLiteral("/left");
+    const QString right = panelTrees() + QStringLiteral("/right");
+    FolderDiff::Result result = FolderDiff::compareNow(left, right, ComparePanel::folderLimit); // warm the caches
+    for (auto _ : state) {
+        result = FolderDiff::compareNow(left, right, ComparePanel::folderLimit);
+        benchmark::DoNotOptimize(result);
+    }
+    state.counters["entries"] = double(result.entries.size());
+    state.counters["differences"] = double(result.entries.size() - result.count(FolderDiff::Status::same));
+}
+
+// Opening the panel on the two folders until its list of differences is laid out and painted.
+void BM_ComparePanelList(benchmark::State& state)
+{
+    PanelViews::install();
+    const QString left = panelTrees() + QStringLiteral("/left");
+    const QString right = panelTrees() + QStringLiteral("/right");
+    FolderDiff::compareNow(left, right, ComparePanel::folderLimit); // warm the caches
+    QWidget host;
+    host.resize(1200, 800);
+    host.show();
+    WindowState window(panelTrees());
+    WindowFocus focus;
+    OverlayStack layer(window, focus, &host);
+    qint64 rows = 0;
+    for (auto _ : state) {
+        window.setComparing(QList<QString>{left, right});
+        auto* view = qobject_cast<ComparePanelView*>(layer.view(PanelCatalog::compare));
+        FolderComparison* list = nullptr;
+        QDeadlineTimer deadline(60'000);
+        while (!(list = qobject_cast<FolderComparison*>(view ? view->content() : nullptr)) && !deadline.hasExpired())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (!list) {
+            state.SkipWithError("the list did not appear");
+            break;
+        }
+        list->list()->viewport()->repaint();
+        rows = list->list()->rowCount();
+        window.setComparing(std::nullopt);
+        QCoreApplication::processEvents();
+    }
+    state.counters["rows"] = double(rows);
+}
+
 } // namespace
 
 BENCHMARK(BM_FolderDiff)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_DiffRq)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_FolderDiffForPanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ComparePanelList)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);

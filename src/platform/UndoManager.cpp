@@ -137,10 +137,10 @@ QString UndoManager::redoMenuItemTitle() const
     return name.isEmpty() ? QStringLiteral("Redo") : QStringLiteral("Redo ") + name;
 }
 
-void UndoManager::runTop(QList<Group>& from, State state)
+bool UndoManager::runTop(QList<Group>& from, State state)
 {
     if (from.isEmpty())
-        return;
+        return false;
     Group group = from.takeLast();
     const State previous = m_state;
     m_state = state;
@@ -157,6 +157,13 @@ void UndoManager::runTop(QList<Group>& from, State state)
     closeGroup(); // the handlers' registrations form the opposite group, same name
     m_state = previous;
     emit changed();
+    return true;
+}
+
+UndoManager::Notices& UndoManager::notices()
+{
+    static Notices* shared = new Notices; // kept for the life of the process
+    return *shared;
 }
 
 void UndoManager::undo()
@@ -164,7 +171,8 @@ void UndoManager::undo()
     if (m_explicitLevel > 0)
         return;
     closeImplicitGroup();
-    runTop(m_undoStack, State::undoing);
+    if (runTop(m_undoStack, State::undoing))
+        emit notices().didUndo();
 }
 
 void UndoManager::redo()
@@ -172,7 +180,8 @@ void UndoManager::redo()
     if (m_explicitLevel > 0)
         return;
     closeImplicitGroup();
-    runTop(m_redoStack, State::redoing);
+    if (runTop(m_redoStack, State::redoing))
+        emit notices().didRedo();
 }
 
 UndoManager::Direction UndoManager::direction() const

@@ -5,6 +5,15 @@
 #include <QPointer>
 #include <functional>
 
+// What every undo manager of the process tells once it has undone or
+// redone a step (after the step's handlers ran): `UndoManager::notices()`.
+class UndoNotices : public QObject {
+    Q_OBJECT
+signals:
+    void didUndo();
+    void didRedo();
+};
+
 // A window's undo and redo stacks, with the behaviour actions rely on:
 // - registerUndo() records a handler in the current group; setActionName()
 //   names that group. Registrations made in one turn of the event loop form
@@ -24,6 +33,9 @@
 class UndoManager : public QObject {
     Q_OBJECT
 public:
+    using Notices = UndoNotices;
+    static Notices& notices();
+
     explicit UndoManager(QObject* parent = nullptr);
     ~UndoManager() override;
 
@@ -88,7 +100,8 @@ private:
     Group* openGroup();
     Group freshGroup(const QString& name = {});
     void closeGroup();
-    void runTop(QList<Group>& from, State state);
+    // Runs the top group; false when there is none.
+    bool runTop(QList<Group>& from, State state);
 
     QList<Group> m_undoStack;
     QList<Group> m_redoStack;

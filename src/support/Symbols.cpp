@@ -156,6 +156,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("scissors"), QStringLiteral("scissors")},
         {QStringLiteral("rectangle.righthalf.inset.filled.arrow.right"), QStringLiteral("copy-simple")},
         {QStringLiteral("arrow.right.square"), QStringLiteral("arrow-square-right")},
+        {QStringLiteral("arrow.left.square"), QStringLiteral("arrow-square-left")},
+        {QStringLiteral("arrow.left.arrow.right"), QStringLiteral("arrows-left-right")},
         // Pane header, selection bar and their menus
         {QStringLiteral("square.grid.2x2"), QStringLiteral("squares-four")},
         {QStringLiteral("list.bullet"), QStringLiteral("list-bullets")},

@@ -161,6 +161,18 @@ public:
     void setFindingInFiles(const std::optional<QString>& folder);
     std::optional<URLs> comparing() const;
     void setComparing(const std::optional<URLs>& pair);
+    // The two items the selection offers for comparing, left item first:
+    // two files or two folders selected in the active pane (display order);
+    // one item in the active pane and one of the same kind selected in the
+    // other pane; or, with nothing selected in either, the two panes'
+    // different plain folders. Links enter as their targets. None otherwise.
+    std::optional<URLs> comparisonCandidates() const;
+    // The two urls ordered by their panes' places in the active tab's flat
+    // order (equal places keep `a` first).
+    URLs leftFirst(const std::pair<const PaneState*, QString>& a, const std::pair<const PaneState*, QString>& b) const;
+    // Opens the compare panel on `comparisonCandidates` (leaving any folder
+    // comparison it came from); nothing when there is no pair.
+    void compareCandidates();
     bool isWelcoming() const;
     void setIsWelcoming(bool welcoming);
 

@@ -82,6 +82,11 @@ void RowMenu::build()
                       prepared([&window] { toggleQuickLook(window); }));
     FileListMenu::add(*this, QStringLiteral("Get Info"), QStringLiteral("info.circle"),
                       prepared([&window] { FileListMenu::runCommand(window, QStringLiteral("getInfo")); }));
+    // Compare: the clicked item is one of exactly two selected items.
+    if (pane.selection().size() == 2 && pane.selection().contains(m_item.url)) {
+        FileListMenu::add(*this, QStringLiteral("Compare"), QStringLiteral("rectangle.split.2x1"),
+                          prepared([&window] { window.compareCandidates(); }));
+    }
     TagsMenu::addTo(*this, targetList());
     // Move to… and Copy to… pick their destination in the palette.
     for (const auto& [title, symbol, mode] :

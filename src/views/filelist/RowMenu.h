@@ -10,7 +10,8 @@
 // make a new one for every secondary click. Entries that do not apply are
 // left out, never disabled:
 //
-//   Open · Open in New Tab and Add to Sidebar (folders) · Get Info · Tags ·
+//   Open · Open in New Tab and Add to Sidebar (folders) · Open With · Quick Look ·
+//   Get Info · Compare (one of two selected items) · Tags ·
 //   Add to Shelf · Show in Enclosing Folder (virtual listings) · Put Back
 //   (items the trash log knows) · Show in File Manager | Rename · Duplicate ·
 //   Cut · Copy | Compress to Zip · Extract Here (archives) | Copy to Other

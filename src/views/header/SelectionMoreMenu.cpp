@@ -153,6 +153,7 @@ bool isAvailable(Entry entry)
     case Entry::openWith:
     case Entry::quickLook:
     case Entry::getInfo:
+    case Entry::compare:
     case Entry::tags:
     case Entry::divider:
     case Entry::duplicate:
@@ -219,6 +220,9 @@ QMenu* build(const QList<FileItem>& items, WindowState& window, std::function<vo
             break;
         case Entry::quickLook:
             action = [](WindowState& w) { toggleQuickLook(w); };
+            break;
+        case Entry::compare:
+            action = [](WindowState& w) { w.compareCandidates(); };
             break;
         case Entry::duplicate:
             action = [](WindowState& w) { w.duplicateSelection(); };

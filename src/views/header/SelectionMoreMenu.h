@@ -36,7 +36,7 @@ QString symbol(Entry entry);
 QString keys(Entry entry);
 
 // The entries this program can run here; the others wait for their actions
-// (Quick Look, comparing, combining and reading text, archiving, path and content
+// (Quick Look, combining and reading text, archiving, path and content
 // copying) or have no counterpart on this desktop (AirDrop, cloud downloads).
 bool isAvailable(Entry entry);
 

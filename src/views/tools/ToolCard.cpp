@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -91,11 +92,17 @@ void ToolCard::addRule()
     m_column->addWidget(new ReviewRule(false, m_card));
 }
 
-QHBoxLayout* ToolCard::addTitle(const QString& symbol, const QString& title)
+QHBoxLayout* ToolCard::addSymbolHeader(const QString& symbol)
 {
     QHBoxLayout* row = addRow(headerHeight, 10);
+    row->addWidget(new ToolHeaderSymbol(symbol, row->parentWidget()), 0, Qt::AlignVCenter);
+    return row;
+}
+
+QHBoxLayout* ToolCard::addTitle(const QString& symbol, const QString& title)
+{
+    QHBoxLayout* row = addSymbolHeader(symbol);
     QWidget* header = row->parentWidget();
-    row->addWidget(new ToolHeaderSymbol(symbol, header), 0, Qt::AlignVCenter);
     auto* titleText = new ReviewText(title, 1, QFont::DemiBold, Theme::text, Qt::ElideRight, header);
     titleText->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     row->addWidget(titleText, 0, Qt::AlignVCenter);

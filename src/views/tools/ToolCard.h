@@ -57,6 +57,8 @@ public:
     // A header: the symbol in the accent colour, the title, "in " and the
     // folder, then a stretch; the caller adds the rest to the returned row.
     QHBoxLayout* addHeader(const QString& symbol, const QString& title, const QString& folder);
+    // A header row that holds only the symbol so far; the caller adds the rest.
+    QHBoxLayout* addSymbolHeader(const QString& symbol);
     // The "Close (Esc)" button.
     GhostButton* closeButton();
 

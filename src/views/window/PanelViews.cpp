@@ -2,6 +2,7 @@
 
 #include "model/panels/PanelCatalog.h"
 #include "model/window/WindowState.h"
+#include "views/compare/ComparePanelView.h"
 #include "views/connect/ConnectPanel.h"
 #include "views/customize/CustomizePanel.h"
 #include "views/help/AboutPanel.h"
@@ -70,6 +71,10 @@ void install()
         PanelCatalog::setFactory(PanelCatalog::findInFiles,
                                  [](WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent) -> QWidget* {
                                      return new FindInFilesPanelView(window, request.folder(), focus, parent);
+                                 });
+        PanelCatalog::setFactory(PanelCatalog::compare,
+                                 [](WindowState& window, WindowFocus& focus, const PanelRequest&, QWidget* parent) -> QWidget* {
+                                     return new ComparePanelView(window, focus, parent);
                                  });
         PanelCatalog::setFactory(PanelCatalog::dialog,
                                  [](WindowState& window, WindowFocus&, const PanelRequest&, QWidget* parent) -> QWidget* {

@@ -63,8 +63,12 @@ TEST(RowMenu, ListsTheEntriesThatApplyToTheClickedItem)
     const Case cases[] = {
         {"a file", false, false, QStringLiteral("a.txt"), {}, fileMenu},
         {"a folder", false, false, QStringLiteral("photos"), {}, folderMenu},
-        {"one of several selected", false, false, QStringLiteral("a.txt"), {QStringLiteral("a.txt"), QStringLiteral("photos")},
-         fileMenu},
+        {"one of two selected", false, false, QStringLiteral("a.txt"), {QStringLiteral("a.txt"), QStringLiteral("photos")},
+         [&] {
+             QStringList compared = fileMenu;
+             compared.insert(compared.indexOf(QStringLiteral("Get Info")) + 1, QStringLiteral("Compare"));
+             return compared;
+         }()},
         {"a folder outside the selection", false, false, QStringLiteral("photos"),
          {QStringLiteral("a.txt"), QStringLiteral("b.txt")}, folderMenu},
         {"a file in a virtual listing", false, true, QStringLiteral("a.txt"), {}, listingMenu},
