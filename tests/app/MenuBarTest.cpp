@@ -70,12 +70,12 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
     EXPECT_TRUE(bar().action(QStringLiteral("about"))->isEnabled());
     EXPECT_EQ(itemsOf(*bar().fileMenu()),
               QStringList({"New Tab", "New Folder", "New File", "New Note", "-", "Reopen Closed Tab", "-", "Close Tab",
-                           "Close Window", "-", "Get Info", "Quick Look", "Rename", "Duplicate", "Move to Trash", "Put Back", "Compress to Zip",
+                           "Close Window", "-", "Edit File", "Get Info", "Quick Look", "Compare", "Rename", "Duplicate", "Move to Trash", "Put Back", "Compress to Zip",
                            "Extract Here", "Move to…", "Copy to…", "Add to Shelf", "Copy Shelf Here", "Move Shelf Here", "Clear Shelf",
                            "Copy to Other Pane", "Move to Other Pane", "Copy Path", "Copy Relative Path", "Copy Contents",
                            "Copy as Data URI", "Add to or Remove from Sidebar", "New Sidebar Group", "Show in File Manager",
                            "Open in Code Editor", "Open in Terminal App", "Tidy Up Folder…", "Clean Up Build Folders…",
-                           "Find Duplicates…", "-", "Quit"}));
+                           "Find Duplicates…", "Show Space Used…", "-", "Quit"}));
     EXPECT_EQ(itemsOf(*bar().editMenu()), QStringList({"Undo", "Redo", "-", "Cut", "Copy", "Copy Image", "Paste", "Move Item Here",
                                                        "Select All", "Select None", "Invert Selection", "-", "Customize…"}));
     // The Go items, then one item per favourite the sidebar shows.

@@ -72,7 +72,10 @@ TEST(ImageDiff, LoadsUprightAndNeverLargerThanTheLimit)
     ASSERT_TRUE(TestPictures::write(wide, 3000, 2000));
     ASSERT_TRUE(TestPictures::write(turned, 400, 200, QImageIOHandler::TransformationRotate90));
     ASSERT_TRUE(TestPictures::write(small, 16, 16));
-    EXPECT_EQ(ImageDiff::load(wide, 1600).size(), QSize(1600, 1067));
+    // 2000 × 1600 / 3000 is 1066.7: the decoder may round either way.
+    const QSize fitted = ImageDiff::load(wide, 1600).size();
+    EXPECT_EQ(fitted.width(), 1600);
+    EXPECT_NEAR(fitted.height(), 1067, 1);
     EXPECT_EQ(ImageDiff::load(turned, 1600).size(), QSize(200, 400));
     EXPECT_EQ(ImageDiff::load(small, 1600).size(), QSize(16, 16));
     QFile damaged(dir.filePath(QStringLiteral("damaged.png")));
