@@ -1,5 +1,6 @@
 #include "app/MenuBar.h"
 
+#include "model/window/PreviewFind.h"
 #include "model/window/WindowState.h"
 #include "model/commands/CommandCatalog.h"
 #include "model/commands/CommandObservation.h"
@@ -159,9 +160,15 @@ void MenuBar::addTextAware(QMenu& menu, const QString& title, char32_t key, Text
     action->setShortcut(KeyboardShortcut(key, EventModifier::command).keySequence());
     m_textAware.append({id.toString(), action});
     connect(action, &QAction::triggered, this, [this, edit, command = *found] {
-        // A focused text field, text view or terminal takes the ordinary edit.
+        // A focused text field, text view or terminal takes the ordinary edit;
+        // the rendered note copies or selects its own text.
         if (sendTextAction(window()->focusWidget(), edit))
             return;
+        if (edit == TextAction::copy || edit == TextAction::selectAll) {
+            const auto pageEdit = edit == TextAction::copy ? FindablePage::Edit::copy : FindablePage::Edit::selectAll;
+            if (m_window.previewFind().takeEdit(window(), pageEdit))
+                return;
+        }
         if (command.isAvailable(m_window))
             command.run(m_window);
     });

@@ -73,6 +73,18 @@ bool PreviewFind::begin(const QObject* window)
     return true;
 }
 
+bool PreviewFind::takeEdit(const QObject* window, FindablePage::Edit edit)
+{
+    if (!window || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        return false;
+    QObject* responder = QGuiApplication::focusObject();
+    FindablePage* attached = page();
+    if (!responder || !attached || !attached->holdsFocus(responder, window))
+        return false;
+    attached->edit(edit);
+    return true;
+}
+
 void PreviewFind::close()
 {
     setIsShown(false);

@@ -10,6 +10,9 @@
 // hands itself over when it makes its page.
 class FindablePage {
 public:
+    // The edits a page takes for its own selection when it holds the focus.
+    enum class Edit { copy, selectAll };
+
     virtual ~FindablePage() = default;
     // Finds the next (or previous) occurrence after the page's selection,
     // ignoring case and wrapping at the ends, and shows it; whether one was
@@ -23,6 +26,8 @@ public:
     virtual bool holdsFocus(const QObject* responder, const QObject* window) const = 0;
     // Gives the page the keyboard focus when it is in a window.
     virtual void focusPage() = 0;
+    // Copies the page's selected text, or selects the whole page.
+    virtual void edit(Edit) {}
     // The live page as a document ("<!doctype html>", a line feed and the
     // document element's markup after its scripts ran); none when it cannot be read.
     virtual QCoro::Task<std::optional<QString>> documentMarkup() { co_return std::nullopt; }
@@ -67,6 +72,10 @@ public:
     // text view's own find bar, or this find bar while the keyboard focus is
     // in the page. False when neither: the command filters the pane instead.
     bool begin(const QObject* window);
+    // Gives Copy or Select All to the page while the keyboard focus is in it,
+    // in `window`: the page acts on its own selection. False when the focus
+    // is elsewhere (the Edit menu's command then acts on the files).
+    bool takeEdit(const QObject* window, FindablePage::Edit edit);
     // Hides the bar, forgets the count and the current match, clears the
     // page's selection and gives it the keyboard focus back.
     void close();

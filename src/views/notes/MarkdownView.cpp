@@ -366,3 +366,8 @@ void MarkdownView::focusPage()
     if (m_view->window() && m_view->isVisible())
         m_view->setFocus(Qt::OtherFocusReason);
 }
+
+void MarkdownView::edit(Edit edit)
+{
+    m_view->page()->triggerAction(edit == Edit::copy ? QWebEnginePage::Copy : QWebEnginePage::SelectAll);
+}

@@ -41,6 +41,7 @@ public:
     QCoro::Task<void> clearSelection() override;
     bool holdsFocus(const QObject* responder, const QObject* window) const override;
     void focusPage() override;
+    void edit(Edit edit) override;
     // The live page's markup (read in the program's script world: the DOM is the same).
     QCoro::Task<std::optional<QString>> documentMarkup() override;
     // Prints the page to `path`, scaled to the paper's width with margins of

@@ -31,6 +31,7 @@
 #include "TreeBuilder.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QCoroTask>
 #include <QFile>
 #include <QLabel>
@@ -246,6 +247,34 @@ TEST_F(NotePageTest, FindInThePageCountsMatchesAndTheCommandFallsBackToTheFilter
     ASSERT_TRUE(waitUntil([&] { return find.begin(&host); }));
     select(QStringLiteral("Vault/Other.md"));
     EXPECT_FALSE(find.isShown());
+}
+
+// The Edit menu's Copy and Select All act on the page's text while it holds
+// the focus, and leave the files to the catalog's commands otherwise.
+TEST_F(NotePageTest, CopyAndSelectAllTakeThePageTextWhileItHoldsTheFocus)
+{
+    ASSERT_TRUE(writeNote(path(QStringLiteral("Vault/Plan.md")), "# Plan\n\nalpha beta\n"));
+    select(QStringLiteral("Vault/Plan.md"));
+    MarkdownView* view = page();
+    ASSERT_NE(view, nullptr);
+    PreviewFind& find = window.previewFind();
+
+    QLineEdit field(&host);
+    field.show();
+    field.setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == &field; }));
+    EXPECT_FALSE(find.takeEdit(&host, FindablePage::Edit::selectAll));
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    view->webView()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return view->holdsFocus(QGuiApplication::focusObject(), &host); }));
+    EXPECT_FALSE(find.takeEdit(nullptr, FindablePage::Edit::copy));
+    EXPECT_TRUE(find.takeEdit(&host, FindablePage::Edit::selectAll));
+    ASSERT_TRUE(waitUntil([&] { return view->webView()->hasSelection(); }, 10000));
+    EXPECT_TRUE(find.takeEdit(&host, FindablePage::Edit::copy));
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text().contains(QStringLiteral("alpha beta")); }, 10000))
+        << QGuiApplication::clipboard()->text().toStdString();
+    EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Plan")));
 }
 
 TEST_F(NotePageTest, TheTextPreviewOpensItsOwnFindBarFromTheCommand)
