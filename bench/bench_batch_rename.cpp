@@ -1,7 +1,8 @@
 // Batch rename: planning a rename of 10,000 files (one keystroke of the
 // sheet: a plain replacement, a regular expression with a capture, numbering)
 // and applying it with FileOperations::rename beside the same pairs renamed
-// with rename(2) in a loop. Each applying run renames the files one way and
+// with rename(2) in a loop (the link update that follows in the background
+// is waited for between runs, outside the time). Each applying run renames the files one way and
 // the next run back, so every run renames all 10,000. The files are made in
 // a temporary folder of the benchmark's own (TOLLIN_BENCH_DIR is not used).
 // BM_BatchRenamePreview is the main thread's share of a keystroke: a plan of
@@ -11,6 +12,7 @@
 
 #include "records/BatchRename.h"
 #include "services/fileops/FileOperations.h"
+#include "support/ThreadPools.h"
 #include "views/rename/BatchRenamePreview.h"
 
 #include <QCoreApplication>
@@ -87,6 +89,12 @@ void BM_BatchRename(benchmark::State& state)
         if (done.size() != renameFiles)
             state.SkipWithError("the batch did not rename every file");
         isForth = !isForth;
+        // The notes' links are looked at in the background once the files
+        // have their names: that work is not the renaming, and must not run
+        // into the next batch's time.
+        state.PauseTiming();
+        ThreadPools::pool(ThreadPools::Pool::shared).waitForDone();
+        state.ResumeTiming();
     }
     if (!isForth)
         FileOperations::shared().rename(back, nullptr);

@@ -6,9 +6,33 @@
 
 namespace Paths {
 
+namespace {
+
+// Whether `path` is already in the form cleanPath gives: no empty, "." or
+// ".." segment and no trailing slash. Most paths are, and keep their storage.
+bool isClean(const QString& path)
+{
+    const qsizetype size = path.size();
+    qsizetype start = path.startsWith(u'/') ? 1 : 0;
+    if (start == size)
+        return true;    // "/"
+    while (start <= size) {
+        qsizetype end = path.indexOf(u'/', start);
+        if (end < 0)
+            end = size;
+        const qsizetype length = end - start;
+        if (length == 0 || (length <= 2 && path[start] == u'.' && (length == 1 || path[start + 1] == u'.')))
+            return false;
+        start = end + 1;
+    }
+    return true;
+}
+
+} // namespace
+
 QString normalized(const QString& path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty() || isClean(path))
         return path;
     QString clean = QDir::cleanPath(path);
     // cleanPath leaves a leading ".." of an absolute path in place ("/../a").

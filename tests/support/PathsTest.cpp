@@ -16,6 +16,13 @@ TEST(Paths, Normalized)
         {"/..", "/"},
         {"/../a", "/a"},
         {"", ""},
+        {"/a/b.txt", "/a/b.txt"},
+        {"/a/.hidden/..b", "/a/.hidden/..b"},
+        {"/a/.", "/a"},
+        {"/a/..", "/"},
+        {"a/./b", "a/b"},
+        {"./a", "a"},
+        {"a", "a"},
     };
     for (const auto& [given, expected] : cases)
         EXPECT_EQ(Paths::normalized(QString::fromUtf8(given)), QString::fromUtf8(expected)) << given;
