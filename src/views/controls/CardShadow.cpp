@@ -21,10 +21,14 @@ void cardShadowBoxBlur(QImage& image, int radius, bool horizontal)
     const int length = horizontal ? w : h;
     std::vector<int> source(size_t(length), 0);
     const int window = 2 * radius + 1;
+    // The bytes are reached directly: scanLine() per pixel would check the
+    // image for sharing at every step.
+    uchar* const bits = image.bits();
+    const qsizetype stride = image.bytesPerLine();
+    const qsizetype step = horizontal ? 1 : stride;
     for (int line = 0; line < lines; ++line) {
-        auto at = [&](int i) -> uchar& {
-            return horizontal ? image.scanLine(line)[i] : image.scanLine(i)[line];
-        };
+        uchar* const first = horizontal ? bits + line * stride : bits + line;
+        auto at = [first, step](int i) -> uchar& { return first[i * step]; };
         for (int i = 0; i < length; ++i)
             source[size_t(i)] = at(i);
         int sum = 0;
