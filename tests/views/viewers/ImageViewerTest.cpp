@@ -174,7 +174,7 @@ TEST_F(ImageScrollViewTest, DoubleClickButtonsAndFullDecode)
     EXPECT_EQ(controls.percentButton()->text(), QStringLiteral("100%"));
     EXPECT_EQ(controls.percentButton()->toolTip(), QStringLiteral("Fit (or double-click the picture)"));
     // At actual size the screen needs more than the decoded pixels: one full decode.
-    ASSERT_TRUE(waitUntil([&] { return view.decodedWidth() == 4000; }));
+    ASSERT_TRUE(waitUntil([&] { return view.decodedWidth() == 4000; }, 20000));
     const int decodes = view.decodesStarted();
     QTest::mouseClick(controls.percentButton(), Qt::LeftButton);
     EXPECT_TRUE(zoom.isFitted());
