@@ -2,6 +2,8 @@
 // `ImageConverter::convert` beside ImageMagick's `convert -resize 50%` run on
 // the same files one after another. The reference is skipped where `convert`
 // is not installed. TOLLIN_BENCH_DIR may name a folder of JPEGs instead.
+// Processor time: the process's own for the converter, and `convert`'s
+// (children_cpu_ms) for the reference.
 #include "services/images/ImageConverter.h"
 
 #include "BenchSupport.h"
@@ -15,6 +17,8 @@
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -74,7 +78,7 @@ void BM_ImageConverter(benchmark::State& state)
     }
     state.counters["pictures"] = double(sources.size());
 }
-BENCHMARK(BM_ImageConverter)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ImageConverter)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(1);
 
 void BM_Convert(benchmark::State& state)
 {
@@ -85,6 +89,8 @@ void BM_Convert(benchmark::State& state)
     }
     const QStringList files = photos();
     QTemporaryDir work;
+    rusage before {};
+    getrusage(RUSAGE_CHILDREN, &before);
     for (auto _ : state) {
         for (const QString& file : files) {
             const QString output = work.filePath(QStringLiteral("out.png"));
@@ -97,6 +103,11 @@ void BM_Convert(benchmark::State& state)
             state.ResumeTiming();
         }
     }
+    rusage after {};
+    getrusage(RUSAGE_CHILDREN, &after);
+    const auto milliseconds = [](const timeval& time) { return double(time.tv_sec) * 1000 + double(time.tv_usec) / 1000; };
+    state.counters["children_cpu_ms"] = milliseconds(after.ru_utime) + milliseconds(after.ru_stime)
+                                        - milliseconds(before.ru_utime) - milliseconds(before.ru_stime);
     state.counters["pictures"] = double(files.size());
 }
 BENCHMARK(BM_Convert)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

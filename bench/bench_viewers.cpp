@@ -1,8 +1,8 @@
 // The file viewers beside the decoders they stand on, in one run:
 // - BM_ImagePreviewFitted: a 24-megapixel JPEG shown by the image viewer,
 //   from the viewer's making until the picture is fitted and drawn, beside
-//   BM_QImageReaderScaled, a scaled decode of the same file to the size the
-//   viewer first decodes (2400 pixels on the longer side) alone;
+//   BM_QImageReaderScaled, a scaled decode of the same file alone to its size
+//   fitted into the viewer's room;
 // - BM_ImageZoomStep: one step of the zoom buttons' magnifications, in and
 //   out over the whole range, set and repainted on the main thread (the
 //   viewer's zoom animation draws one such frame per tick): wall time, and
@@ -35,6 +35,7 @@
 #include <QMap>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <ft2build.h>
@@ -87,16 +88,20 @@ QString photoFile()
     return path;
 }
 
-// Waits in the event loop until `done` holds (at most half a minute).
+// Waits in the event loop until `done` holds (at most half a minute),
+// sleeping between events rather than spinning, so the waiting thread takes
+// no processor time from the work it waits for.
 template <typename Done>
 bool settle(Done done)
 {
     QElapsedTimer clock;
     clock.start();
+    QTimer wake;
+    wake.start(5);
     while (!done()) {
         if (clock.elapsed() > 30'000)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     }
     return true;
 }
@@ -142,12 +147,19 @@ void BM_ImagePreviewFitted(benchmark::State& state)
 void BM_QImageReaderScaled(benchmark::State& state)
 {
     const QString path = photoFile();
+    // The viewer's room in device pixels when it starts its first decode.
+    const QSize room = [] {
+        const std::unique_ptr<ImagePreview> preview = showPhoto();
+        const ImageScrollView* view = preview->scrollView();
+        return view->maximumViewportSize() * view->devicePixelRatioF();
+    }();
     for (auto _ : state) {
         QImageReader reader(path);
         reader.setAutoTransform(true);
         const QSize stored = reader.size();
-        reader.setScaledSize(stored.scaled(ImageScrollView::firstStageMaxPixels, ImageScrollView::firstStageMaxPixels,
-                                           Qt::KeepAspectRatio));
+        reader.setScaledSize(stored.scaled(room, Qt::KeepAspectRatio)
+                                 .scaled(ImageScrollView::firstStageMaxPixels, ImageScrollView::firstStageMaxPixels,
+                                         Qt::KeepAspectRatio));
         const QImage image = reader.read();
         benchmark::DoNotOptimize(image.constBits());
     }
@@ -358,9 +370,9 @@ void BM_FreeTypeFacesDrawn(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_ImagePreviewFitted)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
-BENCHMARK(BM_QImageReaderScaled)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+BENCHMARK(BM_ImagePreviewFitted)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3.0);
+BENCHMARK(BM_QImageReaderScaled)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3.0);
 BENCHMARK(BM_ImageZoomStep)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
-BENCHMARK(BM_FontPreview)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_FreeTypeFaces)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
-BENCHMARK(BM_FreeTypeFacesDrawn)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2.0);
+BENCHMARK(BM_FontPreview)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+BENCHMARK(BM_FreeTypeFaces)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+BENCHMARK(BM_FreeTypeFacesDrawn)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);

@@ -151,6 +151,12 @@ QImage decode(const QByteArray& bytes)
     return module ? module->decode(bytes) : QImage();
 }
 
+QByteArray exif(const QByteArray& bytes)
+{
+    const HeifModule* module = EngineModules::get<HeifModule>("heif");
+    return module ? module->exif(bytes) : QByteArray();
+}
+
 QByteArray encode(const QImage& image, Encoding encoding, int quality, const QByteArray& exif, const QByteArray& xmp)
 {
     const HeifModule* module = EngineModules::get<HeifModule>("heif");

@@ -1,17 +1,31 @@
 #include "platform/media/BoundedFile.h"
 
 #include <algorithm>
+#include <ctime>
+
+namespace {
+
+std::chrono::nanoseconds threadProcessorTime()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+} // namespace
 
 BoundedFile::BoundedFile(const QString& path, qint64 readBudget, std::chrono::milliseconds timeLimit)
     : QFile(path)
     , m_budget(readBudget)
-    , m_deadline(timeLimit)
+    , m_limit(timeLimit)
+    , m_startedCpu(threadProcessorTime())
+    , m_wallDeadline(timeLimit * wallAllowance)
 {
 }
 
 qint64 BoundedFile::readData(char* data, qint64 maxSize)
 {
-    if (m_read >= m_budget || m_deadline.hasExpired()) {
+    if (m_read >= m_budget || threadProcessorTime() - m_startedCpu > m_limit || m_wallDeadline.hasExpired()) {
         m_stopped = true;
         setErrorString(QStringLiteral("The reading limit was reached."));
         return -1;

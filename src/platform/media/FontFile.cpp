@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <algorithm>
 #include <memory>
+#include <mutex>
 #include <type_traits>
 
 #include <ft2build.h>
@@ -128,12 +129,10 @@ QList<FontDescriptor> descriptors(const QString& path)
     return found;
 }
 
-std::optional<FaceInfo> open(const FontDescriptor& descriptor)
+namespace {
+
+FaceInfo faceInfo(const FaceHandle& face, const FontLibrary& library)
 {
-    const FontLibrary library;
-    const FaceHandle face(library.face(descriptor.path, descriptor.index));
-    if (!face)
-        return std::nullopt;
     FaceInfo info;
     auto setName = [&](NameKey key, const std::optional<QString>& value) {
         if (value && !value->isEmpty())
@@ -169,16 +168,69 @@ std::optional<FaceInfo> open(const FontDescriptor& descriptor)
     return info;
 }
 
+} // namespace
+
+std::optional<FaceInfo> open(const FontDescriptor& descriptor)
+{
+    const FontLibrary library;
+    const FaceHandle face(library.face(descriptor.path, descriptor.index));
+    if (!face)
+        return std::nullopt;
+    return faceInfo(face, library);
+}
+
+QList<std::pair<FontDescriptor, FaceInfo>> faces(const QString& path)
+{
+    const FontLibrary library;
+    FaceHandle face(library.face(path, 0));
+    if (!face)
+        return {};
+    const int count = int(std::clamp<FT_Long>(face->num_faces, 1, maxFaces));
+    QList<std::pair<FontDescriptor, FaceInfo>> found;
+    found.append({FontDescriptor{path, 0}, faceInfo(face, library)});
+    for (int index = 1; index < count; ++index) {
+        face.reset(library.face(path, index));
+        if (face)
+            found.append({FontDescriptor{path, index}, faceInfo(face, library)});
+    }
+    return found;
+}
+
 } // namespace FontFile
 
 namespace FontFile {
 
+namespace {
+
+// The loaded configuration and the names it offers; guarded by its mutex.
+struct AvailableFonts {
+    std::mutex lock;
+    FcConfig* config = nullptr;
+    QSet<QString> names;
+};
+
+AvailableFonts& availableFonts()
+{
+    static AvailableFonts fonts;
+    return fonts;
+}
+
+} // namespace
+
 QSet<QString> availablePostScriptNames()
 {
-    QSet<QString> names;
+    AvailableFonts& cache = availableFonts();
+    const std::lock_guard guard(cache.lock);
+    if (cache.config && FcConfigUptoDate(cache.config))
+        return cache.names;
+    if (cache.config)
+        FcConfigDestroy(cache.config);
+    cache.config = nullptr;
+    cache.names.clear();
     FcConfig* config = FcInitLoadConfigAndFonts();
     if (!config)
-        return names;
+        return {};
+    QSet<QString> names;
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_POSTSCRIPT_NAME, nullptr);
     if (FcFontSet* fonts = FcFontList(config, pattern, objects)) {
@@ -191,8 +243,19 @@ QSet<QString> availablePostScriptNames()
     }
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
-    FcConfigDestroy(config);
+    cache.config = config;
+    cache.names = names;
     return names;
+}
+
+void forgetAvailableFonts()
+{
+    AvailableFonts& cache = availableFonts();
+    const std::lock_guard guard(cache.lock);
+    if (cache.config)
+        FcConfigDestroy(cache.config);
+    cache.config = nullptr;
+    cache.names.clear();
 }
 
 QString userFontsFolder()

@@ -5,6 +5,7 @@
 #include <QSet>
 #include <QString>
 #include <optional>
+#include <utility>
 
 // One face of a font file: the file and the face's index in it. Enough to
 // open the face again (FreeType) or to load it for drawing.
@@ -41,9 +42,19 @@ QList<FontDescriptor> descriptors(const QString& path);
 // The facts of one face; none when it cannot be opened.
 std::optional<FaceInfo> open(const FontDescriptor& descriptor);
 
+// Every face of the file with its facts, as `descriptors` and `open` give
+// them, each face opened once.
+QList<std::pair<FontDescriptor, FaceInfo>> faces(const QString& path);
+
 // The PostScript names of every font the desktop's font configuration
-// offers (fontconfig), as installed now. Blocks while it asks; any thread.
+// offers (fontconfig), as installed now. The configuration is loaded once
+// and loaded again only when fontconfig finds its files or font folders
+// changed, or after `forgetAvailableFonts`. Blocks while it asks; any thread.
 QSet<QString> availablePostScriptNames();
+
+// Makes the next `availablePostScriptNames` load the configuration afresh
+// (after a font was installed).
+void forgetAvailableFonts();
 
 // The user's own font folder, where an installed font goes:
 // `$XDG_DATA_HOME/fonts` (by default ~/.local/share/fonts). Creates nothing.

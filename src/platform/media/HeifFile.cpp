@@ -134,6 +134,29 @@ QImage decode(const QByteArray& bytes)
     return image;
 }
 
+QByteArray exif(const QByteArray& bytes)
+{
+    HeifContext context;
+    const HeifHandle handle = primaryPicture(bytes, context);
+    if (!handle)
+        return {};
+    heif_item_id id = 0;
+    if (heif_image_handle_get_list_of_metadata_block_IDs(handle.get(), "Exif", &id, 1) < 1)
+        return {};
+    const size_t size = heif_image_handle_get_metadata_size(handle.get(), id);
+    if (size <= 4 || size > size_t(bytes.size()))
+        return {};
+    QByteArray block(qsizetype(size), Qt::Uninitialized);
+    if (heif_image_handle_get_metadata(handle.get(), id, block.data()).code != heif_error_Ok)
+        return {};
+    // The block starts with the distance from its fifth byte to the TIFF header.
+    const quint32 skip = (quint32(quint8(block[0])) << 24) | (quint32(quint8(block[1])) << 16)
+                         | (quint32(quint8(block[2])) << 8) | quint32(quint8(block[3]));
+    if (skip >= size - 4)
+        return {};
+    return block.mid(4 + qsizetype(skip));
+}
+
 QByteArray encode(const QImage& image, Encoding encoding, int quality, const QByteArray& exif, const QByteArray& xmp)
 {
     if (image.isNull() || !fitsLimits(image.width(), image.height()))
@@ -170,6 +193,6 @@ QByteArray encode(const QImage& image, Encoding encoding, int quality, const QBy
 
 extern "C" Q_DECL_EXPORT const HeifModule* tollin_engine_heif()
 {
-    static const HeifModule table{&HeifFile::size, &HeifFile::decode, &HeifFile::encode};
+    static const HeifModule table{&HeifFile::size, &HeifFile::decode, &HeifFile::encode, &HeifFile::exif};
     return &table;
 }

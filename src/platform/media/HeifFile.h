@@ -29,6 +29,12 @@ std::optional<QSize> size(const QByteArray& bytes);
 // an alpha channel); null when it cannot be decoded or is too large.
 QImage decode(const QByteArray& bytes);
 
+// The primary picture's EXIF data as a TIFF block (from its byte-order
+// mark on); empty when it has none. libexiv2 0.27 misses the block in files
+// whose item locations carry base offsets, as libheif writes them for
+// pictures it stores as a grid (odd sides, or under 64 pixels).
+QByteArray exif(const QByteArray& bytes);
+
 // The codec of a written file: HEVC in a HEIC file, or AV1 in an AVIF file.
 enum class Encoding : quint8 { heic, avif };
 

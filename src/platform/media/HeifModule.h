@@ -9,4 +9,5 @@ struct HeifModule {
     decltype(&HeifFile::size) size;
     decltype(&HeifFile::decode) decode;
     decltype(&HeifFile::encode) encode;
+    decltype(&HeifFile::exif) exif;
 };

@@ -1,6 +1,7 @@
 #include "platform/media/ImageSource.h"
 
 #include "platform/media/BoundedFile.h"
+#include "platform/media/HeifFile.h"
 
 #include <QFile>
 #include <QDeadlineTimer>
@@ -210,6 +211,23 @@ void insertIf(QVariantMap& table, const QString& key, const std::optional<double
         table.insert(key, *value);
 }
 
+// The EXIF data of the image: the metadata reader's, else, for an HEIF or
+// AVIF file where it found none, the block libheif finds (the reader misses
+// it where the item locations carry base offsets). Throws the reader's errors.
+const Exiv2::ExifData& exifOf(Exiv2::Image& image, const QString& path)
+{
+    if (!image.exifData().empty() || image.imageType() != Exiv2::ImageType::bmff)
+        return image.exifData();
+    QFile file(path);
+    if (file.size() > propertiesReadBudget || !file.open(QIODevice::ReadOnly))
+        return image.exifData();
+    const QByteArray tiff = HeifFile::exif(file.read(propertiesReadBudget));
+    if (!tiff.isEmpty())
+        Exiv2::ExifParser::decode(image.exifData(), reinterpret_cast<const Exiv2::byte*>(tiff.constData()),
+                                  uint32_t(tiff.size()));
+    return image.exifData();
+}
+
 struct Metadata {
     std::optional<qint64> width;
     std::optional<qint64> height;
@@ -233,7 +251,7 @@ std::optional<Metadata> readMetadata(const QString& path)
             metadata.width = image->pixelWidth();
             metadata.height = image->pixelHeight();
         }
-        const Exiv2::ExifData& exif = image->exifData();
+        const Exiv2::ExifData& exif = exifOf(*image, path);
         QVariantMap& table = metadata.properties;
 
         if (const auto orientation = integer(exif, 0x0112, "Image"))
@@ -404,7 +422,7 @@ CarriedData readCarried(const QString& from, bool keepResolution)
     prepareExiv2();
     const Exiv2::Image::AutoPtr source = Exiv2::ImageFactory::open(std::string(QFile::encodeName(from).constData()));
     source->readMetadata();
-    CarriedData data{source->exifData(), source->xmpData(), source->iptcData()};
+    CarriedData data{exifOf(*source, from), source->xmpData(), source->iptcData()};
     if (!data.exif.empty())
         Exiv2::ExifThumb(data.exif).erase();
     QList<const char*> dropped{"Exif.Image.Orientation", "Exif.Photo.PixelXDimension", "Exif.Photo.PixelYDimension",

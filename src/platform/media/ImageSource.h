@@ -63,17 +63,19 @@ std::optional<QVariantMap> properties(const QString& path);
 // enlarged), turned upright; a null image when it cannot be read.
 QImage thumbnail(const QString& path, int maxPixelSize);
 
-// A picture decoded for showing: at most `maxPixelSize` on its longer side,
-// turned upright, with the file's full pixel size as shown (width and height
-// swapped for the orientations that turn it a quarter) and whether it has
-// transparency. None when the file cannot be read within the thumbnail
-// budgets, or tells no size.
+// A picture decoded for showing: at most `maxPixelSize` on its longer side
+// and, with a valid `fitWithin` (upright pixels), no larger than fits in it,
+// never enlarged; turned upright, with the file's full pixel size as shown
+// (width and height swapped for the orientations that turn it a quarter) and
+// whether it has transparency. JPEG decodes straight at the smaller size.
+// None when the file cannot be read within the thumbnail budgets, or tells no
+// size.
 struct Decoded {
     QImage image;
     QSize pixelSize;
     bool hasAlpha = false;
 };
-std::optional<Decoded> decode(const QString& path, int maxPixelSize);
+std::optional<Decoded> decode(const QString& path, int maxPixelSize, QSize fitWithin = {});
 
 // The description of an ICC profile ('desc' tag, version 2 or 4); none
 // when the data holds none.

@@ -28,7 +28,7 @@ QImage thumbnail(const QString& path, int maxPixelSize)
     return image;
 }
 
-std::optional<Decoded> decode(const QString& path, int maxPixelSize)
+std::optional<Decoded> decode(const QString& path, int maxPixelSize, QSize fitWithin)
 {
     BoundedFile file(path, thumbnailReadBudget, thumbnailTimeLimit);
     if (!file.open(QIODevice::ReadOnly))
@@ -39,10 +39,18 @@ std::optional<Decoded> decode(const QString& path, int maxPixelSize)
     if (!stored.isValid() || stored.isEmpty())
         return std::nullopt;
     const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
-    const int longer = std::max(stored.width(), stored.height());
     const int limit = std::max(1, maxPixelSize);
-    if (longer > limit)
-        reader.setScaledSize(stored.scaled(limit, limit, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
+    QSize wanted = stored;
+    if (std::max(stored.width(), stored.height()) > limit)
+        wanted = stored.scaled(limit, limit, Qt::KeepAspectRatio);
+    if (fitWithin.isValid() && !fitWithin.isEmpty()) {
+        const QSize room = turned ? fitWithin.transposed() : fitWithin;
+        if (wanted.width() > room.width() || wanted.height() > room.height())
+            wanted = wanted.scaled(room, Qt::KeepAspectRatio);
+    }
+    wanted = wanted.expandedTo(QSize(1, 1));
+    if (wanted != stored)
+        reader.setScaledSize(wanted);
     QImage image = reader.read();
     if (image.isNull() || file.wasStopped())
         return std::nullopt;   // what was decoded before the limit is not the picture

@@ -5,11 +5,9 @@
 QList<FontFace> FontFace::load(const QString& path)
 {
     QList<FontFace> faces;
-    const QList<FontDescriptor> descriptors = FontFile::descriptors(path);
-    for (qsizetype i = 0; i < descriptors.size(); ++i) {
-        const std::optional<FontFile::FaceInfo> font = FontFile::open(descriptors[i]);
-        if (!font)
-            continue;
+    const QList<std::pair<FontDescriptor, FontFile::FaceInfo>> read = FontFile::faces(path);
+    for (qsizetype i = 0; i < read.size(); ++i) {
+        const FontFile::FaceInfo* font = &read[i].second;
         auto name = [&](FontFile::NameKey key) -> std::optional<QString> {
             const auto found = font->names.constFind(key);
             if (found == font->names.cend() || found->isEmpty())
@@ -18,7 +16,7 @@ QList<FontFace> FontFace::load(const QString& path)
         };
         FontFace face;
         face.id = int(i);
-        face.descriptor = descriptors[i];
+        face.descriptor = read[i].first;
         face.family = name(FontFile::NameKey::family).value_or(QFileInfo(path).completeBaseName());
         face.style = name(FontFile::NameKey::style).value_or(QStringLiteral("Regular"));
         face.postScriptName = font->postScriptName;

@@ -25,6 +25,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtConcurrentRun>
+#include <algorithm>
 
 namespace {
 
@@ -80,6 +81,53 @@ protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(Theme::border)); }
 };
 
+// Font files registered for drawing (main thread). A registration outlives
+// its viewer while it is among the few used last: registering and removing
+// a font each make Qt read the whole font list again, and a person going
+// back and forth between fonts sees the same files again.
+constexpr qsizetype keptRegistrations = 4;
+
+struct FontRegistration {
+    QString path;
+    QDateTime modified;
+    qint64 size = -1;
+    int id = -1;
+    QStringList families;
+    int users = 0;
+};
+
+// Most recently used last.
+QList<FontRegistration>& fontRegistrations()
+{
+    static QList<FontRegistration> registrations;
+    return registrations;
+}
+
+FontRegistration* findRegistration(const QString& path, const QDateTime& modified, qint64 size)
+{
+    for (FontRegistration& registration : fontRegistrations())
+        if (registration.path == path && registration.modified == modified && registration.size == size)
+            return &registration;
+    return nullptr;
+}
+
+// Removes unused registrations beyond the few kept, oldest first.
+void trimRegistrations()
+{
+    QList<FontRegistration>& registrations = fontRegistrations();
+    qsizetype unused = std::count_if(registrations.cbegin(), registrations.cend(),
+                                     [](const FontRegistration& registration) { return registration.users == 0; });
+    for (qsizetype index = 0; index < registrations.size() && unused > keptRegistrations;) {
+        if (registrations.at(index).users == 0) {
+            QFontDatabase::removeApplicationFont(registrations.at(index).id);
+            registrations.removeAt(index);
+            --unused;
+        } else {
+            ++index;
+        }
+    }
+}
+
 } // namespace
 
 FontPreview::FontPreview(QString url, QWidget* parent)
@@ -93,18 +141,18 @@ FontPreview::FontPreview(QString url, QWidget* parent)
     present(spinner);
     m_layout->setAlignment(spinner, Qt::AlignCenter);
     const QString path = m_url;
-    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [path] { return load(path); }),
+    std::optional<std::pair<QDateTime, qint64>> registered;
+    for (const FontRegistration& registration : std::as_const(fontRegistrations()))
+        if (registration.path == path)
+            registered = std::pair(registration.modified, registration.size);
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                     [path, registered] { return load(path, registered); }),
                    this, m_reads.next(), [this](const Loaded& loaded) {
                        m_faces = loaded.faces;
                        m_failed = loaded.faces.isEmpty();
                        m_available = loaded.available;
-                       if (!loaded.data.isEmpty()) {
-                           const int id = QFontDatabase::addApplicationFontFromData(loaded.data);
-                           if (id >= 0) {
-                               m_fontIDs.append(id);
-                               m_families = QFontDatabase::applicationFontFamilies(id);
-                           }
-                       }
+                       if (!m_faces.isEmpty())
+                           useRegistration(loaded);
                        build();
                        emit facesShown();
                    });
@@ -113,8 +161,34 @@ FontPreview::FontPreview(QString url, QWidget* parent)
 FontPreview::~FontPreview()
 {
     m_reads.supersede();
-    for (const int id : std::as_const(m_fontIDs))
-        QFontDatabase::removeApplicationFont(id);
+    if (m_fontID) {
+        for (FontRegistration& registration : fontRegistrations())
+            if (registration.id == *m_fontID)
+                --registration.users;
+        trimRegistrations();
+    }
+}
+
+void FontPreview::useRegistration(const Loaded& loaded)
+{
+    QList<FontRegistration>& registrations = fontRegistrations();
+    FontRegistration* found = findRegistration(m_url, loaded.modified, loaded.size);
+    if (!found && !loaded.data.isEmpty()) {
+        const int id = QFontDatabase::addApplicationFontFromData(loaded.data);
+        if (id < 0)
+            return;
+        registrations.append({m_url, loaded.modified, loaded.size, id, QFontDatabase::applicationFontFamilies(id), 0});
+        found = &registrations.last();
+    }
+    if (!found)
+        return;
+    ++found->users;
+    m_fontID = found->id;
+    m_families = found->families;
+    // Most recently used last.
+    const qsizetype at = found - registrations.data();
+    registrations.move(at, registrations.size() - 1);
+    trimRegistrations();
 }
 
 const QSet<QString>& FontPreview::extensions()
@@ -122,14 +196,18 @@ const QSet<QString>& FontPreview::extensions()
     return ViewerExtensions::font();
 }
 
-FontPreview::Loaded FontPreview::load(const QString& path)
+FontPreview::Loaded FontPreview::load(const QString& path, const std::optional<std::pair<QDateTime, qint64>>& registered)
 {
     Loaded loaded;
     loaded.faces = FontFace::load(path);
     if (loaded.faces.isEmpty())
         return loaded;
+    const QFileInfo info(path);
+    loaded.modified = info.lastModified();
+    loaded.size = info.size();
     QFile file(path);
-    if (file.size() <= maxDrawnFontBytes && file.open(QIODevice::ReadOnly))
+    const bool known = registered && registered->first == loaded.modified && registered->second == loaded.size;
+    if (!known && loaded.size <= maxDrawnFontBytes && file.open(QIODevice::ReadOnly))
         loaded.data = file.read(maxDrawnFontBytes);
     loaded.available = FontFile::availablePostScriptNames();
     return loaded;
@@ -378,6 +456,7 @@ void FontPreview::install()
             if (co_await cache.start())
                 co_await cache.exited();
         }
+        FontFile::forgetAvailableFonts();
         if (self) {
             self->m_available = FontFile::availablePostScriptNames();
             self->refreshHeader();

@@ -3,11 +3,14 @@
 #include "services/preview/FontFace.h"
 #include "support/Async.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QSet>
 #include <QString>
 #include <QWidget>
+#include <optional>
+#include <utility>
 
 class QLabel;
 class QScrollArea;
@@ -63,11 +66,18 @@ signals:
 private:
     struct Loaded {
         QList<FontFace> faces;
-        QByteArray data;                 // the file, for drawing its faces
+        QByteArray data;                 // the file, for drawing its faces; empty when already registered
+        QDateTime modified;              // the file's date and size, which name its registration
+        qint64 size = -1;
         QSet<QString> available;         // PostScript names the desktop offers
     };
-    static Loaded load(const QString& path);
+    // `registered`: the date and size under which the file is registered
+    // already, so its bytes need no reading.
+    static Loaded load(const QString& path, const std::optional<std::pair<QDateTime, qint64>>& registered);
 
+    // Draws the faces from the file's registration: the one kept from
+    // before, else a new one of the bytes read.
+    void useRegistration(const Loaded& loaded);
     void present(QWidget* view);
     void build();
     QFont faceFont(const FontFace& face, int size) const;
@@ -80,7 +90,7 @@ private:
     bool m_failed = false;
     QString m_sample = defaultSample();
     QSet<QString> m_available;
-    QList<int> m_fontIDs;
+    std::optional<int> m_fontID;         // the registration this viewer uses
     QStringList m_families;              // the registered family of each face, by id
     Async::Generation m_reads;
     QVBoxLayout* m_layout = nullptr;

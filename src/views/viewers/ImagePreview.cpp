@@ -54,6 +54,9 @@ ImagePreview::ImagePreview(FileItem item, QWidget* parent)
     });
     connect(m_zoom, &ImageZoom::magnificationChanged, this, &ImagePreview::placeControls);
     connect(m_zoom, &ImageZoom::isFittedChanged, this, &ImagePreview::placeControls);
+    // The palette comes from the picture the view decodes, not from a second read of the file.
+    connect(m_scroll, &ImageScrollView::pictureShown, this, [this] { readPalette(m_scroll->smallestPicture()); });
+    connect(m_scroll, &ImageScrollView::pictureFailed, this, [this] { readPalette(QImage()); });
     m_scroll->show(m_item.url, m_item.modified);
     readFacts();
 }
@@ -86,23 +89,44 @@ void ImagePreview::readFacts()
     const Async::Generation::Token token = m_reads.next();
     m_pending = {};
     const QString path = m_item.url;
-    QThreadPool* pool = &ThreadPools::pool(ThreadPools::Pool::shared);
-    const auto finish = [this] {
-        if (m_pending.photo && m_pending.palette) {
-            showFacts(*m_pending.photo, *m_pending.palette);
-            m_pending = {};
-        }
-    };
-    Async::deliver(QtConcurrent::run(pool, [path] { return PhotoDetails::read(path); }), this, token,
-                   [this, finish](const std::optional<PhotoDetails>& photo) {
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                     [path] { return PhotoDetails::read(path); }),
+                   this, token, [this](const std::optional<PhotoDetails>& photo) {
                        m_pending.photo = photo;
-                       finish();
+                       showFactsWhenRead();
                    });
-    Async::deliver(QtConcurrent::run(pool, [path] { return ColorPalette::extract(path, paletteCount); }), this, token,
-                   [this, finish](const QList<ColorPalette::Swatch>& palette) {
+    m_paletteRead = token;
+}
+
+void ImagePreview::readPalette(const QImage& picture)
+{
+    if (!m_paletteRead)
+        return;
+    const Async::Generation::Token token = *m_paletteRead;
+    m_paletteRead.reset();
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                     [picture] {
+                                         if (picture.isNull())
+                                             return QList<ColorPalette::Swatch>();
+                                         // As small as the palette's own thumbnails.
+                                         const int side = ColorPalette::thumbnailSize;
+                                         const QImage small = std::max(picture.width(), picture.height()) > side
+                                             ? picture.scaled(side, side, Qt::KeepAspectRatio, Qt::SmoothTransformation)
+                                             : picture;
+                                         return ColorPalette::extract(small, paletteCount);
+                                     }),
+                   this, token, [this](const QList<ColorPalette::Swatch>& palette) {
                        m_pending.palette = palette;
-                       finish();
+                       showFactsWhenRead();
                    });
+}
+
+void ImagePreview::showFactsWhenRead()
+{
+    if (m_pending.photo && m_pending.palette) {
+        showFacts(*m_pending.photo, *m_pending.palette);
+        m_pending = {};
+    }
 }
 
 void ImagePreview::showFacts(const std::optional<PhotoDetails>& photo, const QList<ColorPalette::Swatch>& palette)

@@ -64,7 +64,11 @@ private:
     };
 
     void readFacts();
+    // The palette of the picture the view decoded first, read off the main thread.
+    void readPalette(const QImage& picture);
     void showFacts(const std::optional<PhotoDetails>& photo, const QList<ColorPalette::Swatch>& palette);
+    // Shows the facts once both halves of the run are in.
+    void showFactsWhenRead();
     void placeControls();
 
     FileItem m_item;
@@ -75,6 +79,7 @@ private:
     QList<ColorPalette::Swatch> m_palette;
     Facts m_pending;
     Async::Generation m_reads;
+    std::optional<Async::Generation::Token> m_paletteRead;   // the run waiting for the first decode
     QPointer<QWidget> m_bar;
     PaletteStrip* m_strip = nullptr;
     PhotoDetailsBar* m_details = nullptr;

@@ -73,9 +73,9 @@ double ImageScrollView::displayScale() const
     return m_canvas.width() * m_magnification * scale() / m_pixelSize.width();
 }
 
-std::optional<ImageScrollView::Picture> ImageScrollView::decode(const QString& path, int maxPixels)
+std::optional<ImageScrollView::Picture> ImageScrollView::decode(const QString& path, int maxPixels, QSize fitWithin)
 {
-    std::optional<ImageSource::Decoded> decoded = ImageSource::decode(path, maxPixels);
+    std::optional<ImageSource::Decoded> decoded = ImageSource::decode(path, maxPixels, fitWithin);
     if (!decoded)
         return std::nullopt;
     Picture picture;
@@ -104,16 +104,54 @@ void ImageScrollView::show(const QString& url, const QDateTime& modified)
     m_levels.clear();
     m_decodedWidth = 0;
     m_loadingFull = false;
+    m_refitting = false;
     m_isFitted = true;
+    m_loads.supersede();
     if (m_zoomState)
         m_zoomState->setLoaded(false);
     viewport()->update();
+    // The first decode fills the view's room, known once it is on screen.
+    m_firstPending = true;
+    if (isVisible())
+        startFirstDecode();
+}
+
+void ImageScrollView::showEvent(QShowEvent* event)
+{
+    QAbstractScrollArea::showEvent(event);
+    // After the layouts the showing asked for have given the view its size.
+    if (m_firstPending)
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (m_firstPending && isVisible())
+                    startFirstDecode();
+            },
+            Qt::QueuedConnection);
+}
+
+QSize ImageScrollView::deviceRoom() const
+{
+    const QSize room = maximumViewportSize();
+    const double backing = scale();
+    return {std::max(1, int(std::ceil(room.width() * backing))), std::max(1, int(std::ceil(room.height() * backing)))};
+}
+
+void ImageScrollView::startFirstDecode()
+{
+    m_firstPending = false;
+    if (!m_shown)
+        return;
+    const QString url = m_shown->first;
+    const QSize room = deviceRoom();
     ++m_decodesStarted;
     Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
-                                     [url] { return decode(url, firstStageMaxPixels); }),
+                                     [url, room] { return decode(url, firstStageMaxPixels, room); }),
                    this, m_loads.next(), [this](const std::optional<Picture>& picture) {
-                       if (!picture)
+                       if (!picture) {
+                           emit pictureFailed();
                            return;
+                       }
                        m_pixelSize = picture->pixelSize;
                        const double backing = scale();
                        m_canvas = QSizeF(m_pixelSize.width() / backing, m_pixelSize.height() / backing);
@@ -240,12 +278,35 @@ void ImageScrollView::changed()
 
 void ImageScrollView::loadFullIfNeeded()
 {
-    if (!m_shown || m_loadingFull || m_decodedWidth <= 0 || m_pixelSize.width() <= m_decodedWidth)
+    if (!m_shown || m_loadingFull || m_refitting || m_decodedWidth <= 0 || m_pixelSize.width() <= m_decodedWidth)
         return;
     if (m_pixelSize.width() * displayScale() <= m_decodedWidth * fullDecodeSlack)
         return;
-    m_loadingFull = true;
     const QString url = m_shown->first;
+    if (m_isFitted) {
+        // Fitted to a view that grew: its new fitted size, when that is enough.
+        const QSize room = deviceRoom();
+        const QSizeF refitted = m_pixelSize.scaled(QSizeF(room), Qt::KeepAspectRatio)
+                                    .scaled(firstStageMaxPixels, firstStageMaxPixels, Qt::KeepAspectRatio);
+        if (refitted.width() < m_pixelSize.width() && refitted.width() > m_decodedWidth * fullDecodeSlack) {
+            m_refitting = true;
+            ++m_decodesStarted;
+            Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                             [url, room] { return decode(url, firstStageMaxPixels, room); }),
+                           this, m_loads.next(), [this, url](const std::optional<Picture>& picture) {
+                               m_refitting = false;
+                               if (!picture || !m_shown || m_shown->first != url || m_loadingFull)
+                                   return;
+                               m_levels = picture->levels;
+                               m_decodedWidth = m_levels.first().width();
+                               viewport()->update();
+                               emit pictureShown();
+                               loadFullIfNeeded();
+                           });
+            return;
+        }
+    }
+    m_loadingFull = true;
     const int longer = int(std::max(m_pixelSize.width(), m_pixelSize.height()));
     ++m_decodesStarted;
     Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),

@@ -15,11 +15,14 @@
 class ImageZoom;
 class QVariantAnimation;
 
-// A zoomable, scrollable picture. A file is first shown from a decode of at
-// most 2400 pixels on its longer side, fitted to the view; once the picture
-// covers more screen pixels than were decoded (5% slack) it is decoded again
-// at full size, once per shown file, and sharpens in place. Both decodes run
-// off the main thread; a newer file drops older answers. The canvas is the
+// A zoomable, scrollable picture. A file is first shown from a decode at the
+// size it takes fitted to the view (at most 2400 pixels on its longer side;
+// JPEG decodes straight at that size), started once the view is on screen
+// with its size. Once the picture covers more screen pixels than were
+// decoded (5% slack) it is decoded again: at its new fitted size while it is
+// fitted to a view that grew, else at full size, once per shown file, and
+// sharpens in place. Decodes run off the main thread, one at a time; a newer
+// file drops older answers. The canvas is the
 // picture's size in points (one picture pixel per device pixel at 1.0); a
 // picture smaller than the view stays centred. Double-click switches between
 // fitted and actual size, dragging pans, a touchpad pinch magnifies. It
@@ -71,9 +74,14 @@ public:
     // The duration of programmatic zooms; 0 sets the magnification at once (tests).
     void setZoomDuration(int milliseconds) { m_zoomDuration = milliseconds; }
 
+    // The smallest level of the picture on the canvas; null while there is none.
+    QImage smallestPicture() const { return m_levels.isEmpty() ? QImage() : m_levels.last(); }
+
 signals:
     // A decode came back and its picture is on the canvas (first or full stage).
     void pictureShown();
+    // The first decode of the shown file came back without a picture.
+    void pictureFailed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -83,6 +91,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     bool viewportEvent(QEvent* event) override;
     void scrollContentsBy(int dx, int dy) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     struct Picture {
@@ -90,13 +99,16 @@ private:
         QSizeF pixelSize;
         bool hasAlpha = false;
     };
-    static std::optional<Picture> decode(const QString& path, int maxPixels);
+    static std::optional<Picture> decode(const QString& path, int maxPixels, QSize fitWithin = {});
 
     double scale() const;
     double displayScale() const;
     void setMagnification(double magnification, QPointF centre);
     void updateScrollBars();
     void changed();
+    void startFirstDecode();
+    // The view's room in device pixels, which a fitted decode fills.
+    QSize deviceRoom() const;
     void loadFullIfNeeded();
     void magnifyEnded();
     void animateTo(double magnification, QPointF centre);
@@ -107,6 +119,8 @@ private:
     QSizeF m_canvas;
     double m_decodedWidth = 0;
     bool m_loadingFull = false;
+    bool m_firstPending = false;   // the first decode waits for the view to be on screen
+    bool m_refitting = false;      // a decode at a larger fitted size is under way
     bool m_isFitted = true;
     bool m_hasAlpha = false;
     bool m_smooth = true;

@@ -178,17 +178,22 @@ TEST(ImageConverterTest, metadataGoesAlongWithoutTheOrientation)
         EXPECT_TRUE(properties->contains(ImageSource::Key::gps)) << format.title().toStdString();
         EXPECT_FALSE(properties->contains(ImageSource::Key::orientation)) << format.title().toStdString();
     }
-    // exiv2 0.27 cannot read the EXIF block of a HEIC file libheif wrote, so
-    // the block is looked for in the file itself: uncompressed, without the
-    // orientation.
+    // A picture this small is stored in its HEIC file as a grid, whose EXIF
+    // block exiv2 0.27 misses: it is read through libheif.
     const auto heic = ImageConverter::convert(photo, Format::heic, std::nullopt);
     ASSERT_TRUE(heic.has_value());
-    QFile file(*heic);
-    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    EXPECT_TRUE(bytes.contains("Exif")); // the item's type
-    EXPECT_TRUE(bytes.contains("TestCam"));
     EXPECT_EQ(TestPictures::size(*heic), QSize(40, 60));
+    const std::optional<QVariantMap> heicProperties = ImageSource::properties(*heic);
+    ASSERT_TRUE(heicProperties.has_value());
+    EXPECT_EQ(heicProperties->value(ImageSource::Key::tiff).toMap().value(ImageSource::Key::make).toString(),
+              QStringLiteral("TestCam"));
+    EXPECT_TRUE(heicProperties->contains(ImageSource::Key::gps));
+    EXPECT_FALSE(heicProperties->contains(ImageSource::Key::orientation));
+    // And it goes along from a HEIC source too.
+    const auto back = ImageConverter::convert(*heic, Format::jpeg, std::nullopt);
+    ASSERT_TRUE(back.has_value());
+    EXPECT_EQ(ImageSource::properties(*back)->value(ImageSource::Key::tiff).toMap().value(ImageSource::Key::make).toString(),
+              QStringLiteral("TestCam"));
 }
 
 TEST(ImageConverterTest, heicAndAvifPicturesAreWrittenAndReadBack)

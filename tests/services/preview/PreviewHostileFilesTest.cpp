@@ -13,6 +13,9 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
+#include <QThread>
+#include <chrono>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -94,4 +97,34 @@ TEST(PreviewHostileFiles, BoundedFileStopsAtItsBudgetButSeeksFreely)
     EXPECT_FALSE(file.wasStopped());
     EXPECT_TRUE(file.read(10).isEmpty());
     EXPECT_TRUE(file.wasStopped());
+}
+
+TEST(PreviewHostileFiles, BoundedFileCountsItsReadersProcessorTime)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("data.bin"));
+    ASSERT_TRUE(PreviewFixtures::writeBytes(path, QByteArray(1000, 'a')));
+    const auto processorTime = [] {
+        timespec now {};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+    };
+
+    // Waiting (a busy machine, a slow disk) within the wall allowance is no reason to stop.
+    BoundedFile waited(path, 10'000, std::chrono::milliseconds(200));
+    ASSERT_TRUE(waited.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    QThread::msleep(300);
+    EXPECT_EQ(waited.read(10).size(), 10);
+    EXPECT_FALSE(waited.wasStopped());
+
+    // A reader that spends its processor time is stopped.
+    BoundedFile worked(path, 10'000, std::chrono::milliseconds(50));
+    ASSERT_TRUE(worked.open(QIODevice::ReadOnly | QIODevice::Unbuffered));
+    const auto started = processorTime();
+    volatile quint64 sink = 0;
+    while (processorTime() - started < std::chrono::milliseconds(80))
+        for (int i = 0; i < 10'000; ++i)
+            sink = sink + quint64(i);
+    EXPECT_TRUE(worked.read(10).isEmpty());
+    EXPECT_TRUE(worked.wasStopped());
 }

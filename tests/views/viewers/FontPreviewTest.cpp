@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -122,6 +123,36 @@ TEST_F(FontPreviewTest, OneFaceTwoFacesAndFourFaces)
     EXPECT_EQ(many.dividers(), 1);
     many.setSample(QString());
     EXPECT_EQ(many.sampleLabels().last()->text(), many.faces().last().family);
+}
+
+TEST_F(FontPreviewTest, AFontShownAgainKeepsItsRegistrationUntilItChanges)
+{
+    const QString path = dir.filePath(QStringLiteral("Again.ttf"));
+    ASSERT_TRUE(QFile::copy(dejaVuSans, path));
+    // Registering or removing a font makes Qt tell of a changed font list.
+    QSignalSpy fontListChanges(qGuiApp, &QGuiApplication::fontDatabaseChanged);
+    {
+        FontPreview first(path);
+        ASSERT_TRUE(shown(first));
+    }
+    const qsizetype afterFirst = fontListChanges.count();
+    EXPECT_GE(afterFirst, 1);
+    {
+        FontPreview again(path);
+        ASSERT_TRUE(shown(again));
+        EXPECT_EQ(fontListChanges.count(), afterFirst);
+        EXPECT_EQ(again.sampleLabels().first()->font().family(), again.faces().first().family);
+    }
+    EXPECT_EQ(fontListChanges.count(), afterFirst);
+
+    // A changed file is registered anew.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
+    file.close();
+    FontPreview changed(path);
+    ASSERT_TRUE(shown(changed));
+    EXPECT_GT(fontListChanges.count(), afterFirst);
 }
 
 TEST_F(FontPreviewTest, NotAFontShowsTheNoticeAlone)

@@ -123,7 +123,7 @@ TEST_F(ImageScrollViewTest, FitsCentresAndDecodesOncePerFileAndDate)
     EXPECT_EQ(view.decodesStarted(), decodes + 1);
     EXPECT_GE(loaded.count(), 2);   // false, then true
 
-    // A picture of at most 2400 pixels never gets a full decode.
+    // A picture decoded whole never gets a full decode.
     view.zoom(16);
     drainEvents(100);
     EXPECT_FALSE(view.isLoadingFull());
@@ -159,7 +159,8 @@ TEST_F(ImageScrollViewTest, DoubleClickButtonsAndFullDecode)
 {
     const QString path = picture(QStringLiteral("big.jpg"), 4000, 3000);
     ASSERT_TRUE(showAndWait(path));
-    EXPECT_EQ(view.decodedWidth(), 2400);
+    // First decoded at the size it takes fitted into the view.
+    EXPECT_NEAR(view.decodedWidth(), view.maximumViewportSize().width() * view.devicePixelRatioF(), 1);
     const double fitted = zoom.magnification();
     ASSERT_LT(fitted, 0.99);
 
@@ -172,8 +173,8 @@ TEST_F(ImageScrollViewTest, DoubleClickButtonsAndFullDecode)
     EXPECT_FALSE(zoom.isFitted());
     EXPECT_EQ(controls.percentButton()->text(), QStringLiteral("100%"));
     EXPECT_EQ(controls.percentButton()->toolTip(), QStringLiteral("Fit (or double-click the picture)"));
-    // At actual size the screen needs more than the 2400 decoded pixels: one full decode.
-    ASSERT_TRUE(waitUntil([&] { return view.decodedWidth() == 4000; }));
+    // At actual size the screen needs more than the decoded pixels: one full decode.
+    ASSERT_TRUE(waitUntil([&] { return view.decodedWidth() == 4000; }, 20000));
     const int decodes = view.decodesStarted();
     QTest::mouseClick(controls.percentButton(), Qt::LeftButton);
     EXPECT_TRUE(zoom.isFitted());
@@ -200,6 +201,38 @@ TEST_F(ImageScrollViewTest, DoubleClickButtonsAndFullDecode)
     QTest::mouseDClick(view.viewport(), Qt::LeftButton, {}, view.viewport()->rect().center());
     EXPECT_EQ(zoom.magnification(), 1.0);
     EXPECT_EQ(view.decodesStarted(), decodes);   // never a second full decode
+}
+
+TEST_F(ImageScrollViewTest, FirstDecodeWaitsForTheViewAndFollowsItWhileFitted)
+{
+    const QString path = picture(QStringLiteral("wide.jpg"), 4800, 2400);
+    ImageScrollView other;
+    ImageZoom otherZoom;
+    other.setZoomState(&otherZoom);
+    other.setZoomDuration(0);
+    other.resize(600, 400);
+    // Not on screen yet: the decode waits for the view's size.
+    other.show(path, QDateTime::fromSecsSinceEpoch(1000));
+    EXPECT_EQ(other.decodesStarted(), 0);
+    other.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&other));
+    ASSERT_TRUE(waitUntil([&] { return otherZoom.isLoaded(); }));
+    EXPECT_EQ(other.decodesStarted(), 1);
+    const double scale = other.devicePixelRatioF();
+    EXPECT_NEAR(other.decodedWidth(), 600 * scale, 1);
+
+    // A fitted view that grows gets a decode at its new fitted size, not the full one.
+    other.resize(1200, 800);
+    ASSERT_TRUE(waitUntil([&] { return other.decodedWidth() > 600 * scale + 1; }));
+    EXPECT_NEAR(other.decodedWidth(), std::min(1200 * scale, double(ImageScrollView::firstStageMaxPixels)), 1);
+    EXPECT_EQ(other.decodesStarted(), 2);
+    EXPECT_FALSE(other.isLoadingFull());
+    EXPECT_TRUE(otherZoom.isFitted());
+
+    // Zooming in past it: the full decode.
+    other.zoom(1.0);
+    ASSERT_TRUE(waitUntil([&] { return other.decodedWidth() == 4800; }, 20000));
+    EXPECT_EQ(other.decodesStarted(), 3);
 }
 
 TEST_F(ImageScrollViewTest, SmallPictureDoubleClickAndDrag)
@@ -313,6 +346,8 @@ TEST(ImagePreview, PictureControlsAndBar)
     ASSERT_TRUE(TestPictures::write(clear, 64, 64, {}, QColor(0, 0, 0, 0)));
     ImagePreview empty(imageItem(clear));
     QSignalSpy emptyFacts(&empty, &ImagePreview::factsShown);
+    empty.resize(300, 300);
+    empty.show();   // the palette comes from the picture the view decodes once on screen
     ASSERT_TRUE(emptyFacts.wait(5000));
     EXPECT_EQ(empty.bar(), nullptr);
 
