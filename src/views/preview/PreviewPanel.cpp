@@ -15,6 +15,7 @@
 #include "views/controls/GhostButton.h"
 #include "views/icons/FileIcon.h"
 #include "views/icons/SymbolImage.h"
+#include "views/notes/MarkdownDisplay.h"
 #include "views/preview/MentionedIn.h"
 #include "views/preview/ModeSwitch.h"
 #include "views/preview/PreviewContent.h"
@@ -26,6 +27,7 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
@@ -310,6 +312,9 @@ void PreviewPanel::showExportMenu()
 
 void PreviewPanel::paintEvent(QPaintEvent*)
 {
+    // Notes are likely to follow: the web engine starts once the panel is on screen.
+    if (!MarkdownDisplay::isEngineStarted())
+        QTimer::singleShot(0, this, [] { MarkdownDisplay::startEngine(); });
     QPainter painter(this);
     painter.fillRect(rect(), QColor(Theme::background));
     painter.fillRect(QRect(0, headerHeight, width(), 1), QColor(Theme::border));
