@@ -33,6 +33,8 @@
 namespace {
 
 constexpr int headerHeight = 48;
+// How long after the panel's first paint the web engine starts (ms).
+constexpr int engineStartDelay = 600;
 
 QString expandTitle(bool expanded)
 {
@@ -312,9 +314,12 @@ void PreviewPanel::showExportMenu()
 
 void PreviewPanel::paintEvent(QPaintEvent*)
 {
-    // Notes are likely to follow: the web engine starts once the panel is on screen.
-    if (!MarkdownDisplay::isEngineStarted())
-        QTimer::singleShot(0, this, [] { MarkdownDisplay::startEngine(); });
+    // Notes are likely to follow: the web engine starts a little after the
+    // panel's first paint, once the first item had its turn.
+    if (!MarkdownDisplay::isEngineStarted() && !m_engineStartAsked) {
+        m_engineStartAsked = true;
+        QTimer::singleShot(engineStartDelay, this, [] { MarkdownDisplay::startEngine(); });
+    }
     QPainter painter(this);
     painter.fillRect(rect(), QColor(Theme::background));
     painter.fillRect(QRect(0, headerHeight, width(), 1), QColor(Theme::border));
