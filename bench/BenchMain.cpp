@@ -1,5 +1,6 @@
 // The shared main of the benchmark programs: an application object, and the
 // program's own files kept in a temporary folder, away from the user's home.
+#include "platform/MemoryReuse.h"
 #include "platform/ThreadPriority.h"
 #include "platform/media/HeifImagePlugin.h"
 
@@ -13,6 +14,7 @@
 
 int main(int argc, char** argv)
 {
+    MemoryReuse::keepFreedMemory(); // as the program does
     QTemporaryDir home(QDir::tempPath() + QStringLiteral("/tollin-bench-home-XXXXXX"));
     qputenv("XDG_DATA_HOME", QFile::encodeName(home.path() + QStringLiteral("/data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.path() + QStringLiteral("/config")));

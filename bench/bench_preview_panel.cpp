@@ -25,6 +25,7 @@
 #include "services/preview/PreviewReading.h"
 #include "services/preview/SyntaxHighlighter.h"
 #include "services/themes/ThemeStore.h"
+#include "views/notes/MarkdownDisplay.h"
 #include "views/preview/CSVPreview.h"
 #include "views/preview/PreviewContent.h"
 #include "views/preview/PreviewPanel.h"
@@ -95,6 +96,20 @@ QString csvFile()
     return path;
 }
 
+// Waits in the event loop until `done` holds (at most `limitMs`).
+template <typename Done>
+bool waitFor(Done done, int limitMs = 10'000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > limitMs)
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 void BM_TextPreview(benchmark::State& state)
 {
     const QString path = sourceFile();
@@ -102,6 +117,7 @@ void BM_TextPreview(benchmark::State& state)
         // The first text view of the process loads fonts and styles: not part of the figure.
         TextPreview warm(QStringLiteral("int a = 1;"), path);
         warm.show();
+        waitFor([&] { return warm.highlightCount() > 0; });
         (void)warm.grab();
     }
     for (auto _ : state) {
@@ -109,7 +125,12 @@ void BM_TextPreview(benchmark::State& state)
         TextPreview view(*read.text, path);
         view.resize(600, 800);
         view.show();
-        (void)view.grab(); // the first screen, laid out, coloured and drawn
+        // The first screen, highlighted off the main thread, laid out, coloured and drawn.
+        if (!waitFor([&] { return view.highlightCount() > 0; })) {
+            state.SkipWithError("the text did not show");
+            return;
+        }
+        (void)view.grab();
         benchmark::DoNotOptimize(view.textView()->document()->blockCount());
     }
     state.SetBytesProcessed(state.iterations() * sourceBytes);
@@ -130,20 +151,6 @@ void BM_HighlighterEngine(benchmark::State& state)
     state.SetBytesProcessed(state.iterations() * sourceBytes);
 }
 BENCHMARK(BM_HighlighterEngine)->Unit(benchmark::kMillisecond)->UseRealTime();
-
-// Waits in the event loop until `done` holds (at most `limitMs`).
-template <typename Done>
-bool waitFor(Done done, int limitMs = 10'000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > limitMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
-}
 
 void BM_CSVPreview(benchmark::State& state)
 {
@@ -210,6 +217,10 @@ void BM_LongLine(benchmark::State& state)
         TextPreview view(*read.text, path);
         view.resize(600, 800);
         view.show();
+        if (!waitFor([&] { return view.highlightCount() > 0; })) {
+            state.SkipWithError("the text did not show");
+            return;
+        }
         (void)view.grab();
         view.resize(500, 800); // a narrower panel wraps anew
         (void)view.grab();
@@ -284,10 +295,6 @@ void BM_PreviewCursorSteps(benchmark::State& state)
             state.SkipWithError("the folder did not load");
             return;
         }
-        PreviewPanel panel(window);
-        panel.resize(700, 900);
-        panel.show();
-        QCoreApplication::processEvents();
 
         // The event-loop timer: each tick closes the busy stretch since the last one.
         double longest = 0, longestCPU = 0, stepLongest = 0, stepLongestCPU = 0, sumOfLongest = 0;
@@ -308,6 +315,19 @@ void BM_PreviewCursorSteps(benchmark::State& state)
             lastCPU = cpu;
         });
         ticker.start();
+        PreviewPanel panel(window);
+        panel.resize(700, 900);
+        panel.show();
+        QCoreApplication::processEvents();
+        // After its first paint the panel starts the web engine, once per process:
+        // its busy stretch is the figure of its own, apart from the steps'.
+        waitFor([] { return MarkdownDisplay::isEngineStarted(); }, 60'000);
+        QElapsedTimer settle;
+        settle.start();
+        waitFor([&] { return settle.elapsed() >= 100; });
+        state.counters["engine_start_busy_ms"] = stepLongest;
+        state.counters["engine_start_busy_cpu_ms"] = stepLongestCPU;
+        stepLongest = stepLongestCPU = 0;
         const auto endStep = [&](const QString& name) {
             longest = std::max(longest, stepLongest);
             longestCPU = std::max(longestCPU, stepLongestCPU);

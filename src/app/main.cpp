@@ -1,4 +1,5 @@
 #include "app/TollinApp.h"
+#include "platform/MemoryReuse.h"
 #include "platform/ThreadPriority.h"
 #include "platform/media/HeifImagePlugin.h"
 
@@ -6,6 +7,7 @@
 
 int main(int argc, char** argv)
 {
+    MemoryReuse::keepFreedMemory(); // before any thread starts
     // Qt::AA_ShareOpenGLContexts is not set here: it would make the OpenGL
     // context that the web engine shares at start-up (the driver, about a
     // second and 60 MB under a software renderer). The web engine's module

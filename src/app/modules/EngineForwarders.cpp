@@ -3,6 +3,7 @@
 #include "platform/media/ExifModule.h"
 #include "platform/media/HeifModule.h"
 #include "platform/media/PdfModule.h"
+#include "support/Async.h"
 #include "views/notes/WebModule.h"
 #include "views/media/MediaViewModule.h"
 #include "views/pdf/PdfViewModule.h"
@@ -177,8 +178,45 @@ MediaPlayerView* MediaPlayerView::open(const QString& path, QWidget* parent)
     return module ? module->openPlayer(path, parent) : nullptr;
 }
 
+namespace {
+
+enum class WebEngineStart { none, opening, started };
+
+WebEngineStart& webEngineStart()
+{
+    static WebEngineStart start = WebEngineStart::none;
+    return start;
+}
+
+} // namespace
+
+void MarkdownDisplay::startEngine()
+{
+    if (webEngineStart() != WebEngineStart::none)
+        return;
+    webEngineStart() = WebEngineStart::opening;
+    // Opening the module binds the engine's libraries: a worker's job.
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                     [] { return EngineModules::get<WebModule>("web"); }),
+                   QCoreApplication::instance(), [](const WebModule* module) {
+                       if (webEngineStart() == WebEngineStart::started)
+                           return; // a note view came first and started it
+                       webEngineStart() = WebEngineStart::started;
+                       if (!module)
+                           return;
+                       shareOpenGLContexts();
+                       module->startEngine();
+                   });
+}
+
+bool MarkdownDisplay::isEngineStarted()
+{
+    return webEngineStart() == WebEngineStart::started;
+}
+
 MarkdownDisplay* MarkdownDisplay::create(OpenFile onOpenFile, QWidget* parent)
 {
+    webEngineStart() = WebEngineStart::started;
     shareOpenGLContexts();
     const WebModule* module = EngineModules::get<WebModule>("web");
     return module ? module->createMarkdownDisplay(std::move(onOpenFile), parent) : nullptr;

@@ -19,6 +19,13 @@ public:
 
     // A new note view; nullptr when the web engine cannot be opened.
     static MarkdownDisplay* create(OpenFile onOpenFile, QWidget* parent);
+    // Starts the web engine ahead of the first note view, so that view does
+    // not wait for it: the engine's module opens off the main thread, and the
+    // engine then starts on the main thread. Returns at once; only the first
+    // call does anything.
+    static void startEngine();
+    // Whether the engine has started (or could not be opened).
+    static bool isEngineStarted();
 
     // Shows `markdown`, the text of the note at `filePath`; web loads are
     // allowed only with `allowsRemote`.

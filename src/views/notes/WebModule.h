@@ -7,4 +7,5 @@
 // module on first use (src/app/modules); tests and benchmarks link the engine itself.
 struct WebModule {
     decltype(&MarkdownDisplay::create) createMarkdownDisplay;
+    decltype(&MarkdownDisplay::startEngine) startEngine; // starts at once, on the main thread
 };

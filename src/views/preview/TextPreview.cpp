@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -48,6 +49,10 @@ constexpr int linesPerBlock = 32;
 // How far back from a cut a space or punctuation is looked for, so the cut
 // falls where a wrap would.
 constexpr qsizetype cutLookBack = 200;
+// The view takes about so many units of the laid-out text at once (more
+// than a screen), and the rest so many at a time in turns of the event loop.
+constexpr qsizetype firstFillUnits = 24'000;
+constexpr qsizetype fillUnits = 96'000;
 
 // One line of the view: where it starts in the text, where it starts in its
 // block, and whether it is a piece that continues the line before it.
@@ -159,15 +164,30 @@ public:
             preview->beginFind();
     }
 
-    // Shows `text`; the colour ranges stay until the next setRanges().
-    void showText(const QString& text)
+    // Shows `text`, laid into blocks as `shown` holds them: the first blocks
+    // now, the rest in turns of the event loop. `scroll` is the scroll
+    // position to keep once the text reaches it. The colour ranges stay until
+    // the next setRanges().
+    void showText(const QString& text, DisplayText shown, int scroll)
     {
-        DisplayText shown = displayed(text);
         m_text = text;
+        m_display = std::move(shown.text);
         m_lines = std::move(shown.lines);
         m_firstLines = std::move(shown.firstLines);
-        setPlainText(shown.text);
-        countLines();
+        m_filled = 0;
+        m_scroll = scroll;
+        ++m_fills;
+        fill(firstFillUnits);
+    }
+
+    bool isFilled() const { return m_filled >= m_display.size(); }
+    const QString& text() const { return m_text; }
+
+    // Lays in the rest of the text at once (find searches the whole text).
+    void fillAll()
+    {
+        if (!isFilled())
+            fill(m_display.size());
     }
 
     // Colours the text anew: the blocks on screen now, every other block when
@@ -205,7 +225,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override
     {
         QPlainTextEdit::resizeEvent(event); // a new width lays the blocks out anew
-        countLines();
+        countLines(0);
     }
 
 private:
@@ -214,12 +234,12 @@ private:
         return block + 1 < m_firstLines.size() ? m_firstLines.at(block + 1) : int(m_lines.size());
     }
 
-    // Tells the document how many lines each block not laid out yet holds, so
-    // the scroll bar spans the text before each block is laid out.
-    void countLines()
+    // Tells the document how many lines each block from `first` on not laid
+    // out yet holds, so the scroll bar spans the text before each block is laid out.
+    void countLines(int first)
     {
         bool changed = false;
-        for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        for (QTextBlock block = document()->findBlockByNumber(first); block.isValid(); block = block.next()) {
             const int number = block.blockNumber();
             if (number >= m_firstLines.size() || block.layout()->lineCount() > 0)
                 continue;
@@ -296,7 +316,46 @@ private:
         document()->markContentsDirty(block.position(), block.length());
     }
 
+    // Appends the blocks that follow those in the view, about `units` of them
+    // (the first ones anew), and asks for the next turn while some are left.
+    void fill(qsizetype units)
+    {
+        const qsizetype from = m_filled;
+        qsizetype to = m_display.size();
+        if (from + units < m_display.size()) {
+            to = m_display.indexOf(u'\n', from + units);
+            if (to < 0)
+                to = m_display.size();
+        }
+        const QString piece = m_display.sliced(from, to - from);
+        int firstNew = 0;
+        if (from == 0) {
+            setPlainText(piece);
+        } else {
+            firstNew = document()->blockCount();
+            QTextCursor end(document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(piece);
+        }
+        m_filled = to;
+        countLines(firstNew);
+        if (m_scroll && (isFilled() || verticalScrollBar()->maximum() >= *m_scroll)) {
+            verticalScrollBar()->setValue(*m_scroll);
+            m_scroll.reset();
+        }
+        if (isFilled())
+            return;
+        QTimer::singleShot(0, this, [this, turn = ++m_fills] {
+            if (turn == m_fills && !isFilled()) // a text shown since has turns of its own
+                fill(fillUnits);
+        });
+    }
+
     QString m_text;
+    QString m_display; // the text as laid into blocks
+    qsizetype m_filled = 0; // how much of it the document holds
+    int m_fills = 0;
+    std::optional<int> m_scroll;
     QList<QTextLayout::FormatRange> m_ranges; // tokens, ascending and apart
     QList<DisplayLine> m_lines;
     QList<int> m_firstLines;
@@ -304,6 +363,17 @@ private:
 };
 
 } // namespace
+
+// What one highlighting gives the view, made off the main thread: the text
+// as laid into blocks (none when the view holds the text already) and the
+// colour ranges over it, the base colour apart.
+struct TextPreview::Prepared {
+    QString text;
+    std::optional<DisplayText> display;
+    QList<QTextLayout::FormatRange> ranges;
+    std::optional<QColor> base;
+    bool dark = false;
+};
 
 TextPreview::TextPreview(const QString& text, std::optional<QString> url, QWidget* parent)
     : QWidget(parent)
@@ -316,6 +386,7 @@ TextPreview::TextPreview(const QString& text, std::optional<QString> url, QWidge
     auto* view = new InsetTextView(this);
     m_view = view;
     m_view->setReadOnly(true);
+    m_view->setUndoRedoEnabled(false);
     m_view->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setLineWrapMode(QPlainTextEdit::WidgetWidth);
@@ -342,6 +413,11 @@ void TextPreview::setText(const QString& text, std::optional<QString> url)
     refresh();
 }
 
+bool TextPreview::isFilled() const
+{
+    return static_cast<const InsetTextView*>(m_view)->isFilled();
+}
+
 void TextPreview::refresh()
 {
     const bool dark = ApplicationAppearance::shared().isDark();
@@ -350,35 +426,47 @@ void TextPreview::refresh()
     if (m_shown == next)
         return;
     m_shown = std::move(next);
-    ++m_highlights;
+    // The text is laid into blocks again only when it changed.
+    const bool layIn = !m_inView || *m_inView != m_text;
+    Async::run(ThreadPools::Pool::shared, this, m_highlighting.next(),
+               [text = m_text, language = m_url ? SyntaxHighlighter::languageFor(*m_url) : std::nullopt,
+                font = monospaced(), palette = dark ? theme.dark : theme.light, dark, layIn] {
+                   Prepared prepared;
+                   prepared.text = text;
+                   prepared.dark = dark;
+                   AttributedString styled = SyntaxHighlighter::attributed(text, language, font, palette, dark);
+                   // The first range is the base (the whole text in the font and text colour): the view's own.
+                   if (!styled.formats.isEmpty()) {
+                       prepared.base = styled.formats.first().format.foreground().color();
+                       styled.formats.removeFirst();
+                   }
+                   prepared.ranges = std::move(styled.formats);
+                   if (layIn)
+                       prepared.display = displayed(text);
+                   return prepared;
+               },
+               [this](const Prepared& prepared) { apply(prepared); });
+}
 
+void TextPreview::apply(const Prepared& prepared)
+{
+    ++m_highlights;
     QPalette palette = m_view->palette();
-    palette.setColor(QPalette::Text, Theme::text.color(dark));
+    palette.setColor(QPalette::Text, prepared.base.value_or(Theme::text.color(prepared.dark)));
     palette.setColor(QPalette::Base, Qt::transparent);
     m_view->setPalette(palette);
-
-    const int scroll = m_view->verticalScrollBar()->value();
-    const std::optional<SyntaxHighlighter::Language> language =
-        m_url ? SyntaxHighlighter::languageFor(*m_url) : std::nullopt;
-    AttributedString styled = SyntaxHighlighter::attributed(m_text, language, monospaced(),
-                                                            dark ? theme.dark : theme.light, dark);
     auto* view = static_cast<InsetTextView*>(m_view);
-    // The first range is the base (the whole text in the font and text colour): the view's own.
-    if (!styled.formats.isEmpty()) {
-        palette.setColor(QPalette::Text, styled.formats.first().format.foreground().color());
-        m_view->setPalette(palette);
-        styled.formats.removeFirst();
+    if (prepared.display) {
+        view->showText(prepared.text, *prepared.display, m_view->verticalScrollBar()->value());
+        m_inView = prepared.text;
     }
-    if (!m_inView || *m_inView != m_text) {
-        view->showText(m_text);
-        m_inView = m_text;
-    }
-    view->setRanges(std::move(styled.formats));
-    m_view->verticalScrollBar()->setValue(scroll);
+    view->setRanges(prepared.ranges);
+    emit textShown();
 }
 
 void TextPreview::beginFind()
 {
+    static_cast<InsetTextView*>(m_view)->fillAll();
     m_findBar->begin();
 }
 

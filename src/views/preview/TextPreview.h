@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/Async.h"
+
 #include <QPlainTextEdit>
 #include <QString>
 #include <optional>
@@ -14,7 +16,11 @@ class TextFindBar;
 // than 2,000 units are shown in pieces that wrap like the rest, and short
 // lines share blocks of the text view (copying gives the text as it is). It highlights
 // again only when the text, the file, the appearance or the theme's name
-// changed; the scroll position survives each highlighting.
+// changed; the scroll position survives each highlighting. The highlighting
+// and the cutting into blocks run off the main thread (an older request's
+// answer is dropped); the view then takes the first screen of blocks at once
+// and the rest in short turns of the event loop, so a large text never holds
+// the window up.
 class TextPreview final : public QWidget {
     Q_OBJECT
 public:
@@ -38,22 +44,33 @@ public:
     QPlainTextEdit* textView() const { return m_view; }
     TextFindBar* findBar() const { return m_findBar; }
     const std::optional<Shown>& shown() const { return m_shown; }
-    // How often the text was highlighted (for tests).
+    // How often a highlighting reached the view (for tests).
     int highlightCount() const { return m_highlights; }
+    // Whether the view holds the whole text (the rest comes in turns of the event loop).
+    bool isFilled() const;
 
     // Opens the find bar with the keyboard focus in its field.
     void beginFind();
+
+    struct Prepared;
+
+signals:
+    // A highlighting reached the view: its first screen is in, coloured.
+    void textShown();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void apply(const Prepared& prepared);
+
     QString m_text;
     std::optional<QString> m_url;
     std::optional<Shown> m_shown;
     int m_highlights = 0;
     QPlainTextEdit* m_view = nullptr;
     std::optional<QString> m_inView; // the text the view holds
+    Async::Generation m_highlighting;
     TextFindBar* m_findBar = nullptr;
 };
 

@@ -28,6 +28,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QScrollBar>
 #include <QTableView>
 #include <QTest>
 #include <QTextBlock>
@@ -88,8 +89,10 @@ TEST_F(PreviewPanelTest, FollowsTheCursorAndMakesTheStackAnewPerItem)
     EXPECT_TRUE(panel->openButton()->isVisible());
     PreviewContent* first = panel->content();
     ASSERT_NE(first, nullptr);
-    ASSERT_TRUE(waitUntil([&] { return qobject_cast<TextPreview*>(first->documentView()); }));
-    EXPECT_EQ(static_cast<TextPreview*>(first->documentView())->textView()->toPlainText(), QStringLiteral("alpha"));
+    ASSERT_TRUE(waitUntil([&] {
+        auto* text = qobject_cast<TextPreview*>(first->documentView());
+        return text && text->textView()->toPlainText() == QStringLiteral("alpha");
+    }));
 
     // The same url again (the cursor moves onto it anew) keeps the previewer.
     pane()->setCursor(tree.path(QStringLiteral("Docs/a.txt")));
@@ -238,6 +241,9 @@ TEST_F(PreviewContentTest, ChoosesTheDocumentViewByKindExtensionAndBytes)
         ASSERT_TRUE(content->documentView()) << c.name;
         EXPECT_STREQ(content->documentView()->metaObject()->className(), c.view) << c.name;
         EXPECT_EQ(content->captionText(), QString::fromUtf8(c.caption)) << c.name;
+        if (auto* text = qobject_cast<TextPreview*>(content->documentView())) {
+            EXPECT_TRUE(waitUntil([&] { return text->highlightCount() > 0; })) << c.name;
+        }
         if (name == u"long.json") {
             const QString shown = static_cast<TextPreview*>(content->documentView())->textView()->toPlainText();
             EXPECT_TRUE(shown.startsWith(QStringLiteral("{\n  \"name\""))) << qPrintable(shown.left(40));
@@ -282,7 +288,7 @@ TEST_F(PreviewContentTest, FollowsTheFileOnDisk)
         auto* view = qobject_cast<TextPreview*>(content->documentView());
         return view ? view->textView()->toPlainText() : QString();
     };
-    EXPECT_EQ(shown(), QStringLiteral("one"));
+    ASSERT_TRUE(waitUntil([&] { return shown() == QStringLiteral("one"); }));
     // A change of size is noticed; the text view is kept and given the new text.
     QWidget* view = content->documentView();
     ASSERT_TRUE(writeFile(path, "three"));
@@ -298,16 +304,17 @@ TEST(TextPreviewTest, HighlightsOnlyOnChangeAndFindsWithWrapAround)
     TextPreview preview(QStringLiteral("let x = 1\nlet y = x\nLET z"), QStringLiteral("/tmp/a.swift"));
     preview.resize(400, 300);
     preview.show();
-    EXPECT_EQ(preview.highlightCount(), 1);
+    ASSERT_TRUE(waitUntil([&] { return preview.highlightCount() == 1; }));
     EXPECT_TRUE(preview.textView()->isReadOnly());
     // A keyword takes a colour other than the text's.
     const QTextBlock first = preview.textView()->document()->firstBlock();
     ASSERT_FALSE(first.layout()->formats().isEmpty());
     preview.setText(QStringLiteral("let x = 1\nlet y = x\nLET z"), QStringLiteral("/tmp/a.swift"));
     preview.refresh();
+    QCoreApplication::processEvents();
     EXPECT_EQ(preview.highlightCount(), 1);
     preview.setText(QStringLiteral("let x = 1\nlet y = x\nLET z"), std::nullopt);
-    EXPECT_EQ(preview.highlightCount(), 2);
+    ASSERT_TRUE(waitUntil([&] { return preview.highlightCount() == 2; }));
     EXPECT_TRUE(preview.textView()->document()->firstBlock().layout()->formats().isEmpty());
 
     QTest::keyClick(preview.textView(), Qt::Key_F, Qt::ControlModifier);
@@ -338,6 +345,7 @@ TEST(TextPreviewTest, LongLinesShowInPiecesAndCopyWhole)
     TextPreview preview(text, QStringLiteral("/tmp/long.swift"));
     preview.resize(500, 300);
     preview.show();
+    ASSERT_TRUE(waitUntil([&] { return preview.highlightCount() == 1 && preview.isFilled(); }));
     QTextDocument* document = preview.textView()->document();
     ASSERT_GE(document->blockCount(), 7);
     for (QTextBlock block = document->firstBlock(); block.isValid(); block = block.next())
@@ -370,6 +378,7 @@ TEST(TextPreviewTest, ShortLinesShareBlocksAndKeepTheirColoursAndLineCount)
     TextPreview preview(text, QStringLiteral("/tmp/many.swift"));
     preview.resize(600, 2000);
     preview.show();
+    ASSERT_TRUE(waitUntil([&] { return preview.highlightCount() == 1 && preview.isFilled(); }));
     (void)preview.grab(); // draws it, colouring the blocks on screen
     QTextDocument* document = preview.textView()->document();
     EXPECT_EQ(document->blockCount(), 4); // 32 lines a block, and the empty last line
@@ -390,6 +399,39 @@ TEST(TextPreviewTest, ShortLinesShareBlocksAndKeepTheirColoursAndLineCount)
     preview.textView()->selectAll();
     preview.textView()->copy();
     EXPECT_EQ(QApplication::clipboard()->text(), text);
+}
+
+TEST(TextPreviewTest, ALargeTextShowsItsFirstScreenThenTheRestAndDropsStaleHighlighting)
+{
+    QString text;
+    for (int i = 0; text.size() < 400'000; ++i)
+        text += QStringLiteral("let value%1 = %2 // line\n").arg(i).arg(i * 7);
+    TextPreview preview(QStringLiteral("let old = 0\n"), QStringLiteral("/tmp/big.swift"));
+    preview.resize(500, 400);
+    preview.show();
+    // A newer text before the first answer came: only the newer one reaches the view.
+    preview.setText(text, QStringLiteral("/tmp/big.swift"));
+    int shown = 0;
+    QObject::connect(&preview, &TextPreview::textShown, [&] {
+        ++shown;
+        // The first screen is in when the text is shown, the rest follows.
+        EXPECT_FALSE(preview.isFilled());
+        EXPECT_TRUE(preview.textView()->document()->firstBlock().text().startsWith(QStringLiteral("let value0 = 0")));
+    });
+    ASSERT_TRUE(waitUntil([&] { return shown == 1 && preview.isFilled(); }));
+    EXPECT_EQ(preview.highlightCount(), 1);
+    EXPECT_EQ(preview.textView()->document()->toPlainText(), text);
+    EXPECT_EQ(preview.textView()->document()->lineCount(), text.count(u'\n') + 1);
+
+    // Shown again while the view still takes the text in: find searches all of it, and the scroll position stays.
+    preview.textView()->verticalScrollBar()->setValue(200);
+    preview.setText(text + QStringLiteral("let tail = 1\n"), QStringLiteral("/tmp/big.swift"));
+    ASSERT_TRUE(waitUntil([&] { return shown == 2; }));
+    EXPECT_EQ(preview.textView()->verticalScrollBar()->value(), 200);
+    QTest::keyClick(preview.textView(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClicks(preview.findBar()->field(), QStringLiteral("tail"));
+    EXPECT_TRUE(preview.isFilled());
+    EXPECT_EQ(preview.findBar()->countText(), QStringLiteral("1 of 1"));
 }
 
 TEST(HexPreviewTest, LinesKindTruncationAndStaleReads)
