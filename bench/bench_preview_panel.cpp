@@ -319,8 +319,9 @@ void BM_PreviewCursorSteps(benchmark::State& state)
         panel.resize(700, 900);
         panel.show();
         QCoreApplication::processEvents();
-        // After its first paint the panel starts the web engine, once per process:
-        // its busy stretch is the figure of its own, apart from the steps'.
+        // The web engine starts once per process, on the first note: its busy
+        // stretch is a figure of its own, apart from the steps'.
+        MarkdownDisplay::startEngine();
         waitFor([] { return MarkdownDisplay::isEngineStarted(); }, 60'000);
         QElapsedTimer settle;
         settle.start();

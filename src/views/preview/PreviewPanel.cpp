@@ -15,7 +15,6 @@
 #include "views/controls/GhostButton.h"
 #include "views/icons/FileIcon.h"
 #include "views/icons/SymbolImage.h"
-#include "views/notes/MarkdownDisplay.h"
 #include "views/preview/MentionedIn.h"
 #include "views/preview/ModeSwitch.h"
 #include "views/preview/PreviewContent.h"
@@ -27,14 +26,11 @@
 #include <QIcon>
 #include <QMenu>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace {
 
 constexpr int headerHeight = 48;
-// How long after the panel's first paint the web engine starts (ms).
-constexpr int engineStartDelay = 600;
 
 QString expandTitle(bool expanded)
 {
@@ -314,12 +310,6 @@ void PreviewPanel::showExportMenu()
 
 void PreviewPanel::paintEvent(QPaintEvent*)
 {
-    // Notes are likely to follow: the web engine starts a little after the
-    // panel's first paint, once the first item had its turn.
-    if (!MarkdownDisplay::isEngineStarted() && !m_engineStartAsked) {
-        m_engineStartAsked = true;
-        QTimer::singleShot(engineStartDelay, this, [] { MarkdownDisplay::startEngine(); });
-    }
     QPainter painter(this);
     painter.fillRect(rect(), QColor(Theme::background));
     painter.fillRect(QRect(0, headerHeight, width(), 1), QColor(Theme::border));

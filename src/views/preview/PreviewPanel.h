@@ -85,7 +85,6 @@ private:
     GhostButton* m_addProperty = nullptr;
     // Open while the add-property form of the item's properties is shown; kept across items.
     bool m_isAddingProperty = false;
-    bool m_engineStartAsked = false;
     PropertiesSection* m_properties = nullptr; // made with the content, for the same item
     QVBoxLayout* m_body = nullptr;
     QPointer<QWidget> m_empty;
