@@ -81,6 +81,26 @@ void waitLoaded(PaneState& pane)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
+// Shows the loaded folder in `mode` as View › Table and the other View items
+// do: the choice is remembered for the folder, so it outlasts later loads.
+void choose(PaneState& pane, ViewMode mode)
+{
+    waitLoaded(pane);
+    pane.chooseViewMode(mode);
+}
+
+// Whether a file list of the pane shows `Layout` (a table layout kind).
+template <typename Layout>
+bool shows(WindowState& window, WindowFocus& focus, const std::function<bool(Layout*)>& check = {})
+{
+    FileList list(window, window.activeTab()->activePane(), focus);
+    list.resize(1000, 800);
+    list.show();
+    QCoreApplication::processEvents();
+    auto* layout = list.findChild<Layout*>();
+    return layout && (!check || check(layout));
+}
+
 void showColumns(const QString& folder)
 {
     FileProperties::shared().update(folder, [](FileProperties::FolderColumns& settings) {
@@ -94,9 +114,12 @@ void firstScreen(benchmark::State& state, ViewMode mode)
     showColumns(folder);
     WindowState window(folder);
     PaneState& pane = *window.activeTab()->activePane();
-    pane.setViewMode(mode);
-    waitLoaded(pane);
+    choose(pane, mode);
     WindowFocus focus;
+    if (mode == ViewMode::table && !shows<TableLayout>(window, focus, [](TableLayout* host) { return host->grid(); })) {
+        state.SkipWithError("the table was not shown");
+        return;
+    }
     for (auto _ : state) {
         FileList list(window, window.activeTab()->activePane(), focus);
         list.resize(1000, 800);
@@ -124,8 +147,7 @@ void BM_TablePageScroll(benchmark::State& state)
     showColumns(folder);
     WindowState window(folder);
     PaneState& pane = *window.activeTab()->activePane();
-    pane.setViewMode(ViewMode::table);
-    waitLoaded(pane);
+    choose(pane, ViewMode::table);
     auto load = FileProperties::shared().load(pane.items());
     QCoro::waitFor(load);
     WindowFocus focus;
@@ -171,7 +193,9 @@ void sortBench(benchmark::State& state, bool byProperty)
     waitLoaded(pane);
     auto load = FileProperties::shared().load(pane.items());
     QCoro::waitFor(load);
-    bool ascending = false;
+    // Each turn flips the order, starting with the one the pane does not have
+    // (a sort that changes nothing re-arranges nothing and would never be seen).
+    bool ascending = true;
     for (auto _ : state) {
         ascending = !ascending;
         QEventLoop loop;
@@ -184,8 +208,14 @@ void sortBench(benchmark::State& state, bool byProperty)
             pane.sort(QStringLiteral("rank"), ascending);
         else
             pane.sort(SortKey::name, ascending);
-        if (!arranged)
+        if (!arranged) {
+            QTimer::singleShot(10'000, &loop, &QEventLoop::quit);
             loop.exec();
+        }
+        if (!arranged) {
+            state.SkipWithError("the pane did not re-arrange");
+            return;
+        }
     }
     state.counters["items"] = double(pane.items().size());
 }
@@ -256,11 +286,19 @@ void layoutFirstScreen(benchmark::State& state, const QString& folder, const std
     });
     WindowState window(folder);
     PaneState& pane = *window.activeTab()->activePane();
-    pane.setViewMode(layout ? ViewMode::table : ViewMode::grid);
-    waitLoaded(pane);
+    choose(pane, layout ? ViewMode::table : ViewMode::grid);
     auto load = FileProperties::shared().load(pane.items());
     QCoro::waitFor(load);
     WindowFocus focus;
+    const bool shown = layout == QStringLiteral("board")
+        ? shows<TableLayout>(window, focus, [](TableLayout* host) { return host->board(); })
+        : layout == QStringLiteral("calendar")
+        ? shows<TableLayout>(window, focus, [](TableLayout* host) { return host->calendar(); })
+        : !shows<TableLayout>(window, focus);
+    if (!shown) {
+        state.SkipWithError("the layout was not shown");
+        return;
+    }
     for (auto _ : state) {
         FileList list(window, window.activeTab()->activePane(), focus);
         list.resize(1200, 800);
@@ -316,8 +354,7 @@ void BM_GalleryCovers(benchmark::State& state)
     FileProperties::shared().update(folder, [](FileProperties::FolderColumns& columns) { columns.layout = "gallery"; });
     WindowState window(folder);
     PaneState& pane = *window.activeTab()->activePane();
-    pane.setViewMode(ViewMode::table);
-    waitLoaded(pane);
+    choose(pane, ViewMode::table);
     WindowFocus focus;
     double longest = 0;
     int covers = 0;

@@ -101,7 +101,8 @@ QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel)
 {
     QList<std::pair<QString, bool>> pairs;
     pairs.reserve(items.size());
-    for (const FileItem& item : items)
+    // Read through a const view: the list is shared with the caller's, and a detach copies every item.
+    for (const FileItem& item : std::as_const(items))
         pairs.append({item.url, item.isFolder});
     const quint64 startedAt = m_editClock;
 

@@ -24,47 +24,6 @@
 
 namespace {
 
-// A property's key in a card row, in a small font, with a symbol before it
-// for a checked checkbox.
-class CardKeyLabel : public QWidget {
-public:
-    CardKeyLabel(QString text, QString symbol, ThemeColor colour, QWidget* parent)
-        : QWidget(parent), m_text(std::move(text)), m_symbol(std::move(symbol)), m_colour(colour)
-    {
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    }
-    static QFont font() { return ControlStyle::font(ControlStyle::themeFontSize() - 1); }
-    QSize sizeHint() const override
-    {
-        const QFontMetrics metrics(font());
-        const int symbol = m_symbol.isEmpty() ? 0 : int(std::ceil(ControlStyle::symbolSide(font().pointSizeF()))) + 4;
-        return QSize(symbol + metrics.horizontalAdvance(m_text) + 1, metrics.height());
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor colour = m_colour.color();
-        qreal left = 0;
-        if (!m_symbol.isEmpty()) {
-            const qreal side = ControlStyle::symbolSide(font().pointSizeF());
-            ControlStyle::drawSymbol(painter, m_symbol, QPointF(side / 2, height() / 2.0), font().pointSizeF(), colour);
-            left = side + 4;
-        }
-        painter.setFont(font());
-        painter.setPen(colour);
-        painter.drawText(QRectF(left, 0, width() - left, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(font()).elidedText(m_text, Qt::ElideRight, int(width() - left)));
-    }
-
-private:
-    QString m_text;
-    QString m_symbol;
-    ThemeColor m_colour;
-};
-
 // The "New" button at the foot of a lane: a plus and "New", faint, on the
 // hover colour while the pointer is over it.
 class LaneNewButton : public HoverButton {
@@ -107,10 +66,13 @@ QFont cardNameFont()
 CardProperties::CardProperties(QWidget* parent)
     : QWidget(parent)
 {
-    m_stack = new QVBoxLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_stack->setSpacing(rowSpacing);
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    ControlStyle::followTheme(this);
+}
+
+QFont CardProperties::font()
+{
+    return ControlStyle::font(ControlStyle::themeFontSize() - 1);
 }
 
 QList<CardProperties::Row> CardProperties::rows(const FileProperties::Properties& values,
@@ -133,35 +95,113 @@ QList<CardProperties::Row> CardProperties::rows(const FileProperties::Properties
 void CardProperties::set(const FileItem& item, const QList<PropertyColumn>& columns)
 {
     QList<Row> rows = CardProperties::rows(FileProperties::shared().values().value(item.url), columns);
-    if (rows == m_rows && m_stack->count() == rows.size())
+    if (rows == m_rows)
         return;
     m_rows = std::move(rows);
-    while (QLayoutItem* entry = m_stack->takeAt(0)) {
-        if (QWidget* widget = entry->widget())
-            widget->deleteLater();
-        delete entry;
-    }
-    const QFont valueFont = ControlStyle::font(ControlStyle::themeFontSize() - 1);
-    for (const Row& row : std::as_const(m_rows)) {
-        auto* line = new QWidget(this);
-        auto* layout = new QHBoxLayout(line);
-        layout->setContentsMargins(0, 0, 0, 0);
-        layout->setSpacing(6);
-        const PropertyType type = row.column.type;
-        if (type == PropertyType::checkbox) {
-            layout->addWidget(new CardKeyLabel(row.column.key, QStringLiteral("checkmark.square.fill"), Theme::textSecondary, line));
-        } else {
-            if (type == PropertyType::text || type == PropertyType::number)
-                layout->addWidget(new CardKeyLabel(row.column.key, QString(), Theme::textTertiary, line));
-            auto* view = new PropertyValueView(row.column, row.value, QString(), line);
-            view->setFont(valueFont);
-            layout->addWidget(view, 1);
-        }
-        layout->addStretch(type == PropertyType::checkbox ? 1 : 0);
-        m_stack->addWidget(line);
-    }
+    m_drawings.clear();
+    m_drawings.reserve(m_rows.size());
+    for (const Row& row : std::as_const(m_rows))
+        m_drawings.append(PropertyValueView::drawing(row.column, row.value, QString()));
+    m_size.reset();
     setVisible(!m_rows.isEmpty());
     updateGeometry();
+    update();
+}
+
+QString CardProperties::keySymbol(PropertyType type)
+{
+    return type == PropertyType::checkbox ? QStringLiteral("checkmark.square.fill") : QString();
+}
+
+bool CardProperties::showsKey(PropertyType type)
+{
+    return type == PropertyType::checkbox || type == PropertyType::text || type == PropertyType::number;
+}
+
+int CardProperties::keyWidth(const Row& row, const QFontMetrics& metrics)
+{
+    if (!showsKey(row.column.type))
+        return 0;
+    const QFont small = font();
+    const qreal size = small.pointSizeF() > 0 ? small.pointSizeF() : small.pixelSize();
+    const int symbol = keySymbol(row.column.type).isEmpty() ? 0 : int(std::ceil(ControlStyle::symbolSide(size))) + 4;
+    return symbol + metrics.horizontalAdvance(row.column.key) + 1;
+}
+
+int CardProperties::rowHeight(qsizetype index, const QFontMetrics& metrics) const
+{
+    const Row& row = m_rows[index];
+    int height = showsKey(row.column.type) ? metrics.height() : 0;
+    if (row.column.type != PropertyType::checkbox)
+        height = std::max(height, PropertyValueView::size(m_drawings[index], font()).height());
+    return height;
+}
+
+QSize CardProperties::sizeHint() const
+{
+    // Measured once per set of rows and font: a board asks every card for it many times.
+    const QFont small = font();
+    if (m_size && m_sizeFont == small)
+        return *m_size;
+    const QFontMetrics metrics(small);
+    int width = 0;
+    int height = 0;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        int line = keyWidth(m_rows[i], metrics);
+        if (m_rows[i].column.type != PropertyType::checkbox)
+            line += (line > 0 ? rowSpacing : 0) + PropertyValueView::size(m_drawings[i], font()).width();
+        width = std::max(width, line);
+        height += rowHeight(i, metrics) + (i > 0 ? rowSpacing : 0);
+    }
+    m_sizeFont = small;
+    m_size = QSize(width, height);
+    return *m_size;
+}
+
+void CardProperties::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QFont small = font();
+    const QFontMetrics metrics(small);
+    const qreal symbolSize = small.pointSizeF() > 0 ? small.pointSizeF() : small.pixelSize();
+    const QColor dateColour = Theme::text.color();
+    int top = 0;
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        const Row& row = m_rows[i];
+        const int height = rowHeight(i, metrics);
+        const QRect line(0, top, width(), height);
+        top += height + rowSpacing;
+        int left = 0;
+        // The key, with a symbol before a checked checkbox's.
+        if (showsKey(row.column.type)) {
+            const int keyWidth = std::min(line.width(), CardProperties::keyWidth(row, metrics));
+            const QRect key(0, line.top() + (line.height() - metrics.height()) / 2, keyWidth, metrics.height());
+            const QColor colour =
+                row.column.type == PropertyType::checkbox ? Theme::textSecondary.color() : Theme::textTertiary.color();
+            qreal textLeft = key.left();
+            const QString symbol = keySymbol(row.column.type);
+            if (!symbol.isEmpty()) {
+                const qreal side = ControlStyle::symbolSide(symbolSize);
+                ControlStyle::drawSymbol(painter, symbol, QPointF(key.left() + side / 2, key.top() + key.height() / 2.0),
+                                         symbolSize, colour);
+                textLeft += side + 4;
+            }
+            painter.setFont(small);
+            painter.setPen(colour);
+            const QRectF text(textLeft, key.top(), key.right() + 1 - textLeft, key.height());
+            painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                             metrics.elidedText(row.column.key, Qt::ElideRight, int(std::max<qreal>(0, text.width()))));
+            left = keyWidth + rowSpacing;
+        }
+        if (row.column.type == PropertyType::checkbox)
+            continue;
+        const QRect value(left, line.top(), std::max(0, line.width() - left), line.height());
+        painter.save();
+        painter.setClipRect(value, Qt::IntersectClip);
+        PropertyValueView::paint(painter, value, m_drawings[i], small, false, dateColour);
+        painter.restore();
+    }
 }
 
 // MARK: - Card
@@ -239,8 +279,17 @@ QColor BoardCard::outline() const
 
 QStringList BoardCard::nameLines(int width) const
 {
+    // Wrapping shapes the text: the lines are kept for the last width, name and font.
+    const QFont font = cardNameFont();
+    const QString name = title();
+    if (m_lines && m_linesWidth == width && m_linesName == name && m_linesFont == font)
+        return *m_lines;
     const qreal textWidth = width - 2 * padding - 16 - spacing;
-    return ItemText::wrappedTail(title(), cardNameFont(), std::max<qreal>(1, textWidth), 2);
+    m_lines = ItemText::wrappedTail(name, font, std::max<qreal>(1, textWidth), 2);
+    m_linesWidth = width;
+    m_linesName = name;
+    m_linesFont = font;
+    return *m_lines;
 }
 
 int BoardCard::nameHeight(int width) const

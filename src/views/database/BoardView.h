@@ -3,7 +3,9 @@
 #include "records/FileItem.h"
 #include "services/properties/FileProperties.h"
 #include "services/properties/PropertyColumn.h"
+#include "views/properties/PropertyValueView.h"
 
+#include <QFont>
 #include <QHash>
 #include <QPointer>
 #include <QWidget>
@@ -18,12 +20,14 @@ class PropertyDrop;
 class QHBoxLayout;
 class QPainter;
 class QScrollArea;
+class QFontMetrics;
 class QVBoxLayout;
 class RenameField;
 
 // The values shown under a card's name: of `columns`, in order, those the
 // file has a value for (a checkbox only when checked, any other type when its
-// text is not empty), at most four. Text and number rows lead with the key.
+// text is not empty), at most four, drawn here in a small font. Text and
+// number rows lead with the key, a checked checkbox shows only its key.
 class CardProperties : public QWidget {
     Q_OBJECT
 public:
@@ -40,13 +44,29 @@ public:
 
     // The rows the file shows, from its values.
     static QList<Row> rows(const FileProperties::Properties& values, const QList<PropertyColumn>& columns);
+    // The small font of keys and values.
+    static QFont font();
 
     void set(const FileItem& item, const QList<PropertyColumn>& columns);
     const QList<Row>& shownRows() const { return m_rows; }
+    // What each row's value shows, in row order.
+    const QList<PropertyValueView::Drawing>& drawings() const { return m_drawings; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
 
 private:
+    static QString keySymbol(PropertyType type);
+    static bool showsKey(PropertyType type);
+    static int keyWidth(const Row& row, const QFontMetrics& metrics);
+    int rowHeight(qsizetype index, const QFontMetrics& metrics) const;
+
     QList<Row> m_rows;
-    QVBoxLayout* m_stack = nullptr;
+    QList<PropertyValueView::Drawing> m_drawings;
+    mutable std::optional<QSize> m_size;
+    mutable QFont m_sizeFont;
 };
 
 // The card of one file: icon and display name (the rename field while the
@@ -107,6 +127,10 @@ private:
     FileIcon* m_icon = nullptr;
     RenameField* m_rename = nullptr;
     CardProperties* m_properties = nullptr;
+    mutable std::optional<QStringList> m_lines;
+    mutable int m_linesWidth = 0;
+    mutable QString m_linesName;
+    mutable QFont m_linesFont;
 };
 
 // One lane of the board: its header (the option's chip, or "No " and the

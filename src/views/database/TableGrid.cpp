@@ -164,10 +164,8 @@ void TableGrid::setInputs(const FileProperties::FolderColumns& settings, const Q
     m_settings = settings;
     m_columns = columns;
     m_items = items;
+    // The rows by url are only needed to reveal the cursor: built then.
     m_index.clear();
-    m_index.reserve(items.size());
-    for (int i = 0; i < items.size(); ++i)
-        m_index.insert(items[i].url, i);
     updateMultiple();
     m_header->refresh();
     updateScrollRange();
@@ -303,6 +301,11 @@ void TableGrid::revealCursor()
     const std::optional<QString>& cursor = pane().cursor();
     if (!cursor)
         return;
+    if (m_index.isEmpty()) {
+        m_index.reserve(m_items.size());
+        for (int i = 0; i < m_items.size(); ++i)
+            m_index.insert(m_items[i].url, i);
+    }
     const auto found = m_index.constFind(*cursor);
     if (found != m_index.constEnd())
         m_list->bringIntoView(*found);

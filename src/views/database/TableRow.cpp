@@ -83,19 +83,12 @@ void TableRow::bind(int index)
     }
     m_icon->setVisible(!newLine);
 
-    const QList<PropertyColumn>& columns = newLine ? QList<PropertyColumn>() : m_grid.columns();
-    while (m_views.size() > columns.size())
-        delete m_views.takeLast();
-    const QFont font = ControlStyle::font(ControlStyle::themeFontSize());
-    for (int i = 0; i < columns.size(); ++i) {
-        if (i == m_views.size()) {
-            auto* view = new PropertyValueView(columns[i], std::nullopt, QString(), this);
-            view->setAttribute(Qt::WA_TransparentForMouseEvents);
-            view->show();
-            m_views.append(view);
-        }
-        m_views[i]->setFont(font);
-        m_views[i]->set(columns[i], value(columns[i].key));
+    m_drawings.clear();
+    if (!newLine) {
+        const QList<PropertyColumn>& columns = m_grid.columns();
+        m_drawings.reserve(columns.size());
+        for (const PropertyColumn& column : columns)
+            m_drawings.append(PropertyValueView::drawing(column, value(column.key), QString()));
     }
     ControlStyle::setFade(this, rowOpacity());
     placeChildren();
@@ -266,18 +259,6 @@ void TableRow::placeChildren()
     const QRect name = cellRect(QString());
     m_icon->setGeometry(name.left() + NameCell::inset, (height() - NameCell::iconSize) / 2, NameCell::iconSize,
                         NameCell::iconSize);
-    const QList<PropertyColumn>& columns = m_grid.columns();
-    for (int i = 0; i < m_views.size() && i < columns.size(); ++i) {
-        const QRect cell = cellRect(columns[i].key).adjusted(TableCell::inset, 0, -TableCell::inset, 0);
-        if (columns[i].type == PropertyType::number) {
-            const int width = std::min(cell.width(), m_views[i]->sizeHint().width());
-            m_views[i]->setGeometry(cell.right() + 1 - width, 0, width, height());
-        } else {
-            m_views[i]->setGeometry(cell.left(), 0, std::max(0, cell.width()), height());
-        }
-        // The inline field takes the cell's place while it is edited.
-        m_views[i]->setVisible(!(m_fieldID && m_fieldID->key == columns[i].key));
-    }
     if (m_field && m_fieldID)
         m_field->setGeometry(cellRect(m_fieldID->key).adjusted(TableCell::inset - 4, 5, -TableCell::inset + 4, -5));
     if (m_rename) {
@@ -402,7 +383,7 @@ void TableRow::dropPopover()
     anchor->deleteLater();
 }
 
-void TableRow::paintEvent(QPaintEvent*)
+void TableRow::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -457,8 +438,12 @@ void TableRow::paintEvent(QPaintEvent*)
     const QColor border = Theme::border.color();
     painter.fillRect(QRect(name.right(), 0, 1, height()), border);
 
-    // The property cells.
-    for (const PropertyColumn& column : m_grid.columns()) {
+    // The property cells and their values; the inline field takes an edited cell's place.
+    const QList<PropertyColumn>& columns = m_grid.columns();
+    const QFont valueFont = ControlStyle::font(fontSize);
+    const QColor dateColour = Theme::text.color();
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const PropertyColumn& column = columns[i];
         const QRect cell = cellRect(column.key);
         const bool inlineEditing = m_fieldID && m_fieldID->key == column.key;
         if (!inlineEditing && m_hover == column.key)
@@ -469,6 +454,20 @@ void TableRow::paintEvent(QPaintEvent*)
             painter.setBrush(Qt::NoBrush);
             const qreal half = TableCell::outlineWidth / 2;
             painter.drawRect(QRectF(cell).adjusted(half, half, -half, -half));
+        } else if (i < m_drawings.size() && cell.intersects(event->rect())) {
+            const PropertyValueView::Drawing& shown = m_drawings[i];
+            QRect room = cell.adjusted(TableCell::inset, 0, -TableCell::inset, 0);
+            room.setWidth(std::max(0, room.width()));
+            if (column.type == PropertyType::number) {
+                const int width = std::min(room.width(), PropertyValueView::size(shown, valueFont).width());
+                room.setLeft(room.right() + 1 - width);
+            }
+            const bool wraps = shown.shape == PropertyValueView::Drawing::Shape::placeholder
+                && (column.type == PropertyType::select || column.type == PropertyType::list);
+            painter.save();
+            painter.setClipRect(room, Qt::IntersectClip);
+            PropertyValueView::paint(painter, room, shown, valueFont, wraps, dateColour);
+            painter.restore();
         }
         painter.fillRect(QRect(cell.right(), 0, 1, height()), border);
     }

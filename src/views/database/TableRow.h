@@ -2,6 +2,7 @@
 
 #include "records/FileItem.h"
 #include "services/properties/PropertyValue.h"
+#include "views/properties/PropertyValueView.h"
 #include "views/database/TableGrid.h"
 #include "views/filelist/FileList.h"
 
@@ -12,11 +13,10 @@
 class FileIcon;
 class InlineField;
 class PopoverAnchor;
-class PropertyValueView;
 class RenameField;
 
 // One row of the table grid, 34 high: the Name cell and one cell per
-// property column, drawn here, or the "New" line after the last file. Its
+// property column, all drawn here, or the "New" line after the last file. Its
 // clicks, double clicks, drags and context menu are the file list's item
 // behaviour; a click on a cell also starts that cell's edit (or flips a
 // checkbox, or asks for the preview through the Name cell's "Open" button).
@@ -49,7 +49,8 @@ public:
     InlineField* inlineField() const { return m_field; }
     RenameField* renameField() const { return m_rename; }
     PopoverAnchor* editorPopover() const { return m_popover; }
-    const QList<PropertyValueView*>& valueViews() const { return m_views; }
+    // What each property cell shows, in column order.
+    const QList<PropertyValueView::Drawing>& drawings() const { return m_drawings; }
 
     // What a click at `point` does to the cell under it; true when the
     // click is taken (the row's own click does not follow).
@@ -76,7 +77,7 @@ private:
     FileList::ItemBehaviour* m_behaviour = nullptr;
     bool m_swallowRelease = false;
     FileIcon* m_icon = nullptr;
-    QList<PropertyValueView*> m_views;
+    QList<PropertyValueView::Drawing> m_drawings;
     // The cell under the pointer ("" the Name cell); none when off the row.
     std::optional<QString> m_hover;
     QPoint m_pressAt;

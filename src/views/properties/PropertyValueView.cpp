@@ -113,8 +113,12 @@ bool PropertyValueView::isChecked(const std::optional<PropertyValue>& value)
 
 QSize PropertyValueView::sizeHint() const
 {
-    const Drawing shown = drawing();
-    const QFontMetricsF metrics(font());
+    return size(drawing(), font());
+}
+
+QSize PropertyValueView::size(const Drawing& shown, const QFont& font)
+{
+    const QFontMetricsF metrics(font);
     const int line = int(std::ceil(metrics.height()));
     switch (shown.shape) {
     case Drawing::Shape::checkbox: return {CheckboxMark::side, std::max(line, CheckboxMark::side)};
@@ -154,42 +158,51 @@ void PropertyValueView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const Drawing shown = drawing();
-    const QRectF bounds = rect();
+    paint(painter, rect(), drawing(), font(), hasHeightForWidth(), m_foreground.value_or(Theme::text.color()));
+}
+
+void PropertyValueView::paint(QPainter& painter, const QRectF& bounds, const Drawing& shown, const QFont& font,
+                              bool wraps, const QColor& dateColour)
+{
     const qreal middle = bounds.center().y();
     switch (shown.shape) {
     case Drawing::Shape::checkbox:
-        CheckboxMark::paint(painter, QRectF(0, middle - CheckboxMark::side / 2.0, CheckboxMark::side, CheckboxMark::side),
+        CheckboxMark::paint(painter,
+                            QRectF(bounds.left(), middle - CheckboxMark::side / 2.0, CheckboxMark::side, CheckboxMark::side),
                             shown.isOn);
         return;
     case Drawing::Shape::chips: {
-        painter.setClipRect(bounds);
-        qreal x = 0;
-        for (qsizetype i = 0; i < shown.chips.size() && x < bounds.width(); ++i) {
+        painter.save();
+        painter.setClipRect(bounds, Qt::IntersectClip);
+        qreal x = bounds.left();
+        for (qsizetype i = 0; i < shown.chips.size() && x < bounds.right(); ++i) {
             const qreal width = OptionChip::width(shown.chips[i]);
             OptionChip::paint(painter, QRectF(x, middle - OptionChip::chipHeight / 2.0, width, OptionChip::chipHeight),
                               shown.chips[i], shown.indexes[i]);
             x += width + chipSpacing;
         }
+        painter.restore();
         return;
     }
     case Drawing::Shape::placeholder:
-        painter.setFont(font());
+        painter.setFont(font);
         painter.setPen(Theme::textTertiary.color());
-        if (hasHeightForWidth()) {
+        if (wraps) {
             painter.drawText(bounds, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextWordWrap, shown.text);
             return;
         }
         break;
     case Drawing::Shape::date:
-        painter.setFont(font());
-        painter.setPen(m_foreground.value_or(Theme::text.color()));
+        painter.setFont(font);
+        painter.setPen(dateColour);
         break;
     case Drawing::Shape::text:
-        painter.setFont(font());
+        painter.setFont(font);
         painter.setPen(Theme::textSecondary.color());
         break;
     }
-    const QString line = QFontMetricsF(font()).elidedText(shown.text, Qt::ElideRight, bounds.width());
+    if (shown.text.isEmpty())
+        return;
+    const QString line = QFontMetricsF(font).elidedText(shown.text, Qt::ElideRight, bounds.width());
     painter.drawText(bounds, Qt::AlignLeft | Qt::AlignVCenter, line);
 }

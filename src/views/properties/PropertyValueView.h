@@ -7,6 +7,8 @@
 #include <QWidget>
 #include <optional>
 
+class QPainter;
+
 // One property value drawn by its column's type, read-only: text and numbers
 // as text (the placeholder when there is no value), dates as a relative day,
 // checkboxes as a `CheckboxMark`, select and list values as a row of option
@@ -41,6 +43,12 @@ public:
     Drawing drawing() const;
     static Drawing drawing(const PropertyColumn& column, const std::optional<PropertyValue>& value,
                            const QString& placeholder);
+    // Draws `shown` in `bounds` as the view does, with `font`; `wraps` lets a
+    // placeholder wrap; dates are drawn in `dateColour`.
+    static void paint(QPainter& painter, const QRectF& bounds, const Drawing& shown, const QFont& font, bool wraps,
+                      const QColor& dateColour);
+    // The room `shown` needs on one line with `font`.
+    static QSize size(const Drawing& shown, const QFont& font);
 
     // A day as "Today", "Tomorrow", "Yesterday", else day and abbreviated
     // month, with the year when it is not this year.

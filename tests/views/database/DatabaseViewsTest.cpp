@@ -192,7 +192,7 @@ TEST_F(DatabaseViews, ColumnsFiltersAndSortFollowTheStore)
     show({"status", "rank"});
     // Values fill in as they arrive.
     ASSERT_TRUE(row("Alpha.md"));
-    EXPECT_EQ(row("Alpha.md")->valueViews().value(0)->drawing().text, "Waiting");
+    EXPECT_EQ(row("Alpha.md")->drawings().value(0).text, "Waiting");
     ASSERT_EQ(grid().columns().size(), 2);
     EXPECT_EQ(column("status").type, PropertyType::text);
     EXPECT_EQ(column("rank").type, PropertyType::number);
