@@ -1,23 +1,41 @@
-// The tool engines against the command-line tools that do the same job, each
-// pair measured in the same run, on generated trees (or on TOLLIN_BENCH_DIR):
-// - the duplicate finder against `jdupes -r` and `rmlint -T df`, on 50,000
-//   files (about 2 GB; a fifth of them copies of others, most sizes shared by
+// The tool engines and their panels against the command-line tools that do
+// the same job, each pair measured in the same run, on generated trees (or on
+// TOLLIN_BENCH_DIR):
+// - the duplicate finder against `jdupes -r` and `rmlint -T df`, and the Find
+//   Duplicates panel from its opening to its groups drawn
+//   (BM_DuplicatesPanel, target: within 1.2× BM_Duplicates), on 30,000 files
+//   (about 1.2 GB; a fifth of them copies of others, most sizes shared by
 //   files of other contents, some of those with equal first 64 KiB);
 // - find in files against ripgrep alone (same arguments, output read from a
-//   pipe), on 200,000 small text files in 20,000 folders;
+//   pipe), and the Find in Files panel from the end of the typing pause to
+//   all its hits drawn (BM_FindInFilesPanel, target: within 1.2× BM_Ripgrep;
+//   its counter first_hits_ms, the first hits drawn, target: under 100 ms),
+//   on 300,000 small text files in 30,000 folders;
 // - the build-folder finder against `fdfind` listing the same folder names,
 //   on 20,000 projects;
 // - the treemap layout of 100,000 weights.
 #include "BenchSupport.h"
 
+#include "model/tools/DuplicatesPanel.h"
+#include "model/tools/FindInFilesPanel.h"
+#include "model/window/WindowFocus.h"
+#include "model/window/WindowState.h"
 #include "services/space/TreemapLayout.h"
 #include "services/tools/BuildJunk.h"
 #include "services/tools/ContentSearch.h"
 #include "services/tools/Duplicates.h"
+#include "support/Delay.h"
+#include "views/tools/DuplicatesPanelView.h"
+#include "views/tools/FindInFilesPanelView.h"
 
+#include <QApplication>
 #include <QCoroTask>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QImage>
+#include <QLineEdit>
+#include <QPainter>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <benchmark/benchmark.h>
@@ -87,14 +105,14 @@ QString dataFolder(const char* name, void (*make)(const QString&))
     return folder;
 }
 
-constexpr int duplicateFiles = 50'000;
-constexpr int duplicateFolders = 500; // 50 × 10, 100 files each
+constexpr int duplicateFiles = 30'000;
+constexpr int duplicateFolders = 300; // 30 × 10, 100 files each
 
-// 50,000 files: four in five have contents of their own, one in five is a copy
+// 30,000 files: four in five have contents of their own, one in five is a copy
 // of an earlier file. Sizes: 78 % small (1 to 40 KiB in whole KiB, so sizes
 // collide a lot), 20 % medium (64 to 128 KiB in 16 KiB steps; half of them
 // begin with one of four shared 64 KiB heads), 2 % large (256 to 768 KiB, any
-// size). About 2 GB in all.
+// size). About 1.2 GB in all.
 void makeDuplicateTree(const QString& root)
 {
     struct Content {
@@ -140,11 +158,11 @@ void makeDuplicateTree(const QString& root)
 }
 
 constexpr int textTopFolders = 100;
-constexpr int textFoldersPerTop = 199; // 100 + 100 × 199 = 20,000 folders
-constexpr int textFilesPerFolder = 10; // 200,000 files
+constexpr int textFoldersPerTop = 299; // 100 + 100 × 299 = 30,000 folders
+constexpr int textFilesPerFolder = 10; // 300,000 files
 
-// 200,000 text files of about 600 bytes; one file in 200 holds the word
-// "needle" once (1,000 matches, below the engine's limit).
+// 300,000 text files of about 600 bytes; one file in 200 holds the word
+// "needle" once (1,500 matches, below the engine's limit).
 void makeTextTree(const QString& root)
 {
     static const char* words[] = {"alpha", "bravo", "charlie", "delta", "echo", "foxtrot", "golf", "hotel",
@@ -292,6 +310,66 @@ void measureTool(benchmark::State& state, const QStringList& command, const QStr
         runReadingOutput(command, folder);
 }
 
+// ---------------------------------------------------------------- panels
+
+// Delays that wait until the benchmark ends them: the typing pause of a panel
+// ends when the benchmark says so, not after a timer on a loaded machine.
+class HeldDelay final : public Delay {
+public:
+    HeldDelay() { held().append(this); }
+    ~HeldDelay() override { held().removeOne(this); }
+    void start(std::chrono::milliseconds, std::function<void()> action) override { m_action = std::move(action); }
+    void cancel() override { m_action = nullptr; }
+    bool isPending() const override { return bool(m_action); }
+
+    // Runs every pending delayed call now.
+    static void endAll()
+    {
+        for (HeldDelay* delay : QList<HeldDelay*>(held())) {
+            auto action = std::move(delay->m_action);
+            delay->m_action = nullptr;
+            if (action)
+                action();
+        }
+    }
+
+private:
+    static QList<HeldDelay*>& held()
+    {
+        static QList<HeldDelay*> delays;
+        return delays;
+    }
+    std::function<void()> m_action;
+};
+
+struct HeldDelays {
+    HeldDelays() { Delay::setFactory([] { return std::make_unique<HeldDelay>(); }); }
+    ~HeldDelays() { Delay::setFactory({}); }
+};
+
+// A window-sized host that panels are drawn into, frame by frame.
+struct PanelHost {
+    PanelHost() : frame(1200, 800, QImage::Format_ARGB32_Premultiplied) { host.resize(1200, 800); }
+
+    void drawFrame()
+    {
+        QCoreApplication::sendPostedEvents(); // layouts
+        QPainter painter(&frame);
+        host.render(&painter);
+    }
+
+    QWidget host;
+    QImage frame;
+};
+
+// Runs the event loop until `done` holds.
+template <typename Condition>
+void waitUntil(Condition done)
+{
+    while (!done())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+}
+
 // ---------------------------------------------------------------- duplicates
 
 QString duplicateTree()
@@ -317,6 +395,26 @@ void BM_Duplicates(benchmark::State& state)
     state.counters["groups"] = double(scan.groups.size());
     state.counters["copies"] = double(copies);
     state.counters["wastedMB"] = double(wasted) / 1e6;
+}
+
+// The panel as the window opens it: from its creation (which starts the
+// scan) to its groups drawn.
+void BM_DuplicatesPanel(benchmark::State& state)
+{
+    const QString root = duplicateTree();
+    (void)Duplicates::find(root, 1, DuplicatesPanel::fileLimit); // warm the caches
+    WindowState window(root);
+    WindowFocus focus;
+    PanelHost host;
+    qsizetype lines = 0;
+    for (auto _ : state) {
+        DuplicatesPanelView view(window, root, focus, &host.host);
+        view.resize(host.host.size());
+        waitUntil([&] { return view.panel().scan().has_value(); });
+        host.drawFrame();
+        lines = view.lines().size();
+    }
+    state.counters["lines"] = double(lines);
 }
 
 void BM_Jdupes(benchmark::State& state)
@@ -363,6 +461,56 @@ void BM_ContentSearch(benchmark::State& state)
     for (auto _ : state)
         search();
     state.counters["matches"] = double(matches);
+}
+
+// The panel after the query "needle" was typed: from the end of the typing
+// pause (the search starts) to every hit drawn, with the time to the first
+// hits drawn as a counter.
+void BM_FindInFilesPanel(benchmark::State& state)
+{
+    const QString root = textTree();
+    if (!ContentSearch::ripgrep()) {
+        state.SkipWithError("ripgrep is not installed");
+        return;
+    }
+    HeldDelays delays;
+    WindowState window(root);
+    WindowFocus focus;
+    PanelHost host;
+    double longestFirst = 0;
+    double totalFirst = 0;
+    int searches = 0;
+    qsizetype lines = 0;
+    const auto search = [&](bool timed) {
+        FindInFilesPanelView view(window, root, focus, &host.host);
+        view.resize(host.host.size());
+        host.drawFrame();
+        // What typing the word does: the field shows it and the panel takes it.
+        view.field()->setText(QString::fromLatin1(searchedWord));
+        view.panel().setQuery(view.field()->text());
+        QElapsedTimer timer;
+        timer.start();
+        HeldDelay::endAll();
+        waitUntil([&] { return !view.lines().isEmpty() || !view.panel().isSearching(); });
+        host.drawFrame();
+        const double first = double(timer.nsecsElapsed()) / 1e6;
+        waitUntil([&] { return !view.panel().isSearching(); });
+        host.drawFrame();
+        const double all = double(timer.nsecsElapsed()) / 1e9;
+        lines = view.lines().size();
+        if (timed) {
+            state.SetIterationTime(all);
+            longestFirst = std::max(longestFirst, first);
+            totalFirst += first;
+            ++searches;
+        }
+    };
+    search(false); // warm the caches
+    for (auto _ : state)
+        search(true);
+    state.counters["first_hits_ms"] = searches ? totalFirst / searches : 0;
+    state.counters["longest_first_hits_ms"] = longestFirst;
+    state.counters["lines"] = double(lines);
 }
 
 void BM_Ripgrep(benchmark::State& state)
@@ -422,9 +570,11 @@ void BM_TreemapLayout(benchmark::State& state)
 } // namespace
 
 BENCHMARK(BM_Duplicates)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_DuplicatesPanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Jdupes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Rmlint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ContentSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_FindInFilesPanel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Ripgrep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_BuildJunk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Fdfind)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

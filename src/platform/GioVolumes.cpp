@@ -1,5 +1,6 @@
 #include "platform/GioVolumes.h"
 
+#include "platform/MountTable.h"
 #include "support/Async.h"
 #include "support/Paths.h"
 
@@ -17,11 +18,17 @@
 #pragma push_macro("signals")
 #undef signals
 #include <gio/gio.h>
+#include <gio/gunixmounts.h>
 #pragma pop_macro("signals")
 
 namespace {
 
 void announceMountChange(GVolumeMonitor*, GMount*, gpointer volumes)
+{
+    Q_EMIT static_cast<GioVolumes*>(volumes)->changed();
+}
+
+void announceMountTableChange(GUnixMountMonitor*, gpointer volumes)
 {
     Q_EMIT static_cast<GioVolumes*>(volumes)->changed();
 }
@@ -97,6 +104,10 @@ GioVolumes::GioVolumes(QObject* parent)
     // they are started on the pool first, and the monitor is made once they
     // run. Until then only the root is listed; `changed` tells of the rest.
     Async::deliver(QtConcurrent::run(startMonitorServices), this, [this] { attachMonitor(); });
+    // Mounts the monitor does not show (a tmpfs in /mnt) come and go unannounced
+    // by it: the kernel's mount table tells of every change.
+    m_mountTable = g_unix_mount_monitor_get();
+    m_mountTableHandler = g_signal_connect(m_mountTable, "mounts-changed", G_CALLBACK(announceMountTableChange), this);
 }
 
 void GioVolumes::attachMonitor()
@@ -109,6 +120,8 @@ void GioVolumes::attachMonitor()
 
 GioVolumes::~GioVolumes()
 {
+    g_signal_handler_disconnect(m_mountTable, m_mountTableHandler);
+    g_object_unref(m_mountTable);
     if (!m_monitor)
         return;
     for (const unsigned long handler : std::as_const(m_handlers))
@@ -136,9 +149,7 @@ QList<MountedVolume> GioVolumes::mounted() const
     result.append(root);
 
     QSet<QString> seen{root.path};
-    if (!m_monitor)
-        return result;
-    GList* mounts = g_volume_monitor_get_mounts(m_monitor);
+    GList* mounts = m_monitor ? g_volume_monitor_get_mounts(m_monitor) : nullptr;
     for (GList* node = mounts; node; node = node->next) {
         auto* mount = static_cast<GMount*>(node->data);
         if (g_mount_is_shadowed(mount))
@@ -151,6 +162,13 @@ QList<MountedVolume> GioVolumes::mounted() const
         result.append(std::move(volume));
     }
     g_list_free_full(mounts, g_object_unref);
+    // Then the mounts of the kernel's table that the user put where volumes go.
+    for (MountedVolume& volume : MountTable::userMounts()) {
+        if (!seen.contains(volume.path)) {
+            seen.insert(volume.path);
+            result.append(std::move(volume));
+        }
+    }
     return result;
 }
 

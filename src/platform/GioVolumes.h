@@ -3,12 +3,15 @@
 #include "platform/Volumes.h"
 
 struct _GVolumeMonitor;
+struct _GUnixMountMonitor;
 
 // The volumes of GIO's volume monitor: the root file system, then every mount
 // the monitor shows the user (removable drives, user mounts, gvfs shares with
-// a local path), named as the desktop names them. Follows the monitor's
-// mount-added, mount-removed and mount-changed signals, which arrive through
-// the main thread's GLib main context (Qt's event loop). The monitor is made
+// a local path), named as the desktop names them, then the mounts of the
+// kernel's table that the monitor leaves out (MountTable::userMounts).
+// Follows the monitor's mount-added, mount-removed and mount-changed signals
+// and the mount table's mounts-changed, which arrive through the main
+// thread's GLib main context (Qt's event loop). The monitor is made
 // once the session's volume monitor services run (started on the pool first,
 // so a new session's start-up does not wait for them); until then only the
 // root is listed, and `changed` follows. Main thread only.
@@ -32,5 +35,7 @@ private:
     void attachMonitor();
 
     _GVolumeMonitor* m_monitor = nullptr;
+    _GUnixMountMonitor* m_mountTable = nullptr;
+    unsigned long m_mountTableHandler = 0;
     QList<unsigned long> m_handlers;
 };

@@ -1,0 +1,98 @@
+// The mount table: parsing the kernel's mountinfo lines and choosing the
+// mounts that stand for the user's volumes.
+#include "platform/MountTable.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+MountTable::Entry mountEntry(const char* path, const char* type)
+{
+    return {QString::fromUtf8(path), QString::fromLatin1(type), QStringLiteral("src")};
+}
+
+TEST(MountTable, ParsesPathsTypesAndSourcesSkippingBrokenLines)
+{
+    const QByteArray text = "21 27 0:20 / /proc rw,relatime - proc proc rw\n"
+                            "27 1 254:0 / / rw,relatime shared:1 - ext4 /dev/vda rw\n"
+                            "60 27 0:50 / /mnt/My\\040Disk rw,relatime shared:9 master:2 - tmpfs scratch rw,size=4k\n"
+                            "61 27 0:51 / /home/ann/back\\134slash rw - vfat /dev/sdb1 rw\n"
+                            "garbage without fields\n"
+                            "62 27 0:52 / /mnt/cut rw\n"
+                            "\n";
+    const QList<MountTable::Entry> entries = MountTable::parse(text);
+    const QList<MountTable::Entry> expected{
+        {QStringLiteral("/proc"), QStringLiteral("proc"), QStringLiteral("proc")},
+        {QStringLiteral("/"), QStringLiteral("ext4"), QStringLiteral("/dev/vda")},
+        {QStringLiteral("/mnt/My Disk"), QStringLiteral("tmpfs"), QStringLiteral("scratch")},
+        {QStringLiteral("/home/ann/back\\slash"), QStringLiteral("vfat"), QStringLiteral("/dev/sdb1")},
+    };
+    EXPECT_EQ(entries, expected);
+}
+
+TEST(MountTable, ShowsMountsWhereVolumesGoAndHidesTheSystemsOwn)
+{
+    struct Case {
+        const char* path;
+        const char* type;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"/mnt/scratch", "tmpfs", true},
+        {"/mnt", "ext4", true},
+        {"/media/usb", "vfat", true},
+        {"/media/ann/Photos", "exfat", true},
+        {"/run/media/ann/Backup", "ext4", true},
+        {"/home/ann/remote", "fuse.sshfs", true},
+        {"/", "ext4", false},
+        {"/mnt/sandbox/tools/v1/python", "tmpfs", false},  // deep inside /mnt: a program's own
+        {"/run/media/bob/Backup", "ext4", false},          // another user's
+        {"/run/user/1000", "tmpfs", false},
+        {"/dev/shm", "tmpfs", false},
+        {"/tmp", "tmpfs", false},
+        {"/sys/fs/cgroup", "tmpfs", false},
+        {"/home/ann", "ext4", false},                      // the home folder itself
+        {"/home/ann/.cache/gvfs", "fuse.gvfsd-fuse", false},
+        {"/home/ann/.local/share/box", "ext4", false},     // in a hidden folder
+        {"/media/cdrom", "autofs", false},
+        {"/mnt/proc", "proc", false},
+        {"/home/annex/data", "ext4", false},               // beside the home folder, not inside it
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MountTable::isShownToUser(mountEntry(c.path, c.type), QStringLiteral("/home/ann"), QStringLiteral("ann")),
+                  c.shown)
+            << c.path;
+    }
+}
+
+TEST(MountTable, ListsTheUsersMountsOnceWithTheirSpace)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const QString disk = QDir(QDir::homePath()).filePath(QStringLiteral("disk"));
+    ASSERT_TRUE(QDir().mkpath(disk));
+    const QByteArray line = "70 27 0:60 / " + QFile::encodeName(disk) + " rw - tmpfs scratch rw\n";
+    const QByteArray gone = "71 27 0:61 / " + QFile::encodeName(QDir::homePath()) + "/missing rw - ext4 /dev/sdc rw\n";
+    QFile table(home.filePath(QStringLiteral("mountinfo")));
+    ASSERT_TRUE(table.open(QIODevice::WriteOnly));
+    table.write("27 1 254:0 / / rw - ext4 /dev/vda rw\n" + line + line + gone);
+    table.close();
+
+    const QList<MountedVolume> volumes = MountTable::userMounts(table.fileName());
+    ASSERT_EQ(volumes.size(), 1);
+    const MountedVolume& volume = volumes.first();
+    EXPECT_EQ(volume.path, disk);
+    EXPECT_FALSE(volume.name.has_value());
+    EXPECT_EQ(volume.isEjectable, false);
+    EXPECT_EQ(volume.isRemovable, false);
+    ASSERT_TRUE(volume.totalCapacity && volume.availableCapacity);
+    EXPECT_GT(*volume.totalCapacity, 0);
+    EXPECT_TRUE(volume.format.has_value());
+
+    EXPECT_TRUE(MountTable::userMounts(home.filePath(QStringLiteral("none"))).isEmpty());
+}
+
+} // namespace
