@@ -276,7 +276,7 @@ void ReviewPanel::loadDiff()
 QCoro::Task<> ReviewPanel::diffLoad(QPointer<ReviewPanel> panel, RepoStatus::File file, QString root,
                                     Async::Generation::Token token)
 {
-    QCoro::Task<QString> loading = Git::diff(std::move(file), std::move(root));
+    QCoro::Task<QString> loading = Git::diff(std::move(file), std::move(root), diffLineLimit);
     const QString text = co_await loading;
     if (panel && token.isCurrent())
         panel->setDiff(text);
@@ -322,7 +322,7 @@ void ReviewPanel::loadPatch()
 QCoro::Task<> ReviewPanel::patchLoad(QPointer<ReviewPanel> panel, QString hash, QString root,
                                      std::optional<QString> path, Async::Generation::Token token)
 {
-    QCoro::Task<QString> loading = Git::show(std::move(hash), std::move(root), std::move(path));
+    QCoro::Task<QString> loading = Git::show(std::move(hash), std::move(root), std::move(path), diffLineLimit);
     const QString text = co_await loading;
     if (panel && token.isCurrent())
         panel->setCommitDiff(text);

@@ -37,6 +37,9 @@ public:
 
     static constexpr std::chrono::milliseconds refreshInterval{2000};
     static constexpr int historyLimit = 300;
+    // The lines inside hunks read of a diff or a patch: the diff viewer
+    // shows no more body rows than this.
+    static constexpr int diffLineLimit = 4000;
 
     // The keys the panel acts on while it has the keyboard (modifiers are not looked at).
     enum class Key { escape, space, a, deleteBackward, returnKey, up, down };

@@ -106,8 +106,10 @@ public:
     // Diffs
 
     // The unified diff of one status entry, made up for untracked entries;
-    // possibly empty. Runs off the calling thread.
-    static QCoro::Task<QString> diff(RepoStatus::File file, QString root);
+    // possibly empty. Runs off the calling thread. With `hunkLines`, git's
+    // diff ends after that many lines inside hunks (for a viewer that shows
+    // no more).
+    static QCoro::Task<QString> diff(RepoStatus::File file, QString root, int hunkLines = 0);
     // The diff that adds every file of an untracked folder: at most
     // `untrackedFolderSections` files, hidden ones skipped.
     static QString untrackedFolderDiff(const QString& folder, const QString& path);
@@ -201,8 +203,10 @@ public:
     // one path (relative to the root) across renames.
     static QCoro::Task<QList<GitCommit>> log(QString root, std::optional<QString> path, int limit);
     static QList<GitCommit> parseLog(const QString& text);
-    // The patch of one commit (of one path with `path`); empty when git failed.
-    static QCoro::Task<QString> show(QString hash, QString root, std::optional<QString> path = std::nullopt);
+    // The patch of one commit (of one path with `path`); empty when git
+    // failed. With `hunkLines`, it ends after that many lines inside hunks.
+    static QCoro::Task<QString> show(QString hash, QString root, std::optional<QString> path = std::nullopt,
+                                     int hunkLines = 0);
     // Commits what is staged with `message`; with `amend`, replaces the last commit.
     QCoro::Task<std::optional<QString>> commit(QString message, bool amend, QString root);
     // The last commit's whole message, trimmed; none without commits.

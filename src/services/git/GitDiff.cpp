@@ -119,10 +119,11 @@ std::optional<QStringList> untrackedFolderEntries(const QString& folder)
 
 } // namespace
 
-QCoro::Task<QString> Git::diff(RepoStatus::File file, QString root)
+QCoro::Task<QString> Git::diff(RepoStatus::File file, QString root, int hunkLines)
 {
     const std::optional<QString> git = executable();
-    QFuture<QString> making = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns), [git, file, root]() -> QString {
+    QFuture<QString> making = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns), [git, file, root,
+                                                                                              hunkLines]() -> QString {
         if (file.change == RepoStatus::Change::untracked) {
             const QString url = root + u'/' + file.path;
             if (file.path.endsWith(u'/'))
@@ -131,13 +132,16 @@ QCoro::Task<QString> Git::diff(RepoStatus::File file, QString root)
         }
         const QStringList options{QStringLiteral("--no-color"), QStringLiteral("--no-ext-diff"),
                                   QStringLiteral("--no-textconv"), QStringLiteral("--")};
-        const Result againstHead =
-            GitProcess::run(git, QStringList{QStringLiteral("diff"), QStringLiteral("HEAD")} + options + QStringList{file.path}, root);
+        const GitProcess::OutputLimit enough = hunkLines > 0 ? GitProcess::hunkLineLimit(hunkLines) : nullptr;
+        const Result againstHead = GitProcess::run(
+            git, QStringList{QStringLiteral("diff"), QStringLiteral("HEAD")} + options + QStringList{file.path}, root,
+            GitProcess::RunKind::reading, enough);
         if (againstHead.status == 0)
             return againstHead.output;
         // No commit yet: what the index holds.
         const Result staged = GitProcess::run(
-            git, QStringList{QStringLiteral("diff"), QStringLiteral("--cached")} + options + QStringList{file.path}, root);
+            git, QStringList{QStringLiteral("diff"), QStringLiteral("--cached")} + options + QStringList{file.path}, root,
+            GitProcess::RunKind::reading, hunkLines > 0 ? GitProcess::hunkLineLimit(hunkLines) : nullptr);
         return staged.status == 0 ? staged.output : QString();
     });
     QString text = co_await making;

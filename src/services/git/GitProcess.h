@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QProcessEnvironment>
 #include <QStringList>
+#include <functional>
 #include <optional>
 
 // The pieces behind `Git::runCapturingErrors`, shared by the git service's
@@ -46,12 +47,24 @@ bool localConfigMayDefineFilters(const QString& root);
 // the user's own git would store or check out.
 enum class RunKind { reading, forUser };
 
+// Says, from the output read so far, that the rest is not needed: git is
+// then stopped and the run counts as a success.
+using OutputLimit = std::function<bool(QByteArrayView output)>;
+
+// Enough once the output holds `lines` lines inside hunks (after an "@@"
+// line and before the next "diff --git" line): a diff viewer that stops
+// after that many body rows shows nothing of the rest.
+OutputLimit hunkLineLimit(int lines);
+
 // Runs `executable` in `root` with the fixed prefix and `arguments`, for a
 // `reading` run with the repository's own filter drivers switched off;
 // blocks until git exits (not until everything holding its output pipe has
-// closed it). An absent executable gives (-1, "git isn't installed") and
+// closed it), or until `enough` holds for its output. An absent executable gives (-1, "git isn't installed") and
 // starts nothing.
 Git::Result run(const std::optional<QString>& executable, const QStringList& arguments, const QString& root,
-                RunKind kind = RunKind::reading);
+                RunKind kind = RunKind::reading, const OutputLimit& enough = {});
+
+// `run` on the pool "Git runs", awaited from the calling thread.
+QCoro::Task<Git::Result> runOnPool(QStringList arguments, QString root, RunKind kind, OutputLimit enough = {});
 
 } // namespace GitProcess

@@ -34,7 +34,8 @@ struct GitExecution {
 // Runs `executable` with `arguments` and waits for it to exit. QProcess
 // stops reading when the process itself ends, so a child of git that keeps
 // the pipe open (a shared ssh connection) does not hold the run.
-GitExecution executeGit(const QString& executable, const QStringList& arguments, bool mergeErrors)
+GitExecution executeGit(const QString& executable, const QStringList& arguments, bool mergeErrors,
+                        const GitProcess::OutputLimit& enough = {})
 {
     GitExecution execution;
     QProcess process;
@@ -49,8 +50,25 @@ GitExecution executeGit(const QString& executable, const QStringList& arguments,
         return execution;
     }
     execution.started = true;
+    if (enough) {
+        // Read as git writes; once the output is enough, git is stopped and
+        // the output ends with its last whole line.
+        for (;;) {
+            const bool more = process.waitForReadyRead(-1);
+            execution.output += process.readAllStandardOutput();
+            if (enough(execution.output)) {
+                process.kill();
+                process.waitForFinished(-1);
+                execution.output.truncate(execution.output.lastIndexOf('\n') + 1);
+                execution.status = 0;
+                return execution;
+            }
+            if (!more)
+                break;
+        }
+    }
     process.waitForFinished(-1);
-    execution.output = process.readAllStandardOutput();
+    execution.output += process.readAllStandardOutput();
     execution.status = process.exitCode();
     if (process.exitStatus() == QProcess::CrashExit && execution.status == 0)
         execution.status = -1;
@@ -139,9 +157,10 @@ namespace {
 
 enum class ConfigText : quint8 { absent, clean, suspect };
 
-Git::Result runListed(const QString& executable, const QStringList& prefix, const QStringList& arguments)
+Git::Result runListed(const QString& executable, const QStringList& prefix, const QStringList& arguments,
+                      const OutputLimit& enough)
 {
-    const GitExecution execution = executeGit(executable, prefix + arguments, true);
+    const GitExecution execution = executeGit(executable, prefix + arguments, true, enough);
     if (!execution.started)
         return {-1, execution.error};
     return {execution.status, QString::fromUtf8(execution.output)};
@@ -192,22 +211,47 @@ bool localConfigMayDefineFilters(const QString& root)
     return readRepositoryConfig(gitFolder + "/config.worktree") == ConfigText::suspect;
 }
 
+OutputLimit hunkLineLimit(int lines)
+{
+    struct Count {
+        qsizetype scanned = 0;
+        bool inHunk = false;
+        int lines = 0;
+    };
+    auto count = std::make_shared<Count>();
+    return [count, lines](QByteArrayView output) {
+        for (;;) {
+            const qsizetype end = output.indexOf('\n', count->scanned);
+            if (end < 0)
+                return false;
+            const QByteArrayView line = output.sliced(count->scanned, end - count->scanned);
+            count->scanned = end + 1;
+            if (line.startsWith("diff --git "))
+                count->inHunk = false;
+            else if (line.startsWith("@@"))
+                count->inHunk = true;
+            else if (count->inHunk && ++count->lines >= lines)
+                return true;
+        }
+    };
+}
+
 Git::Result run(const std::optional<QString>& executable, const QStringList& arguments, const QString& root,
-                RunKind kind)
+                RunKind kind, const OutputLimit& enough)
 {
     if (!executable)
         return {-1, gitNotInstalled};
 
     QStringList prefix{QStringLiteral("-C"), root, QStringLiteral("-c"), QStringLiteral("core.quotepath=off")};
     if (kind == RunKind::forUser)
-        return runListed(*executable, prefix, arguments);
+        return runListed(*executable, prefix, arguments, enough);
     prefix << QStringLiteral("-c") << QStringLiteral("core.fsmonitor=false");
 
     // A repository's own configuration is outside input: its filter drivers
     // would run programs it names. Listing them runs nothing; a configuration
     // that cannot hold one spares the listing's process.
     if (!localConfigMayDefineFilters(root))
-        return runListed(*executable, prefix, arguments);
+        return runListed(*executable, prefix, arguments, enough);
     const GitExecution listing = executeGit(
         *executable,
         prefix + QStringList{QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
@@ -218,7 +262,7 @@ Git::Result run(const std::optional<QString>& executable, const QStringList& arg
     if (listing.status != 0 && listing.status != 1) // 1: no driver at all
         return {listing.status, QString::fromUtf8(listing.output)};
     prefix += filterOverrides(listing.output);
-    return runListed(*executable, prefix, arguments);
+    return runListed(*executable, prefix, arguments, enough);
 }
 
 } // namespace GitProcess
@@ -232,31 +276,27 @@ const std::optional<QString>& Git::executable()
     return found;
 }
 
-namespace {
-
-QCoro::Task<Git::Result> runOnGitPool(QStringList arguments, QString root, GitProcess::RunKind kind)
+QCoro::Task<Git::Result> GitProcess::runOnPool(QStringList arguments, QString root, RunKind kind, OutputLimit enough)
 {
     const std::optional<QString> git = Git::executable();
     if (!git)
         co_return Git::Result{-1, gitNotInstalled};
     QFuture<Git::Result> running = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns),
-                                                     [git, arguments, root, kind] {
-        return GitProcess::run(git, arguments, root, kind);
+                                                     [git, arguments, root, kind, enough] {
+        return GitProcess::run(git, arguments, root, kind, enough);
     });
     Git::Result result = co_await running;
     co_return result;
 }
 
-} // namespace
-
 QCoro::Task<Git::Result> Git::runCapturingErrors(QStringList arguments, QString root)
 {
-    return runOnGitPool(std::move(arguments), std::move(root), GitProcess::RunKind::reading);
+    return GitProcess::runOnPool(std::move(arguments), std::move(root), GitProcess::RunKind::reading);
 }
 
 QCoro::Task<Git::Result> Git::runForUser(QStringList arguments, QString root)
 {
-    return runOnGitPool(std::move(arguments), std::move(root), GitProcess::RunKind::forUser);
+    return GitProcess::runOnPool(std::move(arguments), std::move(root), GitProcess::RunKind::forUser);
 }
 
 QString Git::tidy(const QString& output)

@@ -1,6 +1,7 @@
 // The workflows that change a repository (remotes, branches, stashes,
 // conflicts and operations, commits) and the listings that go with them.
 #include "services/git/Git.h"
+#include "services/git/GitProcess.h"
 
 #include <QTimeZone>
 
@@ -304,7 +305,7 @@ QList<GitCommit> Git::parseLog(const QString& text)
     return commits;
 }
 
-QCoro::Task<QString> Git::show(QString hash, QString root, std::optional<QString> path)
+QCoro::Task<QString> Git::show(QString hash, QString root, std::optional<QString> path, int hunkLines)
 {
     // A patch shown to the user runs none of the repository's own diff programs.
     QStringList arguments{gitArgument("show"), gitArgument("--format="), gitArgument("--patch"), gitArgument("-M"),
@@ -312,7 +313,9 @@ QCoro::Task<QString> Git::show(QString hash, QString root, std::optional<QString
                           gitArgument("--end-of-options"), hash};
     if (path)
         arguments << gitArgument("--") << *path;
-    QCoro::Task<Result> showing = runCapturingErrors(std::move(arguments), std::move(root));
+    QCoro::Task<Result> showing =
+        GitProcess::runOnPool(std::move(arguments), std::move(root), GitProcess::RunKind::reading,
+                              hunkLines > 0 ? GitProcess::hunkLineLimit(hunkLines) : nullptr);
     const Result result = co_await showing;
     co_return result.status == 0 ? result.output : QString();
 }

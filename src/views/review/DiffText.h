@@ -4,14 +4,15 @@
 #include <QString>
 #include <QWidget>
 
+class DiffRowsView;
 class QLabel;
-class QTextEdit;
 
 // The one view of unified diff text in the review panel: the rows of a diff
 // as git prints it (file headers, hunk headers, added, removed and context
 // lines, notes for new, deleted, renamed and binary files), coloured, in a
-// scrolling text that the user can select and copy; `emptyMessage` in the
-// middle while the text is empty.
+// scrolling list that lays out only the rows in sight and whose text the
+// user can select and copy; `emptyMessage` in the middle while the text is
+// empty.
 class DiffText : public QWidget {
     Q_OBJECT
 public:
@@ -39,19 +40,19 @@ public:
     const QString& emptyMessage() const { return m_emptyMessage; }
     // The rows shown now.
     const QList<Row>& rows() const { return m_rows; }
-    QTextEdit* textView() const { return m_view; }
+    DiffRowsView* rowsView() const { return m_view; }
     bool showsEmptyMessage() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    void rebuild();
-    void placeMessage();
+    void restyle();
 
     QString m_diff;
     QString m_emptyMessage;
     QList<Row> m_rows;
-    QTextEdit* m_view;
+    bool m_built = false;
+    DiffRowsView* m_view;
     QLabel* m_message;
 };

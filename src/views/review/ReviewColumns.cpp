@@ -175,6 +175,8 @@ void CommitBox::follow()
 
 // DiffPane
 
+static_assert(ReviewPanel::diffLineLimit == DiffText::rowLimit, "the panel reads as much of a diff as the viewer shows");
+
 DiffPane::DiffPane(ReviewPanel& panel, QWidget* parent)
     : QWidget(parent), m_panel(panel), m_header(new QWidget(this)),
       m_path(new ReviewText(QString(), 0, QFont::Medium, Theme::text, Qt::ElideMiddle, m_header)),

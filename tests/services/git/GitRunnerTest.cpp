@@ -147,6 +147,61 @@ TEST(GitRunnerTest, EndsWhenGitExits)
     EXPECT_EQ(result, (Git::Result{0, QStringLiteral("started\n")}));
 }
 
+TEST(GitRunnerTest, HunkLineLimitCountsOnlyWholeLinesInsideHunks)
+{
+    const struct {
+        QByteArray output;
+        int lines;
+        bool enough;
+    } cases[] = {
+        {"@@ -1 +1 @@\n-a\n+b\n", 2, true},
+        {"@@ -1 +1 @@\n-a\n+b", 2, false}, // the second line is not whole yet
+        // File headers (even "--- " and "+++ ") are not in a hunk.
+        {"diff --git a/x b/x\nindex 1..2\n--- a/x\n+++ b/x\n@@ -1 +1 @@\n-a\n", 2, false},
+        // Hunk headers do not count; a new file ends the hunk.
+        {"@@ -1 +1 @@\n@@ -5 +5 @@\n+c\ndiff --git a/y b/y\nnew file mode 100644\n", 2, false},
+        {"@@ -1 +1 @@\n+a\ndiff --git a/y b/y\n--- /dev/null\n+++ b/y\n@@ -0,0 +1 @@\n+b\n", 2, true},
+        {"no diff at all\n+a\n+b\n", 1, false},
+    };
+    for (const auto& c : cases) {
+        const GitProcess::OutputLimit enough = GitProcess::hunkLineLimit(c.lines);
+        EXPECT_EQ(enough(c.output), c.enough) << c.output.toStdString();
+    }
+
+    // Fed in pieces, as the output comes: each line is counted once.
+    const GitProcess::OutputLimit growing = GitProcess::hunkLineLimit(3);
+    QByteArray output = "@@ -1 +1 @@\n+a\n";
+    EXPECT_FALSE(growing(output));
+    output += "+b\n";
+    EXPECT_FALSE(growing(output));
+    output += "+c";
+    EXPECT_FALSE(growing(output));
+    output += "\n";
+    EXPECT_TRUE(growing(output));
+}
+
+// A run whose output is enough stops git and keeps the whole lines read.
+TEST(GitRunnerTest, StopsGitOnceTheOutputIsEnough)
+{
+    GitTestRepo repo;
+    QElapsedTimer clock;
+    clock.start();
+    const Git::Result cut = GitProcess::run(
+        Git::executable(),
+        {QStringLiteral("-c"), QStringLiteral("alias.probe=!printf '@@ -1 +1 @@\\n+a\\n+b\\n+c'; sleep 20"),
+         QStringLiteral("probe")},
+        repo.root(), GitProcess::RunKind::reading, GitProcess::hunkLineLimit(2));
+    EXPECT_LT(clock.elapsed(), 10000);
+    EXPECT_EQ(cut, (Git::Result{0, QStringLiteral("@@ -1 +1 @@\n+a\n+b\n")}));
+
+    // Output that never becomes enough is read whole, with git's own status.
+    const Git::Result whole = GitProcess::run(
+        Git::executable(), {QStringLiteral("-c"), QStringLiteral("alias.probe=!printf '@@ x\\n+a\\n'; exit 2"),
+                            QStringLiteral("probe")},
+        repo.root(), GitProcess::RunKind::reading, GitProcess::hunkLineLimit(5));
+    EXPECT_EQ(whole, (Git::Result{2, QStringLiteral("@@ x\n+a\n")}));
+}
+
 TEST(GitRunnerTest, FilterOverridesOfTheRepositoryOnly)
 {
     const auto listing = [](std::initializer_list<std::pair<const char*, const char*>> entries) {

@@ -398,6 +398,43 @@ TEST(GitHistoryWorkflowTest, CommitAmendLogShowAndLastMessage)
     EXPECT_TRUE(QCoro::waitFor(Git::show(QStringLiteral("0123456789"), root)).isEmpty());
 }
 
+// A diff or patch read for the viewer holds at least as many lines inside
+// hunks as it shows, in whole lines, and begins as the whole one does (git
+// may have written more before it is stopped).
+TEST(GitHistoryWorkflowTest, DiffsAndPatchesEndAfterTheLinesShown)
+{
+    GitTestRepo repo;
+    QByteArray before;
+    QByteArray after;
+    for (int i = 0; i < 50; ++i) {
+        before += "line " + QByteArray::number(i) + "\n";
+        after += "changed " + QByteArray::number(i) + "\n";
+    }
+    repo.write(QStringLiteral("a.txt"), before);
+    repo.write(QStringLiteral("b.txt"), before);
+    repo.git({QStringLiteral("add"), QStringLiteral("-A")});
+    repo.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("Add")});
+    repo.write(QStringLiteral("a.txt"), after);
+    repo.write(QStringLiteral("b.txt"), after);
+    repo.git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-a"), QStringLiteral("-m"), QStringLiteral("Change")});
+    repo.write(QStringLiteral("a.txt"), before);
+    const QString root = repo.root();
+
+    const RepoStatus::File file{QStringLiteral("a.txt"), RepoStatus::Change::modified, false, true};
+    const QString whole = QCoro::waitFor(Git::diff(file, root));
+    const QString cut = QCoro::waitFor(Git::diff(file, root, 30));
+    EXPECT_TRUE(whole.startsWith(cut));
+    EXPECT_TRUE(cut.contains(QStringLiteral("\n-changed 29\n")) && cut.endsWith(u'\n')) << cut.toStdString();
+    EXPECT_EQ(QCoro::waitFor(Git::diff(file, root, 1000)), whole);
+
+    const QString hash = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).trimmed();
+    const QString patch = QCoro::waitFor(Git::show(hash, root));
+    const QString patchCut = QCoro::waitFor(Git::show(hash, root, std::nullopt, 120));
+    EXPECT_TRUE(patch.startsWith(patchCut));
+    EXPECT_TRUE(patchCut.contains(QStringLiteral("diff --git a/b.txt b/b.txt\n")));
+    EXPECT_TRUE(patchCut.contains(QStringLiteral("\n-line 19\n")) && patchCut.endsWith(u'\n')) << patchCut.toStdString();
+}
+
 TEST(GitHistoryWorkflowTest, AFailingHookStopsTheCommitWithItsWords)
 {
     GitTestRepo repo;

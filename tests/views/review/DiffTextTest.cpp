@@ -2,7 +2,11 @@
 
 #include "WidgetImages.h"
 
-#include <QTextEdit>
+#include "views/review/DiffRowsView.h"
+#include <QApplication>
+#include <QClipboard>
+#include <QScrollBar>
+#include <QTest>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,9 +79,64 @@ TEST(DiffText, ShowsItsRowsOrItsEmptyMessage)
     DiffText view(QString(), QStringLiteral("Select a file to see what changed"));
     view.resize(500, 300);
     EXPECT_TRUE(view.showsEmptyMessage());
-    EXPECT_TRUE(view.textView()->toPlainText().isEmpty());
+    EXPECT_TRUE(view.rowsView()->text().isEmpty());
     view.setDiff(QStringLiteral("diff --git a/a.txt b/a.txt\n@@ -1 +1 @@\n-old\n+new\n \n"));
     EXPECT_FALSE(view.showsEmptyMessage());
-    EXPECT_EQ(view.textView()->toPlainText(), QStringLiteral("a.txt\n@@ -1 +1 @@\n-old\n+new\n \n "));
+    EXPECT_EQ(view.rowsView()->text(), QStringLiteral("a.txt\n@@ -1 +1 @@\n-old\n+new\n \n "));
     saveArtifactOn(view, Qt::white, QStringLiteral("review-diff-text.png"));
+}
+
+TEST(DiffText, LaysOutOnlyTheRowsInSight)
+{
+    QString diff = QStringLiteral("diff --git a/big b/big\n@@ -0,0 +1,5000 @@\n");
+    for (int i = 0; i < 5000; ++i)
+        diff += QStringLiteral("+line %1\n").arg(i);
+    DiffText view(diff, QString());
+    view.resize(500, 300);
+    (void)view.grab();
+    DiffRowsView* rows = view.rowsView();
+    EXPECT_LT(rows->laidOutRows(), 40);
+    EXPECT_GE(rows->contentHeight(), (DiffText::rowLimit + 1) * 18);
+    rows->verticalScrollBar()->setValue(rows->verticalScrollBar()->maximum());
+    (void)view.grab();
+    EXPECT_LT(rows->laidOutRows(), 80);
+    // The last row ends the list, 8 points above its end.
+    const QRectF last = rows->rowRect(DiffText::rowLimit + 1);
+    EXPECT_NEAR(last.bottom() + 8, rows->viewport()->height(), 1);
+}
+
+TEST(DiffText, LongLinesWrapAndTextIsSelectedAcrossRows)
+{
+    const QString longLine = QStringLiteral("+") + QStringLiteral("word ").repeated(120);
+    DiffText view(QStringLiteral("diff --git a/a.txt b/a.txt\n@@ -1 +1 @@\n-old\n+new\n") + longLine + u'\n', QString());
+    view.resize(500, 400);
+    view.show();
+    DiffRowsView* rows = view.rowsView();
+    // The long line wraps: its row grows to show all of it.
+    EXPECT_EQ(rows->rowRect(2).height(), 18);
+    EXPECT_GT(rows->rowRect(4).height(), 3 * 18);
+
+    // A drag from the start of "-old" to past the end of "+new" takes both lines.
+    QWidget* area = rows->viewport();
+    const QRectF removed = rows->rowRect(2);
+    const QRectF added = rows->rowRect(3);
+    QTest::mousePress(area, Qt::LeftButton, {}, QPoint(14, int(removed.center().y())));
+    QMouseEvent move(QEvent::MouseMove, QPointF(480, added.center().y()), area->mapToGlobal(QPointF(480, added.center().y())),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(area, &move);
+    QTest::mouseRelease(area, Qt::LeftButton, {}, QPoint(480, int(added.center().y())));
+    EXPECT_EQ(rows->selectedText(), QStringLiteral("-old\n+new"));
+    QTest::keyClick(rows, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("-old\n+new"));
+
+    // A double click takes the word under the pointer; Ctrl+A everything.
+    QTest::mouseDClick(area, Qt::LeftButton, {}, QPoint(14 + 20, int(added.center().y())));
+    EXPECT_EQ(rows->selectedText(), QStringLiteral("new"));
+    QTest::keyClick(rows, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(rows->selectedText(), rows->text());
+    EXPECT_EQ(rows->text(), QStringLiteral("a.txt\n@@ -1 +1 @@\n-old\n+new\n") + longLine + QStringLiteral("\n "));
+
+    // A new diff drops the selection.
+    view.setDiff(QStringLiteral("@@ -1 +1 @@\n+x"));
+    EXPECT_EQ(rows->selectedText(), QString());
 }

@@ -17,6 +17,7 @@
 #include "views/controls/PopupRow.h"
 #include "views/controls/TollinCheckbox.h"
 #include "views/controls/TollinField.h"
+#include "views/review/DiffRowsView.h"
 #include "views/review/DiffText.h"
 #include "views/review/ReviewColumns.h"
 #include "views/review/ReviewControls.h"
@@ -32,7 +33,6 @@
 #include <QMenu>
 #include <QLineEdit>
 #include <QTest>
-#include <QTextEdit>
 #include <gtest/gtest.h>
 
 namespace {
@@ -192,7 +192,7 @@ TEST_F(ReviewPanelViewTest, ReviewStageAndCommitFromTheWindow)
     ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return s.files.size() == 2; }));
     EXPECT_FALSE(panel->fileList()->showsEmptyNotice());
     EXPECT_EQ(panel->diffPane()->headerText(), QStringLiteral("a.txt"));
-    ASSERT_TRUE(waitUntil([&] { return panel->diffPane()->diffText()->textView()->toPlainText().contains(u"+changed"); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return panel->diffPane()->diffText()->rowsView()->text().contains(u"+changed"); }, 20000));
     EXPECT_EQ(panel->footer(), ReviewPanelView::footerText(false));
     save(QStringLiteral("review-changes.png"));
 
@@ -253,7 +253,7 @@ TEST_F(ReviewPanelViewTest, HistoryOfOneFileAndOfTheRepository)
     ASSERT_TRUE(waitUntil([&] { return panel->panel().commits().size() == 2; }, 20000));
     EXPECT_FALSE(panel->commitList()->fileHeader()->isHidden());
     EXPECT_EQ(panel->footer(), ReviewPanelView::footerText(true));
-    ASSERT_TRUE(waitUntil([&] { return panel->commitView()->diffText()->textView()->toPlainText().contains(u"+three"); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return panel->commitView()->diffText()->rowsView()->text().contains(u"+three"); }, 20000));
     save(QStringLiteral("review-history.png"));
 
     // The header's close button shows the whole repository's history.
