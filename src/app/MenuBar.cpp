@@ -186,8 +186,11 @@ bool MenuBar::sendTextAction(QObject* responder, TextAction edit)
             terminal->pasteClipboard();
         return true;
     }
+    // A read-only view has no cut or paste: it takes the edit, and nothing happens.
     static const char* const editSlots[] = {"cut", "copy", "paste", "selectAll"};
-    QMetaObject::invokeMethod(responder, editSlots[int(edit)]);
+    const QByteArray signature = QByteArray(editSlots[int(edit)]) + "()";
+    if (responder->metaObject()->indexOfMethod(signature.constData()) >= 0)
+        QMetaObject::invokeMethod(responder, editSlots[int(edit)]);
     return true;
 }
 

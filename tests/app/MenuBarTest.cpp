@@ -9,11 +9,14 @@
 #include "platform/UserDefaults.h"
 #include "records/Session.h"
 #include "services/themes/ThemeStore.h"
+#include "views/review/DiffRowsView.h"
 
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
@@ -200,6 +203,30 @@ TEST_F(MenuBarTest, SelectAllGoesToAFocusedTextFieldFirst)
     drainEvents(20);
     selectAll->trigger();
     EXPECT_EQ(pane().selection().size(), 2);
+}
+
+// A read-only text view (the diff viewer) takes the menu's Select All and
+// Copy for its own text; Paste does nothing there and never lands files.
+TEST_F(MenuBarTest, CopyAndSelectAllGoToAFocusedDiffView)
+{
+    auto* view = new DiffRowsView(window.get());
+    view->setRows({{DiffText::Kind::added, QStringLiteral("new line")}, {DiffText::Kind::context, QStringLiteral("same")}});
+    view->resize(400, 200);
+    view->show();
+    view->setFocus();
+    drainEvents(20);
+    ASSERT_EQ(window->focusWidget(), view);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    bar().action(QStringLiteral("selectAll"))->trigger();
+    EXPECT_TRUE(pane().selection().isEmpty());
+    EXPECT_EQ(view->selectedText(), view->text());
+    bar().action(QStringLiteral("copy"))->trigger();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), view->text());
+    bar().action(QStringLiteral("paste"))->trigger();
+    drainEvents(50);
+    EXPECT_EQ(QDir(tree.path(QStringLiteral("F"))).entryList(QDir::Files).size(), 2);
+    delete view;
 }
 
 TEST_F(MenuBarTest, ThemeItemsMarkTheSelectedTheme)

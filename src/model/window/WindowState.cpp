@@ -107,7 +107,7 @@ void WindowState::setIsTyping(bool typing)
 __attribute__((no_sanitize("vptr"))) bool WindowState::isTextInput(const QObject* responder)
 {
     // Class names, so that the model needs no widgets.
-    static const char* const textClasses[] = {"QLineEdit", "QTextEdit", "QPlainTextEdit", "TollinTerminalView"};
+    static const char* const textClasses[] = {"QLineEdit", "QTextEdit", "QPlainTextEdit", "TollinTerminalView", "DiffRowsView"};
     if (!responder)
         return false;
     return std::any_of(std::begin(textClasses), std::end(textClasses),

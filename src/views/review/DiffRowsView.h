@@ -37,8 +37,12 @@ public:
     // Every row's shown text, a line each.
     QString text() const;
     QString selectedText() const;
+public slots:
+    // Also what the Edit menu's Select All and Copy send while the view has the focus.
     void selectAll();
     void copy() const;
+
+public:
     // The place under a point of the viewport, and where a row lies in it.
     Place placeAt(const QPoint& point);
     QRectF rowRect(qsizetype row) const;
