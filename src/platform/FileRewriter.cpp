@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -40,6 +41,41 @@ bool writeAllBytes(int fd, const QByteArray& bytes)
         left -= size_t(written);
     }
     return true;
+}
+
+// Writes `contents` whole into a new temporary file beside `target`
+// (".tollin-save-…", made like any new file: 0666 less the umask, under a
+// name nobody holds), after `prepare` has set its mode and attributes on the
+// open file, and flushes it to disk. Gives its name, ready to be renamed into
+// place, or an errno; on failure nothing remains.
+std::expected<QByteArray, int> writeTemporary(const QByteArray& target, const QByteArray& contents,
+                                              const std::function<int(int)>& prepare)
+{
+    const qsizetype slash = target.lastIndexOf('/');
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
+        temporary = target.left(slash + 1) + QByteArrayLiteral(".tollin-save-") +
+                    QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return std::unexpected(errno);
+    // The mode and attributes come first, so the contents are never readable under the default mode.
+    int code = prepare(fd);
+    if (code == 0 && !writeAllBytes(fd, contents))
+        code = errno;
+    if (code == 0 && ::fsync(fd) != 0)
+        code = errno;
+    if (::close(fd) != 0 && code == 0)
+        code = errno;
+    if (code != 0) {
+        ::unlink(temporary.constData());
+        return std::unexpected(code);
+    }
+    return temporary;
 }
 
 // The names of the file's attributes, NUL-separated; nothing when they cannot be listed.
@@ -179,37 +215,22 @@ std::expected<void, Error> replaceContents(const QString& path, const QByteArray
     if (const int code = writeRefusal(resolved.constData(), status); code != 0)
         return std::unexpected(rewriteError(path, code, "saved"));
 
-    const qsizetype slash = resolved.lastIndexOf('/');
-    QByteArray temporary = resolved.left(slash + 1) + QByteArrayLiteral(".tollin-save-XXXXXX");
-    const int fd = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return std::unexpected(rewriteError(path, errno, "saved"));
-
-    const auto fail = [&](int code) -> std::expected<void, Error> {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return std::unexpected(rewriteError(path, code, "saved"));
+    const auto keepLooks = [&](int fd) {
+        if (::fchmod(fd, status.st_mode & 07777) != 0)
+            return errno;
+        if (status.st_uid != ::geteuid() || status.st_gid != ::getegid())
+            (void)::fchown(fd, status.st_uid, status.st_gid); // only where the process may
+        // fchown clears set-user-ID and set-group-ID bits: set the mode once more.
+        (void)::fchmod(fd, status.st_mode & 07777);
+        const int code = copyUserAttributes(resolved.constData(), fd);
+        return code == ENOTSUP ? 0 : code;
     };
-    if (!writeAllBytes(fd, contents))
-        return fail(errno);
-    if (::fchmod(fd, status.st_mode & 07777) != 0)
-        return fail(errno);
-    if (status.st_uid != ::geteuid() || status.st_gid != ::getegid())
-        (void)::fchown(fd, status.st_uid, status.st_gid); // only where the process may
-    // fchown clears set-user-ID and set-group-ID bits: set the mode once more.
-    (void)::fchmod(fd, status.st_mode & 07777);
-    if (const int code = copyUserAttributes(resolved.constData(), fd); code != 0 && code != ENOTSUP)
-        return fail(code);
-    if (::fsync(fd) != 0)
-        return fail(errno);
-    if (::close(fd) != 0) {
+    const auto temporary = writeTemporary(resolved, contents, keepLooks);
+    if (!temporary)
+        return std::unexpected(rewriteError(path, temporary.error(), "saved"));
+    if (::rename(temporary->constData(), resolved.constData()) != 0) {
         const int code = errno;
-        ::unlink(temporary.constData());
-        return std::unexpected(rewriteError(path, code, "saved"));
-    }
-    if (::rename(temporary.constData(), resolved.constData()) != 0) {
-        const int code = errno;
-        ::unlink(temporary.constData());
+        ::unlink(temporary->constData());
         return std::unexpected(rewriteError(path, code, "saved"));
     }
     return {};
@@ -218,40 +239,16 @@ std::expected<void, Error> replaceContents(const QString& path, const QByteArray
 std::expected<void, Error> createNew(const QString& path, const QByteArray& contents)
 {
     const QByteArray target = Paths::encoded(path);
-    const qsizetype slash = target.lastIndexOf('/');
-    // Made like any new file (0666 less the umask), under a name nobody holds.
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 64 && fd < 0; ++attempt) {
-        temporary = target.left(slash + 1) + QByteArrayLiteral(".tollin-save-") +
-                    QByteArray::number(QRandomGenerator::global()->generate64(), 36);
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
-    if (fd < 0)
-        return std::unexpected(rewriteError(path, errno, "saved"));
-    const auto fail = [&](int code) -> std::expected<void, Error> {
-        ::close(fd);
-        ::unlink(temporary.constData());
-        return std::unexpected(rewriteError(path, code, "saved"));
-    };
-    if (!writeAllBytes(fd, contents))
-        return fail(errno);
-    if (::fsync(fd) != 0)
-        return fail(errno);
-    if (::close(fd) != 0) {
-        const int code = errno;
-        ::unlink(temporary.constData());
-        return std::unexpected(rewriteError(path, code, "saved"));
-    }
-    if (::renameat2(AT_FDCWD, temporary.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
+    const auto temporary = writeTemporary(target, contents, [](int) { return 0; });
+    if (!temporary)
+        return std::unexpected(rewriteError(path, temporary.error(), "saved"));
+    if (::renameat2(AT_FDCWD, temporary->constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
         int code = errno;
         if (code == EINVAL || code == ENOSYS) {
             // The file system lacks the flag: a hard link never replaces either.
-            code = ::link(temporary.constData(), target.constData()) == 0 ? 0 : errno;
+            code = ::link(temporary->constData(), target.constData()) == 0 ? 0 : errno;
         }
-        ::unlink(temporary.constData());
+        ::unlink(temporary->constData());
         if (code != 0)
             return std::unexpected(rewriteError(path, code, "saved"));
     }

@@ -2,6 +2,7 @@
 #include "app/OpenRouter.h"
 #include "model/window/Dialogs.h"
 #include "model/pane/PaneState.h"
+#include "model/palette/PaletteState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
@@ -15,6 +16,7 @@
 #include "support/Clock.h"
 #include "views/controls/ResizeHandle.h"
 #include "views/info/InfoPanel.h"
+#include "views/notes/EditorTextView.h"
 #include "views/preview/PreviewPanel.h"
 #include "views/sidebar/SidebarView.h"
 #include "views/terminal/TerminalPanel.h"
@@ -42,6 +44,7 @@
 #include "views/header/SelectionBar.h"
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
@@ -493,6 +496,50 @@ TEST_F(MainWindowTest, TheTerminalLiesUnderThePanesAndBelongsToTheActiveTab)
 }
 
 } // namespace
+
+TEST_F(MainWindowTest, TheNoteEditorKeepsItsKeysButCtrlKReachesThePalette)
+{
+    {
+        QFile note(path("A/Note.md"));
+        ASSERT_TRUE(note.open(QIODevice::WriteOnly));
+        note.write("# Note\nkeep this line");
+    }
+    auto window = shownWindow();
+    WindowState& state = window->window();
+    const TabState::Pane pane = state.activeTab()->activePane();
+    pane->navigate(path("A"), {path("A/Note.md")});
+    ASSERT_TRUE(waitUntil([&] { return !pane->isLoading() && pane->selection() == QSet<QString>{path("A/Note.md")}; }));
+    pane->setCursor(path("A/Note.md"));
+    state.setShowPreview(true);
+    state.toggleEditing();
+    EditorTextView* text = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        text = qobject_cast<EditorTextView*>(QApplication::focusWidget());
+        return text != nullptr;
+    }, 10000));
+    ASSERT_EQ(text->toPlainText(), QStringLiteral("# Note\nkeep this line"));
+
+    // On the line's start, Ctrl+K would cut the rest of the line in a plain
+    // text field: here it opens the palette and leaves the text alone.
+    QTextCursor cursor = text->textCursor();
+    cursor.setPosition(7);
+    text->setTextCursor(cursor);
+    QTest::keyClick(text, Qt::Key_K, Qt::ControlModifier);
+    EXPECT_TRUE(state.palette().isOpen());
+    EXPECT_EQ(text->toPlainText(), QStringLiteral("# Note\nkeep this line"));
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<QLineEdit*>(QApplication::focusWidget()) != nullptr; }));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_K, Qt::ControlModifier);
+    EXPECT_FALSE(state.palette().isOpen());
+
+    // The editor's own keys stay with it: Ctrl+S saves rather than running a menu command.
+    text->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == text; }));
+    QTest::keyClicks(text, "new ");
+    QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+    QFile saved(path("A/Note.md"));
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), QByteArray("# Note\nnew keep this line"));
+}
 
 TEST_F(MainWindowTest, TheWelcomeSheetGreetsOnlyTheFirstWindowWhileItIsDue)
 {

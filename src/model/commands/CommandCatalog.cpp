@@ -12,6 +12,7 @@
 #include "services/git/Git.h"
 
 #include <QHash>
+#include <QKeySequence>
 
 namespace CommandCatalog {
 namespace {
@@ -57,6 +58,13 @@ const AppCommand* command(QStringView id)
     const QHash<QString, AppCommand>& commands = commandsByID();
     const auto found = commands.constFind(id.toString());
     return found == commands.cend() ? nullptr : &found.value();
+}
+
+bool isShortcutOf(QStringView id, QKeyCombination pressed)
+{
+    const AppCommand* named = command(id);
+    return named && named->shortcut
+           && named->shortcut->keySequence().matches(QKeySequence(pressed)) == QKeySequence::ExactMatch;
 }
 
 const QList<AppCommand>& goItems()

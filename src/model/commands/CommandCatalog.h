@@ -2,6 +2,7 @@
 
 #include "model/commands/AppCommand.h"
 
+#include <QKeyCombination>
 #include <QList>
 #include <QStringView>
 
@@ -18,6 +19,8 @@ namespace CommandCatalog {
 
 // The named command with this id; null for an id the catalog does not hold.
 const AppCommand* command(QStringView id);
+// Whether `pressed` is the key of the named command (false when it has none).
+bool isShortcutOf(QStringView id, QKeyCombination pressed);
 
 // Stored groups, in their menu order.
 const QList<AppCommand>& goItems();

@@ -214,18 +214,64 @@ void TerminalScreen::resize(int rows, int columns)
 
 namespace {
 
-constexpr size_t storedCellSize = sizeof(VTermScreenCell);
+using StoredLine = TerminalStoredLine;
 
-int storedLength(const std::vector<unsigned char>& line)
+static_assert(sizeof(VTermScreenCellAttrs) == 4 && sizeof(VTermColor) == 4,
+              "a stored look holds a cell's attributes and two colours");
+static_assert(VTERM_MAX_CHARS_PER_CELL == TerminalCell::maximumCharacters);
+
+// The look of a cell: its attributes and colours as libvterm's bytes.
+StoredLine::Look lookOf(const VTermScreenCell& cell)
 {
-    return int(line.size() / storedCellSize);
+    StoredLine::Look look;
+    std::memcpy(&look[0], &cell.attrs, 4);
+    std::memcpy(&look[1], &cell.fg, 4);
+    std::memcpy(&look[2], &cell.bg, 4);
+    return look;
 }
 
-VTermScreenCell storedCell(const std::vector<unsigned char>& line, int column)
+int storedLength(const StoredLine& line)
+{
+    return int(line.characters.size());
+}
+
+// Cell `column` of a stored line, its look taken from `run` (the run that covers it).
+VTermScreenCell storedCell(const StoredLine& line, int column, const StoredLine::Run& run)
 {
     VTermScreenCell cell;
-    std::memcpy(&cell, line.data() + size_t(column) * storedCellSize, storedCellSize);
+    std::memset(&cell, 0, sizeof cell);
+    cell.chars[0] = line.characters[size_t(column)];
+    if (!line.clusters.empty()) {
+        const auto cluster = std::lower_bound(line.clusters.begin(), line.clusters.end(), column,
+                                              [](const StoredLine::Cluster& c, int at) { return c.column < at; });
+        if (cluster != line.clusters.end() && cluster->column == column)
+            std::copy(cluster->characters.begin(), cluster->characters.end(), cell.chars);
+    }
+    // libvterm's rule: a cell is wide when the next one holds its right half.
+    cell.width = column + 1 < storedLength(line) && line.characters[size_t(column) + 1] == char32_t(-1) ? 2 : 1;
+    std::memcpy(&cell.attrs, &run.look[0], 4);
+    std::memcpy(&cell.fg, &run.look[1], 4);
+    std::memcpy(&cell.bg, &run.look[2], 4);
     return cell;
+}
+
+VTermScreenCell storedCell(const StoredLine& line, int column)
+{
+    const auto after = std::upper_bound(line.runs.begin(), line.runs.end(), column,
+                                        [](int at, const StoredLine::Run& run) { return at < run.from; });
+    return storedCell(line, column, *(after - 1));
+}
+
+// Calls `each(column, cell)` for the first `length` cells of a stored line, in order.
+template <typename Each>
+void eachStoredCell(const StoredLine& line, int length, Each each)
+{
+    size_t run = 0;
+    for (int column = 0; column < length; ++column) {
+        while (run + 1 < line.runs.size() && line.runs[run + 1].from <= column)
+            ++run;
+        each(column, storedCell(line, column, line.runs[run]));
+    }
 }
 
 } // namespace
@@ -238,13 +284,29 @@ void TerminalScreen::pushLine(int columns, const void* cells)
     while (length > 0 && source[length - 1].chars[0] == 0 && VTERM_COLOR_IS_DEFAULT_BG(&source[length - 1].bg)
            && !source[length - 1].attrs.reverse)
         --length;
-    std::vector<unsigned char> line;
+    StoredLine line;
     if (m_scrollback.size() >= size_t(scrollbackLimit)) {
+        // The oldest line goes; its buffers take the new one.
         line = std::move(m_scrollback.front());
         m_scrollback.pop_front();
+        line.runs.clear();
+        line.clusters.clear();
     }
-    const auto* bytes = reinterpret_cast<const unsigned char*>(source);
-    line.assign(bytes, bytes + size_t(length) * storedCellSize);
+    line.characters.resize(size_t(length));
+    for (int column = 0; column < length; ++column) {
+        const VTermScreenCell& cell = source[column];
+        line.characters[size_t(column)] = cell.chars[0];
+        if (cell.chars[0] != 0 && cell.chars[0] != uint32_t(-1) && cell.chars[1] != 0) {
+            StoredLine::Cluster cluster{column, {}};
+            std::copy(std::begin(cell.chars), std::end(cell.chars), cluster.characters.begin());
+            line.clusters.push_back(cluster);
+        }
+        const StoredLine::Look look = lookOf(cell);
+        // Compared word by word: a call to memcmp per cell costs more than the copy.
+        if (line.runs.empty() || line.runs.back().look[0] != look[0] || line.runs.back().look[1] != look[1]
+            || line.runs.back().look[2] != look[2])
+            line.runs.push_back({column, look});
+    }
     m_scrollback.push_back(std::move(line));
     ++m_scrolledOff;
     m_changed = true;
@@ -255,10 +317,9 @@ bool TerminalScreen::popLine(int columns, void* cells)
     if (m_scrollback.empty())
         return false;
     auto* target = static_cast<VTermScreenCell*>(cells);
-    const std::vector<unsigned char>& line = m_scrollback.back();
+    const StoredLine& line = m_scrollback.back();
     const int length = std::min(storedLength(line), columns);
-    if (length > 0)
-        std::memcpy(target, line.data(), size_t(length) * storedCellSize);
+    eachStoredCell(line, length, [&](int column, const VTermScreenCell& cell) { target[column] = cell; });
     const VTermScreenCell blank = vtermCell(TerminalCell{});
     for (int i = length; i < columns; ++i)
         target[i] = blank;
@@ -310,8 +371,8 @@ TerminalCell TerminalScreen::cell(int line, int column) const
         const int index = int(m_scrollback.size()) + line;
         if (index < 0)
             return {};
-        const std::vector<unsigned char>& cells = m_scrollback[size_t(index)];
-        return column >= 0 && column < storedLength(cells) ? terminalCell(storedCell(cells, column)) : TerminalCell{};
+        const StoredLine& stored = m_scrollback[size_t(index)];
+        return column >= 0 && column < storedLength(stored) ? terminalCell(storedCell(stored, column)) : TerminalCell{};
     }
     if (line >= m_rows || column < 0 || column >= m_columns)
         return {};
@@ -325,10 +386,12 @@ void TerminalScreen::readLine(int line, std::vector<TerminalCell>& cells) const
     cells.resize(size_t(m_columns));
     if (line < 0) {
         const int index = int(m_scrollback.size()) + line;
-        const std::vector<unsigned char>* stored = index >= 0 ? &m_scrollback[size_t(index)] : nullptr;
+        const StoredLine* stored = index >= 0 ? &m_scrollback[size_t(index)] : nullptr;
         const int length = stored ? std::min(storedLength(*stored), m_columns) : 0;
-        for (int column = 0; column < length; ++column)
-            cells[size_t(column)] = terminalCell(storedCell(*stored, column));
+        if (stored)
+            eachStoredCell(*stored, length, [&](int column, const VTermScreenCell& cell) {
+                cells[size_t(column)] = terminalCell(cell);
+            });
         std::fill(cells.begin() + length, cells.end(), TerminalCell{});
         return;
     }

@@ -43,6 +43,26 @@ struct TerminalCell {
     QString text() const;
 };
 
+// A scroll-back line, kept small so that the lines stream through the
+// cache as they scroll off: the first character of each cell (trailing
+// blanks dropped), the cells' looks (colours and attributes, as libvterm
+// holds them) as runs from a column on, and the rare cells of several
+// characters beside. Converted only when read.
+struct TerminalStoredLine {
+    using Look = std::array<quint32, 3>;
+    struct Run {
+        int from = 0;
+        Look look{};
+    };
+    struct Cluster {
+        int column = 0;
+        std::array<char32_t, TerminalCell::maximumCharacters> characters{};
+    };
+    std::vector<char32_t> characters;
+    std::vector<Run> runs;
+    std::vector<Cluster> clusters;
+};
+
 // The screen of a terminal over libvterm: escape sequences in, a grid of cells
 // and the scroll-back out, and the bytes that keys, pastes, mouse events and
 // answers to the program's queries produce. Lines are numbered from the
@@ -130,9 +150,7 @@ private:
     VTermState* m_state = nullptr;
     int m_rows = 0;
     int m_columns = 0;
-    // Scroll-back lines as libvterm's own cells, copied as they are (trailing
-    // blanks dropped) and converted only when read.
-    std::deque<std::vector<unsigned char>> m_scrollback;
+    std::deque<TerminalStoredLine> m_scrollback;
     qint64 m_scrolledOff = 0;
     bool m_changed = true;
     Cursor m_cursor;

@@ -1,5 +1,6 @@
 #include "views/notes/EditorTextView.h"
 
+#include "model/commands/CommandCatalog.h"
 #include "model/window/Dialogs.h"
 #include "services/notes/NoteAttachments.h"
 
@@ -48,10 +49,19 @@ bool EditorTextView::isOwnKey(const QKeyEvent& key) const
 
 bool EditorTextView::event(QEvent* event)
 {
-    // The editor's own keys come before the menu bar's shortcuts.
-    if (event->type() == QEvent::ShortcutOverride && isOwnKey(*static_cast<QKeyEvent*>(event))) {
-        event->accept();
-        return true;
+    if (event->type() == QEvent::ShortcutOverride) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        // The editor's own keys come before the menu bar's shortcuts; the
+        // palette's key goes on to the menu even where the text would take it
+        // (Ctrl+K deletes to the line's end in a text field).
+        if (isOwnKey(*key)) {
+            event->accept();
+            return true;
+        }
+        if (CommandCatalog::isShortcutOf(u"palette", key->keyCombination())) {
+            event->ignore();
+            return true;
+        }
     }
     return QTextEdit::event(event);
 }

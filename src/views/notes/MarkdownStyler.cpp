@@ -140,7 +140,7 @@ void eachStyleMatch(const QRegularExpression& pattern, const QString& text, Each
 MarkdownStyler::MarkdownStyler(QTextDocument* document)
     : QSyntaxHighlighter(document)
 {
-    // A line that opens or closesFence a fence or front matter changes how the lines
+    // A line that opens or closes a fence or front matter changes how the lines
     // before it read too: the whole text is styled again.
     connect(document, &QTextDocument::contentsChange, this, &MarkdownStyler::noteChange);
 }
@@ -183,6 +183,10 @@ void MarkdownStyler::noteChange(int position, int removed, int added)
     Q_UNUSED(removed);
     QTextDocument* doc = document();
     const QTextBlock last = doc->findBlock(position + added);
+    // A change from the first line to the last (a note loaded) is restyled
+    // whole, in order, as it happens.
+    if (position == 0 && last == doc->lastBlock())
+        return;
     for (QTextBlock block = doc->findBlock(position); block.isValid(); block = block.next()) {
         const QString line = block.text();
         if (line.startsWith(u"``") || line.startsWith(u"~~") || line.startsWith(u"--")) {

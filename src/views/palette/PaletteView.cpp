@@ -342,9 +342,7 @@ bool PaletteView::eventFilter(QObject* watched, QEvent* event)
         if (event->type() == QEvent::ShortcutOverride) {
             auto* key = static_cast<QKeyEvent*>(event);
             // The palette's own shortcut reaches the menu, which closes it.
-            const AppCommand* toggle = CommandCatalog::command(u"palette");
-            const QKeySequence pressed(key->keyCombination());
-            if (toggle && toggle->shortcut && toggle->shortcut->keySequence().matches(pressed) == QKeySequence::ExactMatch) {
+            if (CommandCatalog::isShortcutOf(u"palette", key->keyCombination())) {
                 event->ignore();
                 return true;
             }

@@ -97,6 +97,44 @@ TEST(TerminalScreen, KeepsTenThousandLinesOfScrollBack)
     EXPECT_EQ(screen.text(-1), QStringLiteral("11991"));
 }
 
+TEST(TerminalScreen, ScrolledOffLinesKeepEveryCellsLook)
+{
+    TerminalScreen screen(3, 20);
+    // Colours, attributes, a wide character, a combining accent and a coloured blank background at the end.
+    screen.write(QStringLiteral("\x1b[1;31mred\x1b[0m \x1b[38;2;1;2;3;4mrgb\x1b[0m a漢e\u0301\x1b[44m  \x1b[0m\r\n").toUtf8());
+    screen.write(QByteArray("plain\r\n\r\n\r\n"));
+    ASSERT_EQ(screen.scrollbackCount(), 2);
+    const auto checkStyledLine = [&](int line) {
+        const TerminalCell r = screen.cell(line, 0);
+        EXPECT_TRUE(r.bold);
+        EXPECT_EQ(r.foreground.kind, TerminalColor::Kind::indexed);
+        EXPECT_EQ(r.foreground.index, 1);
+        EXPECT_FALSE(screen.cell(line, 3).bold); // the blank after the reset
+        const TerminalCell g = screen.cell(line, 4);
+        EXPECT_EQ(g.foreground.rgb, qRgb(1, 2, 3));
+        EXPECT_EQ(g.underline, 1);
+        EXPECT_EQ(screen.cell(line, 9).width, 2);
+        EXPECT_EQ(screen.cell(line, 10).width, 0);
+        EXPECT_EQ(screen.cell(line, 11).text(), QStringLiteral("e\u0301"));
+        EXPECT_EQ(screen.cell(line, 13).background.index, 4); // kept although blank
+        EXPECT_EQ(screen.text(line), QStringLiteral("red rgb a漢e\u0301"));
+        std::vector<TerminalCell> cells;
+        screen.readLine(line, cells);
+        ASSERT_EQ(cells.size(), 20u);
+        EXPECT_TRUE(cells[0].bold && cells[2].bold && !cells[3].bold);
+        EXPECT_EQ(cells[9].width, 2);
+        EXPECT_EQ(cells[11].text(), QStringLiteral("e\u0301"));
+        EXPECT_EQ(cells[12].background.index, 4);
+        EXPECT_EQ(cells[15].background.kind, TerminalColor::Kind::standard);
+    };
+    checkStyledLine(-2);
+    EXPECT_EQ(screen.text(-1), QStringLiteral("plain"));
+    // A taller screen takes the lines back with their looks.
+    screen.resize(5, 20);
+    EXPECT_EQ(screen.scrollbackCount(), 0);
+    checkStyledLine(0);
+}
+
 TEST(TerminalScreen, EncodesKeysAsXtermDoes)
 {
     struct Case {

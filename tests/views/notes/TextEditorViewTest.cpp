@@ -10,6 +10,7 @@
 #include "EventLoop.h"
 #include "ManualDelay.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QCoroTask>
 #include <QDir>
@@ -19,6 +20,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -213,6 +215,43 @@ TEST_F(TextEditorViewTest, ReturnContinuesListsAndTheTaskKeyTicks)
     view()->setTextCursor(all);
     QTest::keyClick(view(), Qt::Key_Return);
     EXPECT_EQ(view()->toPlainText(), "\nx] call\n- [ ] plain");
+}
+
+TEST_F(TextEditorViewTest, StylesNotesAsTheyChangeAndOtherFilesNot)
+{
+    // The formats the styler laid over a line, from its layout.
+    const auto styledRanges = [this](int line) {
+        return view()->document()->findBlockByNumber(line).layout()->formats();
+    };
+    const auto pixelsAt = [&](int line, int column) {
+        for (const QTextLayout::FormatRange& range : styledRanges(line)) {
+            if (column >= range.start && column < range.start + range.length)
+                return range.format.property(QTextFormat::FontPixelSize).toInt();
+        }
+        return 0;
+    };
+    make("# Title\n```\ncode");
+    QApplication::processEvents();
+    EXPECT_EQ(pixelsAt(0, 3), 24);
+    EXPECT_EQ(pixelsAt(2, 1), 0); // the fence is not closed yet
+    EXPECT_EQ(view()->document()->begin().blockFormat().lineHeight(), 130);
+    typeAtEnd("");
+    QTest::keyClick(view(), Qt::Key_Return);
+    QTest::keyClicks(view(), "```");
+    QApplication::processEvents();
+    EXPECT_EQ(pixelsAt(2, 1), 13);
+    // Removing the heading's blank ends its styling at once.
+    caretTo(1);
+    QTest::keyClick(view(), Qt::Key_Delete);
+    EXPECT_EQ(pixelsAt(0, 3), 0);
+
+    delete editor;
+    make("# not a heading\n```\ncode\n```", false);
+    QApplication::processEvents();
+    for (int line = 0; line < 4; ++line)
+        EXPECT_TRUE(styledRanges(line).isEmpty());
+    EXPECT_EQ(view()->document()->defaultFont().pixelSize(), 13);
+    EXPECT_EQ(view()->document()->begin().blockFormat().lineHeight(), 115);
 }
 
 TEST_F(TextEditorViewTest, PlainTextGetsNoListsAndNoWikiPicker)
