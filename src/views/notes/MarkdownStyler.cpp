@@ -142,7 +142,14 @@ MarkdownStyler::MarkdownStyler(QTextDocument* document)
 {
     // A line that opens or closes a fence or front matter changes how the lines
     // before it read too: the whole text is styled again.
-    connect(document, &QTextDocument::contentsChange, this, &MarkdownStyler::noteChange);
+    m_changeWatch = connect(document, &QTextDocument::contentsChange, this, &MarkdownStyler::noteChange);
+}
+
+MarkdownStyler::~MarkdownStyler()
+{
+    // The base class takes its formats off the document as it goes, which
+    // announces a change: by then this part of the object is gone.
+    disconnect(m_changeWatch);
 }
 
 double MarkdownStyler::headingSize(int level)

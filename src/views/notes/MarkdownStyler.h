@@ -19,6 +19,7 @@ class MarkdownStyler final : public QSyntaxHighlighter {
 public:
     // Styles `document` as a Markdown note from now on.
     explicit MarkdownStyler(QTextDocument* document);
+    ~MarkdownStyler() override;
 
     // The base character and line attributes of a note or another text file.
     static QTextCharFormat baseAttributes(bool isMarkdown);
@@ -35,4 +36,6 @@ protected:
 
 private:
     void noteChange(int position, int removed, int added);
+
+    QMetaObject::Connection m_changeWatch;
 };
