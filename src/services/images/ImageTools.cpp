@@ -43,7 +43,7 @@ QString outputBeside(const QString& file, const QString& suffix)
     return FileOperations::uniqueURL(Paths::appending(Paths::parent(file), base + suffix), false);
 }
 
-bool isPDF(const QString& file)
+bool isPDFFile(const QString& file)
 {
     return Paths::extension(Paths::fileName(file)).toLower() == u"pdf";
 }
@@ -122,7 +122,7 @@ std::expected<QString, Failure> combineIntoPDF(const QList<QString>& files)
         return std::unexpected(Failure{QStringLiteral("Nothing to combine.")});
     QList<PdfJoin::Input> inputs;
     for (const QString& file : files) {
-        if (isPDF(file)) {
+        if (isPDFFile(file)) {
             if (const std::optional<PdfJoin::Problem> problem = PdfJoin::check(file)) {
                 if (*problem == PdfJoin::Problem::locked)
                     return std::unexpected(Failure{quotedToolName(file) + QStringLiteral(" is locked with a password.")});
@@ -193,7 +193,7 @@ Recognized recognizeText(const QList<QString>& files, const CancelFlag& cancel)
     for (const QString& file : files) {
         if (cancel.isCancelled())
             return std::optional<QString>();
-        if (isPDF(file)) {
+        if (isPDFFile(file)) {
             const int dotsPerInch = int(std::lround(72 * recognitionPageScale));
             PdfFile::renderPages(file, recognitionPageLimit, recognitionPageScale,
                                  [&](QImage page) { return read(page, dotsPerInch); });
