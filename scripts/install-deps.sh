@@ -18,6 +18,8 @@ packages=(
   qt6-multimedia-dev gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
   # HEIC and AVIF photos
   libheif-dev
+  # text recognition (and its command line, the benchmark's reference), joining PDFs, subject cut-outs
+  libtesseract-dev tesseract-ocr-eng tesseract-ocr libqpdf-dev qpdf libopencv-imgproc-dev
   # note pages: Markdown, the web view, math
   libcmark-gfm-dev libcmark-gfm-extensions-dev qt6-webengine-dev libjs-katex fonts-katex
   # the terminal: the screen model of the terminal view

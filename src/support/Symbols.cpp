@@ -114,6 +114,8 @@ const QHash<QString, QString>& table()
         {QStringLiteral("arrow.down.right.and.arrow.up.left"), QStringLiteral("arrows-in-simple")},
         {QStringLiteral("sparkles"), QStringLiteral("sparkle")},
         {QStringLiteral("location.slash"), QStringLiteral("map-pin-slash")},
+        {QStringLiteral("person.crop.rectangle"), QStringLiteral("user-square")},
+        {QStringLiteral("text.viewfinder"), QStringLiteral("scan")},
         {QStringLiteral("doc.on.doc"), QStringLiteral("copy")},
         {QStringLiteral("number"), QStringLiteral("hash")},
         {QStringLiteral("link"), QStringLiteral("link")},

@@ -42,7 +42,8 @@ const char* const catalogIDs[] = {
     "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar", "togglePreview", "expandPreview",
     "toggleTerminal", "newTerminal", "reviewChanges", "nextTab", "previousTab", "hiddenFiles", "hideIgnored", "groupByDate",
     "folderSizes", "reload", "customize", "checkForUpdates", "about", "contactSupport", "reportProblem", "guide", "welcome",
-    "sort.name", "sort.modified", "sort.size", "sort.kind", "exportPDF", "exportHTML", "imageSets",
+    "sort.name", "sort.modified", "sort.size", "sort.kind", "removeBackground", "removeLocation", "removeMetadata", "exportPDF",
+    "exportHTML", "imageSets", "copyText", "combinePDF",
 };
 
 // The git commands, between the tag commands and the saved searches.

@@ -5,6 +5,9 @@
 #include "platform/media/ImageSource.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/media/PdfFile.h"
+#include "platform/media/PdfJoin.h"
+#include "platform/media/SubjectCutout.h"
+#include "platform/media/TextRecognizer.h"
 #include "platform/media/ThumbnailGenerator.h"
 #include "views/media/MediaPlayerView.h"
 #include "views/notes/MarkdownDisplay.h"
@@ -50,7 +53,9 @@ bool isMapped(const QString& prefix)
 const QStringList engineLibraries{QStringLiteral("libQt6WebEngineCore"), QStringLiteral("libQt6Quick"),
                                   QStringLiteral("libQt6Pdf"), QStringLiteral("libQt6PdfWidgets"), QStringLiteral("libavformat"),
                                   QStringLiteral("libavcodec"), QStringLiteral("libexiv2"),
-                                  QStringLiteral("libQt6Multimedia"), QStringLiteral("libheif")};
+                                  QStringLiteral("libQt6Multimedia"), QStringLiteral("libheif"),
+                                  QStringLiteral("libtesseract"), QStringLiteral("libopencv_imgproc"),
+                                  QStringLiteral("libqpdf")};
 
 class EngineModulesTest : public ::testing::Test {
 protected:
@@ -108,6 +113,19 @@ TEST_F(EngineModulesTest, TheMediaEnginesOpenOnFirstUseAndAnswer)
     ASSERT_FALSE(isMapped(QStringLiteral("libheif")));
     EXPECT_EQ(HeifFile::size(QByteArray("\0\0\0\x18" "ftypheic" "not a picture", 25)), std::nullopt);
     EXPECT_TRUE(isMapped(QStringLiteral("libheif")));
+
+    ASSERT_FALSE(isMapped(QStringLiteral("libqpdf")));
+    EXPECT_EQ(PdfJoin::check(pdf), std::nullopt);
+    EXPECT_EQ(PdfJoin::check(text), PdfJoin::Problem::unreadable);
+    EXPECT_TRUE(isMapped(QStringLiteral("libqpdf")));
+
+    ASSERT_FALSE(isMapped(QStringLiteral("libopencv_imgproc")));
+    EXPECT_EQ(SubjectCutout::cutOut(picture).error(), SubjectCutout::Failure::noSubject);
+    EXPECT_TRUE(isMapped(QStringLiteral("libopencv_imgproc")));
+
+    ASSERT_FALSE(isMapped(QStringLiteral("libtesseract")));
+    EXPECT_EQ(TextRecognizer::lines(picture, 72, CancelFlag()).value(), QStringList());
+    EXPECT_TRUE(isMapped(QStringLiteral("libtesseract")));
 }
 
 TEST_F(EngineModulesTest, TheWebEngineOpensForTheFirstNoteView)
@@ -170,7 +188,7 @@ TEST_F(EngineModulesTest, AnInstalledProgramFindsItsModules)
     ASSERT_TRUE(QFileInfo(program + QStringLiteral("/tollin")).isExecutable());
     qunsetenv("TOLLIN_MODULE_DIR");
     const QStringList folders = EngineModules::folders(program);
-    for (const char* name : {"web", "pdf", "pdfview", "mediaview", "av", "exif", "heif"}) {
+    for (const char* name : {"web", "pdf", "pdfview", "mediaview", "av", "exif", "heif", "ocr", "cutout", "qpdf"}) {
         const auto found = std::find_if(folders.begin(), folders.end(), [&](const QString& where) {
             return QFileInfo::exists(where + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".so"));
         });

@@ -1,8 +1,11 @@
 #include "app/modules/EngineModules.h"
 #include "platform/media/AvModule.h"
+#include "platform/media/CutoutModule.h"
 #include "platform/media/ExifModule.h"
 #include "platform/media/HeifModule.h"
+#include "platform/media/OcrModule.h"
 #include "platform/media/PdfModule.h"
+#include "platform/media/QpdfModule.h"
 #include "support/Async.h"
 #include "views/notes/WebModule.h"
 #include "views/media/MediaViewModule.h"
@@ -82,7 +85,55 @@ QImage renderFirstPage(const QString& path, QSize size)
     return module ? module->renderFirstPage(path, size) : QImage();
 }
 
+bool renderPages(const QString& path, int limit, double scale, const std::function<bool(QImage)>& visit)
+{
+    const PdfModule* module = pdfModule();
+    return module && module->renderPages(path, limit, scale, visit);
+}
+
 } // namespace PdfFile
+
+namespace PdfJoin {
+
+std::optional<Problem> check(const QString& path)
+{
+    const QpdfModule* module = EngineModules::get<QpdfModule>("qpdf");
+    return module ? module->check(path) : std::optional(Problem::unreadable);
+}
+
+std::expected<void, Failure> join(const QList<Input>& inputs, const QString& output)
+{
+    const QpdfModule* module = EngineModules::get<QpdfModule>("qpdf");
+    if (!module)
+        return std::unexpected(Failure{std::nullopt, Problem::unreadable});
+    return module->join(inputs, output);
+}
+
+} // namespace PdfJoin
+
+namespace TextRecognizer {
+
+std::expected<QStringList, QString> lines(const QImage& image, int dotsPerInch, const CancelFlag& cancel)
+{
+    const OcrModule* module = EngineModules::get<OcrModule>("ocr");
+    if (!module)
+        return std::unexpected(QStringLiteral("The text recognition engine isn’t installed."));
+    return module->lines(image, dotsPerInch, cancel);
+}
+
+} // namespace TextRecognizer
+
+namespace SubjectCutout {
+
+std::expected<QImage, Failure> cutOut(const QImage& picture)
+{
+    const CutoutModule* module = EngineModules::get<CutoutModule>("cutout");
+    if (!module)
+        return std::unexpected(Failure::failed);
+    return module->cutOut(picture);
+}
+
+} // namespace SubjectCutout
 
 namespace ThumbnailGenerator {
 
@@ -134,6 +185,12 @@ std::optional<CarriedMetadata> carriedMetadata(const QString& from, bool keepRes
 {
     const ExifModule* module = exifModule();
     return module ? module->carriedMetadata(from, keepResolution) : std::nullopt;
+}
+
+bool removeMetadata(const QString& path, bool everything)
+{
+    const ExifModule* module = exifModule();
+    return module && module->removeMetadata(path, everything);
 }
 
 } // namespace ImageSource

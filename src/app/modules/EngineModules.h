@@ -5,9 +5,10 @@
 
 // The engines the program opens on first use. Each is a shared library of
 // its own ("<name>.so": "web", "pdf", "pdfview", "mediaview", "av", "exif",
-// "heif") with one entry point, "tollin_engine_<name>", that gives the
-// engine's table of functions (`WebModule`, `PdfModule`, `PdfViewModule`,
-// `MediaViewModule`, `AvModule`, `ExifModule`, `HeifModule`). The program links none
+// "heif", "ocr", "cutout", "qpdf") with one entry point,
+// "tollin_engine_<name>", that gives the engine's table of functions
+// (`WebModule`, `PdfModule`, `PdfViewModule`, `MediaViewModule`, `AvModule`,
+// `ExifModule`, `HeifModule`, `OcrModule`, `CutoutModule`, `QpdfModule`). The program links none
 // of them: the forwarders of this folder stand for the engines' functions and
 // open the module the first time one is called. Tests and benchmarks link
 // the engines themselves, and not this folder.

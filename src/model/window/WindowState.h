@@ -290,6 +290,22 @@ public:
     void convertSelectedImages(std::optional<ImageConverter::Format> to, std::optional<ImageConverter::Resize> resize);
     // Puts the selected pictures on the clipboard, with a toast.
     void copyImagesToPasteboard();
+    // Rewrites each selected picture in place without its location
+    // (`everything` false) or without all its metadata but the orientation.
+    void removeMetadataFromSelection(bool everything);
+    // Writes a cut-out PNG of each selected picture.
+    void removeBackgroundFromSelection();
+    // Something is selected, nothing of it a folder, all of it PDFs or
+    // pictures (no SVG), and a single item is a picture.
+    bool selectionCanBeCombined() const;
+    // Joins every selected item, in order, into one PDF and selects it.
+    void combineSelectionIntoPDF();
+    // Something is selected and every selected item is a picture or a PDF.
+    bool selectionHasText() const;
+    // Reads the text in the selected pictures and PDFs and puts it on the
+    // clipboard, with a toast ("No text found" when there is none); a
+    // failure in a dialog.
+    void copyTextFromSelection();
 
     // Copying the selection to the clipboard as text, with a toast.
     // The selected paths, one per line; with `relative` each below the root

@@ -5,6 +5,7 @@
 extern "C" Q_DECL_EXPORT const ExifModule* tollin_engine_exif()
 {
     static const ExifModule table{&ImageSource::properties, &ImageSource::iccProfileName,
-                                  &ImageSource::copyMetadata, &ImageSource::carriedMetadata};
+                                  &ImageSource::copyMetadata, &ImageSource::carriedMetadata,
+                                  &ImageSource::removeMetadata};
     return &table;
 }

@@ -11,4 +11,5 @@ struct ExifModule {
     decltype(&ImageSource::iccProfileName) iccProfileName;
     decltype(&ImageSource::copyMetadata) copyMetadata;
     decltype(&ImageSource::carriedMetadata) carriedMetadata;
+    decltype(&ImageSource::removeMetadata) removeMetadata;
 };

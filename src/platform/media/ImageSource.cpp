@@ -487,6 +487,66 @@ std::optional<CarriedMetadata> carriedMetadata(const QString& from, bool keepRes
     }
 }
 
+bool removeMetadata(const QString& path, bool everything)
+{
+    try {
+        prepareExiv2();
+        const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(std::string(QFile::encodeName(path).constData()));
+        image->readMetadata();
+        Exiv2::ExifData& exif = image->exifData();
+        Exiv2::XmpData& xmp = image->xmpData();
+        bool changed = false;
+        if (everything) {
+            std::optional<long> orientation;
+            if (const auto found = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation")); found != exif.end())
+                orientation = found->toLong();
+            else if (const auto inXmp = xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Orientation")); inXmp != xmp.end())
+                orientation = inXmp->toLong();
+            changed = !exif.empty() || !xmp.empty() || !image->xmpPacket().empty() || !image->iptcData().empty()
+                      || !image->comment().empty();
+            image->clearExifData();
+            image->clearIptcData();
+            image->clearXmpData();
+            image->clearXmpPacket();
+            image->clearComment();
+            // The orientation stays, so the picture still shows upright.
+            if (orientation && *orientation >= 1 && *orientation <= 8)
+                image->exifData()["Exif.Image.Orientation"] = uint16_t(*orientation);
+        } else {
+            for (auto entry = exif.begin(); entry != exif.end();) {
+                if (entry->groupName() == "GPSInfo" || entry->key() == "Exif.Image.GPSTag") {
+                    entry = exif.erase(entry);
+                    changed = true;
+                } else {
+                    ++entry;
+                }
+            }
+            bool xmpChanged = false;
+            for (auto entry = xmp.begin(); entry != xmp.end();) {
+                if (entry->groupName() == "exif" && entry->tagName().rfind("GPS", 0) == 0) {
+                    entry = xmp.erase(entry);
+                    xmpChanged = true;
+                } else {
+                    ++entry;
+                }
+            }
+            // The XMP packet is written anew from the properties that are left.
+            if (xmpChanged)
+                image->writeXmpFromPacket(false);
+            changed = changed || xmpChanged;
+        }
+        // A picture without such data is left as it is (also in formats the
+        // library reads but cannot write).
+        if (changed)
+            image->writeMetadata();
+        return true;
+    } catch (const Exiv2::AnyError&) {
+        return false;
+    } catch (const std::exception&) {
+        return false;
+    }
+}
+
 } // namespace ImageSource
 
 #pragma GCC diagnostic pop

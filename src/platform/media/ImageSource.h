@@ -98,4 +98,12 @@ struct CarriedMetadata {
 };
 std::optional<CarriedMetadata> carriedMetadata(const QString& from, bool keepResolution);
 
+// Rewrites the metadata of the picture at `path` (a copy of ours, not yet
+// placed) without touching its image data: with `everything` false without
+// its location (the EXIF GPS data and the XMP GPS properties); with
+// `everything` true without its EXIF, IPTC, XMP data and comment, keeping
+// only the orientation. A picture holding none of that is left unchanged.
+// False when the file cannot be read or rewritten.
+bool removeMetadata(const QString& path, bool everything);
+
 } // namespace ImageSource

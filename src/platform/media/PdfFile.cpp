@@ -1,6 +1,9 @@
 #include "platform/media/PdfFile.h"
 
+#include <QPainter>
 #include <QPdfDocument>
+
+#include <algorithm>
 
 namespace PdfFile {
 
@@ -29,6 +32,32 @@ QImage renderFirstPage(const QString& path, QSize size)
     if (document.load(path) != QPdfDocument::Error::None)
         return {};
     return document.render(0, size);
+}
+
+bool renderPages(const QString& path, int limit, double scale, const std::function<bool(QImage)>& visit)
+{
+    QPdfDocument document;
+    if (document.load(path) != QPdfDocument::Error::None)
+        return false;
+    const int last = std::max(1, std::min(limit, document.pageCount()));
+    for (int page = 0; page < last && page < document.pageCount(); ++page) {
+        const QSizeF points = document.pagePointSize(page);
+        const QSize pixels(int(points.width() * scale), int(points.height() * scale));
+        if (pixels.isEmpty())
+            continue;
+        const QImage drawn = document.render(page, pixels);
+        if (drawn.isNull())
+            continue;
+        QImage flat(pixels, QImage::Format_RGB32);
+        flat.fill(Qt::white);
+        {
+            QPainter painter(&flat);
+            painter.drawImage(0, 0, drawn);
+        }
+        if (!visit(std::move(flat)))
+            break;
+    }
+    return true;
 }
 
 } // namespace PdfFile

@@ -11,4 +11,5 @@ struct PdfModule {
     decltype(&PdfFile::firstPageSize) firstPageSize;
     decltype(&PdfFile::renderFirstPage) renderFirstPage;
     decltype(&ThumbnailGenerator::pdf) thumbnail;
+    decltype(&PdfFile::renderPages) renderPages;
 };

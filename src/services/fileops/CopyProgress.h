@@ -56,6 +56,8 @@ public:
     // The cancel request: raises `isCancelled`.
     void cancel();
     bool isCancelled() const;
+    // The job's cancel flag, for work that watches it itself.
+    const CancelFlag& cancelFlag() const { return m_cancel; }
 
 private:
     mutable std::mutex m_mutex;

@@ -186,6 +186,21 @@ public:
     // created, in order.
     QCoro::Task<QList<QString>> makeImageSets(QList<QString> urls, UndoManager* undo);
 
+    // Writes a cut-out PNG of each picture beside it ("Removing the
+    // background from", "Remove Background").
+    QCoro::Task<QList<QString>> removeBackgrounds(QList<QString> urls, UndoManager* undo);
+
+    // Joins the files, in order, into one PDF beside the first, as the batch
+    // of that one file ("Combining", "Combine into PDF"). Returns the new
+    // PDF, or none (an empty list, or a failure that it reported).
+    QCoro::Task<std::optional<QString>> combineIntoPDF(QList<QString> urls, UndoManager* undo);
+
+    // Reads the text in the pictures and PDFs as one job "Reading the text in
+    // …", cancellable between files and pages. Shows nothing itself and
+    // changes no file. The text, none when the job was cancelled, or the
+    // engine's failure.
+    QCoro::Task<ImageTools::Recognized> recognizeText(QList<QString> urls);
+
     // The text of one source's failure in a batch.
     static QString transformFailureText(const QString& source, const std::optional<ImageTools::Failure>& failure);
     // One message for a batch's failures: the text itself, or "n <noun> didn’t

@@ -232,6 +232,50 @@ QCoro::Task<QList<QString>> FileOperations::convertImages(QList<QString> urls, s
     co_return made;
 }
 
+QCoro::Task<QList<QString>> FileOperations::removeBackgrounds(QList<QString> urls, UndoManager* undo)
+{
+    Transform transform = [](const QString& source) -> std::expected<QString, std::optional<ImageTools::Failure>> {
+        auto made = ImageTools::removeBackground(source);
+        if (!made)
+            return std::unexpected(made.error());
+        return *made;
+    };
+    QCoro::Task<QList<QString>> making = makeFiles(std::move(urls), QStringLiteral("Removing the background from"),
+                                                   QStringLiteral("Remove Background"), undo, std::move(transform));
+    QList<QString> made = co_await making;
+    co_return made;
+}
+
+QCoro::Task<std::optional<QString>> FileOperations::combineIntoPDF(QList<QString> urls, UndoManager* undo)
+{
+    // The batch sees the first file alone and makes the whole PDF from it.
+    const QList<QString> first = urls.isEmpty() ? QList<QString>{} : QList<QString>{urls.first()};
+    Transform transform = [urls](const QString&) -> std::expected<QString, std::optional<ImageTools::Failure>> {
+        auto made = ImageTools::combineIntoPDF(urls);
+        if (!made)
+            return std::unexpected(made.error());
+        return *made;
+    };
+    QCoro::Task<QList<QString>> making =
+        makeFiles(first, QStringLiteral("Combining"), QStringLiteral("Combine into PDF"), undo, std::move(transform));
+    const QList<QString> made = co_await making;
+    co_return made.isEmpty() ? std::nullopt : std::optional<QString>(made.first());
+}
+
+QCoro::Task<ImageTools::Recognized> FileOperations::recognizeText(QList<QString> urls)
+{
+    const QString object = urls.size() == 1 ? quotedImageName(urls.first())
+                                            : QString::number(urls.size()) + QStringLiteral(" files");
+    const Job job = std::make_shared<FileJob>(QStringLiteral("Reading the text in ") + object);
+    appendJob(job);
+    QFuture<ImageTools::Recognized> work =
+        QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                          [urls, progress = job->progress] { return ImageTools::recognizeText(urls, progress->cancelFlag()); });
+    ImageTools::Recognized result = co_await work;
+    removeJob(job);
+    co_return result;
+}
+
 QCoro::Task<QList<QString>> FileOperations::makeImageSets(QList<QString> urls, UndoManager* undo)
 {
     if (urls.isEmpty())

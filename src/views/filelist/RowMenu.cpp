@@ -138,6 +138,11 @@ void RowMenu::build()
                 context.pane->setSelection(context.targets(item));
             action(context.window);
         });
+    } else if (m_item.category == FileCategory::pdf) {
+        FileListMenu::add(*this, QStringLiteral("Combine into PDF"), QStringLiteral("doc.on.doc"),
+                          prepared([&window] { window.combineSelectionIntoPDF(); }));
+        FileListMenu::add(*this, QStringLiteral("Copy Text"), QStringLiteral("text.viewfinder"),
+                          prepared([&window] { window.copyTextFromSelection(); }));
     }
 
     FileListMenu::addDivider(*this);

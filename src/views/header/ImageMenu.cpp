@@ -36,6 +36,18 @@ QMenu* addTo(QMenu& menu, Run run)
         entry(*resize, choice.title(), {},
               [choice](WindowState& window) { window.convertSelectedImages(std::nullopt, choice); });
     }
+    image->addSeparator();
+    entry(*image, QStringLiteral("Remove Background"), MenuSymbol::icon(QStringLiteral("person.crop.rectangle")),
+          [](WindowState& window) { window.removeBackgroundFromSelection(); });
+    entry(*image, QStringLiteral("Copy Text"), MenuSymbol::icon(QStringLiteral("text.viewfinder")),
+          [](WindowState& window) { window.copyTextFromSelection(); });
+    entry(*image, QStringLiteral("Combine into PDF"), MenuSymbol::icon(QStringLiteral("doc.on.doc")),
+          [](WindowState& window) { window.combineSelectionIntoPDF(); });
+    image->addSeparator();
+    entry(*image, QStringLiteral("Remove Location"), MenuSymbol::icon(QStringLiteral("location.slash")),
+          [](WindowState& window) { window.removeMetadataFromSelection(false); });
+    entry(*image, QStringLiteral("Remove All Metadata"), MenuSymbol::icon(QStringLiteral("eye.slash")),
+          [](WindowState& window) { window.removeMetadataFromSelection(true); });
     return image;
 }
 

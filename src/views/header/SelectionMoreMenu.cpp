@@ -160,7 +160,9 @@ bool isAvailable(Entry entry)
     case Entry::cut:
     case Entry::copy:
     case Entry::imageMenu:
+    case Entry::combineIntoPDF:
     case Entry::makeImageSets:
+    case Entry::copyText:
     case Entry::compress:
     case Entry::copyPath:
         return true;
@@ -227,8 +229,14 @@ QMenu* build(const QList<FileItem>& items, WindowState& window, std::function<vo
         case Entry::duplicate:
             action = [](WindowState& w) { w.duplicateSelection(); };
             break;
+        case Entry::combineIntoPDF:
+            action = [](WindowState& w) { w.combineSelectionIntoPDF(); };
+            break;
         case Entry::makeImageSets:
             action = [](WindowState& w) { w.makeImageSetsFromSelection(); };
+            break;
+        case Entry::copyText:
+            action = [](WindowState& w) { w.copyTextFromSelection(); };
             break;
         case Entry::compress:
             action = [](WindowState& w) { w.compressSelection(); };

@@ -8,11 +8,13 @@
 #include "FileOperationsFixture.h"
 #include "QtPrinters.h"
 #include "TestPictures.h"
+#include "TextPictures.h"
 #include "TreeBuilder.h"
 
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QPainter>
 #include <gtest/gtest.h>
 
 using ImageConverter::Format;
@@ -195,4 +197,89 @@ TEST_F(ImageJobsTest, aFailedPictureIsReportedAndTheOthersAreMade)
     EXPECT_EQ(errors, QStringList{QStringLiteral("2 pictures didn’t work: “a@1x.png” is already @1x. …")});
     EXPECT_TRUE(toastMessages().isEmpty());
     EXPECT_EQ(undo.undoStepID(), step);
+}
+
+TEST_F(ImageJobsTest, readingTextIsOneJobNamedAfterItsFilesAndCancelGivesNoText)
+{
+    TempTree tree;
+    ASSERT_TRUE(TextPictures::printed({QStringLiteral("HELLO THERE")}).save(tree.path("Note.png")));
+    QStringList titles;
+    bool cancelling = false;
+    const auto connection = QObject::connect(&ops(), &FileOperations::jobsChanged, [&] {
+        for (const FileOperations::Job& job : ops().jobs()) {
+            titles << job->title;
+            if (cancelling)
+                job->progress->cancel();
+        }
+    });
+    EXPECT_EQ(QCoro::waitFor(ops().recognizeText({tree.path("Note.png")})).value(), QStringLiteral("HELLO THERE"));
+    EXPECT_EQ(QCoro::waitFor(ops().recognizeText({})).value(), QString());
+    cancelling = true;
+    const ImageTools::Recognized cancelled = QCoro::waitFor(ops().recognizeText({tree.path("Note.png"), tree.path("Note.png")}));
+    QObject::disconnect(connection);
+    titles.removeDuplicates();
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Reading the text in “Note.png”"), QStringLiteral("Reading the text in 0 files"),
+                                   QStringLiteral("Reading the text in 2 files")}));
+    ASSERT_TRUE(cancelled.has_value());
+    EXPECT_FALSE(cancelled->has_value());
+    EXPECT_TRUE(ops().jobs().isEmpty());
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_TRUE(toastMessages().isEmpty());
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST_F(ImageJobsTest, combiningIsOneBatchOfTheFirstFileWithUndo)
+{
+    TempTree tree(QStringLiteral("broken.pdf = no pdf"));
+    ASSERT_TRUE(TestPictures::write(tree.path("Cover.png"), 40, 30));
+    ASSERT_TRUE(TestPictures::write(tree.path("Back.jpg"), 40, 30));
+    QStringList titles;
+    const auto connection = QObject::connect(&ops(), &FileOperations::jobsChanged, [&] {
+        for (const FileOperations::Job& job : ops().jobs())
+            titles << job->title;
+    });
+    EXPECT_EQ(QCoro::waitFor(ops().combineIntoPDF({}, &undo)), std::nullopt);
+    EXPECT_TRUE(titles.isEmpty());
+
+    // A failure names its own file, in a dialog; no PDF, no undo, no toast.
+    EXPECT_EQ(QCoro::waitFor(ops().combineIntoPDF({tree.path("Cover.png"), tree.path("broken.pdf"), tree.path("Back.jpg")}, &undo)),
+              std::nullopt);
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Combining “Cover.png”")});
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Couldn’t read “broken.pdf”.")});
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_TRUE(toastMessages().isEmpty());
+
+    const std::optional<QString> made =
+        QCoro::waitFor(ops().combineIntoPDF({tree.path("Cover.png"), tree.path("Back.jpg")}, &undo));
+    QObject::disconnect(connection);
+    ASSERT_EQ(made, tree.path("Cover (combined).pdf"));
+    EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Created “Cover (combined).pdf”")});
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Combine into PDF"));
+    undo.undo();
+    EXPECT_FALSE(FileSystem::exists(*made));
+    undo.redo();
+    EXPECT_TRUE(FileSystem::exists(*made));
+}
+
+TEST_F(ImageJobsTest, removingBackgroundsWritesCutOutsAndReportsPicturesWithoutASubject)
+{
+    TempTree tree;
+    QImage photo(300, 200, QImage::Format_RGB32);
+    photo.fill(QColor(235, 235, 230));
+    {
+        QPainter painter(&photo);
+        painter.fillRect(110, 60, 80, 80, QColor(20, 60, 200));
+    }
+    ASSERT_TRUE(photo.save(tree.path("Box.png")));
+    ASSERT_TRUE(TestPictures::write(tree.path("Flat.png"), 100, 100));
+    const QList<QString> made =
+        QCoro::waitFor(ops().removeBackgrounds({tree.path("Box.png"), tree.path("Flat.png")}, &undo));
+    EXPECT_EQ(made, QList<QString>{tree.path("Box (cut out).png")});
+    EXPECT_EQ(errors, QStringList{QStringLiteral("Couldn’t find a subject in “Flat.png”.")});
+    EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Created “Box (cut out).png”")});
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Remove Background"));
+    const QImage cut(made.value(0));
+    EXPECT_EQ(cut.size(), QSize(300, 200));
+    EXPECT_EQ(qAlpha(cut.pixel(150, 100)), 255);
+    EXPECT_EQ(qAlpha(cut.pixel(20, 20)), 0);
 }

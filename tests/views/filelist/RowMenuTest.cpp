@@ -31,7 +31,7 @@ QStringList rowMenuTitles(FileListFixture& fixture, const QString& name, const Q
 TEST(RowMenu, ListsTheEntriesThatApplyToTheClickedItem)
 {
     resetSidebarStore();
-    const QString tree = QStringLiteral("a.txt\nb.txt\nphotos/\nC.ZIP\n");
+    const QString tree = QStringLiteral("a.txt\nb.txt\nphotos/\nC.ZIP\nScan.pdf\n");
     const QStringList fileMenu{
         QStringLiteral("Open"),   QStringLiteral("[Open With]"), QStringLiteral("Quick Look"), QStringLiteral("Get Info"),  rowMenuTagsEntry,
         QStringLiteral("Move to…"), QStringLiteral("Copy to…"),
@@ -47,6 +47,9 @@ TEST(RowMenu, ListsTheEntriesThatApplyToTheClickedItem)
     listingMenu.insert(8, QStringLiteral("Show in Enclosing Folder"));
     QStringList archiveMenu = fileMenu;
     archiveMenu.insert(archiveMenu.indexOf(QStringLiteral("Compress to Zip")) + 1, QStringLiteral("Extract Here"));
+    QStringList pdfMenu = fileMenu;
+    pdfMenu.insert(pdfMenu.indexOf(QStringLiteral("Copy")) + 1, QStringLiteral("Copy Text"));
+    pdfMenu.insert(pdfMenu.indexOf(QStringLiteral("Copy")) + 1, QStringLiteral("Combine into PDF"));
     QStringList splitMenu = fileMenu;
     splitMenu.insert(splitMenu.size() - 1, QStringLiteral("Copy to Other Pane"));
     splitMenu.insert(splitMenu.size() - 1, QStringLiteral("Move to Other Pane"));
@@ -74,6 +77,7 @@ TEST(RowMenu, ListsTheEntriesThatApplyToTheClickedItem)
         {"a file in a virtual listing", false, true, QStringLiteral("a.txt"), {}, listingMenu},
         {"a file in a split tab", true, false, QStringLiteral("b.txt"), {}, splitMenu},
         {"an archive (its extension in any case)", false, false, QStringLiteral("C.ZIP"), {}, archiveMenu},
+        {"a PDF", false, false, QStringLiteral("Scan.pdf"), {}, pdfMenu},
     };
     for (const Case& c : cases) {
         FileListFixture fixture(tree, c.split);

@@ -8,12 +8,15 @@
 #include "platform/Pasteboard.h"
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
+#include "platform/media/ImageSource.h"
+#include "services/Toasts.h"
 #include "services/fileops/FileOperations.h"
 #include "views/header/SelectionMoreMenu.h"
 
 #include "EventLoop.h"
 #include "PaneTestSupport.h"
 #include "TestPictures.h"
+#include "TextPictures.h"
 #include "TreeBuilder.h"
 
 #include <QCoreApplication>
@@ -58,7 +61,25 @@ protected:
     static bool makePictures(const TempTree& in)
     {
         return TestPictures::write(in.path(QStringLiteral("Beach.png")), 120, 80)
-               && TestPictures::write(in.path(QStringLiteral("Icon@3x.png")), 90, 90);
+               && TestPictures::write(in.path(QStringLiteral("Icon@3x.png")), 90, 90)
+               && TestPictures::write(in.path(QStringLiteral("Trip.jpg")), 60, 40)
+               && TestPictures::tag(in.path(QStringLiteral("Trip.jpg")), "Nikon", 45.0)
+               && TextPictures::printed({QStringLiteral("OPENING HOURS"), QStringLiteral("MONDAY TO FRIDAY")})
+                      .save(in.path(QStringLiteral("Sign.png")))
+               && TextPictures::writeScan(in.path(QStringLiteral("Scan.pdf")),
+                                          {TextPictures::printed({QStringLiteral("CHAPTER ONE")})});
+    }
+    static QStringList shownToasts()
+    {
+        QStringList messages;
+        for (const Toasts::Toast& toast : Toasts::shared().items())
+            messages << toast.message;
+        return messages;
+    }
+    static bool hasLocation(const QString& path)
+    {
+        const std::optional<QVariantMap> properties = ImageSource::properties(path);
+        return properties && properties->contains(ImageSource::Key::gps);
     }
 
     TempTree tree{QStringLiteral("notes.txt = text")};
@@ -80,7 +101,8 @@ TEST_F(ImageMenuTest, MoreMenuOffersTheImageMenuForPicturesOnly)
     QAction* imageEntry = entry(*menu, QStringLiteral("Image"));
     ASSERT_TRUE(imageEntry && imageEntry->menu());
     QMenu& image = *imageEntry->menu();
-    EXPECT_EQ(titles(image), (QStringList{QStringLiteral("Copy Image"), QStringLiteral("Convert to"), QStringLiteral("Resize")}));
+    EXPECT_EQ(titles(image), (QStringList{"Copy Image", "Convert to", "Resize", "-", "Remove Background", "Copy Text",
+                                          "Combine into PDF", "-", "Remove Location", "Remove All Metadata"}));
     EXPECT_EQ(entry(image, QStringLiteral("Copy Image"))->shortcut().toString(QKeySequence::PortableText),
               QStringLiteral("Meta+Ctrl+C"));
     QStringList formats{QStringLiteral("PNG"), QStringLiteral("JPEG")};
@@ -144,4 +166,67 @@ TEST_F(ImageMenuTest, ImageSetsAndCopyImageRunOnTheSelection)
     pane()->setSelection({at("Icon.png"), at("notes.txt")});
     window.copyImagesToPasteboard();
     EXPECT_EQ(Pasteboard::general().readFileURLs(), QList<QString>{at("Icon.png")});
+}
+
+TEST_F(ImageMenuTest, TheSelectionTellsWhatCanBeReadAndCombined)
+{
+    const struct {
+        QStringList selected;
+        bool hasText;
+        bool canBeCombined;
+    } cases[] = {
+        {{}, false, false},
+        {{"Beach.png"}, true, true},
+        {{"Scan.pdf"}, true, false},
+        {{"Scan.pdf", "Beach.png"}, true, true},
+        {{"Beach.png", "notes.txt"}, false, false},
+    };
+    for (const auto& entry : cases) {
+        SCOPED_TRACE(entry.selected.join(u' ').toStdString());
+        QSet<QString> selection;
+        for (const QString& name : entry.selected)
+            selection.insert(tree.path(name));
+        pane()->setSelection(selection);
+        EXPECT_EQ(window.selectionHasText(), entry.hasText);
+        EXPECT_EQ(window.selectionCanBeCombined(), entry.canBeCombined);
+    }
+}
+
+TEST_F(ImageMenuTest, RemovingTheLocationFromTheMenuRewritesThePictureWithUndo)
+{
+    ASSERT_TRUE(hasLocation(at("Trip.jpg")));
+    pane()->setSelection({at("Trip.jpg")});
+    std::unique_ptr<QMenu> menu(SelectionMoreMenu::build(pane()->selectedItems(), window, [this] { ++activations; }));
+    QMenu& image = *entry(*menu, QStringLiteral("Image"))->menu();
+    entry(image, QStringLiteral("Remove Location"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return undo.canUndo(); }, 15'000));
+    EXPECT_FALSE(hasLocation(at("Trip.jpg")));
+    EXPECT_EQ(
+        ImageSource::properties(at("Trip.jpg"))->value(ImageSource::Key::tiff).toMap().value(ImageSource::Key::make).toString(),
+        QStringLiteral("Nikon"));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Remove Location"));
+    EXPECT_TRUE(shownToasts().contains(QStringLiteral("Removed the location from “Trip.jpg”")));
+    undo.undo();
+    EXPECT_TRUE(hasLocation(at("Trip.jpg")));
+    EXPECT_TRUE(errors.isEmpty());
+}
+
+TEST_F(ImageMenuTest, TheMoreMenuCopiesTheTextOfPicturesAndPDFsAndCombinesThem)
+{
+    pane()->setSelection({at("Sign.png"), at("Scan.pdf")});
+    std::unique_ptr<QMenu> menu(SelectionMoreMenu::build(pane()->selectedItems(), window, [this] { ++activations; }));
+    ASSERT_TRUE(entry(*menu, QStringLiteral("Combine into PDF")) && entry(*menu, QStringLiteral("Make Image Sets")));
+    Pasteboard::general().writeString(QStringLiteral("before"));
+    entry(*menu, QStringLiteral("Copy Text"))->trigger();
+    ASSERT_TRUE(waitUntil([] { return Pasteboard::general().readString() != u"before"; }, 60'000));
+    // Pictures and pages come in the order shown: Scan.pdf sorts before Sign.png.
+    EXPECT_EQ(Pasteboard::general().readString(), QStringLiteral("CHAPTER ONE\n\nOPENING HOURS\nMONDAY TO FRIDAY"));
+    EXPECT_TRUE(shownToasts().contains(QStringLiteral("Copied 3 lines of text")));
+    EXPECT_FALSE(undo.canUndo());
+
+    entry(*menu, QStringLiteral("Combine into PDF"))->trigger();
+    ASSERT_TRUE(waitUntil([&] { return pane()->selection() == QSet<QString>{at("Scan (combined).pdf")}; }, 15'000));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Combine into PDF"));
+    EXPECT_EQ(activations, 2);
+    EXPECT_TRUE(errors.isEmpty());
 }
