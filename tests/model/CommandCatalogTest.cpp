@@ -9,6 +9,8 @@
 #include "model/panels/PanelCatalog.h"
 #include "model/window/DialogRequest.h"
 #include "model/window/Windows.h"
+#include "model/window/Workspaces.h"
+#include "platform/AppPaths.h"
 #include "services/FinderTags.h"
 #include "services/Toasts.h"
 #include "services/themes/ThemeStore.h"
@@ -25,6 +27,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <gtest/gtest.h>
@@ -236,6 +239,93 @@ TEST(CommandCatalogTable, GroupsKeepTheirMenuOrder)
     EXPECT_EQ(idsOf(CommandCatalog::gitCommands()),
               QStringList({"gitPull", "gitPush", "gitFetch", "gitSwitchBranch", "gitNewBranch", "gitStash",
                            "gitPopStash", "gitHistory"}));
+}
+
+namespace {
+
+// Every command id the command reference names, in its order. An id ending in
+// "." stands for a family built from the user's things (tags, saved searches,
+// workspaces, themes, favourites, guide articles).
+const char* const namedIDs[] = {
+    "newTab", "newFolder", "newFile", "newNote", "todaysNote", "toggleEditing", "reopenTab", "closeTab", "rename",
+    "duplicate", "trash", "copyToOther", "moveToOther", "copyPath", "copyRelativePath", "copyContents", "copyDataURI",
+    "showInFinder", "openInEditor", "openInTerminal", "getInfo", "quickLook", "downloadNow", "removeDownload", "moveTo",
+    "copyTo", "addToShelf", "copyShelfHere", "moveShelfHere", "clearShelf", "airDrop", "putBack", "compress", "extract",
+    "cut", "copy", "paste", "moveHere", "selectAll", "selectNone", "invertSelection", "back", "forward", "up", "open",
+    "openInNewTab", "goToPath", "palette", "filter", "projects", "recents", "thisMac", "screenshots", "trashFolder",
+    "connectToServer", "dualPane", "splitRight", "splitDown", "closePane", "nextPane", "toggleSidebar", "togglePreview",
+    "expandPreview", "toggleTerminal", "newTerminal", "nextTab", "previousTab", "hiddenFiles", "hideIgnored",
+    "groupByDate", "folderSizes", "reload", "biggerIcons", "smallerIcons", "view.grid", "view.list", "view.columns",
+    "view.table", "sort.name", "sort.modified", "sort.size", "sort.kind", "reviewChanges", "findInFiles", "compare",
+    "tidyUp", "cleanUp", "findDuplicates", "showSpace", "pin", "newSidebarGroup", "copyImage", "removeBackground",
+    "removeLocation", "removeMetadata", "exportPDF", "exportHTML", "imageSets", "copyText", "combinePDF", "convert.png",
+    "convert.jpeg", "convert.avif", "convert.heic", "resize.50%", "resize.25%", "resize.Fit in 2560 px",
+    "resize.Fit in 1920 px", "resize.Fit in 1280 px", "resize.Fit in 800 px", "gitPull", "gitPush", "gitFetch",
+    "gitSwitchBranch", "gitNewBranch", "gitStash", "gitPopStash", "gitHistory", "tag.", "tag.new", "savedSearch.",
+    "saveSearch", "workspace.", "saveWorkspace", "theme.", "appearance.system", "appearance.light", "appearance.dark",
+    "accent.theme", "accent.blue", "accent.indigo", "accent.purple", "accent.pink", "accent.red", "accent.orange",
+    "accent.amber", "accent.green", "accent.teal", "accent.graphite", "chooseTheme", "openThemesFolder", "go.Home",
+    "go.Desktop", "go.Documents", "go.Downloads", "go.Applications", "go.Repos", "learn.", "customize",
+    "checkForUpdates", "about", "contactSupport", "reportProblem", "guide", "welcome",
+};
+
+// The ids docs/platform.md lists as commands this platform has no counterpart for.
+QStringList documentedLacking()
+{
+    QFile file(QStringLiteral(QT_TESTCASE_SOURCEDIR "/../docs/platform.md"));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    for (const QString& line : QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'))) {
+        if (!line.startsWith(QLatin1String("| commands Linux lacks |")))
+            continue;
+        const QString ids = line.section(QLatin1String(" | "), 1, 1);
+        QStringList found;
+        static const QRegularExpression quoted(QStringLiteral("\"([^\"]+)\""));
+        for (const QRegularExpressionMatch& match : quoted.globalMatch(ids))
+            found << match.captured(1);
+        return found;
+    }
+    return {};
+}
+
+} // namespace
+
+TEST(CommandCatalogTable, EveryNamedCommandIsInTheCatalogOrListedAsLackingHere)
+{
+    const ReviewPanelInstalled review;
+    // The favourites' folders, so that each built-in favourite is listed.
+    const QString home = AppPaths::home();
+    const QStringList folders{QStringLiteral("Desktop"), QStringLiteral("Documents"), QStringLiteral("Downloads"),
+                              QStringLiteral("Repos")};
+    QStringList made;
+    for (const QString& folder : folders) {
+        if (!QFileInfo::exists(home + QLatin1Char('/') + folder) && QDir(home).mkpath(folder))
+            made << folder;
+    }
+    // One of each of the user's things that commands are built from.
+    ASSERT_TRUE(Workspaces::shared().save({QStringLiteral("Desk"), {}}));
+    SearchQuery query;
+    query.text = QStringLiteral("report");
+    const SavedSearch search = SidebarStore::shared().save(query);
+    const QStringList catalog = idsOf(CommandCatalog::all());
+    const QStringList lacking = documentedLacking();
+    ASSERT_FALSE(lacking.isEmpty());
+    for (const char* named : namedIDs) {
+        const QString id = QString::fromUtf8(named);
+        SCOPED_TRACE(id.toStdString());
+        const bool built = id.endsWith(QLatin1Char('.'))
+                               ? std::any_of(catalog.cbegin(), catalog.cend(), [&](const QString& c) { return c.startsWith(id) && c != id + QStringLiteral("new"); })
+                               : catalog.contains(id);
+        // Exactly one of the two: a command listed as lacking is never built.
+        EXPECT_NE(built, lacking.contains(id));
+    }
+    // The list names nothing the reference does not.
+    for (const QString& id : lacking)
+        EXPECT_TRUE(std::find(std::begin(namedIDs), std::end(namedIDs), id.toStdString()) != std::end(namedIDs)) << id.toStdString();
+    for (const QString& folder : made)
+        QDir(home + QLatin1Char('/') + folder).removeRecursively();
+    Workspaces::shared().deleteWorkspace(QStringLiteral("Desk"));
+    SidebarStore::shared().removeSearch(search.id);
 }
 
 TEST(KeyboardShortcutTest, DisplayStringUsesTheLinuxKeys)

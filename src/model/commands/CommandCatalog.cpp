@@ -33,15 +33,24 @@ const QHash<QString, AppCommand>& commandsByID()
     return commands;
 }
 
+// The commands this platform has no counterpart for (docs/platform.md): the
+// groups still name them, so that each group reads in its full order.
+[[maybe_unused]] bool lackedHere(QStringView id)
+{
+    return id == u"airDrop" || id == u"downloadNow" || id == u"removeDownload";
+}
+
 // The commands of `ids` that the catalog holds, in that order. A group lists
-// every id it is meant to hold; an id whose command is not built yet is left
-// out until its row is added.
+// every id it is meant to hold; only a command this platform lacks is left
+// out, and any other id without a row stops a debug build.
 QList<AppCommand> catalogCommands(std::initializer_list<QStringView> ids)
 {
     QList<AppCommand> commands;
     for (QStringView id : ids) {
         if (const AppCommand* command = CommandCatalog::command(id))
             commands.append(*command);
+        else
+            Q_ASSERT_X(lackedHere(id), "CommandCatalog", qPrintable(QStringLiteral("no command has the id ") + id.toString()));
     }
     return commands;
 }
