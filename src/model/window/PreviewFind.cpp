@@ -45,17 +45,28 @@ void PreviewFind::attach(QObject* owner, FindablePage* page)
     m_page = page;
 }
 
-bool PreviewFind::begin(const QObject* window)
+QObject* PreviewFind::focusIn(const QObject* window)
 {
     if (!window || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        return false;
-    QObject* responder = QGuiApplication::focusObject();
+        return nullptr;
+    return QGuiApplication::focusObject();
+}
+
+FindablePage* PreviewFind::focusedPage(const QObject* window, const QObject* responder) const
+{
+    // The page's focus object may be an item of the web engine's own scene,
+    // which is asked nothing but whether it is the focus.
+    FindablePage* attached = page();
+    return attached && attached->holdsFocus(responder, window) ? attached : nullptr;
+}
+
+bool PreviewFind::begin(const QObject* window)
+{
+    QObject* responder = focusIn(window);
     if (!responder)
         return false;
-    // The page first: its focus object may be an item of the web engine's
-    // own scene, which is asked nothing but whether it is the focus.
-    FindablePage* attached = page();
-    if (attached && attached->holdsFocus(responder, window)) {
+    // The page first.
+    if (focusedPage(window, responder)) {
         setIsShown(true);
         ++m_focusRequest;
         emit focusRequestChanged();
@@ -75,13 +86,11 @@ bool PreviewFind::begin(const QObject* window)
 
 bool PreviewFind::takeEdit(const QObject* window, FindablePage::Edit edit)
 {
-    if (!window || !qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+    const QObject* responder = focusIn(window);
+    FindablePage* focused = responder ? focusedPage(window, responder) : nullptr;
+    if (!focused)
         return false;
-    QObject* responder = QGuiApplication::focusObject();
-    FindablePage* attached = page();
-    if (!responder || !attached || !attached->holdsFocus(responder, window))
-        return false;
-    attached->edit(edit);
+    focused->edit(edit);
     return true;
 }
 

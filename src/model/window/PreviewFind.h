@@ -96,6 +96,10 @@ signals:
     void focusRequestChanged();
 
 private:
+    // The application's focus object, with `window` given; none otherwise.
+    static QObject* focusIn(const QObject* window);
+    // The attached page while it holds the focus object `responder` in `window`.
+    FindablePage* focusedPage(const QObject* window, const QObject* responder) const;
     void setCount(std::optional<qint64> count);
     void setCurrent(qint64 current);
 
