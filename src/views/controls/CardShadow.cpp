@@ -4,6 +4,7 @@
 #include "views/controls/ControlStyle.h"
 
 #include <QPainter>
+#include <array>
 #include <cmath>
 #include <vector>
 
@@ -59,14 +60,19 @@ int CardShadow::reach() const
     return 3 * cardShadowBoxRadius(m_blur, 1) + 1;
 }
 
+// The shadow of a card is the same all along the middle of each side: the image
+// is made for a card only as big as its corners and their blur need, and its
+// middle row and column are stretched to the card's size when drawn.
 QImage CardShadow::image(QSize card, qreal devicePixelRatio)
 {
-    if (card == m_imageCard && devicePixelRatio == m_imageRatio && !m_image.isNull())
-        return m_image;
     const int boxRadius = cardShadowBoxRadius(m_blur, devicePixelRatio);
     const int spread = 3 * boxRadius + 1;
-    const QSize pixels(int(std::ceil(card.width() * devicePixelRatio)) + 2 * spread,
-                       int(std::ceil(card.height() * devicePixelRatio)) + 2 * spread);
+    const int core = 2 * (int(std::ceil(m_radius * devicePixelRatio)) + 2 * spread) + 1;
+    const QSize shape(std::min(int(std::ceil(card.width() * devicePixelRatio)), core),
+                      std::min(int(std::ceil(card.height() * devicePixelRatio)), core));
+    if (shape == m_imageCard && devicePixelRatio == m_imageRatio && !m_image.isNull())
+        return m_image;
+    const QSize pixels = shape + QSize(2 * spread, 2 * spread);
     QImage alpha(pixels, QImage::Format_Alpha8);
     alpha.fill(0);
     {
@@ -74,25 +80,24 @@ QImage CardShadow::image(QSize card, qreal devicePixelRatio)
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
         painter.setBrush(QColor(0, 0, 0, int(std::lround(255 * m_opacity))));
-        painter.drawPath(ControlStyle::continuousRect(
-            QRectF(spread, spread, card.width() * devicePixelRatio, card.height() * devicePixelRatio),
-            m_radius * devicePixelRatio));
+        painter.drawPath(ControlStyle::continuousRect(QRectF(QPointF(spread, spread), QSizeF(shape)),
+                                                      m_radius * devicePixelRatio));
     }
     for (int pass = 0; pass < 3; ++pass) {
         cardShadowBoxBlur(alpha, boxRadius, true);
         cardShadowBoxBlur(alpha, boxRadius, false);
     }
+    // Black, premultiplied: each pixel is only its alpha.
     QImage shadow(pixels, QImage::Format_ARGB32_Premultiplied);
-    shadow.fill(Qt::black);
-    {
-        QPainter painter(&shadow);
-        painter.setCompositionMode(QPainter::CompositionMode_DestinationIn);
-        painter.drawImage(0, 0, alpha);
+    for (int y = 0; y < pixels.height(); ++y) {
+        const uchar* from = alpha.constScanLine(y);
+        auto* to = reinterpret_cast<QRgb*>(shadow.scanLine(y));
+        for (int x = 0; x < pixels.width(); ++x)
+            to[x] = QRgb(from[x]) << 24;
     }
-    shadow.setDevicePixelRatio(devicePixelRatio);
     shadow.setOffset(QPoint(spread, spread));
     m_image = shadow;
-    m_imageCard = card;
+    m_imageCard = shape;
     m_imageRatio = devicePixelRatio;
     return shadow;
 }
@@ -103,8 +108,31 @@ void CardShadow::paint(QPainter& painter, const QRectF& card, qreal devicePixelR
     if (size.isEmpty())
         return;
     const QImage shadow = image(size, devicePixelRatio);
-    const QPointF spread = QPointF(shadow.offset()) / devicePixelRatio;
-    painter.drawImage(card.topLeft() - spread + QPointF(0, m_offset), shadow);
+    const qreal spread = shadow.offset().x() / devicePixelRatio;
+    const QRectF target = card.adjusted(-spread, -spread, spread, spread).translated(0, m_offset);
+    // Three spans each way: the near side, the middle pixel stretched, the far side.
+    struct Span {
+        qreal at, length;     // where it is drawn
+        int pixel, pixels;    // what of the image
+    };
+    const auto spans = [devicePixelRatio](int pixels, qreal at, qreal length) {
+        const int nearSide = pixels / 2;
+        const int farSide = pixels - nearSide - 1;
+        const qreal nearLength = nearSide / devicePixelRatio;
+        const qreal farLength = farSide / devicePixelRatio;
+        return std::array<Span, 3>{{
+            {at, nearLength, 0, nearSide},
+            {at + nearLength, length - nearLength - farLength, nearSide, 1},
+            {at + length - farLength, farLength, nearSide + 1, farSide},
+        }};
+    };
+    for (const Span& row : spans(shadow.height(), target.top(), target.height())) {
+        for (const Span& column : spans(shadow.width(), target.left(), target.width())) {
+            if (row.length > 0 && column.length > 0 && row.pixels > 0 && column.pixels > 0)
+                painter.drawImage(QRectF(column.at, row.at, column.length, row.length), shadow,
+                                  QRectF(column.pixel, row.pixel, column.pixels, row.pixels));
+        }
+    }
 }
 
 void paintDimmedCard(QPainter& painter, const QRect& area, qreal dim, CardShadow& shadow, const QRectF& card,

@@ -1,0 +1,71 @@
+#include "views/controls/CardShadow.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+namespace {
+
+// The shadow of a card drawn on a transparent image, the card itself left out.
+QImage shadowOf(const QRectF& card, qreal devicePixelRatio)
+{
+    CardShadow shadow(12, 0.3, 24, 4);
+    const QSize size = (card.size() + QSizeF(200, 200)).toSize() * devicePixelRatio;
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    shadow.paint(painter, card, devicePixelRatio);
+    return image;
+}
+
+int alphaAt(const QImage& image, int x, int y)
+{
+    return qAlpha(image.pixel(x, y));
+}
+
+// A big card's shadow is made from a small image whose middle is stretched:
+// the result must be the same all along each side, fade outwards without a
+// seam, and a card of any size (even smaller than the corners) gets one.
+TEST(CardShadow, IsEvenAlongEachSideAndFadesWithoutSeams)
+{
+    for (const qreal ratio : {1.0, 2.0}) {
+        SCOPED_TRACE(ratio);
+        const QRectF card(100, 100, 500, 300);
+        const QImage image = shadowOf(card, ratio);
+        const auto px = [ratio](qreal logical) { return int(logical * ratio); };
+        // Below the card, a third and two thirds along, and halfway: the same.
+        for (int below = 1; below < 30; below += 3) {
+            const int y = px(card.bottom() + below);
+            const int middle = alphaAt(image, px(card.center().x()), y);
+            EXPECT_EQ(alphaAt(image, px(card.left() + 150), y), middle) << below;
+            EXPECT_EQ(alphaAt(image, px(card.left() + 350), y), middle) << below;
+        }
+        // Outwards from each side's middle and from a corner, the shadow only fades.
+        const struct {
+            QPointF from;
+            QPointF step;
+        } rays[] = {
+            {{card.center().x(), card.bottom()}, {0, 1}},
+            {{card.center().x(), card.top()}, {0, -1}},
+            {{card.left(), card.center().y()}, {-1, 0}},
+            {{card.right(), card.center().y()}, {1, 0}},
+            {card.bottomRight(), {1, 1}},
+        };
+        for (const auto& ray : rays) {
+            int last = 256;
+            for (int i = 1; i < 60; ++i) {
+                const QPointF at = ray.from + ray.step * i;
+                const int alpha = alphaAt(image, px(at.x()), px(at.y()));
+                EXPECT_LE(alpha, last) << at.x() << "," << at.y();
+                last = alpha;
+            }
+        }
+        EXPECT_GT(alphaAt(image, px(card.center().x()), px(card.bottom() + 2)), 0);
+        EXPECT_EQ(alphaAt(image, 0, 0), 0);
+    }
+    const QImage tiny = shadowOf(QRectF(100, 100, 10, 6), 1);
+    EXPECT_GT(alphaAt(tiny, 105, 110), 0);
+}
+
+} // namespace
