@@ -166,7 +166,7 @@ void MenuBar::addTextAware(QMenu& menu, const QString& title, char32_t key, Text
             return;
         if (edit == TextAction::copy || edit == TextAction::selectAll) {
             const auto pageEdit = edit == TextAction::copy ? FindablePage::Edit::copy : FindablePage::Edit::selectAll;
-            if (m_window.previewFind().takeEdit(window(), pageEdit))
+            if (m_window.previewFind().takeEdit(window(), pageEdit, window()->focusWidget()))
                 return;
         }
         if (command.isAvailable(m_window))

@@ -84,9 +84,10 @@ bool PreviewFind::begin(const QObject* window)
     return true;
 }
 
-bool PreviewFind::takeEdit(const QObject* window, FindablePage::Edit edit)
+bool PreviewFind::takeEdit(const QObject* window, FindablePage::Edit edit, const QObject* responder)
 {
-    const QObject* responder = focusIn(window);
+    if (!responder)
+        responder = focusIn(window);
     FindablePage* focused = responder ? focusedPage(window, responder) : nullptr;
     if (!focused)
         return false;

@@ -75,7 +75,9 @@ public:
     // Gives Copy or Select All to the page while the keyboard focus is in it,
     // in `window`: the page acts on its own selection. False when the focus
     // is elsewhere (the Edit menu's command then acts on the files).
-    bool takeEdit(const QObject* window, FindablePage::Edit edit);
+    // `responder` is the window's own focus when the caller knows it better
+    // than the application does (an open menu holds the application's focus).
+    bool takeEdit(const QObject* window, FindablePage::Edit edit, const QObject* responder = nullptr);
     // Hides the bar, forgets the count and the current match, clears the
     // page's selection and gives it the keyboard focus back.
     void close();

@@ -36,6 +36,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QTextEdit>
 #include <QTest>
 #include <QWebEngineView>
@@ -275,6 +276,18 @@ TEST_F(NotePageTest, CopyAndSelectAllTakeThePageTextWhileItHoldsTheFocus)
     ASSERT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text().contains(QStringLiteral("alpha beta")); }, 10000))
         << QGuiApplication::clipboard()->text().toStdString();
     EXPECT_TRUE(QGuiApplication::clipboard()->text().contains(QStringLiteral("Plan")));
+
+    // From an open menu (the Edit menu's items): the menu holds the
+    // application's focus, the window's own focus still is the page.
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QMenu menu(&host);
+    menu.addAction(QStringLiteral("Copy"));
+    menu.popup(host.mapToGlobal(QPoint(10, 10)));
+    ASSERT_TRUE(waitUntil([&] { return QApplication::activePopupWidget() == &menu; }));
+    EXPECT_TRUE(find.takeEdit(&host, FindablePage::Edit::copy, host.focusWidget()));
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::clipboard()->text().contains(QStringLiteral("alpha beta")); }, 10000));
+    menu.close();
+    EXPECT_FALSE(find.takeEdit(&host, FindablePage::Edit::copy, &field));
 }
 
 TEST_F(NotePageTest, TheTextPreviewOpensItsOwnFindBarFromTheCommand)
