@@ -3,7 +3,8 @@
 # same way for each: under a virtual X server of its own, with a fresh home and
 # its own session bus every run, timed from exec to the first mapped window and
 # to "settled" (from then on the process used less than 1 ms of processor time
-# in 400 ms), with the resident and proportional set sizes at settled.
+# in 400 ms), with the resident and proportional set sizes at settled and the
+# processor time (all threads) used until then, which a busy machine skews less.
 # Each program opens a folder of 30 items and one of 100,000 files; figures are
 # the median of the runs. Peers are measured when installed (pcmanfm-qt, dolphin).
 #
@@ -112,7 +113,7 @@ median() { # FIELD LINES
 
 bare=$(bare_ms "$big")
 printf 'bare read of %s files (find -printf): %s ms\n' "$large" "$bare"
-printf '%-11s %-14s %12s %10s %9s %9s\n' program folder first_window settled rss_MB pss_MB
+printf '%-11s %-14s %12s %10s %9s %9s %9s\n' program folder first_window settled rss_MB pss_MB cpu_ms
 for p in $programs; do
   bin=$p
   [ "$p" = tollin ] && bin=$(realpath "$tollin")
@@ -124,9 +125,9 @@ for p in $programs; do
       lines+="$line"$'\n'
     done
     [ -n "$lines" ] || { printf '%-11s %-14s failed\n' "$p" "$(basename "$folder")"; continue; }
-    printf '%-11s %-14s %9s ms %7s ms %9s %9s\n' "$p" "$(basename "$folder")" \
+    printf '%-11s %-14s %9s ms %7s ms %9s %9s %9s\n' "$p" "$(basename "$folder")" \
       "$(median first_window_ms "$lines")" "$(median settled_ms "$lines")" \
-      "$(( $(median rss_kb "$lines") / 1024 ))" "$(( $(median pss_kb "$lines") / 1024 ))"
+      "$(( $(median rss_kb "$lines") / 1024 ))" "$(( $(median pss_kb "$lines") / 1024 ))" "$(median cpu_ms "$lines")"
     [ -n "${STARTUP_VERBOSE:-}" ] && printf '%s' "$lines" | sed 's/^/    /'
   done
 done

@@ -2,8 +2,9 @@
 // first top-level window mapped on the X display, and "settled", the first
 // moment after that from which the process (all its threads) used less than
 // a millisecond of processor time for the next 400 ms. At settled it reads
-// the resident and proportional set sizes. Prints one line:
-//   first_window_ms=… settled_ms=… rss_kb=… pss_kb=…
+// the resident and proportional set sizes, and the processor time the process
+// had used until then (all its threads). Prints one line:
+//   first_window_ms=… settled_ms=… rss_kb=… pss_kb=… cpu_ms=…
 // Usage: startup_probe [--settle-ms N] [--timeout-ms N] -- PROGRAM [ARGS…]
 // Uses only xcb and /proc, so it measures any program (bench/startup.sh).
 
@@ -127,7 +128,7 @@ int main(int argc, char** argv)
         _exit(127);
     }
 
-    double firstWindow = -1, settled = -1;
+    double firstWindow = -1, settled = -1, settledCpuMs = -1;
     long rss = -1, pss = -1;
     std::vector<Sample> samples;
     size_t candidate = 0;
@@ -160,6 +161,7 @@ int main(int argc, char** argv)
         while (candidate < samples.size() && at - samples[candidate].at >= settleMs) {
             if (double(cpu - samples[candidate].cpu) < quietNs) {
                 settled = samples[candidate].at;
+                settledCpuMs = double(samples[candidate].cpu) / 1e6;
                 std::tie(rss, pss) = memoryKb(pid);
                 break;
             }
@@ -176,6 +178,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "startup_probe: no settled window within %.0f ms\n", timeoutMs);
         return 1;
     }
-    std::printf("first_window_ms=%.0f settled_ms=%.0f rss_kb=%ld pss_kb=%ld\n", firstWindow, settled, rss, pss);
+    std::printf("first_window_ms=%.0f settled_ms=%.0f rss_kb=%ld pss_kb=%ld cpu_ms=%.0f\n", firstWindow, settled, rss,
+                pss, settledCpuMs);
     return 0;
 }
