@@ -7,7 +7,7 @@
 #include "platform/UserDefaults.h"
 
 #include "EventLoop.h"
-#include "FileOperationsFixture.h"
+#include "KeyWindowFixture.h"
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
@@ -23,33 +23,27 @@ using CompareKind = ComparePanel::Kind;
 using CompareMode = FolderDiff::SyncMode;
 using CompareStatus = FolderDiff::Status;
 
-// A registered window on a tree with the fixture's undo manager.
-class ComparePanelTest : public FileOperationsFixture {
+class ComparePanelTest : public KeyWindowFixture {
 protected:
+    ComparePanelTest()
+        : KeyWindowFixture(QStringLiteral(
+              "L/same.txt = same\nL/changed.txt = left side\nL/onlyLeft.txt = l\n"
+              "R/same.txt = same\nR/changed.txt = right\nR/new/deep.txt = r\n"
+              "p.png = not really\nq.jpg = not really\nnotes = x\nREADME = y\n"
+              "app1.app/Contents/x\napp2.app/Contents/x\n"))
+    {
+    }
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
-        FileOperationsFixture::SetUp();
-        window.undoManager = &undo;
-        window.nsWindow = &platformWindow;
-        Windows::registerWindow(&window);
-        Windows::setKeyWindow(&platformWindow);
-        ASSERT_TRUE(loaded(pane()));
+        KeyWindowFixture::SetUp();
+        if (HasFatalFailure())
+            return;
         for (const auto& [name, text] : {std::pair{"a.txt", "one\ntwo\nthree\n"}, std::pair{"b.txt", "one\n2\nthree\nfour\n"}}) {
             QFile file(at(QString::fromLatin1(name)));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
             file.write(text);
         }
     }
-    void TearDown() override
-    {
-        Windows::setKeyWindow(nullptr);
-        Windows::unregisterWindow(&window);
-        FileOperationsFixture::TearDown();
-    }
-
-    PaneState& pane() const { return *window.activeTab()->activePane(); }
-    QString at(const QString& name) const { return tree.path(name); }
     void compare(const QString& left, const QString& right) { window.setComparing(QList<QString>{left, right}); }
     // Answers the dialog the window shows with button `index`.
     bool answer(int index)
@@ -59,14 +53,6 @@ protected:
         window.dialog()->answer(index, {});
         return true;
     }
-
-    QObject platformWindow;
-    TempTree tree{QStringLiteral(
-        "L/same.txt = same\nL/changed.txt = left side\nL/onlyLeft.txt = l\n"
-        "R/same.txt = same\nR/changed.txt = right\nR/new/deep.txt = r\n"
-        "p.png = not really\nq.jpg = not really\nnotes = x\nREADME = y\n"
-        "app1.app/Contents/x\napp2.app/Contents/x\n")};
-    WindowState window{tree.root()};
 };
 
 TEST_F(ComparePanelTest, KindFollowsFoldersThenPictureAndTextNames)

@@ -7,7 +7,7 @@
 #include "platform/UserDefaults.h"
 
 #include "EventLoop.h"
-#include "FileOperationsFixture.h"
+#include "KeyWindowFixture.h"
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
@@ -19,29 +19,19 @@
 
 namespace {
 
-// A registered window on a folder, with the clipboard and toasts to look at.
-class WindowStateCopyTest : public FileOperationsFixture {
+// A key window on a folder, with the clipboard and toasts to look at.
+class WindowStateCopyTest : public KeyWindowFixture {
 protected:
+    WindowStateCopyTest()
+        : KeyWindowFixture(QStringLiteral("app/.git/\napp/Sources/main.c = int\napp/lib/.git = gitdir: x\n"
+                                          "app/lib/a.c = a\nloose.txt = l\n"))
+    {
+    }
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
-        FileOperationsFixture::SetUp();
-        window.nsWindow = &platformWindow;
-        Windows::registerWindow(&window);
-        Windows::setKeyWindow(&platformWindow);
-        ASSERT_TRUE(loaded(pane()));
+        KeyWindowFixture::SetUp();
         Pasteboard::general().writeString(QStringLiteral("before"));
     }
-    void TearDown() override
-    {
-        Windows::setKeyWindow(nullptr);
-        Windows::unregisterWindow(&window);
-        FileOperationsFixture::TearDown();
-    }
-
-    PaneState& pane() const { return *window.activeTab()->activePane(); }
-    QString at(const QString& name) const { return tree.path(name); }
-    void select(const QList<QString>& urls) { pane().setSelection(QSet<QString>(urls.cbegin(), urls.cend())); }
     static QString clipboard() { return Pasteboard::general().readString(); }
     static void writeBytes(const QString& path, const QByteArray& bytes)
     {
@@ -49,11 +39,6 @@ protected:
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes);
     }
-
-    QObject platformWindow;
-    TempTree tree{QStringLiteral("app/.git/\napp/Sources/main.c = int\napp/lib/.git = gitdir: x\napp/lib/a.c = a\n"
-                                 "loose.txt = l\n")};
-    WindowState window{tree.root()};
 };
 
 } // namespace

@@ -7,7 +7,7 @@
 #include "services/TrashLog.h"
 
 #include "EventLoop.h"
-#include "FileOperationsFixture.h"
+#include "KeyWindowFixture.h"
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
@@ -19,34 +19,15 @@
 
 namespace {
 
-// A registered window on a folder with the fixture's undo manager.
-class WindowStateToolsTest : public FileOperationsFixture {
+class WindowStateToolsTest : public KeyWindowFixture {
 protected:
-    void SetUp() override
-    {
-        UserDefaults::shared().removeAll();
-        FileOperationsFixture::SetUp();
-        window.undoManager = &undo;
-        window.nsWindow = &platformWindow;
-        Windows::registerWindow(&window);
-        Windows::setKeyWindow(&platformWindow);
-        ASSERT_TRUE(loaded(pane()));
-    }
-    void TearDown() override
-    {
-        Windows::setKeyWindow(nullptr);
-        Windows::unregisterWindow(&window);
-        FileOperationsFixture::TearDown();
-    }
+    WindowStateToolsTest() : KeyWindowFixture(QStringLiteral("a.txt = a\nsub/b.txt = b\nx.txt = first\n")) {}
 
-    PaneState& pane() const { return *window.activeTab()->activePane(); }
-    QString at(const QString& name) const { return tree.path(name); }
     void showFolder(const QString& folder)
     {
         pane().navigate(folder);
         ASSERT_TRUE(waitUntil([&] { return pane().url() == folder && loaded(pane()); }));
     }
-    void select(const QList<QString>& urls) { pane().setSelection(QSet<QString>(urls.cbegin(), urls.cend())); }
     // The path in the Trash of an item trashed from `former`.
     static QString trashedFrom(const QString& former)
     {
@@ -56,10 +37,6 @@ protected:
         }
         return {};
     }
-
-    QObject platformWindow;
-    TempTree tree{QStringLiteral("a.txt = a\nsub/b.txt = b\nx.txt = first\n")};
-    WindowState window{tree.root()};
 };
 
 } // namespace
