@@ -2,6 +2,7 @@
 
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/ColorPanel.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/TollinTooltip.h"
@@ -12,23 +13,6 @@
 #include <cmath>
 
 namespace {
-
-// The line between the theme's own accent and the presets.
-class AccentDivider : public QWidget {
-public:
-    explicit AccentDivider(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(1, AccentRow::dividerHeight);
-        ControlStyle::followTheme(this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(Theme::border));
-    }
-};
 
 } // namespace
 
@@ -127,7 +111,10 @@ AccentRow::AccentRow(QWidget* parent)
     m_theme = new Swatch(themeAccent(), false, true, QStringLiteral("The theme's own accent"),
                          [] { ThemeStore::shared().setAccent(std::nullopt); }, strip);
     swatches->addWidget(m_theme, 0, Qt::AlignVCenter);
-    swatches->addWidget(new AccentDivider(strip), 0, Qt::AlignVCenter);
+    // The line between the theme's own accent and the presets.
+    auto* divider = new BorderLine(Qt::Vertical, strip);
+    divider->setFixedHeight(AccentRow::dividerHeight);
+    swatches->addWidget(divider, 0, Qt::AlignVCenter);
     for (const ThemeStore::AccentChoice& choice : ThemeStore::accentChoices()) {
         const QString hex = choice.hex;
         auto* swatch = new Swatch(Theme::toQColor(RGBA::fromHex(hex).value_or(Theme::standBy)), false, false, choice.name,

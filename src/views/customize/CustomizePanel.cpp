@@ -3,6 +3,7 @@
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/customize/CustomizePages.h"
@@ -22,33 +23,6 @@ namespace {
 constexpr qreal customizeShadowOpacity = 0.28;
 constexpr qreal customizeShadowBlur = 40;
 constexpr qreal customizeShadowOffset = 16;
-
-// The card: takes clicks that meet no control, so they neither close the sheet nor pass through.
-class CustomizeCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
-};
-
-// The line under the header.
-class CustomizeSeparator : public QWidget {
-public:
-    explicit CustomizeSeparator(QWidget* parent) : QWidget(parent)
-    {
-        setFixedHeight(1);
-        ControlStyle::followTheme(this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(Theme::border));
-    }
-};
 
 // A page's column: the page padded on every side, at most 720 points wide and
 // centred in the width it is given.
@@ -74,7 +48,7 @@ CustomizePanel::CustomizePanel(WindowState& window, WindowFocus& focus, QWidget*
     : QWidget(parent)
     , m_window(&window)
     , m_focus(&focus)
-    , m_card(new CustomizeCard(this))
+    , m_card(new CardSurface(this))
     , m_shadow(cardRadius, customizeShadowOpacity, customizeShadowBlur, customizeShadowOffset)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -107,7 +81,7 @@ CustomizePanel::CustomizePanel(WindowState& window, WindowFocus& focus, QWidget*
     m_close = new GhostButton(QStringLiteral("Close (Esc)"), QStringLiteral("xmark"), false, [this] { close(); }, header);
     line->addWidget(m_close, 0, Qt::AlignVCenter);
     column->addWidget(header);
-    column->addWidget(new CustomizeSeparator(m_card));
+    column->addWidget(new BorderLine(Qt::Horizontal, m_card)); // under the header
 
     m_pageArea = new QWidget(m_card);
     auto* area = new QVBoxLayout(m_pageArea);

@@ -3,6 +3,7 @@
 #include "model/panels/PanelCatalog.h"
 #include "model/window/WindowState.h"
 #include "platform/BuildInfo.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/PanelButton.h"
 #include "views/customize/SettingsText.h"
@@ -45,7 +46,7 @@ AboutPanel::AboutPanel(WindowState& window, WindowFocus& focus, QWidget* parent)
     version->setAlignment(Qt::AlignHCenter);
     headerColumn->addWidget(version);
     cardColumn()->addWidget(header);
-    cardColumn()->addWidget(new HelpRule(card()));
+    cardColumn()->addWidget(new BorderLine(Qt::Horizontal, card()));
 
     m_credits = new QTextBrowser(card());
     m_credits->setFrameShape(QFrame::NoFrame);
@@ -57,7 +58,7 @@ AboutPanel::AboutPanel(WindowState& window, WindowFocus& focus, QWidget* parent)
     fill(*m_credits->document(), About::credits());
     m_credits->moveCursor(QTextCursor::Start);
     cardColumn()->addWidget(m_credits);
-    cardColumn()->addWidget(new HelpRule(card()));
+    cardColumn()->addWidget(new BorderLine(Qt::Horizontal, card()));
 
     auto* footer = new QWidget(card());
     auto* footerLine = new QHBoxLayout(footer);

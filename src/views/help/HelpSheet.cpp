@@ -3,6 +3,7 @@
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 
 #include <QBoxLayout>
@@ -12,26 +13,12 @@
 #include <QPainter>
 #include <QTimer>
 
-namespace {
-
-// The card: takes clicks that meet no control, so they neither close the sheet nor pass through.
-class HelpCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
-};
-
-} // namespace
-
 HelpSheet::HelpSheet(WindowState& window, WindowFocus& focus, Look look, QWidget* parent)
     : QWidget(parent)
     , m_window(&window)
     , m_focus(&focus)
     , m_look(look)
-    , m_card(new HelpCard(this))
+    , m_card(new CardSurface(this))
     , m_column(new QVBoxLayout(m_card))
     , m_shadow(look.radius, look.shadowOpacity, look.shadowBlur, look.shadowOffset)
 {
@@ -118,18 +105,6 @@ void HelpSheet::mouseReleaseEvent(QMouseEvent* event)
     event->accept();
     if (click && m_look.closesOnBackdrop)
         close();
-}
-
-HelpRule::HelpRule(QWidget* parent) : QWidget(parent)
-{
-    setFixedHeight(1);
-    ControlStyle::followTheme(this, [this] { update(); });
-}
-
-void HelpRule::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(Theme::border));
 }
 
 ApplicationIcon::ApplicationIcon(int side, QWidget* parent) : QWidget(parent)

@@ -62,16 +62,6 @@ private:
     bool m_pressedOutside = false;
 };
 
-// A full-width line of the border colour between a card's parts.
-class HelpRule : public QWidget {
-    Q_OBJECT
-public:
-    explicit HelpRule(QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
 // The program's icon: the desktop's file-manager icon, else the folder symbol
 // in the accent colour, `side` points square.
 class ApplicationIcon : public QWidget {

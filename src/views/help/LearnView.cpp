@@ -3,6 +3,7 @@
 #include "model/help/GuideBrowsing.h"
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/TollinField.h"
 #include "views/customize/SettingsText.h"
@@ -18,23 +19,6 @@
 namespace {
 
 constexpr int learnScrollMs = 200;
-
-// The line between the list and the page.
-class LearnDivider : public QWidget {
-public:
-    explicit LearnDivider(QWidget* parent) : QWidget(parent)
-    {
-        setFixedWidth(1);
-        ControlStyle::followTheme(this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(Theme::border));
-    }
-};
 
 QWidget* sectionHeader(const QString& text, QWidget* parent)
 {
@@ -148,7 +132,7 @@ LearnView::LearnView(WindowState& window, QList<GuideArticle> articles, QWidget*
     m_footer->setFixedHeight(footerHeight);
     leftColumn->addWidget(m_footer);
     line->addWidget(left);
-    line->addWidget(new LearnDivider(this));
+    line->addWidget(new BorderLine(Qt::Vertical, this)); // between the list and the page
 
     m_pageArea = new QWidget(this);
     m_pageColumn = new QVBoxLayout(m_pageArea);

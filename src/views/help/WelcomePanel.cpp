@@ -4,6 +4,7 @@
 #include "model/window/WindowState.h"
 #include "platform/FileViewer.h"
 #include "platform/UserDefaults.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/TollinSwitch.h"
@@ -74,7 +75,7 @@ WelcomePanel::WelcomePanel(WindowState& window, WindowFocus& focus, QWidget* par
                                         QFont::Normal, Theme::textSecondary, SettingsLabel::Lines::wrap, header));
     headerLine->addLayout(titles, 1);
     cardColumn()->addWidget(header);
-    cardColumn()->addWidget(new HelpRule(card()));
+    cardColumn()->addWidget(new BorderLine(Qt::Horizontal, card()));
 
     auto* body = new QWidget(card());
     auto* bodyColumn = new QVBoxLayout(body);
@@ -111,7 +112,7 @@ WelcomePanel::WelcomePanel(WindowState& window, WindowFocus& focus, QWidget* par
                                     m_fileViewer));
     bodyColumn->addWidget(section(QStringLiteral("Optional"), setup));
     cardColumn()->addWidget(body);
-    cardColumn()->addWidget(new HelpRule(card()));
+    cardColumn()->addWidget(new BorderLine(Qt::Horizontal, card()));
 
     auto* footer = new QWidget(card());
     auto* footerLine = new QHBoxLayout(footer);

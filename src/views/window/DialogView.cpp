@@ -2,6 +2,7 @@
 
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
@@ -120,15 +121,6 @@ private:
     Tint m_tint;
 };
 
-// The card's content; it keeps clicks on the card from reaching the dimmed layer.
-class DialogCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
-};
 
 } // namespace
 
@@ -147,7 +139,7 @@ QStringList DialogView::wrappedLines(const QString& text, const QFont& font, int
 DialogView::DialogView(std::shared_ptr<DialogRequest> request, QWidget* parent)
     : QWidget(parent)
     , m_request(std::move(request))
-    , m_card(new DialogCard(this))
+    , m_card(new CardSurface(this))
     , m_shadow(cardRadius, dialogShadowOpacity, dialogShadowBlur, dialogShadowOffset)
 {
     setFocusPolicy(Qt::StrongFocus);

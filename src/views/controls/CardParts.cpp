@@ -1,0 +1,32 @@
+#include "views/controls/CardParts.h"
+
+#include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+BorderLine::BorderLine(Qt::Orientation orientation, QWidget* parent) : QWidget(parent)
+{
+    if (orientation == Qt::Horizontal)
+        setFixedHeight(1);
+    else
+        setFixedWidth(1);
+    ControlStyle::followTheme(this, [this] { update(); });
+}
+
+void BorderLine::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(Theme::border));
+}
+
+void CardSurface::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+}
+
+void CardSurface::mouseReleaseEvent(QMouseEvent* event)
+{
+    event->accept();
+}
