@@ -11,9 +11,11 @@
 # Usage (from the project's root): bench/startup.sh [BUILD_DIR]   (default build/release)
 # As root every measured run, the X server and the bare read run at nice -20, so that other
 # work on the machine (builds) skews the figures less; it is the same for every program.
+# "floor" is bench/startup_floor, the least Qt Widgets program that lists a folder: what any
+# program on these libraries pays here.
 # Environment: STARTUP_RUNS (3), STARTUP_LARGE (100000), STARTUP_PEERS ("pcmanfm-qt dolphin"),
 #              STARTUP_DATA (where the folders are made and kept), STARTUP_PROGRAMS (all:
-#              "tollin pcmanfm-qt dolphin", to pick some), STARTUP_USER (run the programs
+#              "floor tollin pcmanfm-qt dolphin", to pick some), STARTUP_USER (run the programs
 #              as this user; needed for Dolphin when run as root, default "nobody" then).
 set -euo pipefail
 boost=()
@@ -24,7 +26,7 @@ large=${STARTUP_LARGE:-100000}
 data=${STARTUP_DATA:-${TMPDIR:-/tmp}/tollin-startup-folders}
 probe=$build/bench/startup_probe
 tollin=$build/tollin
-programs=${STARTUP_PROGRAMS:-"tollin ${STARTUP_PEERS:-pcmanfm-qt dolphin}"}
+programs=${STARTUP_PROGRAMS:-"floor tollin ${STARTUP_PEERS:-pcmanfm-qt dolphin}"}
 for f in "$probe" "$tollin"; do
   [ "$f" = "$tollin" ] && [[ " $programs " != *" tollin "* ]] && continue
   [ -x "$f" ] || { echo "no $f: build it first (cmake --preset release && cmake --build --preset release)"; exit 1; }
@@ -117,6 +119,7 @@ printf '%-11s %-14s %12s %10s %9s %9s %9s\n' program folder first_window settled
 for p in $programs; do
   bin=$p
   [ "$p" = tollin ] && bin=$(realpath "$tollin")
+  [ "$p" = floor ] && bin=$(realpath "$build/bench/startup_floor")
   command -v "$bin" >/dev/null || { printf '%-11s not installed\n' "$p"; continue; }
   for folder in "$small" "$big"; do
     lines=""
