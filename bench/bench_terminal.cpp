@@ -5,7 +5,8 @@
 // Our side runs the view's read path (TerminalEmulator::receive) with the
 // view shown on the offscreen platform, handing the event loop a turn after
 // every 256 KiB as the terminal's reader does. Figures to compare: the wall
-// time of BM_TerminalView against BM_Libvterm (target: at most 1.2 times);
+// and processor times of BM_TerminalView against BM_Libvterm (libvterm with
+// its own screen layer; target: at most 1.2 times);
 // `paints_per_second` (at most 60: one paint a frame) and `longest_turn_ms`
 // (the longest stretch without an event-loop turn) show the window stays
 // responsive. With TOLLIN_BENCH_DIR, its file "terminal-output" is fed instead.

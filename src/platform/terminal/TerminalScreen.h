@@ -10,7 +10,6 @@
 #include <vector>
 
 struct VTerm;
-struct VTermScreen;
 struct VTermState;
 
 // One colour of a cell: the terminal's default, an index into the 256-colour
@@ -45,10 +44,11 @@ struct TerminalCell {
 
 // A scroll-back line, kept small so that the lines stream through the
 // cache as they scroll off: the first character of each cell (trailing
-// blanks dropped), the cells' looks (colours and attributes, as libvterm
-// holds them) as runs from a column on, and the rare cells of several
-// characters beside. Converted only when read.
+// blanks dropped), the cells' looks (attributes and colours) as runs from a
+// column on, and the rare cells of several characters beside. Converted only
+// when read.
 struct TerminalStoredLine {
+    // Attribute bits, then the foreground and the background as libvterm's colour bytes.
     using Look = std::array<quint32, 3>;
     struct Run {
         int from = 0;
@@ -63,11 +63,13 @@ struct TerminalStoredLine {
     std::vector<Cluster> clusters;
 };
 
-// The screen of a terminal over libvterm: escape sequences in, a grid of cells
-// and the scroll-back out, and the bytes that keys, pastes, mouse events and
+// The screen of a terminal over libvterm's parser and state: escape sequences
+// in, a grid of cells and the scroll-back out, and the bytes that keys, pastes, mouse events and
 // answers to the program's queries produce. Lines are numbered from the
 // oldest scroll-back line (-scrollbackCount()) to the last row (rows() - 1).
-// Pure object; one thread at a time.
+// The grid is our own (a character and a look per cell, rows that scroll by
+// moving, not copying), so a line that scrolls off goes straight into the
+// compact scroll-back. Pure object; one thread at a time.
 class TerminalScreen {
 public:
     static constexpr int scrollbackLimit = 10000;
@@ -139,17 +141,43 @@ public:
     void focus(bool in);
 
 private:
-    void pushLine(int columns, const void* cells);
-    bool popLine(int columns, void* cells);
-    void setProperty(int property, const void* value);
+    using Look = TerminalStoredLine::Look;
+    // A cell of the grid: its first character (0 blank, -1 the right half of
+    // a wide character) and its look.
+    struct GridCell {
+        char32_t first = 0;
+        Look look{};
+    };
+    struct GridRow {
+        std::vector<GridCell> cells;
+        std::vector<TerminalStoredLine::Cluster> clusters;   // by column, for cells marked as clusters
+    };
+    using Grid = std::vector<GridRow>;
+
+    Grid& grid() { return m_grids[m_alternate ? 1 : 0]; }
+    const Grid& grid() const { return m_grids[m_alternate ? 1 : 0]; }
+    Look blankLook() const;
+    void clearRow(GridRow& row);
+    TerminalCell gridCell(const GridRow& row, int column) const;
+    void pushRow(const GridRow& row);
+    bool popRow(GridRow& row);
+
+    void putGlyph(const void* info, int row, int column);
+    void scrollRect(int top, int bottom, int left, int right, int downward, int rightward);
+    void moveRect(int top, int bottom, int left, int right, int fromTop, int fromLeft);
+    void erase(int top, int bottom, int left, int right, bool selective);
+    void setPenAttribute(int attribute, const void* value);
+    bool setProperty(int property, const void* value);
+    void resizeGrid(int rows, int columns, void* delta);
 
     friend struct TerminalScreenCallbacks;
 
     VTerm* m_vterm = nullptr;
-    VTermScreen* m_screen = nullptr;
     VTermState* m_state = nullptr;
     int m_rows = 0;
     int m_columns = 0;
+    std::array<Grid, 2> m_grids;   // the main screen and the alternate one
+    Look m_pen{};
     std::deque<TerminalStoredLine> m_scrollback;
     qint64 m_scrolledOff = 0;
     bool m_changed = true;

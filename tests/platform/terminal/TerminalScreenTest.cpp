@@ -1,5 +1,6 @@
 #include "platform/terminal/TerminalScreen.h"
 
+#include <QStringList>
 #include <gtest/gtest.h>
 
 namespace {
@@ -194,4 +195,102 @@ TEST(TerminalScreen, BracketsPastesAndReportsTheMouseOnlyWhenAsked)
     terminal.screen.mouseButton(1, true, TerminalScreen::none);
     // X10 form: the button and the 1-based column and row, each plus 32.
     EXPECT_EQ(terminal.sent, QByteArray("\x1b[M $#"));
+}
+
+TEST(TerminalScreen, InsertsDeletesAndScrollsRegionsWithTheirCells)
+{
+    TerminalScreen screen(6, 20);
+    // Inserting and deleting characters moves the cells, combining marks and looks with them.
+    screen.write(QStringLiteral("ab\x1b[31mc\x1b[0me\u0301f").toUtf8());
+    screen.write(QByteArray("\x1b[1;3H\x1b[2@"));
+    EXPECT_EQ(screen.text(0), QStringLiteral("ab  ce\u0301f"));
+    EXPECT_EQ(screen.cell(0, 4).foreground.index, 1);
+    EXPECT_EQ(screen.cell(0, 5).text(), QStringLiteral("e\u0301"));
+    screen.write(QByteArray("\x1b[1;1H\x1b[3P"));
+    EXPECT_EQ(screen.text(0), QStringLiteral(" ce\u0301f"));
+    EXPECT_EQ(screen.cell(0, 2).text(), QStringLiteral("e\u0301"));
+    EXPECT_EQ(screen.cell(0, 3).text(), QStringLiteral("f"));
+
+    // A scroll region below the top keeps its lines out of the scroll-back;
+    // inserted and deleted lines stay inside it.
+    screen.write(QByteArray("\x1b[2J\x1b[H1\r\n2\r\n3\r\n4\r\n5\r\n6"));
+    screen.write(QByteArray("\x1b[2;4r\x1b[4;1H\nX"));
+    EXPECT_EQ(screen.scrollbackCount(), 0);
+    const auto rowsText = [&] {
+        QStringList rows;
+        for (int row = 0; row < screen.rows(); ++row)
+            rows.append(screen.text(row));
+        return rows.join(u',');
+    };
+    EXPECT_EQ(rowsText(), QStringLiteral("1,3,4,X,5,6"));
+    screen.write(QByteArray("\x1b[2;1H\x1b[L"));
+    EXPECT_EQ(rowsText(), QStringLiteral("1,,3,4,5,6"));
+    screen.write(QByteArray("\x1b[2;1H\x1b[2M"));
+    EXPECT_EQ(rowsText(), QStringLiteral("1,4,,,5,6"));
+
+    // A region from the top scrolls its lines into the scroll-back.
+    screen.write(QByteArray("\x1b[1;3r\x1b[3;1H\n\n"));
+    EXPECT_EQ(screen.scrollbackCount(), 2);
+    EXPECT_EQ(screen.text(-2), QStringLiteral("1"));
+    EXPECT_EQ(screen.text(-1), QStringLiteral("4"));
+    EXPECT_EQ(rowsText(), QStringLiteral(",,,,5,6"));
+}
+
+TEST(TerminalScreen, ErasesWithThePensColoursAndKeepsProtectedCells)
+{
+    TerminalScreen screen(4, 20);
+    screen.write(QByteArray("\x1b[1;4;44mab\x1b[K"));
+    const TerminalCell erased = screen.cell(0, 5);
+    EXPECT_EQ(erased.background.index, 4);
+    EXPECT_FALSE(erased.bold);
+    EXPECT_EQ(erased.underline, 0);
+    EXPECT_TRUE(screen.cell(0, 1).bold);
+
+    // A selective erase leaves the cells written while protected.
+    screen.write(QByteArray("\x1b[0m\r\n\x1b[1\"qkeep\x1b[0\"qgone\x1b[2;1H\x1b[?2K"));
+    EXPECT_EQ(screen.text(1), QStringLiteral("keep"));
+    screen.write(QByteArray("\x1b[2K"));
+    EXPECT_EQ(screen.text(1), QString());
+}
+
+TEST(TerminalScreen, TheAlternateScreenKeepsTheScrollBackAndReverseVideoLeavesCellsAlone)
+{
+    TerminalScreen screen(4, 20);
+    screen.write(QByteArray("one\r\ntwo\r\nthree\r\nfour\r\nfive"));
+    ASSERT_EQ(screen.scrollbackCount(), 1);
+    QByteArray full("\x1b[?1049h");
+    for (int i = 0; i < 10; ++i)
+        full += "line " + QByteArray::number(i) + "\r\n";
+    screen.write(full);
+    EXPECT_EQ(screen.scrollbackCount(), 1);
+    // Resizing the alternate screen gives nothing to the scroll-back and takes nothing from it.
+    screen.resize(2, 20);
+    screen.resize(5, 20);
+    EXPECT_EQ(screen.scrollbackCount(), 1);
+    screen.write(QByteArray("\x1b[?1049l"));
+    EXPECT_EQ(screen.text(0), QStringLiteral("two"));
+    EXPECT_EQ(screen.text(-1), QStringLiteral("one"));
+
+    screen.write(QByteArray("\x1b[?5h"));
+    EXPECT_TRUE(screen.isReverseVideo());
+    EXPECT_FALSE(screen.cell(0, 0).reverse);   // the view swaps the colours of the whole screen
+    screen.write(QByteArray("\x1b[?5l"));
+    EXPECT_FALSE(screen.isReverseVideo());
+}
+
+TEST(TerminalScreen, ShrinkingKeepsTheCursorsLineInView)
+{
+    TerminalScreen screen(10, 20);
+    screen.write(QByteArray("a\r\nb\r\nc\r\nd\r\ne\r\n$ "));
+    // Blank rows below the cursor go first; then the lines above leave the top.
+    screen.resize(4, 20);
+    EXPECT_EQ(screen.scrollbackCount(), 2);
+    EXPECT_EQ(screen.text(0), QStringLiteral("c"));
+    EXPECT_EQ(screen.text(3), QStringLiteral("$"));
+    EXPECT_EQ(screen.cursor().row, 3);
+    EXPECT_EQ(screen.cursor().column, 2);
+    screen.resize(10, 20);
+    EXPECT_EQ(screen.scrollbackCount(), 0);
+    EXPECT_EQ(screen.text(0), QStringLiteral("a"));
+    EXPECT_EQ(screen.cursor().row, 5);
 }
