@@ -186,7 +186,10 @@ void CSVPreview::build()
 CSVPreview::Parsed CSVPreview::parseText(const QString& text, const QString& url, Extent extent)
 {
     const QChar delimiter = CSV::delimiter(url, PreviewReading::firstLine(text));
-    return Parsed{CSV::parseHead(text, delimiter, rowLimit), delimiter, text.size(), extent == Extent::whole};
+    Parsed parsed{CSV::parseHead(text, delimiter, rowLimit), delimiter, text.size(), extent == Extent::whole};
+    parsed.columns = columns(parsed.head.table);
+    parsed.widths = widths(parsed.head.table, parsed.columns);
+    return parsed;
 }
 
 void CSVPreview::setText(const QString& text, Extent extent)
@@ -237,7 +240,7 @@ void CSVPreview::land(const Parsed& parsed, const Async::Generation::Token& toke
     const bool sameRows = m_table && m_table->header == parsed.head.table.header && m_table->rows == parsed.head.table.rows;
     if (!sameRows) {
         m_counted = false;
-        show(parsed.head.table);
+        show(parsed);
     }
     if (m_extent == Extent::head)
         return; // the caption waits for the whole text
@@ -268,14 +271,14 @@ void CSVPreview::count(const Async::Generation::Token& token)
                    this, token, counted);
 }
 
-void CSVPreview::show(const CSV::Table& table)
+void CSVPreview::show(const Parsed& parsed)
 {
+    const CSV::Table& table = parsed.head.table;
     m_table = table;
-    const int count = columns(table);
+    const int count = parsed.columns;
     m_model->setTable(table, count);
-    const QList<int> sizes = widths(table, count);
-    for (int c = 0; c < count; ++c)
-        m_view->setColumnWidth(c, sizes.at(c));
+    for (int c = 0; c < count && c < parsed.widths.size(); ++c)
+        m_view->setColumnWidth(c, parsed.widths.at(c));
     m_view->show();
     m_caption->setText(captionText());
     emit tableShown();

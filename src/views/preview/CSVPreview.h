@@ -36,6 +36,9 @@ public:
         QChar delimiter;
         qsizetype parsedLength = 0;
         bool parsedWhole = false;
+        // The grid's columns and their widths, measured with the parse.
+        int columns = 0;
+        QList<int> widths;
     };
     // The parse the grid makes of a text, for any thread.
     static Parsed parseText(const QString& text, const QString& url, Extent extent);
@@ -76,7 +79,7 @@ private:
     void parse();
     void land(const Parsed& parsed, const Async::Generation::Token& token);
     void count(const Async::Generation::Token& token);
-    void show(const CSV::Table& table);
+    void show(const Parsed& parsed);
 
     QString m_text;
     QString m_url;

@@ -136,8 +136,8 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
     // Queued: whoever changed the mode sets the editor's focus request right after.
     connect(&m_window, &WindowState::documentModeChanged, this, &PreviewContent::modeChanged, Qt::QueuedConnection);
     if (m_kind == PreviewKind::markdown || m_kind == PreviewKind::text) {
+        startRead(); // the reads begin before the spinner is made
         setDocument(new ReadSpinner(this));
-        startRead();
     } else if (QWidget* viewer = FileViewers::make(m_window, m_item, this)) {
         setDocument(viewer);
     } else {

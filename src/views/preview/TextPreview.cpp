@@ -53,6 +53,26 @@ constexpr qsizetype cutLookBack = 200;
 // than a screen), and the rest so many at a time in turns of the event loop.
 constexpr qsizetype firstFillUnits = 24'000;
 constexpr qsizetype fillUnits = 96'000;
+// A long text is highlighted first as far as the first line break after so
+// many units (more than the first fill shows), so its first screen shows
+// coloured without waiting for the whole text; the whole highlighting
+// follows. A scanner reads forward, so the colours of that head are those of
+// the whole text but for a token cut at its end.
+constexpr qsizetype firstHighlightUnits = 32'000;
+
+// How much of `text` the first highlighting takes: all of it when short, or
+// when the highlighter would not scan it anyway.
+qsizetype firstHighlightLength(const QString& text, bool scanned)
+{
+    if (!scanned || text.size() <= 2 * firstHighlightUnits)
+        return text.size();
+    qsizetype end = text.indexOf(u'\n', firstHighlightUnits);
+    if (end < 0 || end > 2 * firstHighlightUnits)
+        end = firstHighlightUnits; // one long line: a cut, kept off a surrogate pair
+    if (text.at(end - 1).isHighSurrogate())
+        ++end;
+    return std::min(end + 1, text.size());
+}
 
 // One line of the view: where it starts in the text, where it starts in its
 // block, and whether it is a piece that continues the line before it.
@@ -373,6 +393,8 @@ struct TextPreview::Prepared {
     QList<QTextLayout::FormatRange> ranges;
     std::optional<QColor> base;
     bool dark = false;
+    bool isWhole = true;    // the ranges cover the whole text, not its head alone
+    bool continues = false; // the whole highlighting after a head's
 };
 
 TextPreview::TextPreview(const QString& text, std::optional<QString> url, QWidget* parent)
@@ -396,10 +418,8 @@ TextPreview::TextPreview(const QString& text, std::optional<QString> url, QWidge
     m_view->viewport()->setAutoFillBackground(false);
     m_view->setAutoFillBackground(false);
     m_view->installEventFilter(this);
-    m_findBar = new TextFindBar(m_view, this);
-    m_findBar->hide();
-    layout->addWidget(m_findBar);
-    layout->addWidget(m_view, 1);
+    layout->addWidget(m_view, 1); // the find bar goes above it when first asked for
+
     ControlStyle::followTheme(this, [this] { refresh(); });
     refresh();
 }
@@ -426,15 +446,29 @@ void TextPreview::refresh()
     if (m_shown == next)
         return;
     m_shown = std::move(next);
+    m_isHighlighted = false;
     // The text is laid into blocks again only when it changed.
     const bool layIn = !m_inView || *m_inView != m_text;
-    Async::run(ThreadPools::Pool::shared, this, m_highlighting.next(),
-               [text = m_text, language = m_url ? SyntaxHighlighter::languageFor(*m_url) : std::nullopt,
-                font = monospaced(), palette = dark ? theme.dark : theme.light, dark, layIn] {
+    const std::optional<SyntaxHighlighter::Language> language =
+        m_url ? SyntaxHighlighter::languageFor(*m_url) : std::nullopt;
+    const bool scanned = language && m_text.size() <= SyntaxHighlighter::maxScannedLength;
+    highlight(m_highlighting.next(), layIn, firstHighlightLength(m_text, scanned), false);
+}
+
+void TextPreview::highlight(const Async::Generation::Token& token, bool layIn, qsizetype length, bool continues)
+{
+    const bool dark = m_shown->dark;
+    const ResolvedTheme theme = ThemeStore::active();
+    Async::run(ThreadPools::Pool::shared, this, token,
+               [text = m_text, length, language = m_url ? SyntaxHighlighter::languageFor(*m_url) : std::nullopt,
+                font = monospaced(), palette = dark ? theme.dark : theme.light, dark, layIn, continues] {
                    Prepared prepared;
                    prepared.text = text;
                    prepared.dark = dark;
-                   AttributedString styled = SyntaxHighlighter::attributed(text, language, font, palette, dark);
+                   prepared.isWhole = length >= text.size();
+                   prepared.continues = continues;
+                   AttributedString styled = SyntaxHighlighter::attributed(prepared.isWhole ? text : text.left(length),
+                                                                          language, font, palette, dark);
                    // The first range is the base (the whole text in the font and text colour): the view's own.
                    if (!styled.formats.isEmpty()) {
                        prepared.base = styled.formats.first().format.foreground().color();
@@ -445,12 +479,18 @@ void TextPreview::refresh()
                        prepared.display = displayed(text);
                    return prepared;
                },
-               [this](const Prepared& prepared) { apply(prepared); });
+               [this, token](const Prepared& prepared) {
+                   apply(prepared);
+                   if (!prepared.isWhole)
+                       highlight(token, false, m_text.size(), true);
+               });
 }
 
 void TextPreview::apply(const Prepared& prepared)
 {
-    ++m_highlights;
+    if (!prepared.continues)
+        ++m_highlights;
+    m_isHighlighted = prepared.isWhole;
     QPalette palette = m_view->palette();
     palette.setColor(QPalette::Text, prepared.base.value_or(Theme::text.color(prepared.dark)));
     palette.setColor(QPalette::Base, Qt::transparent);
@@ -461,12 +501,17 @@ void TextPreview::apply(const Prepared& prepared)
         m_inView = prepared.text;
     }
     view->setRanges(prepared.ranges);
-    emit textShown();
+    if (!prepared.continues)
+        emit textShown();
 }
 
 void TextPreview::beginFind()
 {
     static_cast<InsetTextView*>(m_view)->fillAll();
+    if (!m_findBar) {
+        m_findBar = new TextFindBar(m_view, this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_findBar);
+    }
     m_findBar->begin();
 }
 

@@ -20,7 +20,8 @@ class TextFindBar;
 // and the cutting into blocks run off the main thread (an older request's
 // answer is dropped); the view then takes the first screen of blocks at once
 // and the rest in short turns of the event loop, so a large text never holds
-// the window up.
+// the window up. A long text's head is highlighted first, so its first
+// screen shows coloured before the whole text is highlighted.
 class TextPreview final : public QWidget {
     Q_OBJECT
 public:
@@ -42,10 +43,14 @@ public:
     void refresh();
 
     QPlainTextEdit* textView() const { return m_view; }
+    // The find bar; none until find was first asked for.
     TextFindBar* findBar() const { return m_findBar; }
     const std::optional<Shown>& shown() const { return m_shown; }
-    // How often a highlighting reached the view (for tests).
+    // How often a highlighting reached the view, its first screen coloured (for tests).
     int highlightCount() const { return m_highlights; }
+    // Whether the colours of the whole text are in (a long text's first
+    // screen is coloured before the rest).
+    bool isHighlighted() const { return m_isHighlighted; }
     // Whether the view holds the whole text (the rest comes in turns of the event loop).
     bool isFilled() const;
 
@@ -62,12 +67,17 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Highlights the first `length` units of the text (all of it or a head)
+    // off the main thread; a head's answer is followed by the whole text's
+    // (`continues`), under the same request.
+    void highlight(const Async::Generation::Token& token, bool layIn, qsizetype length, bool continues);
     void apply(const Prepared& prepared);
 
     QString m_text;
     std::optional<QString> m_url;
     std::optional<Shown> m_shown;
     int m_highlights = 0;
+    bool m_isHighlighted = false;
     QPlainTextEdit* m_view = nullptr;
     std::optional<QString> m_inView; // the text the view holds
     Async::Generation m_highlighting;

@@ -434,6 +434,48 @@ TEST(TextPreviewTest, ALargeTextShowsItsFirstScreenThenTheRestAndDropsStaleHighl
     EXPECT_EQ(preview.findBar()->countText(), QStringLiteral("1 of 1"));
 }
 
+TEST(TextPreviewTest, ALongTextShowsItsFirstScreenColouredThenColoursTheRest)
+{
+    // Below the highlighter's limit, far above a screen; a block comment opens before the head's end and closes after it.
+    QString text;
+    for (int i = 0; text.size() < 60'000; ++i)
+        text += QStringLiteral("let value%1 = %2 // line\n").arg(i).arg(i * 7);
+    text += QStringLiteral("/* open\n");
+    for (int i = 0; text.size() < 150'000; ++i)
+        text += QStringLiteral("let inside%1 = %2\n").arg(i).arg(i);
+    text += QStringLiteral("*/\nlet last = 2\n");
+    TextPreview preview(text, QStringLiteral("/tmp/long.swift"));
+    preview.resize(500, 400);
+    preview.show();
+    bool wholeAtFirst = true;
+    QObject::connect(&preview, &TextPreview::textShown, [&] { wholeAtFirst = preview.isHighlighted(); });
+    ASSERT_TRUE(waitUntil([&] { return preview.highlightCount() == 1; }));
+    EXPECT_FALSE(wholeAtFirst); // the first screen came before the whole highlighting
+    (void)preview.grab();
+    QTextDocument* document = preview.textView()->document();
+    const QTextBlock first = document->firstBlock();
+    ASSERT_FALSE(first.layout()->formats().isEmpty());
+    EXPECT_EQ(first.layout()->formats().first().start, 0); // "let"
+    EXPECT_EQ(first.layout()->formats().first().length, 3);
+
+    ASSERT_TRUE(waitUntil([&] { return preview.isHighlighted() && preview.isFilled(); }));
+    EXPECT_EQ(preview.highlightCount(), 1);
+    preview.textView()->moveCursor(QTextCursor::End);
+    preview.textView()->ensureCursorVisible();
+    (void)preview.grab();
+    const QTextBlock last = document->lastBlock();
+    ASSERT_TRUE(last.text().contains(QStringLiteral("let last = 2"))) << qPrintable(last.text());
+    const int local = int(last.text().indexOf(QStringLiteral("let last")));
+    const int inside = int(last.text().lastIndexOf(QStringLiteral("let inside")));
+    bool lastColoured = false, insideAsKeyword = false;
+    for (const QTextLayout::FormatRange& range : last.layout()->formats()) {
+        lastColoured = lastColoured || (range.start == local && range.length == 3);
+        insideAsKeyword = insideAsKeyword || (inside >= 0 && range.start == inside && range.length == 3);
+    }
+    EXPECT_TRUE(lastColoured);
+    EXPECT_FALSE(insideAsKeyword); // inside the comment: one comment range, no keyword
+}
+
 TEST(HexPreviewTest, LinesKindTruncationAndStaleReads)
 {
     TempTree tree(QStringLiteral("H/\n"));
