@@ -343,10 +343,25 @@ bool MarkdownStyler::styleLine(QTextBlock block)
         ranges.append(range);
     });
     if (ranges != old) {
+        // The layout hears of the lines whose look changed once per batch:
+        // each announcement relays the text after it.
         layout->setFormats(ranges);
-        m_document->markContentsDirty(block.position(), block.length());
+        const int start = block.position();
+        m_dirtyFrom = m_dirtyFrom < 0 ? start : std::min(m_dirtyFrom, start);
+        m_dirtyTo = std::max(m_dirtyTo, start + block.length());
     }
     return changed;
+}
+
+void MarkdownStyler::announceLooks()
+{
+    if (m_dirtyFrom < 0 || !m_document)
+        return;
+    const int from = m_dirtyFrom;
+    const int length = std::min(m_dirtyTo, m_document->characterCount()) - from;
+    m_dirtyFrom = m_dirtyTo = -1;
+    if (length > 0)
+        m_document->markContentsDirty(from, length);
 }
 
 void MarkdownStyler::noteChange(int position, int removed, int added)
@@ -357,7 +372,7 @@ void MarkdownStyler::noteChange(int position, int removed, int added)
         return;
     const QTextBlock last = doc->findBlock(position + added + (removed > 0 ? 1 : 0));
     const int lastNumber = last.isValid() ? last.blockNumber() : doc->blockCount() - 1;
-    if (lastNumber - block.blockNumber() > sliceLines) {
+    if (lastNumber - block.blockNumber() > topLines) {
         // Many lines at once (a note loaded or replaced).
         restyle();
         return;
@@ -377,6 +392,7 @@ void MarkdownStyler::noteChange(int position, int removed, int added)
     bool stateChanged = false;
     for (; block.isValid() && (block.position() < end || stateChanged); block = block.next())
         stateChanged = styleLine(block);
+    announceLooks();
     // A change of the whole text was styled in order just now.
     const bool whole = position == 0 && (!last.isValid() || last == doc->lastBlock());
     if (spanning && !whole && !m_restyleQueued) {
@@ -393,11 +409,12 @@ void MarkdownStyler::restyle()
     QTextDocument* doc = m_document;
     if (!doc)
         return;
-    if (doc->blockCount() <= sliceLines) {
+    if (doc->blockCount() <= topLines) {
         m_slices.stop();
         m_next = QTextCursor();
         for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
             styleLine(block);
+        announceLooks();
         return;
     }
     // Every line's state first, so that an edit anywhere styles only its own
@@ -406,8 +423,9 @@ void MarkdownStyler::restyle()
     // layout has heard of it: the shown lines, which ask the layout, wait.
     computeStates();
     QTextBlock block = doc->begin();
-    for (int count = 0; count < sliceLines && block.isValid(); ++count, block = block.next())
+    for (int count = 0; count < topLines && block.isValid(); ++count, block = block.next())
         styleLine(block);
+    announceLooks();
     m_next = QTextCursor(doc);
     m_next.setPosition(block.isValid() ? block.position() : 0);
     noteShownChange();
@@ -445,6 +463,7 @@ void MarkdownStyler::styleShown()
     for (QTextBlock block = m_document->findBlock(std::max(from, m_next.position()));
          block.isValid() && block.position() <= to; block = block.next())
         styleLine(block);
+    announceLooks();
     m_stylingShown = false;
 }
 
@@ -457,6 +476,7 @@ void MarkdownStyler::styleSlice()
     QTextBlock block = m_document->findBlock(m_next.position());
     for (int count = 0; count < sliceLines && block.isValid(); ++count, block = block.next())
         styleLine(block);
+    announceLooks();
     if (block.isValid()) {
         m_next.setPosition(block.position());
         return;

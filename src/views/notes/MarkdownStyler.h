@@ -26,8 +26,11 @@ class QTextDocument;
 class MarkdownStyler final : public QObject {
     Q_OBJECT
 public:
-    // Lines styled in one go before the rest waits for the event loop.
-    static constexpr int sliceLines = 200;
+    // A change of more lines than this is styled lazily: these first lines
+    // and the shown ones at once, the rest in slices of `sliceLines` from the
+    // event loop. Each slice relays the text after it, so slices are few and large.
+    static constexpr int topLines = 200;
+    static constexpr int sliceLines = 2000;
 
     // Styles `document` as a Markdown note from now on; it should be empty yet.
     explicit MarkdownStyler(QTextDocument* document);
@@ -61,6 +64,8 @@ private:
     void noteChange(int position, int removed, int added);
     // Styles one line by the state of the line before it; true when its own state changed.
     bool styleLine(QTextBlock block);
+    // Tells the layout of the lines styled since the last call, in one change.
+    void announceLooks();
     void computeStates();
     void styleSlice();
 
@@ -71,4 +76,6 @@ private:
     bool m_restyleQueued = false;
     bool m_shownQueued = false;
     bool m_stylingShown = false;
+    int m_dirtyFrom = -1;
+    int m_dirtyTo = -1;
 };

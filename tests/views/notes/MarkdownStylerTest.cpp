@@ -232,7 +232,7 @@ int settleStyling(const MarkdownStyler& styler, int turns = 1000)
 
 TEST(MarkdownStyler, ALongNoteIsStyledTopAndShownFirstAndTheRestInSlices)
 {
-    const int lines = MarkdownStyler::sliceLines * 10;
+    const int lines = MarkdownStyler::sliceLines * 3;
     QTextEdit view;
     QTextDocument& document = *view.document();
     MarkdownStyler styler(&document);
@@ -241,7 +241,7 @@ TEST(MarkdownStyler, ALongNoteIsStyledTopAndShownFirstAndTheRestInSlices)
     const auto sizeOfLine = [&](int number) { return styledPixelSize(styledFormatAt(document, document.findBlockByNumber(number).position() + 2)); };
     // The top is styled at once; the rest waits for the event loop.
     EXPECT_EQ(sizeOfLine(0), 24);
-    EXPECT_EQ(sizeOfLine(MarkdownStyler::sliceLines - 2), 24);
+    EXPECT_EQ(sizeOfLine(MarkdownStyler::topLines - 2), 24);
     ASSERT_TRUE(styler.isStyling());
     EXPECT_EQ(sizeOfLine(lines - 1), 0);
 
@@ -266,7 +266,7 @@ TEST(MarkdownStyler, ALongNoteIsStyledTopAndShownFirstAndTheRestInSlices)
     EXPECT_EQ(sizeOfLine(shown + 40), 0);
 
     // The slices reach the end, each a bounded part of the note.
-    EXPECT_GE(settleStyling(styler), lines / MarkdownStyler::sliceLines - 2);
+    EXPECT_GE(settleStyling(styler), 3);
     EXPECT_FALSE(styler.isStyling());
     EXPECT_EQ(sizeOfLine(lines - 1), 24);
     EXPECT_EQ(sizeOfLine(lines - 4), codePixels);
