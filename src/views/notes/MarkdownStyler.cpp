@@ -474,9 +474,15 @@ void MarkdownStyler::styleSlice()
         return;
     }
     QTextBlock block = m_document->findBlock(m_next.position());
-    for (int count = 0; count < sliceLines && block.isValid(); ++count, block = block.next())
-        styleLine(block);
-    announceLooks();
+    const auto slice = [&] {
+        for (int count = 0; count < sliceLines && block.isValid(); ++count, block = block.next())
+            styleLine(block);
+        announceLooks();
+    };
+    if (keepingShown)
+        keepingShown(slice);
+    else
+        slice();
     if (block.isValid()) {
         m_next.setPosition(block.position());
         return;

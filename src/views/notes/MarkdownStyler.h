@@ -41,6 +41,9 @@ public:
     // The first and last position of the text in and near the view; those
     // lines are styled before the rest of a long change. Unset: top down only.
     std::function<std::pair<int, int>()> shownText;
+    // Runs a slice of the styling so that the shown text stays where it is
+    // (the lines above it change height). Unset: the slice just runs.
+    std::function<void(const std::function<void()>&)> keepingShown;
     // Styles the shown lines that still wait for their look: now, or from
     // the event loop after the view moved (its layout may be mid-change).
     void styleShown();

@@ -76,6 +76,18 @@ TextEditorView::TextEditorView(Setup setup, QWidget* parent)
             return {view->cursorForPosition(QPoint(0, -area.height())).position(),
                     view->cursorForPosition(QPoint(area.width(), 2 * area.height())).position()};
         };
+        // Lines styled above the view change height: the shown text stays put.
+        m_styler->keepingShown = [view = QPointer<EditorTextView>(m_textView)](const std::function<void()>& slice) {
+            if (!view || !view->isVisible() || view->verticalScrollBar()->value() == 0) {
+                slice();
+                return;
+            }
+            const QTextCursor top = view->cursorForPosition(QPoint(0, 0));
+            const int before = view->cursorRect(top).top();
+            slice();
+            QScrollBar* bar = view->verticalScrollBar();
+            bar->setValue(bar->value() + view->cursorRect(top).top() - before);
+        };
         QScrollBar* scroller = m_textView->verticalScrollBar();
         connect(scroller, &QScrollBar::valueChanged, m_styler, &MarkdownStyler::noteShownChange);
         connect(scroller, &QScrollBar::rangeChanged, m_styler, &MarkdownStyler::noteShownChange);
