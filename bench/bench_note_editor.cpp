@@ -6,13 +6,18 @@
 //   the same text without styling;
 // - BM_NoteEditorOpen: a 1 MB note loaded into the editor (text, base
 //   attributes, styling of the whole text), beside BM_QTextEditOpen, the same
-//   text loaded into a plain QTextEdit.
+//   text loaded into a plain QTextEdit;
+// - BM_NoteEditorStylingTurn: one turn of the event loop in a shown editor
+//   while a 1 MB note just opened still gets its look in slices (the longest
+//   pause typing or scrolling can meet then; a turn also holds the text
+//   view's own lazy layout).
 // The notes are made here from a mix of headings, lists, tasks, links, code
 // spans and fenced blocks. TOLLIN_BENCH_DIR is not used.
 #include "BenchSupport.h"
 
 #include "support/Delay.h"
 #include "views/notes/EditorTextView.h"
+#include "views/notes/MarkdownStyler.h"
 #include "views/notes/TextEditorView.h"
 
 #include <QApplication>
@@ -20,6 +25,7 @@
 #include <QKeyEvent>
 #include <QTextEdit>
 #include <benchmark/benchmark.h>
+#include <memory>
 
 namespace {
 
@@ -90,6 +96,36 @@ void BM_NoteEditorOpen(benchmark::State& state)
     Delay::setFactory({});
 }
 BENCHMARK(BM_NoteEditorOpen)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_NoteEditorStylingTurn(benchmark::State& state)
+{
+    Delay::setFactory([] { return std::make_unique<HeldDelay>(); });
+    QTemporaryDir dir;
+    const QString text = sampleNote(1024 * 1024);
+    std::unique_ptr<TextEditorView> editor;
+    MarkdownStyler* styler = nullptr;
+    const auto open = [&] {
+        editor.reset();
+        editor = std::make_unique<TextEditorView>(
+            TextEditorView::Setup{.fileURL = dir.path() + "/Note.md", .diskText = text, .isMarkdown = true});
+        editor->resize(900, 700);
+        editor->show();
+        QApplication::processEvents();
+        styler = editor->textView()->document()->findChild<MarkdownStyler*>();
+    };
+    open();
+    for (auto _ : state) {
+        if (!styler->isStyling()) {
+            state.PauseTiming();
+            open();
+            state.ResumeTiming();
+        }
+        QApplication::processEvents();
+    }
+    editor.reset();
+    Delay::setFactory({});
+}
+BENCHMARK(BM_NoteEditorStylingTurn)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 void BM_QTextEditOpen(benchmark::State& state)
 {

@@ -12,6 +12,7 @@
 #include <QList>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <QTextLayout>
 
 namespace {
 
@@ -135,110 +136,80 @@ void eachStyleMatch(const QRegularExpression& pattern, const QString& text, Each
         each(it.next());
 }
 
-} // namespace
-
-MarkdownStyler::MarkdownStyler(QTextDocument* document)
-    : QSyntaxHighlighter(document)
+// The state after `block` (a line of `text`), given the state after the line
+// before it: inside front matter, inside a fence, or neither. Only lines
+// that start with a fence mark or a dash can change it, so other lines are
+// decided by their first character.
+int lineStateAfter(const QTextBlock& block, const QString& text, int previous)
 {
-    // A line that opens or closes a fence or front matter changes how the lines
-    // before it read too: the whole text is styled again.
-    m_changeWatch = connect(document, &QTextDocument::contentsChange, this, &MarkdownStyler::noteChange);
-}
-
-MarkdownStyler::~MarkdownStyler()
-{
-    // The base class takes its formats off the document as it goes, which
-    // announces a change: by then this part of the object is gone.
-    disconnect(m_changeWatch);
-}
-
-double MarkdownStyler::headingSize(int level)
-{
-    static constexpr double sizes[] = {24, 20, 17, 15, 14, 14};
-    return sizes[std::clamp(level, 1, 6) - 1];
-}
-
-QTextCharFormat MarkdownStyler::baseAttributes(bool isMarkdown)
-{
-    QTextCharFormat format;
-    format.setFont(isMarkdown ? ControlStyle::font(bodySize) : editorCodeFont());
-    format.setForeground(QColor(Theme::text));
-    return format;
-}
-
-QTextBlockFormat MarkdownStyler::baseLineAttributes(bool isMarkdown)
-{
-    QTextBlockFormat format;
-    format.setLineHeight(isMarkdown ? 130 : 115, QTextBlockFormat::ProportionalHeight);
-    return format;
-}
-
-void MarkdownStyler::applyBase(QTextDocument& document, bool isMarkdown)
-{
-    const QTextCharFormat base = baseAttributes(isMarkdown);
-    document.setDefaultFont(base.font());
-    const bool undoable = document.isUndoRedoEnabled();
-    document.setUndoRedoEnabled(false); // the look is no edit to undo
-    QTextCursor all(&document);
-    all.select(QTextCursor::Document);
-    all.mergeBlockFormat(baseLineAttributes(isMarkdown));
-    document.setUndoRedoEnabled(undoable);
-}
-
-void MarkdownStyler::noteChange(int position, int removed, int added)
-{
-    Q_UNUSED(removed);
-    QTextDocument* doc = document();
-    const QTextBlock last = doc->findBlock(position + added);
-    // A change from the first line to the last (a note loaded) is restyled
-    // whole, in order, as it happens.
-    if (position == 0 && last == doc->lastBlock())
-        return;
-    for (QTextBlock block = doc->findBlock(position); block.isValid(); block = block.next()) {
-        const QString line = block.text();
-        if (line.startsWith(u"``") || line.startsWith(u"~~") || line.startsWith(u"--")) {
-            QMetaObject::invokeMethod(this, &QSyntaxHighlighter::rehighlight, Qt::QueuedConnection);
-            return;
-        }
-        if (block == last)
-            return;
+    const QChar first = text.isEmpty() ? QChar() : text[0];
+    if (previous == styleStateFrontMatter)
+        return first == u'-' && closesFence(text, QStringLiteral("---")) ? styleStateNormal : styleStateFrontMatter;
+    if (previous >= styleFenceBase) {
+        const QString fence = styleFenceOf(previous);
+        return first == fence[0] && closesFence(text, fence) ? styleStateNormal : previous;
     }
+    if (first == u'`' || first == u'~') {
+        // An opening fence with its closing line somewhere below.
+        const QString run = fenceRun(text);
+        if (!run.isEmpty()) {
+            const QString fence = closingFence(block, run);
+            if (!fence.isEmpty())
+                return styleFenceState(fence[0], fence.size());
+        }
+    }
+    // Front matter: three dashes on the text's first line, closed by three dashes below.
+    if (text == u"---" && !block.previous().isValid()) {
+        for (QTextBlock below = block.next(); below.isValid(); below = below.next()) {
+            if (closesFence(below.text(), QStringLiteral("---")))
+                return styleStateFrontMatter;
+        }
+    }
+    return styleStateNormal;
 }
 
-void MarkdownStyler::highlightBlock(const QString& text)
+// The line's text without copying it out of the document when its first
+// character already tells that it cannot change the state.
+int quickStateAfter(const QTextDocument& document, const QTextBlock& block, int previous)
 {
-    const int previous = std::max(previousBlockState(), styleStateNormal);
-    StyledLine formats(text.size());
+    const QChar first = block.length() > 1 ? document.characterAt(block.position()) : QChar();
+    const bool telling = first == u'`' || first == u'~' || first == u'-';
+    if (!telling)
+        return previous == styleStateFrontMatter || previous >= styleFenceBase ? previous : styleStateNormal;
+    return lineStateAfter(block, block.text(), previous);
+}
+
+// The formats of a line by its text and the states around it.
+void styleLineFormats(StyledLine& formats, const QString& text, int previous, int state)
+{
     const QColor accent = Theme::accent;
     const QColor secondary = Theme::textSecondary;
     const QColor tertiary = Theme::textTertiary;
     const QColor hover = Theme::hover;
     const auto whole = [&](auto change) { formats.apply(0, text.size(), change); };
-    const auto set = [this](int start, int length, const QTextCharFormat& format) { setFormat(start, length, format); };
+    const auto frontMatter = [&](QTextCharFormat& f) {
+        useCodeFont(f);
+        f.setForeground(tertiary);
+    };
+    const auto fenced = [&](QTextCharFormat& f) {
+        useCodeFont(f);
+        f.setForeground(secondary);
+        f.setBackground(hover);
+    };
 
     if (previous == styleStateFrontMatter) {
-        whole([&](QTextCharFormat& f) { useCodeFont(f); f.setForeground(tertiary); });
-        formats.flush(set);
-        setCurrentBlockState(closesFence(text, QStringLiteral("---")) ? styleStateNormal : styleStateFrontMatter);
+        whole(frontMatter);
         return;
     }
     if (previous >= styleFenceBase) {
-        const QString fence = styleFenceOf(previous);
-        whole([&](QTextCharFormat& f) {
-            useCodeFont(f);
-            f.setForeground(secondary);
-            f.setBackground(hover);
-        });
-        formats.flush(set);
-        setCurrentBlockState(closesFence(text, fence) ? styleStateNormal : previous);
+        whole(fenced);
         return;
     }
-    setCurrentBlockState(styleStateNormal);
 
     eachStyleMatch(stylerExpression(uR"(^(#{1,6})[ \t]+.*$)"), text, [&](const QRegularExpressionMatch& m) {
         const int level = int(m.capturedLength(1));
         formats.apply(m.capturedStart(0), m.capturedLength(0), [&](QTextCharFormat& f) {
-            f.setProperty(QTextFormat::FontPixelSize, int(std::lround(headingSize(level))));
+            f.setProperty(QTextFormat::FontPixelSize, int(std::lround(MarkdownStyler::headingSize(level))));
             f.setFontWeight(level <= 2 ? QFont::Bold : QFont::DemiBold);
         });
         formats.apply(m.capturedStart(1), m.capturedLength(1), [&](QTextCharFormat& f) { f.setForeground(tertiary); });
@@ -282,29 +253,240 @@ void MarkdownStyler::highlightBlock(const QString& text)
             f.setBackground(hover);
         });
     });
+    if (state >= styleFenceBase)
+        whole(fenced); // the line that opens a fence
+    else if (state == styleStateFrontMatter)
+        whole(frontMatter); // the dashes that open front matter
+}
 
-    // An opening fence with its closing line somewhere below.
-    const QString run = fenceRun(text);
-    if (!run.isEmpty()) {
-        const QString fence = closingFence(currentBlock(), run);
-        if (!fence.isEmpty()) {
-            whole([&](QTextCharFormat& f) {
-                useCodeFont(f);
-                f.setForeground(secondary);
-                f.setBackground(hover);
-            });
-            setCurrentBlockState(styleFenceState(fence[0], fence.size()));
+} // namespace
+
+MarkdownStyler::MarkdownStyler(QTextDocument* document)
+    : QObject(document)
+    , m_document(document)
+{
+    m_slices.setInterval(0);
+    connect(&m_slices, &QTimer::timeout, this, &MarkdownStyler::styleSlice);
+    connect(document, &QTextDocument::contentsChange, this, &MarkdownStyler::noteChange);
+    if (!document->isEmpty())
+        restyle();
+}
+
+MarkdownStyler::~MarkdownStyler() = default;
+
+double MarkdownStyler::headingSize(int level)
+{
+    static constexpr double sizes[] = {24, 20, 17, 15, 14, 14};
+    return sizes[std::clamp(level, 1, 6) - 1];
+}
+
+QTextCharFormat MarkdownStyler::baseAttributes(bool isMarkdown)
+{
+    QTextCharFormat format;
+    format.setFont(isMarkdown ? ControlStyle::font(bodySize) : editorCodeFont());
+    format.setForeground(QColor(Theme::text));
+    return format;
+}
+
+QTextBlockFormat MarkdownStyler::baseLineAttributes(bool isMarkdown)
+{
+    QTextBlockFormat format;
+    format.setLineHeight(isMarkdown ? 130 : 115, QTextBlockFormat::ProportionalHeight);
+    return format;
+}
+
+void MarkdownStyler::applyBase(QTextDocument& document, bool isMarkdown)
+{
+    const QTextCharFormat base = baseAttributes(isMarkdown);
+    document.setDefaultFont(base.font());
+    const bool undoable = document.isUndoRedoEnabled();
+    document.setUndoRedoEnabled(false); // the look is no edit to undo
+    QTextCursor all(&document);
+    all.select(QTextCursor::Document);
+    all.mergeBlockFormat(baseLineAttributes(isMarkdown));
+    document.setUndoRedoEnabled(undoable);
+}
+
+bool MarkdownStyler::styleLine(QTextBlock block)
+{
+    const QString text = block.text();
+    const QTextBlock before = block.previous();
+    const int previous = before.isValid() ? std::max(before.userState(), styleStateNormal) : styleStateNormal;
+    const int state = lineStateAfter(block, text, previous);
+    const bool changed = block.userState() != state;
+    block.setUserState(state);
+
+    StyledLine formats(text.size());
+    styleLineFormats(formats, text, previous, state);
+
+    // Formats the input method keeps over its pre-edit text stay; the
+    // styled runs go around it.
+    QTextLayout* layout = block.layout();
+    const QList<QTextLayout::FormatRange> old = layout->formats();
+    const int preeditStart = layout->preeditAreaPosition();
+    const int preeditLength = int(layout->preeditAreaText().size());
+    QList<QTextLayout::FormatRange> ranges;
+    if (preeditLength != 0) {
+        for (const QTextLayout::FormatRange& range : old) {
+            if (range.start >= preeditStart && range.start + range.length <= preeditStart + preeditLength)
+                ranges.append(range);
         }
     }
-    // Front matter: three dashes on the text's first line, closed by three dashes below.
-    if (currentBlock().blockNumber() == 0 && text == u"---") {
-        bool closed = false;
-        for (QTextBlock block = currentBlock().next(); block.isValid() && !closed; block = block.next())
-            closed = closesFence(block.text(), QStringLiteral("---"));
-        if (closed) {
-            whole([&](QTextCharFormat& f) { useCodeFont(f); f.setForeground(tertiary); });
-            setCurrentBlockState(styleStateFrontMatter);
+    formats.flush([&](int start, int length, const QTextCharFormat& format) {
+        QTextLayout::FormatRange range{start, length, format};
+        if (preeditLength != 0) {
+            if (range.start >= preeditStart)
+                range.start += preeditLength;
+            else if (range.start + range.length >= preeditStart)
+                range.length += preeditLength;
+        }
+        ranges.append(range);
+    });
+    if (ranges != old) {
+        // The layout hears of the lines whose look changed once per batch:
+        // each announcement relays the text after it.
+        layout->setFormats(ranges);
+        const int start = block.position();
+        m_dirtyFrom = m_dirtyFrom < 0 ? start : std::min(m_dirtyFrom, start);
+        m_dirtyTo = std::max(m_dirtyTo, start + block.length());
+    }
+    return changed;
+}
+
+void MarkdownStyler::announceLooks()
+{
+    if (m_dirtyFrom < 0 || !m_document)
+        return;
+    const int from = m_dirtyFrom;
+    const int length = std::min(m_dirtyTo, m_document->characterCount()) - from;
+    m_dirtyFrom = m_dirtyTo = -1;
+    if (length > 0)
+        m_document->markContentsDirty(from, length);
+}
+
+void MarkdownStyler::noteChange(int position, int removed, int added)
+{
+    QTextDocument* doc = m_document;
+    QTextBlock block = doc->findBlock(position);
+    if (!block.isValid())
+        return;
+    const QTextBlock last = doc->findBlock(position + added + (removed > 0 ? 1 : 0));
+    const int lastNumber = last.isValid() ? last.blockNumber() : doc->blockCount() - 1;
+    if (lastNumber - block.blockNumber() > topLines) {
+        // Many lines at once (a note loaded or replaced).
+        restyle();
+        return;
+    }
+    // A line that opens or closes a fence or front matter changes how the
+    // lines before it read too: the whole text is styled again.
+    bool spanning = false;
+    for (QTextBlock changed = block; changed.isValid() && changed.blockNumber() <= lastNumber; changed = changed.next()) {
+        const QChar first = changed.length() > 1 ? doc->characterAt(changed.position()) : QChar();
+        if (first == u'`' || first == u'~' || first == u'-') {
+            const QString line = changed.text();
+            spanning = spanning || line.startsWith(u"``") || line.startsWith(u"~~") || line.startsWith(u"--");
         }
     }
-    formats.flush(set);
+    // The changed lines, and the lines after them as long as their state changes.
+    const int end = last.isValid() ? last.position() + last.length() : doc->characterCount();
+    bool stateChanged = false;
+    for (; block.isValid() && (block.position() < end || stateChanged); block = block.next())
+        stateChanged = styleLine(block);
+    announceLooks();
+    // A change of the whole text was styled in order just now.
+    const bool whole = position == 0 && (!last.isValid() || last == doc->lastBlock());
+    if (spanning && !whole && !m_restyleQueued) {
+        m_restyleQueued = true;
+        QMetaObject::invokeMethod(this, [this] {
+            m_restyleQueued = false;
+            restyle();
+        }, Qt::QueuedConnection);
+    }
+}
+
+void MarkdownStyler::restyle()
+{
+    QTextDocument* doc = m_document;
+    if (!doc)
+        return;
+    if (doc->blockCount() <= topLines) {
+        m_slices.stop();
+        m_next = QTextCursor();
+        for (QTextBlock block = doc->begin(); block.isValid(); block = block.next())
+            styleLine(block);
+        announceLooks();
+        return;
+    }
+    // Every line's state first, so that an edit anywhere styles only its own
+    // lines; then the looks: the top now, the shown lines next, the rest in
+    // slices. This may run while the document announces a change, before its
+    // layout has heard of it: the shown lines, which ask the layout, wait.
+    computeStates();
+    QTextBlock block = doc->begin();
+    for (int count = 0; count < topLines && block.isValid(); ++count, block = block.next())
+        styleLine(block);
+    announceLooks();
+    m_next = QTextCursor(doc);
+    m_next.setPosition(block.isValid() ? block.position() : 0);
+    noteShownChange();
+    m_slices.start();
+}
+
+void MarkdownStyler::noteShownChange()
+{
+    if (m_shownQueued || m_next.isNull())
+        return;
+    m_shownQueued = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_shownQueued = false;
+        styleShown();
+    }, Qt::QueuedConnection);
+}
+
+void MarkdownStyler::computeStates()
+{
+    const QTextDocument& doc = *m_document;
+    int previous = styleStateNormal;
+    for (QTextBlock block = doc.begin(); block.isValid(); block = block.next()) {
+        previous = quickStateAfter(doc, block, previous);
+        block.setUserState(previous);
+    }
+}
+
+void MarkdownStyler::styleShown()
+{
+    if (m_next.isNull() || !shownText || m_stylingShown || !m_document)
+        return;
+    // Styling changes line heights, which moves the view and asks again.
+    m_stylingShown = true;
+    const auto [from, to] = shownText();
+    for (QTextBlock block = m_document->findBlock(std::max(from, m_next.position()));
+         block.isValid() && block.position() <= to; block = block.next())
+        styleLine(block);
+    announceLooks();
+    m_stylingShown = false;
+}
+
+void MarkdownStyler::styleSlice()
+{
+    if (m_next.isNull() || !m_document) {
+        m_slices.stop();
+        return;
+    }
+    QTextBlock block = m_document->findBlock(m_next.position());
+    const auto slice = [&] {
+        for (int count = 0; count < sliceLines && block.isValid(); ++count, block = block.next())
+            styleLine(block);
+        announceLooks();
+    };
+    if (keepingShown)
+        keepingShown(slice);
+    else
+        slice();
+    if (block.isValid()) {
+        m_next.setPosition(block.position());
+        return;
+    }
+    m_slices.stop();
+    m_next = QTextCursor();
 }

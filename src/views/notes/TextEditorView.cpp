@@ -65,8 +65,33 @@ TextEditorView::TextEditorView(Setup setup, QWidget* parent)
         });
     }
 
-    if (m_setup.isMarkdown)
+    if (m_setup.isMarkdown) {
         m_styler = new MarkdownStyler(m_textView->document());
+        // A long note is styled where the user looks first: the view's
+        // lines with a view's height above and below.
+        m_styler->shownText = [view = QPointer<EditorTextView>(m_textView)]() -> std::pair<int, int> {
+            if (!view)
+                return {0, 0};
+            const QRect area = view->viewport()->rect();
+            return {view->cursorForPosition(QPoint(0, -area.height())).position(),
+                    view->cursorForPosition(QPoint(area.width(), 2 * area.height())).position()};
+        };
+        // Lines styled above the view change height: the shown text stays put.
+        m_styler->keepingShown = [view = QPointer<EditorTextView>(m_textView)](const std::function<void()>& slice) {
+            if (!view || !view->isVisible() || view->verticalScrollBar()->value() == 0) {
+                slice();
+                return;
+            }
+            const QTextCursor top = view->cursorForPosition(QPoint(0, 0));
+            const int before = view->cursorRect(top).top();
+            slice();
+            QScrollBar* bar = view->verticalScrollBar();
+            bar->setValue(bar->value() + view->cursorRect(top).top() - before);
+        };
+        QScrollBar* scroller = m_textView->verticalScrollBar();
+        connect(scroller, &QScrollBar::valueChanged, m_styler, &MarkdownStyler::noteShownChange);
+        connect(scroller, &QScrollBar::rangeChanged, m_styler, &MarkdownStyler::noteShownChange);
+    }
     load(m_setup.diskText);
     // The base look of a line goes with it when Return splits it.
     m_textView->setCurrentCharFormat(MarkdownStyler::baseAttributes(m_setup.isMarkdown));

@@ -212,4 +212,75 @@ TEST(MarkdownStyler, FrontMatterOnlyAtTheVeryStart)
     EXPECT_EQ(styledPixelSize(note.at(QStringLiteral("Body"))), 24);
 }
 
+// A note of `lines` lines: headings and plain lines, with a fenced block near its end.
+QString longNote(int lines)
+{
+    QString text;
+    for (int line = 0; line < lines - 4; ++line)
+        text += line % 2 ? QStringLiteral("plain %1\n").arg(line) : QStringLiteral("# Heading %1\n").arg(line);
+    return text + QStringLiteral("```\ninside\n```\n# Last");
+}
+
+// Turns of the event loop until the styler has styled every line (at most `turns`).
+int settleStyling(const MarkdownStyler& styler, int turns = 1000)
+{
+    int turn = 0;
+    for (; styler.isStyling() && turn < turns; ++turn)
+        QApplication::processEvents();
+    return turn;
+}
+
+TEST(MarkdownStyler, ALongNoteIsStyledTopAndShownFirstAndTheRestInSlices)
+{
+    const int lines = MarkdownStyler::sliceLines * 3;
+    QTextEdit view;
+    QTextDocument& document = *view.document();
+    MarkdownStyler styler(&document);
+    QTextCursor(&document).insertText(longNote(lines));
+
+    const auto sizeOfLine = [&](int number) { return styledPixelSize(styledFormatAt(document, document.findBlockByNumber(number).position() + 2)); };
+    // The top is styled at once; the rest waits for the event loop.
+    EXPECT_EQ(sizeOfLine(0), 24);
+    EXPECT_EQ(sizeOfLine(MarkdownStyler::topLines - 2), 24);
+    ASSERT_TRUE(styler.isStyling());
+    EXPECT_EQ(sizeOfLine(lines - 1), 0);
+
+    // Every line's state is known already: typing inside the fence near the
+    // end styles that line as code, and no line after the fence.
+    const int inside = lines - 3;
+    QTextCursor typing(document.findBlockByNumber(inside));
+    typing.insertText(QStringLiteral("x"));
+    EXPECT_EQ(sizeOfLine(inside), codePixels);
+    EXPECT_EQ(sizeOfLine(lines - 1), 0);
+    EXPECT_EQ(sizeOfLine(lines / 2), 0);
+
+    // The lines the view shows come before the rest.
+    const int shown = lines / 2;
+    styler.shownText = [&] {
+        const QTextBlock first = document.findBlockByNumber(shown);
+        return std::pair{first.position(), document.findBlockByNumber(shown + 10).position()};
+    };
+    styler.styleShown();
+    EXPECT_EQ(sizeOfLine(shown), 24);
+    EXPECT_EQ(sizeOfLine(shown + 10), 24);
+    EXPECT_EQ(sizeOfLine(shown + 40), 0);
+
+    // The slices reach the end, each a bounded part of the note.
+    EXPECT_GE(settleStyling(styler), 3);
+    EXPECT_FALSE(styler.isStyling());
+    EXPECT_EQ(sizeOfLine(lines - 1), 24);
+    EXPECT_EQ(sizeOfLine(lines - 4), codePixels);
+    EXPECT_EQ(sizeOfLine(lines - 5), 0); // a plain line before the fence
+
+    // Taking the closing fence away restyles the whole note: the fence's
+    // lines are plain again, the last heading too.
+    QTextCursor closing(document.findBlockByNumber(lines - 2));
+    closing.deleteChar();
+    StyledNote::settle();
+    settleStyling(styler);
+    EXPECT_FALSE(styler.isStyling());
+    EXPECT_EQ(sizeOfLine(lines - 3), 0);
+    EXPECT_EQ(sizeOfLine(lines - 1), 24);
+}
+
 } // namespace
