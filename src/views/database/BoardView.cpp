@@ -19,6 +19,8 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
+#include <QSet>
 #include <QVBoxLayout>
 #include <utility>
 
@@ -130,10 +132,34 @@ int CardProperties::keyWidth(const Row& row, const QFontMetrics& metrics)
 
 int CardProperties::rowHeight(qsizetype index, const QFontMetrics& metrics) const
 {
-    const Row& row = m_rows[index];
+    return rowHeight(m_rows[index], m_drawings[index], metrics, font());
+}
+
+int CardProperties::rowHeight(const Row& row, const PropertyValueView::Drawing& drawing, const QFontMetrics& metrics,
+                              const QFont& small)
+{
     int height = showsKey(row.column.type) ? metrics.height() : 0;
     if (row.column.type != PropertyType::checkbox)
-        height = std::max(height, PropertyValueView::size(m_drawings[index], font()).height());
+        height = std::max(height, PropertyValueView::size(drawing, small).height());
+    return height;
+}
+
+int CardProperties::height(const QList<Row>& rows)
+{
+    if (rows.isEmpty())
+        return 0;
+    const QFont small = font();
+    const QFontMetrics metrics(small);
+    int height = 0;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        const Row& row = rows[i];
+        // A row's height hangs on the shape of its value alone: chips, or a line of text.
+        PropertyValueView::Drawing shape;
+        if ((row.column.type == PropertyType::select || row.column.type == PropertyType::list)
+            && !row.value.listView().isEmpty())
+            shape.shape = PropertyValueView::Drawing::Shape::chips;
+        height += rowHeight(row, shape, metrics, small) + (i > 0 ? rowSpacing : 0);
+    }
     return height;
 }
 
@@ -300,6 +326,24 @@ int BoardCard::nameHeight(int width) const
     return std::max(16, lines * QFontMetrics(cardNameFont()).height());
 }
 
+int BoardCard::height(const FileItem& item, const QList<PropertyColumn>& others, int width)
+{
+    const QFont font = cardNameFont();
+    const QFontMetrics metrics(font);
+    const QString name = NameCell::displayName(item);
+    const qreal textWidth = std::max<qreal>(1, width - 2 * padding - 16 - spacing);
+    // A name that fits on one line needs no wrapping.
+    const qsizetype lines = metrics.horizontalAdvance(name) <= textWidth
+        ? 1
+        : std::max<qsizetype>(1, ItemText::wrappedTail(name, font, textWidth, 2).size());
+    int height = 2 * padding + std::max(16, int(lines) * metrics.height());
+    const QList<CardProperties::Row> rows =
+        CardProperties::rows(FileProperties::shared().values().value(item.url), others);
+    if (!rows.isEmpty())
+        height += spacing + CardProperties::height(rows);
+    return height;
+}
+
 int BoardCard::heightForWidth(int width) const
 {
     int height = 2 * padding + nameHeight(width);
@@ -388,17 +432,12 @@ BoardLane::BoardLane(FileList& browser, std::optional<QString> option, QWidget* 
     , m_option(std::move(option))
 {
     setFixedWidth(laneWidth);
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Maximum);
-    m_stack = new QVBoxLayout(this);
-    m_stack->setContentsMargins(padding, padding, padding, padding);
-    m_stack->setSpacing(spacing);
-    m_stack->addSpacing(headerHeight);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     m_new = new LaneNewButton(this);
     connect(m_new, &QAbstractButton::clicked, this, [this] {
         if (m_newItem)
             m_newItem();
     });
-    m_stack->addWidget(m_new);
     m_drop = new PropertyDrop(browser, this, [this] {
         return PropertyDrop::Write{m_group.key,
                                    m_option ? std::optional<PropertyValue>(PropertyValue::text(*m_option)) : std::nullopt};
@@ -427,38 +466,113 @@ void BoardLane::set(const PropertyColumn& group, const QList<FileItem>& items, c
     m_others = others;
     m_newItem = std::move(newItem);
     m_items = items;
-    PaneState& pane = *m_browser.pane();
-    const bool focused = m_browser.isFocused();
-    QHash<QString, BoardCard*> kept;
-    kept.reserve(items.size());
-    // The cards follow in the lane's order, between the header's room and the "New" button.
-    while (m_stack->count() > 2)
-        delete m_stack->takeAt(1);
-    int position = 1;
+    const int width = laneWidth - 2 * padding;
+    m_heights.clear();
+    m_heights.reserve(items.size());
+    QSet<QString> listed;
+    listed.reserve(items.size());
     for (const FileItem& item : items) {
+        m_heights.append(BoardCard::height(item, m_others, width));
+        listed.insert(item.url);
+    }
+    // The cards of files that left the lane wait for others.
+    for (auto card = m_cards.begin(); card != m_cards.end();) {
+        if (listed.contains(card.key())) {
+            ++card;
+            continue;
+        }
+        (*card)->hide();
+        m_spare.append(*card);
+        card = m_cards.erase(card);
+    }
+    relayout();
+    showArea(m_area);
+    update();
+}
+
+QRect BoardLane::cardRect(qsizetype index) const
+{
+    return QRect(padding, m_tops.value(index), laneWidth - 2 * padding, m_heights.value(index));
+}
+
+void BoardLane::relayout()
+{
+    m_tops.resize(m_heights.size());
+    int top = padding + headerHeight + spacing;
+    for (qsizetype i = 0; i < m_heights.size(); ++i) {
+        m_tops[i] = top;
+        top += m_heights[i] + spacing;
+    }
+    m_new->setGeometry(padding, top, laneWidth - 2 * padding, newHeight);
+    m_height = top + newHeight + padding;
+    setFixedHeight(m_height);
+}
+
+BoardCard::State BoardLane::stateOf(const FileItem& item) const
+{
+    const PaneState& pane = *m_browser.pane();
+    return BoardCard::State{pane.selection().contains(item.url), m_browser.isFocused(), pane.renaming() == item.url};
+}
+
+void BoardLane::showArea(const QRect& area)
+{
+    m_area = area;
+    // Ending a rename hides its field, which may come back here while cards are taken out.
+    if (m_placing) {
+        m_placeAgain = true;
+        return;
+    }
+    m_placing = true;
+    do {
+        m_placeAgain = false;
+        placeCards();
+    } while (m_placeAgain);
+    m_placing = false;
+}
+
+void BoardLane::placeCards()
+{
+    const QRect area = m_area;
+    const QRect near = area.adjusted(-overscan, -overscan, overscan, overscan);
+    const int width = laneWidth - 2 * padding;
+    QHash<QString, BoardCard*> kept;
+    QList<std::pair<qsizetype, BoardCard*>> shown;
+    bool resized = false;
+    for (qsizetype i = 0; i < m_items.size(); ++i) {
+        if (!near.intersects(cardRect(i)))
+            continue;
+        const FileItem& item = m_items[i];
         BoardCard* card = m_cards.take(item.url);
+        if (!card && !m_spare.isEmpty())
+            card = m_spare.takeLast();
         if (!card)
             card = new BoardCard(m_browser, item, this);
-        card->set(item, m_others,
-                  BoardCard::State{pane.selection().contains(item.url), focused, pane.renaming() == item.url});
-        m_stack->insertWidget(position++, card);
-        card->show();
+        card->set(item, m_others, stateOf(item));
+        // A built card knows its height best (a rename field, a name that wraps otherwise).
+        const int height = card->heightForWidth(width);
+        if (height != m_heights[i]) {
+            m_heights[i] = height;
+            resized = true;
+        }
         kept.insert(item.url, card);
+        shown.append({i, card});
     }
-    for (BoardCard* gone : std::as_const(m_cards))
-        gone->deleteLater();
+    for (BoardCard* gone : std::as_const(m_cards)) {
+        gone->hide();
+        m_spare.append(gone);
+    }
     m_cards = std::move(kept);
-    update();
+    if (resized)
+        relayout();
+    for (const auto& [index, card] : std::as_const(shown)) {
+        card->setGeometry(cardRect(index));
+        card->show();
+    }
 }
 
 void BoardLane::refreshStates()
 {
-    PaneState& pane = *m_browser.pane();
-    const bool focused = m_browser.isFocused();
-    for (const FileItem& item : std::as_const(m_items))
-        if (BoardCard* card = m_cards.value(item.url))
-            card->set(item, m_others,
-                      BoardCard::State{pane.selection().contains(item.url), focused, pane.renaming() == item.url});
+    showArea(m_area);
 }
 
 void BoardLane::paintEvent(QPaintEvent* event)
@@ -527,6 +641,9 @@ BoardView::BoardView(FileList& browser, NewItem newItem, QWidget* parent)
     m_row->setSpacing(laneSpacing);
     m_row->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_scroll->setWidget(m_content);
+    m_scroll->viewport()->installEventFilter(this);
+    connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &BoardView::showAreas);
+    connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &BoardView::showAreas);
     new FileList::ScrollerChrome(browser, m_scroll);
     stack->addWidget(m_scroll);
 
@@ -621,6 +738,25 @@ void BoardView::setInputs(const FileProperties::FolderColumns& settings, const Q
             m_newItem(values);
         });
     }
+    showAreas();
+}
+
+void BoardView::showAreas()
+{
+    // Lanes stand side by side from the top left; the scroller moves the content under its viewport.
+    const QRect shown(m_scroll->horizontalScrollBar()->value(), m_scroll->verticalScrollBar()->value(),
+                      m_scroll->viewport()->width(), m_scroll->viewport()->height());
+    for (qsizetype i = 0; i < m_lanes.size(); ++i) {
+        const QPoint at(padding + int(i) * (BoardLane::laneWidth + laneSpacing), padding);
+        m_lanes[i]->showArea(shown.translated(-at));
+    }
+}
+
+bool BoardView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
+        showAreas();
+    return QWidget::eventFilter(watched, event);
 }
 
 void BoardView::addStatus()

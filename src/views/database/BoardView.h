@@ -46,6 +46,8 @@ public:
     static QList<Row> rows(const FileProperties::Properties& values, const QList<PropertyColumn>& columns);
     // The small font of keys and values.
     static QFont font();
+    // The height `rows` take in a card, as a card lays them out.
+    static int height(const QList<Row>& rows);
 
     void set(const FileItem& item, const QList<PropertyColumn>& columns);
     const QList<Row>& shownRows() const { return m_rows; }
@@ -62,6 +64,8 @@ private:
     static bool showsKey(PropertyType type);
     static int keyWidth(const Row& row, const QFontMetrics& metrics);
     int rowHeight(qsizetype index, const QFontMetrics& metrics) const;
+    static int rowHeight(const Row& row, const PropertyValueView::Drawing& drawing, const QFontMetrics& metrics,
+                         const QFont& small);
 
     QList<Row> m_rows;
     QList<PropertyValueView::Drawing> m_drawings;
@@ -102,6 +106,8 @@ public:
     // Shows the inline rename field in `card` while the item is renamed, and removes it after.
     static void followRename(RenameField*& field, bool isRenaming, FileList& browser, const FileItem& item,
                              QWidget* card);
+    // The height of the card of `item` at `width`, from its name and values, without building it.
+    static int height(const FileItem& item, const QList<PropertyColumn>& others, int width);
     // A card's soft shadow, one point down, spread over `blur`, painted by the card's parent.
     static void paintShadow(QPainter& painter, const QRectF& card, qreal radius, qreal opacity, qreal blur);
 
@@ -137,6 +143,9 @@ private:
 // key, then the count), its cards and a "New" button, on a rounded tint that
 // turns to the accent while files are dragged over it. Files dropped on it
 // take its option as their value, or lose the value on the lane without one.
+// Every card has its place from its measured height, but only the cards in
+// or near the shown area exist as widgets; cards that leave it are kept
+// hidden for the next ones that come into view.
 class BoardLane : public QWidget {
     Q_OBJECT
 public:
@@ -145,6 +154,9 @@ public:
     static constexpr int spacing = 6;
     static constexpr int headerHeight = 24;
     static constexpr qreal radius = 10;
+    static constexpr int newHeight = 30;
+    // How far beyond the shown area cards are built.
+    static constexpr int overscan = 200;
 
     BoardLane(FileList& browser, std::optional<QString> option, QWidget* parent = nullptr);
 
@@ -153,6 +165,10 @@ public:
              std::function<void()> newItem);
     // Selection, focus and renaming of the cards, from the pane.
     void refreshStates();
+    // Builds the cards in or near `area` (in the lane's coordinates) and lets the others go.
+    void showArea(const QRect& area);
+    // Where the card of the item at `index` lies in the lane.
+    QRect cardRect(qsizetype index) const;
 
     const QList<FileItem>& items() const { return m_items; }
     QList<BoardCard*> cards() const;
@@ -161,10 +177,17 @@ public:
     PropertyDrop* dropTarget() const { return m_drop; }
     QString headerText() const;
 
+    QSize sizeHint() const override { return QSize(laneWidth, m_height); }
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    // Places the cards one under another from their heights, then the "New" button.
+    void relayout();
+    void placeCards();
+    BoardCard::State stateOf(const FileItem& item) const;
+
     FileList& m_browser;
     std::optional<QString> m_option;
     PropertyColumn m_group;
@@ -172,7 +195,14 @@ private:
     QList<PropertyColumn> m_others;
     std::function<void()> m_newItem;
     QHash<QString, BoardCard*> m_cards;
-    QVBoxLayout* m_stack = nullptr;
+    QList<BoardCard*> m_spare;
+    QList<int> m_heights;
+    QList<int> m_tops;
+    int m_height = 0;
+    QRect m_area;
+    // Set while cards are placed: a state change that comes back meanwhile places them again after.
+    bool m_placing = false;
+    bool m_placeAgain = false;
     HoverButton* m_new = nullptr;
     PropertyDrop* m_drop = nullptr;
 };
@@ -214,8 +244,13 @@ public:
     LayoutEmptyState* emptyState() const { return m_empty; }
     QScrollArea* scroller() const { return m_scroll; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void refreshStates();
+    // Tells each lane the part of it that the scroller shows.
+    void showAreas();
 
     FileList& m_browser;
     NewItem m_newItem;

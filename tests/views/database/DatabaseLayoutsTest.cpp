@@ -34,6 +34,8 @@
 #include <QApplication>
 #include <QFile>
 #include <QMimeData>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <atomic>
 #include <gtest/gtest.h>
@@ -391,6 +393,44 @@ TEST_F(DatabaseLayouts, CardsFollowSelectionAndRenaming)
     pane().setRenaming(std::nullopt);
     QApplication::processEvents();
     EXPECT_FALSE(card->renameField());
+}
+
+TEST_F(DatabaseLayouts, BoardBuildsOnlyTheCardsNearTheShownPart)
+{
+    for (int i = 0; i < 60; ++i)
+        notes.write(QStringLiteral("Task %1.md").arg(i, 2, 10, QLatin1Char('0')), "---\nstatus: Todo\nrank: 1\n---\nT\n");
+    notes.write("Task with a name long enough to wrap onto a second line of the card.md", "---\nstatus: Todo\n---\nT\n");
+    show("board");
+    BoardLane& todo = *lane("Todo");
+    ASSERT_EQ(todo.items().size(), 61);
+    const qsizetype built = todo.cards().size();
+    EXPECT_GT(built, 3);
+    EXPECT_LT(built, 61);
+    EXPECT_FALSE(todo.card(todo.items().last().url));
+    // A card measured without being built is as tall as the built card.
+    const QList<PropertyColumn> others{layoutColumn("due", PropertyType::date), layoutColumn("rank", PropertyType::number)};
+    const auto measuredAsBuilt = [&] {
+        for (BoardCard* card : todo.cards()) {
+            const int width = card->width();
+            EXPECT_EQ(BoardCard::height(card->item(), others, width), card->heightForWidth(width)) << card->title().toStdString();
+            EXPECT_EQ(card->geometry(), todo.cardRect(todo.items().indexOf(card->item())));
+        }
+    };
+    measuredAsBuilt();
+    EXPECT_GT(todo.newButton()->geometry().top(), todo.cardRect(60).bottom());
+
+    // Scrolling to the end builds the last cards and lets the first ones go.
+    QScrollBar* bar = host->board()->scroller()->verticalScrollBar();
+    QApplication::processEvents();
+    bar->setValue(bar->maximum());
+    ASSERT_TRUE(todo.card(todo.items().last().url));
+    EXPECT_FALSE(todo.card(todo.items().first().url));
+    EXPECT_LT(todo.cards().size(), 61);
+    measuredAsBuilt();
+    // A card scrolled into view still follows the selection.
+    BoardCard* last = todo.card(todo.items().last().url);
+    QTest::mouseClick(last, Qt::LeftButton);
+    EXPECT_TRUE(last->state().isSelected);
 }
 
 TEST_F(DatabaseLayouts, GalleryPublishesItsColumnsForRowMoves)
