@@ -65,6 +65,12 @@ public:
             takeLine();
             start = stop + 1;
         }
+        // The first matches go out with the read that brought them, without
+        // waiting for a whole batch; the batches still fall every 50.
+        if (!m_stopped && !m_delivered && m_total > 0) {
+            m_delivered = true;
+            m_update(m_results, false);
+        }
         return !m_stopped;
     }
 
@@ -121,6 +127,7 @@ private:
         }
         ++m_total;
         if (++m_pending == batchSize) {
+            m_delivered = true;
             m_update(m_results, false);
             m_pending = 0;
         }
@@ -133,6 +140,7 @@ private:
     QByteArray m_line;
     int m_total = 0;
     int m_pending = 0;
+    bool m_delivered = false;
     bool m_stopped = false;
     bool m_finished = false;
 };

@@ -18,7 +18,8 @@ namespace ContentSearch {
 
 // Matches per search, all files together; the tool is stopped at this count.
 constexpr int matchLimit = 2000;
-// A delivery is made each time this many more matches have been read.
+// A delivery is made each time this many more matches have been read (and
+// once early, with the first output that holds a match).
 constexpr int batchSize = 50;
 // Characters of a line kept as a match's text.
 constexpr int textLimit = 400;
@@ -85,7 +86,8 @@ std::optional<ParsedLine> parse(QStringView line);
 using Update = std::function<void(const QList<FileMatches>& found, bool isDone)>;
 
 // Runs the search in `folder` and delivers the whole result so far to
-// `update` every `batchSize` matches, then once with `isDone` true; no
+// `update` as soon as the first matches are read, then every `batchSize`
+// matches, then once with `isDone` true; no
 // delivery follows that one. Returns after the final delivery, once the tool
 // has exited. Raising `cancel` terminates the tool; the final delivery still
 // comes. Await on the main thread (the deliveries run on it).

@@ -18,7 +18,8 @@
 
 namespace {
 
-// One crumb: the level's title, in the text colour for the level shown.
+// One crumb: the level's title, in the text colour for the level shown. The
+// font and the shortened title are kept until the width or the theme changes.
 class SpaceCrumb : public QAbstractButton {
 public:
     SpaceCrumb(const QString& title, bool isLast, QWidget* parent) : QAbstractButton(parent), m_isLast(isLast)
@@ -35,18 +36,33 @@ public:
     QSize minimumSizeHint() const override { return {std::min(sizeHint().width(), 40), sizeHint().height()}; }
 
 protected:
+    void changeEvent(QEvent* event) override
+    {
+        if (event->type() == QEvent::FontChange || event->type() == QEvent::ApplicationFontChange)
+            m_shownWidth = -1;
+        QAbstractButton::changeEvent(event);
+    }
     void paintEvent(QPaintEvent*) override
     {
+        const double size = ControlStyle::themeFontSize() - 1;
+        if (m_shownWidth != width() || m_shownSize != size) {
+            m_font = ControlStyle::font(size);
+            m_shown = QFontMetrics(m_font).elidedText(text(), Qt::ElideMiddle, width());
+            m_shownWidth = width();
+            m_shownSize = size;
+        }
         QPainter painter(this);
-        const QFont font = ControlStyle::font(ControlStyle::themeFontSize() - 1);
-        painter.setFont(font);
+        painter.setFont(m_font);
         painter.setPen(QColor(m_isLast ? Theme::text : Theme::textSecondary));
-        painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft,
-                         QFontMetrics(font).elidedText(text(), Qt::ElideMiddle, width()));
+        painter.drawText(rect(), Qt::AlignVCenter | Qt::AlignLeft, m_shown);
     }
 
 private:
     bool m_isLast;
+    QFont m_font;
+    QString m_shown;
+    int m_shownWidth = -1;
+    double m_shownSize = 0;
 };
 
 // The chevron between two crumbs: 8 points, bold, tertiary.

@@ -4,12 +4,16 @@
 #include "records/FileCategory.h"
 #include "services/space/TreemapLayout.h"
 #include "services/themes/Theme.h"
+#include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QPainterPath>
 #include <QPainter>
 #include <QToolTip>
+
+#include <algorithm>
 
 namespace {
 
@@ -35,6 +39,24 @@ QRectF treemapInset(const QRectF& rect)
     return {rect.x() + 1, rect.y() + 1, std::max(0.0, rect.width() - 2), std::max(0.0, rect.height() - 2)};
 }
 
+// A block's body and, over it, its edge: a ring of `width` just inside the
+// body, filled rather than stroked (the cheaper of the two).
+void treemapShape(QPainter& painter, const QRectF& shape, qreal radius, const QColor& body, const QColor& edge, qreal width)
+{
+    if (shape.isEmpty())
+        return;
+    const QPainterPath outer = ControlStyle::continuousRect(shape, radius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(body);
+    painter.drawPath(outer);
+    QPainterPath ring = outer;
+    if (shape.width() > 2 * width && shape.height() > 2 * width)
+        ring.addPath(ControlStyle::continuousRect(shape.adjusted(width, width, -width, -width), std::max<qreal>(0, radius - width)));
+    ring.setFillRule(Qt::OddEvenFill);
+    painter.setBrush(edge);
+    painter.drawPath(ring);
+}
+
 void treemapText(QPainter& painter, const QRectF& rect, const QString& text, const QFont& font, const QColor& color)
 {
     painter.setFont(font);
@@ -50,28 +72,64 @@ TreemapView::TreemapView(SpacePanel& panel, QWidget* parent)
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent, false);
-    connect(&panel, &SpacePanel::currentChanged, this, &TreemapView::invalidate);
+    connect(&panel, &SpacePanel::currentChanged, this, &TreemapView::followLevel);
     connect(&panel, &SpacePanel::revisionChanged, this, &TreemapView::invalidate);
-    connect(&panel, &SpacePanel::hoveredChanged, this, qOverload<>(&QWidget::update));
+    connect(&panel, &SpacePanel::hoveredChanged, this, &TreemapView::followHovered);
     ControlStyle::followTheme(this, [this] { invalidate(); });
 }
 
 void TreemapView::invalidate()
 {
-    m_drawn.reset();
+    m_levels.clear();
+    m_lit = litFor(m_panel.hovered());
     update();
 }
 
-const QList<TreemapView::Drawn>& TreemapView::drawn() const
+// Keeps the levels on the way from the top to the one now shown; a level
+// below it or beside it is dropped.
+void TreemapView::followLevel()
 {
-    if (m_drawn)
-        return *m_drawn;
-    m_drawn.emplace();
-    const SpaceNode* level = m_panel.current();
-    if (!level)
-        return *m_drawn;
-    const QList<SpacePanel::Block> blocks = SpacePanel::blocks(*level);
+    std::vector<const SpaceNode*> path;
+    for (const SpaceNode* node = m_panel.current(); node; node = node->parent)
+        path.push_back(node);
+    std::erase_if(m_levels, [&path](const Level& level) {
+        return std::find(path.begin(), path.end(), level.node) == path.end();
+    });
+    m_lit = litFor(m_panel.hovered());
+    update();
+}
+
+void TreemapView::followHovered()
+{
+    const Lit lit = litFor(m_panel.hovered());
+    if (lit == m_lit)
+        return;
+    const QRect before = litArea(m_lit);
+    m_lit = lit;
+    update(before);
+    update(litArea(m_lit));
+}
+
+TreemapView::Level& TreemapView::level() const
+{
+    const SpaceNode* current = m_panel.current();
+    if (!m_levels.empty() && m_levels.back().node == current)
+        return m_levels.back();
+    const auto known = std::find_if(m_levels.begin(), m_levels.end(),
+                                    [current](const Level& level) { return level.node == current; });
+    if (known != m_levels.end()) {
+        // Back up to a level above: the ones below it go.
+        m_levels.erase(known + 1, m_levels.end());
+        return m_levels.back();
+    }
+    Level& made = m_levels.emplace_back();
+    made.node = current;
+    if (!current)
+        return made;
+    made.url = current->url();
+    const QList<SpacePanel::Block> blocks = SpacePanel::blocks(*current);
     const QList<QRectF> rects = Treemap::layout(treemapWeights(blocks), QRectF(0, 0, width(), height()));
+    made.drawn.reserve(blocks.size());
     for (int i = 0; i < blocks.size(); ++i) {
         Drawn block{blocks[i], rects[i], {}, {}};
         block.tint = blocks[i].item ? QColor::fromHsvF(float(SpacePanel::hue(i)), 0.5f, 0.85f)
@@ -85,12 +143,59 @@ const QList<TreemapView::Drawn>& TreemapView::drawn() const
             const QList<QRectF> inner =
                 Treemap::layout(treemapWeights(kids), QRectF(0, 0, shape.width() - 12, shape.height() - 42));
             const QPointF origin = shape.topLeft() + QPointF(6, 36);
+            block.nested.reserve(kids.size());
             for (int k = 0; k < kids.size(); ++k)
                 block.nested.append({kids[k], inner[k].translated(origin)});
         }
-        m_drawn->append(std::move(block));
+        made.drawn.append(std::move(block));
     }
-    return *m_drawn;
+    return made;
+}
+
+const QList<TreemapView::Drawn>& TreemapView::drawn() const
+{
+    return level().drawn;
+}
+
+TreemapView::Lit TreemapView::litFor(const std::optional<QString>& hovered) const
+{
+    if (!hovered || !m_panel.current())
+        return {};
+    const Level& shown = level();
+    // Blocks are the level's children and theirs, so their urls are the
+    // level's with one or two names appended.
+    for (int i = 0; i < shown.drawn.size(); ++i) {
+        const Drawn& block = shown.drawn[i];
+        if (!block.block.item)
+            continue;
+        const QString url = Paths::appending(shown.url, block.block.item->name);
+        if (*hovered == url)
+            return {i, -1};
+        if (block.nested.isEmpty() || !hovered->startsWith(url) || hovered->size() <= url.size()
+            || hovered->at(url.size()) != u'/')
+            continue;
+        for (int k = 0; k < block.nested.size(); ++k) {
+            const SpaceNode* kid = block.nested[k].block.item;
+            if (kid && *hovered == Paths::appending(url, kid->name))
+                return {i, k};
+        }
+    }
+    return {};
+}
+
+QRect TreemapView::litArea(const Lit& lit) const
+{
+    if (lit.block < 0)
+        return {};
+    const QList<Drawn>& blocks = drawn();
+    if (lit.block >= blocks.size())
+        return {};
+    const Drawn& block = blocks[lit.block];
+    if (lit.kid < 0)
+        return block.rect.toAlignedRect();
+    if (lit.kid >= block.nested.size())
+        return {};
+    return block.nested[lit.kid].rect.toAlignedRect();
 }
 
 TreemapView::Target TreemapView::targetAt(const QPointF& point) const
@@ -110,58 +215,92 @@ TreemapView::Target TreemapView::targetAt(const QPointF& point) const
     return {};
 }
 
-void TreemapView::paintEvent(QPaintEvent*)
+void TreemapView::paintBlock(QPainter& painter, const Drawn& block, bool lit, int litKid, const QRectF& dirty) const
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const std::optional<QString>& hovered = m_panel.hovered();
-    const auto isHovered = [&hovered](const SpaceNode* item) { return item && hovered && *hovered == item->url(); };
     const QFont name = ControlStyle::font(11, QFont::Medium);
     const QFont size = ControlStyle::font(10);
     const QFont nestedName = ControlStyle::font(10, QFont::Medium);
     const QFont nestedSize = ControlStyle::font(9);
     const qreal nameHeight = QFontMetricsF(name).height();
     const qreal nestedNameHeight = QFontMetricsF(nestedName).height();
-    for (const Drawn& block : drawn()) {
-        const QRectF shape = treemapInset(block.rect);
-        const bool lit = isHovered(block.block.item);
-        ControlStyle::fillShape(painter, shape, 4, ControlStyle::faded(block.tint, lit ? 0.42 : 0.24));
-        ControlStyle::strokeInside(painter, shape, 4, ControlStyle::faded(block.tint, lit ? 0.9 : 0.45), lit ? 1.5 : 1);
-        for (const Nested& kid : block.nested) {
-            const QRectF kidShape = treemapInset(kid.rect);
-            const bool kidLit = isHovered(kid.block.item);
-            const qreal fill = !kid.block.item ? 0.06 : kidLit ? 0.36 : 0.16;
-            ControlStyle::fillShape(painter, kidShape, 3, ControlStyle::faded(block.tint, fill));
-            ControlStyle::strokeInside(painter, kidShape, 3, ControlStyle::faded(block.tint, kidLit ? 0.8 : 0.3));
-            if (kid.block.item && kid.rect.width() > treemapNestedLabelW && kid.rect.height() > treemapNestedLabelH) {
-                const QRectF text = kidShape.adjusted(4, 4, -4, -4);
-                treemapText(painter, text, kid.block.item->name, nestedName, Theme::text);
-                treemapText(painter, text.adjusted(0, nestedNameHeight, 0, 0), ByteCountFormatter::file(kid.block.size),
-                            nestedSize, Theme::textSecondary);
-            }
-        }
-        if (block.rect.width() > treemapLabelW && block.rect.height() > treemapLabelH) {
-            QRectF text = shape.adjusted(6, 6, -6, -6);
-            QRectF line = text;
-            if (const SpaceNode* item = block.block.item) {
-                const FileCategory category(item->url(), item->isFolder, item->isPackage);
-                const qreal side = ControlStyle::symbolSide(9);
-                ControlStyle::drawSymbol(painter, category.symbol(), QPointF(line.left() + side / 2, line.top() + nameHeight / 2),
-                                         9, Theme::text);
-                line.setLeft(line.left() + side + 4);
-            }
-            treemapText(painter, line, block.block.item ? block.block.item->name : QStringLiteral("Smaller files"), name,
-                        Theme::text);
-            treemapText(painter, text.adjusted(0, nameHeight + 1, 0, 0), ByteCountFormatter::file(block.block.size), size,
-                        Theme::textSecondary);
+    const QRectF shape = treemapInset(block.rect);
+    treemapShape(painter, shape, 4, ControlStyle::faded(block.tint, lit ? 0.42 : 0.24),
+                 ControlStyle::faded(block.tint, lit ? 0.9 : 0.45), lit ? 1.5 : 1);
+    for (int k = 0; k < block.nested.size(); ++k) {
+        const Nested& kid = block.nested[k];
+        if (!kid.rect.intersects(dirty))
+            continue;
+        const QRectF kidShape = treemapInset(kid.rect);
+        const bool kidLit = k == litKid;
+        const qreal fill = !kid.block.item ? 0.06 : kidLit ? 0.36 : 0.16;
+        treemapShape(painter, kidShape, 3, ControlStyle::faded(block.tint, fill),
+                     ControlStyle::faded(block.tint, kidLit ? 0.8 : 0.3), 1);
+        if (kid.block.item && kid.rect.width() > treemapNestedLabelW && kid.rect.height() > treemapNestedLabelH) {
+            const QRectF text = kidShape.adjusted(4, 4, -4, -4);
+            treemapText(painter, text, kid.block.item->name, nestedName, Theme::text);
+            treemapText(painter, text.adjusted(0, nestedNameHeight, 0, 0), ByteCountFormatter::file(kid.block.size),
+                        nestedSize, Theme::textSecondary);
         }
     }
+    if (block.rect.width() > treemapLabelW && block.rect.height() > treemapLabelH) {
+        QRectF text = shape.adjusted(6, 6, -6, -6);
+        // The label's two lines; nested blocks start below them.
+        const qreal labelHeight = nameHeight + 1 + QFontMetricsF(size).height();
+        if (!QRectF(text.left(), text.top(), text.width(), labelHeight).intersects(dirty))
+            return;
+        QRectF line = text;
+        if (const SpaceNode* item = block.block.item) {
+            const FileCategory category(item->name, item->isFolder, item->isPackage);
+            const qreal side = ControlStyle::symbolSide(9);
+            ControlStyle::drawSymbol(painter, category.symbol(), QPointF(line.left() + side / 2, line.top() + nameHeight / 2),
+                                     9, Theme::text);
+            line.setLeft(line.left() + side + 4);
+        }
+        treemapText(painter, line, block.block.item ? block.block.item->name : QStringLiteral("Smaller files"), name,
+                    Theme::text);
+        treemapText(painter, text.adjusted(0, nameHeight + 1, 0, 0), ByteCountFormatter::file(block.block.size), size,
+                    Theme::textSecondary);
+    }
+}
+
+void TreemapView::paintMap(QPainter& painter, const QRectF& dirty, const Lit& lit) const
+{
+    const QList<Drawn>& blocks = drawn();
+    for (int i = 0; i < blocks.size(); ++i) {
+        if (blocks[i].rect.intersects(dirty))
+            paintBlock(painter, blocks[i], i == lit.block && lit.kid < 0, i == lit.block ? lit.kid : -1, dirty);
+    }
+}
+
+void TreemapView::paintEvent(QPaintEvent* event)
+{
+    Level& shown = level();
+    const qreal ratio = devicePixelRatioF();
+    if ((shown.base.isNull() || shown.base.devicePixelRatio() != ratio) && !size().isEmpty()) {
+        shown.base = QPixmap(size() * ratio);
+        shown.base.setDevicePixelRatio(ratio);
+        shown.base.fill(Qt::transparent);
+        QPainter base(&shown.base);
+        base.setRenderHint(QPainter::Antialiasing);
+        paintMap(base, QRectF(rect()), {});
+    }
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The picture everywhere but the lit block, which is drawn afresh.
+    const QRect lit = litArea(m_lit) & event->rect();
+    painter.setClipRegion(event->region() - lit);
+    painter.drawPixmap(0, 0, shown.base);
+    if (lit.isEmpty())
+        return;
+    painter.setClipRect(lit);
+    paintMap(painter, QRectF(lit), m_lit);
 }
 
 void TreemapView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_drawn.reset();
+    m_levels.clear();
+    m_lit = litFor(m_panel.hovered());
 }
 
 void TreemapView::hoverAt(const QPointF& point)

@@ -70,6 +70,19 @@ QList<std::pair<qsizetype, bool>> deliveryShape(const QList<SearchDelivery>& del
     return pairs;
 }
 
+// The shape without the early delivery of the first matches, which comes
+// when the tool's first output holds fewer than a batch: at most one, first,
+// with 1 to 49 matches, before any batch.
+QList<std::pair<qsizetype, bool>> batchShape(const QList<SearchDelivery>& deliveries)
+{
+    QList<std::pair<qsizetype, bool>> pairs = deliveryShape(deliveries);
+    if (pairs.size() > 1 && !pairs.first().second && pairs.first().first < ContentSearch::batchSize) {
+        EXPECT_GT(pairs.first().first, 0);
+        pairs.removeFirst();
+    }
+    return pairs;
+}
+
 QString repeatedLines(int count, const QString& text)
 {
     QString result;
@@ -196,7 +209,7 @@ TEST(ContentSearchRun, StreamsBatchesOfFiftyAndEndsWithOneFinalDelivery)
     writeFile(tree.path("more/many.txt"), repeatedLines(120, "haystack").toUtf8());
 
     const QList<SearchDelivery> exactly = runSearch("needle", tree.root(), searchWithRipgrep);
-    EXPECT_EQ(deliveryShape(exactly), (QList<std::pair<qsizetype, bool>>{{50, false}, {50, true}}));
+    EXPECT_EQ(batchShape(exactly), (QList<std::pair<qsizetype, bool>>{{50, false}, {50, true}}));
     ASSERT_EQ(exactly.last().found.size(), 1);
     const ContentSearch::FileMatches& file = exactly.last().found.first();
     EXPECT_EQ(file.path, "fifty.txt");
@@ -205,7 +218,7 @@ TEST(ContentSearchRun, StreamsBatchesOfFiftyAndEndsWithOneFinalDelivery)
     EXPECT_EQ(file.matches.last().line, 50);
 
     const QList<SearchDelivery> batches = runSearch("haystack", tree.root(), searchWithRipgrep);
-    EXPECT_EQ(deliveryShape(batches), (QList<std::pair<qsizetype, bool>>{{50, false}, {100, false}, {120, true}}));
+    EXPECT_EQ(batchShape(batches), (QList<std::pair<qsizetype, bool>>{{50, false}, {100, false}, {120, true}}));
     EXPECT_EQ(batches.last().found.first().path, "more/many.txt");
 
     EXPECT_EQ(deliveryShape(runSearch("absent", tree.root(), searchWithRipgrep)), (QList<std::pair<qsizetype, bool>>{{0, true}}));
@@ -222,7 +235,7 @@ TEST(ContentSearchRun, StopsTheToolAtTwoThousandMatches)
     ASSERT_FALSE(deliveries.isEmpty());
     EXPECT_EQ(deliveries.last().matchCount(), 2000);
     EXPECT_TRUE(deliveries.last().isDone);
-    EXPECT_EQ(deliveries.size(), 2000 / 50); // 39 batches, then the final one
+    EXPECT_EQ(batchShape(deliveries).size(), 2000 / 50); // 39 batches, then the final one
     EXPECT_LT(timer.elapsed(), 10'000);
 }
 
@@ -303,8 +316,8 @@ TEST(ContentSearchRun, GroupsLinesByFileInOrderOfFirstArrival)
                                     R"(printf 'b\0001:one\r\na\0002:two\nnoise\nb\0003:three\n')" "\n"
                                     R"(printf 'env\0004:%s' "$GIT_OPTIONAL_LOCKS")");
     const QList<SearchDelivery> deliveries = runSearch("x", tree.root(), ContentSearch::Tools{std::nullopt, tool});
-    ASSERT_EQ(deliveries.size(), 1);
-    const QList<ContentSearch::FileMatches>& found = deliveries.first().found;
+    ASSERT_TRUE(deliveries.last().isDone);
+    const QList<ContentSearch::FileMatches>& found = deliveries.last().found;
     ASSERT_EQ(found.size(), 3);
     EXPECT_EQ(found[0].path, "b");
     EXPECT_EQ(found[0].matches, (QList<ContentSearch::Match>{{1, "one"}, {3, "three"}}));
@@ -333,6 +346,21 @@ TEST(ContentSearchRun, CancellingStopsTheToolAndStillDeliversOnce)
         runSearch("x", tree.root(), ContentSearch::Tools{std::nullopt, tool}, {}, false, cancel, [&](const SearchDelivery&) { cancel.cancel(); });
     EXPECT_LT(timer.elapsed(), 10'000);
     EXPECT_EQ(deliveryShape(deliveries), (QList<std::pair<qsizetype, bool>>{{50, false}, {60, true}}));
+}
+
+TEST(ContentSearchRun, TheFirstMatchesArriveBeforeAWholeBatchWhileTheToolRunsOn)
+{
+    TempTree tree;
+    const QString tool = stubSearchTool(tree, "slow", R"(printf 'a\0001:one\nb\0002:two\na\0003:three\n')" "\nexec sleep 30");
+    CancelFlag cancel;
+    QElapsedTimer timer;
+    timer.start();
+    const QList<SearchDelivery> deliveries =
+        runSearch("x", tree.root(), ContentSearch::Tools{std::nullopt, tool}, {}, false, cancel, [&](const SearchDelivery&) { cancel.cancel(); });
+    EXPECT_LT(timer.elapsed(), 10'000);
+    EXPECT_EQ(deliveryShape(deliveries), (QList<std::pair<qsizetype, bool>>{{3, false}, {3, true}}));
+    ASSERT_EQ(deliveries.first().found.size(), 2);
+    EXPECT_EQ(deliveries.first().found[0].matches.size(), 2);
 }
 
 TEST(ContentSearchRun, AToolThatCannotStartDeliversNothingOnce)

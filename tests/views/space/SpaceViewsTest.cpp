@@ -174,6 +174,39 @@ TEST_F(SpacePanelViewTest, TheListTrashesAnItemWithUndoAndShowsItemsInThePane)
     ASSERT_TRUE(waitUntil([&] { return pane->selection().contains(shown); }));
 }
 
+TEST_F(SpacePanelViewTest, TheMapLooksTheSameWhetherItsPictureIsKeptOrDrawnAfresh)
+{
+    SpacePanelView* view = open();
+    ASSERT_NE(view, nullptr);
+    TreemapView* map = view->treemap();
+    SpacePanel& panel = view->panel();
+    const QString media = tree.path(QStringLiteral("media"));
+    // A block, a nested block inside media, nothing, and the block again.
+    const QList<std::optional<QString>> hovers{tree.path(QStringLiteral("big.bin")), tree.path(QStringLiteral("media/a.bin")),
+                                               std::nullopt, media};
+    for (const std::optional<QString>& hovered : hovers) {
+        panel.setHovered(hovered);
+        const QImage kept = map->grab().toImage();
+        // A new size and back: laid out and drawn from nothing.
+        const QSize size = map->size();
+        map->resize(size + QSize(1, 1));
+        map->resize(size);
+        EXPECT_EQ(kept, map->grab().toImage()) << (hovered ? hovered->toStdString() : "nothing");
+    }
+    // Going in and back up shows the top level's blocks again.
+    const auto blocks = [map] {
+        QList<std::pair<const SpaceNode*, QRectF>> shown;
+        for (const TreemapView::Drawn& block : map->drawn())
+            shown.append({block.block.item, block.rect});
+        return shown;
+    };
+    const auto top = blocks();
+    panel.open(panel.root()->children.at(1).get());
+    EXPECT_NE(blocks(), top);
+    panel.goUp();
+    EXPECT_EQ(blocks(), top);
+}
+
 TEST_F(SpacePanelViewTest, ASmallWindowKeepsTheSmallestCardCentred)
 {
     host.resize(640, 450);
