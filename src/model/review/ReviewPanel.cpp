@@ -242,8 +242,30 @@ QString ReviewPanel::patchKey() const
 
 void ReviewPanel::refreshLoop()
 {
-    Git::shared().refresh(m_root);
+    // A load the user is waiting for keeps git to itself: the status is asked
+    // for once it ends, or at the turn after next at the latest.
+    if (isLoading() && !m_refreshWaits) {
+        m_refreshWaits = true;
+        m_refreshDelay->start(refreshInterval, [this] { refreshLoop(); });
+        return;
+    }
+    m_refreshWaits = false;
+    // A turn that finds the last read still running lets it finish.
+    if (!Git::shared().isReading(m_root))
+        Git::shared().refresh(m_root);
     m_refreshDelay->start(refreshInterval, [this] { refreshLoop(); });
+}
+
+bool ReviewPanel::isLoading() const
+{
+    return m_diffLoading || m_historyLoading || m_patchLoading;
+}
+
+void ReviewPanel::loadEnded(bool& loading)
+{
+    loading = false;
+    if (m_refreshWaits && !isLoading())
+        refreshLoop();
 }
 
 void ReviewPanel::followKeys()
@@ -256,7 +278,13 @@ void ReviewPanel::followKeys()
         m_historyKey = key;
         loadHistory();
     }
-    if (const QString key = patchKey(); key != m_patchKey) {
+    // The shown commit may change with the history being read: its patch
+    // waits for the list.
+    if (m_historyLoading) {
+        m_patchLoads.next();
+        m_patchLoading = false;
+        m_patchKey.reset();
+    } else if (const QString key = patchKey(); key != m_patchKey) {
         m_patchKey = key;
         loadPatch();
     }
@@ -266,6 +294,7 @@ void ReviewPanel::loadDiff()
 {
     const Async::Generation::Token token = m_diffLoads.next();
     const std::optional<RepoStatus::File> file = selectedFile();
+    m_diffLoading = file.has_value();
     if (!file) {
         setDiff(QString());
         return;
@@ -278,14 +307,17 @@ QCoro::Task<> ReviewPanel::diffLoad(QPointer<ReviewPanel> panel, RepoStatus::Fil
 {
     QCoro::Task<QString> loading = Git::diff(std::move(file), std::move(root), diffLineLimit);
     const QString text = co_await loading;
-    if (panel && token.isCurrent())
-        panel->setDiff(text);
+    if (!panel || !token.isCurrent())
+        co_return;
+    panel->setDiff(text);
+    panel->loadEnded(panel->m_diffLoading);
 }
 
 void ReviewPanel::loadHistory()
 {
     const Async::Generation::Token token = m_historyLoads.next();
-    if (m_mode != Mode::history)
+    m_historyLoading = m_mode == Mode::history;
+    if (!m_historyLoading)
         return;
     runOn(historyLoad(QPointer<ReviewPanel>(this), m_root, m_historyPath, token));
 }
@@ -303,16 +335,22 @@ QCoro::Task<> ReviewPanel::historyLoad(QPointer<ReviewPanel> panel, QString root
     // The choice moves before the list is published, so the patch load starts once.
     if (!listed)
         panel->m_selectedCommit = commits.isEmpty() ? std::nullopt : std::optional(commits.constFirst().hash);
+    panel->m_historyLoading = false;
     panel->setCommits(commits);
     if (!listed)
         emit panel->selectedCommitChanged();
+    if (panel) {
+        panel->followKeys(); // the patch that waited for the list
+        panel->loadEnded(panel->m_historyLoading);
+    }
 }
 
 void ReviewPanel::loadPatch()
 {
     const Async::Generation::Token token = m_patchLoads.next();
     const std::optional<GitCommit> commit = shownCommit();
-    if (m_mode != Mode::history || !commit) {
+    m_patchLoading = m_mode == Mode::history && commit;
+    if (!m_patchLoading) {
         setCommitDiff(QString());
         return;
     }
@@ -324,8 +362,10 @@ QCoro::Task<> ReviewPanel::patchLoad(QPointer<ReviewPanel> panel, QString hash, 
 {
     QCoro::Task<QString> loading = Git::show(std::move(hash), std::move(root), std::move(path), diffLineLimit);
     const QString text = co_await loading;
-    if (panel && token.isCurrent())
-        panel->setCommitDiff(text);
+    if (!panel || !token.isCurrent())
+        co_return;
+    panel->setCommitDiff(text);
+    panel->loadEnded(panel->m_patchLoading);
 }
 
 // Actions

@@ -20,7 +20,7 @@ class WindowState;
 // makes a new one, so nothing of it outlives the panel.
 //
 // While it lives it asks the git service for the repository's status every
-// `refreshInterval`, and reloads the diff, the history and the patch whenever
+// `refreshInterval` (put off while a load runs, by one turn at most), and reloads the diff, the history and the patch whenever
 // a value they depend on changes (their keys); an answer that a newer load of
 // the same kind replaced is dropped. The repository's status and the running
 // action's label are read from the git service, never kept here.
@@ -164,6 +164,10 @@ signals:
 
 private:
     void refreshLoop();
+    // Whether a diff, history or patch load is running.
+    bool isLoading() const;
+    // Marks a load as ended; a status check that waited for it runs now.
+    void loadEnded(bool& loading);
     // Restarts each keyed load whose key changed.
     void followKeys();
     void loadDiff();
@@ -200,6 +204,10 @@ private:
     Async::Generation m_diffLoads;
     Async::Generation m_historyLoads;
     Async::Generation m_patchLoads;
+    bool m_diffLoading = false;
+    bool m_historyLoading = false;
+    bool m_patchLoading = false;
+    bool m_refreshWaits = false; // a status check is put off until the loads end
 
     static QCoro::Task<> diffLoad(QPointer<ReviewPanel> panel, RepoStatus::File file, QString root,
                                   Async::Generation::Token token);

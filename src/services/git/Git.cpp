@@ -71,16 +71,33 @@ void Git::refresh(const QString& folder)
     const std::optional<QString> repository = root(folder);
     if (!repository)
         return;
-    // A running refresh of this root keeps its git run but no longer publishes.
-    QCoro::Task<> task = performRefresh(*repository, m_refreshes.next(*repository));
+    // A running read of this root no longer publishes. One git run per root
+    // at a time: a new read starts once the running one has ended, so reads
+    // asked for faster than git answers never pile up.
+    const Async::Generation::Token token = m_refreshes.next(*repository);
+    if (m_reading.contains(*repository)) {
+        m_reading.insert(*repository, true);
+        return;
+    }
+    m_reading.insert(*repository, false);
+    QCoro::Task<> task = performRefresh(*repository, token);
     Q_UNUSED(task); // runs on; its frame ends itself
 }
 
-QCoro::Task<> Git::performRefresh(QString root, Async::Generation::Token refresh)
+bool Git::isReading(const QString& root) const
+{
+    return m_reading.contains(root);
+}
+
+QCoro::Task<> Git::performRefresh(QString root, Async::Generation::Token token)
 {
     QCoro::Task<std::optional<RepoStatus>> reading = readStatus(root);
     std::optional<RepoStatus> status = co_await reading;
-    if (!status || !refresh.isCurrent())
+    if (m_reading.take(root)) { // asked again meanwhile: read once more
+        refresh(root);
+        co_return;
+    }
+    if (!status || !token.isCurrent())
         co_return;
     publish(root, std::move(*status));
 }

@@ -129,8 +129,11 @@ public:
     std::optional<RepoStatus> status(const QString& folder) const;
     // Re-reads the status of the repository holding `folder` in the
     // background and publishes it when it changed. A newer refresh of the
-    // same repository supersedes a running one.
+    // same repository supersedes a running one: its read starts when the
+    // running one ends, and only it publishes.
     void refresh(const QString& folder);
+    // Whether a status read of the repository root `root` is running.
+    bool isReading(const QString& root) const;
     // Stages (`stage`) or unstages one entry, then refreshes the repository.
     QCoro::Task<> setStaged(bool stage, RepoStatus::File file, QString root);
 
@@ -200,9 +203,14 @@ public:
     // History and commits
 
     // At most `limit` commits, newest first: of the whole repository, or of
-    // one path (relative to the root) across renames.
+    // one path (relative to the root) across renames. Short ids take the
+    // length git abbreviates the repository's HEAD to (asked once per root).
     static QCoro::Task<QList<GitCommit>> log(QString root, std::optional<QString> path, int limit);
-    static QList<GitCommit> parseLog(const QString& text);
+    // Reads `git log -z --format=%H<unit>%an<unit>%ct<unit>%s`; each short id is
+    // the first `abbreviation` characters of the id.
+    static QList<GitCommit> parseLog(const QString& text, int abbreviation = minimumAbbreviation);
+    // The fewest characters git abbreviates a commit id to.
+    static constexpr int minimumAbbreviation = 7;
     // The patch of one commit (of one path with `path`); empty when git
     // failed. With `hunkLines`, it ends after that many lines inside hunks.
     static QCoro::Task<QString> show(QString hash, QString root, std::optional<QString> path = std::nullopt,
@@ -236,7 +244,7 @@ private:
     void adoptHidesIgnored(bool hides);
     // Reads a status header line (after "## ") into the branch and its counts.
     static void parseBranch(QStringView line, RepoStatus& status);
-    QCoro::Task<> performRefresh(QString root, Async::Generation::Token refresh);
+    QCoro::Task<> performRefresh(QString root, Async::Generation::Token token);
     // The run every changing workflow ends with: git for the user, then a
     // refresh of `root` whatever the outcome; none, or git's tidied text.
     QCoro::Task<std::optional<QString>> run(QStringList arguments, QString root);
@@ -247,4 +255,5 @@ private:
     bool m_hidesIgnored = false;
     mutable QHash<QString, std::optional<QString>> m_roots;
     Async::Generations<QString> m_refreshes; // only the newest refresh of a root publishes
+    QHash<QString, bool> m_reading;          // roots with a read running: whether another is asked for
 };

@@ -3,6 +3,8 @@
 #include "services/git/Git.h"
 #include "services/git/GitProcess.h"
 
+#include <QHash>
+#include <QMutex>
 #include <QTimeZone>
 
 namespace {
@@ -273,34 +275,60 @@ QCoro::Task<std::optional<QString>> Git::continueOperation(RepoStatus status)
 
 // History and commits
 
-QCoro::Task<QList<GitCommit>> Git::log(QString root, std::optional<QString> path, int limit)
+namespace {
+
+// The length git abbreviates commit ids to in each repository, asked once:
+// git finds it from the number of objects, and asking for each commit of a
+// listing would have git look through every loose object.
+QMutex abbreviationsLock;
+QHash<QString, int> abbreviations;
+
+std::optional<int> knownAbbreviation(const QString& root)
 {
-    QStringList arguments{gitArgument("log"), gitArgument("-n"), QString::number(limit),
-                          QStringLiteral("--format=%H") + unit + QStringLiteral("%h") + unit + QStringLiteral("%an")
-                              + unit + QStringLiteral("%ct") + unit + QStringLiteral("%s") + record};
-    if (path)
-        arguments << gitArgument("--follow") << gitArgument("--") << *path;
-    QCoro::Task<Result> listing = runCapturingErrors(std::move(arguments), std::move(root));
-    const Result result = co_await listing;
-    co_return parseLog(result.status == 0 ? result.output : QString());
+    const QMutexLocker locked(&abbreviationsLock);
+    const auto found = abbreviations.constFind(root);
+    return found == abbreviations.cend() ? std::nullopt : std::optional(*found);
 }
 
-QList<GitCommit> Git::parseLog(const QString& text)
+} // namespace
+
+QCoro::Task<QList<GitCommit>> Git::log(QString root, std::optional<QString> path, int limit)
+{
+    QStringList arguments{gitArgument("log"), gitArgument("-z"), gitArgument("-n"), QString::number(limit),
+                          QStringLiteral("--format=%H") + unit + QStringLiteral("%an") + unit + QStringLiteral("%ct")
+                              + unit + QStringLiteral("%s")};
+    if (path)
+        arguments << gitArgument("--follow") << gitArgument("--") << *path;
+    QCoro::Task<Result> listing = runCapturingErrors(std::move(arguments), root);
+    std::optional<int> abbreviation = knownAbbreviation(root);
+    if (!abbreviation) {
+        // Runs beside the listing.
+        QCoro::Task<Result> asking =
+            runCapturingErrors({gitArgument("rev-parse"), gitArgument("--short"), gitArgument("HEAD")}, root);
+        const Result answer = co_await asking;
+        const qsizetype length = answer.output.trimmed().size();
+        if (answer.status == 0 && length >= minimumAbbreviation && length <= 64) {
+            abbreviation = int(length);
+            const QMutexLocker locked(&abbreviationsLock);
+            abbreviations.insert(root, *abbreviation);
+        }
+    }
+    const Result result = co_await listing;
+    co_return parseLog(result.status == 0 ? result.output : QString(), abbreviation.value_or(minimumAbbreviation));
+}
+
+QList<GitCommit> Git::parseLog(const QString& text, int abbreviation)
 {
     QList<GitCommit> commits;
-    for (QStringView piece : QStringView(text).split(record)) {
-        while (!piece.isEmpty() && (piece.front() == u'\n' || piece.front() == u'\r'))
-            piece = piece.sliced(1);
-        while (!piece.isEmpty() && (piece.back() == u'\n' || piece.back() == u'\r'))
-            piece.chop(1);
+    for (QStringView piece : QStringView(text).split(u'\0', Qt::SkipEmptyParts)) {
         const QList<QStringView> fields = piece.split(unit);
-        if (fields.size() < 5)
+        if (fields.size() < 4)
             continue;
-        const std::optional<QDateTime> date = workflowDate(fields[3].toString());
+        const std::optional<QDateTime> date = workflowDate(fields[2].toString());
         if (!date)
             continue;
-        commits.append(GitCommit{fields[0].toString(), fields[1].toString(), fields[2].toString(), *date,
-                                 fields[4].toString()});
+        const QString hash = fields[0].toString();
+        commits.append(GitCommit{hash, hash.left(abbreviation), fields[1].toString(), *date, fields[3].toString()});
     }
     return commits;
 }

@@ -121,7 +121,12 @@ void drawSymbol(QPainter& painter, const QString& name, const QPointF& centre, q
 
 QColor systemRed()
 {
-    return ApplicationAppearance::shared().isDark() ? QColor(255, 69, 58) : QColor(255, 59, 48);
+    return systemRed(ApplicationAppearance::shared().isDark());
+}
+
+QColor systemRed(bool dark)
+{
+    return dark ? QColor(255, 69, 58) : QColor(255, 59, 48);
 }
 
 QColor systemOrange()

@@ -48,6 +48,8 @@ void drawSymbol(QPainter& painter, const QString& name, const QPointF& centre, q
 
 // The desktop's red of destructive entries (lighter in the dark appearance).
 QColor systemRed();
+// That red in the dark (`dark`) or the light appearance.
+QColor systemRed(bool dark);
 
 // The orange of warnings and counts of changes (lighter in the dark appearance).
 QColor systemOrange();

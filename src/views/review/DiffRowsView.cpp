@@ -2,6 +2,7 @@
 
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/review/ReviewParts.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -42,17 +43,6 @@ QColor diffRemovedText()
     return QColor::fromRgbF(0.92f, 0.45f, 0.45f);
 }
 
-// The desktop's standard green and red, as the tints behind added and removed rows.
-QColor diffSystemGreen()
-{
-    return QColor::fromRgbF(0.20f, 0.78f, 0.35f);
-}
-
-QColor diffSystemRed()
-{
-    return QColor::fromRgbF(1.0f, 0.23f, 0.19f);
-}
-
 bool isBodyKind(DiffKind kind)
 {
     return kind != DiffKind::file && kind != DiffKind::note;
@@ -81,10 +71,11 @@ std::optional<QColor> diffBackground(DiffKind kind)
     switch (kind) {
     case DiffKind::hunk:
         return QColor(Theme::hover);
+    // Faded tints of the lists' green and the desktop's light red, the same in both appearances.
     case DiffKind::added:
-        return ControlStyle::faded(diffSystemGreen(), diffTintOpacity);
+        return ControlStyle::faded(ReviewColors::green(), diffTintOpacity);
     case DiffKind::removed:
-        return ControlStyle::faded(diffSystemRed(), diffTintOpacity);
+        return ControlStyle::faded(ControlStyle::systemRed(false), diffTintOpacity);
     default:
         return std::nullopt;
     }

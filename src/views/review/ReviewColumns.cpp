@@ -23,11 +23,6 @@
 
 namespace {
 
-QColor columnsErrorRed()
-{
-    return QColor::fromRgbF(0.92f, 0.40f, 0.40f);
-}
-
 } // namespace
 
 // CommitMessageField
@@ -134,7 +129,7 @@ CommitBox::CommitBox(ReviewPanel& panel, QWidget* parent)
     column->addWidget(m_field);
     m_amend->setToolTip(QStringLiteral("Folds what's staged (and the new message) into the last commit. Avoid it once that commit is pushed."));
     column->addWidget(m_amend, 0, Qt::AlignLeft);
-    m_error->setColor(columnsErrorRed());
+    m_error->setColor(ReviewColors::red());
     m_error->setMaximumLines(3);
     column->addWidget(m_error);
     auto* buttons = new QHBoxLayout;

@@ -25,11 +25,6 @@
 
 namespace {
 
-QColor controlsOrange()
-{
-    return QColor::fromRgbF(1.0f, 0.58f, 0.0f);
-}
-
 void startTask(QCoro::Task<> task)
 {
     Q_UNUSED(task); // the coroutine's frame ends itself
@@ -387,7 +382,7 @@ void BranchButton::paintEvent(QPaintEvent*)
     for (qsizetype i = 0; i < parts.size(); ++i) {
         x += spacing;
         const bool summary = i == parts.size() - 1;
-        painter.setPen(!summary ? plain : status->files.isEmpty() ? QColor(Theme::textTertiary) : controlsOrange());
+        painter.setPen(!summary ? plain : status->files.isEmpty() ? QColor(Theme::textTertiary) : ReviewColors::orange());
         const qreal width = metrics.horizontalAdvance(parts[i]);
         painter.drawText(QRectF(x, 0, width + 1, height), Qt::AlignLeft | Qt::AlignVCenter, parts[i]);
         x += width;
@@ -530,9 +525,9 @@ void OperationBanner::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), ControlStyle::faded(controlsOrange(), 0.08));
+    painter.fillRect(rect(), ControlStyle::faded(ReviewColors::orange(), 0.08));
     const qreal size = ControlStyle::themeFontSize();
     const qreal side = ControlStyle::symbolSide(size);
     ControlStyle::drawSymbol(painter, QStringLiteral("exclamationmark.triangle.fill"), QPointF(inset + side / 2, height / 2.0),
-                             size, controlsOrange());
+                             size, ReviewColors::orange());
 }

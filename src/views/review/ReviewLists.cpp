@@ -32,26 +32,6 @@ constexpr int historyHeaderInset = 12;
 constexpr int historyHeaderSpacing = 6;
 constexpr qreal historyHeaderOpacity = 0.6;
 
-QColor reviewOrange()
-{
-    return QColor::fromRgbF(1.0f, 0.58f, 0.0f);
-}
-
-QColor reviewGreen()
-{
-    return QColor::fromRgbF(0.20f, 0.78f, 0.35f);
-}
-
-QColor reviewBlue()
-{
-    return QColor::fromRgbF(0.0f, 0.48f, 1.0f);
-}
-
-QColor reviewRed()
-{
-    return QColor::fromRgbF(0.92f, 0.40f, 0.40f);
-}
-
 void setupReviewList(QListView* list)
 {
     list->setFrameShape(QFrame::NoFrame);
@@ -160,17 +140,17 @@ QColor ChangedFileRow::color(RepoStatus::Change change)
 {
     switch (change) {
     case RepoStatus::Change::modified:
-        return reviewOrange();
+        return ReviewColors::orange();
     case RepoStatus::Change::added:
     case RepoStatus::Change::untracked:
-        return reviewGreen();
+        return ReviewColors::green();
     case RepoStatus::Change::deleted:
     case RepoStatus::Change::conflicted:
-        return reviewRed();
+        return ReviewColors::red();
     case RepoStatus::Change::renamed:
-        return reviewBlue();
+        return ReviewColors::blue();
     }
-    return reviewOrange();
+    return ReviewColors::orange();
 }
 
 QString ChangedFileRow::changeHelp(RepoStatus::Change change)

@@ -8,6 +8,30 @@
 #include <algorithm>
 #include <cmath>
 
+namespace ReviewColors {
+
+QColor green()
+{
+    return QColor::fromRgbF(0.20f, 0.78f, 0.35f);
+}
+
+QColor orange()
+{
+    return QColor::fromRgbF(1.0f, 0.58f, 0.0f);
+}
+
+QColor blue()
+{
+    return QColor::fromRgbF(0.0f, 0.48f, 1.0f);
+}
+
+QColor red()
+{
+    return QColor::fromRgbF(0.92f, 0.40f, 0.40f);
+}
+
+} // namespace ReviewColors
+
 ReviewRule::ReviewRule(bool vertical, QWidget* parent) : QWidget(parent)
 {
     if (vertical) {

@@ -8,6 +8,18 @@
 
 // Small pieces the review panel's views share.
 
+// The colours of the review panel's marks, the same in both appearances.
+namespace ReviewColors {
+// Added and staged entries; behind added diff rows, faded.
+QColor green();
+// Modified entries and counts of changes.
+QColor orange();
+// Renamed entries.
+QColor blue();
+// Deleted and conflicted entries, and errors.
+QColor red();
+} // namespace ReviewColors
+
 // A 1-point rule in the theme's border colour: across its parent
 // (`vertical` false) or down it.
 class ReviewRule : public QWidget {

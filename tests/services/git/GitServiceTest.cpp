@@ -128,6 +128,24 @@ TEST(GitServiceTest, RefreshPublishesOnlyChanges)
     EXPECT_EQ(gitService().status(folder), last);
 }
 
+TEST(GitServiceTest, RefreshesAskedForWhileOneRunsWaitForIt)
+{
+    GitTestRepo repo;
+    repo.write(QStringLiteral("a.txt"), "a\n");
+    repo.commitAll();
+    QSignalSpy changed(&gitService(), &Git::reposChanged);
+    gitService().refresh(repo.root());
+    EXPECT_TRUE(gitService().isReading(repo.root()));
+    // Asked for over and over while git reads: one more read follows, and only it publishes.
+    repo.write(QStringLiteral("b.txt"), "b\n");
+    for (int i = 0; i < 20; ++i)
+        gitService().refresh(repo.root());
+    ASSERT_TRUE(statusHolds(repo.root(), [](const RepoStatus& status) { return status.files.size() == 1; }));
+    drainEvents(1000);
+    EXPECT_FALSE(gitService().isReading(repo.root()));
+    EXPECT_EQ(changed.count(), 1);
+}
+
 TEST(GitServiceTest, StagingAndUnstaging)
 {
     GitTestRepo repo;

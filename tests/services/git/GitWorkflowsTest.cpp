@@ -74,16 +74,20 @@ TEST(GitListingParseTest, Stashes)
 
 TEST(GitListingParseTest, Log)
 {
-    const QString text = listingLine({"h1", "a1", "Ann", "1700000000", "First  "}) + listingRecord + u'\n'
-        + listingLine({"h2", "a2", "Bob", "1700000001", "Second", "extra"}) + listingRecord + u'\n'
-        + listingLine({"h3", "a3", "Cy", "1700000002"}) + listingRecord + u'\n'          // four fields
-        + listingLine({"h4", "a4", "Di", "later", "Not a date"}) + listingRecord + u'\n'; // date not a number
-    const QList<GitCommit> commits = Git::parseLog(text);
-    ASSERT_EQ(commits.size(), 2);
-    EXPECT_EQ(commits[0], (GitCommit{QStringLiteral("h1"), QStringLiteral("a1"), QStringLiteral("Ann"),
+    const QString text = listingLine({"0123456789ab", "Ann", "1700000000", "First  "}) + u'\0'
+        + listingLine({"fedcba9876543", "Bob", "1700000001", "Second", "extra"}) + u'\0'
+        + listingLine({"h3", "Cy", "1700000002"}) + u'\0'          // three fields
+        + listingLine({"h4", "Di", "later", "Not a date"}) + u'\0' // date not a number
+        + listingLine({"h5", "Ed", "1700000003", "Line\nwith a feed"}) + u'\0';
+    const QList<GitCommit> commits = Git::parseLog(text, 9);
+    ASSERT_EQ(commits.size(), 3);
+    EXPECT_EQ(commits[0], (GitCommit{QStringLiteral("0123456789ab"), QStringLiteral("012345678"), QStringLiteral("Ann"),
                                      QDateTime::fromSecsSinceEpoch(1700000000, QTimeZone::utc()),
                                      QStringLiteral("First  ")}));
     EXPECT_EQ(commits[1].subject, QStringLiteral("Second"));
+    EXPECT_EQ(commits[1].shortHash, QStringLiteral("fedcba987"));
+    EXPECT_EQ(commits[2].shortHash, QStringLiteral("h5"));
+    EXPECT_EQ(Git::parseLog(QString()), QList<GitCommit>());
 }
 
 TEST(GitBranchNameTest, TheChecksOfANewName)
@@ -385,7 +389,8 @@ TEST(GitHistoryWorkflowTest, CommitAmendLogShowAndLastMessage)
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[0].subject, QStringLiteral("Rename it"));
     EXPECT_EQ(all[0].author, QStringLiteral("Ann Author"));
-    EXPECT_EQ(all[0].shortHash.size() >= 7, true);
+    // Short ids as git abbreviates them.
+    EXPECT_EQ(all[1].shortHash, repo.git({QStringLiteral("rev-parse"), QStringLiteral("--short"), all[1].hash}).trimmed());
     EXPECT_TRUE(all[0].hash.startsWith(all[0].shortHash));
     EXPECT_EQ(QCoro::waitFor(Git::log(root, std::nullopt, 1)).size(), 1);
     // One file's history follows it across the rename.
