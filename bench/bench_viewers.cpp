@@ -8,7 +8,8 @@
 //   viewer's zoom animation draws one such frame per tick): wall time, and
 //   the longest step in wall and in the main thread's processor time;
 // - BM_FontPreview: a collection of 20 faces of one family shown by the font
-//   viewer until every face is drawn, beside BM_FreeTypeFaces, the same faces
+//   viewer until what is in sight is drawn (the viewer lays out and loads
+//   only the faces in sight), beside BM_FreeTypeFaces, the same faces
 //   opened with their names read by FreeType alone, and
 //   BM_FreeTypeFacesDrawn, which also rasterises with FreeType the glyphs the
 //   viewer draws of each face.
@@ -31,7 +32,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
-#include <QLabel>
 #include <QMap>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -297,13 +297,12 @@ void BM_FontPreview(benchmark::State& state)
         auto preview = std::make_unique<FontPreview>(path, &viewerHost());
         preview->setGeometry(viewerHost().rect());
         preview->show();
-        if (!settle([&] { return !preview->faces().isEmpty() && !preview->sampleLabels().isEmpty(); })) {
+        if (!settle([&] { return !preview->faces().isEmpty() && preview->sheet(); })) {
             state.SkipWithError("the faces were not shown");
             return;
         }
-        // Every face's sample drawn, not only those in sight.
-        for (QLabel* sample : preview->sampleLabels())
-            (void)sample->grab();
+        // What is in sight drawn: the header, the first face in full and
+        // the compact rows of the faces below it that fit.
         (void)preview->grab();
         state.PauseTiming();
         preview.reset();

@@ -1,6 +1,7 @@
 #include "platform/FileSystem.h"
 
 #include "platform/FolderEntries.h"
+#include "platform/FolderHandle.h"
 #include "support/Paths.h"
 
 #include <algorithm>
@@ -100,24 +101,49 @@ std::optional<dev_t> volumeID(const QString& path)
     return info.st_dev;
 }
 
-std::expected<void, Error> rename(const QString& from, const QString& to)
+int renameWithoutReplacing(int folder, const QByteArray& source, const QByteArray& target)
 {
-    const QByteArray source = Paths::encoded(from);
-    const QByteArray target = Paths::encoded(to);
-    if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-        return {};
+    if (::renameat2(folder, source.constData(), folder, target.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
     int code = errno;
     if (code == EINVAL || code == ENOSYS) {
         // The file system does not know the flag: test the name, then rename.
         struct stat info {};
-        if (::lstat(target.constData(), &info) == 0)
+        if (::fstatat(folder, target.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
             code = EEXIST;
-        else if (::rename(source.constData(), target.constData()) == 0)
-            return {};
+        else if (::renameat(folder, source.constData(), folder, target.constData()) == 0)
+            return 0;
         else
             code = errno;
     }
-    return std::unexpected(moveError(code, from, to));
+    return code;
+}
+
+std::expected<void, Error> rename(const QString& from, const QString& to)
+{
+    if (const int code = renameWithoutReplacing(AT_FDCWD, Paths::encoded(from), Paths::encoded(to)); code != 0)
+        return std::unexpected(moveError(code, from, to));
+    return {};
+}
+
+FolderHandle::FolderHandle(const QString& path)
+    : m_path(path)
+    , m_fd(::open(Paths::encoded(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
+{
+}
+
+FolderHandle::~FolderHandle()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+std::expected<void, Error> FolderHandle::rename(const QString& fromName, const QString& toName) const
+{
+    const int code = m_fd < 0 ? EBADF : renameWithoutReplacing(m_fd, Paths::encoded(fromName), Paths::encoded(toName));
+    if (code != 0)
+        return std::unexpected(moveError(code, Paths::appending(m_path, fromName), Paths::appending(m_path, toName)));
+    return {};
 }
 
 std::expected<void, Error> removeItem(const QString& path)

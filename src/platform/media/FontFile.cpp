@@ -1,6 +1,7 @@
 #include "platform/media/FontFile.h"
 
 #include <QStandardPaths>
+#include <QtEndian>
 #include <fontconfig/fontconfig.h>
 
 #include <QFile>
@@ -158,6 +159,11 @@ FaceInfo faceInfo(const FaceHandle& face, const FontLibrary& library)
     if (const char* postScript = FT_Get_Postscript_Name(face.get()))
         info.postScriptName = QString::fromLatin1(postScript);
     info.glyphs = qint64(face->num_glyphs);
+    if (face->units_per_EM > 0 && face->ascender > 0) {
+        const double em = face->units_per_EM;
+        info.ascent = std::clamp(face->ascender / em, 0.1, 4.0);
+        info.descent = std::clamp(-face->descender / em, 0.0, 4.0);
+    }
     if (FT_HAS_MULTIPLE_MASTERS(face.get())) {
         FT_MM_Var* variations = nullptr;
         if (FT_Get_MM_Var(face.get(), &variations) == 0 && variations) {
@@ -179,21 +185,104 @@ std::optional<FaceInfo> open(const FontDescriptor& descriptor)
     return faceInfo(face, library);
 }
 
-QList<std::pair<FontDescriptor, FaceInfo>> faces(const QString& path)
+namespace {
+
+// Every face `open` gives (by index), as `faces` lists them.
+template <typename Open>
+QList<std::pair<FontDescriptor, FaceInfo>> readFaces(const QString& path, const FontLibrary& library, Open open)
 {
-    const FontLibrary library;
-    FaceHandle face(library.face(path, 0));
+    FaceHandle face(open(0));
     if (!face)
         return {};
     const int count = int(std::clamp<FT_Long>(face->num_faces, 1, maxFaces));
     QList<std::pair<FontDescriptor, FaceInfo>> found;
     found.append({FontDescriptor{path, 0}, faceInfo(face, library)});
     for (int index = 1; index < count; ++index) {
-        face.reset(library.face(path, index));
+        face.reset(open(index));
         if (face)
             found.append({FontDescriptor{path, index}, faceInfo(face, library)});
     }
     return found;
+}
+
+} // namespace
+
+QList<std::pair<FontDescriptor, FaceInfo>> faces(const QString& path)
+{
+    const FontLibrary library;
+    return readFaces(path, library, [&](FT_Long index) { return library.face(path, index); });
+}
+
+QList<std::pair<FontDescriptor, FaceInfo>> faces(const QString& path, const QByteArray& bytes)
+{
+    const FontLibrary library;
+    if (!library.library() || bytes.isEmpty() || bytes.size() > maxFileSize)
+        return {};
+    return readFaces(path, library, [&](FT_Long index) {
+        FT_Face face = nullptr;
+        if (FT_New_Memory_Face(library.library(), reinterpret_cast<const FT_Byte*>(bytes.constData()),
+                               FT_Long(bytes.size()), index, &face) != 0)
+            return FT_Face(nullptr);
+        return face;
+    });
+}
+
+namespace {
+
+quint32 bigEndian32(const QByteArray& bytes, qint64 at)
+{
+    return qFromBigEndian<quint32>(bytes.constData() + at);
+}
+
+quint16 bigEndian16(const QByteArray& bytes, qint64 at)
+{
+    return qFromBigEndian<quint16>(bytes.constData() + at);
+}
+
+} // namespace
+
+QByteArray faceBytes(const QByteArray& file, int index)
+{
+    const qint64 size = file.size();
+    if (!file.startsWith("ttcf"))
+        return index == 0 && size >= 12 ? file : QByteArray();
+    // The collection's header: tag, version, the number of fonts, then where
+    // each font's table directory starts.
+    if (size < 12 || index < 0)
+        return {};
+    const quint32 count = bigEndian32(file, 8);
+    if (quint32(index) >= count || 12 + 4 * qint64(index) + 4 > size)
+        return {};
+    const qint64 directory = bigEndian32(file, 12 + 4 * qint64(index));
+    if (directory + 12 > size)
+        return {};
+    const qint64 tables = bigEndian16(file, directory + 4);
+    const qint64 directorySize = 12 + 16 * tables;
+    if (tables == 0 || directory + directorySize > size)
+        return {};
+    QByteArray out = file.mid(directory, directorySize);
+    qint64 total = directorySize;
+    for (qint64 table = 0; table < tables; ++table) {
+        const qint64 offset = bigEndian32(out, 12 + 16 * table + 8);
+        const qint64 length = bigEndian32(out, 12 + 16 * table + 12);
+        if (offset + length > size)
+            return {};
+        total += (length + 3) & ~qint64(3);
+    }
+    // Tables that overlap over and over belong to no sound font.
+    if (total > 2 * size)
+        return {};
+    out.reserve(total);
+    for (qint64 table = 0; table < tables; ++table) {
+        const qint64 entry = 12 + 16 * table;
+        const qint64 offset = bigEndian32(out, entry + 8);
+        const qint64 length = bigEndian32(out, entry + 12);
+        while (out.size() % 4)
+            out.append('\0');
+        qToBigEndian<quint32>(quint32(out.size()), out.data() + entry + 8);
+        out.append(file.constData() + offset, length);
+    }
+    return out;
 }
 
 } // namespace FontFile

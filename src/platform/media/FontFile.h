@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QHash>
 #include <QList>
 #include <QSet>
@@ -29,6 +30,10 @@ struct FaceInfo {
     QString postScriptName;
     qint64 glyphs = 0;
     int variationAxes = 0;
+    // The line's extent above and below the baseline, in ems (for laying out
+    // lines before the face is loaded for drawing).
+    double ascent = 0.8;
+    double descent = 0.2;
 };
 
 // At most this many faces are read from one file.
@@ -45,6 +50,17 @@ std::optional<FaceInfo> open(const FontDescriptor& descriptor);
 // Every face of the file with its facts, as `descriptors` and `open` give
 // them, each face opened once.
 QList<std::pair<FontDescriptor, FaceInfo>> faces(const QString& path);
+// The same, read from the file's bytes already in memory (`path` names it
+// in the descriptors).
+QList<std::pair<FontDescriptor, FaceInfo>> faces(const QString& path, const QByteArray& bytes);
+
+// The font of face `index` of the file's bytes `file` as a file of one face,
+// for drawers that open only the first face of what they are given: a face
+// of a TrueType or OpenType collection is taken out with its own tables; any
+// other font is itself at index 0. Empty when the face cannot be taken out
+// (a damaged collection, an index it does not have, a later face of a
+// format other than a collection).
+QByteArray faceBytes(const QByteArray& file, int index);
 
 // The PostScript names of every font the desktop's font configuration
 // offers (fontconfig), as installed now. The configuration is loaded once

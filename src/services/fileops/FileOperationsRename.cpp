@@ -1,5 +1,7 @@
 #include "services/fileops/FileOperations.h"
 
+#include "platform/FolderHandle.h"
+#include "platform/Trash.h"
 #include "platform/UndoManager.h"
 #include "services/Toasts.h"
 #include "services/notes/LinkUpdater.h"
@@ -8,6 +10,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
+#include <memory>
 
 namespace {
 
@@ -35,6 +38,25 @@ Error inUsersNames(Error error, const FileOperations::Move& failed, const QList<
             if (move.from == failed.to)
                 replace(failed.to, move.to);
     return error;
+}
+
+// A rename inside one folder, outside the trashes, goes by name through the
+// folder held open in `folder` (kept for the next move in the same folder).
+// False when the move is not such a rename or it failed: the general move
+// then does it (across volumes too) or tells what went wrong.
+bool renamedWithinFolder(std::unique_ptr<FileSystem::FolderHandle>& folder, const FileOperations::Move& move)
+{
+    const QString from = Paths::normalized(move.from);
+    const QString to = Paths::normalized(move.to);
+    const qsizetype slash = from.lastIndexOf(u'/');
+    const bool sameFolder = slash > 0 && slash + 1 < from.size() && to.size() > slash + 1
+                            && to.lastIndexOf(u'/') == slash && QStringView(to).left(slash) == QStringView(from).left(slash);
+    if (!sameFolder || Trash::trashHolding(from) || Trash::trashHolding(to))
+        return false;
+    const QStringView parent = QStringView(from).left(slash);
+    if (!folder || folder->path() != parent)
+        folder = std::make_unique<FileSystem::FolderHandle>(parent.toString());
+    return folder->isOpen() && folder->rename(from.mid(slash + 1), to.mid(slash + 1)).has_value();
 }
 
 } // namespace
@@ -96,8 +118,9 @@ QList<QString> FileOperations::performAllOrNothing(const QList<Move>& moves, con
     QList<Move> done;
     done.reserve(moves.size());
     std::optional<Error> failure;
+    std::unique_ptr<FileSystem::FolderHandle> folder;
     for (const Move& move : moves) {
-        auto moved = moveItem(move);
+        auto moved = renamedWithinFolder(folder, move) ? std::expected<void, Error>() : moveItem(move);
         if (!moved) {
             failure = inUsersNames(moved.error(), move, moves);
             break;

@@ -2,10 +2,11 @@
 
 #include <QFileInfo>
 
-QList<FontFace> FontFace::load(const QString& path)
+namespace {
+
+QList<FontFace> facesOf(const QString& path, const QList<std::pair<FontDescriptor, FontFile::FaceInfo>>& read)
 {
     QList<FontFace> faces;
-    const QList<std::pair<FontDescriptor, FontFile::FaceInfo>> read = FontFile::faces(path);
     for (qsizetype i = 0; i < read.size(); ++i) {
         const FontFile::FaceInfo* font = &read[i].second;
         auto name = [&](FontFile::NameKey key) -> std::optional<QString> {
@@ -27,7 +28,21 @@ QList<FontFace> FontFace::load(const QString& path)
         if (!face.designer)
             face.designer = name(FontFile::NameKey::manufacturer);
         face.isVariable = font->variationAxes > 0;
+        face.ascent = font->ascent;
+        face.descent = font->descent;
         faces.append(std::move(face));
     }
     return faces;
+}
+
+} // namespace
+
+QList<FontFace> FontFace::load(const QString& path)
+{
+    return facesOf(path, FontFile::faces(path));
+}
+
+QList<FontFace> FontFace::load(const QString& path, const QByteArray& bytes)
+{
+    return facesOf(path, FontFile::faces(path, bytes));
 }

@@ -18,10 +18,15 @@ struct FontFace {
     std::optional<QString> version;    // without "Version "
     std::optional<QString> designer;   // else the manufacturer
     bool isVariable = false;
+    double ascent = 0.8;   // the line above and below the baseline, in ems
+    double descent = 0.2;
 
     bool operator==(const FontFace&) const = default;
 
     // Every face of the file in its own order; empty when it holds no font.
     // Reads the file; needs no particular thread and changes nothing.
     static QList<FontFace> load(const QString& path);
+    // The same from the file's bytes, already read (`path` is still the file
+    // the faces name).
+    static QList<FontFace> load(const QString& path, const QByteArray& bytes);
 };

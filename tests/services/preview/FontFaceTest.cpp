@@ -96,6 +96,9 @@ TEST(FontFaceLoad, CollectionsAndVariableFonts)
     EXPECT_EQ(faces[0].style, QStringLiteral("Book"));
     EXPECT_EQ(faces[1].style, QStringLiteral("Bold"));
     EXPECT_EQ(faces[1].descriptor, (FontDescriptor{ttc, 1}));
+    // Read from the bytes already in memory: the same faces.
+    EXPECT_EQ(FontFace::load(ttc, fileBytes(ttc)), faces);
+    EXPECT_TRUE(FontFace::load(ttc, QByteArray("not a font")).isEmpty());
 
     if (!QFileInfo::exists(interVariable))
         GTEST_SKIP() << "fonts-inter-variable is not installed";
@@ -142,4 +145,42 @@ TEST(FontFaceLoad, NotFontsGiveNothing)
     const QString many = dir.filePath(QStringLiteral("many.ttc"));
     ASSERT_TRUE(PreviewFixtures::writeBytes(many, huge));
     EXPECT_LE(FontFace::load(many).size(), FontFile::maxFaces);
+}
+
+TEST(FontFaceLoad, AFaceOfACollectionTakenOutAsAFontOfItsOwn)
+{
+    QTemporaryDir dir;
+    const QByteArray sans = fileBytes(dejaVuSans);
+    const QByteArray pair = collection({sans, fileBytes(dejaVuBold)});
+    // Each face, written alone, reads back as that face.
+    for (const auto& [index, style] : {std::pair{0, QStringLiteral("Book")}, std::pair{1, QStringLiteral("Bold")}}) {
+        const QByteArray face = FontFile::faceBytes(pair, index);
+        ASSERT_FALSE(face.startsWith("ttcf"));
+        const QString alone = dir.filePath(QStringLiteral("face%1.ttf").arg(index));
+        ASSERT_TRUE(PreviewFixtures::writeBytes(alone, face));
+        const QList<FontFace> read = FontFace::load(alone);
+        ASSERT_EQ(read.size(), 1) << index;
+        EXPECT_EQ(read.first().style, style);
+        EXPECT_GT(read.first().glyphs, 1000);
+    }
+    // The line's extent comes with the face, in ems.
+    const FontFace book = FontFace::load(dejaVuSans).value(0);
+    EXPECT_NEAR(book.ascent, 0.93, 0.05);
+    EXPECT_NEAR(book.descent, 0.24, 0.05);
+
+    // A single font is itself at index 0 and has no other face.
+    EXPECT_EQ(FontFile::faceBytes(sans, 0), sans);
+    EXPECT_TRUE(FontFile::faceBytes(sans, 1).isEmpty());
+
+    // Damaged collections give nothing, never a read past the end.
+    QByteArray manyFonts = pair;
+    qToBigEndian<quint32>(0xFFFFFFFF, manyFonts.data() + 8);
+    QByteArray farDirectory = pair;
+    qToBigEndian<quint32>(0x7FFFFFF0, farDirectory.data() + 16);
+    const QByteArray damaged[] = {QByteArray("ttcf"), pair.left(pair.size() / 2 + 100), manyFonts.left(20),
+                                  farDirectory};
+    for (const QByteArray& bytes : damaged)
+        EXPECT_TRUE(FontFile::faceBytes(bytes, 1).isEmpty()) << bytes.size();
+    EXPECT_TRUE(FontFile::faceBytes(pair, 2).isEmpty());
+    EXPECT_TRUE(FontFile::faceBytes(pair, -1).isEmpty());
 }

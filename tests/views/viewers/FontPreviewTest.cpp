@@ -7,12 +7,14 @@
 #include "services/Toasts.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
+#include "views/viewers/FaceSheet.h"
 
 #include "EventLoop.h"
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 #include "WidgetImages.h"
 
+#include <QClipboard>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -92,18 +94,19 @@ TEST_F(FontPreviewTest, OneFaceTwoFacesAndFourFaces)
     one.show();
     ASSERT_TRUE(shown(one));
     ASSERT_EQ(one.faces().size(), 1);
-    EXPECT_EQ(one.dividers(), 0);
-    EXPECT_EQ(one.stylesHeading(), nullptr);
-    EXPECT_EQ(one.sampleLabels().size(), 5);   // the five sizes
-    EXPECT_EQ(one.sampleLabels().first()->text(), FontPreview::defaultSample());
+    ASSERT_NE(one.sheet(), nullptr);
+    EXPECT_EQ(one.sheet()->dividers(), 0);
+    EXPECT_TRUE(one.sheet()->stylesHeading().isEmpty());
+    EXPECT_EQ(one.sheet()->sampleTexts().size(), 5);   // the five sizes
+    EXPECT_EQ(one.sheet()->sampleTexts().first(), FontPreview::defaultSample());
     EXPECT_TRUE(FontPreview::details(one.faces().first()).contains(QStringLiteral(" glyphs")));
     saveArtifactOn(one, Qt::white, QStringLiteral("font-preview.png"));
 
     // An empty sample: a space in the size rows.
     one.sampleField()->setText(QString());
-    EXPECT_EQ(one.sampleLabels().first()->text(), QStringLiteral(" "));
+    EXPECT_EQ(one.sheet()->sampleTexts().first(), QStringLiteral(" "));
     one.sampleField()->setText(QStringLiteral("Hamburgefonstiv"));
-    EXPECT_EQ(one.sampleLabels().last()->text(), QStringLiteral("Hamburgefonstiv"));
+    EXPECT_EQ(one.sheet()->sampleTexts().last(), QStringLiteral("Hamburgefonstiv"));
 
     const QByteArray font = contents(dejaVuSans);
     const QString pair = dir.filePath(QStringLiteral("Pair.ttc"));
@@ -111,48 +114,54 @@ TEST_F(FontPreviewTest, OneFaceTwoFacesAndFourFaces)
     FontPreview two(pair);
     ASSERT_TRUE(shown(two));
     EXPECT_EQ(two.faces().size(), 2);
-    EXPECT_EQ(two.dividers(), 2);
+    EXPECT_EQ(two.sheet()->dividers(), 2);
 
     const QString four = dir.filePath(QStringLiteral("Four.ttc"));
     ASSERT_TRUE(writeFontFile(four, fontCollection({font, font, font, font})));
     FontPreview many(four);
     ASSERT_TRUE(shown(many));
-    ASSERT_NE(many.stylesHeading(), nullptr);
-    EXPECT_EQ(many.stylesHeading()->text(), QStringLiteral("4 styles"));
-    EXPECT_EQ(many.sampleLabels().size(), 5 + 4);   // the first face in full, then four compact rows
-    EXPECT_EQ(many.dividers(), 1);
+    EXPECT_EQ(many.sheet()->stylesHeading(), QStringLiteral("4 styles"));
+    EXPECT_EQ(many.sheet()->sampleTexts().size(), 5 + 4);   // the first face in full, then four compact rows
+    EXPECT_EQ(many.sheet()->dividers(), 1);
     many.setSample(QString());
-    EXPECT_EQ(many.sampleLabels().last()->text(), many.faces().last().family);
+    EXPECT_EQ(many.sheet()->sampleTexts().last(), many.faces().last().family);
 }
 
-TEST_F(FontPreviewTest, AFontShownAgainKeepsItsRegistrationUntilItChanges)
+TEST_F(FontPreviewTest, EachFaceIsDrawnFromItsOwnBytesAndNothingIsRegistered)
 {
-    const QString path = dir.filePath(QStringLiteral("Again.ttf"));
-    ASSERT_TRUE(QFile::copy(dejaVuSans, path));
-    // Registering or removing a font makes Qt tell of a changed font list.
+    const QString serif = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+    if (!QFile::exists(serif))
+        GTEST_SKIP() << "DejaVu Serif is needed";
     QSignalSpy fontListChanges(qGuiApp, &QGuiApplication::fontDatabaseChanged);
-    {
-        FontPreview first(path);
-        ASSERT_TRUE(shown(first));
-    }
-    const qsizetype afterFirst = fontListChanges.count();
-    EXPECT_GE(afterFirst, 1);
-    {
-        FontPreview again(path);
-        ASSERT_TRUE(shown(again));
-        EXPECT_EQ(fontListChanges.count(), afterFirst);
-        EXPECT_EQ(again.sampleLabels().first()->font().family(), again.faces().first().family);
-    }
-    EXPECT_EQ(fontListChanges.count(), afterFirst);
+    const QString path = dir.filePath(QStringLiteral("Mixed.ttc"));
+    ASSERT_TRUE(writeFontFile(path, fontCollection({contents(dejaVuSans), contents(serif)})));
+    FontPreview preview(path);
+    preview.resize(600, 900);
+    preview.show();
+    ASSERT_TRUE(shown(preview));
+    ASSERT_EQ(preview.faces().size(), 2);
+    EXPECT_EQ(preview.sheet()->faceFont(0, 22).familyName(), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(preview.sheet()->faceFont(1, 30).familyName(), QStringLiteral("DejaVu Serif"));
+    EXPECT_EQ(preview.sheet()->faceFont(1, 30).pixelSize(), 30);
+    (void)preview.grab();
+    EXPECT_EQ(fontListChanges.count(), 0);
 
-    // A changed file is registered anew.
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-    ASSERT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(60), QFileDevice::FileModificationTime));
-    file.close();
-    FontPreview changed(path);
-    ASSERT_TRUE(shown(changed));
-    EXPECT_GT(fontListChanges.count(), afterFirst);
+    // The character lines can be selected and copied; a double click takes a word.
+    FaceSheet* sheet = preview.sheet();
+    const QRectF letters = sheet->characterLine(0);
+    ASSERT_FALSE(letters.isEmpty());
+    const int y = int(letters.center().y());
+    QTest::mousePress(sheet, Qt::LeftButton, {}, QPoint(int(letters.left()) + 1, y));
+    QMouseEvent drag(QEvent::MouseMove, QPointF(sheet->width() - 2, y), sheet->mapToGlobal(QPointF(sheet->width() - 2, y)),
+                     Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(sheet, &drag);
+    QTest::mouseRelease(sheet, Qt::LeftButton, {}, QPoint(sheet->width() - 2, y));
+    EXPECT_EQ(sheet->selectedText(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    QTest::keyClick(sheet, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"));
+    const QRectF digits = sheet->characterLine(2);
+    QTest::mouseDClick(sheet, Qt::LeftButton, {}, QPoint(int(digits.left()) + 3, int(digits.center().y())));
+    EXPECT_EQ(sheet->selectedText(), QStringLiteral("0123456789"));
 }
 
 TEST_F(FontPreviewTest, NotAFontShowsTheNoticeAlone)
