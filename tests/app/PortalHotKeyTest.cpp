@@ -269,7 +269,7 @@ TEST_F(PortalHotKeyTest, ADeclinedOrFailedRequestLeavesTheKeyRefused)
             record.createCode = answer.createCode;
             record.bindCode = answer.bindCode;
         });
-        hotKey.choose(GlobalHotKey::Choice::optionSpace);
+        row.pick(GlobalHotKey::Choice::optionSpace);
         ASSERT_TRUE(waitUntil([&] { return !hotKey.isWaiting(); })) << answer.createCode << answer.bindCode;
         EXPECT_FALSE(hotKey.isRegistered());
         EXPECT_EQ(hotKey.choice(), GlobalHotKey::Choice::optionSpace);
