@@ -34,6 +34,8 @@ packages=(
   libglib2.0-dev
   # network shares (smb, sftp, ftp, WebDAV) through GIO, and their folders for the panes
   gvfs-backends gvfs-fuse
+  # the sftp server on the loopback address that the network mount test connects to
+  openssh-server openssh-client
   # display and session bus for GUI tests; gdbus calls the program over D-Bus in its tests
   xvfb xauth dbus dbus-x11 libglib2.0-bin libxkbcommon-x11-0 fonts-dejavu-core
   # reference tools for the benchmarks

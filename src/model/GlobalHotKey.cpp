@@ -58,19 +58,33 @@ bool GlobalHotKey::isAvailable() const
     return HotKeyGrabber::shared().isAvailable();
 }
 
+bool GlobalHotKey::asksUser() const
+{
+    return HotKeyGrabber::shared().asksUser();
+}
+
 void GlobalHotKey::registerKey()
 {
     HotKeyGrabber& grabber = HotKeyGrabber::shared();
     grabber.release();
     m_isRegistered = false;
+    m_isWaiting = false;
     if (const std::optional<KeyboardShortcut> shortcut = key(m_choice)) {
         if (m_listening != &grabber) {
             m_listening = &grabber;
             // Each press is handled on a later turn of the event loop, never
             // inside the desktop's event delivery.
             connect(&grabber, &HotKeyGrabber::pressed, this, &GlobalHotKey::toggle, Qt::QueuedConnection);
+            connect(&grabber, &HotKeyGrabber::answered, this, [this](bool taken) {
+                if (!m_isWaiting)
+                    return;
+                m_isWaiting = false;
+                m_isRegistered = taken;
+                emit registrationChanged();
+            });
         }
         m_isRegistered = grabber.grab(shortcut->keySequence()[0]);
+        m_isWaiting = !m_isRegistered && grabber.asksUser();
     }
     emit registrationChanged();
 }

@@ -60,13 +60,20 @@ public:
     Choice choice() const { return m_choice; }
     // Whether the desktop took the current key.
     bool isRegistered() const { return m_isRegistered; }
+    // Whether the desktop is still asking the user to confirm the key.
+    bool isWaiting() const { return m_isWaiting; }
     // Whether this desktop lets a program take a system-wide key at all.
     bool isAvailable() const;
+    // Whether the desktop asks the user to confirm the key in its own dialog.
+    bool asksUser() const;
 
     // Gives back the key taken before and takes the chosen one (nothing for
     // off). ("register" is a C++ keyword.)
     void registerKey();
     // Stores `choice` and registers it; a refused key stays chosen and stored.
+    // Where the desktop asks the user first, the key counts as not registered
+    // while it waits (`isWaiting`), and `registrationChanged` tells the
+    // answer.
     void choose(Choice choice);
     // Hides the program when it is active with a key window; otherwise
     // brings the front window forward, or opens a window when none is left.
@@ -81,6 +88,7 @@ private:
 
     Choice m_choice;
     bool m_isRegistered = false;
+    bool m_isWaiting = false;
     WindowActions m_actions;
     // The grabber whose presses reach `toggle` (connected once per grabber).
     QPointer<HotKeyGrabber> m_listening;

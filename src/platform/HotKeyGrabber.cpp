@@ -1,5 +1,6 @@
 #include "platform/HotKeyGrabber.h"
 
+#include "platform/PortalHotKeyGrabber.h"
 #include "platform/XcbHotKeyGrabber.h"
 
 #include <QGuiApplication>
@@ -16,11 +17,18 @@ HotKeyGrabber* makeDesktopGrabber()
 {
     // An X11 server inside a Wayland session (Xwayland) sees keys only while
     // one of its own windows has the focus, so its grabs are never trusted.
-    if (QGuiApplication::platformName() == QLatin1String("xcb") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    const bool wayland = QGuiApplication::platformName().startsWith(QLatin1String("wayland"))
+                         || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !wayland) {
         if (auto* x11 = qApp->nativeInterface<QNativeInterface::QX11Application>()) {
             if (x11->connection())
                 return new XcbHotKeyGrabber(x11->connection(), qApp);
         }
+    }
+    // On Wayland the desktop portal takes the key, where it offers shortcuts.
+    if (wayland) {
+        if (PortalHotKeyGrabber* portal = PortalHotKeyGrabber::make(QDBusConnection::sessionBus(), qApp))
+            return portal;
     }
     return new NoHotKeyGrabber(qApp);
 }

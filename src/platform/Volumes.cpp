@@ -53,6 +53,9 @@ std::pair<std::optional<QString>, std::optional<bool>> Volumes::fileSystem(const
         QStringLiteral("smbfs"), QStringLiteral("sshfs"), QStringLiteral("fuse.sshfs"), QStringLiteral("afs"),
         QStringLiteral("9p"), QStringLiteral("ceph"), QStringLiteral("glusterfs"), QStringLiteral("fuse.rclone"),
         QStringLiteral("davfs"), QStringLiteral("fuse.davfs2"),
+        // gvfs's FUSE folder, wherever the session keeps it (the runtime
+        // folder, or the cache folder without one)
+        QStringLiteral("fuse.gvfsd-fuse"),
     };
     // gvfs shows network shares under the user's runtime folder.
     const QString gvfs = QStringLiteral("/run/user/") + QString::number(::getuid()) + QStringLiteral("/gvfs/");

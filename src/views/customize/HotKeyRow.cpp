@@ -10,7 +10,9 @@ HotKeyRow::HotKeyRow(QWidget* parent)
     : QWidget(parent)
     , m_choice(GlobalHotKey::shared().choice())
     , m_isRegistered(GlobalHotKey::shared().isRegistered())
+    , m_isWaiting(GlobalHotKey::shared().isWaiting())
     , m_isAvailable(GlobalHotKey::shared().isAvailable())
+    , m_asksUser(GlobalHotKey::shared().asksUser())
 {
     setMinimumHeight(minimumHeight);
     auto* row = new QHBoxLayout(this);
@@ -35,6 +37,12 @@ HotKeyRow::HotKeyRow(QWidget* parent)
         [](const GlobalHotKey::Choice& choice) { return GlobalHotKey::title(choice); }, {}, this);
     m_menu->setEnabled(m_isAvailable);
     row->addWidget(m_menu, 0, Qt::AlignVCenter);
+    // The desktop's answer to a key it asked the user about.
+    connect(&GlobalHotKey::shared(), &GlobalHotKey::registrationChanged, this, [this] {
+        m_isRegistered = GlobalHotKey::shared().isRegistered();
+        m_isWaiting = GlobalHotKey::shared().isWaiting();
+        refresh();
+    });
     refresh();
 }
 
@@ -42,9 +50,13 @@ QString HotKeyRow::warning() const
 {
     if (!m_isAvailable)
         return QStringLiteral("This desktop doesn't let apps take a system-wide shortcut.");
-    if (m_choice != GlobalHotKey::Choice::off && !m_isRegistered)
-        return QStringLiteral("Another app is using this one; pick another.");
-    return {};
+    if (m_choice == GlobalHotKey::Choice::off || m_isRegistered)
+        return {};
+    if (m_isWaiting)
+        return QStringLiteral("Confirm the shortcut in the desktop's dialog.");
+    if (m_asksUser)
+        return QStringLiteral("The desktop didn't take this one; pick it again to confirm it, or pick another.");
+    return QStringLiteral("Another app is using this one; pick another.");
 }
 
 void HotKeyRow::pick(GlobalHotKey::Choice choice)
@@ -52,6 +64,7 @@ void HotKeyRow::pick(GlobalHotKey::Choice choice)
     GlobalHotKey::shared().choose(choice);
     m_choice = choice;
     m_isRegistered = GlobalHotKey::shared().isRegistered();
+    m_isWaiting = GlobalHotKey::shared().isWaiting();
     refresh();
 }
 

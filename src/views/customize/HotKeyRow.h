@@ -13,8 +13,11 @@ class TollinMenuButton;
 // menu of the five choices ("Off" first). When the desktop refused the chosen
 // key, an orange note under the title says another app holds it; where the
 // desktop gives programs no system-wide keys at all, the note says so and
-// the menu is disabled. The row takes the choice and the registration from
-// `GlobalHotKey` when it is made and changes them only through its menu.
+// the menu is disabled. Where the desktop asks the user to confirm the key in
+// its own dialog, the note says so while it waits, and says when the desktop
+// did not take the key. The row takes the choice and the registration from
+// `GlobalHotKey` when it is made, follows its later answers, and changes the
+// choice only through its menu.
 class HotKeyRow : public QWidget {
     Q_OBJECT
 public:
@@ -42,7 +45,9 @@ private:
 
     GlobalHotKey::Choice m_choice;
     bool m_isRegistered;
+    bool m_isWaiting;
     bool m_isAvailable;
+    bool m_asksUser;
     SettingsSymbol* m_symbol;
     SettingsLabel* m_warning;
     TollinMenuButton* m_menu;
