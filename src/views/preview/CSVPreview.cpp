@@ -186,10 +186,10 @@ void CSVPreview::build()
 CSVPreview::Parsed CSVPreview::parseText(const QString& text, const QString& url, Extent extent)
 {
     const QChar delimiter = CSV::delimiter(url, PreviewReading::firstLine(text));
-    Parsed parsed{CSV::parseHead(text, delimiter, rowLimit), delimiter, text.size(), extent == Extent::whole};
-    parsed.columns = columns(parsed.head.table);
-    parsed.widths = widths(parsed.head.table, parsed.columns);
-    return parsed;
+    CSV::Head head = CSV::parseHead(text, delimiter, rowLimit);
+    const int columnCount = columns(head.table);
+    QList<int> columnWidths = widths(head.table, columnCount);
+    return Parsed{std::move(head), delimiter, text.size(), extent == Extent::whole, columnCount, std::move(columnWidths)};
 }
 
 void CSVPreview::setText(const QString& text, Extent extent)
