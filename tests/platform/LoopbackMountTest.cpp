@@ -118,8 +118,9 @@ protected:
         ASSERT_TRUE(writeFile(root + QStringLiteral("/sshd_config"), config, ownerOnly));
         // As root, sshd wants its privilege separation folder (made at boot
         // where systemd runs).
-        if (::geteuid() == 0 && !QFile::exists(QStringLiteral("/run/sshd")))
+        if (::geteuid() == 0 && !QFile::exists(QStringLiteral("/run/sshd"))) {
             ASSERT_TRUE(QDir().mkpath(QStringLiteral("/run/sshd")));
+        }
         server.setProcessChannelMode(QProcess::MergedChannels);
         server.start(sshd, {QStringLiteral("-D"), QStringLiteral("-e"), QStringLiteral("-f"), root + QStringLiteral("/sshd_config")});
         ASSERT_TRUE(server.waitForStarted(10000));
