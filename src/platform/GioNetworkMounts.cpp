@@ -65,10 +65,19 @@ std::optional<QString> localFolder(GFile* file)
 struct GioMountSignals {
     using Request = std::shared_ptr<GioNetworkMounts::Request>;
 
+    // The operation's own handler of a question runs after ours and answers
+    // "unhandled" once the main loop idles, which ends the mount while the
+    // user still reads our dialog: the answer is ours alone.
+    static void answerLater(GMountOperation* operation, const char* signal)
+    {
+        g_signal_stop_emission_by_name(operation, signal);
+    }
+
     static void askPassword(GMountOperation* operation, char* message, char* defaultUser, char* defaultDomain,
                             GAskPasswordFlags flags, gpointer data)
     {
         auto* request = static_cast<GioNetworkMounts::Request*>(data);
+        answerLater(operation, "ask-password");
         if (!request->prompts.askPassword) {
             g_mount_operation_reply(operation, G_MOUNT_OPERATION_ABORTED);
             return;
@@ -108,6 +117,7 @@ struct GioMountSignals {
     static void askQuestion(GMountOperation* operation, char* message, char** choices, gpointer data)
     {
         auto* request = static_cast<GioNetworkMounts::Request*>(data);
+        answerLater(operation, "ask-question");
         QStringList texts;
         for (char** choice = choices; choice && *choice; ++choice)
             texts.append(gioText(*choice));

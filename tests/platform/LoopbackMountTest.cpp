@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
@@ -201,10 +202,11 @@ TEST_F(LoopbackMountTest, MountsTheShareAsksAboutTheServerKeyListsItsFolderAndEj
             },
         .askQuestion =
             [&](const QString& message, const QStringList& choices, std::function<void(std::optional<int>)> reply) {
-                // The user reads the server's key and logs in anyway.
+                // The user reads the server's key a while (the event loop
+                // idles meanwhile) and logs in anyway.
                 questions.append(message);
                 const qsizetype logIn = choices.indexOf(QStringLiteral("Log In Anyway"));
-                reply(logIn >= 0 ? std::optional<int>(int(logIn)) : std::nullopt);
+                QTimer::singleShot(1500, [reply, logIn] { reply(logIn >= 0 ? std::optional<int>(int(logIn)) : std::nullopt); });
             },
     };
     mounts.mount(url, prompts, [&](const NetworkMounts::Report& given) { report = given; });
