@@ -4,6 +4,7 @@
 #include "records/FileItem.h"
 #include "services/preview/MediaInfo.h"
 #include "services/themes/Theme.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/review/ReviewParts.h"
 
@@ -58,6 +59,6 @@ SideBySide::SideBySide(const QString& left, const QString& right, const Content&
         stack->addWidget(new FileCaption(url, column));
         row->addWidget(column, 1);
         if (side == 0)
-            row->addWidget(new ReviewRule(true, this));
+            row->addWidget(new BorderLine(Qt::Vertical, this));
     }
 }

@@ -4,6 +4,7 @@
 #include "records/FileCategory.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/HoverButton.h"
 #include "views/controls/PopoverAnchor.h"
@@ -165,7 +166,7 @@ FolderComparison::FolderComparison(FolderDiff::Result result, QString left, QStr
     m_menu = tollinPopover(m_sync, false, [this] { return buildMenu(); });
     connect(m_sync, &QAbstractButton::clicked, this, [this] { m_menu->setPresented(true); });
     column->addWidget(bar);
-    column->addWidget(new ReviewRule(false, this));
+    column->addWidget(new BorderLine(Qt::Horizontal, this));
     m_list = new ToolRowList(this);
     m_list->setPadding(6);
     m_list->paintRow = [this](QPainter& painter, const QRect& rect, int row) { paintRow(painter, rect, row); };

@@ -7,6 +7,7 @@
 #include "model/window/WindowState.h"
 #include "services/Toasts.h"
 #include "services/themes/Theme.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/HoverButton.h"
@@ -35,33 +36,6 @@ constexpr int connectListInset = 10;
 constexpr int connectFooterVertical = 12;
 constexpr qreal connectRowSymbolSize = 11;
 constexpr qreal forgetSymbolSize = 9;
-
-// The card: takes clicks that meet no control, so they neither close the panel nor pass through.
-class ConnectCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
-};
-
-// A full-width line between the card's parts.
-class ConnectRule : public QWidget {
-public:
-    explicit ConnectRule(QWidget* parent) : QWidget(parent)
-    {
-        setFixedHeight(1);
-        ControlStyle::followTheme(this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), QColor(Theme::border));
-    }
-};
 
 // The row's forget button: the cross symbol, shown while the pointer is over the row.
 class ForgetServerButton : public HoverButton {
@@ -109,7 +83,7 @@ ConnectPanel::ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* par
     : QWidget(parent)
     , m_window(&window)
     , m_focus(&focus)
-    , m_card(new ConnectCard(this))
+    , m_card(new CardSurface(this))
     , m_shadow(cardRadius, connectShadowOpacity, connectShadowBlur, connectShadowOffset)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -129,7 +103,7 @@ ConnectPanel::ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* par
     m_close = new GhostButton(QStringLiteral("Cancel (Esc)"), QStringLiteral("xmark"), false, [this] { close(); }, header);
     headerLine->addWidget(m_close, 0, Qt::AlignVCenter);
     column->addWidget(header);
-    column->addWidget(new ConnectRule(m_card));
+    column->addWidget(new BorderLine(Qt::Horizontal, m_card));
 
     auto* addressSection = new QWidget(m_card);
     auto* addressColumn = new QVBoxLayout(addressSection);
@@ -147,7 +121,7 @@ ConnectPanel::ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* par
     auto* recentColumn = new QVBoxLayout(m_recentArea);
     recentColumn->setContentsMargins(0, 0, 0, 0);
     recentColumn->setSpacing(0);
-    recentColumn->addWidget(new ConnectRule(m_recentArea));
+    recentColumn->addWidget(new BorderLine(Qt::Horizontal, m_recentArea));
     m_recentRows = new QWidget(m_recentArea);
     auto* rowsColumn = new QVBoxLayout(m_recentRows);
     rowsColumn->setContentsMargins(connectListInset, connectListInset, connectListInset, connectListInset);
@@ -155,7 +129,7 @@ ConnectPanel::ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* par
     recentColumn->addWidget(m_recentRows);
     column->addWidget(m_recentArea);
 
-    column->addWidget(new ConnectRule(m_card));
+    column->addWidget(new BorderLine(Qt::Horizontal, m_card));
     auto* footer = new QWidget(m_card);
     auto* footerLine = new QHBoxLayout(footer);
     footerLine->setContentsMargins(connectSectionInset, connectFooterVertical, connectSectionInset, connectFooterVertical);

@@ -8,10 +8,13 @@
 
 BorderLine::BorderLine(Qt::Orientation orientation, QWidget* parent) : QWidget(parent)
 {
-    if (orientation == Qt::Horizontal)
+    if (orientation == Qt::Horizontal) {
         setFixedHeight(1);
-    else
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    } else {
         setFixedWidth(1);
+        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
+    }
     ControlStyle::followTheme(this, [this] { update(); });
 }
 

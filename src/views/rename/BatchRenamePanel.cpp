@@ -4,6 +4,7 @@
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
 #include "support/ThreadPools.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/PanelButton.h"
@@ -70,24 +71,6 @@ protected:
     }
 };
 
-// A line 1 high across the card in the border colour.
-class RenameSeparator : public QWidget {
-public:
-    explicit RenameSeparator(QWidget* parent) : QWidget(parent)
-    {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        ControlStyle::followTheme(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), Theme::border);
-    }
-};
-
 QHBoxLayout* renameRow(QWidget* owner, int spacing)
 {
     auto* row = new QHBoxLayout(owner);
@@ -122,13 +105,13 @@ BatchRenamePanel::BatchRenamePanel(WindowState& window, QStringList urls, Window
     column->setSpacing(0);
     column->setSizeConstraint(QLayout::SetFixedSize);
     column->addWidget(buildHeader());
-    column->addWidget(new RenameSeparator(m_card));
+    column->addWidget(new BorderLine(Qt::Horizontal, m_card));
     column->addWidget(buildSettings());
-    column->addWidget(new RenameSeparator(m_card));
+    column->addWidget(new BorderLine(Qt::Horizontal, m_card));
     m_preview = new BatchRenamePreview(m_card);
     m_preview->setFixedWidth(cardWidth);
     column->addWidget(m_preview);
-    column->addWidget(new RenameSeparator(m_card));
+    column->addWidget(new BorderLine(Qt::Horizontal, m_card));
     column->addWidget(buildFooter());
 
     ControlStyle::followTheme(this, [this] {

@@ -3,6 +3,7 @@
 #include "model/review/ReviewPanel.h"
 #include "services/themes/Theme.h"
 #include "support/Formatters.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/PanelButton.h"
@@ -175,7 +176,7 @@ static_assert(ReviewPanel::diffLineLimit == DiffText::rowLimit, "the panel reads
 DiffPane::DiffPane(ReviewPanel& panel, QWidget* parent)
     : QWidget(parent), m_panel(panel), m_header(new QWidget(this)),
       m_path(new ReviewText(QString(), 0, QFont::Medium, Theme::text, Qt::ElideMiddle, m_header)),
-      m_rule(new ReviewRule(false, this)),
+      m_rule(new BorderLine(Qt::Horizontal, this)),
       m_diff(new DiffText(panel.diff(), QStringLiteral("Select a file to see what changed"), this))
 {
     auto* column = new QVBoxLayout(this);
@@ -229,7 +230,7 @@ QString CommitView::meta(const GitCommit& commit)
 CommitView::CommitView(ReviewPanel& panel, QWidget* parent)
     : QWidget(parent), m_panel(panel), m_header(new QWidget(this)),
       m_subject(new ReviewText(QString(), 0, QFont::Medium, Theme::text, Qt::ElideRight, m_header)),
-      m_meta(new QLabel(m_header)), m_rule(new ReviewRule(false, this)),
+      m_meta(new QLabel(m_header)), m_rule(new BorderLine(Qt::Horizontal, this)),
       m_diff(new DiffText(panel.commitDiff(), QStringLiteral("Select a commit to see what it changed"), this))
 {
     auto* column = new QVBoxLayout(this);

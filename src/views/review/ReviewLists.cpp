@@ -4,6 +4,7 @@
 #include "services/themes/Theme.h"
 #include "support/Clock.h"
 #include "support/Formatters.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/CheckboxMark.h"
 #include "views/controls/ControlStyle.h"
 #include "views/header/MenuSymbol.h"
@@ -540,7 +541,7 @@ protected:
 CommitList::CommitList(ReviewPanel& panel, QWidget* parent)
     : QWidget(parent), m_panel(panel), m_header(new HistoryHeaderBand(this)),
       m_headerName(new ReviewText(QString(), -1, QFont::Normal, Theme::textSecondary, Qt::ElideMiddle, m_header)),
-      m_headerRule(new ReviewRule(false, this)), m_list(new CommitListView(panel, this)),
+      m_headerRule(new BorderLine(Qt::Horizontal, this)), m_list(new CommitListView(panel, this)),
       m_model(new CommitsModel(panel, this)), m_notice(new QLabel(QStringLiteral("No commits yet"), this))
 {
     auto* column = new QVBoxLayout(this);

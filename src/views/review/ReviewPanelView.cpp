@@ -6,6 +6,7 @@
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/PopoverAnchor.h"
@@ -85,16 +86,6 @@ protected:
     }
 };
 
-// The card: swallows clicks on its empty parts so they never reach the backdrop.
-class ReviewCard : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void mousePressEvent(QMouseEvent* event) override { event->accept(); }
-    void mouseReleaseEvent(QMouseEvent* event) override { event->accept(); }
-};
-
 std::optional<ReviewPanel::Key> reviewKey(const QKeyEvent* event)
 {
     switch (event->key()) {
@@ -143,7 +134,7 @@ QRect ReviewPanelView::cardRect(QSize size)
 
 ReviewPanelView::ReviewPanelView(WindowState& window, QString root, WindowFocus& focus, QWidget* parent)
     : QWidget(parent), m_window(&window), m_focus(focus), m_panel(new ReviewPanel(window, std::move(root), this)),
-      m_card(new ReviewCard(this)),
+      m_card(new CardSurface(this)),
       m_shadow(radius, reviewShadowOpacity, reviewShadowBlur, reviewShadowOffset)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -153,9 +144,9 @@ ReviewPanelView::ReviewPanelView(WindowState& window, QString root, WindowFocus&
     column->setContentsMargins(1, 1, 1, 1); // the outline stays visible
     column->setSpacing(0);
     column->addWidget(buildHeader());
-    column->addWidget(new ReviewRule(false, m_card));
+    column->addWidget(new BorderLine(Qt::Horizontal, m_card));
     m_banner = new OperationBanner(m_card);
-    m_bannerRule = new ReviewRule(false, m_card);
+    m_bannerRule = new BorderLine(Qt::Horizontal, m_card);
     column->addWidget(m_banner);
     column->addWidget(m_bannerRule);
 
@@ -170,7 +161,7 @@ ReviewPanelView::ReviewPanelView(WindowState& window, QString root, WindowFocus&
     m_fileList = new ChangedFileList(*m_panel, changes);
     m_commitBox = new CommitBox(*m_panel, changes);
     changesColumn->addWidget(m_fileList, 1);
-    changesColumn->addWidget(new ReviewRule(false, changes));
+    changesColumn->addWidget(new BorderLine(Qt::Horizontal, changes));
     changesColumn->addWidget(m_commitBox);
     m_commitList = new CommitList(*m_panel, m_left);
     m_left->addWidget(changes);
@@ -181,10 +172,10 @@ ReviewPanelView::ReviewPanelView(WindowState& window, QString root, WindowFocus&
     m_right->addWidget(m_diffPane);
     m_right->addWidget(m_commitView);
     body->addWidget(m_left);
-    body->addWidget(new ReviewRule(true, m_card));
+    body->addWidget(new BorderLine(Qt::Vertical, m_card));
     body->addWidget(m_right, 1);
     column->addLayout(body, 1);
-    column->addWidget(new ReviewRule(false, m_card));
+    column->addWidget(new BorderLine(Qt::Horizontal, m_card));
 
     auto* footerRow = new QWidget(m_card);
     footerRow->setFixedHeight(footerHeight);

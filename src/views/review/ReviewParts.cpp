@@ -32,24 +32,6 @@ QColor red()
 
 } // namespace ReviewColors
 
-ReviewRule::ReviewRule(bool vertical, QWidget* parent) : QWidget(parent)
-{
-    if (vertical) {
-        setFixedWidth(1);
-        setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
-    } else {
-        setFixedHeight(1);
-        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    }
-    ControlStyle::followTheme(this);
-}
-
-void ReviewRule::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Theme::border);
-}
-
 ReviewText::ReviewText(QString text, double sizeOffset, QFont::Weight weight, ThemeColor color,
                        Qt::TextElideMode elide, QWidget* parent)
     : QWidget(parent), m_text(std::move(text)), m_sizeOffset(sizeOffset), m_weight(weight), m_themeColor(color),

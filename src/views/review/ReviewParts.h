@@ -20,17 +20,6 @@ QColor blue();
 QColor red();
 } // namespace ReviewColors
 
-// A 1-point rule in the theme's border colour: across its parent
-// (`vertical` false) or down it.
-class ReviewRule : public QWidget {
-    Q_OBJECT
-public:
-    explicit ReviewRule(bool vertical = false, QWidget* parent = nullptr);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-};
-
 // One line of text in a theme colour at a size relative to the theme's font
 // size (re-read when the theme changes), shortened where it does not fit at
 // `elide`. With `selectable`, its text can be selected and copied (and it

@@ -3,6 +3,7 @@
 #include "model/space/SpacePanel.h"
 #include "platform/ByteCountFormatter.h"
 #include "services/themes/Theme.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/review/ReviewParts.h"
@@ -125,7 +126,7 @@ SpacePanelView::SpacePanelView(WindowState& window, QString folder, WindowFocus&
     m_treemap = new TreemapView(*m_panel, mapArea);
     mapPadding->addWidget(m_treemap);
     row->addWidget(mapArea, 1);
-    row->addWidget(new ReviewRule(true, shown));
+    row->addWidget(new BorderLine(Qt::Vertical, shown));
     m_list = new BiggestList(*m_panel, shown);
     m_list->setFixedWidth(listWidth);
     row->addWidget(m_list);

@@ -4,6 +4,7 @@
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
+#include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/review/ReviewParts.h"
@@ -89,7 +90,7 @@ QHBoxLayout* ToolCard::addRow(int height, int spacing)
 
 void ToolCard::addRule()
 {
-    m_column->addWidget(new ReviewRule(false, m_card));
+    m_column->addWidget(new BorderLine(Qt::Horizontal, m_card));
 }
 
 QHBoxLayout* ToolCard::addSymbolHeader(const QString& symbol)
