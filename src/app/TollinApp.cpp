@@ -12,6 +12,7 @@
 #include "services/properties/FileProperties.h"
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
+#include "views/controls/ApplicationStyle.h"
 #include "views/controls/ThemePalette.h"
 #include "views/quicklook/QuickLookPanel.h"
 
@@ -53,6 +54,7 @@ int run(int argc, char** argv)
     // Themes load and the chosen one applies before the first window is built;
     // what Qt's style draws (scroll bars, menus) takes the theme's palette.
     ThemeStore::shared();
+    QApplication::setStyle(new ApplicationStyle);
     new ThemePalette(qApp);
     // Failed property edits show in the front window's message dialog.
     FileProperties::setFailureDialog([](const QString& title, const QString& message, const QString& symbol) {

@@ -36,8 +36,9 @@ void announceMountTableChange(GUnixMountMonitor*, gpointer volumes)
 // The remote volume monitors the desktop's gvfs installs, and its daemon.
 constexpr const char* remoteMonitorFolder = "/usr/share/gvfs/remote-volume-monitors";
 
-// Starts the services that making GIO's volume monitor waits for, one D-Bus
-// activation after another; those that run already answer at once. Blocks.
+// Starts the services that making GIO's volume monitor waits for, all at once
+// (each D-Bus activation starts a process); those that run already answer at
+// once. Blocks until every one has answered.
 void startMonitorServices()
 {
     GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
@@ -54,14 +55,24 @@ void startMonitorServices()
                 names.append(line.mid(9).trimmed());
         }
     }
-    for (const QByteArray& name : std::as_const(names)) {
-        GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
-                                                      "org.freedesktop.DBus", "StartServiceByName",
-                                                      g_variant_new("(su)", name.constData(), 0u), nullptr,
-                                                      G_DBUS_CALL_FLAGS_NONE, -1, nullptr, nullptr);
-        if (reply)
+    // The answers come to a context of this thread's own.
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    int waiting = int(names.size());
+    const auto answered = [](GObject* connection, GAsyncResult* result, gpointer count) {
+        if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, nullptr))
             g_variant_unref(reply);
+        --*static_cast<int*>(count);
+    };
+    for (const QByteArray& name : std::as_const(names)) {
+        g_dbus_connection_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                               "StartServiceByName", g_variant_new("(su)", name.constData(), 0u), nullptr,
+                               G_DBUS_CALL_FLAGS_NONE, -1, nullptr, answered, &waiting);
     }
+    while (waiting > 0)
+        g_main_context_iteration(context, TRUE);
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
     g_object_unref(bus);
 }
 
@@ -103,15 +114,23 @@ GioVolumes::GioVolumes(QObject* parent)
     // waits for each, about a second where none runs yet (a new session):
     // they are started on the pool first, and the monitor is made once they
     // run. Until then only the root is listed; `changed` tells of the rest.
-    Async::deliver(QtConcurrent::run(startMonitorServices), this, [this] { attachMonitor(); });
-    // Mounts the monitor does not show (a tmpfs in /mnt) come and go unannounced
-    // by it: the kernel's mount table tells of every change.
-    m_mountTable = g_unix_mount_monitor_get();
-    m_mountTableHandler = g_signal_connect(m_mountTable, "mounts-changed", G_CALLBACK(announceMountTableChange), this);
+    Async::deliver(QtConcurrent::run([] {
+                       startMonitorServices();
+                       // Loads GIO's modules (gvfs) here, so that the main thread's
+                       // first use of GIO finds them loaded.
+                       g_vfs_get_default();
+                   }),
+                   this, [this] { attachMonitor(); });
 }
 
 void GioVolumes::attachMonitor()
 {
+    // Mounts the monitor does not show (a tmpfs in /mnt) come and go unannounced
+    // by it: the kernel's mount table tells of every change. Its first use loads
+    // GIO's modules, which wait for the gvfs daemon: it is made here, once the
+    // pool has done that, never while the window is being built.
+    m_mountTable = g_unix_mount_monitor_get();
+    m_mountTableHandler = g_signal_connect(m_mountTable, "mounts-changed", G_CALLBACK(announceMountTableChange), this);
     m_monitor = g_volume_monitor_get();
     for (const char* signal : {"mount-added", "mount-removed", "mount-changed"})
         m_handlers.append(g_signal_connect(m_monitor, signal, G_CALLBACK(announceMountChange), this));
@@ -120,10 +139,10 @@ void GioVolumes::attachMonitor()
 
 GioVolumes::~GioVolumes()
 {
-    g_signal_handler_disconnect(m_mountTable, m_mountTableHandler);
-    g_object_unref(m_mountTable);
     if (!m_monitor)
         return;
+    g_signal_handler_disconnect(m_mountTable, m_mountTableHandler);
+    g_object_unref(m_mountTable);
     for (const unsigned long handler : std::as_const(m_handlers))
         g_signal_handler_disconnect(m_monitor, handler);
     g_object_unref(m_monitor);
