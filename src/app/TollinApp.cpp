@@ -4,6 +4,7 @@
 #include "app/MainWindow.h"
 #include "model/window/Dialogs.h"
 #include "model/window/NewTagDialog.h"
+#include "services/ExternalApps.h"
 #include "services/FinderTags.h"
 #include "platform/AppPaths.h"
 #include "platform/FileURI.h"
@@ -51,6 +52,8 @@ int run(int argc, char** argv)
         // The running one did not answer: this one runs on its own.
     }
 
+    // The menus name the editor and terminal found among the desktop's apps.
+    ExternalApps::prepare();
     // Themes load and the chosen one applies before the first window is built;
     // what Qt's style draws (scroll bars, menus) takes the theme's palette.
     ThemeStore::shared();

@@ -1,6 +1,7 @@
 #include "platform/Pasteboard.h"
 
 #include "platform/FileURI.h"
+#include "platform/XSelection.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -33,8 +34,13 @@ Pasteboard::Pasteboard()
 
 const QMimeData* Pasteboard::current() const
 {
-    if (QClipboard* clipboard = systemClipboard())
+    if (QClipboard* clipboard = systemClipboard()) {
+        // An empty clipboard is told by the server at once. Asking Qt's clipboard
+        // first lists the image types it can read, loading every image plug-in.
+        if (!XSelection::hasOwner("CLIPBOARD").value_or(true))
+            return nullptr;
         return clipboard->mimeData(QClipboard::Clipboard);
+    }
     return m_inProcess.get();
 }
 

@@ -4,7 +4,9 @@
 #include "support/Paths.h"
 
 #include <QFileInfo>
+#include <QFuture>
 #include <QHash>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace ExternalApps {
 namespace {
@@ -18,6 +20,15 @@ QHash<int, std::optional<App>>& memory()
 Setting<std::optional<QString>>& choiceSetting(Role role)
 {
     return role == Role::editor ? stored().editorApp : stored().terminalApp;
+}
+
+// The known applications of each role, looked up on the pool from start-up on
+// (`prepare`); each is used once, by the first `chosen`.
+QFuture<QList<App>>& lookup(Role role)
+{
+    static QFuture<QList<App>> editors;
+    static QFuture<QList<App>> terminals;
+    return role == Role::editor ? editors : terminals;
 }
 
 std::optional<App> appWithID(const QString& id)
@@ -103,6 +114,14 @@ QList<App> installed(Role role)
     return apps;
 }
 
+void prepare()
+{
+    for (const Role role : {Role::editor, Role::terminal}) {
+        if (!lookup(role).isValid())
+            lookup(role) = QtConcurrent::run([role] { return installed(role); });
+    }
+}
+
 std::optional<App> chosen(Role role)
 {
     QHash<int, std::optional<App>>& remembered = memory();
@@ -112,7 +131,9 @@ std::optional<App> chosen(Role role)
     if (const std::optional<QString> id = choiceSetting(role).value(); id && !id->isEmpty())
         result = appWithID(*id);
     if (!result) {
-        const QList<App> apps = installed(role);
+        QFuture<QList<App>>& started = lookup(role);
+        const QList<App> apps = started.isValid() ? started.result() : installed(role);
+        started = {};
         if (!apps.isEmpty())
             result = apps.first();
     }
@@ -183,6 +204,8 @@ void open(const QString& url, int line)
 void forget()
 {
     memory().clear();
+    lookup(Role::editor) = {};
+    lookup(Role::terminal) = {};
 }
 
 } // namespace ExternalApps

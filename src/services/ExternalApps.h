@@ -62,6 +62,11 @@ QList<SettingBase*> settings();
 // The installed known applications of `role`, in the known list's order.
 QList<App> installed(Role role);
 
+// Starts looking up the installed known applications of every role on the
+// pool (reading the desktop entries takes a while), for the first `chosen`.
+// Main thread, at start-up.
+void prepare();
+
 // The application to use for `role`: the stored choice when it is installed,
 // else the first installed known one; none without any. Remembered for the
 // process until `choose` replaces it.

@@ -123,6 +123,13 @@ TEST_F(ExternalAppsTest, InstalledAppsComeInTheKnownOrderAndTheFirstIsChosen)
     EXPECT_EQ(terminal->id, QStringLiteral("org.kde.konsole.desktop"));
     EXPECT_EQ(terminal->name, QStringLiteral("Konsole"));
     EXPECT_TRUE(terminal->url.endsWith(QStringLiteral("/applications/org.kde.konsole.desktop")));
+    // Looked up ahead on the pool (as at start-up), the choice is the same.
+    ExternalApps::forget();
+    ExternalApps::prepare();
+    const std::optional<ExternalApps::App> editor = ExternalApps::chosen(ExternalApps::Role::editor);
+    ASSERT_TRUE(editor);
+    EXPECT_EQ(editor->id, QStringLiteral("code.desktop"));
+    EXPECT_EQ(ExternalApps::chosen(ExternalApps::Role::terminal)->id, QStringLiteral("org.kde.konsole.desktop"));
 }
 
 TEST_F(ExternalAppsTest, TheStoredChoiceIsCheckedOnceAndRememberedUntilChosenAgain)
