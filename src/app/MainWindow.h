@@ -70,6 +70,7 @@ public:
     SidebarView* sidebar() const { return m_sidebar; }
     WindowHeader* header() const { return m_header; }
     TabContent* tabContent() const;
+    // The preview panel, once it has been shown.
     PreviewPanel* preview() const { return m_preview; }
     ResizeHandle* previewHandle() const;
     // The active tab's terminal panel and its handle, while it shows a session.
@@ -114,6 +115,7 @@ private:
     // Replaces the sidebar by a new one.
     void renewSidebar();
     void showActiveTab();
+    void buildPreview();
     void showPreview();
     void showTerminal();
     void buildOverlays();

@@ -90,16 +90,9 @@ void MainWindow::buildLayout()
     auto* row = new QHBoxLayout(m_contentRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    // Beside the panes: the catalog's panel of that place (the preview).
+    // Beside the panes: the catalog's panel of that place (the preview), made
+    // when first shown.
     PanelViews::install();
-    for (const PanelRow& beside : PanelCatalog::rows(PanelPlacement::besidePanes)) {
-        if (const PanelCatalog::Factory build = PanelCatalog::factory(beside.id)) {
-            m_preview = qobject_cast<PreviewPanel*>(build(window, *m_focus, PanelRequest{beside.id, {}, {}}, m_contentRow));
-            break;
-        }
-    }
-    if (m_preview)
-        row->addWidget(m_preview);
     column->addWidget(m_contentRow, 1);
 
     connect(&window, &WindowState::showPreviewChanged, this, &MainWindow::showPreview);
@@ -306,13 +299,30 @@ bool MainWindow::selectionBarShows() const
     return WindowMetrics::selectionBarShows(*m_window->activeTab());
 }
 
+void MainWindow::buildPreview()
+{
+    WindowState& window = *m_window;
+    for (const PanelRow& beside : PanelCatalog::rows(PanelPlacement::besidePanes)) {
+        if (const PanelCatalog::Factory build = PanelCatalog::factory(beside.id)) {
+            m_preview = qobject_cast<PreviewPanel*>(build(window, *m_focus, PanelRequest{beside.id, {}, {}}, m_contentRow));
+            break;
+        }
+    }
+    if (m_preview)
+        static_cast<QHBoxLayout*>(m_contentRow->layout())->addWidget(m_preview);
+}
+
 void MainWindow::showPreview()
 {
-    if (!m_tabContent || !m_preview)
+    if (!m_tabContent)
         return;
     const WindowState& window = *m_window;
     const bool expanded = window.previewExpanded();
     const bool shown = PanelCatalog::request(PanelCatalog::preview, window).has_value();
+    if (!m_preview && (shown || expanded))
+        buildPreview();
+    if (!m_preview)
+        return;
     m_tabContent->setVisible(!expanded);
 
     auto* row = static_cast<QHBoxLayout*>(m_contentRow->layout());

@@ -251,7 +251,8 @@ TEST_F(MainWindowTest, LayoutMeasuresAndLimitsThePreview)
     ASSERT_TRUE(waitUntil([&] { return window->contentSize() == QSizeF(1179, 756); }));
     EXPECT_EQ(window->sidebar()->width(), 220);
     EXPECT_EQ(window->maxPreviewWidth(), 851);
-    EXPECT_FALSE(window->preview()->isVisible());
+    // The panel is made when first shown.
+    EXPECT_EQ(window->preview(), nullptr);
 
     state.setShowPreview(true);
     drainEvents(20);
