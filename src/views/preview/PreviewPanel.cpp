@@ -130,7 +130,7 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     // The caption gains the media summary when the details of the shown item arrive.
     connect(&MediaInfo::shared(), &MediaInfo::detailsChanged, this, [this] {
         if (m_item)
-            m_caption->setText(meta(*m_item));
+            elideNames();
     });
     const auto applyTheme = [this] {
         m_title->setFont(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
@@ -233,11 +233,10 @@ void PreviewPanel::refreshHeader()
     if (m_item) {
         m_icon->setItem(*m_item);
         colour(m_title, Theme::text);
-        m_caption->setText(meta(*m_item));
     } else {
         colour(m_title, Theme::textSecondary);
     }
-    elideTitle();
+    elideNames();
     const QList<DocumentMode> offered = m_item ? modes(*m_item) : QList<DocumentMode>();
     DocumentMode selection = m_window.documentMode();
     if (m_item && PreviewKind(*m_item) == PreviewKind::text)
@@ -249,17 +248,21 @@ void PreviewPanel::refreshHeader()
     m_export->setEnabled(m_window.documentMode() != DocumentMode::edit);
 }
 
-void PreviewPanel::elideTitle()
+void PreviewPanel::elideNames()
 {
     const QString name = m_item ? m_item->name : QStringLiteral("Preview");
     m_title->setText(m_title->fontMetrics().elidedText(name, Qt::ElideMiddle, std::max(0, m_title->width())));
     m_title->setToolTip(m_item ? name : QString());
+    // The caption too ends in an ellipsis where the header is narrow.
+    const QString caption = m_item ? meta(*m_item) : QString();
+    m_caption->setText(m_caption->fontMetrics().elidedText(caption, Qt::ElideRight, std::max(0, m_caption->width())));
+    m_caption->setToolTip(m_caption->text() == caption ? QString() : caption);
 }
 
 void PreviewPanel::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    elideTitle();
+    elideNames();
 }
 
 QList<DocumentMode> PreviewPanel::modes(const FileItem& item)

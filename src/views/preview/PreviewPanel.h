@@ -44,6 +44,8 @@ public:
     PreviewContent* content() const { return m_content; }
     QLabel* titleLabel() const { return m_title; }
     QLabel* captionLabel() const { return m_caption; }
+    // The whole caption, which the label may show cut short.
+    QString caption() const { return m_item ? meta(*m_item) : QString(); }
     ModeSwitch* modeSwitch() const { return m_modeSwitch; }
     GhostButton* openButton() const { return m_open; }
     // The note's export menu ("Export as PDF", "Export as HTML").
@@ -67,7 +69,7 @@ private:
     void refresh();
     void refreshHeader();
     void showExportMenu();
-    void elideTitle();
+    void elideNames();
 
     WindowState& m_window;
     std::optional<FileItem> m_item;

@@ -85,7 +85,13 @@ TEST_F(PreviewPanelTest, FollowsTheCursorAndMakesTheStackAnewPerItem)
     select(QStringLiteral("Docs/a.txt"));
     ASSERT_TRUE(panel->shownItem());
     EXPECT_EQ(panel->titleLabel()->text(), QStringLiteral("a.txt"));
-    EXPECT_TRUE(panel->captionLabel()->text().contains(QStringLiteral(" · 5 bytes · ")));
+    EXPECT_TRUE(panel->caption().contains(QStringLiteral(" · 5 bytes · ")));
+    // Where the header is narrow the caption ends in an ellipsis, whole in its tooltip.
+    const int wide = panel->width();
+    panel->resize(360, panel->height());
+    EXPECT_TRUE(panel->captionLabel()->text().endsWith(QChar(0x2026)));
+    EXPECT_EQ(panel->captionLabel()->toolTip(), panel->caption());
+    panel->resize(wide, panel->height());
     EXPECT_TRUE(panel->openButton()->isVisible());
     PreviewContent* first = panel->content();
     ASSERT_NE(first, nullptr);
@@ -100,7 +106,7 @@ TEST_F(PreviewPanelTest, FollowsTheCursorAndMakesTheStackAnewPerItem)
 
     select(QStringLiteral("Docs/sub"));
     EXPECT_NE(panel->content(), first);
-    EXPECT_FALSE(panel->captionLabel()->text().contains(QStringLiteral("bytes"))); // a folder has no size
+    EXPECT_FALSE(panel->caption().contains(QStringLiteral("bytes"))); // a folder has no size
     EXPECT_TRUE(qobject_cast<FolderPreview*>(panel->content()->documentView()));
     EXPECT_FALSE(panel->modeSwitch()->isVisible());
 
@@ -164,15 +170,15 @@ TEST_F(PreviewPanelTest, TheCaptionGainsTheMediaSummaryWhenTheDetailsArrive)
     select(QStringLiteral("Docs/pic.png"));
     ASSERT_TRUE(panel->shownItem());
     // Kind, size, then the pixel size between the size and the date once read.
-    ASSERT_TRUE(waitUntil([&] { return panel->captionLabel()->text().contains(QStringLiteral(" · 40 × 30 · ")); }));
-    const QStringList parts = panel->captionLabel()->text().split(QStringLiteral(" · "));
+    ASSERT_TRUE(waitUntil([&] { return panel->caption().contains(QStringLiteral(" · 40 × 30 · ")); }));
+    const QStringList parts = panel->caption().split(QStringLiteral(" · "));
     ASSERT_EQ(parts.size(), 4);
     EXPECT_EQ(parts.at(2), QStringLiteral("40 × 30"));
     EXPECT_TRUE(parts.at(1).contains(QStringLiteral("bytes")) || parts.at(1).contains(QStringLiteral("KB")));
 
     // A text file has no media summary.
     select(QStringLiteral("Docs/a.txt"));
-    EXPECT_EQ(panel->captionLabel()->text().split(QStringLiteral(" · ")).size(), 3);
+    EXPECT_EQ(panel->caption().split(QStringLiteral(" · ")).size(), 3);
 }
 
 TEST(ModeSwitchTest, ReportsEveryClickAndHighlightsTheSelection)
