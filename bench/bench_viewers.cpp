@@ -344,12 +344,17 @@ public:
 // One showing of the font viewer: from its making until the face sheet has
 // been painted on screen by the window's own update (the header, the first
 // face in full and the compact rows of the faces below it that fit).
-bool showFontPreview(const QString& path)
+// `read`: the seconds until the faces were read and handed to the window.
+bool showFontPreview(const QString& path, double* read = nullptr)
 {
+    QElapsedTimer clock;
+    clock.start();
     auto preview = std::make_unique<FontPreview>(path, &viewerHost());
     PaintWatch watch;
     bool unread = false;
     QObject::connect(preview.get(), &FontPreview::facesShown, preview.get(), [&] {
+        if (read)
+            *read = double(clock.nsecsElapsed()) * 1e-9;
         if (FaceSheet* sheet = preview->sheet())
             sheet->installEventFilter(&watch);
         else
@@ -389,8 +394,9 @@ double median(QList<double> values)
 // iteration measuring all three in turn, in a changing order, from the same
 // file with the same warm file cache: the time column is the viewer's wall
 // time; the counters are medians over the iterations (wall and the whole
-// process's processor time, in milliseconds) and the medians of the
-// per-iteration ratios.
+// process's processor time, in milliseconds; viewer_read_ms: the viewer's
+// wall time until its faces were read) and the medians of the per-iteration
+// ratios.
 void BM_FontPreview(benchmark::State& state)
 {
     const QString path = collectionFile();
@@ -407,16 +413,17 @@ void BM_FontPreview(benchmark::State& state)
     openFacesWithFreeType(file, true);
     QCoreApplication::processEvents();
 
-    QList<double> viewer, viewerCpu, alone, aloneCpu, drawn, drawnCpu, ratio, cpuRatio;
+    QList<double> viewer, viewerCpu, viewerRead, alone, aloneCpu, drawn, drawnCpu, ratio, cpuRatio;
     int turn = 0;
     for (auto _ : state) {
         Spent shown, opened, rasterised;
+        double read = 0;
         bool ok = true;
         // A different one of the three goes first each time.
         for (int step = 0; step < 3; ++step) {
             switch ((turn + step) % 3) {
             case 0:
-                shown = spent([&] { ok = showFontPreview(path); });
+                shown = spent([&] { ok = showFontPreview(path, &read); });
                 break;
             case 1:
                 opened = spent([&] { openFacesWithFreeType(file, false); });
@@ -437,6 +444,7 @@ void BM_FontPreview(benchmark::State& state)
         state.SetIterationTime(shown.wall);
         viewer.append(shown.wall * 1000);
         viewerCpu.append(shown.cpu * 1000);
+        viewerRead.append(read * 1000);
         alone.append(opened.wall * 1000);
         aloneCpu.append(opened.cpu * 1000);
         drawn.append(rasterised.wall * 1000);
@@ -447,6 +455,7 @@ void BM_FontPreview(benchmark::State& state)
     state.counters["faces"] = double(collectionFaces);
     state.counters["viewer_ms"] = median(viewer);
     state.counters["viewer_cpu_ms"] = median(viewerCpu);
+    state.counters["viewer_read_ms"] = median(viewerRead);
     state.counters["freetype_ms"] = median(alone);
     state.counters["freetype_cpu_ms"] = median(aloneCpu);
     state.counters["ft_drawn_ms"] = median(drawn);
