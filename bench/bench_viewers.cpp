@@ -7,18 +7,19 @@
 //   out over the whole range, set and repainted on the main thread (the
 //   viewer's zoom animation draws one such frame per tick): wall time, and
 //   the longest step in wall and in the main thread's processor time;
-// - BM_FontPreview: a collection of 20 faces of one family shown by the font
-//   viewer until what is in sight is drawn (the viewer lays out and loads
-//   only the faces in sight), beside BM_FreeTypeFaces, the same faces
-//   opened with their names read by FreeType alone, and
-//   BM_FreeTypeFacesDrawn, which also rasterises with FreeType the glyphs the
-//   viewer draws of each face.
+// - BM_FontPreview: a collection of 20 faces shown by the font viewer until
+//   the window has painted what is in sight (the viewer lays out and loads
+//   only the faces in sight), beside the same faces opened with their names
+//   read by FreeType alone (the reference), and opened with FreeType
+//   rasterising the glyphs the viewer draws of each face: all three in every
+//   iteration, their medians and the median ratio as counters.
 // The files are made in a temporary folder: the JPEG drawn here, the
-// collection from the installed family with the most faces (DejaVu on
-// Debian). TOLLIN_BENCH_DIR is not used.
+// collection from the first 20 faces of the installed font folder with the
+// most faces (URW base 35 or DejaVu on Debian). TOLLIN_BENCH_DIR is not used.
 #include "BenchSupport.h"
 
 #include "records/FileItem.h"
+#include "views/viewers/FaceSheet.h"
 #include "views/viewers/FontPreview.h"
 #include "views/viewers/ImagePreview.h"
 #include "views/viewers/ImageScrollView.h"
@@ -42,6 +43,7 @@
 #include FT_FREETYPE_H
 #include FT_SFNT_NAMES_H
 
+#include <algorithm>
 #include <cstdio>
 #include <ctime>
 #include <memory>
@@ -286,32 +288,6 @@ QString collectionFile()
     return path;
 }
 
-void BM_FontPreview(benchmark::State& state)
-{
-    const QString path = collectionFile();
-    if (path.isEmpty()) {
-        state.SkipWithError("no installed family has 20 faces");
-        return;
-    }
-    for (auto _ : state) {
-        auto preview = std::make_unique<FontPreview>(path, &viewerHost());
-        preview->setGeometry(viewerHost().rect());
-        preview->show();
-        if (!settle([&] { return !preview->faces().isEmpty() && preview->sheet(); })) {
-            state.SkipWithError("the faces were not shown");
-            return;
-        }
-        // What is in sight drawn: the header, the first face in full and
-        // the compact rows of the faces below it that fit.
-        (void)preview->grab();
-        state.PauseTiming();
-        preview.reset();
-        QCoreApplication::processEvents();
-        state.ResumeTiming();
-    }
-    state.counters["faces"] = double(collectionFaces);
-}
-
 // Rasterises `text` in `face` at `pixels`.
 void drawWithFreeType(FT_Face face, const QString& text, int pixels)
 {
@@ -320,7 +296,108 @@ void drawWithFreeType(FT_Face face, const QString& text, int pixels)
         FT_Load_Char(face, code, FT_LOAD_RENDER);
 }
 
-void openFacesWithFreeType(benchmark::State& state, bool draw)
+// The faces of the collection opened with their names read by FreeType
+// alone; with `draw`, also the glyphs the viewer draws of them rasterised.
+void openFacesWithFreeType(const QByteArray& file, bool draw)
+{
+    const QString sample = FontPreview::defaultSample();
+    FT_Library library = nullptr;
+    FT_Init_FreeType(&library);
+    for (int index = 0; index < collectionFaces; ++index) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, file.constData(), index, &face) != 0)
+            continue;
+        FT_SfntName name {};
+        const FT_UInt names = FT_Get_Sfnt_Name_Count(face);
+        for (FT_UInt n = 0; n < names; ++n)
+            FT_Get_Sfnt_Name(face, n, &name);
+        benchmark::DoNotOptimize(name.string);
+        if (draw) {
+            // The first face at every sample size with its character lines, every face in its compact row.
+            if (index == 0) {
+                for (const int size : FontPreview::sampleSizes)
+                    drawWithFreeType(face, sample, size);
+                drawWithFreeType(face, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"),
+                                 22);
+            }
+            drawWithFreeType(face, sample, 22);
+        }
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
+// Marks when a watched widget has been painted: the event is seen before
+// the widget paints, and the flag is read once the event loop has handed
+// out the whole update it belongs to.
+class PaintWatch final : public QObject {
+public:
+    bool painted = false;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted = true;
+        return false;
+    }
+};
+
+// One showing of the font viewer: from its making until the face sheet has
+// been painted on screen by the window's own update (the header, the first
+// face in full and the compact rows of the faces below it that fit).
+// `read`: the seconds until the faces were read and handed to the window.
+bool showFontPreview(const QString& path, double* read = nullptr)
+{
+    QElapsedTimer clock;
+    clock.start();
+    auto preview = std::make_unique<FontPreview>(path, &viewerHost());
+    PaintWatch watch;
+    bool unread = false;
+    QObject::connect(preview.get(), &FontPreview::facesShown, preview.get(), [&] {
+        if (read)
+            *read = double(clock.nsecsElapsed()) * 1e-9;
+        if (FaceSheet* sheet = preview->sheet())
+            sheet->installEventFilter(&watch);
+        else
+            unread = true;
+    });
+    preview->setGeometry(viewerHost().rect());
+    preview->show();
+    return settle([&] { return watch.painted || unread; }) && watch.painted;
+}
+
+struct Spent {
+    double wall = 0;
+    double cpu = 0;
+};
+
+template <typename Work>
+Spent spent(Work work)
+{
+    const double cpu = BenchSupport::processCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    work();
+    return {double(clock.nsecsElapsed()) * 1e-9, BenchSupport::processCpuSeconds() - cpu};
+}
+
+double median(QList<double> values)
+{
+    if (values.isEmpty())
+        return 0;
+    std::sort(values.begin(), values.end());
+    const qsizetype middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The font viewer showing a collection of 20 faces beside FreeType opening
+// the same faces alone (the reference) and opening and drawing them, each
+// iteration measuring all three in turn, in a changing order, from the same
+// file with the same warm file cache: the time column is the viewer's wall
+// time; the counters are medians over the iterations (wall and the whole
+// process's processor time, in milliseconds; viewer_read_ms: the viewer's
+// wall time until its faces were read) and the medians of the per-iteration
+// ratios.
+void BM_FontPreview(benchmark::State& state)
 {
     const QString path = collectionFile();
     if (path.isEmpty()) {
@@ -328,43 +405,63 @@ void openFacesWithFreeType(benchmark::State& state, bool draw)
         return;
     }
     const QByteArray file = QFile::encodeName(path);
-    const QString sample = FontPreview::defaultSample();
-    for (auto _ : state) {
-        FT_Library library = nullptr;
-        FT_Init_FreeType(&library);
-        for (int index = 0; index < collectionFaces; ++index) {
-            FT_Face face = nullptr;
-            if (FT_New_Face(library, file.constData(), index, &face) != 0)
-                continue;
-            FT_SfntName name {};
-            const FT_UInt names = FT_Get_Sfnt_Name_Count(face);
-            for (FT_UInt n = 0; n < names; ++n)
-                FT_Get_Sfnt_Name(face, n, &name);
-            benchmark::DoNotOptimize(name.string);
-            if (draw) {
-                // The first face at every sample size with its character lines, every face in its compact row.
-                if (index == 0) {
-                    for (const int size : FontPreview::sampleSizes)
-                        drawWithFreeType(face, sample, size);
-                    drawWithFreeType(face, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789"),
-                                     22);
-                }
-                drawWithFreeType(face, sample, 22);
-            }
-            FT_Done_Face(face);
-        }
-        FT_Done_FreeType(library);
+    // One showing of each, untimed, so that all three start from the same warm caches.
+    if (!showFontPreview(path)) {
+        state.SkipWithError("the faces were not shown");
+        return;
     }
-}
+    openFacesWithFreeType(file, true);
+    QCoreApplication::processEvents();
 
-void BM_FreeTypeFaces(benchmark::State& state)
-{
-    openFacesWithFreeType(state, false);
-}
-
-void BM_FreeTypeFacesDrawn(benchmark::State& state)
-{
-    openFacesWithFreeType(state, true);
+    QList<double> viewer, viewerCpu, viewerRead, alone, aloneCpu, drawn, drawnCpu, ratio, cpuRatio;
+    int turn = 0;
+    for (auto _ : state) {
+        Spent shown, opened, rasterised;
+        double read = 0;
+        bool ok = true;
+        // A different one of the three goes first each time.
+        for (int step = 0; step < 3; ++step) {
+            switch ((turn + step) % 3) {
+            case 0:
+                shown = spent([&] { ok = showFontPreview(path, &read); });
+                break;
+            case 1:
+                opened = spent([&] { openFacesWithFreeType(file, false); });
+                break;
+            default:
+                rasterised = spent([&] { openFacesWithFreeType(file, true); });
+                break;
+            }
+            // The viewer of this turn goes away between the measures.
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            QCoreApplication::processEvents();
+        }
+        ++turn;
+        if (!ok) {
+            state.SkipWithError("the faces were not shown");
+            return;
+        }
+        state.SetIterationTime(shown.wall);
+        viewer.append(shown.wall * 1000);
+        viewerCpu.append(shown.cpu * 1000);
+        viewerRead.append(read * 1000);
+        alone.append(opened.wall * 1000);
+        aloneCpu.append(opened.cpu * 1000);
+        drawn.append(rasterised.wall * 1000);
+        drawnCpu.append(rasterised.cpu * 1000);
+        ratio.append(shown.wall / std::max(opened.wall, 1e-9));
+        cpuRatio.append(shown.cpu / std::max(opened.cpu, 1e-9));
+    }
+    state.counters["faces"] = double(collectionFaces);
+    state.counters["viewer_ms"] = median(viewer);
+    state.counters["viewer_cpu_ms"] = median(viewerCpu);
+    state.counters["viewer_read_ms"] = median(viewerRead);
+    state.counters["freetype_ms"] = median(alone);
+    state.counters["freetype_cpu_ms"] = median(aloneCpu);
+    state.counters["ft_drawn_ms"] = median(drawn);
+    state.counters["ft_drawn_cpu_ms"] = median(drawnCpu);
+    state.counters["ratio"] = median(ratio);
+    state.counters["cpu_ratio"] = median(cpuRatio);
 }
 
 } // namespace
@@ -372,6 +469,4 @@ void BM_FreeTypeFacesDrawn(benchmark::State& state)
 BENCHMARK(BM_ImagePreviewFitted)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3.0);
 BENCHMARK(BM_QImageReaderScaled)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(3.0);
 BENCHMARK(BM_ImageZoomStep)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(2.0);
-BENCHMARK(BM_FontPreview)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
-BENCHMARK(BM_FreeTypeFaces)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
-BENCHMARK(BM_FreeTypeFacesDrawn)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->MinTime(2.0);
+BENCHMARK(BM_FontPreview)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(60);

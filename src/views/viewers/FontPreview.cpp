@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrentRun>
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -63,6 +64,7 @@ FontPreview::FontPreview(QString url, QWidget* parent)
                        build(loaded.data);
                        emit facesShown();
                    });
+    prepare();
 }
 
 FontPreview::~FontPreview()
@@ -147,13 +149,56 @@ void FontPreview::refreshHeader()
     m_installed->parentWidget()->setVisible(installed);
 }
 
+void FontPreview::prepare()
+{
+    // Made while the faces are read, shown once they come.
+    m_prepared = {};
+    auto* scroll = new QScrollArea(this);
+    scroll->hide();
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    auto* content = new QWidget(scroll);
+    auto* stack = new QVBoxLayout(content);
+    stack->setContentsMargins(20, 20, 20, 20);
+    stack->setSpacing(22);
+
+    auto* header = new QHBoxLayout;
+    header->setSpacing(10);
+    auto* field = new TollinField(QStringLiteral("Type a sample"), m_sample, Qt::AlignLeading, [] {}, false, content);
+    connect(field, &TollinField::textChanged, this, &FontPreview::setSample);
+    header->addWidget(field, 1);
+    QLabel* installedText = textLabel(QStringLiteral("Installed"), ControlStyle::font(ControlStyle::themeFontSize() - 1),
+                                      Theme::textTertiary, content);
+    // The check before the word, as one label.
+    auto* mark = new QLabel(content);
+    auto* installed = new QWidget(content);
+    auto* pair = new QHBoxLayout(installed);
+    pair->setContentsMargins(0, 0, 0, 0);
+    pair->setSpacing(4);
+    pair->addWidget(mark);
+    installedText->setParent(installed);
+    pair->addWidget(installedText);
+    header->addWidget(installed);
+    auto* install = new TollinButton(QStringLiteral("Install Font"), TollinButtonStyle::Kind::primary, content);
+    install->setToolTip(QStringLiteral("Copies it into ~/.local/share/fonts (Ctrl+Z takes it out again)"));
+    connect(install, &QAbstractButton::clicked, this, &FontPreview::install);
+    header->addWidget(install);
+    stack->addLayout(header);
+    scroll->setWidget(content);
+    m_prepared = {scroll, stack, field, install, installedText, mark};
+}
+
 void FontPreview::build(const QByteArray& data)
 {
     m_field = nullptr;
     m_install = nullptr;
     m_installed = nullptr;
     m_sheet = nullptr;
-    if (m_faces.isEmpty()) {
+    const Prepared prepared = std::exchange(m_prepared, {});
+    if (m_faces.isEmpty() || !prepared.scroll) {
+        delete prepared.scroll;
         auto* notice = new QWidget(this);
         auto* column = new QVBoxLayout(notice);
         column->setSpacing(8);
@@ -168,49 +213,16 @@ void FontPreview::build(const QByteArray& data)
         present(notice);
         return;
     }
-    auto* scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    auto* content = new QWidget(scroll);
-    auto* stack = new QVBoxLayout(content);
-    stack->setContentsMargins(20, 20, 20, 20);
-    stack->setSpacing(22);
-
-    auto* header = new QHBoxLayout;
-    header->setSpacing(10);
-    m_field = new TollinField(QStringLiteral("Type a sample"), m_sample, Qt::AlignLeading, [] {}, false, content);
-    connect(m_field, &TollinField::textChanged, this, &FontPreview::setSample);
-    header->addWidget(m_field, 1);
-    m_installed = textLabel(QStringLiteral("Installed"), ControlStyle::font(ControlStyle::themeFontSize() - 1),
-                            Theme::textTertiary, content);
-    {
-        // The check before the word, as one label.
-        const QPixmap check = SymbolImage::pixmap(QStringLiteral("checkmark.circle"), ControlStyle::themeFontSize() - 1,
-                                                  Theme::textTertiary, devicePixelRatioF());
-        auto* mark = new QLabel(content);
-        mark->setPixmap(check);
-        auto* installed = new QWidget(content);
-        auto* pair = new QHBoxLayout(installed);
-        pair->setContentsMargins(0, 0, 0, 0);
-        pair->setSpacing(4);
-        pair->addWidget(mark);
-        m_installed->setParent(installed);
-        pair->addWidget(m_installed);
-        header->addWidget(installed);
-    }
-    m_install = new TollinButton(QStringLiteral("Install Font"), TollinButtonStyle::Kind::primary, content);
-    m_install->setToolTip(QStringLiteral("Copies it into ~/.local/share/fonts (Ctrl+Z takes it out again)"));
-    connect(m_install, &QAbstractButton::clicked, this, &FontPreview::install);
-    header->addWidget(m_install);
-    stack->addLayout(header);
-
-    m_sheet = new FaceSheet(m_faces, data, m_sample, content);
-    stack->addWidget(m_sheet);
-    stack->addStretch(1);
-    scroll->setWidget(content);
-    present(scroll);
+    m_field = prepared.field;
+    m_install = prepared.install;
+    m_installed = prepared.installed;
+    // Drawn now, for the screen the viewer is on.
+    prepared.mark->setPixmap(SymbolImage::pixmap(QStringLiteral("checkmark.circle"), ControlStyle::themeFontSize() - 1,
+                                                 Theme::textTertiary, devicePixelRatioF()));
+    m_sheet = new FaceSheet(m_faces, data, m_sample, prepared.stack->parentWidget());
+    prepared.stack->addWidget(m_sheet);
+    prepared.stack->addStretch(1);
+    present(prepared.scroll);
     refreshHeader();
 }
 

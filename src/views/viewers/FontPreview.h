@@ -11,6 +11,7 @@
 
 class FaceSheet;
 class QLabel;
+class QScrollArea;
 class QVBoxLayout;
 class TollinButton;
 class TollinField;
@@ -66,7 +67,18 @@ private:
     };
     static Loaded load(const QString& path);
 
+    // The scroll area and its header, made while the faces are read.
+    struct Prepared {
+        QScrollArea* scroll = nullptr;
+        QVBoxLayout* stack = nullptr;
+        TollinField* field = nullptr;
+        TollinButton* install = nullptr;
+        QLabel* installed = nullptr;
+        QLabel* mark = nullptr;
+    };
+
     void present(QWidget* view);
+    void prepare();
     void build(const QByteArray& data);
     void refreshHeader();
 
@@ -82,4 +94,5 @@ private:
     TollinButton* m_install = nullptr;
     QLabel* m_installed = nullptr;
     FaceSheet* m_sheet = nullptr;
+    Prepared m_prepared;
 };
