@@ -2,7 +2,8 @@
 // to its treemap drawn (BM_SpacePanel) beside the tree-size scan alone that it
 // runs (BM_SpaceScan); and the frames of pointing at blocks (BM_TreemapHover)
 // and of going into a folder and back (BM_TreemapZoom), each a repaint of the
-// whole panel (target: every frame under 16 ms). With TOLLIN_BENCH_DIR, that
+// whole panel (target: every frame under 16 ms); and the time from going into
+// a folder to its own picture shown (BM_TreemapZoomSettled). With TOLLIN_BENCH_DIR, that
 // folder is measured instead of the generated one.
 #include "BenchSupport.h"
 
@@ -127,9 +128,38 @@ void BM_TreemapZoom(benchmark::State& state)
     });
 }
 
+// Going into a folder until its own picture is drawn (the frames before it
+// show the folder's block enlarged): the time from the click to that frame.
+void BM_TreemapZoomSettled(benchmark::State& state)
+{
+    const QString folder = spaceTree();
+    WindowState window(folder);
+    WindowFocus focus;
+    QWidget host;
+    host.resize(1200, 800);
+    QImage frame(host.size(), QImage::Format_ARGB32_Premultiplied);
+    auto view = openPanel(window, focus, host, folder);
+    drawFrame(host, frame);
+    SpacePanel& panel = view->panel();
+    int entered = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        panel.open(panel.root()->children.at(std::size_t(entered++) % panel.root()->children.size()).get());
+        drawFrame(host, frame);
+        while (!view->treemap()->isSettled())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
+        drawFrame(host, frame);
+        state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
+        panel.goUp();
+        drawFrame(host, frame);
+    }
+}
+
 } // namespace
 
 BENCHMARK(BM_SpacePanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_SpaceScan)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_TreemapHover)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
 BENCHMARK(BM_TreemapZoom)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(200);
+BENCHMARK(BM_TreemapZoomSettled)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);

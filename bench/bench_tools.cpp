@@ -9,8 +9,9 @@
 // - find in files against ripgrep alone (same arguments, output read from a
 //   pipe), and the Find in Files panel from the end of the typing pause to
 //   all its hits drawn (BM_FindInFilesPanel, target: within 1.2× BM_Ripgrep;
-//   its counter first_hits_ms, the first hits drawn, target: under 100 ms),
-//   on 300,000 small text files in 30,000 folders;
+//   its counter first_hits_ms, the first hits drawn, target: under 100 ms,
+//   beside ripgrep's own first output, BM_RipgrepFirstOutput), on 300,000
+//   small text files in 30,000 folders;
 // - the build-folder finder against `fdfind` listing the same folder names,
 //   on 20,000 projects;
 // - the treemap layout of 100,000 weights.
@@ -262,8 +263,10 @@ void makeProjectTree(const QString& root)
 
 // Runs a command (optionally in `folder`) with its standard output read from
 // a pipe and discarded, as a caller of the tool would read it.
-bool runReadingOutput(const QStringList& arguments, const QString& folder = {})
+bool runReadingOutput(const QStringList& arguments, const QString& folder = {}, double* firstOutput = nullptr)
 {
+    QElapsedTimer timer;
+    timer.start();
     std::vector<QByteArray> storage;
     for (const QString& argument : arguments)
         storage.push_back(QFile::encodeName(argument));
@@ -292,7 +295,11 @@ bool runReadingOutput(const QStringList& arguments, const QString& folder = {})
         return false;
     }
     char buffer[65536];
+    bool first = true;
     while (::read(pipeFds[0], buffer, sizeof buffer) > 0) {
+        if (first && firstOutput)
+            *firstOutput = double(timer.nsecsElapsed()) / 1e9;
+        first = false;
     }
     ::close(pipeFds[0]);
     int status = 0;
@@ -521,6 +528,26 @@ void BM_Ripgrep(benchmark::State& state)
     measureTool(state, QStringList{command.tool} + command.arguments, root);
 }
 
+// ripgrep alone from its start to its first output (the first hits it has to
+// give), beside the panel's first_hits_ms.
+void BM_RipgrepFirstOutput(benchmark::State& state)
+{
+    const QString root = textTree();
+    const ContentSearch::Command command =
+        ContentSearch::command(QString::fromLatin1(searchedWord), root, {}, false, {std::nullopt, ContentSearch::ripgrep()});
+    if (!BenchSupport::haveProgram(command.tool)) {
+        state.SkipWithError("the reference tool is not installed");
+        return;
+    }
+    const QStringList arguments = QStringList{command.tool} + command.arguments;
+    runReadingOutput(arguments, root); // warm the caches
+    for (auto _ : state) {
+        double first = 0;
+        runReadingOutput(arguments, root, &first);
+        state.SetIterationTime(first);
+    }
+}
+
 // ---------------------------------------------------------------- build folders
 
 QString projectTree()
@@ -576,6 +603,7 @@ BENCHMARK(BM_Rmlint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5
 BENCHMARK(BM_ContentSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_FindInFilesPanel)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_Ripgrep)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+BENCHMARK(BM_RipgrepFirstOutput)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(10);
 BENCHMARK(BM_BuildJunk)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_Fdfind)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 BENCHMARK(BM_TreemapLayout)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,8 +4,10 @@
 #include "records/FileCategory.h"
 #include "services/space/TreemapLayout.h"
 #include "services/themes/Theme.h"
+#include "support/Async.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
+#include "views/icons/SymbolImage.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>
@@ -78,9 +80,16 @@ TreemapView::TreemapView(SpacePanel& panel, QWidget* parent)
     ControlStyle::followTheme(this, [this] { invalidate(); });
 }
 
+void TreemapView::dropLevels(std::vector<Level>::iterator first) const
+{
+    for (auto level = first; level != m_levels.end(); ++level)
+        level->painting.cancel();
+    m_levels.erase(first, m_levels.end());
+}
+
 void TreemapView::invalidate()
 {
-    m_levels.clear();
+    dropLevels(m_levels.begin());
     m_lit = litFor(m_panel.hovered());
     update();
 }
@@ -92,9 +101,10 @@ void TreemapView::followLevel()
     std::vector<const SpaceNode*> path;
     for (const SpaceNode* node = m_panel.current(); node; node = node->parent)
         path.push_back(node);
-    std::erase_if(m_levels, [&path](const Level& level) {
-        return std::find(path.begin(), path.end(), level.node) == path.end();
+    const auto kept = std::stable_partition(m_levels.begin(), m_levels.end(), [&path](const Level& level) {
+        return std::find(path.begin(), path.end(), level.node) != path.end();
     });
+    dropLevels(kept);
     m_lit = litFor(m_panel.hovered());
     update();
 }
@@ -119,7 +129,7 @@ TreemapView::Level& TreemapView::level() const
                                     [current](const Level& level) { return level.node == current; });
     if (known != m_levels.end()) {
         // Back up to a level above: the ones below it go.
-        m_levels.erase(known + 1, m_levels.end());
+        dropLevels(known + 1);
         return m_levels.back();
     }
     Level& made = m_levels.emplace_back();
@@ -127,14 +137,33 @@ TreemapView::Level& TreemapView::level() const
     if (!current)
         return made;
     made.url = current->url();
+    made.style.name = ControlStyle::font(11, QFont::Medium);
+    made.style.size = ControlStyle::font(10);
+    made.style.nestedName = ControlStyle::font(10, QFont::Medium);
+    made.style.nestedSize = ControlStyle::font(9);
+    made.style.text = Theme::text;
+    made.style.textSecondary = Theme::textSecondary;
+    made.style.ratio = devicePixelRatioF();
     const QList<SpacePanel::Block> blocks = SpacePanel::blocks(*current);
     const QList<QRectF> rects = Treemap::layout(treemapWeights(blocks), QRectF(0, 0, width(), height()));
     made.drawn.reserve(blocks.size());
     for (int i = 0; i < blocks.size(); ++i) {
-        Drawn block{blocks[i], rects[i], {}, {}};
+        Drawn block{blocks[i], rects[i], {}, {}, {}, {}};
         block.tint = blocks[i].item ? QColor::fromHsvF(float(SpacePanel::hue(i)), 0.5f, 0.85f)
                                     : QColor(Theme::textTertiary);
         const SpaceNode* item = blocks[i].item;
+        if (item) {
+            block.name = item->name;
+            block.symbol = FileCategory(item->name, item->isFolder, item->isPackage).symbol();
+            if (!made.style.symbols.contains(block.symbol)) {
+                QImage image = SymbolImage::pixmap(block.symbol, ControlStyle::symbolSide(9), Theme::text,
+                                                   made.style.ratio).toImage();
+                image.setDevicePixelRatio(made.style.ratio);
+                made.style.symbols.insert(block.symbol, image);
+            }
+        } else {
+            block.name = QStringLiteral("Smaller files");
+        }
         const qreal w = rects[i].width();
         const qreal h = rects[i].height();
         if (item && item->isFolder && !item->isPackage && w > treemapTopNested && h > treemapTopNestedH) {
@@ -145,7 +174,7 @@ TreemapView::Level& TreemapView::level() const
             const QPointF origin = shape.topLeft() + QPointF(6, 36);
             block.nested.reserve(kids.size());
             for (int k = 0; k < kids.size(); ++k)
-                block.nested.append({kids[k], inner[k].translated(origin)});
+                block.nested.append({kids[k], inner[k].translated(origin), kids[k].item ? kids[k].item->name : QString()});
         }
         made.drawn.append(std::move(block));
     }
@@ -215,12 +244,13 @@ TreemapView::Target TreemapView::targetAt(const QPointF& point) const
     return {};
 }
 
-void TreemapView::paintBlock(QPainter& painter, const Drawn& block, bool lit, int litKid, const QRectF& dirty) const
+void TreemapView::paintBlock(QPainter& painter, const Drawn& block, const Style& style, bool lit, int litKid,
+                             const QRectF& dirty)
 {
-    const QFont name = ControlStyle::font(11, QFont::Medium);
-    const QFont size = ControlStyle::font(10);
-    const QFont nestedName = ControlStyle::font(10, QFont::Medium);
-    const QFont nestedSize = ControlStyle::font(9);
+    const QFont& name = style.name;
+    const QFont& size = style.size;
+    const QFont& nestedName = style.nestedName;
+    const QFont& nestedSize = style.nestedSize;
     const qreal nameHeight = QFontMetricsF(name).height();
     const qreal nestedNameHeight = QFontMetricsF(nestedName).height();
     const QRectF shape = treemapInset(block.rect);
@@ -237,9 +267,9 @@ void TreemapView::paintBlock(QPainter& painter, const Drawn& block, bool lit, in
                      ControlStyle::faded(block.tint, kidLit ? 0.8 : 0.3), 1);
         if (kid.block.item && kid.rect.width() > treemapNestedLabelW && kid.rect.height() > treemapNestedLabelH) {
             const QRectF text = kidShape.adjusted(4, 4, -4, -4);
-            treemapText(painter, text, kid.block.item->name, nestedName, Theme::text);
+            treemapText(painter, text, kid.name, nestedName, style.text);
             treemapText(painter, text.adjusted(0, nestedNameHeight, 0, 0), ByteCountFormatter::file(kid.block.size),
-                        nestedSize, Theme::textSecondary);
+                        nestedSize, style.textSecondary);
         }
     }
     if (block.rect.width() > treemapLabelW && block.rect.height() > treemapLabelH) {
@@ -249,57 +279,127 @@ void TreemapView::paintBlock(QPainter& painter, const Drawn& block, bool lit, in
         if (!QRectF(text.left(), text.top(), text.width(), labelHeight).intersects(dirty))
             return;
         QRectF line = text;
-        if (const SpaceNode* item = block.block.item) {
-            const FileCategory category(item->name, item->isFolder, item->isPackage);
+        if (block.block.item) {
             const qreal side = ControlStyle::symbolSide(9);
-            ControlStyle::drawSymbol(painter, category.symbol(), QPointF(line.left() + side / 2, line.top() + nameHeight / 2),
-                                     9, Theme::text);
+            const QImage symbol = style.symbols.value(block.symbol);
+            if (!symbol.isNull())
+                painter.drawImage(QPointF(line.left(), line.top() + nameHeight / 2 - side / 2), symbol);
             line.setLeft(line.left() + side + 4);
         }
-        treemapText(painter, line, block.block.item ? block.block.item->name : QStringLiteral("Smaller files"), name,
-                    Theme::text);
+        treemapText(painter, line, block.name, name, style.text);
         treemapText(painter, text.adjusted(0, nameHeight + 1, 0, 0), ByteCountFormatter::file(block.block.size), size,
-                    Theme::textSecondary);
+                    style.textSecondary);
     }
 }
 
-void TreemapView::paintMap(QPainter& painter, const QRectF& dirty, const Lit& lit) const
+void TreemapView::paintMap(QPainter& painter, const QList<Drawn>& blocks, const Style& style, const QRectF& dirty,
+                           const Lit& lit, const CancelFlag& cancel)
 {
-    const QList<Drawn>& blocks = drawn();
-    for (int i = 0; i < blocks.size(); ++i) {
+    for (int i = 0; i < blocks.size() && !cancel.isCancelled(); ++i) {
         if (blocks[i].rect.intersects(dirty))
-            paintBlock(painter, blocks[i], i == lit.block && lit.kid < 0, i == lit.block ? lit.kid : -1, dirty);
+            paintBlock(painter, blocks[i], style, i == lit.block && lit.kid < 0, i == lit.block ? lit.kid : -1, dirty);
     }
+}
+
+QImage TreemapView::picture(const QList<Drawn>& blocks, QSize size, const Style& style, const CancelFlag& cancel)
+{
+    QImage image(size * style.ratio, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(style.ratio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintMap(painter, blocks, style, QRectF(QPointF(0, 0), QSizeF(size)), {}, cancel);
+    return image;
+}
+
+// A level entered from the one above: that level's picture holds its block,
+// which stands in for the level until its own picture is drawn.
+std::optional<std::pair<QRectF, QImage>> TreemapView::standIn(const Level& level) const
+{
+    if (!level.node || !level.node->parent)
+        return std::nullopt;
+    for (const Level& above : m_levels) {
+        if (above.node != level.node->parent || above.base.isNull() || above.base.devicePixelRatio() != level.style.ratio)
+            continue;
+        for (const Drawn& block : above.drawn) {
+            if (block.block.item == level.node)
+                return std::pair(treemapInset(block.rect), above.base);
+        }
+    }
+    return std::nullopt;
+}
+
+// Draws the level's picture on the shared pool, where Qt fills every shape
+// on the drawing thread rather than handing large ones to the pool in parts.
+void TreemapView::paintLater(Level& level)
+{
+    if (level.isPainting)
+        return;
+    level.isPainting = true;
+    const CancelFlag cancel = level.painting;
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                     [blocks = level.drawn, style = level.style, size = size(), cancel] {
+                                         return cancel.isCancelled() ? QImage() : picture(blocks, size, style, cancel);
+                                     }),
+                   this, [this, node = level.node, cancel](const QImage& image) {
+                       // A level that went has its flag raised; a kept one is the only one for its node.
+                       if (cancel.isCancelled() || image.isNull())
+                           return;
+                       for (Level& kept : m_levels) {
+                           if (kept.node == node && kept.isPainting) {
+                               kept.base = image;
+                               kept.isPainting = false;
+                           }
+                       }
+                       update();
+                       if (isSettled())
+                           emit settled();
+                   });
+}
+
+bool TreemapView::isSettled() const
+{
+    const Level& shown = level();
+    return !shown.base.isNull() && shown.base.devicePixelRatio() == devicePixelRatioF();
 }
 
 void TreemapView::paintEvent(QPaintEvent* event)
 {
     Level& shown = level();
-    const qreal ratio = devicePixelRatioF();
-    if ((shown.base.isNull() || shown.base.devicePixelRatio() != ratio) && !size().isEmpty()) {
-        shown.base = QPixmap(size() * ratio);
-        shown.base.setDevicePixelRatio(ratio);
-        shown.base.fill(Qt::transparent);
-        QPainter base(&shown.base);
-        base.setRenderHint(QPainter::Antialiasing);
-        paintMap(base, QRectF(rect()), {});
-    }
+    if (size().isEmpty())
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!isSettled()) {
+        if (const auto above = standIn(shown)) {
+            // The block enlarged, until the level's own picture comes.
+            const qreal ratio = above->second.devicePixelRatio();
+            const QRectF& from = above->first;
+            painter.drawImage(QRectF(rect()), above->second,
+                              QRectF(from.topLeft() * ratio, from.size() * ratio));
+            paintLater(shown);
+            return;
+        }
+        shown.painting.cancel();
+        shown.painting = CancelFlag();
+        shown.isPainting = false;
+        shown.style.ratio = devicePixelRatioF();
+        shown.base = picture(shown.drawn, size(), shown.style);
+    }
     // The picture everywhere but the lit block, which is drawn afresh.
     const QRect lit = litArea(m_lit) & event->rect();
     painter.setClipRegion(event->region() - lit);
-    painter.drawPixmap(0, 0, shown.base);
+    painter.drawImage(0, 0, shown.base);
     if (lit.isEmpty())
         return;
     painter.setClipRect(lit);
-    paintMap(painter, QRectF(lit), m_lit);
+    paintMap(painter, shown.drawn, shown.style, QRectF(lit), m_lit);
 }
 
 void TreemapView::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    m_levels.clear();
+    dropLevels(m_levels.begin());
     m_lit = litFor(m_panel.hovered());
 }
 

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "model/space/SpacePanel.h"
+#include "support/CancelFlag.h"
 
 #include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QImage>
 #include <QList>
-#include <QPixmap>
 #include <QRectF>
 #include <QWidget>
 #include <optional>
@@ -19,19 +22,26 @@
 // The layout and a picture of the map with nothing lit are kept per level
 // (the level shown and those above it, so going back up redraws nothing)
 // until the revision, the size or the theme changes; a change of the hovered
-// item repaints only the block it leaves and the one it enters.
+// item repaints only the block it leaves and the one it enters. Going into a
+// block shows that block of the picture above, enlarged, at once, while the
+// new level's picture is drawn on the shared pool; it replaces the enlarged
+// one when done. Without a picture above (the first level, after a resize)
+// the picture is drawn before the frame.
 class TreemapView : public QWidget {
     Q_OBJECT
 public:
     struct Nested {
         SpacePanel::Block block;
         QRectF rect; // in the widget, before the 1-point gap
+        QString name; // the item's, taken when laid out; empty for the remainder
     };
     struct Drawn {
         SpacePanel::Block block;
         QRectF rect; // from the layout, before the 1-point gap
         QColor tint;
         QList<Nested> nested;
+        QString name;   // the item's or the remainder's label, taken when laid out
+        QString symbol; // the item's category symbol; empty for the remainder
     };
     // A place under the pointer: the item, and the folder that a click opens.
     struct Target {
@@ -45,6 +55,12 @@ public:
     // The blocks as laid out for the current size.
     const QList<Drawn>& drawn() const;
     Target targetAt(const QPointF& point) const;
+    // The level shown has its own picture (not the enlarged block of the one above).
+    bool isSettled() const;
+
+signals:
+    // The picture of the level shown arrived from the pool.
+    void settled();
 
 protected:
     bool event(QEvent* event) override;
@@ -63,15 +79,33 @@ private:
         int kid = -1;
         bool operator==(const Lit&) const = default;
     };
-    // One laid-out level and its picture with nothing lit (made on first paint).
+    // What drawing a level needs, taken on the main thread so that its
+    // picture can be drawn on any thread.
+    struct Style {
+        QFont name, size, nestedName, nestedSize;
+        QColor text, textSecondary;
+        qreal ratio = 1;
+        QHash<QString, QImage> symbols; // by name, at `ratio`
+    };
+    // One laid-out level and its picture with nothing lit (made on first
+    // paint, or on the pool while the enlarged block above stands in).
     struct Level {
         const SpaceNode* node = nullptr;
         QString url;
         QList<Drawn> drawn;
-        QPixmap base;
+        Style style;
+        QImage base;
+        CancelFlag painting; // raised when the level goes
+        bool isPainting = false;
     };
 
     void invalidate();
+    // Drops the levels from `first` on, stopping their pictures.
+    void dropLevels(std::vector<Level>::iterator first) const;
+    void paintLater(Level& level);
+    // The block of the level above that stands for `level`, and that level's picture.
+    std::optional<std::pair<QRectF, QImage>> standIn(const Level& level) const;
+    static QImage picture(const QList<Drawn>& blocks, QSize size, const Style& style, const CancelFlag& cancel = {});
     void followLevel();
     void followHovered();
     Level& level() const;
@@ -79,8 +113,10 @@ private:
     // The widget area a lit block or nested block covers (whole pixels).
     QRect litArea(const Lit& lit) const;
     // Draws the blocks that meet `dirty`, each part only where it meets it.
-    void paintMap(QPainter& painter, const QRectF& dirty, const Lit& lit) const;
-    void paintBlock(QPainter& painter, const Drawn& block, bool lit, int litKid, const QRectF& dirty) const;
+    static void paintMap(QPainter& painter, const QList<Drawn>& blocks, const Style& style, const QRectF& dirty,
+                         const Lit& lit, const CancelFlag& cancel = {});
+    static void paintBlock(QPainter& painter, const Drawn& block, const Style& style, bool lit, int litKid,
+                           const QRectF& dirty);
     void hoverAt(const QPointF& point);
 
     SpacePanel& m_panel;

@@ -201,10 +201,32 @@ TEST_F(SpacePanelViewTest, TheMapLooksTheSameWhetherItsPictureIsKeptOrDrawnAfres
         return shown;
     };
     const auto top = blocks();
-    panel.open(panel.root()->children.at(1).get());
+    const SpaceNode* folder = panel.root()->children.at(1).get();
+    ASSERT_EQ(folder->url(), media);
+    panel.open(folder);
     EXPECT_NE(blocks(), top);
+    // Media's block enlarged stands in until the level's own picture comes,
+    // which is the one drawn afresh.
+    const QImage enlarged = map->grab().toImage();
+    EXPECT_FALSE(map->isSettled());
+    ASSERT_TRUE(waitUntil([map] { return map->isSettled(); }));
+    const QImage own = map->grab().toImage();
+    EXPECT_NE(own, enlarged);
+    const QSize size = map->size();
+    map->resize(size + QSize(1, 1));
+    map->resize(size);
+    EXPECT_EQ(own, map->grab().toImage());
     panel.goUp();
     EXPECT_EQ(blocks(), top);
+    // In and out again before the picture comes: the late one is dropped.
+    (void)map->grab();
+    panel.open(folder);
+    (void)map->grab();
+    panel.goUp();
+    const QImage back = map->grab().toImage();
+    drainEvents(100);
+    EXPECT_TRUE(map->isSettled());
+    EXPECT_EQ(map->grab().toImage(), back);
 }
 
 TEST_F(SpacePanelViewTest, ASmallWindowKeepsTheSmallestCardCentred)
