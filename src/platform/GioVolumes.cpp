@@ -3,6 +3,7 @@
 #include "platform/MountTable.h"
 #include "support/Async.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QDir>
 #include <QFile>
@@ -112,9 +113,10 @@ GioVolumes::GioVolumes(QObject* parent)
 {
     // Making the monitor starts the session's volume monitor services and
     // waits for each, about a second where none runs yet (a new session):
-    // they are started on the pool first, and the monitor is made once they
-    // run. Until then only the root is listed; `changed` tells of the rest.
-    Async::deliver(QtConcurrent::run([] {
+    // they are started, all at once, on a thread of their own pool first, and
+    // the monitor is made once they run. Until then only the root is listed;
+    // `changed` tells of the rest.
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::desktopServices), [] {
                        startMonitorServices();
                        // Loads GIO's modules (gvfs) here, so that the main thread's
                        // first use of GIO finds them loaded.

@@ -32,6 +32,7 @@ enum class Pool {
     mediaReaders,       // the media details of images, videos and PDFs
     frecencyWriter,     // saves of the frecency table, one after the other
     metadataQuery,      // the walks of metadata queries
+    desktopServices,    // waits for session services the desktop starts on request
 };
 
 enum class Priority {
@@ -67,6 +68,7 @@ inline constexpr std::array declarations{
     Declaration{Pool::mediaReaders, "MediaInfo", 4, 4, Priority::normal},
     Declaration{Pool::frecencyWriter, "Frecency writer", 1, 1, Priority::low},
     Declaration{Pool::metadataQuery, "MetadataQuery", perCore, 4, Priority::normal},
+    Declaration{Pool::desktopServices, "Desktop services", 1, 1, Priority::normal},
 };
 
 constexpr const Declaration& declaration(Pool pool)

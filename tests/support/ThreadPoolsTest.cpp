@@ -67,6 +67,7 @@ TEST(ThreadPools, EachPoolOfTheTableExistsOnceWithItsNameSizeAndPriority)
         {Pool::mediaReaders, "MediaInfo", 4, Priority::normal},
         {Pool::frecencyWriter, "Frecency writer", 1, Priority::low},
         {Pool::metadataQuery, "MetadataQuery", perCore(4), Priority::normal},
+        {Pool::desktopServices, "Desktop services", 1, Priority::normal},
     };
     ASSERT_EQ(std::size(expected), ThreadPools::declarations.size());
 
