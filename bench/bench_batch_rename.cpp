@@ -2,9 +2,11 @@
 // sheet: a plain replacement, a regular expression with a capture, numbering)
 // and applying it with FileOperations::rename beside the same pairs renamed
 // with rename(2) in a loop (the link update that follows in the background
-// is waited for between runs, outside the time). Each applying run renames the files one way and
-// the next run back, so every run renames all 10,000. The files are made in
-// a temporary folder of the benchmark's own (TOLLIN_BENCH_DIR is not used).
+// is waited for between runs, outside the time). Each applying run renames
+// the files one way and the next run back, so every run renames all 10,000.
+// BM_BatchRenameBesideRename2 runs both sides in one run, turn about, and
+// gives their medians side by side. The files are made in a temporary folder
+// of the benchmark's own (TOLLIN_BENCH_DIR is not used).
 // BM_BatchRenamePreview is the main thread's share of a keystroke: a plan of
 // every item handed to the sheet's preview list and drawn (target: under
 // 16 ms a turn).
@@ -22,7 +24,11 @@
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <ctime>
+#include <vector>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -101,29 +107,106 @@ void BM_BatchRename(benchmark::State& state)
 }
 BENCHMARK(BM_BatchRename)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
+// The pairs of renameEntries as file-system bytes, for rename(2).
+QList<std::pair<QByteArray, QByteArray>> renamePairs(const QString& folder, bool forth)
+{
+    QList<std::pair<QByteArray, QByteArray>> all;
+    for (const BatchRename::Entry& entry : renameEntries(folder, forth))
+        all.append({QFile::encodeName(entry.url), QFile::encodeName(BatchRename::target(entry.url, entry.newName))});
+    return all;
+}
+
+bool renameAll(const QList<std::pair<QByteArray, QByteArray>>& pairs)
+{
+    bool allDone = true;
+    for (const auto& [from, to] : pairs)
+        allDone = std::rename(from.constData(), to.constData()) == 0 && allDone;
+    return allDone;
+}
+
 void BM_Rename2(benchmark::State& state)
 {
     const QString folder = renameFolder();
-    const auto pairs = [&](bool forth) {
-        QList<std::pair<QByteArray, QByteArray>> all;
-        for (const BatchRename::Entry& entry : renameEntries(folder, forth))
-            all.append({QFile::encodeName(entry.url), QFile::encodeName(BatchRename::target(entry.url, entry.newName))});
-        return all;
-    };
-    const auto forth = pairs(true);
-    const auto back = pairs(false);
+    const auto forth = renamePairs(folder, true);
+    const auto back = renamePairs(folder, false);
     bool isForth = true;
     for (auto _ : state) {
-        for (const auto& [from, to] : isForth ? forth : back)
-            if (std::rename(from.constData(), to.constData()) != 0)
-                state.SkipWithError("rename(2) failed");
+        if (!renameAll(isForth ? forth : back))
+            state.SkipWithError("rename(2) failed");
         isForth = !isForth;
     }
     if (!isForth)
-        for (const auto& [from, to] : back)
-            std::rename(from.constData(), to.constData());
+        renameAll(back);
 }
 BENCHMARK(BM_Rename2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+double threadCpuSeconds()
+{
+    timespec now {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The apply and the rename(2) loop in one run, on the same pairs in the same
+// folder: each turn one side renames the files forth and the other back, and
+// the side that goes first alternates, so both meet the same folder and file
+// cache. Counters: medians of wall time and of the main thread's processor
+// time (where both sides do all their work), and their ratios.
+void BM_BatchRenameBesideRename2(benchmark::State& state)
+{
+    const QString folder = renameFolder();
+    const QList<BatchRename::Entry> forth = renameEntries(folder, true);
+    const QList<BatchRename::Entry> back = renameEntries(folder, false);
+    const auto forthPairs = renamePairs(folder, true);
+    const auto backPairs = renamePairs(folder, false);
+    std::vector<double> applyWall, applyCpu, loopWall, loopCpu;
+    const auto apply = [&](const QList<BatchRename::Entry>& entries) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = threadCpuSeconds();
+        const qsizetype done = FileOperations::shared().rename(entries, nullptr).size();
+        applyCpu.push_back(threadCpuSeconds() - cpu);
+        applyWall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (done != renameFiles)
+            state.SkipWithError("the batch did not rename every file");
+        state.PauseTiming();
+        ThreadPools::pool(ThreadPools::Pool::shared).waitForDone();
+        state.ResumeTiming();
+    };
+    const auto loop = [&](const QList<std::pair<QByteArray, QByteArray>>& pairs) {
+        const auto start = std::chrono::steady_clock::now();
+        const double cpu = threadCpuSeconds();
+        const bool allDone = renameAll(pairs);
+        loopCpu.push_back(threadCpuSeconds() - cpu);
+        loopWall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+        if (!allDone)
+            state.SkipWithError("rename(2) failed");
+    };
+    bool applyFirst = true;
+    for (auto _ : state) {
+        if (applyFirst) {
+            apply(forth);
+            loop(backPairs);
+        } else {
+            loop(forthPairs);
+            apply(back);
+        }
+        applyFirst = !applyFirst;
+    }
+    state.counters["apply_wall_ms"] = median(applyWall) * 1000;
+    state.counters["rename2_wall_ms"] = median(loopWall) * 1000;
+    state.counters["wall_ratio"] = median(applyWall) / median(loopWall);
+    state.counters["apply_cpu_ms"] = median(applyCpu) * 1000;
+    state.counters["rename2_cpu_ms"] = median(loopCpu) * 1000;
+    state.counters["cpu_ratio"] = median(applyCpu) / median(loopCpu);
+}
+BENCHMARK(BM_BatchRenameBesideRename2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(40);
 
 // One keystroke: the whole batch planned, the disk asked about every changed name.
 void BM_BatchRenamePlan(benchmark::State& state)

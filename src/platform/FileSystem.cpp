@@ -138,11 +138,17 @@ FolderHandle::~FolderHandle()
         ::close(m_fd);
 }
 
-std::expected<void, Error> FolderHandle::rename(const QString& fromName, const QString& toName) const
+std::expected<void, Error> FolderHandle::rename(QStringView fromName, QStringView toName)
 {
-    const int code = m_fd < 0 ? EBADF : renameWithoutReplacing(m_fd, Paths::encoded(fromName), Paths::encoded(toName));
+    int code = EBADF;
+    if (m_fd >= 0) {
+        Paths::encode(fromName, m_fromBytes);
+        Paths::encode(toName, m_toBytes);
+        code = renameWithoutReplacing(m_fd, m_fromBytes, m_toBytes);
+    }
     if (code != 0)
-        return std::unexpected(moveError(code, Paths::appending(m_path, fromName), Paths::appending(m_path, toName)));
+        return std::unexpected(
+            moveError(code, Paths::appending(m_path, fromName.toString()), Paths::appending(m_path, toName.toString())));
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "support/Paths.h"
 
 #include <QSocketNotifier>
+#include <QTimer>
 
 #include <cerrno>
 #include <sys/inotify.h>
@@ -68,6 +69,71 @@ void FolderEvents::unsubscribe(Token token)
         m_tokensByWatch.erase(tokens);
         ::inotify_rm_watch(m_fd, watch);
     }
+}
+
+FolderEvents::Pause::Pause(QString folder, quint32 mask, QList<Token> tokens)
+    : m_folder(std::move(folder))
+    , m_mask(mask)
+    , m_tokens(std::move(tokens))
+{
+}
+
+FolderEvents::Pause::~Pause()
+{
+    FolderEvents::shared().resume(m_folder, m_mask, m_tokens);
+}
+
+std::unique_ptr<FolderEvents::Pause> FolderEvents::pause(const QString& folder)
+{
+    if (m_fd < 0)
+        return nullptr;
+    // The folder's watch, if it has one: every watch carries the entry events
+    // already, so adding them changes nothing.
+    const int watch = ::inotify_add_watch(m_fd, Paths::encoded(folder).constData(), entryMask | IN_ONLYDIR | IN_MASK_ADD);
+    if (watch < 0)
+        return nullptr;
+    const auto tokens = m_tokensByWatch.find(watch);
+    if (tokens == m_tokensByWatch.end()) {
+        ::inotify_rm_watch(m_fd, watch);
+        return nullptr;
+    }
+    quint32 mask = 0;
+    QList<Token> paused;
+    for (Token token : std::as_const(*tokens)) {
+        auto subscription = m_subscriptions.find(token);
+        if (subscription == m_subscriptions.end())
+            continue;
+        mask |= subscription->mask;
+        subscription->watch = -1;
+        paused.append(token);
+    }
+    m_tokensByWatch.erase(tokens);
+    // Events already queued for the old watch reach no one.
+    ::inotify_rm_watch(m_fd, watch);
+    return std::unique_ptr<Pause>(new Pause(folder, mask, paused));
+}
+
+void FolderEvents::resume(const QString& folder, quint32 mask, const QList<Token>& tokens)
+{
+    const int watch = ::inotify_add_watch(m_fd, Paths::encoded(folder).constData(), mask | IN_ONLYDIR | IN_MASK_ADD);
+    for (Token token : tokens) {
+        auto subscription = m_subscriptions.find(token);
+        if (subscription == m_subscriptions.end())
+            continue;
+        // A folder gone meanwhile leaves its subscribers as a deleted folder does.
+        subscription->watch = watch;
+        if (watch >= 0)
+            m_tokensByWatch[watch].insert(token);
+    }
+    QTimer::singleShot(0, this, [this, tokens] {
+        for (Token token : tokens) {
+            const auto subscription = m_subscriptions.constFind(token);
+            if (subscription == m_subscriptions.constEnd())
+                continue;
+            const auto onChange = subscription->onChange;
+            onChange();
+        }
+    });
 }
 
 void FolderEvents::readEvents()

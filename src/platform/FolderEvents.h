@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QHash>
+#include <QList>
 #include <QObject>
 #include <QSet>
 #include <functional>
@@ -28,6 +29,27 @@ public:
     Token subscribe(const QString& folder, std::function<void()> onChange, Changes changes = Changes::entries);
     void unsubscribe(Token token);
 
+    // Holds back the events of `folder` while it lives, for a batch of changes
+    // the program makes there itself: thousands of renames would queue an
+    // event each (and can overflow the queue, which reloads every watched
+    // folder). When it ends, the folder is watched again and each of its
+    // subscribers hears once, on the next turn of the event loop.
+    class Pause {
+    public:
+        ~Pause();
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        friend class FolderEvents;
+        Pause(QString folder, quint32 mask, QList<Token> tokens);
+        QString m_folder;
+        quint32 m_mask;
+        QList<Token> m_tokens;
+    };
+    // Null when nothing watches the folder.
+    [[nodiscard]] std::unique_ptr<Pause> pause(const QString& folder);
+
     // Number of kernel watches held (for tests).
     int watchCount() const { return int(m_tokensByWatch.size()); }
 
@@ -35,6 +57,7 @@ private:
     FolderEvents();
     ~FolderEvents() override;
     void readEvents();
+    void resume(const QString& folder, quint32 mask, const QList<Token>& tokens);
 
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;

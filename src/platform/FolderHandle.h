@@ -20,12 +20,14 @@ public:
     bool isOpen() const { return m_fd >= 0; }
     const QString& path() const { return m_path; }
     // As `FileSystem::rename`, for two names in this folder; errors name the
-    // full paths.
-    std::expected<void, Error> rename(const QString& fromName, const QString& toName) const;
+    // full paths. The names' bytes are made in buffers kept for the next rename.
+    std::expected<void, Error> rename(QStringView fromName, QStringView toName);
 
 private:
     QString m_path;
     int m_fd = -1;
+    QByteArray m_fromBytes;
+    QByteArray m_toBytes;
 };
 
 // renameat2 of `source` to `target`, both taken from the folder `folder`

@@ -194,9 +194,16 @@ bool BatchRename::changes(const QString& currentName, const QString& newName)
 
 QString BatchRename::target(const QString& url, const QString& newName)
 {
+    // The folder's part of `url` and the new name, made in one allocation.
     const qsizetype slash = url.lastIndexOf(u'/');
-    const QString folder = slash <= 0 ? QStringLiteral("/") : url.left(slash);
-    return folder.endsWith(u'/') ? folder + newName : folder + u'/' + newName;
+    const QStringView folder = slash <= 0 ? QStringView(u"/") : QStringView(url).left(slash);
+    QString path;
+    path.reserve(folder.size() + 1 + newName.size());
+    path.append(folder);
+    if (!folder.endsWith(u'/'))
+        path.append(u'/');
+    path.append(newName);
+    return path;
 }
 
 namespace {

@@ -103,40 +103,51 @@ QString abbreviatingWithTilde(const QString& path, const QString& home)
     return u'~' + clean.mid(base.size());
 }
 
-QByteArray encoded(const QString& path)
+void encode(QStringView path, QByteArray& bytes)
 {
-    QByteArray bytes;
-    bytes.reserve(path.size());
     const qsizetype count = path.size();
+    // At most three bytes for each UTF-16 unit (a pair of them makes four).
+    bytes.resize(count * 3);
+    char* out = bytes.data();
+    const char* const start = out;
     for (qsizetype i = 0; i < count; ++i) {
-        const char16_t unit = path.at(i).unicode();
-        char32_t code = unit;
-        if (unit >= 0xDC80 && unit <= 0xDCFF) {
-            bytes.append(char(unit - 0xDC00));
+        const char16_t unit = path[i].unicode();
+        if (unit < 0x80) {
+            *out++ = char(unit);
             continue;
         }
-        if (QChar::isHighSurrogate(unit) && i + 1 < count && QChar::isLowSurrogate(path.at(i + 1).unicode())) {
-            code = QChar::surrogateToUcs4(unit, path.at(i + 1).unicode());
+        char32_t code = unit;
+        if (unit >= 0xDC80 && unit <= 0xDCFF) {
+            *out++ = char(unit - 0xDC00);
+            continue;
+        }
+        if (QChar::isHighSurrogate(unit) && i + 1 < count && QChar::isLowSurrogate(path[i + 1].unicode())) {
+            code = QChar::surrogateToUcs4(unit, path[i + 1].unicode());
             ++i;
         } else if (QChar::isSurrogate(unit)) {
             code = 0xFFFD; // a lone surrogate no name can hold
         }
-        if (code < 0x80) {
-            bytes.append(char(code));
-        } else if (code < 0x800) {
-            bytes.append(char(0xC0 | (code >> 6)));
-            bytes.append(char(0x80 | (code & 0x3F)));
+        if (code < 0x800) {
+            *out++ = char(0xC0 | (code >> 6));
+            *out++ = char(0x80 | (code & 0x3F));
         } else if (code < 0x10000) {
-            bytes.append(char(0xE0 | (code >> 12)));
-            bytes.append(char(0x80 | ((code >> 6) & 0x3F)));
-            bytes.append(char(0x80 | (code & 0x3F)));
+            *out++ = char(0xE0 | (code >> 12));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
         } else {
-            bytes.append(char(0xF0 | (code >> 18)));
-            bytes.append(char(0x80 | ((code >> 12) & 0x3F)));
-            bytes.append(char(0x80 | ((code >> 6) & 0x3F)));
-            bytes.append(char(0x80 | (code & 0x3F)));
+            *out++ = char(0xF0 | (code >> 18));
+            *out++ = char(0x80 | ((code >> 12) & 0x3F));
+            *out++ = char(0x80 | ((code >> 6) & 0x3F));
+            *out++ = char(0x80 | (code & 0x3F));
         }
     }
+    bytes.resize(out - start);
+}
+
+QByteArray encoded(const QString& path)
+{
+    QByteArray bytes;
+    encode(path, bytes);
     return bytes;
 }
 

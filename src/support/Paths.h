@@ -41,6 +41,9 @@ QString abbreviatingWithTilde(const QString& path, const QString& home = {});
 // encodes back to that byte. Qt's own file classes would re-encode such a
 // path lossily: give it to system calls through `encoded`.
 QByteArray encoded(const QString& path);
+// The same into `bytes`, whose storage is kept for the next path (no
+// allocation once it is large enough).
+void encode(QStringView path, QByteArray& bytes);
 QString decoded(const char* bytes, qsizetype length = -1);
 QString decoded(const QByteArray& bytes);
 QString decoded(std::string_view bytes);

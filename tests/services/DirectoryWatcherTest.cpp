@@ -137,6 +137,53 @@ TEST(DirectoryWatcher, CallbackMayReleaseItsOwnWatcher)
     EXPECT_EQ(calls, 1);
 }
 
+// While a folder is paused its subscribers hear nothing; when the pause ends
+// each one still subscribed hears once, on a later turn of the event loop,
+// and the folder stays watched with what each asked for.
+TEST(DirectoryWatcher, APausedFolderIsHeardOnceWhenThePauseEnds)
+{
+    TempTree tree(QStringLiteral("p/\np/a = text\nidle/"));
+    const QString folder = tree.path(QStringLiteral("p"));
+    DirectoryWatcher entries, content;
+    auto released = std::make_unique<DirectoryWatcher>();
+    Counter entryCounter, contentCounter, releasedCounter;
+    entries.watch(folder, entryCounter.callback());
+    content.watch(folder, contentCounter.callback(), DirectoryWatcher::Changes::entriesAndContent);
+    released->watch(folder, releasedCounter.callback());
+    const int watches = FolderEvents::shared().watchCount();
+    {
+        const auto pause = FolderEvents::shared().pause(folder);
+        ASSERT_TRUE(pause);
+        for (int n = 0; n < 10; ++n) {
+            ASSERT_TRUE(QFile::rename(tree.path(QStringLiteral("p/a")), tree.path(QStringLiteral("p/b"))));
+            ASSERT_TRUE(QFile::rename(tree.path(QStringLiteral("p/b")), tree.path(QStringLiteral("p/a"))));
+        }
+        released.reset();
+        drainEvents();
+        EXPECT_EQ(entryCounter.calls + contentCounter.calls, 0);
+    }
+    EXPECT_EQ(entryCounter.calls, 0);
+    ASSERT_TRUE(waitUntil([&] { return entryCounter.calls > 0 && contentCounter.calls > 0; }));
+    drainEvents();
+    EXPECT_EQ(entryCounter.calls, 1);
+    EXPECT_EQ(contentCounter.calls, 1);
+    EXPECT_EQ(releasedCounter.calls, 0);
+    EXPECT_EQ(FolderEvents::shared().watchCount(), watches);
+
+    {
+        QFile file(tree.path(QStringLiteral("p/a")));
+        ASSERT_TRUE(file.open(QIODevice::Append));
+        file.write("more\n");
+    }
+    ASSERT_TRUE(waitUntil([&] { return contentCounter.calls > 1; }));
+    tree.add(QStringLiteral("p/new"));
+    ASSERT_TRUE(waitUntil([&] { return entryCounter.calls > 1; }));
+
+    // Nothing to hold back where nothing watches.
+    EXPECT_FALSE(FolderEvents::shared().pause(tree.path(QStringLiteral("idle"))));
+    EXPECT_EQ(FolderEvents::shared().watchCount(), watches);
+}
+
 } // namespace
 
 // Content and attribute changes of entries reach only a watcher that asks for

@@ -87,6 +87,12 @@ TEST(Paths, EncodingRoundTripsEveryName)
         seen.insert(text);
     }
     EXPECT_EQ(seen.size(), names.size());
+    // Into one kept buffer: a shorter name after a longer one leaves nothing behind.
+    QByteArray buffer;
+    for (const QByteArray& name : names) {
+        Paths::encode(Paths::decoded(name), buffer);
+        EXPECT_EQ(buffer, name) << name.toHex().constData();
+    }
     EXPECT_EQ(Paths::decoded(QByteArray("bad-\xff.txt")), QStringLiteral("bad-") + QChar(0xDCFF) + QStringLiteral(".txt"));
     EXPECT_EQ(Paths::decoded(QByteArray("caf\xc3\xa9")), QString::fromUtf8("caf\xc3\xa9"));
 }

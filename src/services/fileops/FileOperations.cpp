@@ -182,19 +182,21 @@ QList<QString> FileOperations::performMoves(const QList<Move>& moves, const QStr
         }
         done.append(move);
     }
-    QList<LinkUpdater::Moved> pairs;
     QList<QString> destinations;
-    pairs.reserve(done.size());
     destinations.reserve(done.size());
-    for (const Move& move : done) {
-        pairs.append({move.from, move.to});
+    for (const Move& move : done)
         destinations.append(move.to);
-    }
     const QList<Move> replaced = settleReplaced(restoring, destinations);
     if (!done.isEmpty())
         registerInverse(undo, actionName, done, {}, replaced);
-    LinkUpdater::shared().filesMoved(pairs, undo);
+    updateLinks(done, undo);
     return destinations;
+}
+
+void FileOperations::updateLinks(const QList<Move>& moves, UndoManager* undo)
+{
+    LinkUpdater::shared().filesMoved(
+        moves.size(), [moves](qsizetype i) { return LinkUpdater::Moved{moves[i].from, moves[i].to}; }, undo);
 }
 
 void FileOperations::registerInverse(UndoManager* undo, const QString& actionName, const QList<Move>& moved,

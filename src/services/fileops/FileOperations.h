@@ -391,8 +391,11 @@ private:
 
     // Like `perform`, but when a move fails the moves made are taken back
     // (last first) before the failure is reported; only moves that cannot be
-    // taken back count as done. Its undo and redo work the same way.
-    QList<QString> performAllOrNothing(const QList<Move>& moves, const QString& actionName, UndoManager* undo);
+    // taken back count as done. Its undo and redo work the same way. Returns
+    // the moves done.
+    QList<Move> performAllOrNothing(const QList<Move>& moves, const QString& actionName, UndoManager* undo);
+    // Tells the link updater of moves made (their pairs are made off this thread).
+    static void updateLinks(const QList<Move>& moves, UndoManager* undo);
 
     // The copy step of a sync (a worker thread): the copies made, in order,
     // and the error that stopped it.

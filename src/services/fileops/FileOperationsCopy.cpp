@@ -3,7 +3,6 @@
 #include "platform/FileSystem.h"
 #include "platform/UndoManager.h"
 #include "services/fileops/CopyEngine.h"
-#include "services/notes/LinkUpdater.h"
 #include "support/Paths.h"
 #include "support/ThreadPools.h"
 
@@ -113,10 +112,7 @@ QCoro::Task<QList<QString>> FileOperations::copyJob(QList<Move> moves, QString a
         destinations.append(move.to);
     const auto registering = [&] {
         if (removingSources) {
-            QList<LinkUpdater::Moved> pairs;
-            for (const Move& move : outcome.completed)
-                pairs.append({move.from, move.to});
-            LinkUpdater::shared().filesMoved(pairs, undoNow);
+            updateLinks(outcome.completed, undoNow);
             // A copy whose original stayed is undone like a new item: to the Trash.
             QList<QString> created;
             if (outcome.copiedOnly) {

@@ -1,16 +1,17 @@
 #include "services/fileops/FileOperations.h"
 
+#include "platform/FolderEvents.h"
 #include "platform/FolderHandle.h"
 #include "platform/Trash.h"
 #include "platform/UndoManager.h"
 #include "services/Toasts.h"
-#include "services/notes/LinkUpdater.h"
 #include "support/Paths.h"
 
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -18,7 +19,7 @@ const QString renameTemporaryPrefix = QStringLiteral(".tollin-rename-");
 
 bool isRenameTemporary(const QString& path)
 {
-    return Paths::fileName(path).startsWith(renameTemporaryPrefix);
+    return QStringView(path).mid(path.lastIndexOf(u'/') + 1).startsWith(renameTemporaryPrefix);
 }
 
 // The failure of `failed` told with the user's names: a hidden temporary name
@@ -40,24 +41,50 @@ Error inUsersNames(Error error, const FileOperations::Move& failed, const QList<
     return error;
 }
 
-// A rename inside one folder, outside the trashes, goes by name through the
-// folder held open in `folder` (kept for the next move in the same folder).
-// False when the move is not such a rename or it failed: the general move
-// then does it (across volumes too) or tells what went wrong.
-bool renamedWithinFolder(std::unique_ptr<FileSystem::FolderHandle>& folder, const FileOperations::Move& move)
-{
-    const QString from = Paths::normalized(move.from);
-    const QString to = Paths::normalized(move.to);
-    const qsizetype slash = from.lastIndexOf(u'/');
-    const bool sameFolder = slash > 0 && slash + 1 < from.size() && to.size() > slash + 1
-                            && to.lastIndexOf(u'/') == slash && QStringView(to).left(slash) == QStringView(from).left(slash);
-    if (!sameFolder || Trash::trashHolding(from) || Trash::trashHolding(to))
-        return false;
-    const QStringView parent = QStringView(from).left(slash);
-    if (!folder || folder->path() != parent)
-        folder = std::make_unique<FileSystem::FolderHandle>(parent.toString());
-    return folder->isOpen() && folder->rename(from.mid(slash + 1), to.mid(slash + 1)).has_value();
-}
+// Renames inside one folder, outside the trashes, go by name through the
+// folder held open, kept for the next move in the same folder.
+class HeldRenameFolder {
+public:
+    // False when the move is not such a rename or it failed: the general
+    // move then does it (across volumes too) or tells what went wrong.
+    bool rename(const FileOperations::Move& move)
+    {
+        const QStringView from(move.from);
+        const QStringView to(move.to);
+        const qsizetype slash = from.lastIndexOf(u'/');
+        if (slash <= 0 || to.lastIndexOf(u'/') != slash)
+            return false;
+        const QStringView parent = from.left(slash);
+        const QStringView fromName = from.mid(slash + 1);
+        const QStringView toName = to.mid(slash + 1);
+        if (!isPlainName(fromName) || !isPlainName(toName) || to.left(slash) != parent)
+            return false;
+        if (!m_folder || m_folder->path() != parent) {
+            const QString path = parent.toString();
+            m_folder = std::make_unique<FileSystem::FolderHandle>(path);
+            // Both paths name an item of this folder, so whether they lie in a
+            // trash is the folder's answer; a folder path not in clean form
+            // (".", "..", doubled slashes) goes the general way, which cleans it.
+            m_usable = m_folder->isOpen() && Paths::normalized(path) == path && !Trash::trashHolding(move.from)
+                       && !Trash::trashHolding(move.to);
+            // The panes watching the folder hear once, when the batch is over.
+            if (m_usable)
+                if (auto pause = FolderEvents::shared().pause(path))
+                    m_pauses.push_back(std::move(pause));
+        }
+        return m_usable && m_folder->rename(fromName, toName).has_value();
+    }
+
+private:
+    static bool isPlainName(QStringView name)
+    {
+        return !name.isEmpty() && name != u"." && name != u"..";
+    }
+
+    std::unique_ptr<FileSystem::FolderHandle> m_folder;
+    bool m_usable = false;
+    std::vector<std::unique_ptr<FolderEvents::Pause>> m_pauses;
+};
 
 } // namespace
 
@@ -66,7 +93,7 @@ QList<QString> FileOperations::rename(const QList<BatchRename::Entry>& entries, 
     QList<const BatchRename::Entry*> changed;
     changed.reserve(entries.size());
     for (const BatchRename::Entry& entry : entries)
-        if (BatchRename::changes(Paths::fileName(entry.url), entry.newName))
+        if (BatchRename::changes(Paths::sharedFileName(entry.url), entry.newName))
             changed.append(&entry);
 
     QSet<QString> oldPaths;
@@ -82,57 +109,59 @@ QList<QString> FileOperations::rename(const QList<BatchRename::Entry>& entries, 
     QList<Move> secondPhase;
     firstPhase.reserve(changed.size());
     for (const BatchRename::Entry* entry : changed) {
-        const QString target = BatchRename::target(entry->url, entry->newName);
-        if (oldPaths.contains(target) || target.compare(entry->url, Qt::CaseInsensitive) == 0) {
+        QString target = BatchRename::target(entry->url, entry->newName);
+        if (oldPaths.contains(target)
+            || (target.size() == entry->url.size() && target.compare(entry->url, Qt::CaseInsensitive) == 0)) {
             const QString temporary = Paths::appending(
                 Paths::parent(entry->url),
                 renameTemporaryPrefix + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
             firstPhase.append(Move{entry->url, temporary});
             secondPhase.append(Move{temporary, target});
         } else {
-            firstPhase.append(Move{entry->url, target});
+            firstPhase.append(Move{entry->url, std::move(target)});
         }
     }
 
     const QString actionName = QStringLiteral("Rename %1 Items").arg(changed.size());
     firstPhase.append(secondPhase);
-    const QList<QString> reached = performAllOrNothing(firstPhase, actionName, undo);
+    const QList<Move> done = performAllOrNothing(firstPhase, actionName, undo);
 
     QList<QString> renamed;
-    renamed.reserve(reached.size());
-    for (const QString& url : reached)
-        if (!isRenameTemporary(url))
-            renamed.append(url);
+    renamed.reserve(done.size());
+    for (const Move& move : done)
+        if (!isRenameTemporary(move.to))
+            renamed.append(move.to);
     if (!renamed.isEmpty()) {
         // Every rename was done, unless a failure could not be taken back in full.
-        const bool complete = reached.size() == firstPhase.size();   // both phases
+        const bool complete = done.size() == firstPhase.size();   // both phases
         const QString message = QStringLiteral("Renamed %1 Items").arg(complete ? changed.size() : renamed.size());
         Toasts::shared().show(message, QStringLiteral("pencil"), undo, actionName);
     }
     return renamed;
 }
 
-QList<QString> FileOperations::performAllOrNothing(const QList<Move>& moves, const QString& actionName,
-                                                   UndoManager* undo)
+QList<FileOperations::Move> FileOperations::performAllOrNothing(const QList<Move>& moves, const QString& actionName,
+                                                                UndoManager* undo)
 {
-    QList<Move> done;
-    done.reserve(moves.size());
+    qsizetype doneCount = 0;
     std::optional<Error> failure;
-    std::unique_ptr<FileSystem::FolderHandle> folder;
+    HeldRenameFolder folder;
     for (const Move& move : moves) {
-        auto moved = renamedWithinFolder(folder, move) ? std::expected<void, Error>() : moveItem(move);
+        auto moved = folder.rename(move) ? std::expected<void, Error>() : moveItem(move);
         if (!moved) {
             failure = inUsersNames(moved.error(), move, moves);
             break;
         }
-        done.append(move);
+        ++doneCount;
     }
+    // Every move done: the list itself, not a copy.
+    QList<Move> done = moves;
     if (failure) {
         // Take back what was done, last first; a move that cannot be taken back stays done.
         QList<Move> kept;
-        for (auto it = done.crbegin(); it != done.crend(); ++it)
-            if (!moveItem(Move{it->to, it->from}))
-                kept.prepend(*it);
+        for (qsizetype i = doneCount - 1; i >= 0; --i)
+            if (!moveItem(Move{moves[i].to, moves[i].from}))
+                kept.prepend(moves[i]);
         done = kept;
         report(*failure);
     }
@@ -145,14 +174,6 @@ QList<QString> FileOperations::performAllOrNothing(const QList<Move>& moves, con
             performAllOrNothing(inverse, actionName, manager.data());
         });
     }
-    QList<LinkUpdater::Moved> pairs;
-    QList<QString> destinations;
-    pairs.reserve(done.size());
-    destinations.reserve(done.size());
-    for (const Move& move : done) {
-        pairs.append({move.from, move.to});
-        destinations.append(move.to);
-    }
-    LinkUpdater::shared().filesMoved(pairs, undo);
-    return destinations;
+    updateLinks(done, undo);
+    return done;
 }

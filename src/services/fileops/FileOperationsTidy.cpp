@@ -4,7 +4,6 @@
 #include "platform/FolderEntries.h"
 #include "platform/UndoManager.h"
 #include "services/Toasts.h"
-#include "services/notes/LinkUpdater.h"
 #include "support/Paths.h"
 
 #include <QPointer>
@@ -61,13 +60,10 @@ QList<QString> FileOperations::tidy(const QList<Move>& moves, UndoManager* undo)
             untidy(done, createdFolders, manager.data());
         });
     }
-    QList<LinkUpdater::Moved> pairs;
     QList<QString> destinations;
-    for (const Move& move : done) {
-        pairs.append({move.from, move.to});
+    for (const Move& move : done)
         destinations.append(move.to);
-    }
-    LinkUpdater::shared().filesMoved(pairs, undo);
+    updateLinks(done, undo);
 
     if (!done.isEmpty()) {
         const qsizetype files = done.size();

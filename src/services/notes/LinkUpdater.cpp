@@ -182,23 +182,30 @@ void LinkUpdater::adoptEnabled(bool enabled)
 
 void LinkUpdater::filesMoved(const QList<Moved>& pairs, UndoManager* undo)
 {
-    if (!m_isEnabled || pairs.isEmpty())
-        return;
-    // Runs on its own; overlapping updates are kept apart by apply()'s test of each note's text.
-    QCoro::Task<> task = update(pairs, undo);
+    filesMoved(pairs.size(), [pairs](qsizetype i) { return pairs[i]; }, undo);
 }
 
-QCoro::Task<> LinkUpdater::update(QList<Moved> pairs, UndoManager* undo)
+void LinkUpdater::filesMoved(qsizetype count, std::function<Moved(qsizetype)> move, UndoManager* undo)
+{
+    if (!m_isEnabled || count == 0)
+        return;
+    // Runs on its own; overlapping updates are kept apart by apply()'s test of each note's text.
+    QCoro::Task<> task = update(count, std::move(move), undo);
+}
+
+QCoro::Task<> LinkUpdater::update(qsizetype count, std::function<Moved(qsizetype)> move, UndoManager* undo)
 {
     QPointer<UndoManager> manager(undo);
     // The places are resolved off the caller's thread: a batch of thousands
     // of moves asks the disk about each of them.
-    QFuture<QList<Moved>> resolving = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [pairs] {
+    QFuture<QList<Moved>> resolving = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [count, move] {
         QList<Moved> moves;
-        moves.reserve(pairs.size());
+        moves.reserve(count);
         QHash<QString, QString> folders;
-        for (const auto& [from, to] : pairs)
+        for (qsizetype i = 0; i < count; ++i) {
+            const auto [from, to] = move(i);
             moves.append({movedPlace(from, folders), movedPlace(to, folders)});
+        }
         return compose(moves);
     });
     const QList<Moved> moves = co_await resolving;

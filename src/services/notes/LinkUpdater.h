@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <utility>
 
@@ -49,6 +50,10 @@ public:
 
     // Returns at once; does nothing for an empty list or while disabled.
     void filesMoved(const QList<Moved>& moves, UndoManager* undo);
+    // The same for `count` moves kept in another shape: `move(i)` gives the
+    // i-th, asked for on a pool thread, so a big batch is not copied into
+    // pairs on the caller's thread.
+    void filesMoved(qsizetype count, std::function<Moved(qsizetype)> move, UndoManager* undo);
 
     // Chains in one batch joined (a→b, b→c gives a→c); moves that end where they began dropped.
     static QList<Moved> compose(const QList<Moved>& pairs);
@@ -92,7 +97,7 @@ private:
     LinkUpdater();
     // Takes a new value of the switch, notifying when it differs.
     void adoptEnabled(bool enabled);
-    QCoro::Task<> update(QList<Moved> pairs, UndoManager* undo);
+    QCoro::Task<> update(qsizetype count, std::function<Moved(qsizetype)> move, UndoManager* undo);
 
     bool m_isEnabled = true;
 };

@@ -1,10 +1,12 @@
 #include "services/fileops/FileOperations.h"
 
 #include "platform/FileSystem.h"
+#include "services/DirectoryWatcher.h"
 #include "platform/UndoManager.h"
 #include "services/Toasts.h"
 #include "support/Paths.h"
 
+#include "EventLoop.h"
 #include "FileOperationsFixture.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
@@ -224,4 +226,20 @@ TEST_F(BatchRenameApply, aFailedUndoLeavesTheRenamedNames)
     expected.insert(2, QStringLiteral("x=new"));
     EXPECT_EQ(renameSnapshot(tree.root()), expected);
     EXPECT_FALSE(undo.canRedo());
+}
+
+// A pane watching the folder hears of the batch once, after it, and goes on
+// hearing of later changes.
+TEST_F(BatchRenameApply, aWatchedFolderHearsOnceAndStaysWatched)
+{
+    TempTree tree(QStringLiteral("a = A\nb = B\nc = C\n"));
+    DirectoryWatcher watcher;
+    int calls = 0;
+    watcher.watch(tree.root(), [&] { ++calls; });
+    ASSERT_EQ(ops().rename(entries(tree, {{"a", "b"}, {"b", "a"}, {"c", "d"}}), &undo).size(), 3);
+    ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
+    drainEvents();
+    EXPECT_EQ(calls, 1);
+    TreeBuilder::build(tree.root(), QStringLiteral("e = E\n"));
+    EXPECT_TRUE(waitUntil([&] { return calls > 1; }));
 }
