@@ -50,19 +50,20 @@ constexpr int linesPerBlock = 32;
 // falls where a wrap would.
 constexpr qsizetype cutLookBack = 200;
 // The view takes about so many units of the laid-out text at once (more
-// than a screen), and the rest so many at a time in turns of the event loop.
+// than a screen), and the rest so many at a time in turns of the event loop
+// (a turn of 32,000 units keeps the window answering within a few milliseconds).
 constexpr qsizetype firstFillUnits = 24'000;
-constexpr qsizetype fillUnits = 96'000;
+constexpr qsizetype fillUnits = 32'000;
 // A long text is highlighted first as far as the first line break after so
 // many units (more than the first fill shows), so its first screen shows
 // coloured without waiting for the whole text; the whole highlighting
 // follows. A scanner reads forward, so the colours of that head are those of
 // the whole text but for a token cut at its end.
 constexpr qsizetype firstHighlightUnits = 32'000;
-// A text up to so many units has its first screen made on the main thread
-// (the head's colours and the cutting into blocks take a few milliseconds),
-// a longer one on the pool.
-constexpr qsizetype firstScreenHereUnits = 400'000;
+// A text up to so many units (highlighted whole at once) is coloured and cut
+// into blocks on the main thread, which takes a few milliseconds and no wait
+// for a pool thread; a longer one on the pool.
+constexpr qsizetype firstScreenHereUnits = 2 * firstHighlightUnits;
 
 // How much of `text` the first highlighting takes: all of it when short, or
 // when the highlighter would not scan it anyway.
