@@ -31,7 +31,14 @@ public:
     // allowed only with `allowsRemote`.
     virtual void render(const QString& markdown, const QString& filePath, bool allowsRemote) = 0;
 
-    // A clicked wikilink's name (percent-encoding undone), and a clicked task box's line (from 1).
+    // Forgets the note shown, so the view can show another one: the page is
+    // emptied and the next render loads a page anew. Reusing a view saves
+    // making a web view (tens of milliseconds on the main thread) per note.
+    virtual void clear() = 0;
+
+    // A clicked file link's path, a clicked wikilink's name (percent-encoding
+    // undone), and a clicked task box's line (from 1).
+    virtual void setOnOpenFile(OpenFile action) = 0;
     virtual void setOnWikilink(Wikilink action) = 0;
     virtual void setOnToggleTask(ToggleTask action) = 0;
     // Hands the page to the window's find, which searches it from then on.

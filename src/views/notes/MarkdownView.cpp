@@ -33,6 +33,9 @@
 #include <QWebEngineView>
 #include <QtConcurrent>
 
+#include <atomic>
+#include <mutex>
+
 namespace {
 
 MarkdownView::OpenURL& openExternallyHook()
@@ -56,8 +59,13 @@ QString decodedWikiName(const QString& encoded)
 
 } // namespace
 
+struct MarkdownView::PageWrites {
+    std::mutex mutex;
+    std::atomic<quint64> latest = 0;
+};
+
 MarkdownView::MarkdownView(OpenFile onOpenFile, QWidget* parent)
-    : MarkdownDisplay(parent), m_onOpenFile(std::move(onOpenFile))
+    : MarkdownDisplay(parent), m_onOpenFile(std::move(onOpenFile)), m_writes(std::make_shared<PageWrites>())
 {
     m_view = new QWebEngineView(this);
     m_page = new NoteWebPage(NoteScheme::profile(), m_view);
@@ -132,19 +140,42 @@ void MarkdownView::switchRules(bool allowsRemote, const Rendered& pair)
 
 void MarkdownView::fullLoad()
 {
-    m_updates.supersede();
-    const QString page = MarkdownRenderer::page(m_rendered->markdown, NoteScheme::url(m_rendered->filePath));
+    const Async::Generation::Token token = m_updates.next();
+    m_isLoaded = false;
     if (m_pageFile.isEmpty()) {
         m_pageFile = QDir::tempPath() + QStringLiteral("/Tollin-preview-") +
                      QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".html");
         NoteScheme::grantPage(m_pageFile);
     }
-    QSaveFile file(m_pageFile);
-    if (!file.open(QIODevice::WriteOnly) || file.write(page.toUtf8()) < 0 || !file.commit())
-        return;
-    grantFolderOf(m_rendered->filePath);
+    // The page is built (parsed, code highlighted) and written off the main thread.
+    const quint64 number = ++m_writes->latest;
+    const QString filePath = m_rendered->filePath;
+    Async::run(ThreadPools::Pool::shared, this, token,
+               [writes = m_writes, number, markdown = m_rendered->markdown, base = NoteScheme::url(filePath),
+                file = m_pageFile] {
+                   const QByteArray page = MarkdownRenderer::page(markdown, base).toUtf8();
+                   std::lock_guard lock(writes->mutex);
+                   if (writes->latest != number)
+                       return false; // a newer page or the removal came first
+                   QSaveFile out(file);
+                   return out.open(QIODevice::WriteOnly) && out.write(page) == page.size() && out.commit();
+               },
+               [this, filePath](bool written) {
+                   if (!written)
+                       return;
+                   grantFolderOf(filePath);
+                   m_page->load(NoteScheme::url(m_pageFile));
+               });
+}
+
+void MarkdownView::clear()
+{
+    m_updates.supersede();
+    m_rendered.reset();
     m_isLoaded = false;
-    m_page->load(NoteScheme::url(m_pageFile));
+    // The last note leaves the page at once: the view shows the next one's background until its page loads.
+    PageScript::evaluate(m_page, QStringLiteral("document.body && document.body.replaceChildren()"),
+                         PageScript::programWorld);
 }
 
 void MarkdownView::grantFolderOf(const QString& filePath)
@@ -205,6 +236,8 @@ void MarkdownView::removePage()
     m_updates.supersede();
     if (m_pageFile.isEmpty())
         return;
+    ++m_writes->latest; // a write under way finishes first; none starts after
+    std::lock_guard lock(m_writes->mutex);
     QFile::remove(m_pageFile);
     NoteScheme::revokePage(m_pageFile);
 }
@@ -238,13 +271,18 @@ bool MarkdownView::decide(const QUrl& url, bool isLinkClick, bool isMainFrame, b
         const QString rest = text.mid(12);
         bool ok = false;
         const qint64 line = rest.toLongLong(&ok);
-        if (ok && decimal.match(rest).hasMatch() && m_onToggleTask)
-            m_onToggleTask(line);
+        // Each action runs from a copy: what it sets off may give the view to another note.
+        if (ok && decimal.match(rest).hasMatch() && m_onToggleTask) {
+            const ToggleTask toggle = m_onToggleTask;
+            toggle(line);
+        }
         return false;
     }
     if (scheme == QLatin1String("tollin-wiki")) {
-        if (m_onWikilink)
-            m_onWikilink(decodedWikiName(text.mid(12)));
+        if (m_onWikilink) {
+            const Wikilink follow = m_onWikilink;
+            follow(decodedWikiName(text.mid(12)));
+        }
         return false;
     }
     if (isOwnScheme || url.isLocalFile()) {
@@ -260,8 +298,8 @@ bool MarkdownView::decide(const QUrl& url, bool isLinkClick, bool isMainFrame, b
         }
         if (QGuiApplication::keyboardModifiers().testFlag(Qt::ControlModifier))
             FileLauncher::shared().open(path);
-        else if (m_onOpenFile)
-            m_onOpenFile(path);
+        else if (const OpenFile reveal = m_onOpenFile)
+            reveal(path);
         return false;
     }
     if (scheme == QLatin1String("http") || scheme == QLatin1String("https") || scheme == QLatin1String("mailto"))

@@ -9,15 +9,16 @@
 #include <QUrl>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class NoteRequestBlocker;
 class NoteWebPage;
 class QWebEngineView;
 
-// Shows a rendered note in a web view: the note page is written to a
-// temporary file ("Tollin-preview-UUID.html") and loaded through the note
-// scheme; later text of the same note replaces the article in place. Clicks
+// Shows a rendered note in a web view: the note page is built and written to
+// a temporary file ("Tollin-preview-UUID.html") off the main thread and
+// loaded through the note scheme; later text of the same note replaces the article in place. Clicks
 // come back through the link bridge: task boxes, wikilinks, anchors of the
 // note, local files and web links each go to their action, and the page never
 // navigates away from the note. Main thread.
@@ -29,7 +30,7 @@ public:
     explicit MarkdownView(OpenFile onOpenFile, QWidget* parent = nullptr);
     ~MarkdownView() override;
 
-    void setOnOpenFile(OpenFile action) { m_onOpenFile = std::move(action); }
+    void setOnOpenFile(OpenFile action) override { m_onOpenFile = std::move(action); }
     void setOnWikilink(Wikilink action) override { m_onWikilink = std::move(action); }
     void setOnToggleTask(ToggleTask action) override { m_onToggleTask = std::move(action); }
     void attachFind(PreviewFind& find) override { find.attach(this, this); }
@@ -52,6 +53,8 @@ public:
     // when the same text of the same note is shown already; web loads are
     // allowed only with `allowsRemote`.
     void render(const QString& markdown, const QString& filePath, bool allowsRemote) override;
+
+    void clear() override;
 
     // Cancels a pending update and deletes the page file.
     void removePage();
@@ -92,7 +95,10 @@ private:
     QString m_pageFile;
     QString m_grantedFolder;
     bool m_isLoaded = false;
-    Async::Generation m_updates; // an in-place update applies only while no newer one, load or removal came
+    Async::Generation m_updates; // an in-place update or a load applies only while no newer one, load or removal came
+    // The page file's writes: only the newest request's page is written, one write at a time.
+    struct PageWrites;
+    std::shared_ptr<PageWrites> m_writes;
     bool m_rulesChosen = false; // the setting has been applied to the request blocker
 
     QWebEngineView* m_view = nullptr;

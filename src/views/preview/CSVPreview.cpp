@@ -130,11 +130,23 @@ CSVPreview::CSVPreview(const QString& text, const QString& url, Extent extent, Q
 
 CSVPreview::CSVPreview(const QString& text, const QString& url, Extent extent, const Parsed& parsed, QWidget* parent)
     : QWidget(parent)
-    , m_text(text)
     , m_url(url)
-    , m_extent(extent)
 {
     build();
+    setParsed(text, extent, parsed);
+}
+
+CSVPreview::CSVPreview(const QString& url, QWidget* parent)
+    : QWidget(parent)
+    , m_url(url)
+{
+    build();
+}
+
+void CSVPreview::setParsed(const QString& text, Extent extent, const Parsed& parsed)
+{
+    m_text = text;
+    m_extent = extent;
     m_token = m_parses.next();
     land(parsed, m_token);
 }

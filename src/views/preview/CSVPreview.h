@@ -44,12 +44,16 @@ public:
     static Parsed parseText(const QString& text, const QString& url, Extent extent);
 
     CSVPreview(const QString& text, const QString& url, Extent extent = Extent::whole, QWidget* parent = nullptr);
+    // A grid with nothing in it yet, made while its file is read.
+    CSVPreview(const QString& url, QWidget* parent);
     // A grid that shows `parsed`, the parse of `text` made beforehand.
     CSVPreview(const QString& text, const QString& url, Extent extent, const Parsed& parsed, QWidget* parent = nullptr);
 
     // Parses `text` anew (or, for the whole text of the head shown now, counts
     // its rest); the grid shown stays until the new table comes.
     void setText(const QString& text, Extent extent = Extent::whole);
+    // Shows `parsed`, the parse of `text` made beforehand.
+    void setParsed(const QString& text, Extent extent, const Parsed& parsed);
 
     // The table shown; its `totalRows` is the whole text's once `isCounted()`.
     const std::optional<CSV::Table>& table() const { return m_table; }

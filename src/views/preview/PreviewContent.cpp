@@ -138,6 +138,11 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
     if (m_kind == PreviewKind::markdown || m_kind == PreviewKind::text) {
         startRead(); // the reads begin before the spinner is made
         setDocument(new ReadSpinner(this));
+        if (isGrid() && m_mode == DocumentMode::preview) {
+            // The grid's view is made while the file is read and parsed.
+            m_grid = new CSVPreview(m_item.url, this);
+            m_grid->hide();
+        }
     } else if (QWidget* viewer = FileViewers::make(m_window, m_item, this)) {
         setDocument(viewer);
     } else {
@@ -178,6 +183,19 @@ QString PreviewContent::extension() const
     return QFileInfo(m_item.url).suffix().toLower();
 }
 
+bool PreviewContent::isGrid() const
+{
+    const QString ext = extension();
+    return m_kind == PreviewKind::text && (ext == u"csv" || ext == u"tsv" || ext == u"tab");
+}
+
+CSVPreview* PreviewContent::takeGrid()
+{
+    CSVPreview* grid = m_grid ? m_grid.data() : new CSVPreview(m_item.url, this);
+    m_grid = nullptr;
+    return grid;
+}
+
 PreviewContent::Loaded PreviewContent::load(const QString& path, bool wantsJSON)
 {
     Loaded loaded;
@@ -207,8 +225,7 @@ void PreviewContent::startRead()
     const QString ext = extension();
     const bool wantsJSON = ext == u"json";
     const Async::Generation::Token token = m_reads.next();
-    const bool isGrid = m_kind == PreviewKind::text && (ext == u"csv" || ext == u"tsv" || ext == u"tab");
-    if (isGrid && !m_read && (!m_item.size || *m_item.size > gridHeadBytes)) {
+    if (isGrid() && !m_read && (!m_item.size || *m_item.size > gridHeadBytes)) {
         // The grid's first rows come from the file's first lines while the whole text is read.
         // Read and parsed in one task, so the rows show at the first turn of the main thread after.
         using Head = std::optional<std::pair<QString, CSVPreview::Parsed>>;
@@ -223,7 +240,9 @@ void PreviewContent::startRead()
                        this, token, [this](const Head& head) {
                            if (m_read || !head)
                                return;
-                           setDocument(new CSVPreview(head->first, m_item.url, CSVPreview::Extent::head, head->second, this));
+                           CSVPreview* grid = takeGrid();
+                           grid->setParsed(head->first, CSVPreview::Extent::head, head->second);
+                           setDocument(grid);
                        });
     }
     Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
@@ -288,7 +307,6 @@ void PreviewContent::showDocument()
         return;
     }
     const QString text = read.text.value_or(QString());
-    const QString ext = extension();
     if (isEditable() && m_mode != DocumentMode::preview) {
         showEditor(text);
         m_caption->hide();
@@ -304,11 +322,14 @@ void PreviewContent::showDocument()
     }
     if (m_kind == PreviewKind::markdown && page) {
         page->render(text, m_item.url, RemoteContent::shared().allows(m_item.url));
-    } else if (ext == u"csv" || ext == u"tsv" || ext == u"tab") {
-        if (auto* grid = qobject_cast<CSVPreview*>(m_document.data()))
+    } else if (isGrid()) {
+        if (auto* grid = qobject_cast<CSVPreview*>(m_document.data())) {
             grid->setText(text);
-        else
-            setDocument(new CSVPreview(text, m_item.url, CSVPreview::Extent::whole, this));
+        } else {
+            CSVPreview* made = takeGrid();
+            made->setText(text);
+            setDocument(made);
+        }
     } else {
         const QString shown = m_readableJSON.value_or(text);
         if (auto* plain = qobject_cast<TextPreview*>(m_document.data()))
@@ -339,13 +360,49 @@ void PreviewContent::modeChanged()
 
 MarkdownDisplay* PreviewContent::makePage()
 {
-    MarkdownDisplay* page = MarkdownDisplay::create([this](const QString& path) { open(m_window, path); }, this);
+    MarkdownDisplay* page = m_sparePage;
+    m_sparePage = nullptr;
+    if (page)
+        page->setOnOpenFile([this](const QString& path) { open(m_window, path); });
+    else
+        page = MarkdownDisplay::create([this](const QString& path) { open(m_window, path); }, this);
     if (page) {
         page->setOnWikilink([this](const QString& name) { followWikilink(name); });
         page->setOnToggleTask([this](qint64 line) { toggleTask(line); });
         page->attachFind(m_window.previewFind());
     }
     return page;
+}
+
+void PreviewContent::setSparePage(MarkdownDisplay* page)
+{
+    if (!page || page == m_sparePage)
+        return;
+    if (m_sparePage)
+        m_sparePage->deleteLater();
+    page->hide();
+    page->setParent(this);
+    m_sparePage = page;
+}
+
+MarkdownDisplay* PreviewContent::takePage()
+{
+    MarkdownDisplay* page = m_sparePage;
+    m_sparePage = nullptr;
+    if (!page) {
+        page = qobject_cast<MarkdownDisplay*>(m_document.data());
+        if (!page)
+            return nullptr;
+        m_layout->removeWidget(page);
+        m_document = nullptr;
+    }
+    page->hide();
+    page->setOnOpenFile({});
+    page->setOnWikilink({});
+    page->setOnToggleTask({});
+    page->clear();
+    return page; // still this content's child: the caller gives it a new parent to keep it
+
 }
 
 NoteEditor* PreviewContent::makeEditor(const QString& text)

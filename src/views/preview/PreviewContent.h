@@ -16,6 +16,7 @@
 #include <QWidget>
 #include <optional>
 
+class CSVPreview;
 class QLabel;
 class QVBoxLayout;
 class WindowState;
@@ -81,6 +82,15 @@ public:
     // Whether the last read may be edited: complete UTF-8 text.
     bool isEditable() const;
 
+    // The note page of this content, taken out for the next note's content to
+    // reuse: the page shown in preview mode, or the spare it was given and did
+    // not use. The page is emptied, hidden and its actions dropped; it stays
+    // this content's child until the caller reparents it. Null when there is none.
+    MarkdownDisplay* takePage();
+    // A page taken from an earlier content: the next note shows in it rather
+    // than in a new one.
+    void setSparePage(MarkdownDisplay* page);
+
     // The overlays of a note page, while shown.
     PreviewFindBar* findBar() const { return m_findBar; }
     RemoteBlockedBar* remoteBar() const { return m_remoteBar; }
@@ -113,6 +123,10 @@ private:
     MarkdownDisplay* makePage();
     void modeChanged();
     QString extension() const;
+    // Whether the file shows as a grid (a text file named .csv, .tsv or .tab).
+    bool isGrid() const;
+    // The grid made while the file was read (or a new one), for showing.
+    CSVPreview* takeGrid();
     void updateOverlays();
     void placeOverlays();
 
@@ -138,6 +152,8 @@ private:
     QPointer<RemoteBlockedBar> m_remoteBar;
     QPointer<NoteEditor> m_editor;
     QPointer<MarkdownDisplay> m_splitPage;
+    QPointer<MarkdownDisplay> m_sparePage; // hidden until a note shows in it
+    QPointer<CSVPreview> m_grid; // a grid's view, made while its file is read, hidden until shown
     std::optional<QString> m_liveText;
 };
 

@@ -15,6 +15,7 @@
 #include "views/controls/GhostButton.h"
 #include "views/icons/FileIcon.h"
 #include "views/icons/SymbolImage.h"
+#include "views/notes/MarkdownDisplay.h"
 #include "views/preview/MentionedIn.h"
 #include "views/preview/ModeSwitch.h"
 #include "views/preview/PreviewContent.h"
@@ -192,6 +193,12 @@ void PreviewPanel::refresh()
         m_properties = nullptr;
     }
     if (m_content) {
+        if (MarkdownDisplay* page = m_content->takePage()) {
+            if (m_sparePage)
+                m_sparePage->deleteLater();
+            page->setParent(this);
+            m_sparePage = page;
+        }
         m_body->removeWidget(m_content);
         m_content->hide();
         m_content->deleteLater();
@@ -209,10 +216,17 @@ void PreviewPanel::refresh()
         m_properties = new PropertiesSection(m_window, *m_item, Binding<bool>::to(m_isAddingProperty), this);
         m_body->addWidget(m_properties);
         m_content = new PreviewContent(m_window, *m_item, m_window.documentMode(), this);
+        if (m_content->kind() == PreviewKind::markdown && m_sparePage) {
+            m_content->setSparePage(m_sparePage);
+            m_sparePage = nullptr;
+        }
         m_body->addWidget(m_content, 1);
         m_footer = new MentionedIn(m_window, *m_item, this);
         m_body->addWidget(m_footer);
     } else {
+        if (m_sparePage)
+            m_sparePage->deleteLater(); // a hidden or empty panel keeps no page
+        m_sparePage = nullptr;
         if (!m_empty) {
             m_empty = placeholder(QStringLiteral("Select a file to preview it"), QStringLiteral("eye"), this);
             m_body->addWidget(m_empty, 1);

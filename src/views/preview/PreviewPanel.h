@@ -10,6 +10,7 @@
 #include <optional>
 
 class FileIcon;
+class MarkdownDisplay;
 class GhostButton;
 class MentionedIn;
 class ModeSwitch;
@@ -92,4 +93,6 @@ private:
     QPointer<QWidget> m_empty;
     PreviewContent* m_content = nullptr; // the panel's child while shown
     MentionedIn* m_footer = nullptr;     // made with the content, for the same item
+    // The last note's page, hidden, for the next note to show in (a new web view costs tens of milliseconds).
+    QPointer<MarkdownDisplay> m_sparePage;
 };

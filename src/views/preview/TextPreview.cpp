@@ -50,15 +50,20 @@ constexpr int linesPerBlock = 32;
 // falls where a wrap would.
 constexpr qsizetype cutLookBack = 200;
 // The view takes about so many units of the laid-out text at once (more
-// than a screen), and the rest so many at a time in turns of the event loop.
+// than a screen), and the rest so many at a time in turns of the event loop
+// (a turn of 32,000 units keeps the window answering within a few milliseconds).
 constexpr qsizetype firstFillUnits = 24'000;
-constexpr qsizetype fillUnits = 96'000;
+constexpr qsizetype fillUnits = 32'000;
 // A long text is highlighted first as far as the first line break after so
 // many units (more than the first fill shows), so its first screen shows
 // coloured without waiting for the whole text; the whole highlighting
 // follows. A scanner reads forward, so the colours of that head are those of
 // the whole text but for a token cut at its end.
 constexpr qsizetype firstHighlightUnits = 32'000;
+// A text up to so many units (highlighted whole at once) is coloured and cut
+// into blocks on the main thread, which takes a few milliseconds and no wait
+// for a pool thread; a longer one on the pool.
+constexpr qsizetype firstScreenHereUnits = 2 * firstHighlightUnits;
 
 // How much of `text` the first highlighting takes: all of it when short, or
 // when the highlighter would not scan it anyway.
@@ -455,35 +460,58 @@ void TextPreview::refresh()
     highlight(m_highlighting.next(), layIn, firstHighlightLength(m_text, scanned), false);
 }
 
+namespace {
+
+// The highlighting of the first `length` units of `text` (all of it or a
+// head), and the text laid into blocks when `layIn`; any thread.
+TextPreview::Prepared prepareShownText(const QString& text, qsizetype length,
+                                       const std::optional<SyntaxHighlighter::Language>& language, const QFont& font,
+                                       const Palette& palette, bool dark, bool layIn, bool continues)
+{
+    TextPreview::Prepared prepared;
+    prepared.text = text;
+    prepared.dark = dark;
+    prepared.isWhole = length >= text.size();
+    prepared.continues = continues;
+    AttributedString styled =
+        SyntaxHighlighter::attributed(prepared.isWhole ? text : text.left(length), language, font, palette, dark);
+    // The first range is the base (the whole text in the font and text colour): the view's own.
+    if (!styled.formats.isEmpty()) {
+        prepared.base = styled.formats.first().format.foreground().color();
+        styled.formats.removeFirst();
+    }
+    prepared.ranges = std::move(styled.formats);
+    if (layIn)
+        prepared.display = displayed(text);
+    return prepared;
+}
+
+} // namespace
+
 void TextPreview::highlight(const Async::Generation::Token& token, bool layIn, qsizetype length, bool continues)
 {
     const bool dark = m_shown->dark;
     const ResolvedTheme theme = ThemeStore::active();
+    const std::optional<SyntaxHighlighter::Language> language = m_url ? SyntaxHighlighter::languageFor(*m_url) : std::nullopt;
+    const auto landed = [this, token](const Prepared& prepared) {
+        apply(prepared);
+        if (!prepared.isWhole)
+            highlight(token, false, m_text.size(), true);
+    };
+    if (!continues && m_text.size() <= firstScreenHereUnits) {
+        // The first screen is made on the main thread's next turn: no wait for
+        // a pool thread and no hop back. The whole text's colours follow from the pool.
+        QTimer::singleShot(0, this, [this, token, layIn, length, language, dark, palette = dark ? theme.dark : theme.light,
+                                     landed] {
+            if (token.isCurrent())
+                landed(prepareShownText(m_text, length, language, monospaced(), palette, dark, layIn, false));
+        });
+        return;
+    }
     Async::run(ThreadPools::Pool::shared, this, token,
-               [text = m_text, length, language = m_url ? SyntaxHighlighter::languageFor(*m_url) : std::nullopt,
-                font = monospaced(), palette = dark ? theme.dark : theme.light, dark, layIn, continues] {
-                   Prepared prepared;
-                   prepared.text = text;
-                   prepared.dark = dark;
-                   prepared.isWhole = length >= text.size();
-                   prepared.continues = continues;
-                   AttributedString styled = SyntaxHighlighter::attributed(prepared.isWhole ? text : text.left(length),
-                                                                          language, font, palette, dark);
-                   // The first range is the base (the whole text in the font and text colour): the view's own.
-                   if (!styled.formats.isEmpty()) {
-                       prepared.base = styled.formats.first().format.foreground().color();
-                       styled.formats.removeFirst();
-                   }
-                   prepared.ranges = std::move(styled.formats);
-                   if (layIn)
-                       prepared.display = displayed(text);
-                   return prepared;
-               },
-               [this, token](const Prepared& prepared) {
-                   apply(prepared);
-                   if (!prepared.isWhole)
-                       highlight(token, false, m_text.size(), true);
-               });
+               [text = m_text, length, language, font = monospaced(), palette = dark ? theme.dark : theme.light, dark,
+                layIn, continues] { return prepareShownText(text, length, language, font, palette, dark, layIn, continues); },
+               landed);
 }
 
 void TextPreview::apply(const Prepared& prepared)

@@ -157,6 +157,43 @@ TEST_F(NotePageTest, TicksATaskFromThePageOnlyWhileTheLineHoldsIt)
     EXPECT_EQ(window.dialog(), nullptr);
 }
 
+TEST_F(NotePageTest, TheNextNoteShowsInTheSamePageWithItsOwnActions)
+{
+    const QString plan = path(QStringLiteral("Vault/Plan.md"));
+    const QString other = path(QStringLiteral("Vault/Other.md"));
+    ASSERT_TRUE(writeNote(plan, "# Plan\n\nfirst note only\n"));
+    ASSERT_TRUE(writeNote(other, "# Other\n\n- [ ] other task\n"));
+    ASSERT_TRUE(writeNote(path(QStringLiteral("Vault/list.txt")), "plain text\n"));
+    pane()->load({}, false);
+    ASSERT_TRUE(loaded(*pane()));
+    select(QStringLiteral("Vault/Plan.md"));
+    MarkdownView* first = page();
+    ASSERT_NE(first, nullptr);
+    const QPointer<MarkdownView> kept(first);
+
+    // A text file between the notes: the page waits hidden, the text shows.
+    select(QStringLiteral("Vault/list.txt"));
+    ASSERT_TRUE(waitUntil([&] { return panel->content() && qobject_cast<TextPreview*>(panel->content()->documentView()); }));
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_FALSE(kept->isVisible());
+
+    select(QStringLiteral("Vault/Other.md"));
+    MarkdownView* second = page();
+    ASSERT_EQ(second, kept.data());
+    EXPECT_EQ(evaluateIn(*second, QStringLiteral("document.querySelector('h1').id")).toString(), QStringLiteral("other"));
+    EXPECT_FALSE(evaluateIn(*second, QStringLiteral("document.body.innerText.includes('first note only')")).toBool());
+    // Its task box ticks the note shown now.
+    clickIn(*second, QStringLiteral("a.task-box"));
+    ASSERT_TRUE(waitUntil([&] { return readNote(other).startsWith("# Other\n\n- [x] other task"); }))
+        << readNote(other).toStdString();
+    EXPECT_EQ(readNote(plan), QByteArray("# Plan\n\nfirst note only\n"));
+
+    // A hidden panel keeps no page.
+    panel->hide();
+    drainEvents(100);
+    EXPECT_TRUE(kept.isNull());
+}
+
 TEST_F(NotePageTest, LinksRevealFilesAndWikilinksOpenOrCreateNotesInTheVault)
 {
     const QString note = path(QStringLiteral("Vault/Plan.md"));
