@@ -207,7 +207,8 @@ void BM_ReviewOpen(benchmark::State& state)
     // Each opening reads a root the git service has never seen, as the first
     // opening on a repository does: a link to the repository of its own.
     const QString links = BenchSupport::benchFolder(QStringLiteral("review-links"), [](const QString&) {});
-    int opened = 0;
+    // Counted across repetitions: a link made before names a root already read.
+    static int opened = 0;
     for (auto _ : state) {
         const QString link = links + QStringLiteral("/open-") + QString::number(opened++);
         QFile::link(root, link);

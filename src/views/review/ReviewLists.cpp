@@ -563,6 +563,9 @@ CommitList::CommitList(ReviewPanel& panel, QWidget* parent)
     column->addWidget(m_headerRule);
 
     setupReviewList(m_list);
+    // Every commit's row is as tall as the next: the list lays out 300 rows
+    // without asking each one.
+    m_list->setUniformItemSizes(true);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new CommitRow(panel, m_list));
     column->addWidget(m_list, 1);
