@@ -17,7 +17,10 @@
 // Property values are loaded before the clock starts. BM_GalleryCovers
 // shows 2,000 pictures as a gallery and pages through it while covers
 // arrive: `longest_stall_ms` is the longest stretch the main thread was
-// busy (target: under 50 ms), `covers` how many covers had a picture.
+// busy (target: under 50 ms), `longest_stall_cpu_ms` the most processor time
+// the main thread spent in one stretch (on a loaded machine a stretch also
+// holds the time the thread waited for a processor), `covers` how many
+// covers had a picture.
 #include "BenchSupport.h"
 
 #include "model/pane/PaneState.h"
@@ -357,6 +360,7 @@ void BM_GalleryCovers(benchmark::State& state)
     choose(pane, ViewMode::table);
     WindowFocus focus;
     double longest = 0;
+    double longestCPU = 0;
     int covers = 0;
     for (auto _ : state) {
         FileList list(window, window.activeTab()->activePane(), focus);
@@ -366,11 +370,15 @@ void BM_GalleryCovers(benchmark::State& state)
         QElapsedTimer clock;
         clock.start();
         qint64 last = 0;
+        double lastCPU = threadMilliseconds();
         QTimer tick;
         QObject::connect(&tick, &QTimer::timeout, [&] {
             const qint64 now = clock.elapsed();
             longest = std::max(longest, double(now - last));
             last = now;
+            const double cpu = threadMilliseconds();
+            longestCPU = std::max(longestCPU, cpu - lastCPU);
+            lastCPU = cpu;
         });
         tick.start(1);
         GalleryView* gallery = nullptr;
@@ -397,6 +405,7 @@ void BM_GalleryCovers(benchmark::State& state)
             covers += cover->look() == GalleryCover::Look::picture ? 1 : 0;
     }
     state.counters["longest_stall_ms"] = longest;
+    state.counters["longest_stall_cpu_ms"] = longestCPU;
     state.counters["covers"] = covers;
 }
 BENCHMARK(BM_GalleryCovers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -115,16 +115,48 @@ TEST(Arrangement, ManyCollatingEqualTextsSortSafely)
     EXPECT_EQ(seen.size(), items.size());
 }
 
-TEST(Arrangement, NaNPropertyValuesCompareEqual)
+TEST(Arrangement, PropertyOrderSortsTheStoredValuesByTheirType)
 {
+    const QList<FileItem> items{entry("a"), entry("b"), entry("c"), entry("d"), entry("e")};
+    Arrangement::PropertyOrder order;
+    order.key = QStringLiteral("rank");
+    order.values = {
+        {"/f/a", {{"rank", PropertyValue::text("10")}}},
+        {"/f/b", {{"rank", PropertyValue::number(2)}}},
+        {"/f/c", {{"other", PropertyValue::number(1)}}},
+        {"/f/d", {{"rank", PropertyValue::text("x")}}},
+        {"/f/e", {{"rank", PropertyValue::boolean(true)}}},
+    };
+    // As numbers "10" counts as ten; items without the key come last.
+    order.type = PropertyType::number;
+    const QList<FileItem> byNumber = Arrangement::sorted(items, order, true);
+    EXPECT_EQ(names(byNumber).mid(0, 2), (QStringList{"b", "a"}));
+    EXPECT_EQ(names(byNumber).last(), "c");
+    // Each type sorts as the values' own sort keys do, on one thread or several.
+    for (PropertyType type : {PropertyType::number, PropertyType::text, PropertyType::checkbox, PropertyType::date}) {
+        order.type = type;
+        Arrangement::PropertySortValues values;
+        for (auto file = order.values.cbegin(); file != order.values.cend(); ++file)
+            if (auto value = file->constFind(order.key); value != file->cend())
+                values.insert(file.key(), value->sortKey(type));
+        for (bool ascending : {true, false}) {
+            EXPECT_EQ(names(Arrangement::sorted(items, order, ascending, 0)),
+                      names(Arrangement::sorted(items, values, ascending, std::numeric_limits<qsizetype>::max())))
+                << int(type) << " " << ascending;
+        }
+    }
+
+    // Two orders are the same when key, type and the store's revision are.
     Arrangement arrangement;
-    arrangement.property = Arrangement::PropertySortValues{
-        {QStringLiteral("/f/a"), PropertyValue::SortValue::number(std::nan(""))},
-        {QStringLiteral("/f/b"), PropertyValue::SortValue::number(2)}};
-    const Arrangement copy = arrangement;
-    EXPECT_EQ(arrangement, copy);
+    arrangement.property = order;
+    Arrangement same = arrangement;
+    same.property->values.clear();
+    EXPECT_EQ(arrangement, same);
+    Arrangement later = arrangement;
+    later.property->revision += 1;
+    EXPECT_NE(arrangement, later);
     Arrangement other = arrangement;
-    other.property->insert(QStringLiteral("/f/a"), PropertyValue::SortValue::number(1));
+    other.property->key = QStringLiteral("other");
     EXPECT_NE(arrangement, other);
 }
 

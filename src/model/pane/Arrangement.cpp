@@ -244,15 +244,21 @@ QList<FileItem> Arrangement::sorted(const QList<FileItem>& items, SortKey key, b
     return foldersFirst(items, order, parallel);
 }
 
-QList<FileItem> Arrangement::sorted(const QList<FileItem>& items, const PropertySortValues& values, bool ascending,
-                                    qsizetype parallelFrom)
+namespace {
+
+// Sorts by the value `valueAt(i)` gives for item i (none: the item has no
+// value), each value turned into a sort key once. `valueAt` is called on
+// several threads when `parallel`.
+template <typename ValueAt>
+QList<FileItem> sortedByProperty(const QList<FileItem>& items, bool ascending, bool parallel, bool anyValues,
+                                 const ValueAt& valueAt)
 {
-    const bool parallel = items.size() >= parallelFrom;
     std::vector<qsizetype> order = identityOrder(items.size());
-    const auto names = nameKeys(items, parallel);
-    const auto byName = [&](qsizetype a, qsizetype b) { return names[size_t(a)]->compare(*names[size_t(b)]) < 0; };
-    if (values.isEmpty()) {
-        stableSortOrder(order, parallel, byName);
+    if (!anyValues) {
+        auto names = nameKeys(items, parallel);
+        stableSortOrder(order, parallel,
+                        [&](qsizetype a, qsizetype b) { return names[size_t(a)]->compare(*names[size_t(b)]) < 0; });
+        releaseNameKeys(names, parallel);
         return foldersFirst(items, order, parallel);
     }
 
@@ -268,8 +274,8 @@ QList<FileItem> Arrangement::sorted(const QList<FileItem>& items, const Property
     std::vector<Key> keys(size_t(items.size()));
     forEachArrangeBatch(keys.size(), parallel, [&](size_t first, size_t end) {
         for (size_t i = first; i < end; ++i) {
-            const auto found = values.constFind(items.at(qsizetype(i)).url);
-            if (found == values.constEnd())
+            const std::optional<PropertyValue::SortValue> found = valueAt(qsizetype(i));
+            if (!found)
                 continue;
             Key& key = keys[i];
             key.hasValue = true;
@@ -283,28 +289,83 @@ QList<FileItem> Arrangement::sorted(const QList<FileItem>& items, const Property
         }
     });
 
-    stableSortOrder(order, parallel, [&](qsizetype a, qsizetype b) {
+    // First by the values alone; then each run of equal values by name. Only
+    // the items in such runs need their names' collation keys.
+    const auto byValue = [&](qsizetype a, qsizetype b) {
         const Key& ka = keys[size_t(a)];
         const Key& kb = keys[size_t(b)];
         if (ka.hasValue != kb.hasValue)
             return ka.hasValue;
         if (!ka.hasValue)
-            return byName(a, b);
+            return false;
         if (ka.isNumber != kb.isNumber)
             return ascending ? ka.isNumber : kb.isNumber;
-        if (ka.isNumber) {
-            if (ka.number == kb.number)
-                return byName(a, b);
+        if (ka.isNumber)
             return ascending ? ka.number < kb.number : ka.number > kb.number;
-        }
         if (ka.text == kb.text)
-            return byName(a, b);
+            return false;
         const int collated = ka.collation->compare(*kb.collation);
-        if (collated == 0)
-            return byName(a, b);
         return ascending ? collated < 0 : collated > 0;
-    });
+    };
+    stableSortOrder(order, parallel, byValue);
+
+    std::vector<std::pair<size_t, size_t>> runs; // [first, end) in `order`
+    std::vector<qsizetype> tied;                 // the items of those runs
+    for (size_t first = 0; first < order.size();) {
+        size_t end = first + 1;
+        while (end < order.size() && !byValue(order[first], order[end]))
+            ++end;
+        if (end - first > 1) {
+            runs.emplace_back(first, end);
+            tied.insert(tied.end(), order.begin() + qsizetype(first), order.begin() + qsizetype(end));
+        }
+        first = end;
+    }
+    if (!runs.empty()) {
+        std::vector<std::optional<QCollatorSortKey>> names(size_t(items.size()));
+        forEachArrangeBatch(tied.size(), parallel, [&](size_t first, size_t end) {
+            for (size_t i = first; i < end; ++i)
+                names[size_t(tied[i])].emplace(NameOrder::sortKey(items.at(tied[i]).name));
+        });
+        const auto byName = [&](qsizetype a, qsizetype b) { return names[size_t(a)]->compare(*names[size_t(b)]) < 0; };
+        for (const auto& [first, end] : runs) {
+            std::vector<qsizetype> run(order.begin() + qsizetype(first), order.begin() + qsizetype(end));
+            stableSortOrder(run, parallel, byName);
+            std::copy(run.begin(), run.end(), order.begin() + qsizetype(first));
+        }
+        releaseNameKeys(names, parallel);
+    }
     return foldersFirst(items, order, parallel);
+}
+
+} // namespace
+
+QList<FileItem> Arrangement::sorted(const QList<FileItem>& items, const PropertySortValues& values, bool ascending,
+                                    qsizetype parallelFrom)
+{
+    return sortedByProperty(items, ascending, items.size() >= parallelFrom, !values.isEmpty(),
+                            [&](qsizetype i) -> std::optional<PropertyValue::SortValue> {
+                                const auto found = values.constFind(items.at(i).url);
+                                if (found == values.constEnd())
+                                    return std::nullopt;
+                                return *found;
+                            });
+}
+
+QList<FileItem> Arrangement::sorted(const QList<FileItem>& items, const PropertyOrder& order, bool ascending,
+                                    qsizetype parallelFrom)
+{
+    const PropertyValues& values = order.values;
+    return sortedByProperty(items, ascending, items.size() >= parallelFrom, !values.isEmpty(),
+                            [&](qsizetype i) -> std::optional<PropertyValue::SortValue> {
+                                const auto file = values.constFind(items.at(i).url);
+                                if (file == values.constEnd())
+                                    return std::nullopt;
+                                const auto value = file->constFind(order.key);
+                                if (value == file->constEnd())
+                                    return std::nullopt;
+                                return value->sortKey(order.type);
+                            });
 }
 
 QList<FileItem> Arrangement::newestFirst(const QList<FileItem>& items, qsizetype parallelFrom)
@@ -318,28 +379,6 @@ QList<FileItem> Arrangement::newestFirst(const QList<FileItem>& items, qsizetype
     std::vector<qsizetype> order = identityOrder(items.size());
     stableSortOrder(order, parallel, [&](qsizetype a, qsizetype b) { return times[size_t(a)] > times[size_t(b)]; });
     return gathered(items, order, parallel);
-}
-
-bool Arrangement::operator==(const Arrangement& other) const
-{
-    if (key != other.key || ascending != other.ascending || groupByDate != other.groupByDate
-        || keepsOrder != other.keepsOrder || filter != other.filter || ignored != other.ignored
-        || property.has_value() != other.property.has_value())
-        return false;
-    if (!property)
-        return true;
-    if (property->size() != other.property->size())
-        return false;
-    for (auto it = property->cbegin(); it != property->cend(); ++it) {
-        const auto found = other.property->constFind(it.key());
-        if (found == other.property->cend())
-            return false;
-        const bool bothNaN = it->isNumber() && found->isNumber() && std::isnan(it->numberValue())
-            && std::isnan(found->numberValue());
-        if (!bothNaN && !(*it == *found))
-            return false;
-    }
-    return true;
 }
 
 QList<FileItem> Arrangement::arranged(const QList<FileItem>& items) const

@@ -32,6 +32,23 @@ struct Arrangement {
     using Headings = QMap<int, Heading>;
     // Property values to sort by, by item url.
     using PropertySortValues = QHash<QString, PropertyValue::SortValue>;
+    // Properties by file path, as the property store caches them.
+    using PropertyValues = QHash<QString, QHash<QString, PropertyValue>>;
+
+    // A sort by one property: its key and type, and the store's values as
+    // they were when the sort was asked for (a shared copy, not a deep one).
+    // The sort values are taken from them on the thread that sorts.
+    struct PropertyOrder {
+        QString key;
+        PropertyType type = PropertyType::text;
+        PropertyValues values;
+        // The store's revision of `values`: equal revisions hold equal values.
+        qint64 revision = 0;
+        bool operator==(const PropertyOrder& other) const
+        {
+            return key == other.key && type == other.type && revision == other.revision;
+        }
+    };
 
     SortKey key = SortKey::name;
     bool ascending = true;
@@ -39,10 +56,9 @@ struct Arrangement {
     bool keepsOrder = false;
     QString filter;
     IgnoredPaths ignored;
-    std::optional<PropertySortValues> property;
+    std::optional<PropertyOrder> property;
 
-    // Property values compare as values: two NaN numbers are equal.
-    bool operator==(const Arrangement& other) const;
+    bool operator==(const Arrangement& other) const = default;
 
     // The items in this order: as given when it keeps the order, newest
     // first when grouped by date, else by the property values or the key.
@@ -61,6 +77,8 @@ struct Arrangement {
     static QList<FileItem> sorted(const QList<FileItem>& items, SortKey key, bool ascending,
                                   qsizetype parallelFrom = parallelThreshold);
     static QList<FileItem> sorted(const QList<FileItem>& items, const PropertySortValues& values, bool ascending,
+                                  qsizetype parallelFrom = parallelThreshold);
+    static QList<FileItem> sorted(const QList<FileItem>& items, const PropertyOrder& order, bool ascending,
                                   qsizetype parallelFrom = parallelThreshold);
     // Newest first, folders mixed in, as a list grouped by date shows them.
     static QList<FileItem> newestFirst(const QList<FileItem>& items, qsizetype parallelFrom = parallelThreshold);

@@ -59,7 +59,7 @@ public:
     using Shown = ::Shown;
     using Positions = Arrangement::Positions;
     using Headings = Arrangement::Headings;
-    using PropertySortValues = Arrangement::PropertySortValues;
+    using PropertyOrder = Arrangement::PropertyOrder;
 
     // Items of this count and more are arranged off the main thread.
     static constexpr int backgroundArrangeThreshold = 3000;
@@ -241,7 +241,7 @@ public:
     // Arrangement
     // The settings the items are arranged by now.
     Arrangement arrangement() const;
-    std::optional<PropertySortValues> propertySortValues() const;
+    std::optional<PropertyOrder> propertyOrder() const;
     void applySort();
     void applyFilter();
     void sort(SortKey key);

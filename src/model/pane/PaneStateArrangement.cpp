@@ -27,27 +27,21 @@ PaneState::Arrangement PaneState::arrangement() const
         if (auto status = Git::shared().status(m_url))
             result.ignored = status->ignored;
     }
-    result.property = propertySortValues();
+    result.property = propertyOrder();
     return result;
 }
 
-std::optional<PaneState::PropertySortValues> PaneState::propertySortValues() const
+std::optional<PaneState::PropertyOrder> PaneState::propertyOrder() const
 {
     if (!m_propertySort || m_groupByDate)
         return std::nullopt;
     FileProperties& properties = FileProperties::shared();
-    const PropertyType type = properties.type(*m_propertySort, m_url, m_unsortedItems);
-    PropertySortValues values;
-    const auto& cached = properties.values();
-    for (const FileItem& item : m_unsortedItems) {
-        const auto entry = cached.constFind(item.url);
-        if (entry == cached.constEnd())
-            continue;
-        const auto value = entry->constFind(*m_propertySort);
-        if (value != entry->constEnd())
-            values.insert(item.url, value->sortKey(type));
-    }
-    return values;
+    PropertyOrder order;
+    order.key = *m_propertySort;
+    order.type = properties.type(*m_propertySort, m_url, m_unsortedItems);
+    order.values = properties.values();
+    order.revision = properties.revision();
+    return order;
 }
 
 void PaneState::applySort()

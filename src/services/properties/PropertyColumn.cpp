@@ -30,10 +30,21 @@ qint64 PropertyColumn::colorIndex(const QString& text) const
     const auto stored = colors.constFind(text);
     if (stored != colors.cend())
         return std::max<qint64>(0, *stored);
-    const qsizetype position = options.indexOf(text);
-    if (position >= 0)
-        return position;
-    return hashIndex(text);
+    if (options.size() < indexedFrom) {
+        const qsizetype position = options.indexOf(text);
+        return position >= 0 ? position : hashIndex(text);
+    }
+    // Made again when the options were replaced since.
+    if (!optionPositions || !optionPositions->of.isSharedWith(options)) {
+        auto positions = std::make_shared<OptionPositions>();
+        positions->of = options;
+        positions->at.reserve(options.size());
+        for (qsizetype i = options.size() - 1; i >= 0; --i)
+            positions->at.insert(options.at(i), i);
+        optionPositions = std::move(positions);
+    }
+    const auto found = optionPositions->at.constFind(text);
+    return found != optionPositions->at.cend() ? *found : hashIndex(text);
 }
 
 qint64 PropertyColumn::hashIndex(const QString& text)

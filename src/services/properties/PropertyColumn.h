@@ -9,6 +9,7 @@
 #include <QList>
 #include <QString>
 #include <QStringList>
+#include <memory>
 
 class FileProperties;
 
@@ -22,7 +23,10 @@ struct PropertyColumn {
     QStringList options;
     QHash<QString, qint64> colors;
 
-    bool operator==(const PropertyColumn&) const = default;
+    bool operator==(const PropertyColumn& other) const
+    {
+        return key == other.key && type == other.type && options == other.options && colors == other.colors;
+    }
 
     // The column of `key` in `folder`: the store's type for it and, for a
     // select or list property, the declared options followed by those found
@@ -45,4 +49,15 @@ struct PropertyColumn {
     // The fill of a colour index: palette entry index modulo 9 (a negative
     // index draws entry 0), the dark fill in the dark appearance.
     static QColor fill(qint64 index, bool dark);
+
+    // The first position of each option, made on first use for a long list
+    // of options (a list property's options gather every entry of the folder),
+    // so that a row of chips does not search the whole list per chip. Not
+    // part of the column's value.
+    struct OptionPositions {
+        QStringList of;
+        QHash<QString, qsizetype> at;
+    };
+    static constexpr qsizetype indexedFrom = 16;
+    mutable std::shared_ptr<const OptionPositions> optionPositions{};
 };

@@ -76,6 +76,28 @@ TEST_F(PropertyColumns, ColourIndexRules)
     EXPECT_EQ(PropertyColumn::hashIndex(longText), index);
 }
 
+TEST_F(PropertyColumns, LongOptionListsGiveTheSamePositions)
+{
+    // Past the length where positions are looked up in an index, the rules stay.
+    PropertyColumn column{"tags", PropertyType::list, {}, {{"b7", 2}}};
+    for (int i = 0; i < 40; ++i)
+        column.options.append(QStringLiteral("b%1").arg(i % 30));
+    EXPECT_EQ(column.colorIndex("b3"), 3);     // the first of two equal options (3 and 33)
+    EXPECT_EQ(column.colorIndex("b29"), 29);
+    EXPECT_EQ(column.colorIndex("b7"), 2);     // a stored colour still wins
+    EXPECT_EQ(column.colorIndex("abc"), 96354);
+    // A copy edited afterwards answers for its own options.
+    PropertyColumn moved = column;
+    moved.options.prepend(QStringLiteral("new"));
+    EXPECT_EQ(moved.colorIndex("b3"), 4);
+    EXPECT_EQ(moved.colorIndex("new"), 0);
+    EXPECT_EQ(column.colorIndex("b3"), 3);
+    EXPECT_EQ(column.colorIndex("new"), PropertyColumn::hashIndex("new"));
+    // The index is no part of the column's value.
+    PropertyColumn fresh{"tags", PropertyType::list, column.options, column.colors};
+    EXPECT_EQ(fresh, column);
+}
+
 TEST_F(PropertyColumns, PaletteFills)
 {
     EXPECT_EQ(PropertyColumn::fill(0, false), QColor("#D3E5EF"));
