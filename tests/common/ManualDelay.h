@@ -11,6 +11,10 @@ class ManualDelays {
 public:
     class ManualDelay final : public Delay {
     public:
+        explicit ManualDelay(std::shared_ptr<QList<ManualDelay*>> made) : m_made(std::move(made)) { m_made->append(this); }
+        // A delay that goes leaves the list of those made.
+        ~ManualDelay() override { m_made->removeOne(this); }
+
         void start(std::chrono::milliseconds delay, std::function<void()> action) override
         {
             m_delay = delay;
@@ -32,6 +36,7 @@ public:
         }
 
     private:
+        std::shared_ptr<QList<ManualDelay*>> m_made;
         std::chrono::milliseconds m_delay{0};
         std::function<void()> m_action;
         int m_starts = 0;
@@ -39,17 +44,13 @@ public:
 
     ManualDelays()
     {
-        Delay::setFactory([this] {
-            auto delay = std::make_unique<ManualDelay>();
-            m_made.append(delay.get());
-            return delay;
-        });
+        Delay::setFactory([made = m_made] { return std::make_unique<ManualDelay>(made); });
     }
     ~ManualDelays() { Delay::setFactory({}); }
 
-    // Delays made so far, in order (owned by whoever made them).
-    const QList<ManualDelay*>& made() const { return m_made; }
+    // Delays made so far and still alive, in order (owned by whoever made them).
+    QList<ManualDelay*> made() const { return *m_made; }
 
 private:
-    QList<ManualDelay*> m_made;
+    std::shared_ptr<QList<ManualDelay*>> m_made = std::make_shared<QList<ManualDelay*>>();
 };
