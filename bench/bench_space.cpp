@@ -76,18 +76,28 @@ void BM_SpaceScan(benchmark::State& state)
     }
 }
 
+// The panel open on the tree in a 1200 × 800 window, its first frame drawn.
+struct ShownPanel {
+    ShownPanel()
+    {
+        host.resize(frame.size());
+        view = openPanel(window, focus, host, folder);
+        drawFrame(host, frame);
+    }
+
+    QString folder = spaceTree();
+    WindowState window{folder};
+    WindowFocus focus;
+    QWidget host;
+    QImage frame{1200, 800, QImage::Format_ARGB32_Premultiplied};
+    std::unique_ptr<SpacePanelView> view;
+};
+
 // Times each frame; reports the longest and the mean.
 template <typename Step>
 void timeFrames(benchmark::State& state, Step step)
 {
-    const QString folder = spaceTree();
-    WindowState window(folder);
-    WindowFocus focus;
-    QWidget host;
-    host.resize(1200, 800);
-    QImage frame(host.size(), QImage::Format_ARGB32_Premultiplied);
-    auto view = openPanel(window, focus, host, folder);
-    drawFrame(host, frame);
+    ShownPanel shown;
     double longest = 0;
     double total = 0;
     int frames = 0;
@@ -95,8 +105,8 @@ void timeFrames(benchmark::State& state, Step step)
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
-        step(*view, frames);
-        drawFrame(host, frame);
+        step(*shown.view, frames);
+        drawFrame(shown.host, shown.frame);
         const double ms = double(timer.nsecsElapsed()) / 1e6;
         longest = std::max(longest, ms);
         total += ms;
@@ -132,27 +142,20 @@ void BM_TreemapZoom(benchmark::State& state)
 // show the folder's block enlarged): the time from the click to that frame.
 void BM_TreemapZoomSettled(benchmark::State& state)
 {
-    const QString folder = spaceTree();
-    WindowState window(folder);
-    WindowFocus focus;
-    QWidget host;
-    host.resize(1200, 800);
-    QImage frame(host.size(), QImage::Format_ARGB32_Premultiplied);
-    auto view = openPanel(window, focus, host, folder);
-    drawFrame(host, frame);
-    SpacePanel& panel = view->panel();
+    ShownPanel shown;
+    SpacePanel& panel = shown.view->panel();
     int entered = 0;
     for (auto _ : state) {
         QElapsedTimer timer;
         timer.start();
         panel.open(panel.root()->children.at(std::size_t(entered++) % panel.root()->children.size()).get());
-        drawFrame(host, frame);
-        while (!view->treemap()->isSettled())
+        drawFrame(shown.host, shown.frame);
+        while (!shown.view->treemap()->isSettled())
             QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
-        drawFrame(host, frame);
+        drawFrame(shown.host, shown.frame);
         state.SetIterationTime(double(timer.nsecsElapsed()) / 1e9);
         panel.goUp();
-        drawFrame(host, frame);
+        drawFrame(shown.host, shown.frame);
     }
 }
 
