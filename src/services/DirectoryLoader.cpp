@@ -4,10 +4,7 @@
 #include "services/FastDirectoryReader.h"
 #include "services/fileops/CopyEngine.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
 
-#include <QCoroFuture>
-#include <QtConcurrent>
 
 #include <cerrno>
 #include <cstring>
@@ -54,15 +51,6 @@ Result read(const QString& folder, bool showHidden)
     if (auto entries = FastDirectoryReader::read(folder, showHidden))
         return std::move(*entries);
     return listEntries(folder, showHidden);
-}
-
-QCoro::Task<Result> load(QString folder, bool showHidden)
-{
-    // g++ 12 destroys temporaries of a co_await expression twice: keep them in named locals.
-    QFuture<Result> reading = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
-                                                [folder, showHidden] { return read(folder, showHidden); });
-    Result result = co_await reading;
-    co_return result;
 }
 
 } // namespace DirectoryLoader

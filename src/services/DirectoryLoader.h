@@ -3,7 +3,6 @@
 #include "records/FileItem.h"
 #include "support/Error.h"
 
-#include <QCoroTask>
 #include <QList>
 #include <expected>
 
@@ -13,11 +12,8 @@ namespace DirectoryLoader {
 
 using Result = std::expected<QList<FileItem>, Error>;
 
-// Reads on the shared background pool; the read is not tied to the awaiting
-// task, whose owner drops superseded results. Entries come in file-system order.
-QCoro::Task<Result> load(QString folder, bool showHidden);
-
-// The same read, on the calling thread.
+// Reads on the calling thread (a pane reads on the shared pool, arranging in
+// the same task). Entries come in file-system order.
 Result read(const QString& folder, bool showHidden);
 
 // The fallback listing alone.

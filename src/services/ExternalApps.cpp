@@ -141,6 +141,14 @@ std::optional<App> chosen(Role role)
     return result;
 }
 
+bool isKnown(Role role)
+{
+    if (memory().contains(int(role)))
+        return true;
+    const QFuture<QList<App>>& started = lookup(role);
+    return !started.isValid() || started.isFinished();
+}
+
 void choose(const App& app, Role role)
 {
     choiceSetting(role).set(app.id);

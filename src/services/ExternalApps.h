@@ -72,6 +72,11 @@ void prepare();
 // process until `choose` replaces it.
 std::optional<App> chosen(Role role);
 
+// Whether `chosen` answers at once: false only while the look-up that
+// `prepare` started is still running (a menu built meanwhile shows the
+// general title, and is built afresh when it opens).
+bool isKnown(Role role);
+
 // Records the user's choice for `role`.
 void choose(const App& app, Role role);
 

@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSemaphore>
 #include <QTemporaryDir>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -130,6 +132,32 @@ TEST_F(ExternalAppsTest, InstalledAppsComeInTheKnownOrderAndTheFirstIsChosen)
     ASSERT_TRUE(editor);
     EXPECT_EQ(editor->id, QStringLiteral("code.desktop"));
     EXPECT_EQ(ExternalApps::chosen(ExternalApps::Role::terminal)->id, QStringLiteral("org.kde.konsole.desktop"));
+}
+
+TEST_F(ExternalAppsTest, AnswersAreKnownOnlyOnceTheLookUpHasEnded)
+{
+    ExternalApps::forget();
+    EXPECT_TRUE(ExternalApps::isKnown(ExternalApps::Role::editor)); // nothing started: `chosen` looks up itself
+    // Every pool thread busy: the look-up waits behind them.
+    QThreadPool& pool = *QThreadPool::globalInstance();
+    QSemaphore release;
+    QSemaphore started;
+    const int threads = pool.maxThreadCount();
+    for (int i = 0; i < threads; ++i) {
+        pool.start([&] {
+            started.release();
+            release.acquire();
+        });
+    }
+    started.acquire(threads);
+    ExternalApps::prepare();
+    EXPECT_FALSE(ExternalApps::isKnown(ExternalApps::Role::editor));
+    EXPECT_FALSE(ExternalApps::isKnown(ExternalApps::Role::terminal));
+    release.release(threads);
+    EXPECT_EQ(ExternalApps::chosen(ExternalApps::Role::editor)->id, QStringLiteral("code.desktop"));
+    EXPECT_TRUE(ExternalApps::isKnown(ExternalApps::Role::editor));
+    pool.waitForDone();
+    EXPECT_TRUE(ExternalApps::isKnown(ExternalApps::Role::terminal));
 }
 
 TEST_F(ExternalAppsTest, TheStoredChoiceIsCheckedOnceAndRememberedUntilChosenAgain)

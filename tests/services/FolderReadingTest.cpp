@@ -222,14 +222,4 @@ TEST(FolderReading, NamesOutsideUtf8KeepTheirOwnFiles)
     EXPECT_TRUE(QDir(tree.root()).isEmpty());
 }
 
-TEST(FolderReading, AsyncLoadReadsOffTheMainThread)
-{
-    TempTree tree(QStringLiteral("one.txt\ntwo/"));
-    const auto result = QCoro::waitFor(DirectoryLoader::load(tree.root(), false));
-    ASSERT_TRUE(result.has_value());
-    EXPECT_EQ(names(*result), (QStringList{"one.txt", "two"}));
-    const auto failed = QCoro::waitFor(DirectoryLoader::load(tree.path(QStringLiteral("nope")), false));
-    EXPECT_FALSE(failed.has_value());
-}
-
 } // namespace

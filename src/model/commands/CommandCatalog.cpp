@@ -124,15 +124,28 @@ const QList<AppCommand>& imageCommands()
     return items;
 }
 
+// While the desktop's applications are still being looked up (the window's
+// first menu bar is built then), the commands take their general titles and
+// stay enabled instead of waiting; running one waits for the answer.
+namespace {
+std::optional<ExternalApps::App> chosenIfKnown(ExternalApps::Role role)
+{
+    return ExternalApps::isKnown(role) ? ExternalApps::chosen(role) : std::nullopt;
+}
+} // namespace
+
 AppCommand openInEditor()
 {
-    const std::optional<ExternalApps::App> editor = ExternalApps::chosen(ExternalApps::Role::editor);
+    const std::optional<ExternalApps::App> editor = chosenIfKnown(ExternalApps::Role::editor);
     return {.id = QStringLiteral("openInEditor"),
             .title = QStringLiteral("Open in ") + (editor ? editor->name : QStringLiteral("Code Editor")),
             .symbol = QStringLiteral("chevron.left.forwardslash.chevron.right"),
             .shortcut = KeyboardShortcut(U'e', EventModifier::shift | EventModifier::command),
             .keywords = QStringLiteral("code editor ide vscode cursor zed xcode project"),
-            .isEnabled = [](const WindowState&) { return ExternalApps::chosen(ExternalApps::Role::editor).has_value(); },
+            .isEnabled = [](const WindowState&) {
+                return !ExternalApps::isKnown(ExternalApps::Role::editor)
+                    || ExternalApps::chosen(ExternalApps::Role::editor).has_value();
+            },
             .run = [](WindowState& window) {
                 QList<QString> targets = window.selectedURLs();
                 if (targets.isEmpty())
@@ -143,7 +156,7 @@ AppCommand openInEditor()
 
 AppCommand openInTerminal()
 {
-    const std::optional<ExternalApps::App> terminal = ExternalApps::chosen(ExternalApps::Role::terminal);
+    const std::optional<ExternalApps::App> terminal = chosenIfKnown(ExternalApps::Role::terminal);
     return {.id = QStringLiteral("openInTerminal"),
             .title = QStringLiteral("Open in ") + (terminal ? terminal->name : QStringLiteral("Terminal App")),
             .symbol = QStringLiteral("macwindow.badge.plus"),

@@ -7,6 +7,7 @@
 #include "services/git/Git.h"
 #include "support/Clock.h"
 #include "support/Delay.h"
+#include "support/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QPointer>
@@ -32,6 +33,15 @@ struct Computed {
     PaneState::Shown shown;
     bool isMostlyMedia = false;
 };
+
+Computed arrangeLoaded(const QList<FileItem>& loaded, const PaneState::Arrangement& arrangement, const QDateTime& now)
+{
+    Computed computed;
+    computed.arranged = arrangement.arranged(loaded);
+    computed.shown = arrangement.shown(computed.arranged, now);
+    computed.isMostlyMedia = ViewPreferences::isMostlyMedia(loaded);
+    return computed;
+}
 
 } // namespace
 
@@ -65,6 +75,11 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
 {
     QPointer<PaneState> self(this);
     QList<FileItem> loaded;
+    // A folder is read and arranged in one trip to the pool, by the
+    // arrangement as it is when the load begins: the items are arranged again
+    // below only if it changed meanwhile (a sort chosen, an ignore list come).
+    const Arrangement early = arrangement();
+    std::optional<Computed> arrangedEarly;
 
     if (request.listing) {
         QCoro::Task<ListingLoader::Result> reading = ListingLoader::load(request.listing->kind, request.showHidden);
@@ -74,10 +89,19 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
         setListingNote(result.note);
         loaded = std::move(result.items);
     } else {
-        QCoro::Task<DirectoryLoader::Result> reading = DirectoryLoader::load(request.url, request.showHidden);
-        DirectoryLoader::Result result = co_await reading;
+        using ReadAndArranged = std::pair<DirectoryLoader::Result, std::optional<Computed>>;
+        QFuture<ReadAndArranged> reading = QtConcurrent::run(
+            &ThreadPools::pool(ThreadPools::Pool::shared),
+            [url = request.url, showHidden = request.showHidden, early, now = Clock::now()] {
+                ReadAndArranged done(DirectoryLoader::read(url, showHidden), std::nullopt);
+                if (done.first)
+                    done.second = arrangeLoaded(*done.first, early, now);
+                return done;
+            });
+        ReadAndArranged done = co_await reading;
         if (!self || !request.generation.isCurrent() || m_url != request.url)
             co_return;
+        DirectoryLoader::Result& result = done.first;
         if (!result) {
             // The watcher stays armed. The one-shot requests of this load end
             // with it, and nothing of the previous folder stays to be filtered.
@@ -94,16 +118,17 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
             co_return;
         }
         loaded = std::move(*result);
+        arrangedEarly = std::move(done.second);
     }
 
     const Arrangement snapshot = arrangement();
-    const QDateTime now = Clock::now();
-    QFuture<Computed> arranging = QtConcurrent::run([loaded, snapshot, now] {
-        Computed computed;
-        computed.arranged = snapshot.arranged(loaded);
-        computed.shown = snapshot.shown(computed.arranged, now);
-        computed.isMostlyMedia = ViewPreferences::isMostlyMedia(loaded);
-        return computed;
+    if (arrangedEarly && snapshot == early) {
+        publish(request, std::move(loaded), snapshot, std::move(arrangedEarly->arranged), std::move(arrangedEarly->shown),
+                arrangedEarly->isMostlyMedia);
+        co_return;
+    }
+    QFuture<Computed> arranging = QtConcurrent::run([loaded, snapshot, now = Clock::now()] {
+        return arrangeLoaded(loaded, snapshot, now);
     });
     Computed computed = co_await arranging;
     if (!self || !request.generation.isCurrent() || m_url != request.url || m_listing != request.listing)

@@ -6,12 +6,21 @@
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 
+#include "platform/IconTheme.h"
+#include "support/Async.h"
+#include "views/icons/IconCache.h"
+
+#include <QApplication>
 #include <QBoxLayout>
-#include <QIcon>
+#include <QHash>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <cmath>
 
 HelpSheet::HelpSheet(WindowState& window, WindowFocus& focus, Look look, QWidget* parent)
     : QWidget(parent)
@@ -107,18 +116,52 @@ void HelpSheet::mouseReleaseEvent(QMouseEvent* event)
         close();
 }
 
-ApplicationIcon::ApplicationIcon(int side, QWidget* parent) : QWidget(parent)
+namespace {
+
+// The desktop's file-manager icon at `pixels` square, found and read on the
+// pool once per size (reading an icon theme's index takes longer than a
+// frame); a null image when no theme has it in a scalable form or at least
+// that large.
+QFuture<QImage> applicationIconImage(int pixels)
+{
+    static QHash<int, QFuture<QImage>> images;
+    if (const auto found = images.constFind(pixels); found != images.cend())
+        return found.value();
+    IconCache::prepare(); // the theme's name is read here, on the main thread
+    QFuture<QImage> image = QtConcurrent::run([pixels] {
+        const QString file = IconTheme::shared().lookup(QStringLiteral("system-file-manager"), pixels);
+        if (file.isEmpty())
+            return QImage();
+        QImageReader reader(file);
+        // A bitmap smaller than the side would be drawn blurred: the symbol is sharper.
+        const QSize size = reader.size();
+        if (!file.endsWith(QLatin1String(".svg")) && (size.width() < pixels || size.height() < pixels))
+            return QImage();
+        reader.setScaledSize(QSize(pixels, pixels));
+        return reader.read();
+    });
+    images.insert(pixels, image);
+    return image;
+}
+
+} // namespace
+
+ApplicationIcon::ApplicationIcon(int side, QWidget* parent)
+    : QWidget(parent)
+    , m_image(applicationIconImage(int(std::ceil(side * qApp->devicePixelRatio()))))
 {
     setFixedSize(side, side);
+    if (!m_image.isFinished())
+        Async::deliver(m_image, this, [this](const QImage&) { update(); });
 }
 
 void ApplicationIcon::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QIcon icon = QIcon::fromTheme(QStringLiteral("system-file-manager"));
-    if (!icon.isNull()) {
-        icon.paint(&painter, rect());
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (m_image.isFinished() && m_image.resultCount() > 0 && !m_image.result().isNull()) {
+        painter.drawImage(QRectF(rect()), m_image.result());
         return;
     }
     ControlStyle::drawSymbol(painter, QStringLiteral("folder.fill"), QRectF(rect()).center(), height() * 0.7,

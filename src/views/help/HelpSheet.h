@@ -2,6 +2,8 @@
 
 #include "views/controls/CardShadow.h"
 
+#include <QFuture>
+#include <QImage>
 #include <QPointer>
 #include <QWidget>
 
@@ -71,4 +73,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+
+private:
+    QFuture<QImage> m_image; // the theme's icon; the symbol is drawn until it is read, or without one
 };

@@ -10,6 +10,9 @@
 #include "views/controls/PanelButton.h"
 #include "views/controls/TollinSwitch.h"
 #include "views/customize/SettingsText.h"
+#include "platform/IconTheme.h"
+#include "views/help/HelpSheet.h"
+#include "views/icons/IconCache.h"
 #include "views/help/KeyChips.h"
 
 #include "../window/WindowOverlayTestSupport.h"
@@ -17,6 +20,10 @@
 #include "TreeBuilder.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QIcon>
+#include <QImage>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextBrowser>
@@ -135,6 +142,33 @@ TEST_F(HelpSheetsTest, AboutShowsTheCreditsAndClosesWithDoneOrTheBackdrop)
     about = open<AboutPanel>(PanelCatalog::about);
     QTest::mouseClick(about, Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_FALSE(state.panel());
+}
+
+TEST(ApplicationIconView, ShowsTheThemesFileManagerIconWhenLargeEnoughElseTheFolderSymbol)
+{
+    // A theme of the test's own, with the icon as a 48-pixel bitmap.
+    const QString theme = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/icons/tollin-test");
+    ASSERT_TRUE(QDir().mkpath(theme + QStringLiteral("/48x48/apps")));
+    QImage red(48, 48, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    ASSERT_TRUE(red.save(theme + QStringLiteral("/48x48/apps/system-file-manager.png")));
+    QFile index(theme + QStringLiteral("/index.theme"));
+    ASSERT_TRUE(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=Test\nDirectories=48x48/apps\n\n[48x48/apps]\nSize=48\nType=Fixed\n");
+    index.close();
+    IconCache::prepare();
+    IconTheme::shared().setThemeName(QStringLiteral("tollin-test"));
+
+    ApplicationIcon icon(48); // no other test asks for these sizes
+    EXPECT_TRUE(waitUntil([&] { return icon.grab().toImage().pixelColor(24, 24) == QColor(Qt::red); }));
+    // Read once per size: the next icon of that size shows it at once.
+    ApplicationIcon again(48);
+    EXPECT_EQ(again.grab().toImage().pixelColor(24, 24), QColor(Qt::red));
+    // Larger than the bitmap: the folder symbol, never the bitmap blown up.
+    ApplicationIcon larger(56);
+    drainEvents(100);
+    EXPECT_NE(larger.grab().toImage().pixelColor(28, 28), QColor(Qt::red));
+    IconTheme::shared().setThemeName(QIcon::themeName());
 }
 
 TEST(KeyChipsView, ChipsFollowTheShortcut)
