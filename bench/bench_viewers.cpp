@@ -8,11 +8,13 @@
 //   viewer's zoom animation draws one such frame per tick): wall time, and
 //   the longest step in wall and in the main thread's processor time;
 // - BM_FontPreview: a collection of 20 faces shown by the font viewer until
-//   the window has painted what is in sight (the viewer lays out and loads
-//   only the faces in sight), beside the same faces opened with their names
-//   read by FreeType alone (the reference), and opened with FreeType
-//   rasterising the glyphs the viewer draws of each face: all three in every
-//   iteration, their medians and the median ratio as counters.
+//   the window has drawn every face in sight (the viewer lays out and loads
+//   only the faces in sight), and then scrolled through to its last face,
+//   beside the file read once and the same faces opened from its bytes with
+//   their names read by FreeType alone (the reference), the same with
+//   FreeType rasterising the glyphs the viewer draws of each face, and the
+//   faces opened one by one from the file's path: all in every iteration,
+//   their medians and the median ratios as counters.
 // The files are made in a temporary folder: the JPEG drawn here, the
 // collection from the first 20 faces of the installed font folder with the
 // most faces (URW base 35 or DejaVu on Debian). TOLLIN_BENCH_DIR is not used.
@@ -35,6 +37,8 @@
 #include <QImageReader>
 #include <QMap>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
@@ -45,6 +49,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <ctime>
 #include <memory>
 
@@ -296,22 +301,43 @@ void drawWithFreeType(FT_Face face, const QString& text, int pixels)
         FT_Load_Char(face, code, FT_LOAD_RENDER);
 }
 
-// The faces of the collection opened with their names read by FreeType
-// alone; with `draw`, also the glyphs the viewer draws of them rasterised.
-void openFacesWithFreeType(const QByteArray& file, bool draw)
+// The font file read whole, once, as the viewer reads it.
+QByteArray readFontFile(const QString& path)
 {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray bytes(file.size(), Qt::Uninitialized);
+    bytes.resize(std::max<qint64>(file.read(bytes.data(), bytes.size()), 0));
+    return bytes;
+}
+
+// Reads every name of `face`.
+void readNames(FT_Face face)
+{
+    FT_SfntName name {};
+    const FT_UInt names = FT_Get_Sfnt_Name_Count(face);
+    for (FT_UInt n = 0; n < names; ++n)
+        FT_Get_Sfnt_Name(face, n, &name);
+    benchmark::DoNotOptimize(name.string);
+}
+
+// The font file read once and the faces of the collection opened from its
+// bytes with their names read by FreeType alone; with `draw`, also the
+// glyphs the viewer draws of them rasterised.
+void openFacesWithFreeType(const QString& path, bool draw)
+{
+    const QByteArray file = readFontFile(path);
     const QString sample = FontPreview::defaultSample();
     FT_Library library = nullptr;
     FT_Init_FreeType(&library);
     for (int index = 0; index < collectionFaces; ++index) {
         FT_Face face = nullptr;
-        if (FT_New_Face(library, file.constData(), index, &face) != 0)
+        if (FT_New_Memory_Face(library, reinterpret_cast<const FT_Byte*>(file.constData()), FT_Long(file.size()), index,
+                               &face)
+            != 0)
             continue;
-        FT_SfntName name {};
-        const FT_UInt names = FT_Get_Sfnt_Name_Count(face);
-        for (FT_UInt n = 0; n < names; ++n)
-            FT_Get_Sfnt_Name(face, n, &name);
-        benchmark::DoNotOptimize(name.string);
+        readNames(face);
         if (draw) {
             // The first face at every sample size with its character lines, every face in its compact row.
             if (index == 0) {
@@ -327,43 +353,53 @@ void openFacesWithFreeType(const QByteArray& file, bool draw)
     FT_Done_FreeType(library);
 }
 
-// Marks when a watched widget has been painted: the event is seen before
-// the widget paints, and the flag is read once the event loop has handed
-// out the whole update it belongs to.
+// The faces opened by FreeType from the file's path, face by face: FreeType
+// maps the file and unmaps it again for every face.
+void openFacesFromPath(const QByteArray& file)
+{
+    FT_Library library = nullptr;
+    FT_Init_FreeType(&library);
+    for (int index = 0; index < collectionFaces; ++index) {
+        FT_Face face = nullptr;
+        if (FT_New_Face(library, file.constData(), index, &face) != 0)
+            continue;
+        readNames(face);
+        FT_Done_Face(face);
+    }
+    FT_Done_FreeType(library);
+}
+
+// Counts the paints of a watched widget and notes when the first ended:
+// the watch hands the paint event to the widget itself, inside the window's
+// update, and looks at the clock once the widget has drawn.
 class PaintWatch final : public QObject {
 public:
-    bool painted = false;
-    bool eventFilter(QObject*, QEvent* event) override
+    explicit PaintWatch(const QElapsedTimer& clock)
+        : m_clock(clock)
     {
-        if (event->type() == QEvent::Paint)
-            painted = true;
-        return false;
     }
-};
+    int paints = 0;
+    double firstEnded = 0;   // seconds on the clock
+    std::function<void()> onFirst;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() != QEvent::Paint || m_inside)
+            return false;
+        m_inside = true;
+        QCoreApplication::sendEvent(watched, event);
+        m_inside = false;
+        if (paints++ == 0) {
+            firstEnded = double(m_clock.nsecsElapsed()) * 1e-9;
+            if (onFirst)
+                onFirst();
+        }
+        return true;
+    }
 
-// One showing of the font viewer: from its making until the face sheet has
-// been painted on screen by the window's own update (the header, the first
-// face in full and the compact rows of the faces below it that fit).
-// `read`: the seconds until the faces were read and handed to the window.
-bool showFontPreview(const QString& path, double* read = nullptr)
-{
-    QElapsedTimer clock;
-    clock.start();
-    auto preview = std::make_unique<FontPreview>(path, &viewerHost());
-    PaintWatch watch;
-    bool unread = false;
-    QObject::connect(preview.get(), &FontPreview::facesShown, preview.get(), [&] {
-        if (read)
-            *read = double(clock.nsecsElapsed()) * 1e-9;
-        if (FaceSheet* sheet = preview->sheet())
-            sheet->installEventFilter(&watch);
-        else
-            unread = true;
-    });
-    preview->setGeometry(viewerHost().rect());
-    preview->show();
-    return settle([&] { return watch.painted || unread; }) && watch.painted;
-}
+private:
+    const QElapsedTimer& m_clock;
+    bool m_inside = false;
+};
 
 struct Spent {
     double wall = 0;
@@ -380,6 +416,61 @@ Spent spent(Work work)
     return {double(clock.nsecsElapsed()) * 1e-9, BenchSupport::processCpuSeconds() - cpu};
 }
 
+// One showing of the font viewer, each time from its making (wall seconds;
+// processor seconds of the whole process).
+struct Showing {
+    bool ok = false;
+    double read = 0;     // the faces read and handed to the window
+    Spent screen;        // the face sheet's first paint ended: every face in sight drawn in its own font
+    Spent family;        // every face drawn, scrolled through page by page
+};
+
+// Shows the font viewer until the window's own update has painted the face
+// sheet, every face in sight drawn (the header, the first face in full and
+// the compact rows below it that fit); with
+// `wholeFamily`, then scrolls down a page at a time, each page drawn whole,
+// to the last face.
+Showing showFontPreview(const QString& path, bool wholeFamily = false)
+{
+    Showing showing;
+    const double cpu = BenchSupport::processCpuSeconds();
+    QElapsedTimer clock;
+    clock.start();
+    auto seconds = [&] { return double(clock.nsecsElapsed()) * 1e-9; };
+    auto preview = std::make_unique<FontPreview>(path, &viewerHost());
+    PaintWatch watch(clock);
+    bool unread = false;
+    QObject::connect(preview.get(), &FontPreview::facesShown, preview.get(), [&] {
+        showing.read = seconds();
+        if (FaceSheet* sheet = preview->sheet())
+            sheet->installEventFilter(&watch);
+        else
+            unread = true;
+    });
+    preview->setGeometry(viewerHost().rect());
+    preview->show();
+    double screenCpu = 0;
+    watch.onFirst = [&] { screenCpu = BenchSupport::processCpuSeconds() - cpu; };
+    if (!settle([&] { return unread || watch.paints > 0; }) || unread)
+        return showing;
+    showing.screen = {watch.firstEnded, screenCpu};
+    if (wholeFamily) {
+        auto* scroll = qobject_cast<QScrollArea*>(preview->shownView());
+        if (!scroll)
+            return showing;
+        QScrollBar* bar = scroll->verticalScrollBar();
+        while (bar->value() < bar->maximum()) {
+            watch.paints = 0;
+            bar->setValue(bar->value() + bar->pageStep());
+            if (!settle([&] { return watch.paints > 0; }))
+                return showing;
+        }
+        showing.family = {seconds(), BenchSupport::processCpuSeconds() - cpu};
+    }
+    showing.ok = true;
+    return showing;
+}
+
 double median(QList<double> values)
 {
     if (values.isEmpty())
@@ -389,14 +480,18 @@ double median(QList<double> values)
     return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
 }
 
-// The font viewer showing a collection of 20 faces beside FreeType opening
-// the same faces alone (the reference) and opening and drawing them, each
-// iteration measuring all three in turn, in a changing order, from the same
-// file with the same warm file cache: the time column is the viewer's wall
-// time; the counters are medians over the iterations (wall and the whole
-// process's processor time, in milliseconds; viewer_read_ms: the viewer's
-// wall time until its faces were read) and the medians of the per-iteration
-// ratios.
+// The font viewer showing a collection of 20 faces beside FreeType loading
+// the same faces alone (the reference: the file read once, each face opened
+// from its bytes with its names read), loading and drawing them, and
+// opening them face by face from the file's path; each iteration measures
+// the four in turn, in a changing order, from the same file with the same
+// warm file cache. The time column is the viewer's wall time until its
+// first screen is drawn; the counters are medians over the iterations, in
+// milliseconds, of wall and the whole process's processor time:
+// viewer_read: until its faces were read; viewer: until its face sheet's
+// first paint ended (every face in sight drawn); viewer_family: every face
+// drawn, scrolled through page by page; and the medians of the
+// per-iteration ratios of the viewer's first screen to the references.
 void BM_FontPreview(benchmark::State& state)
 {
     const QString path = collectionFile();
@@ -405,31 +500,34 @@ void BM_FontPreview(benchmark::State& state)
         return;
     }
     const QByteArray file = QFile::encodeName(path);
-    // One showing of each, untimed, so that all three start from the same warm caches.
-    if (!showFontPreview(path)) {
+    // One showing of each, untimed, so that all start from the same warm caches.
+    if (!showFontPreview(path, true).ok) {
         state.SkipWithError("the faces were not shown");
         return;
     }
-    openFacesWithFreeType(file, true);
+    openFacesWithFreeType(path, true);
+    openFacesFromPath(file);
     QCoreApplication::processEvents();
 
-    QList<double> viewer, viewerCpu, viewerRead, alone, aloneCpu, drawn, drawnCpu, ratio, cpuRatio;
+    QMap<QString, QList<double>> figures;
     int turn = 0;
     for (auto _ : state) {
-        Spent shown, opened, rasterised;
-        double read = 0;
-        bool ok = true;
-        // A different one of the three goes first each time.
-        for (int step = 0; step < 3; ++step) {
-            switch ((turn + step) % 3) {
+        Showing shown;
+        Spent opened, rasterised, fromPath;
+        // A different one of the four goes first each time.
+        for (int step = 0; step < 4; ++step) {
+            switch ((turn + step) % 4) {
             case 0:
-                shown = spent([&] { ok = showFontPreview(path, &read); });
+                shown = showFontPreview(path, true);
                 break;
             case 1:
-                opened = spent([&] { openFacesWithFreeType(file, false); });
+                opened = spent([&] { openFacesWithFreeType(path, false); });
+                break;
+            case 2:
+                rasterised = spent([&] { openFacesWithFreeType(path, true); });
                 break;
             default:
-                rasterised = spent([&] { openFacesWithFreeType(file, true); });
+                fromPath = spent([&] { openFacesFromPath(file); });
                 break;
             }
             // The viewer of this turn goes away between the measures.
@@ -437,31 +535,31 @@ void BM_FontPreview(benchmark::State& state)
             QCoreApplication::processEvents();
         }
         ++turn;
-        if (!ok) {
+        if (!shown.ok) {
             state.SkipWithError("the faces were not shown");
             return;
         }
-        state.SetIterationTime(shown.wall);
-        viewer.append(shown.wall * 1000);
-        viewerCpu.append(shown.cpu * 1000);
-        viewerRead.append(read * 1000);
-        alone.append(opened.wall * 1000);
-        aloneCpu.append(opened.cpu * 1000);
-        drawn.append(rasterised.wall * 1000);
-        drawnCpu.append(rasterised.cpu * 1000);
-        ratio.append(shown.wall / std::max(opened.wall, 1e-9));
-        cpuRatio.append(shown.cpu / std::max(opened.cpu, 1e-9));
+        state.SetIterationTime(shown.screen.wall);
+        const auto add = [&](const QString& name, double value) { figures[name].append(value); };
+        add(QStringLiteral("viewer_read_ms"), shown.read * 1000);
+        add(QStringLiteral("viewer_ms"), shown.screen.wall * 1000);
+        add(QStringLiteral("viewer_cpu_ms"), shown.screen.cpu * 1000);
+        add(QStringLiteral("viewer_family_ms"), shown.family.wall * 1000);
+        add(QStringLiteral("viewer_family_cpu_ms"), shown.family.cpu * 1000);
+        add(QStringLiteral("freetype_ms"), opened.wall * 1000);
+        add(QStringLiteral("freetype_cpu_ms"), opened.cpu * 1000);
+        add(QStringLiteral("ft_drawn_ms"), rasterised.wall * 1000);
+        add(QStringLiteral("ft_drawn_cpu_ms"), rasterised.cpu * 1000);
+        add(QStringLiteral("ft_path_ms"), fromPath.wall * 1000);
+        add(QStringLiteral("ft_path_cpu_ms"), fromPath.cpu * 1000);
+        add(QStringLiteral("ratio"), shown.screen.wall / std::max(opened.wall, 1e-9));
+        add(QStringLiteral("cpu_ratio"), shown.screen.cpu / std::max(opened.cpu, 1e-9));
+        add(QStringLiteral("drawn_ratio"), shown.screen.wall / std::max(rasterised.wall, 1e-9));
+        add(QStringLiteral("drawn_cpu_ratio"), shown.screen.cpu / std::max(rasterised.cpu, 1e-9));
     }
     state.counters["faces"] = double(collectionFaces);
-    state.counters["viewer_ms"] = median(viewer);
-    state.counters["viewer_cpu_ms"] = median(viewerCpu);
-    state.counters["viewer_read_ms"] = median(viewerRead);
-    state.counters["freetype_ms"] = median(alone);
-    state.counters["freetype_cpu_ms"] = median(aloneCpu);
-    state.counters["ft_drawn_ms"] = median(drawn);
-    state.counters["ft_drawn_cpu_ms"] = median(drawnCpu);
-    state.counters["ratio"] = median(ratio);
-    state.counters["cpu_ratio"] = median(cpuRatio);
+    for (auto figure = figures.cbegin(); figure != figures.cend(); ++figure)
+        state.counters[figure.key().toStdString()] = median(figure.value());
 }
 
 } // namespace
