@@ -2,10 +2,13 @@
 // - a 300 KB C++ source shown highlighted (read, highlighted, laid into the
 //   text view and drawn once) beside the read plus the highlighter engine
 //   alone;
-// - a 50 MB CSV's first rows shown in the grid by the panel's previewer (its
-//   reads off the main thread, the parse on the pool, the table model) beside
-//   the CSV engine alone on the text of its first 2,000 rows; `counted_ms` is
-//   when the caption has every row counted;
+// - a 50 MB CSV's first rows shown in the grid beside the CSV engine alone on
+//   the text of its first 2,000 rows: as a user sees them (BM_CSVPreviewStep:
+//   the panel already on screen, the cursor moved onto the CSV, until the
+//   grid's rows are painted; `cpu_ms` is the whole process's processor time),
+//   and with the previewer made as a window of its own (BM_CSVPreview, its
+//   first show counted); `counted_ms` is when the caption has every row
+//   counted;
 // - a 2 MB text of one line shown and drawn (BM_LongLine);
 // - the panel stepped through 1,000 mixed files (sources, text, notes, CSV,
 //   JSON with one long line, binaries, images; a few large ones among them),
@@ -38,12 +41,14 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <ctime>
+#include <unistd.h>
 
 namespace {
 
@@ -177,6 +182,79 @@ void BM_CSVPreview(benchmark::State& state)
     state.counters["counted_ms"] = counted / double(state.iterations());
 }
 BENCHMARK(BM_CSVPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Paints of a grid's cells: counts the paint events of table views' viewports.
+class GridPaints final : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->parent() && qobject_cast<QTableView*>(watched->parent()))
+            ++count;
+        return false;
+    }
+};
+
+void BM_CSVPreviewStep(benchmark::State& state)
+{
+    // A folder of the CSV and a small text beside it, the panel showing the text.
+    static const QString root = [] {
+        const QString dir = folder() + QStringLiteral("/csv-step");
+        QDir().mkpath(dir);
+        ::link(QFile::encodeName(csvFile()).constData(), QFile::encodeName(dir + QStringLiteral("/big.csv")).constData());
+        QFile out(dir + QStringLiteral("/a.txt"));
+        if (out.open(QIODevice::WriteOnly))
+            out.write("A few words.\n");
+        return dir;
+    }();
+    WindowState window(root);
+    const TabState::Pane pane = window.activeTab()->activePane();
+    if (!waitFor([&] { return !pane->isLoading() && pane->items().size() >= 2; })) {
+        state.SkipWithError("the folder did not load");
+        return;
+    }
+    QString csv, text;
+    for (const FileItem& item : pane->items())
+        (item.name.endsWith(u".csv") ? csv : text) = item.url;
+    const auto step = [&](const QString& url) {
+        pane->setSelection({url});
+        pane->setCursor(url);
+    };
+    PreviewPanel panel(window);
+    panel.resize(700, 900);
+    panel.show();
+    GridPaints paints;
+    qApp->installEventFilter(&paints);
+    double cpu = 0, counted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        step(text);
+        waitFor([&] { return panel.content() && panel.content()->read().has_value(); });
+        QElapsedTimer settle;
+        settle.start();
+        waitFor([&] { return settle.elapsed() >= 20; });
+        paints.count = 0;
+        state.ResumeTiming();
+        const double startCPU = BenchSupport::processCpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        step(csv);
+        const auto grid = [&] { return qobject_cast<CSVPreview*>(panel.content()->documentView()); };
+        if (!waitFor([&] { return grid() && grid()->table() && paints.count > 0; })) {
+            state.SkipWithError("the grid did not show");
+            return;
+        }
+        cpu += (BenchSupport::processCpuSeconds() - startCPU) * 1e3;
+        state.PauseTiming();
+        waitFor([&] { return grid()->isCounted(); });
+        counted += double(clock.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+    }
+    qApp->removeEventFilter(&paints);
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.counters["counted_ms"] = counted / double(state.iterations());
+}
+BENCHMARK(BM_CSVPreviewStep)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_CSVEngine(benchmark::State& state)
 {
