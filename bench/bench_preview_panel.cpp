@@ -16,7 +16,8 @@
 //   is the main thread's longest busy stretch in any step, measured by a 1 ms
 //   event-loop timer (target: under 50 ms), `longest_busy_cpu_ms` the same in
 //   the main thread's processor time (a loaded machine inflates wall time).
-//   With TOLLIN_BENCH_FRAMES set, steps above 20 ms are listed.
+//   With TOLLIN_BENCH_FRAMES set, steps above 20 ms are listed, with the
+//   page faults the main thread took in its longest stretch.
 // The files are made in a temporary folder (TOLLIN_BENCH_DIR is not used:
 // the figures are about sizes and kinds, not about a particular tree).
 #include "BenchSupport.h"
@@ -48,6 +49,7 @@
 
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -362,6 +364,14 @@ double mainThreadMilliseconds()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// The page faults the main thread has taken so far (those served without a read and those with one).
+long mainThreadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 void BM_PreviewCursorSteps(benchmark::State& state)
 {
     const QString root = mixedFolder();
@@ -376,6 +386,7 @@ void BM_PreviewCursorSteps(benchmark::State& state)
 
         // The event-loop timer: each tick closes the busy stretch since the last one.
         double longest = 0, longestCPU = 0, stepLongest = 0, stepLongestCPU = 0, sumOfLongest = 0;
+        long lastFaults = mainThreadFaults(), stepFaults = 0; // in the stretch of most processor time
         int over = 0, steps = 0;
         QElapsedTimer wall;
         wall.start();
@@ -387,10 +398,15 @@ void BM_PreviewCursorSteps(benchmark::State& state)
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             const qint64 now = wall.nsecsElapsed();
             const double cpu = mainThreadMilliseconds();
+            const long faults = mainThreadFaults();
             stepLongest = std::max(stepLongest, double(now - lastTick) / 1e6 - 1);
-            stepLongestCPU = std::max(stepLongestCPU, cpu - lastCPU);
+            if (cpu - lastCPU > stepLongestCPU) {
+                stepLongestCPU = cpu - lastCPU;
+                stepFaults = faults - lastFaults;
+            }
             lastTick = now;
             lastCPU = cpu;
+            lastFaults = faults;
         });
         ticker.start();
         PreviewPanel panel(window);
@@ -407,14 +423,17 @@ void BM_PreviewCursorSteps(benchmark::State& state)
         state.counters["engine_start_busy_ms"] = stepLongest;
         state.counters["engine_start_busy_cpu_ms"] = stepLongestCPU;
         stepLongest = stepLongestCPU = 0;
+        stepFaults = 0;
         const auto endStep = [&](const QString& name) {
             longest = std::max(longest, stepLongest);
             longestCPU = std::max(longestCPU, stepLongestCPU);
             sumOfLongest += stepLongest;
             over += stepLongest > 50 ? 1 : 0;
             if (listSlow && stepLongest > 20)
-                fprintf(stderr, "%s: %.1f ms, %.1f ms processor\n", qPrintable(name), stepLongest, stepLongestCPU);
+                fprintf(stderr, "%s: %.1f ms, %.1f ms processor, %ld page faults\n", qPrintable(name), stepLongest,
+                        stepLongestCPU, stepFaults);
             stepLongest = stepLongestCPU = 0;
+            stepFaults = 0;
             ++steps;
         };
         const QList<FileItem> items = pane->items();
