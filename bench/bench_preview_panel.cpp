@@ -2,10 +2,13 @@
 // - a 300 KB C++ source shown highlighted (read, highlighted, laid into the
 //   text view and drawn once) beside the read plus the highlighter engine
 //   alone;
-// - a 50 MB CSV's first rows shown in the grid by the panel's previewer (its
-//   reads off the main thread, the parse on the pool, the table model) beside
-//   the CSV engine alone on the text of its first 2,000 rows; `counted_ms` is
-//   when the caption has every row counted;
+// - a 50 MB CSV's first rows shown in the grid beside the CSV engine alone on
+//   the text of its first 2,000 rows: as a user sees them (BM_CSVPreviewStep:
+//   the panel already on screen, the cursor moved onto the CSV, until the
+//   grid's rows are painted; `cpu_ms` is the whole process's processor time),
+//   and with the previewer made as a window of its own (BM_CSVPreview, its
+//   first show counted); `counted_ms` is when the caption has every row
+//   counted;
 // - a 2 MB text of one line shown and drawn (BM_LongLine);
 // - the panel stepped through 1,000 mixed files (sources, text, notes, CSV,
 //   JSON with one long line, binaries, images; a few large ones among them),
@@ -13,7 +16,8 @@
 //   is the main thread's longest busy stretch in any step, measured by a 1 ms
 //   event-loop timer (target: under 50 ms), `longest_busy_cpu_ms` the same in
 //   the main thread's processor time (a loaded machine inflates wall time).
-//   With TOLLIN_BENCH_FRAMES set, steps above 20 ms are listed.
+//   With TOLLIN_BENCH_FRAMES set, steps above 20 ms are listed, with the
+//   page faults the main thread took in its longest stretch.
 // The files are made in a temporary folder (TOLLIN_BENCH_DIR is not used:
 // the figures are about sizes and kinds, not about a particular tree).
 #include "BenchSupport.h"
@@ -38,12 +42,15 @@
 #include <QFile>
 #include <QFontDatabase>
 #include <QImage>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <ctime>
+#include <sys/resource.h>
+#include <unistd.h>
 
 namespace {
 
@@ -178,6 +185,79 @@ void BM_CSVPreview(benchmark::State& state)
 }
 BENCHMARK(BM_CSVPreview)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// Paints of a grid's cells: counts the paint events of table views' viewports.
+class GridPaints final : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && watched->parent() && qobject_cast<QTableView*>(watched->parent()))
+            ++count;
+        return false;
+    }
+};
+
+void BM_CSVPreviewStep(benchmark::State& state)
+{
+    // A folder of the CSV and a small text beside it, the panel showing the text.
+    static const QString root = [] {
+        const QString dir = folder() + QStringLiteral("/csv-step");
+        QDir().mkpath(dir);
+        ::link(QFile::encodeName(csvFile()).constData(), QFile::encodeName(dir + QStringLiteral("/big.csv")).constData());
+        QFile out(dir + QStringLiteral("/a.txt"));
+        if (out.open(QIODevice::WriteOnly))
+            out.write("A few words.\n");
+        return dir;
+    }();
+    WindowState window(root);
+    const TabState::Pane pane = window.activeTab()->activePane();
+    if (!waitFor([&] { return !pane->isLoading() && pane->items().size() >= 2; })) {
+        state.SkipWithError("the folder did not load");
+        return;
+    }
+    QString csv, text;
+    for (const FileItem& item : pane->items())
+        (item.name.endsWith(u".csv") ? csv : text) = item.url;
+    const auto step = [&](const QString& url) {
+        pane->setSelection({url});
+        pane->setCursor(url);
+    };
+    PreviewPanel panel(window);
+    panel.resize(700, 900);
+    panel.show();
+    GridPaints paints;
+    qApp->installEventFilter(&paints);
+    double cpu = 0, counted = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        step(text);
+        waitFor([&] { return panel.content() && panel.content()->read().has_value(); });
+        QElapsedTimer settle;
+        settle.start();
+        waitFor([&] { return settle.elapsed() >= 20; });
+        paints.count = 0;
+        state.ResumeTiming();
+        const double startCPU = BenchSupport::processCpuSeconds();
+        QElapsedTimer clock;
+        clock.start();
+        step(csv);
+        const auto grid = [&] { return qobject_cast<CSVPreview*>(panel.content()->documentView()); };
+        if (!waitFor([&] { return grid() && grid()->table() && paints.count > 0; })) {
+            state.SkipWithError("the grid did not show");
+            return;
+        }
+        cpu += (BenchSupport::processCpuSeconds() - startCPU) * 1e3;
+        state.PauseTiming();
+        waitFor([&] { return grid()->isCounted(); });
+        counted += double(clock.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+    }
+    qApp->removeEventFilter(&paints);
+    state.counters["cpu_ms"] = cpu / double(state.iterations());
+    state.counters["counted_ms"] = counted / double(state.iterations());
+}
+BENCHMARK(BM_CSVPreviewStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_CSVEngine(benchmark::State& state)
 {
     // The text of the header and the first 2,000 rows.
@@ -284,6 +364,14 @@ double mainThreadMilliseconds()
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+// The page faults the main thread has taken so far (those served without a read and those with one).
+long mainThreadFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt + usage.ru_majflt;
+}
+
 void BM_PreviewCursorSteps(benchmark::State& state)
 {
     const QString root = mixedFolder();
@@ -298,6 +386,7 @@ void BM_PreviewCursorSteps(benchmark::State& state)
 
         // The event-loop timer: each tick closes the busy stretch since the last one.
         double longest = 0, longestCPU = 0, stepLongest = 0, stepLongestCPU = 0, sumOfLongest = 0;
+        long lastFaults = mainThreadFaults(), stepFaults = 0; // in the stretch of most processor time
         int over = 0, steps = 0;
         QElapsedTimer wall;
         wall.start();
@@ -309,10 +398,15 @@ void BM_PreviewCursorSteps(benchmark::State& state)
         QObject::connect(&ticker, &QTimer::timeout, [&] {
             const qint64 now = wall.nsecsElapsed();
             const double cpu = mainThreadMilliseconds();
+            const long faults = mainThreadFaults();
             stepLongest = std::max(stepLongest, double(now - lastTick) / 1e6 - 1);
-            stepLongestCPU = std::max(stepLongestCPU, cpu - lastCPU);
+            if (cpu - lastCPU > stepLongestCPU) {
+                stepLongestCPU = cpu - lastCPU;
+                stepFaults = faults - lastFaults;
+            }
             lastTick = now;
             lastCPU = cpu;
+            lastFaults = faults;
         });
         ticker.start();
         PreviewPanel panel(window);
@@ -329,14 +423,17 @@ void BM_PreviewCursorSteps(benchmark::State& state)
         state.counters["engine_start_busy_ms"] = stepLongest;
         state.counters["engine_start_busy_cpu_ms"] = stepLongestCPU;
         stepLongest = stepLongestCPU = 0;
+        stepFaults = 0;
         const auto endStep = [&](const QString& name) {
             longest = std::max(longest, stepLongest);
             longestCPU = std::max(longestCPU, stepLongestCPU);
             sumOfLongest += stepLongest;
             over += stepLongest > 50 ? 1 : 0;
             if (listSlow && stepLongest > 20)
-                fprintf(stderr, "%s: %.1f ms, %.1f ms processor\n", qPrintable(name), stepLongest, stepLongestCPU);
+                fprintf(stderr, "%s: %.1f ms, %.1f ms processor, %ld page faults\n", qPrintable(name), stepLongest,
+                        stepLongestCPU, stepFaults);
             stepLongest = stepLongestCPU = 0;
+            stepFaults = 0;
             ++steps;
         };
         const QList<FileItem> items = pane->items();

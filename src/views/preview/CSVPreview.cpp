@@ -90,6 +90,21 @@ public:
 
     void setTable(const CSV::Table& table, int columns)
     {
+        if (extends(table, columns)) {
+            // The rows shown stay; those after them are added below.
+            const qsizetype shown = m_table.rows.size();
+            const bool realigned = m_table.numeric != table.numeric;
+            if (table.rows.size() > shown) {
+                beginInsertRows({}, int(shown), int(table.rows.size() - 1));
+                m_table = table;
+                endInsertRows();
+            } else {
+                m_table = table;
+            }
+            if (realigned && shown > 0)
+                emit dataChanged(index(0, 0), index(int(shown - 1), columns - 1));
+            return;
+        }
         beginResetModel();
         m_table = table;
         m_columns = columns;
@@ -114,6 +129,14 @@ public:
     }
 
 private:
+    // Whether `table` holds the rows shown, in the same columns, and more after them.
+    bool extends(const CSV::Table& table, int columns) const
+    {
+        const qsizetype shown = m_table.rows.size();
+        return columns == m_columns && table.header == m_table.header && table.rows.size() >= shown
+               && std::equal(m_table.rows.cbegin(), m_table.rows.cend(), table.rows.cbegin());
+    }
+
     CSV::Table m_table;
     int m_columns = 0;
 };
@@ -198,7 +221,7 @@ void CSVPreview::build()
 CSVPreview::Parsed CSVPreview::parseText(const QString& text, const QString& url, Extent extent)
 {
     const QChar delimiter = CSV::delimiter(url, PreviewReading::firstLine(text));
-    CSV::Head head = CSV::parseHead(text, delimiter, rowLimit);
+    CSV::Head head = CSV::parseHead(text, delimiter, extent == Extent::head ? headRows : rowLimit);
     const int columnCount = columns(head.table);
     QList<int> columnWidths = widths(head.table, columnCount);
     return Parsed{std::move(head), delimiter, text.size(), extent == Extent::whole, columnCount, std::move(columnWidths)};
@@ -213,7 +236,7 @@ void CSVPreview::setText(const QString& text, Extent extent)
         m_text = text;
         m_extent = extent;
         if (!m_parsing) {
-            if (m_headEnd)
+            if (m_headEnd && m_table && m_table->rows.size() >= rowLimit)
                 count(m_token);
             else
                 parse();
@@ -252,11 +275,18 @@ void CSVPreview::land(const Parsed& parsed, const Async::Generation::Token& toke
     const bool sameRows = m_table && m_table->header == parsed.head.table.header && m_table->rows == parsed.head.table.rows;
     if (!sameRows) {
         m_counted = false;
-        show(parsed);
+        if (!isFirstRows && !parsed.head.table.rows.isEmpty()) {
+            // A head may end inside its last record: that row waits for the whole text.
+            Parsed cut = parsed;
+            cut.head.table.rows.removeLast();
+            show(cut);
+        } else {
+            show(parsed);
+        }
     }
     if (m_extent == Extent::head)
         return; // the caption waits for the whole text
-    if (!isFirstRows) {
+    if (!parsed.parsedWhole && !(isFirstRows && parsed.head.table.rows.size() >= rowLimit)) {
         parse(); // the whole text came while its head was parsed: parse it
         return;
     }

@@ -18,14 +18,18 @@ class CSVTableModel;
 // rows and columns. Parsed off the main thread; a parse of an older text is
 // dropped. The rows show as soon as the first 2,000 are parsed; the rows
 // after them are counted next, and the caption waits for the count. A grid
-// may start from the head of a file (its first lines, read first so the rows
-// show at once) and then take the whole text: when that begins with the head,
-// the rows already parsed stay and only the rest is counted.
+// may start from the head of a file (its first lines, read first so that the
+// first screen shows at once: only its first 200 rows are parsed) and then
+// take the whole text: when that begins with the head, the rows already shown
+// stay, the rest of the first 2,000 are added below them, and the rest of the
+// text is counted.
 class CSVPreview final : public QWidget {
     Q_OBJECT
 public:
     static constexpr qsizetype rowLimit = 2000;
     static constexpr qsizetype widthSample = 200;
+    // The rows parsed of a head: the first screen, and the rows the widths come from.
+    static constexpr qsizetype headRows = widthSample;
 
     // Whether a text is the whole text of the file or only its first lines.
     enum class Extent { whole, head };

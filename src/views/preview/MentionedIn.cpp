@@ -136,6 +136,7 @@ QList<NoteChip*> MentionedIn::unlinkedChips() const
 
 void MentionedIn::rebuild()
 {
+    const bool wasShown = m_body != nullptr;
     if (m_body) {
         m_stack->removeWidget(m_body);
         m_body->hide();
@@ -145,7 +146,8 @@ void MentionedIn::rebuild()
     }
     if (m_references.notes.isEmpty() && m_references.unlinked.isEmpty()) {
         setFixedHeight(0);
-        updateGeometry();
+        if (wasShown)
+            updateGeometry(); // an empty footer stays as it was: the panel is not laid out again
         return;
     }
     setMinimumHeight(0);

@@ -225,7 +225,9 @@ void PreviewContent::startRead()
     const QString ext = extension();
     const bool wantsJSON = ext == u"json";
     const Async::Generation::Token token = m_reads.next();
-    if (isGrid() && !m_read && (!m_item.size || *m_item.size > gridHeadBytes)) {
+    // A link's size is the link's own, not its file's.
+    const bool mayBeLarge = !m_item.size || *m_item.size > gridHeadBytes || m_item.destination != m_item.url;
+    if (isGrid() && !m_read && mayBeLarge) {
         // The grid's first rows come from the file's first lines while the whole text is read.
         // Read and parsed in one task, so the rows show at the first turn of the main thread after.
         using Head = std::optional<std::pair<QString, CSVPreview::Parsed>>;

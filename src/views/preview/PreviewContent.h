@@ -37,7 +37,7 @@ public:
     static constexpr int pollInterval = 1000; // ms
     // A grid's first rows are shown from so many first bytes of a larger file
     // before its whole text is read.
-    static constexpr qint64 gridHeadBytes = 256 * 1024;
+    static constexpr qint64 gridHeadBytes = 64 * 1024;
 
     PreviewContent(WindowState& window, FileItem item, DocumentMode mode, QWidget* parent = nullptr);
     ~PreviewContent() override;

@@ -574,15 +574,16 @@ TEST(CSVPreviewTest, RowsFromTheHeadThenTheCountOfTheWholeText)
     };
     const QString caption = QStringLiteral("2,500 rows · 2 columns · showing the first 2,000");
     for (const int headLines : {4'300, 300, 4'001}) {
-        // A head past the first 2,000 rows keeps them and counts the rest; a
-        // shorter one, or one that ends right after the last stored record,
-        // is parsed again whole.
+        // The head's first rows stay on screen whatever its length (one past
+        // the first 2,000 rows, a shorter one, one that ends right after the
+        // last stored record): the whole text's rows are added below them.
         SCOPED_TRACE(headLines);
         CSVPreview grid(lines(headLines), QStringLiteral("/tmp/big.csv"), CSVPreview::Extent::head);
         ASSERT_TRUE(waitUntil([&] { return grid.table().has_value(); }));
         drainEvents();
         EXPECT_FALSE(grid.isCounted());
         EXPECT_EQ(grid.captionText(), QString()); // the caption waits for the whole text
+        EXPECT_EQ(grid.table()->rows.size(), std::min<qsizetype>((headLines - 1) / 2, CSVPreview::headRows));
         int resets = 0;
         QObject::connect(grid.tableView()->model(), &QAbstractItemModel::modelReset, [&] { ++resets; });
         grid.setText(whole);
@@ -591,7 +592,7 @@ TEST(CSVPreviewTest, RowsFromTheHeadThenTheCountOfTheWholeText)
         EXPECT_EQ(grid.table()->rows.size(), 2'000);
         EXPECT_EQ(grid.table()->rows.last(), (QStringList{QStringLiteral("1999"), QStringLiteral("n\nx")}));
         EXPECT_EQ(grid.table()->totalRows, 2'500);
-        EXPECT_EQ(resets, headLines == 300 ? 1 : 0);
+        EXPECT_EQ(resets, 0);
     }
     QLocale::setDefault(QLocale::c());
 }
