@@ -362,21 +362,24 @@ TEST_F(ReviewPanelTest, TheStatusIsAskedForTwoSecondsAfterEachRead)
     ASSERT_TRUE(waitUntil([&] { return loop->isPending() && panel.diff().contains(u"outside"); }, 20000));
 
     // A turn that comes while a diff the user asked for loads reads nothing:
-    // the read follows the load.
+    // the next turn is counted from the load's end.
     const int turns = loop->starts();
     panel.setSelected(QStringLiteral("b.txt"));
     loop->fire();
     EXPECT_FALSE(Git::shared().isReading(repo.root()));
-    EXPECT_TRUE(waitUntil([&] { return panel.diff().contains(u"second") && loop->starts() == turns + 1; }, 20000));
+    EXPECT_TRUE(waitUntil([&] { return panel.diff().contains(u"second") && loop->isPending(); }, 20000));
+    EXPECT_EQ(loop->starts(), turns + 1);
 
     // A check that runs when the user asks for a diff gives way to it and
-    // runs again after it.
+    // comes again a turn after it.
     repo.write(QStringLiteral("c.txt"), "third\n");
     loop->fire();
     EXPECT_TRUE(Git::shared().isReading(repo.root()));
     panel.setSelected(QStringLiteral("a.txt"));
+    ASSERT_TRUE(waitUntil([&] { return panel.diff().contains(u"outside") && !Git::shared().isReading(repo.root()); }, 20000));
+    ASSERT_TRUE(loop->isPending());
+    loop->fire();
     EXPECT_TRUE(waitUntil([&] { return panel.status() && panel.status()->files.size() == 3; }, 20000));
-    EXPECT_TRUE(panel.diff().contains(u"outside"));
 }
 
 TEST_F(ReviewPanelTest, TheFileMenuDependsOnTheChange)

@@ -269,7 +269,7 @@ QString ReviewPanel::patchKey() const
 void ReviewPanel::checkStatus()
 {
     // A load the user is waiting for keeps git to itself: the status is asked
-    // for once it ends.
+    // for a turn after it ends.
     if (isLoading()) {
         m_refreshWaits = true;
         return;
@@ -284,7 +284,7 @@ void ReviewPanel::checkStatus()
 
 void ReviewPanel::yieldStatusCheck()
 {
-    // The check is stopped and runs again once the loads have ended.
+    // The check is stopped and runs again a turn after the loads' end.
     if (!m_checking)
         return;
     m_checkCancel.cancel();
@@ -300,8 +300,11 @@ bool ReviewPanel::isLoading() const
 void ReviewPanel::loadEnded(bool& loading)
 {
     loading = false;
-    if (m_refreshWaits && !isLoading())
-        checkStatus();
+    // The check that waited comes a turn after the loads' end.
+    if (m_refreshWaits && !isLoading()) {
+        m_refreshWaits = false;
+        m_refreshDelay->start(refreshInterval, [this] { checkStatus(); });
+    }
 }
 
 void ReviewPanel::followKeys()

@@ -21,8 +21,8 @@ class WindowState;
 //
 // While it lives it asks the git service for the repository's status
 // `refreshInterval` after each read of it ended (put off while a load the
-// user waits for runs; a check running when such a load starts is stopped
-// and follows the load), and reloads the diff, the history and the patch
+// user waits for runs, and then counted from the load's end; a check running
+// when such a load starts is stopped), and reloads the diff, the history and the patch
 // whenever a value they depend on changes (their keys); a load that a newer
 // one of the same kind replaced, or that the closed panel left, has its git
 // run stopped and its answer dropped. The repository's status and the running
@@ -172,7 +172,7 @@ private:
     void yieldStatusCheck();
     // Whether a diff, history or patch load is running.
     bool isLoading() const;
-    // Marks a load as ended; a status check that waited for it runs now.
+    // Marks a load as ended; a status check that waited for it comes a turn later.
     void loadEnded(bool& loading);
     // Restarts each keyed load whose key changed.
     void followKeys();
