@@ -264,7 +264,8 @@ void BM_ReviewDiff(benchmark::State& state)
 {
     ReviewPanelView& view = openPanel();
     view.panel().setMode(ReviewPanel::Mode::changes);
-    int turn = 0;
+    // Kept across repetitions: each run chooses the file not shown now.
+    static int turn = 0;
     for (auto _ : state) {
         const QString path = modifiedPath(turn++ % 2);
         QElapsedTimer clock;
