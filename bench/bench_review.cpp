@@ -32,6 +32,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QThread>
+#include <QTimer>
 #include <QWidget>
 #include <benchmark/benchmark.h>
 
@@ -156,16 +157,20 @@ QString modifiedPath(int which)
 
 constexpr int reviewExpectedChanges = reviewModifiedFiles + 1 + reviewUntrackedFiles;
 
-// Waits in the event loop until `done` holds (at most a minute).
+// Waits in the event loop until `done` holds (at most a minute). The main
+// thread sleeps between events, as in the program's own event loop, and
+// leaves the processor to git.
 template <typename Done>
 bool waitUntil(Done done)
 {
     QElapsedTimer clock;
     clock.start();
+    QTimer tick; // wakes the wait now and then, for the time limit
+    tick.start(50);
     while (!done()) {
         if (clock.elapsed() > 60'000)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents, 5);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents | QEventLoop::AllEvents);
     }
     return true;
 }
@@ -259,7 +264,8 @@ void BM_ReviewDiff(benchmark::State& state)
 {
     ReviewPanelView& view = openPanel();
     view.panel().setMode(ReviewPanel::Mode::changes);
-    int turn = 0;
+    // Kept across repetitions: each run chooses the file not shown now.
+    static int turn = 0;
     for (auto _ : state) {
         const QString path = modifiedPath(turn++ % 2);
         QElapsedTimer clock;

@@ -338,7 +338,7 @@ TEST_F(ReviewPanelTest, AnEmptyHistoryAndAFailingGitShowNothing)
     EXPECT_TRUE(lost.commits().isEmpty());
 }
 
-TEST_F(ReviewPanelTest, TheStatusIsAskedForEveryTwoSeconds)
+TEST_F(ReviewPanelTest, TheStatusIsAskedForTwoSecondsAfterEachRead)
 {
     ManualDelays delays;
     GitTestRepo repo;
@@ -348,15 +348,38 @@ TEST_F(ReviewPanelTest, TheStatusIsAskedForEveryTwoSeconds)
     ReviewPanel panel(window, repo.root());
     ASSERT_EQ(delays.made().size(), before + 1);
     ManualDelays::ManualDelay* loop = delays.made().constLast();
+    // The first read runs at once; the next turn waits for its end.
+    EXPECT_FALSE(loop->isPending());
+    ASSERT_TRUE(waitUntil([&] { return panel.status().has_value() && loop->isPending(); }, 20000));
     EXPECT_EQ(loop->delay(), ReviewPanel::refreshInterval);
-    EXPECT_TRUE(loop->isPending());
-    ASSERT_TRUE(waitUntil([&] { return panel.status().has_value(); }, 20000));
 
-    // A change outside shows at the next turn of the loop.
+    // Changes outside show at the next turn.
     repo.write(QStringLiteral("a.txt"), "outside\n");
+    repo.write(QStringLiteral("b.txt"), "second\n");
     loop->fire();
-    EXPECT_TRUE(waitUntil([&] { return panel.status() && panel.status()->files.size() == 1; }, 20000));
-    EXPECT_EQ(loop->starts(), 2);
+    EXPECT_FALSE(loop->isPending()); // none while the read runs
+    ASSERT_TRUE(waitUntil([&] { return panel.status() && panel.status()->files.size() == 2; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return loop->isPending() && panel.diff().contains(u"outside"); }, 20000));
+
+    // A turn that comes while a diff the user asked for loads reads nothing:
+    // the next turn is counted from the load's end.
+    const int turns = loop->starts();
+    panel.setSelected(QStringLiteral("b.txt"));
+    loop->fire();
+    EXPECT_FALSE(Git::shared().isReading(repo.root()));
+    EXPECT_TRUE(waitUntil([&] { return panel.diff().contains(u"second") && loop->isPending(); }, 20000));
+    EXPECT_EQ(loop->starts(), turns + 1);
+
+    // A check that runs when the user asks for a diff gives way to it and
+    // comes again a turn after it.
+    repo.write(QStringLiteral("c.txt"), "third\n");
+    loop->fire();
+    EXPECT_TRUE(Git::shared().isReading(repo.root()));
+    panel.setSelected(QStringLiteral("a.txt"));
+    ASSERT_TRUE(waitUntil([&] { return panel.diff().contains(u"outside") && !Git::shared().isReading(repo.root()); }, 20000));
+    ASSERT_TRUE(loop->isPending());
+    loop->fire();
+    EXPECT_TRUE(waitUntil([&] { return panel.status() && panel.status()->files.size() == 3; }, 20000));
 }
 
 TEST_F(ReviewPanelTest, TheFileMenuDependsOnTheChange)

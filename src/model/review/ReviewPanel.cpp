@@ -23,6 +23,15 @@ QString reviewFlag(bool value)
     return value ? QStringLiteral("true") : QStringLiteral("false");
 }
 
+// Stops the git run of the load `flag` belongs to and gives the flag of the
+// load that replaces it.
+CancelFlag replaceLoad(CancelFlag& flag)
+{
+    flag.cancel();
+    flag = CancelFlag();
+    return flag;
+}
+
 } // namespace
 
 QString ReviewPanel::rawValue(Mode mode)
@@ -45,10 +54,17 @@ ReviewPanel::ReviewPanel(WindowState& window, QString root, QObject* parent)
     connect(&Git::shared(), &Git::reposChanged, this, [this](const QString& changed) {
         if (changed != m_root)
             return;
+        m_checking = false; // a read that publishes has ended its git run
         emit statusChanged();
         followKeys();
     });
     connect(&Git::shared(), &Git::busyChanged, this, &ReviewPanel::busyChanged);
+    connect(&Git::shared(), &Git::statusRead, this, [this](const QString& read) {
+        if (read != m_root)
+            return;
+        m_checking = false;
+        m_refreshDelay->start(refreshInterval, [this] { checkStatus(); });
+    });
     connect(&window, &WindowState::reviewStartChanged, this, &ReviewPanel::applyStart);
 
     // Every change of what a load depends on goes through the keys.
@@ -58,11 +74,21 @@ ReviewPanel::ReviewPanel(WindowState& window, QString root, QObject* parent)
         connect(this, changed, this, &ReviewPanel::followKeys);
 
     applyStart();
-    refreshLoop();
+    // A read already running (another view asked) is the first one.
+    if (!Git::shared().isReading(m_root))
+        Git::shared().refresh(m_root);
     followKeys();
 }
 
-ReviewPanel::~ReviewPanel() = default;
+ReviewPanel::~ReviewPanel()
+{
+    // Nothing is shown of the loads any more.
+    m_diffCancel.cancel();
+    m_historyCancel.cancel();
+    m_patchCancel.cancel();
+    if (m_checking)
+        m_checkCancel.cancel();
+}
 
 WindowState* ReviewPanel::window() const
 {
@@ -240,20 +266,30 @@ QString ReviewPanel::patchKey() const
 
 // Loads
 
-void ReviewPanel::refreshLoop()
+void ReviewPanel::checkStatus()
 {
     // A load the user is waiting for keeps git to itself: the status is asked
-    // for once it ends, or at the turn after next at the latest.
-    if (isLoading() && !m_refreshWaits) {
+    // for a turn after it ends.
+    if (isLoading()) {
         m_refreshWaits = true;
-        m_refreshDelay->start(refreshInterval, [this] { refreshLoop(); });
         return;
     }
     m_refreshWaits = false;
-    // A turn that finds the last read still running lets it finish.
-    if (!Git::shared().isReading(m_root))
-        Git::shared().refresh(m_root);
-    m_refreshDelay->start(refreshInterval, [this] { refreshLoop(); });
+    // A read running already ends with the next turn.
+    if (Git::shared().isReading(m_root))
+        return;
+    m_checking = true;
+    Git::shared().refresh(m_root, replaceLoad(m_checkCancel));
+}
+
+void ReviewPanel::yieldStatusCheck()
+{
+    // The check is stopped and runs again a turn after the loads' end.
+    if (!m_checking)
+        return;
+    m_checkCancel.cancel();
+    m_checking = false;
+    m_refreshWaits = true;
 }
 
 bool ReviewPanel::isLoading() const
@@ -264,8 +300,11 @@ bool ReviewPanel::isLoading() const
 void ReviewPanel::loadEnded(bool& loading)
 {
     loading = false;
-    if (m_refreshWaits && !isLoading())
-        refreshLoop();
+    // The check that waited comes a turn after the loads' end.
+    if (m_refreshWaits && !isLoading()) {
+        m_refreshWaits = false;
+        m_refreshDelay->start(refreshInterval, [this] { checkStatus(); });
+    }
 }
 
 void ReviewPanel::followKeys()
@@ -282,6 +321,7 @@ void ReviewPanel::followKeys()
     // waits for the list.
     if (m_historyLoading) {
         m_patchLoads.next();
+        m_patchCancel.cancel();
         m_patchLoading = false;
         m_patchKey.reset();
     } else if (const QString key = patchKey(); key != m_patchKey) {
@@ -296,16 +336,18 @@ void ReviewPanel::loadDiff()
     const std::optional<RepoStatus::File> file = selectedFile();
     m_diffLoading = file.has_value();
     if (!file) {
+        m_diffCancel.cancel();
         setDiff(QString());
         return;
     }
-    runOn(diffLoad(QPointer<ReviewPanel>(this), *file, m_root, token));
+    yieldStatusCheck();
+    runOn(diffLoad(QPointer<ReviewPanel>(this), *file, m_root, token, replaceLoad(m_diffCancel)));
 }
 
 QCoro::Task<> ReviewPanel::diffLoad(QPointer<ReviewPanel> panel, RepoStatus::File file, QString root,
-                                    Async::Generation::Token token)
+                                    Async::Generation::Token token, CancelFlag cancel)
 {
-    QCoro::Task<QString> loading = Git::diff(std::move(file), std::move(root), diffLineLimit);
+    QCoro::Task<QString> loading = Git::diff(std::move(file), std::move(root), diffLineLimit, std::move(cancel));
     const QString text = co_await loading;
     if (!panel || !token.isCurrent())
         co_return;
@@ -317,15 +359,18 @@ void ReviewPanel::loadHistory()
 {
     const Async::Generation::Token token = m_historyLoads.next();
     m_historyLoading = m_mode == Mode::history;
-    if (!m_historyLoading)
+    if (!m_historyLoading) {
+        m_historyCancel.cancel();
         return;
-    runOn(historyLoad(QPointer<ReviewPanel>(this), m_root, m_historyPath, token));
+    }
+    yieldStatusCheck();
+    runOn(historyLoad(QPointer<ReviewPanel>(this), m_root, m_historyPath, token, replaceLoad(m_historyCancel)));
 }
 
 QCoro::Task<> ReviewPanel::historyLoad(QPointer<ReviewPanel> panel, QString root, std::optional<QString> path,
-                                       Async::Generation::Token token)
+                                       Async::Generation::Token token, CancelFlag cancel)
 {
-    QCoro::Task<QList<GitCommit>> loading = Git::log(std::move(root), std::move(path), historyLimit);
+    QCoro::Task<QList<GitCommit>> loading = Git::log(std::move(root), std::move(path), historyLimit, std::move(cancel));
     const QList<GitCommit> commits = co_await loading;
     if (!panel || !token.isCurrent())
         co_return;
@@ -351,16 +396,19 @@ void ReviewPanel::loadPatch()
     const std::optional<GitCommit> commit = shownCommit();
     m_patchLoading = m_mode == Mode::history && commit;
     if (!m_patchLoading) {
+        m_patchCancel.cancel();
         setCommitDiff(QString());
         return;
     }
-    runOn(patchLoad(QPointer<ReviewPanel>(this), commit->hash, m_root, m_historyPath, token));
+    yieldStatusCheck();
+    runOn(patchLoad(QPointer<ReviewPanel>(this), commit->hash, m_root, m_historyPath, token, replaceLoad(m_patchCancel)));
 }
 
 QCoro::Task<> ReviewPanel::patchLoad(QPointer<ReviewPanel> panel, QString hash, QString root,
-                                     std::optional<QString> path, Async::Generation::Token token)
+                                     std::optional<QString> path, Async::Generation::Token token, CancelFlag cancel)
 {
-    QCoro::Task<QString> loading = Git::show(std::move(hash), std::move(root), std::move(path), diffLineLimit);
+    QCoro::Task<QString> loading =
+        Git::show(std::move(hash), std::move(root), std::move(path), diffLineLimit, std::move(cancel));
     const QString text = co_await loading;
     if (!panel || !token.isCurrent())
         co_return;

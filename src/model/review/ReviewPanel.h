@@ -19,10 +19,13 @@ class WindowState;
 // patch) and the commit box's message, amend flag and outcome. Every opening
 // makes a new one, so nothing of it outlives the panel.
 //
-// While it lives it asks the git service for the repository's status every
-// `refreshInterval` (put off while a load runs, by one turn at most), and reloads the diff, the history and the patch whenever
-// a value they depend on changes (their keys); an answer that a newer load of
-// the same kind replaced is dropped. The repository's status and the running
+// While it lives it asks the git service for the repository's status
+// `refreshInterval` after each read of it ended (put off while a load the
+// user waits for runs, and then counted from the load's end; a check running
+// when such a load starts is stopped), and reloads the diff, the history and the patch
+// whenever a value they depend on changes (their keys); a load that a newer
+// one of the same kind replaced, or that the closed panel left, has its git
+// run stopped and its answer dropped. The repository's status and the running
 // action's label are read from the git service, never kept here.
 //
 // Actions go to the git service or `GitActions`; their outcome comes back
@@ -163,10 +166,13 @@ signals:
     void busyChanged();
 
 private:
-    void refreshLoop();
+    // The periodic status check.
+    void checkStatus();
+    // Stops the panel's own status check, if one runs, until the loads end.
+    void yieldStatusCheck();
     // Whether a diff, history or patch load is running.
     bool isLoading() const;
-    // Marks a load as ended; a status check that waited for it runs now.
+    // Marks a load as ended; a status check that waited for it comes a turn later.
     void loadEnded(bool& loading);
     // Restarts each keyed load whose key changed.
     void followKeys();
@@ -208,13 +214,18 @@ private:
     bool m_historyLoading = false;
     bool m_patchLoading = false;
     bool m_refreshWaits = false; // a status check is put off until the loads end
+    bool m_checking = false; // the panel's own status check is running
+    CancelFlag m_checkCancel;
+    CancelFlag m_diffCancel;
+    CancelFlag m_historyCancel;
+    CancelFlag m_patchCancel;
 
     static QCoro::Task<> diffLoad(QPointer<ReviewPanel> panel, RepoStatus::File file, QString root,
-                                  Async::Generation::Token token);
+                                  Async::Generation::Token token, CancelFlag cancel);
     static QCoro::Task<> historyLoad(QPointer<ReviewPanel> panel, QString root, std::optional<QString> path,
-                                     Async::Generation::Token token);
+                                     Async::Generation::Token token, CancelFlag cancel);
     static QCoro::Task<> patchLoad(QPointer<ReviewPanel> panel, QString hash, QString root,
-                                   std::optional<QString> path, Async::Generation::Token token);
+                                   std::optional<QString> path, Async::Generation::Token token, CancelFlag cancel);
     static QCoro::Task<> commitTask(QPointer<ReviewPanel> panel, QString message, bool amend, QString root);
     static QCoro::Task<> amendPrefill(QPointer<ReviewPanel> panel, QString root);
 };

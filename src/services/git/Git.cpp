@@ -64,7 +64,7 @@ std::optional<RepoStatus> Git::status(const QString& folder) const
     return *stored;
 }
 
-void Git::refresh(const QString& folder)
+void Git::refresh(const QString& folder, CancelFlag cancel)
 {
     if (!executable())
         return;
@@ -80,7 +80,7 @@ void Git::refresh(const QString& folder)
         return;
     }
     m_reading.insert(*repository, false);
-    QCoro::Task<> task = performRefresh(*repository, token);
+    QCoro::Task<> task = performRefresh(*repository, token, std::move(cancel));
     Q_UNUSED(task); // runs on; its frame ends itself
 }
 
@@ -89,17 +89,17 @@ bool Git::isReading(const QString& root) const
     return m_reading.contains(root);
 }
 
-QCoro::Task<> Git::performRefresh(QString root, Async::Generation::Token token)
+QCoro::Task<> Git::performRefresh(QString root, Async::Generation::Token token, CancelFlag cancel)
 {
-    QCoro::Task<std::optional<RepoStatus>> reading = readStatus(root);
+    QCoro::Task<std::optional<RepoStatus>> reading = readStatus(root, std::move(cancel));
     std::optional<RepoStatus> status = co_await reading;
     if (m_reading.take(root)) { // asked again meanwhile: read once more
         refresh(root);
         co_return;
     }
-    if (!status || !token.isCurrent())
-        co_return;
-    publish(root, std::move(*status));
+    if (status && token.isCurrent())
+        publish(root, std::move(*status));
+    emit statusRead(root);
 }
 
 void Git::publish(const QString& root, RepoStatus status)

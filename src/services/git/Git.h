@@ -6,6 +6,7 @@
 #include "services/git/GitStash.h"
 #include "services/git/RepoStatus.h"
 #include "support/Async.h"
+#include "support/CancelFlag.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -94,8 +95,8 @@ public:
     // Repository status
 
     // Reads and parses the status of the repository at `root` off the calling
-    // thread; none when git failed.
-    static QCoro::Task<std::optional<RepoStatus>> readStatus(QString root);
+    // thread; none when git failed or `cancel` stopped it.
+    static QCoro::Task<std::optional<RepoStatus>> readStatus(QString root, CancelFlag cancel = CancelFlag());
     // The status of `git status --porcelain=v1 -z -b --ignored` output; the
     // operation is left absent.
     static RepoStatus parse(const QString& text, const QString& root);
@@ -108,8 +109,9 @@ public:
     // The unified diff of one status entry, made up for untracked entries;
     // possibly empty. Runs off the calling thread. With `hunkLines`, git's
     // diff ends after that many lines inside hunks (for a viewer that shows
-    // no more).
-    static QCoro::Task<QString> diff(RepoStatus::File file, QString root, int hunkLines = 0);
+    // no more). A raised `cancel` stops git; the text is then empty.
+    static QCoro::Task<QString> diff(RepoStatus::File file, QString root, int hunkLines = 0,
+                                     CancelFlag cancel = CancelFlag());
     // The diff that adds every file of an untracked folder: at most
     // `untrackedFolderSections` files, hidden ones skipped.
     static QString untrackedFolderDiff(const QString& folder, const QString& path);
@@ -130,8 +132,10 @@ public:
     // Re-reads the status of the repository holding `folder` in the
     // background and publishes it when it changed. A newer refresh of the
     // same repository supersedes a running one: its read starts when the
-    // running one ends, and only it publishes.
-    void refresh(const QString& folder);
+    // running one ends, and only it publishes. `statusRead` follows the end
+    // of the last read, whatever it gave. Raising `cancel` stops this read
+    // (nothing is published) unless another refresh asked for one meanwhile.
+    void refresh(const QString& folder, CancelFlag cancel = CancelFlag());
     // Whether a status read of the repository root `root` is running.
     bool isReading(const QString& root) const;
     // Stages (`stage`) or unstages one entry, then refreshes the repository.
@@ -205,16 +209,19 @@ public:
     // At most `limit` commits, newest first: of the whole repository, or of
     // one path (relative to the root) across renames. Short ids take the
     // length git abbreviates the repository's HEAD to (asked once per root).
-    static QCoro::Task<QList<GitCommit>> log(QString root, std::optional<QString> path, int limit);
+    // A raised `cancel` stops git; the list is then empty.
+    static QCoro::Task<QList<GitCommit>> log(QString root, std::optional<QString> path, int limit,
+                                             CancelFlag cancel = CancelFlag());
     // Reads `git log -z --format=%H<unit>%an<unit>%ct<unit>%s`; each short id is
     // the first `abbreviation` characters of the id.
     static QList<GitCommit> parseLog(const QString& text, int abbreviation = minimumAbbreviation);
     // The fewest characters git abbreviates a commit id to.
     static constexpr int minimumAbbreviation = 7;
     // The patch of one commit (of one path with `path`); empty when git
-    // failed. With `hunkLines`, it ends after that many lines inside hunks.
+    // failed or `cancel` was raised. With `hunkLines`, it ends after that
+    // many lines inside hunks.
     static QCoro::Task<QString> show(QString hash, QString root, std::optional<QString> path = std::nullopt,
-                                     int hunkLines = 0);
+                                     int hunkLines = 0, CancelFlag cancel = CancelFlag());
     // Commits what is staged with `message`; with `amend`, replaces the last commit.
     QCoro::Task<std::optional<QString>> commit(QString message, bool amend, QString root);
     // The last commit's whole message, trimmed; none without commits.
@@ -235,6 +242,9 @@ signals:
     void reposChanged(const QString& root);
     // ... and its ignored paths differ from those stored before.
     void ignoredChanged(const QString& root);
+    // A status read of `root` ended (after its publishing) with no other read
+    // of it asked for meanwhile.
+    void statusRead(const QString& root);
     void busyChanged();
     void hidesIgnoredChanged();
 
@@ -244,7 +254,7 @@ private:
     void adoptHidesIgnored(bool hides);
     // Reads a status header line (after "## ") into the branch and its counts.
     static void parseBranch(QStringView line, RepoStatus& status);
-    QCoro::Task<> performRefresh(QString root, Async::Generation::Token token);
+    QCoro::Task<> performRefresh(QString root, Async::Generation::Token token, CancelFlag cancel);
     // The run every changing workflow ends with: git for the user, then a
     // refresh of `root` whatever the outcome; none, or git's tidied text.
     QCoro::Task<std::optional<QString>> run(QStringList arguments, QString root);

@@ -119,11 +119,13 @@ std::optional<QStringList> untrackedFolderEntries(const QString& folder)
 
 } // namespace
 
-QCoro::Task<QString> Git::diff(RepoStatus::File file, QString root, int hunkLines)
+QCoro::Task<QString> Git::diff(RepoStatus::File file, QString root, int hunkLines, CancelFlag cancel)
 {
     const std::optional<QString> git = executable();
     QFuture<QString> making = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns), [git, file, root,
-                                                                                              hunkLines]() -> QString {
+                                                                                              hunkLines, cancel]() -> QString {
+        if (cancel.isCancelled())
+            return {};
         if (file.change == RepoStatus::Change::untracked) {
             const QString url = root + u'/' + file.path;
             if (file.path.endsWith(u'/'))
@@ -132,16 +134,21 @@ QCoro::Task<QString> Git::diff(RepoStatus::File file, QString root, int hunkLine
         }
         const QStringList options{QStringLiteral("--no-color"), QStringLiteral("--no-ext-diff"),
                                   QStringLiteral("--no-textconv"), QStringLiteral("--")};
-        const GitProcess::OutputLimit enough = hunkLines > 0 ? GitProcess::hunkLineLimit(hunkLines) : nullptr;
-        const Result againstHead = GitProcess::run(
-            git, QStringList{QStringLiteral("diff"), QStringLiteral("HEAD")} + options + QStringList{file.path}, root,
-            GitProcess::RunKind::reading, enough);
-        if (againstHead.status == 0)
-            return againstHead.output;
+        const auto diffAgainst = [&](const QStringList& base) {
+            return GitProcess::run(git, QStringList{QStringLiteral("diff")} + base + options + QStringList{file.path},
+                                   root, GitProcess::RunKind::reading,
+                                   hunkLines > 0 ? GitProcess::hunkLineLimit(hunkLines) : nullptr, &cancel);
+        };
+        // Nothing of the file staged: the index holds the last commit's
+        // version, so the working tree against the index is the whole change,
+        // and git need not read the commit's trees.
+        const Result whole = file.isStaged ? diffAgainst({QStringLiteral("HEAD")}) : diffAgainst({});
+        if (whole.status == 0)
+            return whole.output;
+        if (!file.isStaged || cancel.isCancelled())
+            return {};
         // No commit yet: what the index holds.
-        const Result staged = GitProcess::run(
-            git, QStringList{QStringLiteral("diff"), QStringLiteral("--cached")} + options + QStringList{file.path}, root,
-            GitProcess::RunKind::reading, hunkLines > 0 ? GitProcess::hunkLineLimit(hunkLines) : nullptr);
+        const Result staged = diffAgainst({QStringLiteral("--cached")});
         return staged.status == 0 ? staged.output : QString();
     });
     QString text = co_await making;

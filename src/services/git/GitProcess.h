@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/git/Git.h"
+#include "support/CancelFlag.h"
 #include "support/ThreadPools.h"
 
 #include <QByteArray>
@@ -60,11 +61,13 @@ OutputLimit hunkLineLimit(int lines);
 // `reading` run with the repository's own filter drivers switched off;
 // blocks until git exits (not until everything holding its output pipe has
 // closed it), or until `enough` holds for its output. An absent executable gives (-1, "git isn't installed") and
-// starts nothing.
+// starts nothing. Once `cancel` is raised, git is killed within a few
+// milliseconds (or never started) and the run gives (-1, nothing).
 Git::Result run(const std::optional<QString>& executable, const QStringList& arguments, const QString& root,
-                RunKind kind = RunKind::reading, const OutputLimit& enough = {});
+                RunKind kind = RunKind::reading, const OutputLimit& enough = {}, const CancelFlag* cancel = nullptr);
 
 // `run` on the pool "Git runs", awaited from the calling thread.
-QCoro::Task<Git::Result> runOnPool(QStringList arguments, QString root, RunKind kind, OutputLimit enough = {});
+QCoro::Task<Git::Result> runOnPool(QStringList arguments, QString root, RunKind kind, OutputLimit enough = {},
+                                   std::optional<CancelFlag> cancel = std::nullopt);
 
 } // namespace GitProcess

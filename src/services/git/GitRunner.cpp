@@ -31,13 +31,19 @@ struct GitExecution {
     QString error;
 };
 
+// How often a run that can be cancelled looks at its flag while git runs.
+constexpr int cancelCheckMilliseconds = 20;
+
 // Runs `executable` with `arguments` and waits for it to exit. QProcess
 // stops reading when the process itself ends, so a child of git that keeps
-// the pipe open (a shared ssh connection) does not hold the run.
+// the pipe open (a shared ssh connection) does not hold the run. A raised
+// `cancel` kills git; the run then gives no output and status -1.
 GitExecution executeGit(const QString& executable, const QStringList& arguments, bool mergeErrors,
-                        const GitProcess::OutputLimit& enough = {})
+                        const GitProcess::OutputLimit& enough = {}, const CancelFlag* cancel = nullptr)
 {
     GitExecution execution;
+    if (cancel && cancel->isCancelled())
+        return execution;
     QProcess process;
     process.setProgram(executable);
     process.setArguments(arguments);
@@ -50,12 +56,26 @@ GitExecution executeGit(const QString& executable, const QStringList& arguments,
         return execution;
     }
     execution.started = true;
+    // The flag is looked at between short waits: git is only ever killed by
+    // the thread that owns it, while it has not been reaped.
+    const int wait = cancel ? cancelCheckMilliseconds : -1;
+    const auto cancelled = [&] {
+        if (!cancel || !cancel->isCancelled())
+            return false;
+        process.kill();
+        process.waitForFinished(-1);
+        execution.output.clear();
+        execution.status = -1;
+        return true;
+    };
     if (enough) {
         // Read as git writes; once the output is enough, git is stopped and
         // the output ends with its last whole line.
         for (;;) {
-            const bool more = process.waitForReadyRead(-1);
+            const bool more = process.waitForReadyRead(wait);
             execution.output += process.readAllStandardOutput();
+            if (cancelled())
+                return execution;
             if (enough(execution.output)) {
                 process.kill();
                 process.waitForFinished(-1);
@@ -63,11 +83,16 @@ GitExecution executeGit(const QString& executable, const QStringList& arguments,
                 execution.status = 0;
                 return execution;
             }
-            if (!more)
+            if (!more && (wait < 0 || process.state() == QProcess::NotRunning))
                 break;
         }
     }
-    process.waitForFinished(-1);
+    while (!process.waitForFinished(wait) && wait >= 0 && process.state() != QProcess::NotRunning) {
+        if (cancelled())
+            return execution;
+    }
+    if (cancelled())
+        return execution;
     execution.output += process.readAllStandardOutput();
     execution.status = process.exitCode();
     if (process.exitStatus() == QProcess::CrashExit && execution.status == 0)
@@ -158,9 +183,9 @@ namespace {
 enum class ConfigText : quint8 { absent, clean, suspect };
 
 Git::Result runListed(const QString& executable, const QStringList& prefix, const QStringList& arguments,
-                      const OutputLimit& enough)
+                      const OutputLimit& enough, const CancelFlag* cancel)
 {
-    const GitExecution execution = executeGit(executable, prefix + arguments, true, enough);
+    const GitExecution execution = executeGit(executable, prefix + arguments, true, enough, cancel);
     if (!execution.started)
         return {-1, execution.error};
     return {execution.status, QString::fromUtf8(execution.output)};
@@ -237,32 +262,32 @@ OutputLimit hunkLineLimit(int lines)
 }
 
 Git::Result run(const std::optional<QString>& executable, const QStringList& arguments, const QString& root,
-                RunKind kind, const OutputLimit& enough)
+                RunKind kind, const OutputLimit& enough, const CancelFlag* cancel)
 {
     if (!executable)
         return {-1, gitNotInstalled};
 
     QStringList prefix{QStringLiteral("-C"), root, QStringLiteral("-c"), QStringLiteral("core.quotepath=off")};
     if (kind == RunKind::forUser)
-        return runListed(*executable, prefix, arguments, enough);
+        return runListed(*executable, prefix, arguments, enough, cancel);
     prefix << QStringLiteral("-c") << QStringLiteral("core.fsmonitor=false");
 
     // A repository's own configuration is outside input: its filter drivers
     // would run programs it names. Listing them runs nothing; a configuration
     // that cannot hold one spares the listing's process.
     if (!localConfigMayDefineFilters(root))
-        return runListed(*executable, prefix, arguments, enough);
+        return runListed(*executable, prefix, arguments, enough, cancel);
     const GitExecution listing = executeGit(
         *executable,
         prefix + QStringList{QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
                              QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")},
-        false);
+        false, {}, cancel);
     if (!listing.started)
         return {-1, listing.error};
     if (listing.status != 0 && listing.status != 1) // 1: no driver at all
         return {listing.status, QString::fromUtf8(listing.output)};
     prefix += filterOverrides(listing.output);
-    return runListed(*executable, prefix, arguments, enough);
+    return runListed(*executable, prefix, arguments, enough, cancel);
 }
 
 } // namespace GitProcess
@@ -276,14 +301,15 @@ const std::optional<QString>& Git::executable()
     return found;
 }
 
-QCoro::Task<Git::Result> GitProcess::runOnPool(QStringList arguments, QString root, RunKind kind, OutputLimit enough)
+QCoro::Task<Git::Result> GitProcess::runOnPool(QStringList arguments, QString root, RunKind kind, OutputLimit enough,
+                                               std::optional<CancelFlag> cancel)
 {
     const std::optional<QString> git = Git::executable();
     if (!git)
         co_return Git::Result{-1, gitNotInstalled};
     QFuture<Git::Result> running = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns),
-                                                     [git, arguments, root, kind, enough] {
-        return GitProcess::run(git, arguments, root, kind, enough);
+                                                     [git, arguments, root, kind, enough, cancel] {
+        return GitProcess::run(git, arguments, root, kind, enough, cancel ? &*cancel : nullptr);
     });
     Git::Result result = co_await running;
     co_return result;

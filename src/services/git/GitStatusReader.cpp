@@ -70,16 +70,16 @@ void sortStatusFiles(QList<RepoStatus::File>& files)
 
 } // namespace
 
-QCoro::Task<std::optional<RepoStatus>> Git::readStatus(QString root)
+QCoro::Task<std::optional<RepoStatus>> Git::readStatus(QString root, CancelFlag cancel)
 {
     const std::optional<QString> git = executable();
     if (!git)
         co_return std::nullopt;
     QFuture<std::optional<RepoStatus>> reading =
-        QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns), [git, root]() -> std::optional<RepoStatus> {
+        QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns), [git, root, cancel]() -> std::optional<RepoStatus> {
             const QStringList arguments{QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z"),
                                         QStringLiteral("-b"), QStringLiteral("--ignored")};
-            const Result result = GitProcess::run(git, arguments, root);
+            const Result result = GitProcess::run(git, arguments, root, GitProcess::RunKind::reading, nullptr, &cancel);
             if (result.status != 0)
                 return std::nullopt;
             RepoStatus status = parse(result.output, root);

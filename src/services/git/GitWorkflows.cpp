@@ -292,19 +292,21 @@ std::optional<int> knownAbbreviation(const QString& root)
 
 } // namespace
 
-QCoro::Task<QList<GitCommit>> Git::log(QString root, std::optional<QString> path, int limit)
+QCoro::Task<QList<GitCommit>> Git::log(QString root, std::optional<QString> path, int limit, CancelFlag cancel)
 {
     QStringList arguments{gitArgument("log"), gitArgument("-z"), gitArgument("-n"), QString::number(limit),
                           QStringLiteral("--format=%H") + unit + QStringLiteral("%an") + unit + QStringLiteral("%ct")
                               + unit + QStringLiteral("%s")};
     if (path)
         arguments << gitArgument("--follow") << gitArgument("--") << *path;
-    QCoro::Task<Result> listing = runCapturingErrors(std::move(arguments), root);
+    QCoro::Task<Result> listing =
+        GitProcess::runOnPool(std::move(arguments), root, GitProcess::RunKind::reading, nullptr, cancel);
     std::optional<int> abbreviation = knownAbbreviation(root);
     if (!abbreviation) {
         // Runs beside the listing.
         QCoro::Task<Result> asking =
-            runCapturingErrors({gitArgument("rev-parse"), gitArgument("--short"), gitArgument("HEAD")}, root);
+            GitProcess::runOnPool({gitArgument("rev-parse"), gitArgument("--short"), gitArgument("HEAD")}, root,
+                                  GitProcess::RunKind::reading, nullptr, cancel);
         const Result answer = co_await asking;
         const qsizetype length = answer.output.trimmed().size();
         if (answer.status == 0 && length >= minimumAbbreviation && length <= 64) {
@@ -333,7 +335,8 @@ QList<GitCommit> Git::parseLog(const QString& text, int abbreviation)
     return commits;
 }
 
-QCoro::Task<QString> Git::show(QString hash, QString root, std::optional<QString> path, int hunkLines)
+QCoro::Task<QString> Git::show(QString hash, QString root, std::optional<QString> path, int hunkLines,
+                               CancelFlag cancel)
 {
     // A patch shown to the user runs none of the repository's own diff programs.
     QStringList arguments{gitArgument("show"), gitArgument("--format="), gitArgument("--patch"), gitArgument("-M"),
@@ -343,7 +346,7 @@ QCoro::Task<QString> Git::show(QString hash, QString root, std::optional<QString
         arguments << gitArgument("--") << *path;
     QCoro::Task<Result> showing =
         GitProcess::runOnPool(std::move(arguments), std::move(root), GitProcess::RunKind::reading,
-                              hunkLines > 0 ? GitProcess::hunkLineLimit(hunkLines) : nullptr);
+                              hunkLines > 0 ? GitProcess::hunkLineLimit(hunkLines) : nullptr, cancel);
     const Result result = co_await showing;
     co_return result.status == 0 ? result.output : QString();
 }

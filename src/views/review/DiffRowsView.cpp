@@ -127,6 +127,7 @@ void DiffRowsView::restyle()
     m_monoAdvance = QFontInfo(m_mono).fixedPitch() && mono.horizontalAdvance(u'i') == mono.horizontalAdvance(u'W')
                         ? mono.horizontalAdvance(u'W')
                         : 0;
+    m_monoWidest = mono.maxWidth();
     relayout();
 }
 
@@ -176,6 +177,10 @@ qreal DiffRowsView::textHeight(qsizetype row)
         if (m_monoAdvance > 0 && isPlainAscii(text)) {
             if (qreal(text.size()) * m_monoAdvance <= room)
                 return m_monoHeight;
+        } else if (isPlainAscii(text) && qreal(text.size()) * m_monoWidest <= room) {
+            // No character is wider than the font's widest: a short line
+            // fits without being measured, whatever the font.
+            return m_monoHeight;
         } else if (!text.contains(u'\t') && QFontMetricsF(m_mono).horizontalAdvance(text) <= room) {
             return m_monoHeight;
         }

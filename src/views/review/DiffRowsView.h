@@ -81,6 +81,7 @@ private:
     QFont m_fileFont;
     QFont m_noteFont;
     qreal m_monoAdvance = 0; // a character's width when the monospaced font is fixed-pitch
+    qreal m_monoWidest = 0;  // the widest character's width
     qreal m_monoHeight = 0;
     int m_laidOutWidth = -1;
     Place m_anchor;

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sys/stat.h>
 
 namespace {
@@ -122,6 +123,40 @@ TEST(GitDiffTest, TrackedEntriesUseGitsDiff)
     EXPECT_TRUE(deleted.contains(QStringLiteral("deleted file mode 100644")));
     EXPECT_TRUE(deleted.contains(QStringLiteral("-gone")));
     EXPECT_FALSE(deleted.contains(QStringLiteral("\x1b["))); // no colour codes
+}
+
+// Each entry as the status lists it shows everything since the last commit:
+// what is staged, what is not, or both.
+TEST(GitDiffTest, TheDiffHoldsStagedAndUnstagedChanges)
+{
+    GitTestRepo repo;
+    for (const char* name : {"staged.txt", "unstaged.txt", "both.txt"})
+        repo.write(QString::fromLatin1(name), "one\n");
+    repo.commitAll();
+    repo.write(QStringLiteral("staged.txt"), "one\nin the index\n");
+    repo.write(QStringLiteral("both.txt"), "one\nin the index\n");
+    repo.git({QStringLiteral("add"), QStringLiteral("staged.txt"), QStringLiteral("both.txt")});
+    repo.write(QStringLiteral("both.txt"), "one\nin the index\non disk\n");
+    repo.write(QStringLiteral("unstaged.txt"), "one\non disk\n");
+
+    const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(repo.root()));
+    ASSERT_TRUE(status && status->files.size() == 3);
+    const struct {
+        const char* path;
+        QStringList added;
+    } cases[] = {
+        {"staged.txt", {QStringLiteral("+in the index")}},
+        {"unstaged.txt", {QStringLiteral("+on disk")}},
+        {"both.txt", {QStringLiteral("+in the index"), QStringLiteral("+on disk")}},
+    };
+    for (const auto& c : cases) {
+        const auto entry = std::find_if(status->files.cbegin(), status->files.cend(),
+                                        [&](const RepoStatus::File& file) { return file.path == QLatin1String(c.path); });
+        ASSERT_NE(entry, status->files.cend()) << c.path;
+        const QString diff = QCoro::waitFor(Git::diff(*entry, repo.root()));
+        for (const QString& line : c.added)
+            EXPECT_TRUE(diff.contains(line + u'\n')) << c.path << "\n" << diff.toStdString();
+    }
 }
 
 TEST(GitDiffTest, StagedFileWithoutCommitsShowsTheIndex)

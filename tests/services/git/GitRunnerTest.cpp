@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 namespace {
 
 // Runs git through the runner with a shell alias, so the test decides what
@@ -200,6 +203,44 @@ TEST(GitRunnerTest, StopsGitOnceTheOutputIsEnough)
                             QStringLiteral("probe")},
         repo.root(), GitProcess::RunKind::reading, GitProcess::hunkLineLimit(5));
     EXPECT_EQ(whole, (Git::Result{2, QStringLiteral("@@ x\n+a\n")}));
+}
+
+// Raising the run's flag kills git at once, whether its output is read as
+// it comes or at the end; a flag raised before the run starts nothing.
+TEST(GitRunnerTest, ACancelledRunStopsGit)
+{
+    GitTestRepo repo;
+    const QStringList sleeper{QStringLiteral("-c"), QStringLiteral("alias.probe=!printf '@@ -1 +1 @@\\n+a\\n'; sleep 20"),
+                              QStringLiteral("probe")};
+    for (const bool readingAsItComes : {false, true}) {
+        CancelFlag cancel;
+        std::thread raiser([cancel] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            cancel.cancel();
+        });
+        QElapsedTimer clock;
+        clock.start();
+        const Git::Result stopped =
+            GitProcess::run(Git::executable(), sleeper, repo.root(), GitProcess::RunKind::reading,
+                            readingAsItComes ? GitProcess::hunkLineLimit(50) : nullptr, &cancel);
+        raiser.join();
+        EXPECT_LT(clock.elapsed(), 10000) << readingAsItComes;
+        EXPECT_EQ(stopped, (Git::Result{-1, QString()})) << readingAsItComes;
+    }
+
+    CancelFlag raised;
+    raised.cancel();
+    EXPECT_EQ(GitProcess::run(Git::executable(), {QStringLiteral("status")}, repo.root(), GitProcess::RunKind::reading,
+                              nullptr, &raised),
+              (Git::Result{-1, QString()}));
+
+    // A flag never raised leaves the run as it is.
+    const CancelFlag quiet;
+    const Git::Result whole = GitProcess::run(
+        Git::executable(), {QStringLiteral("-c"), QStringLiteral("alias.probe=!sleep 0.1; printf 'done\\n'; exit 3"),
+                            QStringLiteral("probe")},
+        repo.root(), GitProcess::RunKind::reading, nullptr, &quiet);
+    EXPECT_EQ(whole, (Git::Result{3, QStringLiteral("done\n")}));
 }
 
 TEST(GitRunnerTest, FilterOverridesOfTheRepositoryOnly)
