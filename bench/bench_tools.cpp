@@ -598,8 +598,11 @@ void BM_TreemapLayout(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Duplicates)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_DuplicatesPanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+// Processor time of the whole process (every thread of the scan), so that the
+// pair can be compared on a loaded machine too; run them with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
+BENCHMARK(BM_Duplicates)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(5);
+BENCHMARK(BM_DuplicatesPanel)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(5);
 BENCHMARK(BM_Jdupes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Rmlint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ContentSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
