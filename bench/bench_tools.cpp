@@ -405,7 +405,8 @@ void BM_Duplicates(benchmark::State& state)
 }
 
 // The panel as the window opens it: from its creation (which starts the
-// scan) to its groups drawn.
+// scan), through the frame drawn as it opens (the card, its spinner) while
+// the scan runs, to its groups drawn.
 void BM_DuplicatesPanel(benchmark::State& state)
 {
     const QString root = duplicateTree();
@@ -417,6 +418,7 @@ void BM_DuplicatesPanel(benchmark::State& state)
     for (auto _ : state) {
         DuplicatesPanelView view(window, root, focus, &host.host);
         view.resize(host.host.size());
+        host.drawFrame();
         waitUntil([&] { return view.panel().scan().has_value(); });
         host.drawFrame();
         lines = view.lines().size();
@@ -596,8 +598,11 @@ void BM_TreemapLayout(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_Duplicates)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-BENCHMARK(BM_DuplicatesPanel)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+// Processor time of the whole process (every thread of the scan), so that the
+// pair can be compared on a loaded machine too; run them with
+// --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true.
+BENCHMARK(BM_Duplicates)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(5);
+BENCHMARK(BM_DuplicatesPanel)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime()->Iterations(5);
 BENCHMARK(BM_Jdupes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_Rmlint)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 BENCHMARK(BM_ContentSearch)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);

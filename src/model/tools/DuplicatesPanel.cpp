@@ -34,19 +34,19 @@ void DuplicatesPanel::setMinimumSize(qint64 bytes)
     if (m_minimumSize == bytes)
         return;
     m_minimumSize = bytes;
+    showGroups();
     emit changed();
 }
 
-QList<Duplicates::Group> DuplicatesPanel::groups() const
+void DuplicatesPanel::showGroups()
 {
-    QList<Duplicates::Group> shown;
+    m_shown.clear();
     if (!m_scan)
-        return shown;
+        return;
     for (const Duplicates::Group& group : m_scan->groups) {
         if (group.size >= m_minimumSize)
-            shown.append(group);
+            m_shown.append(group);
     }
-    return shown;
 }
 
 QList<QString> DuplicatesPanel::chosenInView() const
@@ -80,7 +80,7 @@ QString DuplicatesPanel::summary() const
     QString head = QStringLiteral("Looked through ") + QLocale().toString(m_scan->files) + QStringLiteral(" files");
     if (m_scan->isPartial)
         head += QStringLiteral(" (stopped there)");
-    const QList<Duplicates::Group> shown = groups();
+    const QList<Duplicates::Group>& shown = groups();
     if (shown.isEmpty())
         return head;
     qint64 wasted = 0;
@@ -133,6 +133,7 @@ void DuplicatesPanel::find()
 void DuplicatesPanel::setScan(const Duplicates::Scan& scan)
 {
     m_scan = scan;
+    showGroups();
     emit changed();
 }
 

@@ -39,8 +39,9 @@ public:
     qint64 minimumSize() const { return m_minimumSize; }
     void setMinimumSize(qint64 bytes);
 
-    // The groups in view: those of the scan at least `minimumSize` large.
-    QList<Duplicates::Group> groups() const;
+    // The groups in view: those of the scan at least `minimumSize` large
+    // (kept from one change of the scan or the size choice to the next).
+    const QList<Duplicates::Group>& groups() const { return m_shown; }
     // The ticked files of the groups in view, in list order.
     QList<QString> chosenInView() const;
     qint64 chosenBytes() const;
@@ -69,7 +70,10 @@ signals:
 private:
     QPointer<WindowState> m_window;
     QString m_folder;
+    void showGroups();
+
     std::optional<Duplicates::Scan> m_scan;
+    QList<Duplicates::Group> m_shown;
     QSet<QString> m_chosen;
     qint64 m_minimumSize = initialMinimumSize;
     CancelFlag m_cancel;

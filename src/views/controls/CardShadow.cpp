@@ -4,6 +4,7 @@
 #include "views/controls/ControlStyle.h"
 
 #include <QPainter>
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <vector>
@@ -53,6 +54,24 @@ int cardShadowBoxRadius(qreal blur, qreal devicePixelRatio)
     return std::max(1, int(std::lround((std::sqrt(12 * sigma * sigma / 3 + 1) - 1) / 2)));
 }
 
+// The shadow images made lately, for every shadow of the same look and shape.
+struct MadeShadow {
+    qreal radius;
+    qreal opacity;
+    qreal blur;
+    qreal devicePixelRatio;
+    QSize shape;
+    QImage image;
+};
+
+constexpr size_t madeShadowsKept = 16;
+
+std::vector<MadeShadow>& madeShadows()
+{
+    static std::vector<MadeShadow> made;
+    return made;
+}
+
 } // namespace
 
 int CardShadow::reach() const
@@ -72,6 +91,17 @@ QImage CardShadow::image(QSize card, qreal devicePixelRatio)
                       std::min(int(std::ceil(card.height() * devicePixelRatio)), core));
     if (shape == m_imageCard && devicePixelRatio == m_imageRatio && !m_image.isNull())
         return m_image;
+    std::vector<MadeShadow>& made = madeShadows();
+    const auto found = std::find_if(made.begin(), made.end(), [&](const MadeShadow& shadow) {
+        return shadow.radius == m_radius && shadow.opacity == m_opacity && shadow.blur == m_blur
+               && shadow.devicePixelRatio == devicePixelRatio && shadow.shape == shape;
+    });
+    if (found != made.end()) {
+        m_image = found->image;
+        m_imageCard = shape;
+        m_imageRatio = devicePixelRatio;
+        return m_image;
+    }
     const QSize pixels = shape + QSize(2 * spread, 2 * spread);
     QImage alpha(pixels, QImage::Format_Alpha8);
     alpha.fill(0);
@@ -99,6 +129,9 @@ QImage CardShadow::image(QSize card, qreal devicePixelRatio)
     m_image = shadow;
     m_imageCard = shape;
     m_imageRatio = devicePixelRatio;
+    if (made.size() == madeShadowsKept)
+        made.erase(made.begin());
+    made.push_back({m_radius, m_opacity, m_blur, devicePixelRatio, shape, shadow});
     return shadow;
 }
 

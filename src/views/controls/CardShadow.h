@@ -9,7 +9,9 @@ class QPainter;
 // The soft shadow under a card (popovers, dialogs, toasts, the progress
 // card): black at `opacity` in the card's rounded shape, blurred by `blur`
 // and moved `offset` down. Drawn outside the card, so its widget leaves a
-// margin of `reach()` for it. Keeps the last image for reuse.
+// margin of `reach()` for it. Keeps the last image for reuse, and the images
+// made lately are shared by all shadows: a card made anew at every opening
+// (a panel, a dialog) blurs its shadow once. Main thread.
 class CardShadow {
 public:
     CardShadow(qreal radius, qreal opacity, qreal blur, qreal offset)

@@ -3,9 +3,9 @@
 #include "model/tools/DuplicatesPanel.h"
 #include "model/window/WindowState.h"
 #include "platform/ByteCountFormatter.h"
-#include "records/FileCategory.h"
 #include "services/themes/Theme.h"
 #include "support/Formatters.h"
+#include "support/Paths.h"
 #include "views/controls/CheckboxMark.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
@@ -94,6 +94,9 @@ private:
 DuplicatesPanelView::DuplicatesPanelView(WindowState& window, QString folder, WindowFocus& focus, QWidget* parent)
     : ToolCard({.size = {760, 560}}, parent), m_window(&window), m_panel(new DuplicatesPanel(window, std::move(folder), this))
 {
+    // The scan starts before anything is built: its result comes through the
+    // event loop, after this constructor.
+    m_panel->find();
     onClose = [this] { m_panel->close(); };
     onCommandDelete = [this] { m_panel->trashChosen(); };
 
@@ -123,7 +126,6 @@ DuplicatesPanelView::DuplicatesPanelView(WindowState& window, QString folder, Wi
 
     connect(m_panel, &DuplicatesPanel::changed, this, &DuplicatesPanelView::follow);
     follow();
-    m_panel->find();
     takeFocusLater(window, focus);
 }
 
@@ -134,7 +136,7 @@ QString DuplicatesPanelView::summary() const
 
 void DuplicatesPanelView::follow()
 {
-    const QList<Duplicates::Group> groups = m_panel->groups();
+    const QList<Duplicates::Group>& groups = m_panel->groups();
     m_lines.clear();
     QList<int> heights;
     for (int group = 0; group < groups.size(); ++group) {
@@ -159,8 +161,7 @@ void DuplicatesPanelView::follow()
 void DuplicatesPanelView::paintLine(QPainter& painter, const QRect& rect, int index) const
 {
     const Line line = m_lines.at(index);
-    const QList<Duplicates::Group> groups = m_panel->groups();
-    const Duplicates::Group& group = groups.at(line.group);
+    const Duplicates::Group& group = m_panel->groups().at(line.group);
     const double fontSize = ControlStyle::themeFontSize();
     const QFont small = ControlStyle::font(fontSize - 1);
     if (line.file < 0) {
@@ -182,7 +183,7 @@ void DuplicatesPanelView::paintLine(QPainter& painter, const QRect& rect, int in
     int x = rect.left() + inset;
     CheckboxMark::paint(painter, QRectF(x, middle - duplicatesCheckbox / 2.0, duplicatesCheckbox, duplicatesCheckbox), ticked);
     x += duplicatesCheckbox + duplicatesGap;
-    const FileCategory category(file.url, false, false);
+    const FileCategory category = categoryOf(file.url);
     ControlStyle::drawSymbol(painter, category.symbol(), QPointF(x + 8, middle), duplicatesSymbolSize, Theme::resolve(category.tint()));
     x += 16 + duplicatesGap;
 
@@ -217,13 +218,21 @@ void DuplicatesPanelView::paintLine(QPainter& painter, const QRect& rect, int in
     }
 }
 
+FileCategory DuplicatesPanelView::categoryOf(const QString& url) const
+{
+    const QString extension = Paths::extension(Paths::fileName(url));
+    auto found = m_categories.constFind(extension);
+    if (found == m_categories.constEnd())
+        found = m_categories.insert(extension, FileCategory::forExtension(extension, false, false));
+    return *found;
+}
+
 void DuplicatesPanelView::clickLine(int index, const QPoint& point, const QRect& rect)
 {
     const Line line = m_lines.at(index);
     if (line.file < 0)
         return;
-    const QList<Duplicates::Group> groups = m_panel->groups();
-    const Duplicates::Group group = groups.at(line.group);
+    const Duplicates::Group group = m_panel->groups().at(line.group);
     const QString url = group.files.at(line.file).url;
     if (point.x() >= rect.width() - inset - duplicatesShowWidth) {
         QPointer<WindowState> window = m_window;

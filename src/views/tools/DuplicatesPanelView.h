@@ -2,6 +2,9 @@
 
 #include "views/tools/ToolCard.h"
 
+#include "records/FileCategory.h"
+
+#include <QHash>
 #include <QList>
 
 class DuplicatesPanel;
@@ -42,6 +45,8 @@ private:
     void follow();
     void paintLine(QPainter& painter, const QRect& rect, int index) const;
     void clickLine(int index, const QPoint& point, const QRect& rect);
+    // The category a file's row shows, looked up once per extension.
+    FileCategory categoryOf(const QString& url) const;
 
     QPointer<WindowState> m_window;
     DuplicatesPanel* m_panel;
@@ -52,4 +57,5 @@ private:
     PanelButton* m_trash = nullptr;
     QWidget* m_spinner = nullptr;
     QList<Line> m_lines;
+    mutable QHash<QString, FileCategory> m_categories;
 };

@@ -7,9 +7,8 @@
 namespace {
 
 // The shadow of a card drawn on a transparent image, the card itself left out.
-QImage shadowOf(const QRectF& card, qreal devicePixelRatio)
+QImage shadowOf(const QRectF& card, qreal devicePixelRatio, CardShadow shadow = CardShadow(12, 0.3, 24, 4))
 {
-    CardShadow shadow(12, 0.3, 24, 4);
     const QSize size = (card.size() + QSizeF(200, 200)).toSize() * devicePixelRatio;
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(devicePixelRatio);
@@ -66,6 +65,24 @@ TEST(CardShadow, IsEvenAlongEachSideAndFadesWithoutSeams)
     }
     const QImage tiny = shadowOf(QRectF(100, 100, 10, 6), 1);
     EXPECT_GT(alphaAt(tiny, 105, 110), 0);
+}
+
+// Shadows share the images they make: one of another look, shape or pixel
+// ratio never gets an image made for a different one.
+TEST(CardShadow, SharesItsImageOnlyWithShadowsOfTheSameLook)
+{
+    const QRectF card(100, 100, 500, 300);
+    const QImage first = shadowOf(card, 1);
+    EXPECT_EQ(shadowOf(card, 1), first);
+    const int below = alphaAt(first, 350, int(card.bottom()) + 8);
+    EXPECT_LT(alphaAt(shadowOf(card, 1, CardShadow(12, 0.1, 24, 4)), 350, int(card.bottom()) + 8), below);
+    EXPECT_LT(alphaAt(shadowOf(card, 1, CardShadow(12, 0.3, 4, 4)), 350, int(card.bottom()) + 20),
+              alphaAt(first, 350, int(card.bottom()) + 20));
+    EXPECT_EQ(shadowOf(card, 1), first);
+    // A card smaller than the corners' image gets its own, not the big card's.
+    const QImage small = shadowOf(QRectF(100, 100, 10, 6), 1);
+    EXPECT_EQ(alphaAt(small, 300, 250), 0);
+    EXPECT_GT(alphaAt(small, 105, 110), 0);
 }
 
 } // namespace
