@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -85,6 +86,29 @@ void fillShape(QPainter& painter, const QRectF& rect, qreal radius, const QColor
     painter.setBrush(color);
     painter.drawPath(continuousRect(rect, radius));
     painter.restore();
+}
+
+void drawCached(QPainter& painter, const QPointF& topLeft, const QSizeF& size, const QString& key,
+                const std::function<void(QPainter&)>& draw)
+{
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const QSize pixels(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
+    if (pixels.isEmpty())
+        return;
+    const QString fullKey = QStringLiteral("drawing:%1:%2x%3:%4").arg(key).arg(pixels.width()).arg(pixels.height()).arg(scale);
+    QPixmap picture;
+    if (!QPixmapCache::find(fullKey, &picture)) {
+        picture = QPixmap(pixels);
+        picture.setDevicePixelRatio(scale);
+        picture.fill(Qt::transparent);
+        QPainter offscreen(&picture);
+        offscreen.setRenderHint(QPainter::Antialiasing);
+        offscreen.setRenderHint(QPainter::TextAntialiasing);
+        draw(offscreen);
+        offscreen.end();
+        QPixmapCache::insert(fullKey, picture);
+    }
+    painter.drawPixmap(topLeft, picture);
 }
 
 void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal width)
