@@ -4,7 +4,6 @@
 #include "views/controls/ControlStyle.h"
 
 #include <QPainter>
-#include <cmath>
 
 CheckboxMark::CheckboxMark(bool isOn, QWidget* parent)
     : QWidget(parent), m_isOn(isOn)
@@ -23,20 +22,11 @@ void CheckboxMark::setOn(bool isOn)
 
 void CheckboxMark::paint(QPainter& painter, const QRectF& rect, bool isOn)
 {
-    // Copied from a picture made once per colour and position within a pixel.
-    const QPointF origin(std::floor(rect.left()), std::floor(rect.top()));
-    const QRectF shape(rect.topLeft() - origin, rect.size());
+    // Copied from a picture made once per look.
     const QColor fill = Theme::accentFill.color();
     const QColor line = Theme::textTertiary.color();
-    const QString key = QStringLiteral("checkbox:%1:%2:%3:%4,%5:%6x%7")
-                            .arg(isOn)
-                            .arg(fill.rgba(), 8, 16)
-                            .arg(line.rgba(), 8, 16)
-                            .arg(shape.left())
-                            .arg(shape.top())
-                            .arg(shape.width())
-                            .arg(shape.height());
-    ControlStyle::drawCached(painter, origin, shape.size() + QSizeF(1, 1), key, [&](QPainter& offscreen) {
+    const QString key = QStringLiteral("checkbox:%1:%2").arg(quint64(fill.rgba()) << 32 | line.rgba(), 16, 16, QLatin1Char('0')).arg(int(isOn));
+    ControlStyle::drawCached(painter, rect, key, [&](QPainter& offscreen, const QRectF& shape) {
         if (isOn) {
             ControlStyle::fillShape(offscreen, shape, radius, fill);
             ControlStyle::strokeInside(offscreen, shape, radius, fill, lineWidth);
