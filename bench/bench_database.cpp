@@ -19,8 +19,9 @@
 // arrive: `longest_stall_ms` is the longest stretch the main thread was
 // busy (target: under 50 ms), `longest_stall_cpu_ms` the most processor time
 // the main thread spent in one stretch (on a loaded machine a stretch also
-// holds the time the thread waited for a processor), `covers` how many
-// covers had a picture.
+// holds the time the thread waited for a processor), `covers` how many of the
+// `covers_shown` covers near the visible part had a picture at the end. The
+// pane is shown in a window already on screen.
 #include "BenchSupport.h"
 
 #include "model/pane/PaneState.h"
@@ -359,11 +360,19 @@ void BM_GalleryCovers(benchmark::State& state)
     PaneState& pane = *window.activeTab()->activePane();
     choose(pane, ViewMode::table);
     WindowFocus focus;
+    // The pane lies in a window already on screen, as when a folder is
+    // switched to the gallery: a new window's first paint is not the gallery's.
+    QWidget screen;
+    screen.resize(1200, 800);
+    screen.show();
+    for (int turn = 0; turn < 20; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     double longest = 0;
     double longestCPU = 0;
     int covers = 0;
+    int shown = 0;
     for (auto _ : state) {
-        FileList list(window, window.activeTab()->activePane(), focus);
+        FileList list(window, window.activeTab()->activePane(), focus, &screen);
         list.resize(1200, 800);
         list.show();
         // The main thread's stretches: the gaps between turns of a 1 ms timer.
@@ -401,12 +410,18 @@ void BM_GalleryCovers(benchmark::State& state)
         }
         tick.stop();
         covers = 0;
-        for (GalleryCover* cover : list.findChildren<GalleryCover*>())
+        shown = 0;
+        for (GalleryCover* cover : list.findChildren<GalleryCover*>()) {
+            if (!cover->isVisible())
+                continue;
+            ++shown;
             covers += cover->look() == GalleryCover::Look::picture ? 1 : 0;
+        }
     }
     state.counters["longest_stall_ms"] = longest;
     state.counters["longest_stall_cpu_ms"] = longestCPU;
     state.counters["covers"] = covers;
+    state.counters["covers_shown"] = shown;
 }
 BENCHMARK(BM_GalleryCovers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 

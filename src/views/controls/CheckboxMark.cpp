@@ -22,13 +22,19 @@ void CheckboxMark::setOn(bool isOn)
 
 void CheckboxMark::paint(QPainter& painter, const QRectF& rect, bool isOn)
 {
-    if (isOn) {
-        ControlStyle::fillShape(painter, rect, radius, Theme::accentFill);
-        ControlStyle::strokeInside(painter, rect, radius, Theme::accentFill, lineWidth);
-        ControlStyle::drawSymbol(painter, QStringLiteral("checkmark"), rect.center(), checkSize, Qt::white);
-    } else {
-        ControlStyle::strokeInside(painter, rect, radius, Theme::textTertiary, lineWidth);
-    }
+    // Copied from a picture made once per look.
+    const QColor fill = Theme::accentFill.color();
+    const QColor line = Theme::textTertiary.color();
+    const QString key = QStringLiteral("checkbox:%1:%2").arg(quint64(fill.rgba()) << 32 | line.rgba(), 16, 16, QLatin1Char('0')).arg(int(isOn));
+    ControlStyle::drawCached(painter, rect, key, [&](QPainter& offscreen, const QRectF& shape) {
+        if (isOn) {
+            ControlStyle::fillShape(offscreen, shape, radius, fill);
+            ControlStyle::strokeInside(offscreen, shape, radius, fill, lineWidth);
+            ControlStyle::drawSymbol(offscreen, QStringLiteral("checkmark"), shape.center(), checkSize, Qt::white);
+        } else {
+            ControlStyle::strokeInside(offscreen, shape, radius, line, lineWidth);
+        }
+    });
 }
 
 void CheckboxMark::paintEvent(QPaintEvent*)

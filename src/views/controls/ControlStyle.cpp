@@ -8,8 +8,10 @@
 #include "views/icons/SymbolImage.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QWidget>
 #include <algorithm>
 #include <cmath>
@@ -85,6 +87,50 @@ void fillShape(QPainter& painter, const QRectF& rect, qreal radius, const QColor
     painter.setBrush(color);
     painter.drawPath(continuousRect(rect, radius));
     painter.restore();
+}
+
+void drawCached(QPainter& painter, const QPointF& topLeft, const QSizeF& size, const QString& key,
+                const std::function<void(QPainter&)>& draw)
+{
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatio() : 1.0;
+    const QSize pixels(int(std::ceil(size.width() * scale)), int(std::ceil(size.height() * scale)));
+    if (pixels.isEmpty())
+        return;
+    const QString fullKey = QStringLiteral("drawing:%1:%2x%3:%4").arg(key).arg(pixels.width()).arg(pixels.height()).arg(scale);
+    QPixmap picture;
+    if (!QPixmapCache::find(fullKey, &picture)) {
+        picture = QPixmap(pixels);
+        picture.setDevicePixelRatio(scale);
+        picture.fill(Qt::transparent);
+        QPainter offscreen(&picture);
+        offscreen.setRenderHint(QPainter::Antialiasing);
+        offscreen.setRenderHint(QPainter::TextAntialiasing);
+        draw(offscreen);
+        offscreen.end();
+        QPixmapCache::insert(fullKey, picture);
+    }
+    painter.drawPixmap(topLeft, picture);
+}
+
+void drawCached(QPainter& painter, const QRectF& rect, const QString& key,
+                const std::function<void(QPainter&, const QRectF&)>& draw)
+{
+    const QPointF origin(std::floor(rect.left()), std::floor(rect.top()));
+    const QRectF shape(rect.topLeft() - origin, rect.size());
+    // Positions within a pixel and sizes in quarter pixels, packed: the key is built on every paint.
+    const auto quarters = [](qreal value) { return quint64(std::lround(value * 4)) & 0xffff; };
+    const quint64 geometry = quarters(shape.left()) | quarters(shape.top()) << 16 | quarters(shape.width()) << 32
+        | quarters(shape.height()) << 48;
+    drawCached(painter, origin, shape.size() + QSizeF(1, 1), key + QLatin1Char('@') + QString::number(geometry, 16),
+               [&](QPainter& offscreen) { draw(offscreen, shape); });
+}
+
+QString elided(const QString& text, const QFontMetricsF& metrics, Qt::TextElideMode mode, qreal width)
+{
+    if (qreal(text.size()) * metrics.maxWidth() <= width
+        && std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x250; }))
+        return text;
+    return metrics.elidedText(text, mode, width);
 }
 
 void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal width)

@@ -3,10 +3,12 @@
 #include <QColor>
 #include <QFont>
 #include <QPainterPath>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <functional>
 
+class QFontMetricsF;
 class QPainter;
 class QWidget;
 
@@ -37,6 +39,24 @@ void fillShape(QPainter& painter, const QRectF& rect, qreal radius, const QColor
 
 // A line of `width` drawn inside the edge of the rounded shape of `rect`.
 void strokeInside(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color, qreal width = 1);
+
+// Draws what `draw` paints in a box of `size` at `topLeft`, through a
+// picture of it kept under `key` (which must name everything the drawing
+// depends on): painted once, then copied. Copying a picture is much cheaper
+// than filling curved shapes again on every repaint.
+void drawCached(QPainter& painter, const QPointF& topLeft, const QSizeF& size, const QString& key,
+                const std::function<void(QPainter&)>& draw);
+
+// As drawCached, for what `draw` paints in `rect` (given to it in the
+// picture's coordinates): one picture per `key`, size and position within a
+// pixel.
+void drawCached(QPainter& painter, const QRectF& rect, const QString& key,
+                const std::function<void(QPainter&, const QRectF&)>& draw);
+
+// `text` cut with an ellipsis to fit `width` in the font of `metrics`. A
+// short text in Latin letters that fits even in the font's widest glyphs is
+// returned as it is without being measured.
+QString elided(const QString& text, const QFontMetricsF& metrics, Qt::TextElideMode mode, qreal width);
 
 // The side of the square a symbol takes at a font size: a symbol set in a
 // font of 13 points is drawn about as large as that font's capitals and more.

@@ -4,8 +4,11 @@
 #include "support/Async.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QWidget>
 #include <optional>
+
+class QPainter;
 
 // The picture area at the top of a gallery card: the file's thumbnail (for a
 // note, the thumbnail of the first picture it shows), else a note's opening
@@ -15,6 +18,9 @@
 // modification time) changes; an answer that comes back for a key that is no
 // longer the cover's is dropped, so a renamed or saved file never shows a
 // stale cover. Folders, broken links and applications ask for nothing.
+// Pictures that come back are shown a few at a time, one small batch per turn
+// of the event loop, and each is drawn once into a picture of the cover's
+// size that repaints copy.
 class GalleryCover : public QWidget {
     Q_OBJECT
 public:
@@ -52,11 +58,22 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    friend class GalleryCoverArrivals;
+
     void load();
+    // Takes a loaded picture (from the arrivals' batch) and shows it.
+    void take(std::optional<QImage> image);
+    // The cover's picture, drawn again when its look or size changed.
+    const QPixmap& drawn();
+    // Draws the cover as it looks now into a transparent picture, over `box`
+    // at `scale` pixels a point.
+    void draw(QPainter& painter, const QRectF& box, qreal scale) const;
 
     FileItem m_item;
     std::optional<QImage> m_image;
     std::optional<QString> m_excerpt;
     QString m_loadKey;
     Async::Generation m_generation;
+    // What repaints copy; null when it has to be drawn again.
+    QPixmap m_drawn;
 };

@@ -51,9 +51,13 @@ protected:
     void paintEvent(QPaintEvent*) override
     {
         QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
         const auto [width, colour] = m_card->outline();
-        ControlStyle::strokeInside(painter, rect(), GalleryCard::radius, colour, width);
+        const QRectF box = rect();
+        ControlStyle::drawCached(painter, QPointF(), box.size(),
+                                 QStringLiteral("gallery-outline:%1:%2").arg(width).arg(colour.rgba(), 8, 16),
+                                 [&](QPainter& offscreen) {
+                                     ControlStyle::strokeInside(offscreen, box, GalleryCard::radius, colour, width);
+                                 });
     }
 
 private:
@@ -116,6 +120,8 @@ QSize GalleryCard::sizeHint() const
 void GalleryCard::set(const FileItem& item, const QList<PropertyColumn>& columns, State state, int width)
 {
     if (!(item == m_item)) {
+        if (item.url != m_item.url)
+            m_isHovering = false;
         m_item = item;
         m_cover->setItem(item);
         m_icon->setItem(item);
@@ -182,7 +188,9 @@ void GalleryCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
     // The details' ground; the cover draws itself above it, clipped by the rounding drawn over its corners.
-    ControlStyle::fillShape(painter, box, radius, Theme::elevated.color());
+    const QColor ground = Theme::elevated.color();
+    ControlStyle::drawCached(painter, QPointF(), box.size(), QStringLiteral("gallery-card:%1").arg(ground.rgba(), 8, 16),
+                             [&](QPainter& offscreen) { ControlStyle::fillShape(offscreen, box, radius, ground); });
     painter.fillRect(QRectF(0, GalleryCover::coverHeight - 1, width(), 1), Theme::border.color());
     if (!m_rename) {
         const int top = GalleryCover::coverHeight + padding;
@@ -365,6 +373,11 @@ QWidget* GalleryView::createCell(int index)
     return card;
 }
 
+bool GalleryView::canReuse(QWidget* cell, int index) const
+{
+    return index < m_items.size() && qobject_cast<GalleryCard*>(cell);
+}
+
 void GalleryView::updateCell(QWidget* cell, int index)
 {
     const int width = int(std::floor(metrics().cellWidth));
@@ -395,10 +408,15 @@ void GalleryView::paintEvent(QPaintEvent* event)
         auto* card = qobject_cast<GalleryCard*>(built);
         if (!card || !card->isVisible() || !card->geometry().adjusted(-10, -10, 10, 10).intersects(event->rect()))
             continue;
-        const qreal opacity = card->state().isFaded ? 0.5 : 1.0;
-        if (card->isHovering())
-            BoardCard::paintShadow(painter, card->geometry(), GalleryCard::radius, 0.12 * opacity, 8);
-        else
-            BoardCard::paintShadow(painter, card->geometry(), GalleryCard::radius, 0.04 * opacity, 2);
+        const qreal opacity = (card->state().isFaded ? 0.5 : 1.0) * (card->isHovering() ? 0.12 : 0.04);
+        const qreal blur = card->isHovering() ? 8 : 2;
+        // Drawn once per card size and look, then copied.
+        const qreal margin = blur + 2;
+        const QSizeF size = QSizeF(card->size()) + QSizeF(2 * margin, 2 * margin);
+        ControlStyle::drawCached(painter, QPointF(card->pos()) - QPointF(margin, margin), size,
+                                 QStringLiteral("gallery-shadow:%1:%2").arg(opacity).arg(blur), [&](QPainter& offscreen) {
+                                     BoardCard::paintShadow(offscreen, QRectF(QPointF(margin, margin), card->size()),
+                                                            GalleryCard::radius, opacity, blur);
+                                 });
     }
 }

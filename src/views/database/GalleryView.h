@@ -92,7 +92,8 @@ private:
 
 // The gallery layout: a card per entry in as many equal columns as fit
 // (each at least 210 wide, 12 apart, 14 in from the edges), then a "New"
-// card. Only cards near the visible part are built. The column count goes to
+// card. Only cards near the visible part are built; a card scrolled away
+// shows the next entry that comes near. The column count goes to
 // the pane's `gridColumns` when first shown and at each change, so that Up
 // and Down move the cursor by a row of cards.
 class GalleryView : public TiledView {
@@ -121,6 +122,7 @@ protected:
     QString identity(int index) const override;
     QWidget* createCell(int index) override;
     void updateCell(QWidget* cell, int index) override;
+    bool canReuse(QWidget* cell, int index) const override;
     bool hasVariableRows() const override { return true; }
     qreal itemHeight(int index) const override;
     void showEvent(QShowEvent* event) override;

@@ -19,6 +19,7 @@
 #include "views/properties/PropertyValueView.h"
 
 #include <QApplication>
+#include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -417,8 +418,8 @@ void TableRow::paintEvent(QPaintEvent* event)
         const QFont font = ControlStyle::font(fontSize, QFont::Medium);
         painter.setFont(font);
         painter.setPen(Theme::text.color());
-        const QString shown = QFontMetrics(font).elidedText(NameCell::displayName(m_item), Qt::ElideMiddle,
-                                                            std::max(0, right - left));
+        const QString shown = ControlStyle::elided(NameCell::displayName(m_item), QFontMetricsF(font), Qt::ElideMiddle,
+                                                   std::max(0, right - left));
         painter.drawText(QRect(left, 0, std::max(0, right - left), height()), Qt::AlignLeft | Qt::AlignVCenter, shown);
     }
     if (showsOpen) {

@@ -32,8 +32,11 @@ void TiledView::setMetrics(const Metrics& metrics)
         // Cells are built for one size: rebuild them all.
         for (QWidget* cell : std::as_const(m_cells))
             cell->deleteLater(), cell->hide();
+        for (QWidget* cell : std::as_const(m_spare))
+            cell->deleteLater();
         m_cells.clear();
         m_cellIndexes.clear();
+        m_spare.clear();
     }
     setSections(m_sections);
     reload();
@@ -294,11 +297,18 @@ void TiledView::reload()
     viewport()->update();
 }
 
+bool TiledView::canReuse(QWidget*, int) const
+{
+    return false;
+}
+
 void TiledView::layoutCells()
 {
     const int count = itemCount();
     const qreal top = verticalScrollBar()->value() - overscan;
     const qreal bottom = verticalScrollBar()->value() + viewport()->height() + overscan;
+    // The items near the visible part, in order; an identity shows once.
+    QList<std::pair<QString, int>> near;
     QSet<QString> wanted;
     for (int s = 0; s < m_sections.size(); ++s) {
         const Section& section = m_sections[s];
@@ -314,23 +324,15 @@ void TiledView::layoutCells()
                 const int index = section.start + row * m_metrics.columns + column;
                 if (index >= section.end || index >= count)
                     break;
-                const QString id = identity(index);
+                QString id = identity(index);
                 if (wanted.contains(id))
-                    continue;   // an identity shows once
+                    continue;
                 wanted.insert(id);
-                QWidget* built = m_cells.value(id);
-                if (!built) {
-                    built = createCell(index);
-                    built->setParent(viewport());
-                    m_cells.insert(id, built);
-                    m_cellIndexes.insert(built, index);
-                }
-                const QRectF rect = cellRect(index).translated(0, -verticalScrollBar()->value());
-                built->move(int(std::lround(rect.left())), int(std::lround(rect.top())));
-                built->show();
+                near.append({std::move(id), index});
             }
         }
     }
+    // Cells that left become spare first, so that those coming near can take them.
     for (auto it = m_cells.begin(); it != m_cells.end();) {
         if (wanted.contains(it.key())) {
             ++it;
@@ -339,9 +341,31 @@ void TiledView::layoutCells()
         QWidget* gone = it.value();
         m_cellIndexes.remove(gone);
         gone->hide();
-        gone->deleteLater();
+        m_spare.append(gone);
         it = m_cells.erase(it);
     }
+    for (const auto& [id, index] : std::as_const(near)) {
+        QWidget* built = m_cells.value(id);
+        if (!built) {
+            const auto spare = std::find_if(m_spare.begin(), m_spare.end(),
+                                            [&](QWidget* cell) { return canReuse(cell, index); });
+            if (spare != m_spare.end()) {
+                built = *spare;
+                m_spare.erase(spare);
+                updateCell(built, index);
+            } else {
+                built = createCell(index);
+                built->setParent(viewport());
+            }
+            m_cells.insert(id, built);
+            m_cellIndexes.insert(built, index);
+        }
+        const QRectF rect = cellRect(index).translated(0, -verticalScrollBar()->value());
+        built->move(int(std::lround(rect.left())), int(std::lround(rect.top())));
+        built->show();
+    }
+    while (m_spare.size() > spareLimit)
+        m_spare.takeFirst()->deleteLater();
     // Rows of built cells take the cells' own heights.
     if (!rowsMatchBuiltCells()) {
         setSections(m_sections);

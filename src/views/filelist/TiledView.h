@@ -9,7 +9,8 @@
 // cut into sections that may carry a header row. Only the cells near the
 // visible part exist as widgets: they are built when they scroll near, kept
 // while they stay (by identity, so a cell keeps its hover state), and dropped
-// when they leave. Rows are `cellHeight` tall, or, with variable rows, as tall
+// when they leave (a subclass may take back a cell that left for an item
+// that comes near instead of building one). Rows are `cellHeight` tall, or, with variable rows, as tall
 // as their tallest item (the subclass's estimate, or a built cell's own
 // height where that is more). Presses,
 // double-clicks and drag starts on cells and on empty space come out as
@@ -66,6 +67,8 @@ public:
 
     // How far beyond the visible part cells are built.
     static constexpr qreal overscan = 200;
+    // How many cells that left are kept for reuse.
+    static constexpr int spareLimit = 48;
     // The drag distance that starts dragging an item.
     static constexpr int dragDistance = 4;
 
@@ -87,6 +90,9 @@ protected:
     virtual QWidget* createCell(int index) = 0;
     // Sets what an existing cell shows to the item's current state.
     virtual void updateCell(QWidget* cell, int index) = 0;
+    // Whether a cell that left may show item `index` (then updateCell is
+    // called with it) rather than a new cell being built.
+    virtual bool canReuse(QWidget* cell, int index) const;
     // Draws the header of a section with a title.
     virtual void paintHeader(QPainter& painter, const QRectF& rect, const Section& section);
     // With variable rows: the height item `index` needs (its cell, once built,
@@ -127,6 +133,8 @@ private:
     QList<Rows> m_rows;
     QHash<QString, QWidget*> m_cells;
     QHash<QWidget*, int> m_cellIndexes;
+    // Cells that left, hidden, waiting to show another item.
+    QList<QWidget*> m_spare;
     int m_lastWidth = -1;
     int m_pressedIndex = -1;
     QPoint m_pressPoint;

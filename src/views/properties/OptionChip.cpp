@@ -43,13 +43,18 @@ void OptionChip::paint(QPainter& painter, const QRectF& rect, const QString& tex
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    ControlStyle::fillShape(painter, rect, radius, PropertyColumn::fill(index, ApplicationAppearance::shared().isDark()));
+    // The ground is copied from a picture made once per size and colour.
+    const QColor fill = PropertyColumn::fill(index, ApplicationAppearance::shared().isDark());
+    ControlStyle::drawCached(painter, rect, QStringLiteral("chip:%1").arg(fill.rgba(), 8, 16),
+                             [&](QPainter& offscreen, const QRectF& ground) {
+                                 ControlStyle::fillShape(offscreen, ground, radius, fill);
+                             });
     const QFont chipFont = font();
     painter.setFont(chipFont);
     painter.setPen(Theme::text.color());
     const QRectF inner = rect.adjusted(inset, 0, -inset, 0);
     painter.drawText(inner, Qt::AlignCenter,
-                     QFontMetricsF(chipFont).elidedText(text, Qt::ElideRight, std::max<qreal>(0, inner.width() + 1)));
+                     ControlStyle::elided(text, QFontMetricsF(chipFont), Qt::ElideRight, std::max<qreal>(0, inner.width() + 1)));
     painter.restore();
 }
 

@@ -203,6 +203,6 @@ void PropertyValueView::paint(QPainter& painter, const QRectF& bounds, const Dra
     }
     if (shown.text.isEmpty())
         return;
-    const QString line = QFontMetricsF(font).elidedText(shown.text, Qt::ElideRight, bounds.width());
+    const QString line = ControlStyle::elided(shown.text, QFontMetricsF(font), Qt::ElideRight, bounds.width());
     painter.drawText(bounds, Qt::AlignLeft | Qt::AlignVCenter, line);
 }

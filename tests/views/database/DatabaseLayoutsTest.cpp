@@ -33,6 +33,7 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QMimeData>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -464,6 +465,42 @@ TEST_F(DatabaseLayouts, GalleryPublishesItsColumnsForRowMoves)
     // The "New" card asks for a note with no values.
     QTest::mouseClick(gallery.newCard(), Qt::LeftButton);
     EXPECT_TRUE(QFile::exists(path("Untitled.md")));
+}
+
+TEST_F(DatabaseLayouts, GalleryScrolledFarReusesCardsThatShowTheirOwnEntries)
+{
+    for (int i = 0; i < 80; ++i)
+        notes.write(QStringLiteral("Page %1.md").arg(i, 2, 10, QLatin1Char('0')),
+                    QStringLiteral("Words of page %1\n").arg(i, 2, 10, QLatin1Char('0')).toUtf8());
+    show("gallery");
+    GalleryView& gallery = *host->gallery();
+    ASSERT_TRUE(waitUntil([&] { return gallery.verticalScrollBar()->maximum() > 0; }));
+    const qsizetype built = gallery.findChildren<GalleryCard*>().size();
+    QScrollBar* bar = gallery.verticalScrollBar();
+    while (bar->value() < bar->maximum()) {
+        bar->triggerAction(QAbstractSlider::SliderPageStepAdd);
+        QApplication::processEvents();
+    }
+    // Cards that left show the entries that came near: no card is built per entry.
+    const QList<GalleryCard*> cards = gallery.findChildren<GalleryCard*>();
+    EXPECT_LE(cards.size(), built + TiledView::spareLimit);
+    EXPECT_LT(cards.size(), gallery.items().size());
+
+    // Each card near the end shows its own entry, and its cover that entry's words, never an earlier one's.
+    const FileItem& last = gallery.items().last();
+    GalleryCard* card = gallery.card(last.url);
+    ASSERT_TRUE(card);
+    EXPECT_EQ(card->item().url, last.url);
+    EXPECT_EQ(card->cover()->item().url, last.url);
+    ASSERT_TRUE(waitUntil([&] { return card->cover()->look() == GalleryCover::Look::text; }));
+    const QString own = QFileInfo(last.url).completeBaseName();
+    EXPECT_EQ(card->cover()->excerpt(), QStringLiteral("Words of %1").arg(own.toLower()));
+    for (GalleryCard* shown : cards) {
+        if (!shown->isVisible() || shown->cover()->look() != GalleryCover::Look::text)
+            continue;
+        EXPECT_TRUE(shown->cover()->excerpt()->endsWith(QFileInfo(shown->item().url).completeBaseName().mid(5)))
+            << shown->item().url.toStdString();
+    }
 }
 
 TEST(GalleryCovers, AnswersForAnOlderKeyAreDropped)
