@@ -1,4 +1,3 @@
-#include "app/FontWarmUp.h"
 #include "app/TollinApp.h"
 #include "platform/MemoryReuse.h"
 #include "platform/ThreadPriority.h"
@@ -15,7 +14,6 @@ int main(int argc, char** argv)
     // makes it when it opens (src/app/modules).
     // Takes Qt's own options (-platform, -style, …) out of the arguments.
     QApplication application(argc, argv);
-    const FontWarmUp fonts;
     ThreadPriority::lowerBackgroundPools();
     HeifImagePlugin::registerFormats();
     return TollinApp::run(argc, argv);
