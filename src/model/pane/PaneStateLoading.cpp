@@ -78,7 +78,7 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
     // A folder is read and arranged in one trip to the pool, by the
     // arrangement as it is when the load begins: the items are arranged again
     // below only if it changed meanwhile (a sort chosen, an ignore list come).
-    const Arrangement early = arrangement();
+    std::optional<Arrangement> early;
     std::optional<Computed> arrangedEarly;
 
     if (request.listing) {
@@ -89,13 +89,14 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
         setListingNote(result.note);
         loaded = std::move(result.items);
     } else {
+        early = arrangement();
         using ReadAndArranged = std::pair<DirectoryLoader::Result, std::optional<Computed>>;
         QFuture<ReadAndArranged> reading = QtConcurrent::run(
             &ThreadPools::pool(ThreadPools::Pool::shared),
-            [url = request.url, showHidden = request.showHidden, early, now = Clock::now()] {
+            [url = request.url, showHidden = request.showHidden, order = *early, now = Clock::now()] {
                 ReadAndArranged done(DirectoryLoader::read(url, showHidden), std::nullopt);
                 if (done.first)
-                    done.second = arrangeLoaded(*done.first, early, now);
+                    done.second = arrangeLoaded(*done.first, order, now);
                 return done;
             });
         ReadAndArranged done = co_await reading;
@@ -122,7 +123,7 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
     }
 
     const Arrangement snapshot = arrangement();
-    if (arrangedEarly && snapshot == early) {
+    if (arrangedEarly && snapshot == *early) {
         publish(request, std::move(loaded), snapshot, std::move(arrangedEarly->arranged), std::move(arrangedEarly->shown),
                 arrangedEarly->isMostlyMedia);
         co_return;
