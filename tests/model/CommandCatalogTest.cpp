@@ -525,6 +525,8 @@ TEST_F(CommandCatalogTest, HistoryAndSelectionCommands)
     EXPECT_TRUE(enabled("back", *window));
     run("back", *window);
     EXPECT_FALSE(pane().listing());
+    // The folder is read again; the listing may have shown its own (empty) items meanwhile.
+    ASSERT_TRUE(loaded(pane()));
 
     run("selectAll", *window);
     EXPECT_EQ(pane().selection().size(), 3);
