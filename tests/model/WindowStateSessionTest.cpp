@@ -165,7 +165,9 @@ TEST_F(WindowStateSessionTest, LaterTabsReadTheirFoldersOnlyWhenAsked)
     ASSERT_EQ(window.tabs().size(), 3);
     const TabState::Pane selected = window.tabs()[1]->activePane();
     const TabState::Pane later = window.tabs()[2]->activePane();
-    EXPECT_TRUE(selected->isLoading());
+    // A small folder's read may be done before its load awaits it, so a
+    // started read is one that is running or already shows the folder.
+    EXPECT_TRUE(selected->isLoading() || selected->items().size() == 1);
     EXPECT_FALSE(later->isLoading());
     ASSERT_TRUE(waitUntil([&] { return !selected->isLoading(); }));
     EXPECT_EQ(selected->items().size(), 1);
@@ -173,7 +175,7 @@ TEST_F(WindowStateSessionTest, LaterTabsReadTheirFoldersOnlyWhenAsked)
     EXPECT_FALSE(later->isLoading());
 
     window.readLaterTabs();
-    EXPECT_TRUE(later->isLoading());
+    EXPECT_TRUE(later->isLoading() || later->items().size() == 1);
     ASSERT_TRUE(waitUntil([&] { return !later->isLoading() && !window.tabs()[0]->activePane()->isLoading(); }));
     EXPECT_EQ(later->items().size(), 1);
     EXPECT_EQ(later->items().first().name, QStringLiteral("two.txt"));
