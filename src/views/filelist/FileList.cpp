@@ -307,15 +307,16 @@ void FileList::showEvent(QShowEvent* event)
     followFocus();
 }
 
-void FileList::focusInEvent(QFocusEvent* event)
+// The list shows its focus through the window's focus slot (its rows follow
+// it), so the keyboard coming and going does not repaint the whole pane, as
+// QWidget's own handlers would.
+void FileList::focusInEvent(QFocusEvent*)
 {
-    QWidget::focusInEvent(event);
     m_focus.setValue(FocusTarget::pane(m_pane->id()));
 }
 
 void FileList::focusOutEvent(QFocusEvent* event)
 {
-    QWidget::focusOutEvent(event);
     // Another window or a popup taking the keyboard leaves the slot as it is.
     if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
         return;

@@ -53,6 +53,10 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
+    // The sheet looks the same with and without the keyboard: taking it
+    // repaints nothing (QWidget's own handlers repaint the whole window).
+    void focusInEvent(QFocusEvent*) override {}
+    void focusOutEvent(QFocusEvent*) override {}
 
 private:
     QPointer<WindowState> m_window;
