@@ -303,18 +303,21 @@ const QImage& FaceSheet::painted(qsizetype index, const QColor& colour) const
     const QRgb rgba = colour.rgba();
     if (!shape.painted.isNull() && shape.paintedColour == rgba)
         return shape.painted;
-    // The ink's coverage as the colour's alpha, premultiplied.
+    // The ink's coverage as the colour's alpha, premultiplied: one pixel for each of the 256 levels.
+    QRgb levels[256];
+    const uint red = qRed(rgba), green = qGreen(rgba), blue = qBlue(rgba), alpha = qAlpha(rgba);
+    for (uint level = 0; level < 256; ++level) {
+        const uint a = (level * alpha + 127) / 255;
+        levels[level] = qRgba(int((red * a + 127) / 255), int((green * a + 127) / 255), int((blue * a + 127) / 255),
+                              int(a));
+    }
     const QImage& ink = shape.glyphs.mask;
     QImage out(ink.size(), QImage::Format_ARGB32_Premultiplied);
-    const uint red = qRed(rgba), green = qGreen(rgba), blue = qBlue(rgba), alpha = qAlpha(rgba);
     for (int row = 0; row < ink.height(); ++row) {
         const uchar* from = ink.constScanLine(row);
         auto* to = reinterpret_cast<QRgb*>(out.scanLine(row));
-        for (int column = 0; column < ink.width(); ++column) {
-            const uint a = (from[column] * alpha + 127) / 255;
-            to[column] = a == 0 ? 0u : qRgba(int((red * a + 127) / 255), int((green * a + 127) / 255),
-                                            int((blue * a + 127) / 255), int(a));
-        }
+        for (int column = 0; column < ink.width(); ++column)
+            to[column] = levels[from[column]];
     }
     out.setDevicePixelRatio(ink.devicePixelRatio());
     shape.painted = std::move(out);

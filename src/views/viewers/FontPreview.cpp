@@ -58,15 +58,17 @@ FontPreview::FontPreview(QString url, QWidget* parent)
     present(spinner);
     m_layout->setAlignment(spinner, Qt::AlignCenter);
     const QString path = m_url;
-    // The first screen can reach no lower than the window or the screen.
+    // The first screen reaches no lower than the window, or the screen while the window is not shown.
     const QScreen* screen = this->screen();
-    const qreal height = std::max<qreal>(window()->height(), screen ? screen->availableGeometry().height() : 0);
+    const qreal height = window() != this && window()->isVisible()
+                             ? window()->height()
+                             : (screen ? screen->availableGeometry().height() : 1080);
     Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
                                      [path, sample = m_sample, ratio = devicePixelRatioF(), height] {
                                          return load(path, sample, ratio, height);
                                      }),
                    this, m_reads.next(), [this](const Loaded& loaded) {
-                       m_faces = loaded.faces;
+                                          m_faces = loaded.faces;
                        m_failed = loaded.faces.isEmpty();
                        m_available = loaded.available;
                        build(loaded.glyphs);
