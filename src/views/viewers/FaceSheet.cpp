@@ -1,6 +1,5 @@
 #include "views/viewers/FaceSheet.h"
 
-#include "platform/media/FontFile.h"
 #include "views/controls/ControlStyle.h"
 #include "views/viewers/FontPreview.h"
 
@@ -42,10 +41,10 @@ const QString characterLines[] = {
 
 } // namespace
 
-FaceSheet::FaceSheet(QList<FontFace> faces, QByteArray file, QString sample, QWidget* parent)
+FaceSheet::FaceSheet(QList<FontFace> faces, std::shared_ptr<FaceGlyphs> glyphs, QString sample, QWidget* parent)
     : QWidget(parent)
     , m_faces(std::move(faces))
-    , m_file(std::move(file))
+    , m_glyphs(std::move(glyphs))
     , m_sample(std::move(sample))
 {
     setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
@@ -215,60 +214,78 @@ int FaceSheet::dividers() const
     return int(m_rules.size());
 }
 
-QRawFont FaceSheet::faceFont(int face, qreal pixelSize) const
+QString FaceSheet::drawnFamily(int face) const
 {
-    if (face < 0 || face >= m_faces.size())
+    if (face < 0 || face >= m_faces.size() || !m_glyphs)
         return {};
-    const QPair<int, int> key(face, int(pixelSize));
-    if (const auto found = m_sized.constFind(key); found != m_sized.cend())
-        return *found;
-    auto loaded = m_loaded.constFind(face);
-    if (loaded == m_loaded.cend()) {
-        const QByteArray bytes = FontFile::faceBytes(m_file, m_faces.at(face).descriptor.index);
-        loaded = m_loaded.insert(face, bytes.isEmpty() ? QRawFont() : QRawFont(bytes, pixelSize));
+    return m_glyphs->familyName(m_faces.at(face).descriptor.index);
+}
+
+void FaceSheet::prepare(FaceGlyphs& glyphs, const QList<FontFace>& faces, const QString& sample,
+                        qreal devicePixelRatio, qreal height)
+{
+    // The lines as `layOut` places them, their heights told from the faces'
+    // metrics; the lines in the application's font are taken as one small line.
+    constexpr qreal smallLine = 16;
+    const QString sized = sample.isEmpty() ? QStringLiteral(" ") : sample;
+    const qsizetype count = faces.size();
+    qreal y = 0;
+    auto lineHeight = [](const FontFace& face, qreal size) {
+        return std::ceil(face.ascent * size) + std::ceil(face.descent * size);
+    };
+    auto full = [&](const FontFace& face) {
+        const int index = face.descriptor.index;
+        glyphs.prepare(index, faceTitleSize, face.family + u' ' + face.style, devicePixelRatio);
+        y += lineHeight(face, faceTitleSize) + titleSpacing + smallLine + facePartSpacing;
+        for (const int size : FontPreview::sampleSizes) {
+            if (y > height)
+                return;
+            glyphs.prepare(index, size, sized, devicePixelRatio);
+            y += lineHeight(face, size) + sizeRowSpacing;
+        }
+        y += facePartSpacing + blockInset;
+        for (const QString& text : characterLines) {
+            if (y > height)
+                return;
+            glyphs.prepare(index, characterSize, text, devicePixelRatio);
+            y += lineHeight(face, characterSize) + blockLineSpacing;
+        }
+        y += blockInset + facePartSpacing + 1 + faceSpacing;
+    };
+    if (count <= 3) {
+        for (qsizetype index = 0; index < count && y <= height; ++index)
+            full(faces.at(index));
+        return;
     }
-    QRawFont font = *loaded;
-    if (font.isValid() && font.pixelSize() != pixelSize)
-        font.setPixelSize(pixelSize);
-    m_sized.insert(key, font);
-    return font;
+    full(faces.first());
+    y += smallLine;
+    for (qsizetype index = 0; index < count && y <= height; ++index) {
+        const FontFace& face = faces.at(index);
+        y += stylesSpacing + smallLine + compactSpacing;
+        glyphs.prepare(face.descriptor.index, compactSize, sample.isEmpty() ? face.family : sample, devicePixelRatio);
+        y += lineHeight(face, compactSize);
+    }
 }
 
 const FaceSheet::Shaped& FaceSheet::shaped(qsizetype index) const
 {
+    // Lines in a face's own font are set for the screen: on another, all again.
+    const qreal ratio = devicePixelRatioF();
+    if (ratio != m_shapedRatio) {
+        m_shaped.clear();
+        m_shapedRatio = ratio;
+    }
     if (const auto found = m_shaped.constFind(index); found != m_shaped.cend())
         return *found;
     const Line& line = m_lines.at(index);
     const QString text = sampleText(line);
     Shaped shape;
-    const QRawFont font = faceFont(line.face, line.size);
-    if (font.isValid()) {
-        const QList<quint32> glyphs = font.glyphIndexesForString(text);
-        const QList<QPointF> advances =
-            font.advancesForGlyphIndexes(glyphs, QRawFont::SeparateAdvances | QRawFont::KernedAdvances);
-        QList<QPointF> positions;
-        positions.reserve(glyphs.size());
-        shape.edges.reserve(text.size() + 1);
-        // One glyph a character: a pair of surrogates shares its glyph's edge.
-        qreal x = 0;
-        qsizetype glyph = 0;
-        for (qsizetype at = 0; at < text.size();) {
-            const qsizetype units =
-                text.at(at).isHighSurrogate() && at + 1 < text.size() && text.at(at + 1).isLowSurrogate() ? 2 : 1;
-            for (qsizetype unit = 0; unit < units; ++unit)
-                shape.edges.append(x);
-            at += units;
-            if (glyph < glyphs.size()) {
-                positions.append(QPointF(x, 0));
-                x += advances.value(glyph).x();
-                ++glyph;
-            }
-        }
-        shape.edges.append(x);
-        shape.glyphs.setRawFont(font);
-        shape.glyphs.setGlyphIndexes(glyphs.first(positions.size()));
-        shape.glyphs.setPositions(positions);
-    } else {
+    if (line.face >= 0 && m_glyphs) {
+        shape.glyphs = m_glyphs->line(m_faces.at(line.face).descriptor.index, line.size, text, ratio);
+        shape.ownFont = !shape.glyphs.isNull();
+        shape.edges = shape.glyphs.edges;
+    }
+    if (!shape.ownFont) {
         // The application's font: in a face's place at its size, else the line's own.
         QFont stand = line.face >= 0 ? ControlStyle::font(line.size) : line.font;
         if (line.face >= 0)
@@ -278,6 +295,34 @@ const FaceSheet::Shaped& FaceSheet::shaped(qsizetype index) const
             shape.edges.append(metrics.horizontalAdvance(text.left(at)));
     }
     return *m_shaped.insert(index, shape);
+}
+
+const QImage& FaceSheet::painted(qsizetype index, const QColor& colour) const
+{
+    Shaped& shape = m_shaped[index];
+    const QRgb rgba = colour.rgba();
+    if (!shape.painted.isNull() && shape.paintedColour == rgba)
+        return shape.painted;
+    // The ink's coverage as the colour's alpha, premultiplied: one pixel for each of the 256 levels.
+    QRgb levels[256];
+    const uint red = qRed(rgba), green = qGreen(rgba), blue = qBlue(rgba), alpha = qAlpha(rgba);
+    for (uint level = 0; level < 256; ++level) {
+        const uint a = (level * alpha + 127) / 255;
+        levels[level] = qRgba(int((red * a + 127) / 255), int((green * a + 127) / 255), int((blue * a + 127) / 255),
+                              int(a));
+    }
+    const QImage& ink = shape.glyphs.mask;
+    QImage out(ink.size(), QImage::Format_ARGB32_Premultiplied);
+    for (int row = 0; row < ink.height(); ++row) {
+        const uchar* from = ink.constScanLine(row);
+        auto* to = reinterpret_cast<QRgb*>(out.scanLine(row));
+        for (int column = 0; column < ink.width(); ++column)
+            to[column] = levels[from[column]];
+    }
+    out.setDevicePixelRatio(ink.devicePixelRatio());
+    shape.painted = std::move(out);
+    shape.paintedColour = rgba;
+    return shape.painted;
 }
 
 void FaceSheet::paintEvent(QPaintEvent* event)
@@ -309,10 +354,11 @@ void FaceSheet::paintEvent(QPaintEvent* event)
                                     line.height),
                              QColor(hasFocus() ? Theme::selection : Theme::selectionUnfocused));
         }
-        painter.setPen(QColor(line.colour));
-        if (!shape.glyphs.glyphIndexes().isEmpty()) {
-            painter.drawGlyphRun(QPointF(x, line.baseline), shape.glyphs);
+        if (shape.ownFont) {
+            if (!shape.glyphs.mask.isNull())
+                painter.drawImage(QPointF(x, line.baseline) + shape.glyphs.origin, painted(index, QColor(line.colour)));
         } else {
+            painter.setPen(QColor(line.colour));
             QFont font = line.face >= 0 ? ControlStyle::font(line.size) : line.font;
             if (line.face >= 0)
                 font.setPixelSize(int(line.size));

@@ -3,29 +3,39 @@
 #include "services/preview/FontFace.h"
 #include "services/themes/Theme.h"
 
-#include <QByteArray>
+#include "views/viewers/FaceGlyphs.h"
+
 #include <QFont>
-#include <QGlyphRun>
 #include <QHash>
+#include <QImage>
 #include <QList>
-#include <QRawFont>
 #include <QRectF>
 #include <QString>
 #include <QWidget>
+#include <memory>
 
 // The faces of a font file, drawn by one widget: each face shown in full
 // with its name, a line of details, the sample at every size and its
 // characters on a rounded block (a rule after it when `showsNames`); with
 // four faces or more the first face in full, then the heading "n styles" and
 // a compact row of every style. Lines are placed from the faces' metrics
-// alone; a face is loaded for drawing, from its own bytes, only once one of
-// its lines comes in sight, so a large collection costs what is on screen.
+// alone; a line is set and rasterised (FreeType, from the file's own bytes)
+// only once it comes in sight, so a large collection costs what is on
+// screen, and the lines of the first screen can be made beforehand off the
+// main thread (`prepare`).
 // The details and character lines can be selected with the mouse and copied.
 class FaceSheet final : public QWidget {
 public:
-    // `file`: the bytes of the font file the faces come from; a face whose
-    // bytes cannot be had is drawn in the application's font.
-    FaceSheet(QList<FontFace> faces, QByteArray file, QString sample, QWidget* parent = nullptr);
+    // `glyphs`: the faces of the font file the faces come from, handed over
+    // to this sheet; a face it cannot draw (or all, when null) is drawn in
+    // the application's font.
+    FaceSheet(QList<FontFace> faces, std::shared_ptr<FaceGlyphs> glyphs, QString sample, QWidget* parent = nullptr);
+
+    // Sets, into `glyphs`, the lines in the faces' own fonts that a sheet of
+    // `faces` with `sample` shows within `height` pixels of its top on a
+    // screen of `devicePixelRatio`. Any thread.
+    static void prepare(FaceGlyphs& glyphs, const QList<FontFace>& faces, const QString& sample,
+                        qreal devicePixelRatio, qreal height);
 
     void setSample(const QString& sample);
 
@@ -34,9 +44,9 @@ public:
     QStringList sampleTexts() const;
     QString stylesHeading() const;
     int dividers() const;
-    // The font face `face` is drawn in at `pixelSize`; invalid when its bytes
-    // cannot be drawn (then the application's font stands in).
-    QRawFont faceFont(int face, qreal pixelSize) const;
+    // The family of the font face `face` is drawn in; empty when it cannot be
+    // drawn (then the application's font stands in).
+    QString drawnFamily(int face) const;
     // Where the `n`th line of the first face's characters stands.
     QRectF characterLine(int n) const;
     // The selected part of the selected line.
@@ -71,11 +81,14 @@ private:
         qreal alignRight = -1;         // when set, the text ends at this x
         bool selectable = false;
     };
-    // A line's glyphs and where each of its characters begins (one more
-    // edge than characters: the last is where the text ends).
+    // A line's ink and where each of its characters begins (one more edge
+    // than characters: the last is where the text ends).
     struct Shaped {
-        QGlyphRun glyphs;              // empty for lines in the application's font
+        bool ownFont = false;          // false: drawn in the application's font
+        GlyphLine glyphs;
         QList<qreal> edges;
+        QImage painted;                // the ink filled with `paintedColour`
+        QRgb paintedColour = 0;
     };
     struct Selection {
         qsizetype line = -1;
@@ -89,19 +102,19 @@ private:
                   qreal x, qreal top, bool selectable);
     QString sampleText(const Line& line) const;
     const Shaped& shaped(qsizetype index) const;
+    const QImage& painted(qsizetype index, const QColor& colour) const;
     qsizetype lineAt(const QPointF& point) const;
     qsizetype characterAt(qsizetype line, qreal x) const;
     void select(qsizetype line, qsizetype anchor, qsizetype cursor);
 
     QList<FontFace> m_faces;
-    QByteArray m_file;
+    std::shared_ptr<FaceGlyphs> m_glyphs;
     QString m_sample;
     QList<Line> m_lines;               // top to bottom
     QList<QRectF> m_blocks;            // the characters' blocks (x and width follow the widget)
     QList<qreal> m_rules;              // the top of each rule
     qreal m_height = 0;
-    mutable QHash<int, QRawFont> m_loaded;            // by face: loaded once, invalid when it cannot be
-    mutable QHash<QPair<int, int>, QRawFont> m_sized;  // by face and pixel size
     mutable QHash<qsizetype, Shaped> m_shaped;        // by line
+    mutable qreal m_shapedRatio = 0;                  // the device pixel ratio they were set for
     Selection m_selection;
 };

@@ -12,6 +12,7 @@
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
 #include "views/icons/SymbolImage.h"
+#include "views/viewers/FaceGlyphs.h"
 #include "views/viewers/FaceSheet.h"
 #include "views/viewers/SmallSpinner.h"
 
@@ -21,6 +22,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
 #include <QtConcurrentRun>
@@ -56,12 +58,20 @@ FontPreview::FontPreview(QString url, QWidget* parent)
     present(spinner);
     m_layout->setAlignment(spinner, Qt::AlignCenter);
     const QString path = m_url;
-    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [path] { return load(path); }),
+    // The first screen reaches no lower than the window, or the screen while the window is not shown.
+    const QScreen* screen = this->screen();
+    const qreal height = window() != this && window()->isVisible()
+                             ? window()->height()
+                             : (screen ? screen->availableGeometry().height() : 1080);
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                     [path, sample = m_sample, ratio = devicePixelRatioF(), height] {
+                                         return load(path, sample, ratio, height);
+                                     }),
                    this, m_reads.next(), [this](const Loaded& loaded) {
-                       m_faces = loaded.faces;
+                                          m_faces = loaded.faces;
                        m_failed = loaded.faces.isEmpty();
                        m_available = loaded.available;
-                       build(loaded.data);
+                       build(loaded.glyphs);
                        emit facesShown();
                    });
     prepare();
@@ -77,22 +87,28 @@ const QSet<QString>& FontPreview::extensions()
     return ViewerExtensions::font();
 }
 
-FontPreview::Loaded FontPreview::load(const QString& path)
+FontPreview::Loaded FontPreview::load(const QString& path, const QString& sample, qreal devicePixelRatio,
+                                      qreal height)
 {
     Loaded loaded;
+    QByteArray data;
     // The bytes are read once: the faces' facts come from them, and so do
     // the fonts they are drawn in. A larger file is read face by face.
     QFile file(path);
     if (QFileInfo(path).isFile() && file.size() <= maxDrawnFontBytes && file.open(QIODevice::ReadOnly)) {
         // A buffer of the file's size, not of the limit: a large fresh buffer
         // is new memory for the kernel to map page by page on every read.
-        loaded.data = QByteArray(file.size(), Qt::Uninitialized);
-        const qint64 read = file.read(loaded.data.data(), loaded.data.size());
-        loaded.data.resize(std::max<qint64>(read, 0));
+        data = QByteArray(file.size(), Qt::Uninitialized);
+        const qint64 read = file.read(data.data(), data.size());
+        data.resize(std::max<qint64>(read, 0));
     }
-    loaded.faces = loaded.data.isEmpty() ? FontFace::load(path) : FontFace::load(path, loaded.data);
+    loaded.faces = data.isEmpty() ? FontFace::load(path) : FontFace::load(path, data);
     if (loaded.faces.isEmpty())
         return loaded;
+    if (!data.isEmpty()) {
+        loaded.glyphs = std::make_shared<FaceGlyphs>(data);
+        FaceSheet::prepare(*loaded.glyphs, loaded.faces, sample, devicePixelRatio, height);
+    }
     loaded.available = FontFile::availablePostScriptNames();
     return loaded;
 }
@@ -190,7 +206,7 @@ void FontPreview::prepare()
     m_prepared = {scroll, stack, field, install, installedText, mark};
 }
 
-void FontPreview::build(const QByteArray& data)
+void FontPreview::build(std::shared_ptr<FaceGlyphs> glyphs)
 {
     m_field = nullptr;
     m_install = nullptr;
@@ -219,7 +235,7 @@ void FontPreview::build(const QByteArray& data)
     // Drawn now, for the screen the viewer is on.
     prepared.mark->setPixmap(SymbolImage::pixmap(QStringLiteral("checkmark.circle"), ControlStyle::themeFontSize() - 1,
                                                  Theme::textTertiary, devicePixelRatioF()));
-    m_sheet = new FaceSheet(m_faces, data, m_sample, prepared.stack->parentWidget());
+    m_sheet = new FaceSheet(m_faces, std::move(glyphs), m_sample, prepared.stack->parentWidget());
     prepared.stack->addWidget(m_sheet);
     prepared.stack->addStretch(1);
     present(prepared.scroll);

@@ -5,10 +5,12 @@
 
 #include <QList>
 #include <QPointer>
+#include <memory>
 #include <QSet>
 #include <QString>
 #include <QWidget>
 
+class FaceGlyphs;
 class FaceSheet;
 class QLabel;
 class QScrollArea;
@@ -20,8 +22,9 @@ class TollinField;
 // control, then each face with its name, a line of details, the sample at
 // five sizes and its characters; four faces or more show the first in full
 // and then a compact list of every style. The faces and the file's bytes are
-// read once, off the main thread; the faces are drawn from those bytes
-// (nothing is registered with the desktop or the application). Install
+// read once, off the main thread, where the lines of the first screen are
+// also set and rasterised; the faces are drawn from those bytes with
+// FreeType (nothing is registered with the desktop or the application). Install
 // copies the file into the user's font folder through the file operations
 // (conflict question, undo, toast) and refreshes the desktop's font cache.
 class FontPreview final : public QWidget {
@@ -62,10 +65,12 @@ signals:
 private:
     struct Loaded {
         QList<FontFace> faces;
-        QByteArray data;                 // the file, for drawing its faces; empty when too large
-        QSet<QString> available;         // PostScript names the desktop offers
+        std::shared_ptr<FaceGlyphs> glyphs;   // the file's faces for drawing; null when it is too large
+        QSet<QString> available;               // PostScript names the desktop offers
     };
-    static Loaded load(const QString& path);
+    // Reads the faces and sets the lines a sheet shows within `height`
+    // pixels, with `sample`, on a screen of `devicePixelRatio`.
+    static Loaded load(const QString& path, const QString& sample, qreal devicePixelRatio, qreal height);
 
     // The scroll area and its header, made while the faces are read.
     struct Prepared {
@@ -79,7 +84,7 @@ private:
 
     void present(QWidget* view);
     void prepare();
-    void build(const QByteArray& data);
+    void build(std::shared_ptr<FaceGlyphs> glyphs);
     void refreshHeader();
 
     QString m_url;

@@ -7,6 +7,8 @@
 #include "services/Toasts.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
+#include "services/themes/Theme.h"
+#include "views/viewers/FaceGlyphs.h"
 #include "views/viewers/FaceSheet.h"
 
 #include "EventLoop.h"
@@ -25,6 +27,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <cstring>
+#include <memory>
 
 #include <gtest/gtest.h>
 
@@ -140,11 +143,23 @@ TEST_F(FontPreviewTest, EachFaceIsDrawnFromItsOwnBytesAndNothingIsRegistered)
     preview.show();
     ASSERT_TRUE(shown(preview));
     ASSERT_EQ(preview.faces().size(), 2);
-    EXPECT_EQ(preview.sheet()->faceFont(0, 22).familyName(), QStringLiteral("DejaVu Sans"));
-    EXPECT_EQ(preview.sheet()->faceFont(1, 30).familyName(), QStringLiteral("DejaVu Serif"));
-    EXPECT_EQ(preview.sheet()->faceFont(1, 30).pixelSize(), 30);
-    (void)preview.grab();
+    EXPECT_EQ(preview.sheet()->drawnFamily(0), QStringLiteral("DejaVu Sans"));
+    EXPECT_EQ(preview.sheet()->drawnFamily(1), QStringLiteral("DejaVu Serif"));
+    const QImage drawn = preview.sheet()->grab().toImage();
     EXPECT_EQ(fontListChanges.count(), 0);
+
+    // The characters are inked in their colour.
+    const QColor ink(Theme::textSecondary);
+    const QRect first = preview.sheet()->characterLine(0).toAlignedRect();
+    int inked = 0;
+    for (int y = first.top(); y <= first.bottom(); ++y)
+        for (int x = first.left(); x <= first.right(); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            inked += std::abs(pixel.red() - ink.red()) + std::abs(pixel.green() - ink.green())
+                         + std::abs(pixel.blue() - ink.blue())
+                     < 12;
+        }
+    EXPECT_GT(inked, 100);
 
     // The character lines can be selected and copied; a double click takes a word.
     FaceSheet* sheet = preview.sheet();
@@ -162,6 +177,70 @@ TEST_F(FontPreviewTest, EachFaceIsDrawnFromItsOwnBytesAndNothingIsRegistered)
     const QRectF digits = sheet->characterLine(2);
     QTest::mouseDClick(sheet, Qt::LeftButton, {}, QPoint(int(digits.left()) + 3, int(digits.center().y())));
     EXPECT_EQ(sheet->selectedText(), QStringLiteral("0123456789"));
+}
+
+TEST_F(FontPreviewTest, LinesAreSetWithFreeTypeForTheScreen)
+{
+    FaceGlyphs glyphs(contents(dejaVuSans));
+    EXPECT_EQ(glyphs.familyName(0), QStringLiteral("DejaVu Sans"));
+
+    // A character the face lacks takes the missing-glyph shape's room; a surrogate pair is one character.
+    const QString text = QStringLiteral("A") + QChar(0x6F22) + QStringLiteral("B") + QString::fromUcs4(U"\U0001D11E");
+    const GlyphLine line = glyphs.line(0, 24, text, 1);
+    ASSERT_FALSE(line.isNull());
+    ASSERT_EQ(line.edges.size(), text.size() + 1);
+    EXPECT_GE(line.missing, 1);
+    EXPECT_GT(line.edges[2], line.edges[1]);
+    EXPECT_EQ(line.edges[3], line.edges[4]);
+    ASSERT_FALSE(line.mask.isNull());
+    EXPECT_EQ(line.mask.format(), QImage::Format_Alpha8);
+
+    // Pair kerning: "AV" closer than its two letters apart.
+    const qreal pair = glyphs.line(0, 56, QStringLiteral("AV"), 1).edges.last();
+    const qreal apart = glyphs.line(0, 56, QStringLiteral("A"), 1).edges.last()
+                        + glyphs.line(0, 56, QStringLiteral("V"), 1).edges.last();
+    EXPECT_LT(pair, apart);
+
+    // On a screen of twice the density: the same logical line, twice the pixels.
+    const GlyphLine sharp = glyphs.line(0, 24, QStringLiteral("Hamburg"), 2);
+    const GlyphLine plain = glyphs.line(0, 24, QStringLiteral("Hamburg"), 1);
+    EXPECT_NEAR(sharp.edges.last(), plain.edges.last(), 1.0);
+    EXPECT_EQ(sharp.mask.devicePixelRatio(), 2.0);
+    EXPECT_NEAR(sharp.mask.height(), 2 * plain.mask.height(), 2);
+
+    // A line made beforehand is the one handed out.
+    glyphs.prepare(0, 30, QStringLiteral("Prepared"), 1);
+    const GlyphLine prepared = glyphs.line(0, 30, QStringLiteral("Prepared"), 1);
+    EXPECT_EQ(prepared.mask, glyphs.line(0, 30, QStringLiteral("Prepared"), 1).mask);
+    EXPECT_EQ(prepared.edges, glyphs.line(0, 30, QStringLiteral("Prepared"), 1).edges);
+
+    // An empty or blank text has its edges and no ink.
+    EXPECT_EQ(glyphs.line(0, 12, QString(), 1).edges, QList<qreal>{0});
+    EXPECT_TRUE(glyphs.line(0, 12, QStringLiteral(" "), 1).mask.isNull());
+
+    // Faces that cannot be opened: none is drawn.
+    EXPECT_TRUE(glyphs.line(1, 24, QStringLiteral("A"), 1).isNull());
+    EXPECT_TRUE(glyphs.line(-1, 24, QStringLiteral("A"), 1).isNull());
+    EXPECT_TRUE(glyphs.familyName(3).isEmpty());
+    FaceGlyphs damaged(contents(dejaVuSans).left(2000));
+    EXPECT_TRUE(damaged.line(0, 24, QStringLiteral("A"), 1).isNull());
+    EXPECT_TRUE(FaceGlyphs(QByteArray()).line(0, 24, QStringLiteral("A"), 1).isNull());
+}
+
+TEST_F(FontPreviewTest, AFaceThatCannotBeDrawnStandsInTheApplicationsFont)
+{
+    const QString path = dir.filePath(QStringLiteral("Sample.ttf"));
+    ASSERT_TRUE(QFile::copy(dejaVuSans, path));
+    const QList<FontFace> faces = FontFace::load(path);
+    ASSERT_EQ(faces.size(), 1);
+    for (auto glyphs : {std::make_shared<FaceGlyphs>(contents(dejaVuSans).left(2000)), std::shared_ptr<FaceGlyphs>()}) {
+        FaceSheet sheet(faces, glyphs, FontPreview::defaultSample());
+        sheet.resize(600, sheet.sizeHint().height());
+        EXPECT_TRUE(sheet.drawnFamily(0).isEmpty());
+        const QImage drawn = sheet.grab().toImage();
+        EXPECT_FALSE(drawn.isNull());
+        EXPECT_GT(sheet.characterLine(0).width(), 100);
+    }
 }
 
 TEST_F(FontPreviewTest, NotAFontShowsTheNoticeAlone)
