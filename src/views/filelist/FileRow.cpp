@@ -118,6 +118,11 @@ FileRow::~FileRow()
 
 void FileRow::setCell(const FileList::ListRowCell& cell)
 {
+    // The list's focus shows only in a selected row's colour: a row that is
+    // not selected takes it without repainting (the window taking or losing
+    // the keyboard would repaint every row).
+    if (m_hasCell && !cell.isSelected && !m_cell.isSelected)
+        m_cell.isFocused = cell.isFocused;
     if (m_hasCell && cell == m_cell) {
         m_cell.browser = cell.browser;
         return;
