@@ -90,7 +90,12 @@ SidebarView::SidebarView(WindowState& window, QWidget* parent)
     connect(&store, &SidebarStore::customFavoritesChanged, this, &SidebarView::refreshRecents);
 
     connect(&Volumes::shared(), &Volumes::changed, this, [this] {
-        m_volumes = Place::volumes();
+        // The volume monitor's first answer usually lists what the mount
+        // table gave at start: the rows stand as they are then.
+        QList<Place> volumes = Place::volumes();
+        if (volumes == m_volumes)
+            return;
+        m_volumes = std::move(volumes);
         scheduleRebuild();
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
