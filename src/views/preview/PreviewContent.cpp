@@ -139,9 +139,9 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
         startRead(); // the reads begin before the spinner is made
         setDocument(new ReadSpinner(this));
         if (isGrid() && m_mode == DocumentMode::preview) {
-            // The grid's view is made while the file is read and parsed.
-            m_grid = new CSVPreview(m_item.url, this);
-            m_grid->hide();
+            // The grid's view is made while the file is read and parsed,
+            // unless the panel gives the last file's grid first.
+            QTimer::singleShot(0, this, &PreviewContent::prepareGrid);
         }
     } else if (QWidget* viewer = FileViewers::make(m_window, m_item, this)) {
         setDocument(viewer);
@@ -189,11 +189,47 @@ bool PreviewContent::isGrid() const
     return m_kind == PreviewKind::text && (ext == u"csv" || ext == u"tsv" || ext == u"tab");
 }
 
-CSVPreview* PreviewContent::takeGrid()
+void PreviewContent::prepareGrid()
+{
+    if (!m_grid && !qobject_cast<CSVPreview*>(m_document.data())) {
+        m_grid = new CSVPreview(m_item.url, this);
+        m_grid->hide();
+    }
+}
+
+CSVPreview* PreviewContent::gridForShowing()
 {
     CSVPreview* grid = m_grid ? m_grid.data() : new CSVPreview(m_item.url, this);
     m_grid = nullptr;
     return grid;
+}
+
+CSVPreview* PreviewContent::takeGrid()
+{
+    CSVPreview* grid = m_grid;
+    m_grid = nullptr;
+    if (!grid) {
+        grid = qobject_cast<CSVPreview*>(m_document.data());
+        if (!grid)
+            return nullptr;
+        m_layout->removeWidget(grid);
+        m_document = nullptr;
+    }
+    grid->hide();
+    grid->reset(QString());
+    return grid;
+}
+
+void PreviewContent::setSpareGrid(CSVPreview* grid)
+{
+    if (!grid || grid == m_grid)
+        return;
+    if (m_grid)
+        m_grid->deleteLater();
+    grid->hide();
+    grid->setParent(this);
+    grid->reset(m_item.url);
+    m_grid = grid;
 }
 
 PreviewContent::Loaded PreviewContent::load(const QString& path, bool wantsJSON)
@@ -242,7 +278,7 @@ void PreviewContent::startRead()
                        this, token, [this](const Head& head) {
                            if (m_read || !head)
                                return;
-                           CSVPreview* grid = takeGrid();
+                           CSVPreview* grid = gridForShowing();
                            grid->setParsed(head->first, CSVPreview::Extent::head, head->second);
                            setDocument(grid);
                        });
@@ -328,7 +364,7 @@ void PreviewContent::showDocument()
         if (auto* grid = qobject_cast<CSVPreview*>(m_document.data())) {
             grid->setText(text);
         } else {
-            CSVPreview* made = takeGrid();
+            CSVPreview* made = gridForShowing();
             made->setText(text);
             setDocument(made);
         }
