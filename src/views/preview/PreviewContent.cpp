@@ -354,9 +354,13 @@ void PreviewContent::showDocument()
     auto* page = qobject_cast<MarkdownDisplay*>(m_document.data());
     if (m_kind == PreviewKind::markdown && !page) {
         // Without the web engine a note shows as text.
+        const bool isNew = !m_sparePage;
         page = makePage();
-        if (page)
+        if (page) {
             setDocument(page);
+            if (isNew)
+                showWhenLoaded(page);
+        }
     }
     if (m_kind == PreviewKind::markdown && page) {
         page->render(text, m_item.url, RemoteContent::shared().allows(m_item.url));
@@ -412,6 +416,25 @@ MarkdownDisplay* PreviewContent::makePage()
     return page;
 }
 
+void PreviewContent::showWhenLoaded(MarkdownDisplay* page)
+{
+    // A new web view starts its page when it is first shown or first loads,
+    // and its first drawing lays out a surface of its whole size: hidden
+    // while its page loads, it starts on the load and is drawn at a later
+    // turn, so the two first uses do not make one long stall. The area
+    // shows the background meanwhile, as the empty page would.
+    page->hide();
+    QPointer<MarkdownDisplay> guarded(page);
+    const auto reveal = [this, guarded] {
+        if (!guarded || guarded != m_document || !guarded->isHidden())
+            return;
+        guarded->show();
+        placeOverlays();
+    };
+    page->setOnLoaded([this, reveal] { QTimer::singleShot(0, this, reveal); });
+    QTimer::singleShot(pageShowLimit, this, reveal);
+}
+
 void PreviewContent::setSparePage(MarkdownDisplay* page)
 {
     if (!page || page == m_sparePage)
@@ -438,6 +461,7 @@ MarkdownDisplay* PreviewContent::takePage()
     page->setOnOpenFile({});
     page->setOnWikilink({});
     page->setOnToggleTask({});
+    page->setOnLoaded({});
     page->clear();
     return page; // still this content's child: the caller gives it a new parent to keep it
 

@@ -38,6 +38,8 @@ public:
     // A grid's first rows are shown from so many first bytes of a larger file
     // before its whole text is read.
     static constexpr qint64 gridHeadBytes = 64 * 1024;
+    // A new note view shows when its first page has loaded, or after so long.
+    static constexpr int pageShowLimit = 2000; // ms
 
     PreviewContent(WindowState& window, FileItem item, DocumentMode mode, QWidget* parent = nullptr);
     ~PreviewContent() override;
@@ -131,6 +133,8 @@ private:
     void showEditor(const QString& text);
     NoteEditor* makeEditor(const QString& text);
     MarkdownDisplay* makePage();
+    // Keeps a new note view hidden until its first page has loaded.
+    void showWhenLoaded(MarkdownDisplay* page);
     void modeChanged();
     QString extension() const;
     // The grid made while the file was read, the spare one or a new one, for showing.
