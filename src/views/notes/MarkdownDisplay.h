@@ -41,6 +41,8 @@ public:
     virtual void setOnOpenFile(OpenFile action) = 0;
     virtual void setOnWikilink(Wikilink action) = 0;
     virtual void setOnToggleTask(ToggleTask action) = 0;
+    // Called each time a page has finished loading, or failed to.
+    virtual void setOnLoaded(std::function<void()> action) = 0;
     // Hands the page to the window's find, which searches it from then on.
     virtual void attachFind(PreviewFind& find) = 0;
 

@@ -83,6 +83,10 @@ MarkdownView::MarkdownView(OpenFile onOpenFile, QWidget* parent)
     layout->addWidget(m_view);
 
     connect(m_page, &QWebEnginePage::loadFinished, this, [this](bool ok) {
+        if (m_onLoaded) {
+            const std::function<void()> loaded = m_onLoaded; // it may hand the view on
+            loaded();
+        }
         if (!ok)
             return;
         m_isLoaded = true;

@@ -33,6 +33,7 @@ public:
     void setOnOpenFile(OpenFile action) override { m_onOpenFile = std::move(action); }
     void setOnWikilink(Wikilink action) override { m_onWikilink = std::move(action); }
     void setOnToggleTask(ToggleTask action) override { m_onToggleTask = std::move(action); }
+    void setOnLoaded(std::function<void()> action) override { m_onLoaded = std::move(action); }
     void attachFind(PreviewFind& find) override { find.attach(this, this); }
 
     // Find in the page: the page's own find highlights and scrolls; the
@@ -91,6 +92,7 @@ private:
     OpenFile m_onOpenFile;
     Wikilink m_onWikilink;
     ToggleTask m_onToggleTask;
+    std::function<void()> m_onLoaded;
     std::optional<Rendered> m_rendered;
     QString m_pageFile;
     QString m_grantedFolder;

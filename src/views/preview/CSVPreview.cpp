@@ -11,11 +11,15 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <QtConcurrentRun>
+
+#include <array>
+#include <optional>
 
 namespace {
 
@@ -32,6 +36,63 @@ qsizetype graphemes(const QString& text)
     return count;
 }
 
+// The text of the cells in one font. Each character's advance up to U+024F
+// is measured once per font, so a cell's text is measured by adding them up
+// and shaped only once, when it is drawn; a text with other characters, or
+// one that comes near its cell's edge, is measured as drawn and cut with an
+// ellipsis when it does not fit.
+class CellText {
+public:
+    void setFont(const QFont& font)
+    {
+        if (m_measured && font == m_font)
+            return;
+        m_font = font;
+        m_metrics = QFontMetricsF(font);
+        m_advances.fill(-1);
+        m_measured = true;
+    }
+    const QFont& font() const { return m_font; }
+
+    // Draws `text` on one line in `rect`, centred vertically, at its leading
+    // edge or (`trailing`) its trailing edge.
+    void draw(QPainter* painter, const QRect& rect, const QString& text, bool trailing)
+    {
+        if (text.isEmpty() || rect.width() <= 0)
+            return;
+        std::optional<qreal> width = sum(text);
+        QString shown = text;
+        if (!width || *width > rect.width() - 1) { // kerning may move the sum by a little
+            shown = m_metrics.elidedText(text, Qt::ElideRight, rect.width());
+            width = m_metrics.horizontalAdvance(shown);
+        }
+        const qreal x = trailing ? rect.left() + rect.width() - *width : rect.left();
+        const qreal baseline = rect.top() + (rect.height() - m_metrics.height()) / 2 + m_metrics.ascent();
+        painter->drawText(QPointF(x, baseline), shown);
+    }
+
+private:
+    std::optional<qreal> sum(const QString& text)
+    {
+        qreal total = 0;
+        for (const QChar c : text) {
+            const char16_t code = c.unicode();
+            if (code < 0x20 || code >= m_advances.size())
+                return std::nullopt;
+            qreal& advance = m_advances[code];
+            if (advance < 0)
+                advance = m_metrics.horizontalAdvance(c);
+            total += advance;
+        }
+        return total;
+    }
+
+    QFont m_font;
+    QFontMetricsF m_metrics{QFont()};
+    std::array<qreal, 0x250> m_advances{};
+    bool m_measured = false;
+};
+
 // One cell: inset text on one line, elided, numbers trailing in numeric
 // columns, a hairline on the trailing edge; odd rows tinted.
 class CSVCellDelegate final : public QStyledItemDelegate {
@@ -46,18 +107,17 @@ public:
             painter->fillRect(cell, ControlStyle::faded(Theme::hover, 0.45));
         if (option.state & QStyle::State_Selected)
             painter->fillRect(cell, QColor(Theme::selection));
-        QFont font = ControlStyle::font(ControlStyle::themeFontSize() - 1);
-        painter->setFont(font);
+        m_text.setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
+        painter->setFont(m_text.font());
         painter->setPen(QColor(Theme::text));
         const QRect inner = cell.adjusted(cellInset, 0, -cellInset, 0);
-        const QString text = painter->fontMetrics().elidedText(index.data().toString(), Qt::ElideRight, inner.width());
-        const Qt::Alignment horizontal = m_numeric->contains(index.column()) ? Qt::AlignRight : Qt::AlignLeft;
-        painter->drawText(inner, horizontal | Qt::AlignVCenter, text);
+        m_text.draw(painter, inner, index.data().toString(), m_numeric->contains(index.column()));
         painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), QColor(Theme::border));
     }
 
 private:
     const QSet<int>* m_numeric;
+    mutable CellText m_text;
 };
 
 // The header cells: medium, two points below the theme size, on the elevated fill.
@@ -69,16 +129,17 @@ protected:
     void paintSection(QPainter* painter, const QRect& rect, int section) const override
     {
         painter->fillRect(rect, QColor(Theme::elevated));
-        QFont font = ControlStyle::font(ControlStyle::themeFontSize() - 2, QFont::Medium);
-        painter->setFont(font);
+        m_text.setFont(ControlStyle::font(ControlStyle::themeFontSize() - 2, QFont::Medium));
+        painter->setFont(m_text.font());
         painter->setPen(QColor(Theme::textSecondary));
         const QRect inner = rect.adjusted(cellInset, 0, -cellInset, 0);
-        const QString text = painter->fontMetrics().elidedText(
-            model()->headerData(section, Qt::Horizontal).toString(), Qt::ElideRight, inner.width());
-        painter->drawText(inner, Qt::AlignLeft | Qt::AlignVCenter, text);
+        m_text.draw(painter, inner, model()->headerData(section, Qt::Horizontal).toString(), false);
         painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), QColor(Theme::border));
         painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), QColor(Theme::border));
     }
+
+private:
+    mutable CellText m_text;
 };
 
 } // namespace
@@ -172,6 +233,28 @@ void CSVPreview::setParsed(const QString& text, Extent extent, const Parsed& par
     m_extent = extent;
     m_token = m_parses.next();
     land(parsed, m_token);
+}
+
+void CSVPreview::reset(const QString& url)
+{
+    m_parses.supersede();
+    m_token = {};
+    m_url = url;
+    m_text.clear();
+    m_extent = Extent::whole;
+    m_parsing = false;
+    m_headEnd.reset();
+    m_headRecords = 0;
+    m_counted = false;
+    m_delimiter = u',';
+    if (m_table) {
+        m_table.reset();
+        m_model->setTable(CSV::Table{}, 0);
+        m_view->hide();
+    }
+    m_view->horizontalScrollBar()->setValue(0);
+    m_view->verticalScrollBar()->setValue(0);
+    m_caption->clear();
 }
 
 void CSVPreview::build()

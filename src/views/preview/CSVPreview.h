@@ -58,6 +58,11 @@ public:
     void setText(const QString& text, Extent extent = Extent::whole);
     // Shows `parsed`, the parse of `text` made beforehand.
     void setParsed(const QString& text, Extent extent, const Parsed& parsed);
+    // Empties the grid for the file at `url`: no table, no caption, scrolled
+    // to the top left, nothing selected, and every parse and count still
+    // under way dropped. A grid is kept and shown again for the next file
+    // rather than made anew.
+    void reset(const QString& url);
 
     // The table shown; its `totalRows` is the whole text's once `isCounted()`.
     const std::optional<CSV::Table>& table() const { return m_table; }

@@ -139,9 +139,9 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
         startRead(); // the reads begin before the spinner is made
         setDocument(new ReadSpinner(this));
         if (isGrid() && m_mode == DocumentMode::preview) {
-            // The grid's view is made while the file is read and parsed.
-            m_grid = new CSVPreview(m_item.url, this);
-            m_grid->hide();
+            // The grid's view is made while the file is read and parsed,
+            // unless the panel gives the last file's grid first.
+            QTimer::singleShot(0, this, &PreviewContent::prepareGrid);
         }
     } else if (QWidget* viewer = FileViewers::make(m_window, m_item, this)) {
         setDocument(viewer);
@@ -189,11 +189,47 @@ bool PreviewContent::isGrid() const
     return m_kind == PreviewKind::text && (ext == u"csv" || ext == u"tsv" || ext == u"tab");
 }
 
-CSVPreview* PreviewContent::takeGrid()
+void PreviewContent::prepareGrid()
+{
+    if (!m_grid && !qobject_cast<CSVPreview*>(m_document.data())) {
+        m_grid = new CSVPreview(m_item.url, this);
+        m_grid->hide();
+    }
+}
+
+CSVPreview* PreviewContent::gridForShowing()
 {
     CSVPreview* grid = m_grid ? m_grid.data() : new CSVPreview(m_item.url, this);
     m_grid = nullptr;
     return grid;
+}
+
+CSVPreview* PreviewContent::takeGrid()
+{
+    CSVPreview* grid = m_grid;
+    m_grid = nullptr;
+    if (!grid) {
+        grid = qobject_cast<CSVPreview*>(m_document.data());
+        if (!grid)
+            return nullptr;
+        m_layout->removeWidget(grid);
+        m_document = nullptr;
+    }
+    grid->hide();
+    grid->reset(QString());
+    return grid;
+}
+
+void PreviewContent::setSpareGrid(CSVPreview* grid)
+{
+    if (!grid || grid == m_grid)
+        return;
+    if (m_grid)
+        m_grid->deleteLater();
+    grid->hide();
+    grid->setParent(this);
+    grid->reset(m_item.url);
+    m_grid = grid;
 }
 
 PreviewContent::Loaded PreviewContent::load(const QString& path, bool wantsJSON)
@@ -242,7 +278,7 @@ void PreviewContent::startRead()
                        this, token, [this](const Head& head) {
                            if (m_read || !head)
                                return;
-                           CSVPreview* grid = takeGrid();
+                           CSVPreview* grid = gridForShowing();
                            grid->setParsed(head->first, CSVPreview::Extent::head, head->second);
                            setDocument(grid);
                        });
@@ -318,9 +354,13 @@ void PreviewContent::showDocument()
     auto* page = qobject_cast<MarkdownDisplay*>(m_document.data());
     if (m_kind == PreviewKind::markdown && !page) {
         // Without the web engine a note shows as text.
+        const bool isNew = !m_sparePage;
         page = makePage();
-        if (page)
+        if (page) {
             setDocument(page);
+            if (isNew)
+                showWhenLoaded(page);
+        }
     }
     if (m_kind == PreviewKind::markdown && page) {
         page->render(text, m_item.url, RemoteContent::shared().allows(m_item.url));
@@ -328,7 +368,7 @@ void PreviewContent::showDocument()
         if (auto* grid = qobject_cast<CSVPreview*>(m_document.data())) {
             grid->setText(text);
         } else {
-            CSVPreview* made = takeGrid();
+            CSVPreview* made = gridForShowing();
             made->setText(text);
             setDocument(made);
         }
@@ -376,6 +416,25 @@ MarkdownDisplay* PreviewContent::makePage()
     return page;
 }
 
+void PreviewContent::showWhenLoaded(MarkdownDisplay* page)
+{
+    // A new web view starts its page when it is first shown or first loads,
+    // and its first drawing lays out a surface of its whole size: hidden
+    // while its page loads, it starts on the load and is drawn at a later
+    // turn, so the two first uses do not make one long stall. The area
+    // shows the background meanwhile, as the empty page would.
+    page->hide();
+    QPointer<MarkdownDisplay> guarded(page);
+    const auto reveal = [this, guarded] {
+        if (!guarded || guarded != m_document || !guarded->isHidden())
+            return;
+        guarded->show();
+        placeOverlays();
+    };
+    page->setOnLoaded([this, reveal] { QTimer::singleShot(0, this, reveal); });
+    QTimer::singleShot(pageShowLimit, this, reveal);
+}
+
 void PreviewContent::setSparePage(MarkdownDisplay* page)
 {
     if (!page || page == m_sparePage)
@@ -402,6 +461,7 @@ MarkdownDisplay* PreviewContent::takePage()
     page->setOnOpenFile({});
     page->setOnWikilink({});
     page->setOnToggleTask({});
+    page->setOnLoaded({});
     page->clear();
     return page; // still this content's child: the caller gives it a new parent to keep it
 

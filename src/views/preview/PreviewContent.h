@@ -38,6 +38,8 @@ public:
     // A grid's first rows are shown from so many first bytes of a larger file
     // before its whole text is read.
     static constexpr qint64 gridHeadBytes = 64 * 1024;
+    // A new note view shows when its first page has loaded, or after so long.
+    static constexpr int pageShowLimit = 2000; // ms
 
     PreviewContent(WindowState& window, FileItem item, DocumentMode mode, QWidget* parent = nullptr);
     ~PreviewContent() override;
@@ -91,6 +93,16 @@ public:
     // than in a new one.
     void setSparePage(MarkdownDisplay* page);
 
+    // Whether the file shows as a grid (a text file named .csv, .tsv or .tab).
+    bool isGrid() const;
+    // The grid of this content, taken out for the next grid's content to
+    // reuse, as takePage() does: the grid shown or the one made while the
+    // file was read. It is emptied (its late rows dropped) and hidden, and
+    // stays this content's child until the caller reparents it. Null when there is none.
+    CSVPreview* takeGrid();
+    // A grid taken from an earlier content: this file's rows show in it.
+    void setSpareGrid(CSVPreview* grid);
+
     // The overlays of a note page, while shown.
     PreviewFindBar* findBar() const { return m_findBar; }
     RemoteBlockedBar* remoteBar() const { return m_remoteBar; }
@@ -121,12 +133,14 @@ private:
     void showEditor(const QString& text);
     NoteEditor* makeEditor(const QString& text);
     MarkdownDisplay* makePage();
+    // Keeps a new note view hidden until its first page has loaded.
+    void showWhenLoaded(MarkdownDisplay* page);
     void modeChanged();
     QString extension() const;
-    // Whether the file shows as a grid (a text file named .csv, .tsv or .tab).
-    bool isGrid() const;
-    // The grid made while the file was read (or a new one), for showing.
-    CSVPreview* takeGrid();
+    // The grid made while the file was read, the spare one or a new one, for showing.
+    CSVPreview* gridForShowing();
+    // Makes the grid's view while the file is read, unless a spare came.
+    void prepareGrid();
     void updateOverlays();
     void placeOverlays();
 
@@ -153,7 +167,7 @@ private:
     QPointer<NoteEditor> m_editor;
     QPointer<MarkdownDisplay> m_splitPage;
     QPointer<MarkdownDisplay> m_sparePage; // hidden until a note shows in it
-    QPointer<CSVPreview> m_grid; // a grid's view, made while its file is read, hidden until shown
+    QPointer<CSVPreview> m_grid; // a grid's view, made while its file is read or given, hidden until shown
     std::optional<QString> m_liveText;
 };
 

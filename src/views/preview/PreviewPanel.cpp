@@ -16,6 +16,7 @@
 #include "views/icons/FileIcon.h"
 #include "views/icons/SymbolImage.h"
 #include "views/notes/MarkdownDisplay.h"
+#include "views/preview/CSVPreview.h"
 #include "views/preview/MentionedIn.h"
 #include "views/preview/ModeSwitch.h"
 #include "views/preview/PreviewContent.h"
@@ -51,6 +52,17 @@ void colour(QLabel* label, const QColor& colour)
     label->setPalette(palette);
 }
 
+// A label of one line whose size hint is its font's line height, so the
+// header is laid out without laying out the label's text (a selectable
+// label lays out a whole text document for its hint). Its width comes from
+// the layout.
+class LineLabel final : public QLabel {
+public:
+    using QLabel::QLabel;
+    QSize sizeHint() const override { return {0, fontMetrics().height()}; }
+    QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
 } // namespace
 
 PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
@@ -59,6 +71,8 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
 {
     setMinimumWidth(0);
     setFocusPolicy(Qt::NoFocus);
+    // Its paint event fills it: nothing under it is painted first.
+    setAttribute(Qt::WA_OpaquePaintEvent);
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(0);
@@ -69,10 +83,10 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
     m_icon = new FileIcon(FileItem(), 16, header);
-    m_title = new QLabel(header);
+    m_title = new LineLabel(header);
     m_title->setMinimumWidth(0);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_caption = new QLabel(header);
+    m_caption = new LineLabel(header);
     m_caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* names = new QVBoxLayout;
@@ -176,6 +190,9 @@ void PreviewPanel::refresh()
     // Another file: the find of the page shown before ends.
     if (!sameURL && m_content && m_window.previewFind().isShown())
         m_window.previewFind().close();
+    // The same item again (a key moves the selection, then the cursor, onto it): nothing to redo.
+    if (sameURL && m_content && *item == *m_item)
+        return;
     m_item = item;
     if (m_item && !sameURL)
         MediaInfo::shared().request(*m_item); // images, videos and PDFs only; a no-op for the rest
@@ -199,6 +216,12 @@ void PreviewPanel::refresh()
             page->setParent(this);
             m_sparePage = page;
         }
+        if (CSVPreview* grid = m_content->takeGrid()) {
+            if (m_spareGrid)
+                m_spareGrid->deleteLater();
+            grid->setParent(this);
+            m_spareGrid = grid;
+        }
         m_body->removeWidget(m_content);
         m_content->hide();
         m_content->deleteLater();
@@ -220,6 +243,10 @@ void PreviewPanel::refresh()
             m_content->setSparePage(m_sparePage);
             m_sparePage = nullptr;
         }
+        if (m_content->isGrid() && m_spareGrid) {
+            m_content->setSpareGrid(m_spareGrid);
+            m_spareGrid = nullptr;
+        }
         m_body->addWidget(m_content, 1);
         m_footer = new MentionedIn(m_window, *m_item, this);
         m_body->addWidget(m_footer);
@@ -227,6 +254,9 @@ void PreviewPanel::refresh()
         if (m_sparePage)
             m_sparePage->deleteLater(); // a hidden or empty panel keeps no page
         m_sparePage = nullptr;
+        if (m_spareGrid)
+            m_spareGrid->deleteLater(); // nor a grid
+        m_spareGrid = nullptr;
         if (!m_empty) {
             m_empty = placeholder(QStringLiteral("Select a file to preview it"), QStringLiteral("eye"), this);
             m_body->addWidget(m_empty, 1);

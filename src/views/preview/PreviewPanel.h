@@ -9,6 +9,7 @@
 #include <QWidget>
 #include <optional>
 
+class CSVPreview;
 class FileIcon;
 class MarkdownDisplay;
 class GhostButton;
@@ -95,4 +96,6 @@ private:
     MentionedIn* m_footer = nullptr;     // made with the content, for the same item
     // The last note's page, hidden, for the next note to show in (a new web view costs tens of milliseconds).
     QPointer<MarkdownDisplay> m_sparePage;
+    // The last grid, emptied and hidden, for the next CSV file to show in.
+    QPointer<CSVPreview> m_spareGrid;
 };

@@ -12,6 +12,7 @@
 #include "views/preview/QuickLookPreview.h"
 #include "views/preview/TextPreview.h"
 #include "views/viewers/FolderPreview.h"
+#include "support/ThreadPools.h"
 
 #include "../controls/ControlTestSupport.h"
 #include "EventLoop.h"
@@ -179,6 +180,51 @@ TEST_F(PreviewPanelTest, TheCaptionGainsTheMediaSummaryWhenTheDetailsArrive)
     // A text file has no media summary.
     select(QStringLiteral("Docs/a.txt"));
     EXPECT_EQ(panel->caption().split(QStringLiteral(" · ")).size(), 3);
+}
+
+TEST(PreviewPanelGridTest, TheNextCSVShowsInTheLastGridWithItsOwnRowsOnly)
+{
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    TempTree tree{QStringLiteral("G/\nG/a.csv\nG/b.tsv\nG/c.txt = words\n")};
+    // a.csv is large: its rows and count are still under way when the cursor moves on.
+    QByteArray large = "id,name\n";
+    for (int i = 0; i < 150'000; ++i)
+        large += QByteArray::number(i) + ",n\n";
+    ASSERT_TRUE(writeFile(tree.path(QStringLiteral("G/a.csv")), large));
+    ASSERT_TRUE(writeFile(tree.path(QStringLiteral("G/b.tsv")), "x\ty\n1\t2\n"));
+    WindowState window{tree.path(QStringLiteral("G"))};
+    const TabState::Pane pane = window.activeTab()->activePane();
+    ASSERT_TRUE(loaded(*pane));
+    PreviewPanel panel(window);
+    panel.resize(460, 600);
+    panel.show();
+    const auto select = [&](const QString& name) {
+        pane->setSelection({tree.path(name)});
+        pane->setCursor(tree.path(name));
+    };
+    const auto grid = [&] { return panel.content() ? qobject_cast<CSVPreview*>(panel.content()->documentView()) : nullptr; };
+
+    select(QStringLiteral("G/a.csv"));
+    ASSERT_TRUE(waitUntil([&] { return grid() && grid()->table(); }));
+    const QPointer<CSVPreview> first = grid();
+    first->tableView()->selectAll();
+    first->tableView()->verticalScrollBar()->setValue(40);
+    select(QStringLiteral("G/c.txt"));
+    ASSERT_TRUE(waitUntil([&] { return panel.content()->read().has_value(); }));
+    select(QStringLiteral("G/b.tsv"));
+    ASSERT_TRUE(waitUntil([&] { return grid() && grid()->isCounted(); }));
+    EXPECT_EQ(grid(), first.data()); // the same grid, shown again
+
+    // Once every parse and count of a.csv has ended, the grid still shows b.tsv alone.
+    ThreadPools::pool(ThreadPools::Pool::shared).waitForDone();
+    drainEvents();
+    ASSERT_EQ(grid(), first.data());
+    EXPECT_EQ(first->table()->header, (QStringList{QStringLiteral("x"), QStringLiteral("y")}));
+    EXPECT_EQ(first->tableView()->model()->rowCount(), 1);
+    EXPECT_EQ(first->captionText(), QStringLiteral("1 row · 2 columns"));
+    EXPECT_EQ(first->tableView()->verticalScrollBar()->value(), 0);
+    EXPECT_FALSE(first->tableView()->selectionModel()->hasSelection());
+    QLocale::setDefault(QLocale::c());
 }
 
 TEST(ModeSwitchTest, ReportsEveryClickAndHighlightsTheSelection)
@@ -557,6 +603,29 @@ TEST(CSVPreviewTest, CaptionsWidthsAndStaleParses)
     EXPECT_EQ(grid.captionText(), QStringLiteral("2 rows · 3 columns"));
     EXPECT_EQ(grid.tableView()->model()->rowCount(), 2);
     EXPECT_EQ(grid.tableView()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("x"));
+}
+
+TEST(CSVPreviewTest, AResetGridIsEmptyAndDropsTheLastTextsLateRows)
+{
+    QString large = QStringLiteral("id,name\n");
+    for (int i = 0; i < 100'000; ++i)
+        large += QStringLiteral("%1,n\n").arg(i);
+    CSVPreview grid(QStringLiteral("a,b\n1,2\n"), QStringLiteral("/tmp/a.csv"));
+    ASSERT_TRUE(waitUntil([&] { return grid.isCounted(); }));
+    grid.setText(large); // its parse is under way
+    grid.reset(QStringLiteral("/tmp/b.tsv"));
+    EXPECT_FALSE(grid.table());
+    EXPECT_EQ(grid.captionText(), QString());
+    EXPECT_EQ(grid.tableView()->model()->rowCount(), 0);
+    EXPECT_TRUE(grid.tableView()->isHidden());
+
+    grid.setText(QStringLiteral("x\ty\tz\n1\t2\t3\n"));
+    ASSERT_TRUE(waitUntil([&] { return grid.isCounted(); }));
+    ThreadPools::pool(ThreadPools::Pool::shared).waitForDone();
+    drainEvents();
+    EXPECT_EQ(grid.table()->header, (QStringList{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("z")}));
+    EXPECT_EQ(grid.tableView()->model()->rowCount(), 1);
+    EXPECT_EQ(grid.captionText(), QStringLiteral("1 row · 3 columns"));
 }
 
 TEST(CSVPreviewTest, RowsFromTheHeadThenTheCountOfTheWholeText)
