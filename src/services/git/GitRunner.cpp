@@ -10,11 +10,14 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <cerrno>
 #include <csignal>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -37,8 +40,6 @@ struct GitExecution {
     QString error;
 };
 
-// How often a run that can be cancelled looks at its flag while git runs.
-constexpr int cancelCheckMilliseconds = 20;
 // How often git's end is looked for where the kernel has no process descriptors.
 constexpr int exitPollMilliseconds = 10;
 // Bytes asked for by each read of git's output.
@@ -113,6 +114,46 @@ void closeDescriptor(int& fd)
     fd = -1;
 }
 
+// Wakes a run's wait when its flag is raised, from whichever thread raises
+// it. The flag keeps its callback after the run; the descriptor is closed
+// under the lock, so a late raise writes to nothing.
+class CancelWake {
+public:
+    // None when the run has no flag or no descriptor can be made.
+    static std::shared_ptr<CancelWake> attach(const CancelFlag* cancel)
+    {
+        if (!cancel)
+            return nullptr;
+        const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (fd < 0)
+            return nullptr;
+        auto wake = std::make_shared<CancelWake>(fd);
+        cancel->onCancel([wake] { wake->raise(); });
+        return wake;
+    }
+    explicit CancelWake(int fd) : m_fd(fd) {}
+    ~CancelWake() { close(); }
+    CancelWake(const CancelWake&) = delete;
+    CancelWake& operator=(const CancelWake&) = delete;
+
+    int descriptor() const { return m_fd; }
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        closeDescriptor(m_fd);
+    }
+
+private:
+    void raise()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_fd >= 0)
+            (void)::eventfd_write(m_fd, 1);
+    }
+    std::mutex m_mutex;
+    int m_fd;
+};
+
 // A descriptor above standard input, output and error (a process whose own
 // were closed could be handed one of them), close-on-exec.
 int aboveStandardStreams(int fd)
@@ -130,8 +171,9 @@ int aboveStandardStreams(int fd)
 // `mergeErrors`, its errors) on a pipe, and no other descriptor of ours.
 // The pipe is read while git runs and once more when it has ended, so a
 // child of git that keeps the pipe open (a shared ssh connection) does not
-// hold the run. A raised `cancel` kills git; the run then gives no output
-// and status -1. The process is always reaped here, on the calling thread.
+// hold the run. A raised `cancel` wakes the wait and kills git at once; the
+// run then gives no output and status -1. The process is always reaped
+// here, on the calling thread.
 GitExecution executeGit(const QString& executable, const QStringList& arguments, bool mergeErrors,
                         const GitProcess::OutputLimit& enough = {}, const CancelFlag* cancel = nullptr)
 {
@@ -195,6 +237,8 @@ GitExecution executeGit(const QString& executable, const QStringList& arguments,
     execution.started = true;
     ::fcntl(output, F_SETFL, ::fcntl(output, F_GETFL) | O_NONBLOCK);
     int processFd = processDescriptor(pid);
+    // Where no descriptor can be made, the flag is looked at between short waits.
+    const std::shared_ptr<CancelWake> wake = CancelWake::attach(cancel);
 
     int waitStatus = 0;
     // True once git has been reaped.
@@ -211,6 +255,8 @@ GitExecution executeGit(const QString& executable, const QStringList& arguments,
     const auto finish = [&] {
         closeDescriptor(output);
         closeDescriptor(processFd);
+        if (wake)
+            wake->close();
     };
     const auto stop = [&] {
         ::kill(pid, SIGKILL);
@@ -235,16 +281,17 @@ GitExecution executeGit(const QString& executable, const QStringList& arguments,
 
     bool pipeOpen = true;
     for (;;) {
-        pollfd watched[2];
+        pollfd watched[3];
         nfds_t count = 0;
         if (pipeOpen)
             watched[count++] = {output, POLLIN, 0};
         const nfds_t exitSlot = count;
         if (processFd >= 0)
             watched[count++] = {processFd, POLLIN, 0};
-        int timeout = cancel ? cancelCheckMilliseconds : -1;
-        if (processFd < 0)
-            timeout = exitPollMilliseconds;
+        if (wake)
+            watched[count++] = {wake->descriptor(), POLLIN, 0};
+        const bool polled = processFd < 0 || (cancel && !wake);
+        const int timeout = polled ? exitPollMilliseconds : -1;
         if (::poll(watched, count, timeout) < 0 && errno != EINTR && errno != EAGAIN) {
             // The descriptors can't be waited on: git's end is polled for.
             closeDescriptor(processFd);
