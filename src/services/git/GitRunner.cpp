@@ -43,7 +43,7 @@ struct GitExecution {
 // How often git's end is looked for where the kernel has no process descriptors.
 constexpr int exitPollMilliseconds = 10;
 // Bytes asked for by each read of git's output.
-constexpr qsizetype readChunk = 64 * 1024;
+constexpr qsizetype gitReadChunk = 64 * 1024;
 
 // Strings as execve takes them: a null-terminated list of pointers into
 // storage that lives as long as the list.
@@ -267,8 +267,8 @@ GitExecution executeGit(const QString& executable, const QStringList& arguments,
     const auto drain = [&] {
         for (;;) {
             const qsizetype at = execution.output.size();
-            execution.output.resize(at + readChunk);
-            const ssize_t got = ::read(output, execution.output.data() + at, size_t(readChunk));
+            execution.output.resize(at + gitReadChunk);
+            const ssize_t got = ::read(output, execution.output.data() + at, size_t(gitReadChunk));
             const int readError = errno;
             execution.output.resize(at + std::max<ssize_t>(got, 0));
             if (got > 0)
