@@ -6,14 +6,23 @@
 
 #include <QCoroFuture>
 #include <QFileInfo>
-#include <QProcess>
 #include <QSet>
 #include <QtConcurrent>
 
+#include <algorithm>
+#include <memory>
+#include <mutex>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/eventfd.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -31,72 +40,290 @@ struct GitExecution {
     QString error;
 };
 
-// How often a run that can be cancelled looks at its flag while git runs.
-constexpr int cancelCheckMilliseconds = 20;
+// How often git's end is looked for where the kernel has no process descriptors.
+constexpr int exitPollMilliseconds = 10;
+// Bytes asked for by each read of git's output.
+constexpr qsizetype gitReadChunk = 64 * 1024;
 
-// Runs `executable` with `arguments` and waits for it to exit. QProcess
-// stops reading when the process itself ends, so a child of git that keeps
-// the pipe open (a shared ssh connection) does not hold the run. A raised
-// `cancel` kills git; the run then gives no output and status -1.
+// Strings as execve takes them: a null-terminated list of pointers into
+// storage that lives as long as the list.
+class CStrings {
+public:
+    explicit CStrings(std::vector<QByteArray> strings)
+        : m_strings(std::move(strings))
+    {
+        m_pointers.reserve(m_strings.size() + 1);
+        for (QByteArray& string : m_strings)
+            m_pointers.push_back(string.data());
+        m_pointers.push_back(nullptr);
+    }
+    char* const* data() const { return m_pointers.data(); }
+
+private:
+    std::vector<QByteArray> m_strings;
+    std::vector<char*> m_pointers;
+};
+
+// git's environment: this process's own with the fixed entries of
+// `GitProcess::environment`. Entries it leaves as they are keep their exact
+// bytes (a home folder's name need not be UTF-8).
+CStrings gitEnvironment()
+{
+    const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
+    const QProcessEnvironment wanted = GitProcess::environment(inherited);
+    std::vector<QByteArray> entries;
+    QSet<QString> written;
+    for (char** entry = environ; *entry; ++entry) {
+        const QByteArray raw(*entry);
+        const qsizetype equals = raw.indexOf('=');
+        if (equals <= 0)
+            continue;
+        const QString name = QString::fromLocal8Bit(raw.first(equals));
+        if (written.contains(name) || !wanted.contains(name))
+            continue; // a repeated or a removed entry
+        written.insert(name);
+        const QString value = wanted.value(name);
+        if (value == QString::fromLocal8Bit(raw.sliced(equals + 1)))
+            entries.push_back(raw);
+        else
+            entries.push_back(Paths::encoded(name) + '=' + Paths::encoded(value));
+    }
+    for (const QString& name : wanted.keys()) {
+        if (!written.contains(name))
+            entries.push_back(Paths::encoded(name) + '=' + Paths::encoded(wanted.value(name)));
+    }
+    return CStrings(std::move(entries));
+}
+
+// The descriptor that becomes readable once `pid` has ended; -1 where the
+// kernel has none.
+int processDescriptor(pid_t pid)
+{
+#ifdef SYS_pidfd_open
+    return int(::syscall(SYS_pidfd_open, pid, 0)); // close-on-exec by itself
+#else
+    Q_UNUSED(pid);
+    return -1;
+#endif
+}
+
+void closeDescriptor(int& fd)
+{
+    if (fd >= 0)
+        ::close(fd);
+    fd = -1;
+}
+
+// Wakes a run's wait when its flag is raised, from whichever thread raises
+// it. The flag keeps its callback after the run; the descriptor is closed
+// under the lock, so a late raise writes to nothing.
+class CancelWake {
+public:
+    // None when the run has no flag or no descriptor can be made.
+    static std::shared_ptr<CancelWake> attach(const CancelFlag* cancel)
+    {
+        if (!cancel)
+            return nullptr;
+        const int fd = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+        if (fd < 0)
+            return nullptr;
+        auto wake = std::make_shared<CancelWake>(fd);
+        cancel->onCancel([wake] { wake->raise(); });
+        return wake;
+    }
+    explicit CancelWake(int fd) : m_fd(fd) {}
+    ~CancelWake() { close(); }
+    CancelWake(const CancelWake&) = delete;
+    CancelWake& operator=(const CancelWake&) = delete;
+
+    int descriptor() const { return m_fd; }
+    void close()
+    {
+        const std::lock_guard lock(m_mutex);
+        closeDescriptor(m_fd);
+    }
+
+private:
+    void raise()
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_fd >= 0)
+            (void)::eventfd_write(m_fd, 1);
+    }
+    std::mutex m_mutex;
+    int m_fd;
+};
+
+// A descriptor above standard input, output and error (a process whose own
+// were closed could be handed one of them), close-on-exec.
+int aboveStandardStreams(int fd)
+{
+    if (fd < 0 || fd > STDERR_FILENO)
+        return fd;
+    const int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    ::close(fd);
+    return moved;
+}
+
+// Runs `executable` with `arguments` and waits for it to exit. git is
+// started with posix_spawn (the vfork way: nothing of this big process is
+// copied) with standard input on the null device, its output (and, with
+// `mergeErrors`, its errors) on a pipe, and no other descriptor of ours.
+// The pipe is read while git runs and once more when it has ended, so a
+// child of git that keeps the pipe open (a shared ssh connection) does not
+// hold the run. A raised `cancel` wakes the wait and kills git at once; the
+// run then gives no output and status -1. The process is always reaped
+// here, on the calling thread.
 GitExecution executeGit(const QString& executable, const QStringList& arguments, bool mergeErrors,
                         const GitProcess::OutputLimit& enough = {}, const CancelFlag* cancel = nullptr)
 {
     GitExecution execution;
     if (cancel && cancel->isCancelled())
         return execution;
-    QProcess process;
-    process.setProgram(executable);
-    process.setArguments(arguments);
-    process.setProcessEnvironment(GitProcess::environment(QProcessEnvironment::systemEnvironment()));
-    process.setProcessChannelMode(mergeErrors ? QProcess::MergedChannels : QProcess::SeparateChannels);
-    process.setStandardInputFile(QProcess::nullDevice());
-    process.start();
-    if (!process.waitForStarted(-1)) {
-        execution.error = process.errorString();
+
+    const QByteArray program = Paths::encoded(executable);
+    std::vector<QByteArray> argumentBytes;
+    argumentBytes.reserve(size_t(arguments.size()) + 1);
+    argumentBytes.push_back(program);
+    for (const QString& argument : arguments)
+        argumentBytes.push_back(Paths::encoded(argument));
+    const CStrings argv(std::move(argumentBytes));
+    const CStrings envp = gitEnvironment();
+
+    int ends[2];
+    if (::pipe2(ends, O_CLOEXEC) != 0) {
+        execution.error = qt_error_string(errno);
+        return execution;
+    }
+    int output = aboveStandardStreams(ends[0]);
+    int input = aboveStandardStreams(ends[1]);
+    if (output < 0 || input < 0) {
+        execution.error = qt_error_string(errno);
+        closeDescriptor(output);
+        closeDescriptor(input);
+        return execution;
+    }
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, input, STDOUT_FILENO);
+    if (mergeErrors)
+        posix_spawn_file_actions_adddup2(&actions, input, STDERR_FILENO);
+    else
+        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    // Whatever else is open here, close-on-exec or not, stays with us.
+    posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t noSignals;
+    sigemptyset(&noSignals);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE); // git stops as in a terminal when its reader goes
+    posix_spawnattr_setsigmask(&attributes, &noSignals);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+    pid_t pid = 0;
+    const int failure = ::posix_spawn(&pid, program.constData(), &actions, &attributes, argv.data(), envp.data());
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    closeDescriptor(input);
+    if (failure != 0) {
+        closeDescriptor(output);
+        execution.error = qt_error_string(failure);
         return execution;
     }
     execution.started = true;
-    // The flag is looked at between short waits: git is only ever killed by
-    // the thread that owns it, while it has not been reaped.
-    const int wait = cancel ? cancelCheckMilliseconds : -1;
-    const auto cancelled = [&] {
-        if (!cancel || !cancel->isCancelled())
-            return false;
-        process.kill();
-        process.waitForFinished(-1);
-        execution.output.clear();
-        execution.status = -1;
-        return true;
-    };
-    if (enough) {
-        // Read as git writes; once the output is enough, git is stopped and
-        // the output ends with its last whole line.
+    ::fcntl(output, F_SETFL, ::fcntl(output, F_GETFL) | O_NONBLOCK);
+    int processFd = processDescriptor(pid);
+    // Where no descriptor can be made, the flag is looked at between short waits.
+    const std::shared_ptr<CancelWake> wake = CancelWake::attach(cancel);
+
+    int waitStatus = 0;
+    // True once git has been reaped.
+    const auto reap = [&](bool blocking) {
         for (;;) {
-            const bool more = process.waitForReadyRead(wait);
-            execution.output += process.readAllStandardOutput();
-            if (cancelled())
-                return execution;
-            if (enough(execution.output)) {
-                process.kill();
-                process.waitForFinished(-1);
-                execution.output.truncate(execution.output.lastIndexOf('\n') + 1);
-                execution.status = 0;
-                return execution;
-            }
-            if (!more && (wait < 0 || process.state() == QProcess::NotRunning))
-                break;
+            const pid_t reaped = ::waitpid(pid, &waitStatus, blocking ? 0 : WNOHANG);
+            if (reaped < 0 && errno == EINTR)
+                continue;
+            if (reaped < 0) // not ours to wait for any more: count it as killed
+                waitStatus = SIGKILL;
+            return reaped != 0;
+        }
+    };
+    const auto finish = [&] {
+        closeDescriptor(output);
+        closeDescriptor(processFd);
+        if (wake)
+            wake->close();
+    };
+    const auto stop = [&] {
+        ::kill(pid, SIGKILL);
+        reap(true);
+        finish();
+    };
+    // Reads what the pipe holds now; true at its end.
+    const auto drain = [&] {
+        for (;;) {
+            const qsizetype at = execution.output.size();
+            execution.output.resize(at + gitReadChunk);
+            const ssize_t got = ::read(output, execution.output.data() + at, size_t(gitReadChunk));
+            const int readError = errno;
+            execution.output.resize(at + std::max<ssize_t>(got, 0));
+            if (got > 0)
+                continue;
+            if (got < 0 && readError == EINTR)
+                continue;
+            return got == 0 || readError != EAGAIN;
+        }
+    };
+
+    bool pipeOpen = true;
+    for (;;) {
+        pollfd watched[3];
+        nfds_t count = 0;
+        if (pipeOpen)
+            watched[count++] = {output, POLLIN, 0};
+        const nfds_t exitSlot = count;
+        if (processFd >= 0)
+            watched[count++] = {processFd, POLLIN, 0};
+        if (wake)
+            watched[count++] = {wake->descriptor(), POLLIN, 0};
+        const bool polled = processFd < 0 || (cancel && !wake);
+        const int timeout = polled ? exitPollMilliseconds : -1;
+        if (::poll(watched, count, timeout) < 0 && errno != EINTR && errno != EAGAIN) {
+            // The descriptors can't be waited on: git's end is polled for.
+            closeDescriptor(processFd);
+        }
+        if (pipeOpen && drain())
+            pipeOpen = false;
+        if (cancel && cancel->isCancelled()) {
+            stop();
+            execution.output.clear();
+            return execution;
+        }
+        if (enough && enough(execution.output)) {
+            stop();
+            execution.output.truncate(execution.output.lastIndexOf('\n') + 1);
+            execution.status = 0;
+            return execution;
+        }
+        const bool ended = processFd >= 0 ? (watched[exitSlot].revents & (POLLIN | POLLHUP)) != 0 : reap(false);
+        if (ended) {
+            if (processFd >= 0)
+                reap(true);
+            // Everything git wrote before its end is in the pipe now.
+            if (pipeOpen)
+                drain();
+            break;
         }
     }
-    while (!process.waitForFinished(wait) && wait >= 0 && process.state() != QProcess::NotRunning) {
-        if (cancelled())
-            return execution;
-    }
-    if (cancelled())
-        return execution;
-    execution.output += process.readAllStandardOutput();
-    execution.status = process.exitCode();
-    if (process.exitStatus() == QProcess::CrashExit && execution.status == 0)
-        execution.status = -1;
+    finish();
+    if (WIFEXITED(waitStatus))
+        execution.status = WEXITSTATUS(waitStatus);
+    else
+        execution.status = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : -1;
     return execution;
 }
 

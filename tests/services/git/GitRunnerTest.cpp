@@ -1,6 +1,8 @@
 #include "services/git/Git.h"
 #include "services/git/GitProcess.h"
 
+#include "support/Paths.h"
+
 #include "GitTestRepo.h"
 
 #include <QCoroTask>
@@ -11,7 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -148,6 +154,77 @@ TEST(GitRunnerTest, EndsWhenGitExits)
     const Git::Result result = runAlias(repo.root(), QStringLiteral("(sleep 6 &); echo started"));
     EXPECT_LT(clock.elapsed(), 4000);
     EXPECT_EQ(result, (Git::Result{0, QStringLiteral("started\n")}));
+}
+
+// Output far beyond a pipe's buffer is read while git runs, also with
+// several runs side by side (each keeps its own pipe to itself).
+TEST(GitRunnerTest, ReadsLargeOutputsOfRunsSideBySide)
+{
+    GitTestRepo repo;
+    constexpr int runs = 6;
+    constexpr int lines = 40000; // about 1 MB each
+    std::vector<Git::Result> results(runs);
+    std::vector<std::thread> threads;
+    for (int n = 0; n < runs; ++n) {
+        threads.emplace_back([&, n] {
+            results[size_t(n)] = GitProcess::run(
+                Git::executable(),
+                {QStringLiteral("-c"),
+                 QStringLiteral("alias.probe=!seq -f 'run %1 line %.0f' %2; exit %1").arg(n).arg(lines),
+                 QStringLiteral("probe")},
+                repo.root());
+        });
+    }
+    for (std::thread& thread : threads)
+        thread.join();
+    for (int n = 0; n < runs; ++n) {
+        const Git::Result& result = results[size_t(n)];
+        EXPECT_EQ(result.status, n);
+        const QStringList got = result.output.split(u'\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(got.size(), lines) << n;
+        EXPECT_EQ(got.first(), QStringLiteral("run %1 line 1").arg(n));
+        EXPECT_EQ(got.last(), QStringLiteral("run %1 line %2").arg(n).arg(lines));
+    }
+}
+
+// git gets the null device as its input and none of this process's other
+// descriptors, even those not marked close-on-exec.
+TEST(GitRunnerTest, GitInheritsNothingButItsOutput)
+{
+    GitTestRepo repo;
+    const QByteArray kept = QFile::encodeName(repo.outside(QStringLiteral("kept")));
+    const int open = ::open(kept.constData(), O_WRONLY | O_CREAT, 0644); // no O_CLOEXEC on purpose
+    ASSERT_GE(open, 0);
+    const auto closing = qScopeGuard([open] { ::close(open); });
+    const Git::Result result = runAlias(
+        repo.root(), QStringLiteral("readlink /proc/$$/fd/0; test -e /proc/$$/fd/%1 && echo leaked || echo closed")
+                         .arg(open));
+    EXPECT_EQ(result, (Git::Result{0, QStringLiteral("/dev/null\nclosed\n")}));
+}
+
+// Paths and environment values reach git as the file system's bytes, also
+// when they are not UTF-8.
+TEST(GitRunnerTest, BytesOutsideUtf8ReachGitUnchanged)
+{
+    QTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(QDir(dir.path()).canonicalPath()) + "/caf\xe9";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QString root = Paths::decoded(folder);
+    const Git::Result made =
+        GitProcess::run(Git::executable(), {QStringLiteral("init"), QStringLiteral("-q")}, root,
+                        GitProcess::RunKind::forUser);
+    ASSERT_EQ(made.status, 0) << made.output.toStdString();
+    EXPECT_EQ(::access((folder + "/.git/HEAD").constData(), F_OK), 0);
+
+    const QByteArray saved = qgetenv("TOLLIN_PROBE");
+    const auto restore = qScopeGuard([&] { saved.isNull() ? qunsetenv("TOLLIN_PROBE") : qputenv("TOLLIN_PROBE", saved); });
+    qputenv("TOLLIN_PROBE", "a\xffz");
+    const Git::Result probe = GitProcess::run(
+        Git::executable(),
+        {QStringLiteral("-c"), QStringLiteral("alias.probe=!printf %s \"$TOLLIN_PROBE\" | od -An -tx1"),
+         QStringLiteral("probe")},
+        root);
+    EXPECT_EQ(probe, (Git::Result{0, QStringLiteral(" 61 ff 7a\n")}));
 }
 
 TEST(GitRunnerTest, HunkLineLimitCountsOnlyWholeLinesInsideHunks)
