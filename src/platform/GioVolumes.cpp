@@ -176,8 +176,14 @@ QList<MountedVolume> GioVolumes::mounted() const
         if (g_mount_is_shadowed(mount))
             continue;
         MountedVolume volume = describe(mount);
-        // Mounts without a local path (no FUSE bridge) cannot be shown in a pane.
+        // Mounts without a local path (no FUSE bridge) cannot be shown in a
+        // pane. gvfs's own FUSE folder is that bridge, not a volume (the
+        // monitor lists it when the runtime folder lies in the home folder);
+        // the shares inside it are volumes.
         if (volume.path.isEmpty() || seen.contains(volume.path))
+            continue;
+        if (volume.format && MountTable::isServiceFileSystem(*volume.format)
+            && QStorageInfo(volume.path).rootPath() == volume.path)
             continue;
         seen.insert(volume.path);
         result.append(std::move(volume));

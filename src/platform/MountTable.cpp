@@ -29,21 +29,6 @@ QString unescapedMountPath(const QByteArray& field)
     return Paths::normalized(Paths::decoded(bytes));
 }
 
-// File systems of the kernel and of desktop services, never a user's volume.
-bool isServiceFileSystem(const QString& type)
-{
-    static const QSet<QString> types{
-        QStringLiteral("proc"), QStringLiteral("sysfs"), QStringLiteral("devtmpfs"), QStringLiteral("devpts"),
-        QStringLiteral("cgroup"), QStringLiteral("cgroup2"), QStringLiteral("securityfs"), QStringLiteral("debugfs"),
-        QStringLiteral("tracefs"), QStringLiteral("pstore"), QStringLiteral("bpf"), QStringLiteral("configfs"),
-        QStringLiteral("fusectl"), QStringLiteral("mqueue"), QStringLiteral("hugetlbfs"), QStringLiteral("autofs"),
-        QStringLiteral("binfmt_misc"), QStringLiteral("efivarfs"), QStringLiteral("selinuxfs"),
-        QStringLiteral("rpc_pipefs"), QStringLiteral("nfsd"), QStringLiteral("nsfs"), QStringLiteral("overlay"),
-        QStringLiteral("fuse.gvfsd-fuse"), QStringLiteral("fuse.portal"), QStringLiteral("fuse.xdg-document-portal"),
-    };
-    return types.contains(type);
-}
-
 bool isInside(const QString& path, const QString& folder)
 {
     return folder.size() > 1 && path.size() > folder.size() + 1 && path.startsWith(folder)
@@ -60,6 +45,20 @@ QString currentUserName()
 } // namespace
 
 namespace MountTable {
+
+bool isServiceFileSystem(const QString& type)
+{
+    static const QSet<QString> types{
+        QStringLiteral("proc"), QStringLiteral("sysfs"), QStringLiteral("devtmpfs"), QStringLiteral("devpts"),
+        QStringLiteral("cgroup"), QStringLiteral("cgroup2"), QStringLiteral("securityfs"), QStringLiteral("debugfs"),
+        QStringLiteral("tracefs"), QStringLiteral("pstore"), QStringLiteral("bpf"), QStringLiteral("configfs"),
+        QStringLiteral("fusectl"), QStringLiteral("mqueue"), QStringLiteral("hugetlbfs"), QStringLiteral("autofs"),
+        QStringLiteral("binfmt_misc"), QStringLiteral("efivarfs"), QStringLiteral("selinuxfs"),
+        QStringLiteral("rpc_pipefs"), QStringLiteral("nfsd"), QStringLiteral("nsfs"), QStringLiteral("overlay"),
+        QStringLiteral("fuse.gvfsd-fuse"), QStringLiteral("fuse.portal"), QStringLiteral("fuse.xdg-document-portal"),
+    };
+    return types.contains(type);
+}
 
 QList<Entry> parse(const QByteArray& mountinfo)
 {

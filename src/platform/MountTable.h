@@ -19,6 +19,10 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 
+// File systems of the kernel and of desktop services (gvfs's FUSE folder, the
+// document portal), never a user's volume.
+bool isServiceFileSystem(const QString& type);
+
 // The entries of a mountinfo text, in its order. Lines that do not parse are skipped.
 QList<Entry> parse(const QByteArray& mountinfo);
 

@@ -6,6 +6,7 @@
 // bus it met); skipped where sshd or gvfs's sftp backend is missing.
 #include "platform/GioVolumes.h"
 #include "platform/NetworkMounts.h"
+#include "support/Paths.h"
 
 #include "EventLoop.h"
 #include "PrivateBus.h"
@@ -245,6 +246,10 @@ TEST_F(LoopbackMountTest, MountsTheShareAsksAboutTheServerKeyListsItsFolderAndEj
         return std::optional<MountedVolume>();
     };
     ASSERT_TRUE(waitUntil([&] { return listed().has_value(); }, 10000));
+    // gvfs's own FUSE folder is the bridge to the share, never a volume of its own.
+    const QString bridge = Paths::normalized(qEnvironmentVariable("XDG_RUNTIME_DIR") + QStringLiteral("/gvfs"));
+    for (const MountedVolume& volume : volumes.mounted())
+        EXPECT_NE(volume.path, bridge);
     const MountedVolume share = *listed();
     EXPECT_TRUE(share.name && !share.name->isEmpty());
     EXPECT_EQ(share.isLocal, false);
