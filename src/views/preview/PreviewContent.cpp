@@ -204,32 +204,47 @@ CSVPreview* PreviewContent::gridForShowing()
     return grid;
 }
 
-CSVPreview* PreviewContent::takeGrid()
+template <typename View>
+View* PreviewContent::takeView(QPointer<View>& kept)
 {
-    CSVPreview* grid = m_grid;
-    m_grid = nullptr;
-    if (!grid) {
-        grid = qobject_cast<CSVPreview*>(m_document.data());
-        if (!grid)
+    View* view = kept;
+    kept = nullptr;
+    if (!view) {
+        view = qobject_cast<View*>(m_document.data());
+        if (!view)
             return nullptr;
-        m_layout->removeWidget(grid);
+        m_layout->removeWidget(view);
         m_document = nullptr;
     }
-    grid->hide();
-    grid->reset(QString());
+    view->hide();
+    return view;
+}
+
+template <typename View>
+bool PreviewContent::keepView(QPointer<View>& kept, View* view)
+{
+    if (!view || view == kept)
+        return false;
+    if (kept)
+        kept->deleteLater();
+    view->hide();
+    view->setParent(this);
+    kept = view;
+    return true;
+}
+
+CSVPreview* PreviewContent::takeGrid()
+{
+    CSVPreview* grid = takeView(m_grid);
+    if (grid)
+        grid->reset(QString());
     return grid;
 }
 
 void PreviewContent::setSpareGrid(CSVPreview* grid)
 {
-    if (!grid || grid == m_grid)
-        return;
-    if (m_grid)
-        m_grid->deleteLater();
-    grid->hide();
-    grid->setParent(this);
-    grid->reset(m_item.url);
-    m_grid = grid;
+    if (keepView(m_grid, grid))
+        grid->reset(m_item.url);
 }
 
 PreviewContent::Loaded PreviewContent::load(const QString& path, bool wantsJSON)
@@ -437,34 +452,20 @@ void PreviewContent::showWhenLoaded(MarkdownDisplay* page)
 
 void PreviewContent::setSparePage(MarkdownDisplay* page)
 {
-    if (!page || page == m_sparePage)
-        return;
-    if (m_sparePage)
-        m_sparePage->deleteLater();
-    page->hide();
-    page->setParent(this);
-    m_sparePage = page;
+    keepView(m_sparePage, page);
 }
 
 MarkdownDisplay* PreviewContent::takePage()
 {
-    MarkdownDisplay* page = m_sparePage;
-    m_sparePage = nullptr;
-    if (!page) {
-        page = qobject_cast<MarkdownDisplay*>(m_document.data());
-        if (!page)
-            return nullptr;
-        m_layout->removeWidget(page);
-        m_document = nullptr;
-    }
-    page->hide();
+    MarkdownDisplay* page = takeView(m_sparePage);
+    if (!page)
+        return nullptr;
     page->setOnOpenFile({});
     page->setOnWikilink({});
     page->setOnToggleTask({});
     page->setOnLoaded({});
     page->clear();
     return page; // still this content's child: the caller gives it a new parent to keep it
-
 }
 
 NoteEditor* PreviewContent::makeEditor(const QString& text)

@@ -148,6 +148,14 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // The view kept in `kept`, else the shown document when it is a `View`:
+    // out of the layout, hidden and no longer kept or shown; null without one.
+    template <typename View>
+    View* takeView(QPointer<View>& kept);
+    // Keeps `view` hidden in `kept` as this content's child, in place of the
+    // one kept before (which goes); false when there is nothing new to keep.
+    template <typename View>
+    bool keepView(QPointer<View>& kept, View* view);
 
     WindowState& m_window;
     FileItem m_item;
