@@ -204,11 +204,18 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         && (event->type() == QEvent::LayoutRequest || event->type() == QEvent::Show || event->type() == QEvent::Hide))
         QTimer::singleShot(0, this, &MainWindow::placeCorners);
 
-    // The window's first paint is done when its first exposure has been
-    // handled: then the session's other tabs read their folders.
-    if (!m_painted && event->type() == QEvent::Expose && watched == windowHandle()) {
-        m_painted = true;
-        QTimer::singleShot(0, this, [this] { m_window->readLaterTabs(); });
+    if (event->type() == QEvent::Expose && watched == windowHandle()) {
+        // An exposure is painted at once, ahead of the events already queued:
+        // the layouts asked for and the updates of widgets just shown go into
+        // this frame, or the window would be drawn a second time for them.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
+        // The window's first paint is done when its first exposure has been
+        // handled: then the session's other tabs read their folders.
+        if (!m_painted) {
+            m_painted = true;
+            QTimer::singleShot(0, this, [this] { m_window->readLaterTabs(); });
+        }
     }
 
     // Key and extra-button presses, once each: as the window system hands

@@ -26,8 +26,10 @@ Pasteboard::Pasteboard()
 {
     if (QClipboard* clipboard = systemClipboard()) {
         connect(clipboard, &QClipboard::changed, this, [this](QClipboard::Mode mode) {
-            if (mode == QClipboard::Clipboard)
-                noticeChange();
+            if (mode != QClipboard::Clipboard)
+                return;
+            m_files.reset();
+            noticeChange();
         });
     }
 }
@@ -66,6 +68,7 @@ qint64 Pasteboard::changeCount()
 void Pasteboard::setMimeData(QMimeData* data)
 {
     ++m_changeCount;
+    m_files.reset();
     m_written = data;
     m_holdsOwnWrite = true;
     if (QClipboard* clipboard = systemClipboard())
@@ -94,7 +97,12 @@ QString Pasteboard::readString() const
 
 QList<QString> Pasteboard::readFileURLs() const
 {
-    return filesIn(current());
+    // Asking the X server who owns the clipboard, and the owner for its
+    // formats, is a round trip each: menus and empty folders ask often, so the
+    // answer stands until the clipboard reports a change.
+    if (!m_files)
+        m_files = filesIn(current());
+    return *m_files;
 }
 
 bool Pasteboard::canReadFileURLs() const

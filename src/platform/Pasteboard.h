@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QMimeData;
 
@@ -55,4 +56,6 @@ private:
     QPointer<const QMimeData> m_written;
     bool m_holdsOwnWrite = false;
     qint64 m_changeCount = 0;
+    // The files on the clipboard as last read; dropped when it changes.
+    mutable std::optional<QList<QString>> m_files;
 };

@@ -22,6 +22,7 @@ TEST(FileClipboard, usesTheDesktopClipboard)
     EXPECT_EQ(clipboard.take(), (Clipboard::Taken{{QStringLiteral("/srv/one.txt"), QStringLiteral("/srv/two")}, true}));
 
     clipboard.cut({QStringLiteral("/srv/one.txt")});
+    EXPECT_TRUE(clipboard.hasFiles()); // read once, then changed by someone else
     QApplication::clipboard()->setText(QStringLiteral("copied elsewhere"));
     clipboard.applicationBecameActive();
     EXPECT_TRUE(clipboard.cutURLs().isEmpty());

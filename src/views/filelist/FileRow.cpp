@@ -7,6 +7,7 @@
 #include "services/themes/ThemeStore.h"
 #include "support/Formatters.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/PointerPosition.h"
 #include "views/filelist/ItemText.h"
 #include "views/filelist/RenameField.h"
 #include "views/git/GitBadge.h"
@@ -15,7 +16,6 @@
 #include "views/icons/FileIcon.h"
 #include "views/icons/TagDots.h"
 
-#include <QCursor>
 #include <QFontMetrics>
 #include <QPainter>
 
@@ -341,7 +341,7 @@ void FileRow::resizeEvent(QResizeEvent* event)
 
 void FileRow::refreshHover()
 {
-    const bool hovering = isVisible() && rect().contains(mapFromGlobal(QCursor::pos()));
+    const bool hovering = isVisible() && rect().contains(mapFromGlobal(PointerPosition::global()));
     if (hovering == m_hovering)
         return;
     m_hovering = hovering;

@@ -5,9 +5,9 @@
 
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/PointerPosition.h"
 #include "views/controls/SpringLoader.h"
 
-#include <QCursor>
 #include <QDragEnterEvent>
 #include <QGraphicsOpacityEffect>
 #include <QMimeData>
@@ -84,7 +84,7 @@ void ItemCell::followRenaming(bool renaming, const QString& name,
 
 void ItemCell::refreshHover()
 {
-    setHovering(isVisible() && rect().contains(mapFromGlobal(QCursor::pos())));
+    setHovering(isVisible() && rect().contains(mapFromGlobal(PointerPosition::global())));
 }
 
 void ItemCell::setHovering(bool hovering)

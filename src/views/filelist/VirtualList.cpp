@@ -20,7 +20,7 @@ VirtualList::VirtualList(QWidget* parent)
     viewport()->setFocusPolicy(Qt::NoFocus);
     verticalScrollBar()->setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     viewport()->setAutoFillBackground(false);
     updateScrollRange();
 }
@@ -318,6 +318,12 @@ void VirtualList::updateScrollRange()
     bar->setRange(0, std::max(0, content - page));
     bar->setPageStep(std::max(1, page));
     bar->setSingleStep(std::max(1, int(m_rowHeight)));
+    // The bar comes and goes here, at once: left to the scroll area (as
+    // needed), it would on a queued call, after the window may have drawn
+    // the rows a first time without it and must draw them all again.
+    const Qt::ScrollBarPolicy policy = content > page ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff;
+    if (verticalScrollBarPolicy() != policy)
+        setVerticalScrollBarPolicy(policy);
 }
 
 // The scroll reports

@@ -3,8 +3,8 @@
 #include "services/themes/Theme.h"
 #include "views/sidebar/SidebarRows.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/PointerPosition.h"
 
-#include <QCursor>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -94,7 +94,7 @@ void SectionHeader::setHovering(bool hovering)
 
 void SectionHeader::refreshHover()
 {
-    setHovering(isVisible() && rect().contains(mapFromGlobal(QCursor::pos())));
+    setHovering(isVisible() && rect().contains(mapFromGlobal(PointerPosition::global())));
 }
 
 void SectionHeader::enterEvent(QEnterEvent*)

@@ -3,12 +3,12 @@
 #include "platform/FileDragWatcher.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/PointerPosition.h"
 #include "views/controls/SpringLoader.h"
 #include "views/icons/TagDots.h"
 
 #include <QAbstractButton>
 #include <QContextMenuEvent>
-#include <QCursor>
 #include <QEnterEvent>
 #include <QMouseEvent>
 #include <QDragEnterEvent>
@@ -134,7 +134,7 @@ void SidebarRowBase::paintEvent(QPaintEvent*)
 
 void SidebarRowBase::refreshHover()
 {
-    setHovering(isVisible() && rect().contains(mapFromGlobal(QCursor::pos())));
+    setHovering(isVisible() && rect().contains(mapFromGlobal(PointerPosition::global())));
 }
 
 void SidebarRowBase::enterEvent(QEnterEvent*)

@@ -7,10 +7,10 @@
 #include "records/Listing.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/PointerPosition.h"
 #include "views/controls/TollinTooltip.h"
 #include "views/header/ListingTitle.h"
 
-#include <QCursor>
 #include <QDropEvent>
 #include <QFontMetricsF>
 #include <QKeySequence>
@@ -178,7 +178,7 @@ void TabPill::moveEvent(QMoveEvent* event)
     QWidget::moveEvent(event);
     // The window system sends no leave when a pill moves away from under a
     // still pointer (a new tab laid out where another stood), so ask it.
-    if (m_isHovering && !rect().contains(mapFromGlobal(QCursor::pos())))
+    if (m_isHovering && !rect().contains(mapFromGlobal(PointerPosition::global())))
         setHovering(false);
 }
 
