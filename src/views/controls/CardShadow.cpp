@@ -66,6 +66,10 @@ struct MadeShadow {
 
 constexpr size_t madeShadowsKept = 16;
 
+// The widest box a shadow is blurred with at full size; a wider blur is made
+// smaller (see `CardShadow::paint`).
+constexpr int coarseBoxRadius = 5;
+
 std::vector<MadeShadow>& madeShadows()
 {
     static std::vector<MadeShadow> made;
@@ -135,12 +139,20 @@ QImage CardShadow::image(QSize card, qreal devicePixelRatio)
     return shadow;
 }
 
-void CardShadow::paint(QPainter& painter, const QRectF& card, qreal devicePixelRatio)
+void CardShadow::paint(QPainter& painter, const QRectF& card, qreal screenRatio)
 {
     const QSize size = card.size().toSize();
     if (size.isEmpty())
         return;
+    // A wide blur leaves no detail finer than a few of its pixels: it is made
+    // at a fraction of the screen's pixels (a sixteenth of the work at a
+    // quarter) and drawn enlarged, smoothly.
+    const int scale = std::max(1, cardShadowBoxRadius(m_blur, screenRatio) / coarseBoxRadius);
+    const qreal devicePixelRatio = screenRatio / scale;
     const QImage shadow = image(size, devicePixelRatio);
+    const bool smooth = painter.testRenderHint(QPainter::SmoothPixmapTransform);
+    if (scale > 1)
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const qreal spread = shadow.offset().x() / devicePixelRatio;
     const QRectF target = card.adjusted(-spread, -spread, spread, spread).translated(0, m_offset);
     // Three spans each way: the near side, the middle pixel stretched, the far side.
@@ -166,6 +178,7 @@ void CardShadow::paint(QPainter& painter, const QRectF& card, qreal devicePixelR
                                   QRectF(column.pixel, row.pixel, column.pixels, row.pixels));
         }
     }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
 void paintDimmedCard(QPainter& painter, const QRect& area, qreal dim, CardShadow& shadow, const QRectF& card,

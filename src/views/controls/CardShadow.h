@@ -23,7 +23,7 @@ public:
     int reach() const;
 
     // Draws the shadow of a card at `card` (in the painter's coordinates).
-    void paint(QPainter& painter, const QRectF& card, qreal devicePixelRatio);
+    void paint(QPainter& painter, const QRectF& card, qreal screenRatio);
 
 private:
     QImage image(QSize card, qreal devicePixelRatio);

@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <utility>
 
 namespace {
 
@@ -26,12 +27,14 @@ int alphaAt(const QImage& image, int x, int y)
 // A big card's shadow is made from a small image whose middle is stretched:
 // the result must be the same all along each side, fade outwards without a
 // seam, and a card of any size (even smaller than the corners) gets one.
+// A wide blur is made from a smaller image: it too fades in small steps.
 TEST(CardShadow, IsEvenAlongEachSideAndFadesWithoutSeams)
 {
-    for (const qreal ratio : {1.0, 2.0}) {
+    for (const auto& [ratio, look] : {std::pair{1.0, CardShadow(12, 0.3, 24, 4)}, std::pair{2.0, CardShadow(12, 0.3, 24, 4)},
+                                      std::pair{1.0, CardShadow(16, 0.3, 44, 18)}}) {
         SCOPED_TRACE(ratio);
         const QRectF card(100, 100, 500, 300);
-        const QImage image = shadowOf(card, ratio);
+        const QImage image = shadowOf(card, ratio, look);
         const auto px = [ratio](qreal logical) { return int(logical * ratio); };
         // Below the card, a third and two thirds along, and halfway: the same.
         for (int below = 1; below < 30; below += 3) {
@@ -57,6 +60,8 @@ TEST(CardShadow, IsEvenAlongEachSideAndFadesWithoutSeams)
                 const QPointF at = ray.from + ray.step * i;
                 const int alpha = alphaAt(image, px(at.x()), px(at.y()));
                 EXPECT_LE(alpha, last) << at.x() << "," << at.y();
+                if (i > 1)
+                    EXPECT_LE(last - alpha, 4) << at.x() << "," << at.y();
                 last = alpha;
             }
         }
