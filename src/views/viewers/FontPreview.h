@@ -2,6 +2,7 @@
 
 #include "services/preview/FontFace.h"
 #include "support/Async.h"
+#include "views/viewers/FaceSheet.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,7 +12,6 @@
 #include <QWidget>
 
 class FaceGlyphs;
-class FaceSheet;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -23,7 +23,8 @@ class TollinField;
 // five sizes and its characters; four faces or more show the first in full
 // and then a compact list of every style. The faces and the file's bytes are
 // read once, off the main thread, where the lines of the first screen are
-// also set and rasterised; the faces are drawn from those bytes with
+// also set, rasterised and filled with their colours, several faces and
+// sizes side by side; the faces are drawn from those bytes with
 // FreeType (nothing is registered with the desktop or the application). Install
 // copies the file into the user's font folder through the file operations
 // (conflict question, undo, toast) and refreshes the desktop's font cache.
@@ -69,8 +70,9 @@ private:
         QSet<QString> available;               // PostScript names the desktop offers
     };
     // Reads the faces and sets the lines a sheet shows within `height`
-    // pixels, with `sample`, on a screen of `devicePixelRatio`.
-    static Loaded load(const QString& path, const QString& sample, qreal devicePixelRatio, qreal height);
+    // pixels, with `sample`, on a screen of `devicePixelRatio`, in `inks`.
+    static Loaded load(const QString& path, const QString& sample, qreal devicePixelRatio, qreal height,
+                       const FaceSheet::Inks& inks);
 
     // The scroll area and its header, made while the faces are read.
     struct Prepared {
