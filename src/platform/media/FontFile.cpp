@@ -241,10 +241,15 @@ quint16 bigEndian16(const QByteArray& bytes, qint64 at)
 
 } // namespace
 
+bool isCollection(const QByteArray& head)
+{
+    return head.startsWith("ttcf");
+}
+
 QByteArray faceBytes(const QByteArray& file, int index)
 {
     const qint64 size = file.size();
-    if (!file.startsWith("ttcf"))
+    if (!isCollection(file))
         return index == 0 && size >= 12 ? file : QByteArray();
     // The collection's header: tag, version, the number of fonts, then where
     // each font's table directory starts.

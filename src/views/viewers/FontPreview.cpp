@@ -73,7 +73,10 @@ FontPreview::FontPreview(QString url, QWidget* parent)
                        m_faces = loaded.faces;
                        m_failed = loaded.faces.isEmpty();
                        m_available = loaded.available;
+                       m_collection = loaded.collection && !m_failed;
                        build(loaded.glyphs);
+                       if (m_collection)
+                           emit kindFound();
                        emit facesShown();
                    });
     prepare();
@@ -103,7 +106,10 @@ FontPreview::Loaded FontPreview::load(const QString& path, const QString& sample
         data = QByteArray(file.size(), Qt::Uninitialized);
         const qint64 read = file.read(data.data(), data.size());
         data.resize(std::max<qint64>(read, 0));
+    } else if (file.open(QIODevice::ReadOnly)) {
+        loaded.collection = FontFile::isCollection(file.read(4));
     }
+    loaded.collection = loaded.collection || FontFile::isCollection(data);
     loaded.faces = data.isEmpty() ? FontFace::load(path) : FontFace::load(path, data);
     if (loaded.faces.isEmpty())
         return loaded;
@@ -117,6 +123,11 @@ FontPreview::Loaded FontPreview::load(const QString& path, const QString& sample
             FaceSheet::prepare(*loaded.glyphs, loaded.faces, sample, devicePixelRatio, height, inks);
     });
     return loaded;
+}
+
+QString FontPreview::kind() const
+{
+    return m_collection ? QStringLiteral("Font collection") : QString();
 }
 
 void FontPreview::present(QWidget* view)

@@ -41,6 +41,11 @@ public:
     static QString defaultSample() { return QStringLiteral("The quick brown fox jumps over the lazy dog"); }
 
     const QList<FontFace>& faces() const { return m_faces; }
+    // The file's kind as its content shows it, once read: "Font collection"
+    // for a collection (the `ttcf` header), whatever its extension's
+    // declared type says (the MIME database takes *.otc for an OpenDocument
+    // chart template); empty otherwise.
+    QString kind() const;
     bool failed() const { return m_failed; }
     const QString& sample() const { return m_sample; }
     void setSample(const QString& sample);
@@ -61,6 +66,8 @@ public:
 
 signals:
     void facesShown();
+    // The file was read and turned out to be a collection (`kind`).
+    void kindFound();
     void installEnded();
 
 private:
@@ -68,6 +75,7 @@ private:
         QList<FontFace> faces;
         std::shared_ptr<FaceGlyphs> glyphs;   // the file's faces for drawing; null when it is too large
         QSet<QString> available;               // PostScript names the desktop offers
+        bool collection = false;               // the file begins with a collection's header
     };
     // Reads the faces and sets the lines a sheet shows within `height`
     // pixels, with `sample`, on a screen of `devicePixelRatio`, in `inks`.
@@ -92,6 +100,7 @@ private:
     QString m_url;
     QList<FontFace> m_faces;
     bool m_failed = false;
+    bool m_collection = false;
     QString m_sample = defaultSample();
     QSet<QString> m_available;
     Async::Generation m_reads;

@@ -119,6 +119,9 @@ TEST_F(FontPreviewTest, OneFaceTwoFacesAndFourFaces)
     EXPECT_EQ(two.faces().size(), 2);
     EXPECT_EQ(two.sheet()->dividers(), 2);
 
+    EXPECT_TRUE(one.kind().isEmpty());
+    EXPECT_EQ(two.kind(), QStringLiteral("Font collection"));
+
     const QString four = dir.filePath(QStringLiteral("Four.ttc"));
     ASSERT_TRUE(writeFontFile(four, fontCollection({font, font, font, font})));
     FontPreview many(four);
