@@ -246,6 +246,17 @@ bool isCollection(const QByteArray& head)
     return head.startsWith("ttcf");
 }
 
+QString kindOf(const QByteArray& head)
+{
+    if (isCollection(head))
+        return QStringLiteral("Font collection");
+    if (head.startsWith("OTTO"))
+        return QStringLiteral("OpenType font");
+    if (head.startsWith(QByteArrayLiteral("\x00\x01\x00\x00")) || head.startsWith("true"))
+        return QStringLiteral("TrueType font");
+    return {};
+}
+
 QByteArray faceBytes(const QByteArray& file, int index)
 {
     const qint64 size = file.size();

@@ -19,9 +19,10 @@ QWidget* make(WindowState& window, const FileItem& item, QWidget* parent);
 // modification date); viewers that follow their file on disk react.
 void update(QWidget* viewer, const FileItem& item);
 
-// The kind a viewer made by `make` found in its file's content, when that
-// names the file better than its extension's declared type (a font
-// collection); empty otherwise.
+// The kind a viewer made by `make` found in its file's content, which names
+// the file better than its extension's declared type (a font file whose
+// extension the MIME database takes for a document template); empty
+// otherwise.
 QString contentKind(const QWidget* viewer);
 // Calls `found` in `context` when the viewer finds such a kind.
 void onContentKind(QWidget* viewer, QObject* context, std::function<void()> found);

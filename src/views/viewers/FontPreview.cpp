@@ -73,9 +73,9 @@ FontPreview::FontPreview(QString url, QWidget* parent)
                        m_faces = loaded.faces;
                        m_failed = loaded.faces.isEmpty();
                        m_available = loaded.available;
-                       m_collection = loaded.collection && !m_failed;
+                       m_kind = m_failed ? QString() : loaded.kind;
                        build(loaded.glyphs);
-                       if (m_collection)
+                       if (!m_kind.isEmpty())
                            emit kindFound();
                        emit facesShown();
                    });
@@ -107,9 +107,10 @@ FontPreview::Loaded FontPreview::load(const QString& path, const QString& sample
         const qint64 read = file.read(data.data(), data.size());
         data.resize(std::max<qint64>(read, 0));
     } else if (file.open(QIODevice::ReadOnly)) {
-        loaded.collection = FontFile::isCollection(file.read(4));
+        loaded.kind = FontFile::kindOf(file.read(4));
     }
-    loaded.collection = loaded.collection || FontFile::isCollection(data);
+    if (!data.isEmpty())
+        loaded.kind = FontFile::kindOf(data);
     loaded.faces = data.isEmpty() ? FontFace::load(path) : FontFace::load(path, data);
     if (loaded.faces.isEmpty())
         return loaded;
@@ -123,11 +124,6 @@ FontPreview::Loaded FontPreview::load(const QString& path, const QString& sample
             FaceSheet::prepare(*loaded.glyphs, loaded.faces, sample, devicePixelRatio, height, inks);
     });
     return loaded;
-}
-
-QString FontPreview::kind() const
-{
-    return m_collection ? QStringLiteral("Font collection") : QString();
 }
 
 void FontPreview::present(QWidget* view)

@@ -41,11 +41,12 @@ public:
     static QString defaultSample() { return QStringLiteral("The quick brown fox jumps over the lazy dog"); }
 
     const QList<FontFace>& faces() const { return m_faces; }
-    // The file's kind as its content shows it, once read: "Font collection"
-    // for a collection (the `ttcf` header), whatever its extension's
-    // declared type says (the MIME database takes *.otc for an OpenDocument
-    // chart template); empty otherwise.
-    QString kind() const;
+    // The file's kind as its content shows it once it was read as fonts
+    // ("Font collection", "OpenType font", "TrueType font"), whatever its
+    // extension's declared type says (the MIME database takes *.otc and
+    // *.otf for OpenDocument templates); empty before, for a file that is no
+    // font and for other formats.
+    const QString& kind() const { return m_kind; }
     bool failed() const { return m_failed; }
     const QString& sample() const { return m_sample; }
     void setSample(const QString& sample);
@@ -66,7 +67,7 @@ public:
 
 signals:
     void facesShown();
-    // The file was read and turned out to be a collection (`kind`).
+    // The file was read as fonts and `kind` is known.
     void kindFound();
     void installEnded();
 
@@ -75,7 +76,7 @@ private:
         QList<FontFace> faces;
         std::shared_ptr<FaceGlyphs> glyphs;   // the file's faces for drawing; null when it is too large
         QSet<QString> available;               // PostScript names the desktop offers
-        bool collection = false;               // the file begins with a collection's header
+        QString kind;                          // as its first bytes show it
     };
     // Reads the faces and sets the lines a sheet shows within `height`
     // pixels, with `sample`, on a screen of `devicePixelRatio`, in `inks`.
@@ -100,7 +101,7 @@ private:
     QString m_url;
     QList<FontFace> m_faces;
     bool m_failed = false;
-    bool m_collection = false;
+    QString m_kind;
     QString m_sample = defaultSample();
     QSet<QString> m_available;
     Async::Generation m_reads;

@@ -195,28 +195,33 @@ TEST_F(PreviewPanelTest, TheCaptionGainsTheMediaSummaryWhenTheDetailsArrive)
     EXPECT_EQ(panel->caption().split(QStringLiteral(" · ")).size(), 3);
 }
 
-TEST_F(PreviewPanelTest, AFontCollectionIsNamedOneWhateverItsExtensionsTypeSays)
+TEST_F(PreviewPanelTest, AFontFileIsNamedAFontWhateverItsExtensionsTypeSays)
 {
     QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     if (!font.open(QIODevice::ReadOnly))
         GTEST_SKIP() << "DejaVu Sans is needed";
     const QByteArray single = font.readAll();
-    // *.otc is an OpenDocument chart template to the MIME database.
+    // *.otc and *.otf are OpenDocument templates to the MIME database.
     ASSERT_TRUE(writeFile(tree.path(QStringLiteral("Docs/Family.otc")), collectionOf(single)));
-    ASSERT_TRUE(writeFile(tree.path(QStringLiteral("Docs/Single.ttf")), single));
+    ASSERT_TRUE(writeFile(tree.path(QStringLiteral("Docs/Outlines.otf")), single));
+    ASSERT_TRUE(writeFile(tree.path(QStringLiteral("Docs/Fake.otf")), "not a font at all"));
     pane()->load({}, false);
     ASSERT_TRUE(loaded(*pane()));
-    select(QStringLiteral("Docs/Family.otc"));
-    ASSERT_TRUE(panel->shownItem());
-    ASSERT_TRUE(waitUntil([&] { return panel->caption().startsWith(QStringLiteral("Font collection · ")); }));
-    EXPECT_TRUE(panel->captionLabel()->text().startsWith(QStringLiteral("Font collection")));
+    for (const auto& [name, kind] : {std::pair{"Docs/Family.otc", "Font collection"},
+                                     std::pair{"Docs/Outlines.otf", "TrueType font"}}) {
+        SCOPED_TRACE(name);
+        select(QString::fromLatin1(name));
+        ASSERT_TRUE(panel->shownItem());
+        EXPECT_NE(panel->shownItem()->kind, QString::fromLatin1(kind));
+        ASSERT_TRUE(waitUntil([&] { return panel->caption().startsWith(QString::fromLatin1(kind) + QStringLiteral(" · ")); }));
+        EXPECT_TRUE(panel->captionLabel()->text().startsWith(QString::fromLatin1(kind)));
+    }
 
-    // A single font keeps its declared kind.
-    select(QStringLiteral("Docs/Single.ttf"));
+    // A file the viewer cannot read as a font keeps its declared kind.
+    select(QStringLiteral("Docs/Fake.otf"));
     const QString declared = panel->shownItem()->kind;
     EXPECT_FALSE(declared.isEmpty());
-    EXPECT_TRUE(panel->caption().startsWith(declared + QStringLiteral(" · ")));
-    drainEvents(200);
+    drainEvents(300);
     EXPECT_TRUE(panel->caption().startsWith(declared + QStringLiteral(" · ")));
 }
 

@@ -119,7 +119,7 @@ TEST_F(FontPreviewTest, OneFaceTwoFacesAndFourFaces)
     EXPECT_EQ(two.faces().size(), 2);
     EXPECT_EQ(two.sheet()->dividers(), 2);
 
-    EXPECT_TRUE(one.kind().isEmpty());
+    EXPECT_EQ(one.kind(), QStringLiteral("TrueType font"));
     EXPECT_EQ(two.kind(), QStringLiteral("Font collection"));
 
     const QString four = dir.filePath(QStringLiteral("Four.ttc"));
@@ -304,6 +304,7 @@ TEST_F(FontPreviewTest, NotAFontShowsTheNoticeAlone)
     FontPreview preview(fake);
     ASSERT_TRUE(shown(preview));
     EXPECT_TRUE(preview.failed());
+    EXPECT_TRUE(preview.kind().isEmpty());
     EXPECT_EQ(preview.sampleField(), nullptr);
     EXPECT_EQ(preview.installButton(), nullptr);
     bool notice = false;
