@@ -241,10 +241,26 @@ quint16 bigEndian16(const QByteArray& bytes, qint64 at)
 
 } // namespace
 
+bool isCollection(const QByteArray& head)
+{
+    return head.startsWith("ttcf");
+}
+
+QString kindOf(const QByteArray& head)
+{
+    if (isCollection(head))
+        return QStringLiteral("Font collection");
+    if (head.startsWith("OTTO"))
+        return QStringLiteral("OpenType font");
+    if (head.startsWith(QByteArrayLiteral("\x00\x01\x00\x00")) || head.startsWith("true"))
+        return QStringLiteral("TrueType font");
+    return {};
+}
+
 QByteArray faceBytes(const QByteArray& file, int index)
 {
     const qint64 size = file.size();
-    if (!file.startsWith("ttcf"))
+    if (!isCollection(file))
         return index == 0 && size >= 12 ? file : QByteArray();
     // The collection's header: tag, version, the number of fonts, then where
     // each font's table directory starts.

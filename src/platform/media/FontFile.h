@@ -54,6 +54,15 @@ QList<std::pair<FontDescriptor, FaceInfo>> faces(const QString& path);
 // in the descriptors).
 QList<std::pair<FontDescriptor, FaceInfo>> faces(const QString& path, const QByteArray& bytes);
 
+// Whether `head` (the first bytes of a file, at least four) begins with the
+// header of a TrueType or OpenType font collection ("ttcf").
+bool isCollection(const QByteArray& head);
+
+// The kind of font file `head` (its first bytes, at least four) begins:
+// "Font collection", "OpenType font" (CFF outlines) or "TrueType font", as
+// the shared MIME database names these types; empty for anything else.
+QString kindOf(const QByteArray& head);
+
 // The font of face `index` of the file's bytes `file` as a file of one face,
 // for drawers that open only the first face of what they are given: a face
 // of a TrueType or OpenType collection is taken out with its own tables; any

@@ -144,10 +144,16 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
             QTimer::singleShot(0, this, &PreviewContent::prepareGrid);
         }
     } else if (QWidget* viewer = FileViewers::make(m_window, m_item, this)) {
+        FileViewers::onContentKind(viewer, this, [this] { emit contentKindFound(); });
         setDocument(viewer);
     } else {
         showQuickLook();
     }
+}
+
+QString PreviewContent::contentKind() const
+{
+    return FileViewers::contentKind(m_document.data());
 }
 
 void PreviewContent::setItem(const FileItem& item)

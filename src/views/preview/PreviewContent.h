@@ -48,6 +48,9 @@ public:
     // The same url again, perhaps with new facts (a later date): handed on to the viewer.
     void setItem(const FileItem& item);
     PreviewKind kind() const { return m_kind; }
+    // The kind the viewer found in the file's content when it names the file
+    // better than the item's kind (FileViewers::contentKind); empty otherwise.
+    QString contentKind() const;
     // The last read; none before the first read finished.
     const std::optional<PreviewReading::Text>& read() const { return m_read; }
     // The view shown now (a spinner, a card, a text, a grid, a page, a hex dump).
@@ -110,6 +113,8 @@ public:
 signals:
     // A read was assigned and the view chosen for it.
     void contentShown();
+    // `contentKind` has become known.
+    void contentKindFound();
 
 private:
     struct Loaded {

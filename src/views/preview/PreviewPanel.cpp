@@ -239,6 +239,7 @@ void PreviewPanel::refresh()
         m_properties = new PropertiesSection(m_window, *m_item, Binding<bool>::to(m_isAddingProperty), this);
         m_body->addWidget(m_properties);
         m_content = new PreviewContent(m_window, *m_item, m_window.documentMode(), this);
+        connect(m_content, &PreviewContent::contentKindFound, this, &PreviewPanel::elideNames);
         if (m_content->kind() == PreviewKind::markdown && m_sparePage) {
             m_content->setSparePage(m_sparePage);
             m_sparePage = nullptr;
@@ -298,7 +299,7 @@ void PreviewPanel::elideNames()
     m_title->setText(m_title->fontMetrics().elidedText(name, Qt::ElideMiddle, std::max(0, m_title->width())));
     m_title->setToolTip(m_item ? name : QString());
     // The caption too ends in an ellipsis where the header is narrow.
-    const QString caption = m_item ? meta(*m_item) : QString();
+    const QString caption = this->caption();
     m_caption->setText(m_caption->fontMetrics().elidedText(caption, Qt::ElideRight, std::max(0, m_caption->width())));
     m_caption->setToolTip(m_caption->text() == caption ? QString() : caption);
 }
@@ -319,9 +320,14 @@ QList<DocumentMode> PreviewPanel::modes(const FileItem& item)
     return {};
 }
 
-QString PreviewPanel::meta(const FileItem& item)
+QString PreviewPanel::caption() const
 {
-    QStringList parts{item.kind};
+    return m_item ? meta(*m_item, m_content ? m_content->contentKind() : QString()) : QString();
+}
+
+QString PreviewPanel::meta(const FileItem& item, const QString& kind)
+{
+    QStringList parts{kind.isEmpty() ? item.kind : kind};
     if (item.size)
         parts.append(ByteCountFormatter::file(*item.size));
     const auto details = MediaInfo::shared().details().constFind(item.url);

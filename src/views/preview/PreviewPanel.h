@@ -32,7 +32,8 @@ public:
     explicit PreviewPanel(WindowState& window, QWidget* parent = nullptr);
 
     // The caption under the name: kind, size (when there is one), date, joined by " · ".
-    static QString meta(const FileItem& item);
+    // `kind`, when given, stands for the item's own (what its previewer found in the file).
+    static QString meta(const FileItem& item, const QString& kind = {});
     // Makes `mode` the window's document mode (notifying only on a change)
     // and records which file's editor takes the focus (none in preview mode).
     void setMode(DocumentMode mode);
@@ -47,7 +48,7 @@ public:
     QLabel* titleLabel() const { return m_title; }
     QLabel* captionLabel() const { return m_caption; }
     // The whole caption, which the label may show cut short.
-    QString caption() const { return m_item ? meta(*m_item) : QString(); }
+    QString caption() const;
     ModeSwitch* modeSwitch() const { return m_modeSwitch; }
     GhostButton* openButton() const { return m_open; }
     // The note's export menu ("Export as PDF", "Export as HTML").

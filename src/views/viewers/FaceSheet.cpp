@@ -12,6 +12,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
@@ -221,33 +222,39 @@ QString FaceSheet::drawnFamily(int face) const
     return m_glyphs->familyName(m_faces.at(face).descriptor.index);
 }
 
+FaceSheet::Inks FaceSheet::Inks::current()
+{
+    return {QColor(Theme::text).rgba(), QColor(Theme::textSecondary).rgba()};
+}
+
 void FaceSheet::prepare(FaceGlyphs& glyphs, const QList<FontFace>& faces, const QString& sample,
-                        qreal devicePixelRatio, qreal height)
+                        qreal devicePixelRatio, qreal height, const Inks& inks)
 {
     // The lines as `layOut` places them, their heights told from the faces'
     // metrics; the lines in the application's font are taken as one small line.
     constexpr qreal smallLine = 16;
     const QString sized = sample.isEmpty() ? QStringLiteral(" ") : sample;
     const qsizetype count = faces.size();
+    QList<LineOrder> lines;
     qreal y = 0;
     auto lineHeight = [](const FontFace& face, qreal size) {
         return std::ceil(face.ascent * size) + std::ceil(face.descent * size);
     };
     auto full = [&](const FontFace& face) {
         const int index = face.descriptor.index;
-        glyphs.prepare(index, faceTitleSize, face.family + u' ' + face.style, devicePixelRatio);
+        lines.append({index, faceTitleSize, face.family + u' ' + face.style, inks.text});
         y += lineHeight(face, faceTitleSize) + titleSpacing + smallLine + facePartSpacing;
         for (const int size : FontPreview::sampleSizes) {
             if (y > height)
                 return;
-            glyphs.prepare(index, size, sized, devicePixelRatio);
+            lines.append({index, qreal(size), sized, inks.text});
             y += lineHeight(face, size) + sizeRowSpacing;
         }
         y += facePartSpacing + blockInset;
         for (const QString& text : characterLines) {
             if (y > height)
                 return;
-            glyphs.prepare(index, characterSize, text, devicePixelRatio);
+            lines.append({index, characterSize, text, inks.secondary});
             y += lineHeight(face, characterSize) + blockLineSpacing;
         }
         y += blockInset + facePartSpacing + 1 + faceSpacing;
@@ -255,16 +262,17 @@ void FaceSheet::prepare(FaceGlyphs& glyphs, const QList<FontFace>& faces, const 
     if (count <= 3) {
         for (qsizetype index = 0; index < count && y <= height; ++index)
             full(faces.at(index));
-        return;
+    } else {
+        full(faces.first());
+        y += smallLine;
+        for (qsizetype index = 0; index < count && y <= height; ++index) {
+            const FontFace& face = faces.at(index);
+            y += stylesSpacing + smallLine + compactSpacing;
+            lines.append({face.descriptor.index, compactSize, sample.isEmpty() ? face.family : sample, inks.text});
+            y += lineHeight(face, compactSize);
+        }
     }
-    full(faces.first());
-    y += smallLine;
-    for (qsizetype index = 0; index < count && y <= height; ++index) {
-        const FontFace& face = faces.at(index);
-        y += stylesSpacing + smallLine + compactSpacing;
-        glyphs.prepare(face.descriptor.index, compactSize, sample.isEmpty() ? face.family : sample, devicePixelRatio);
-        y += lineHeight(face, compactSize);
-    }
+    glyphs.prepare(lines, devicePixelRatio);
 }
 
 const FaceSheet::Shaped& FaceSheet::shaped(qsizetype index) const
@@ -290,9 +298,14 @@ const FaceSheet::Shaped& FaceSheet::shaped(qsizetype index) const
         QFont stand = line.face >= 0 ? ControlStyle::font(line.size) : line.font;
         if (line.face >= 0)
             stand.setPixelSize(int(line.size));
-        const QFontMetricsF metrics(stand);
+        // Set once; every character's edge read from the one line.
+        QTextLayout layout(text, stand);
+        layout.beginLayout();
+        QTextLine set = layout.createLine();
+        layout.endLayout();
+        shape.edges.reserve(text.size() + 1);
         for (qsizetype at = 0; at <= text.size(); ++at)
-            shape.edges.append(metrics.horizontalAdvance(text.left(at)));
+            shape.edges.append(set.isValid() ? set.cursorToX(int(at)) : 0);
     }
     return *m_shaped.insert(index, shape);
 }
@@ -303,24 +316,11 @@ const QImage& FaceSheet::painted(qsizetype index, const QColor& colour) const
     const QRgb rgba = colour.rgba();
     if (!shape.painted.isNull() && shape.paintedColour == rgba)
         return shape.painted;
-    // The ink's coverage as the colour's alpha, premultiplied: one pixel for each of the 256 levels.
-    QRgb levels[256];
-    const uint red = qRed(rgba), green = qGreen(rgba), blue = qBlue(rgba), alpha = qAlpha(rgba);
-    for (uint level = 0; level < 256; ++level) {
-        const uint a = (level * alpha + 127) / 255;
-        levels[level] = qRgba(int((red * a + 127) / 255), int((green * a + 127) / 255), int((blue * a + 127) / 255),
-                              int(a));
-    }
-    const QImage& ink = shape.glyphs.mask;
-    QImage out(ink.size(), QImage::Format_ARGB32_Premultiplied);
-    for (int row = 0; row < ink.height(); ++row) {
-        const uchar* from = ink.constScanLine(row);
-        auto* to = reinterpret_cast<QRgb*>(out.scanLine(row));
-        for (int column = 0; column < ink.width(); ++column)
-            to[column] = levels[from[column]];
-    }
-    out.setDevicePixelRatio(ink.devicePixelRatio());
-    shape.painted = std::move(out);
+    // Filled beforehand when the line was made off the main thread in this colour.
+    shape.painted = shape.glyphs.paintedColour == rgba && !shape.glyphs.painted.isNull()
+                        ? shape.glyphs.painted
+                        : GlyphLine::filled(shape.glyphs.mask, rgba);
+    shape.glyphs.painted = QImage();
     shape.paintedColour = rgba;
     return shape.painted;
 }

@@ -31,11 +31,20 @@ public:
     // the application's font.
     FaceSheet(QList<FontFace> faces, std::shared_ptr<FaceGlyphs> glyphs, QString sample, QWidget* parent = nullptr);
 
+    // The colours of the lines in the faces' own fonts, as the theme gives
+    // them now (main thread).
+    struct Inks {
+        QRgb text = 0;
+        QRgb secondary = 0;
+        static Inks current();
+    };
+
     // Sets, into `glyphs`, the lines in the faces' own fonts that a sheet of
     // `faces` with `sample` shows within `height` pixels of its top on a
-    // screen of `devicePixelRatio`. Any thread.
+    // screen of `devicePixelRatio`, their ink filled with `inks`; several
+    // faces and sizes side by side on the shared pool. Any thread.
     static void prepare(FaceGlyphs& glyphs, const QList<FontFace>& faces, const QString& sample,
-                        qreal devicePixelRatio, qreal height);
+                        qreal devicePixelRatio, qreal height, const Inks& inks);
 
     void setSample(const QString& sample);
 

@@ -30,4 +30,17 @@ void update(QWidget* viewer, const FileItem& item)
         image->setItem(item);
 }
 
+QString contentKind(const QWidget* viewer)
+{
+    if (const auto* font = qobject_cast<const FontPreview*>(viewer))
+        return font->kind();
+    return {};
+}
+
+void onContentKind(QWidget* viewer, QObject* context, std::function<void()> found)
+{
+    if (auto* font = qobject_cast<FontPreview*>(viewer))
+        QObject::connect(font, &FontPreview::kindFound, context, std::move(found));
+}
+
 } // namespace FileViewers

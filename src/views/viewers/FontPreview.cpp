@@ -8,6 +8,7 @@
 #include "services/fileops/FileOperations.h"
 #include "services/preview/PreviewKind.h"
 #include "services/themes/Theme.h"
+#include "support/ParallelLoop.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
@@ -64,14 +65,18 @@ FontPreview::FontPreview(QString url, QWidget* parent)
                              ? window()->height()
                              : (screen ? screen->availableGeometry().height() : 1080);
     Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
-                                     [path, sample = m_sample, ratio = devicePixelRatioF(), height] {
-                                         return load(path, sample, ratio, height);
+                                     [path, sample = m_sample, ratio = devicePixelRatioF(), height,
+                                      inks = FaceSheet::Inks::current()] {
+                                         return load(path, sample, ratio, height, inks);
                                      }),
                    this, m_reads.next(), [this](const Loaded& loaded) {
-                                          m_faces = loaded.faces;
+                       m_faces = loaded.faces;
                        m_failed = loaded.faces.isEmpty();
                        m_available = loaded.available;
+                       m_kind = m_failed ? QString() : loaded.kind;
                        build(loaded.glyphs);
+                       if (!m_kind.isEmpty())
+                           emit kindFound();
                        emit facesShown();
                    });
     prepare();
@@ -88,7 +93,7 @@ const QSet<QString>& FontPreview::extensions()
 }
 
 FontPreview::Loaded FontPreview::load(const QString& path, const QString& sample, qreal devicePixelRatio,
-                                      qreal height)
+                                      qreal height, const FaceSheet::Inks& inks)
 {
     Loaded loaded;
     QByteArray data;
@@ -101,15 +106,23 @@ FontPreview::Loaded FontPreview::load(const QString& path, const QString& sample
         data = QByteArray(file.size(), Qt::Uninitialized);
         const qint64 read = file.read(data.data(), data.size());
         data.resize(std::max<qint64>(read, 0));
+    } else if (file.open(QIODevice::ReadOnly)) {
+        loaded.kind = FontFile::kindOf(file.read(4));
     }
+    if (!data.isEmpty())
+        loaded.kind = FontFile::kindOf(data);
     loaded.faces = data.isEmpty() ? FontFace::load(path) : FontFace::load(path, data);
     if (loaded.faces.isEmpty())
         return loaded;
-    if (!data.isEmpty()) {
+    if (!data.isEmpty())
         loaded.glyphs = std::make_shared<FaceGlyphs>(data);
-        FaceSheet::prepare(*loaded.glyphs, loaded.faces, sample, devicePixelRatio, height);
-    }
-    loaded.available = FontFile::availablePostScriptNames();
+    // The first screen's lines are set while the desktop's fonts are asked for.
+    ParallelLoop::perform(ThreadPools::Pool::shared, 2, [&](size_t part) {
+        if (part == 1)
+            loaded.available = FontFile::availablePostScriptNames();
+        else if (loaded.glyphs)
+            FaceSheet::prepare(*loaded.glyphs, loaded.faces, sample, devicePixelRatio, height, inks);
+    });
     return loaded;
 }
 

@@ -2,6 +2,7 @@
 
 #include "services/preview/FontFace.h"
 #include "support/Async.h"
+#include "views/viewers/FaceSheet.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,7 +12,6 @@
 #include <QWidget>
 
 class FaceGlyphs;
-class FaceSheet;
 class QLabel;
 class QScrollArea;
 class QVBoxLayout;
@@ -23,7 +23,8 @@ class TollinField;
 // five sizes and its characters; four faces or more show the first in full
 // and then a compact list of every style. The faces and the file's bytes are
 // read once, off the main thread, where the lines of the first screen are
-// also set and rasterised; the faces are drawn from those bytes with
+// also set, rasterised and filled with their colours, several faces and
+// sizes side by side; the faces are drawn from those bytes with
 // FreeType (nothing is registered with the desktop or the application). Install
 // copies the file into the user's font folder through the file operations
 // (conflict question, undo, toast) and refreshes the desktop's font cache.
@@ -40,6 +41,12 @@ public:
     static QString defaultSample() { return QStringLiteral("The quick brown fox jumps over the lazy dog"); }
 
     const QList<FontFace>& faces() const { return m_faces; }
+    // The file's kind as its content shows it once it was read as fonts
+    // ("Font collection", "OpenType font", "TrueType font"), whatever its
+    // extension's declared type says (the MIME database takes *.otc and
+    // *.otf for OpenDocument templates); empty before, for a file that is no
+    // font and for other formats.
+    const QString& kind() const { return m_kind; }
     bool failed() const { return m_failed; }
     const QString& sample() const { return m_sample; }
     void setSample(const QString& sample);
@@ -60,6 +67,8 @@ public:
 
 signals:
     void facesShown();
+    // The file was read as fonts and `kind` is known.
+    void kindFound();
     void installEnded();
 
 private:
@@ -67,10 +76,12 @@ private:
         QList<FontFace> faces;
         std::shared_ptr<FaceGlyphs> glyphs;   // the file's faces for drawing; null when it is too large
         QSet<QString> available;               // PostScript names the desktop offers
+        QString kind;                          // as its first bytes show it
     };
     // Reads the faces and sets the lines a sheet shows within `height`
-    // pixels, with `sample`, on a screen of `devicePixelRatio`.
-    static Loaded load(const QString& path, const QString& sample, qreal devicePixelRatio, qreal height);
+    // pixels, with `sample`, on a screen of `devicePixelRatio`, in `inks`.
+    static Loaded load(const QString& path, const QString& sample, qreal devicePixelRatio, qreal height,
+                       const FaceSheet::Inks& inks);
 
     // The scroll area and its header, made while the faces are read.
     struct Prepared {
@@ -90,6 +101,7 @@ private:
     QString m_url;
     QList<FontFace> m_faces;
     bool m_failed = false;
+    QString m_kind;
     QString m_sample = defaultSample();
     QSet<QString> m_available;
     Async::Generation m_reads;

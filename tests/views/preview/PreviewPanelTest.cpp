@@ -34,6 +34,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QtEndian>
 
 #include <gtest/gtest.h>
 
@@ -48,6 +49,18 @@ bool writeFile(const QString& path, const QByteArray& bytes)
 FileItem fileItem(const QString& path)
 {
     return FileItem(path);
+}
+
+// A font collection holding the one font `font`, its table offsets moved to where it now stands.
+QByteArray collectionOf(QByteArray font)
+{
+    QByteArray out("ttcf\x00\x01\x00\x00\x00\x00\x00\x01\x00\x00\x00\x10", 16);
+    const quint16 tables = qFromBigEndian<quint16>(font.constData() + 4);
+    for (quint16 t = 0; t < tables; ++t) {
+        char* offset = font.data() + 12 + 16 * t + 8;
+        qToBigEndian<quint32>(qFromBigEndian<quint32>(offset) + 16, offset);
+    }
+    return out + font;
 }
 
 } // namespace
@@ -180,6 +193,36 @@ TEST_F(PreviewPanelTest, TheCaptionGainsTheMediaSummaryWhenTheDetailsArrive)
     // A text file has no media summary.
     select(QStringLiteral("Docs/a.txt"));
     EXPECT_EQ(panel->caption().split(QStringLiteral(" · ")).size(), 3);
+}
+
+TEST_F(PreviewPanelTest, AFontFileIsNamedAFontWhateverItsExtensionsTypeSays)
+{
+    QFile font(QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    if (!font.open(QIODevice::ReadOnly))
+        GTEST_SKIP() << "DejaVu Sans is needed";
+    const QByteArray single = font.readAll();
+    // *.otc and *.otf are OpenDocument templates to the MIME database.
+    ASSERT_TRUE(writeFile(tree.path(QStringLiteral("Docs/Family.otc")), collectionOf(single)));
+    ASSERT_TRUE(writeFile(tree.path(QStringLiteral("Docs/Outlines.otf")), single));
+    ASSERT_TRUE(writeFile(tree.path(QStringLiteral("Docs/Fake.otf")), "not a font at all"));
+    pane()->load({}, false);
+    ASSERT_TRUE(loaded(*pane()));
+    for (const auto& [name, kind] : {std::pair{"Docs/Family.otc", "Font collection"},
+                                     std::pair{"Docs/Outlines.otf", "TrueType font"}}) {
+        SCOPED_TRACE(name);
+        select(QString::fromLatin1(name));
+        ASSERT_TRUE(panel->shownItem());
+        EXPECT_NE(panel->shownItem()->kind, QString::fromLatin1(kind));
+        ASSERT_TRUE(waitUntil([&] { return panel->caption().startsWith(QString::fromLatin1(kind) + QStringLiteral(" · ")); }));
+        EXPECT_TRUE(panel->captionLabel()->text().startsWith(QString::fromLatin1(kind)));
+    }
+
+    // A file the viewer cannot read as a font keeps its declared kind.
+    select(QStringLiteral("Docs/Fake.otf"));
+    const QString declared = panel->shownItem()->kind;
+    EXPECT_FALSE(declared.isEmpty());
+    drainEvents(300);
+    EXPECT_TRUE(panel->caption().startsWith(declared + QStringLiteral(" · ")));
 }
 
 TEST(PreviewPanelGridTest, TheNextCSVShowsInTheLastGridWithItsOwnRowsOnly)

@@ -119,6 +119,9 @@ TEST_F(FontPreviewTest, OneFaceTwoFacesAndFourFaces)
     EXPECT_EQ(two.faces().size(), 2);
     EXPECT_EQ(two.sheet()->dividers(), 2);
 
+    EXPECT_EQ(one.kind(), QStringLiteral("TrueType font"));
+    EXPECT_EQ(two.kind(), QStringLiteral("Font collection"));
+
     const QString four = dir.filePath(QStringLiteral("Four.ttc"));
     ASSERT_TRUE(writeFontFile(four, fontCollection({font, font, font, font})));
     FontPreview many(four);
@@ -227,6 +230,57 @@ TEST_F(FontPreviewTest, LinesAreSetWithFreeTypeForTheScreen)
     EXPECT_TRUE(FaceGlyphs(QByteArray()).line(0, 24, QStringLiteral("A"), 1).isNull());
 }
 
+// A glyph rasterised once and reused gives the pixels of one rasterised for
+// its own line; lines set side by side on the pool are those set one by one,
+// and their ink filled beforehand is the ink filled at paint time.
+TEST_F(FontPreviewTest, ReusedGlyphsAndLinesSetSideBySideDrawTheSame)
+{
+    const QString serif = QStringLiteral("/usr/share/fonts/truetype/dejavu/DejaVuSerif.ttf");
+    if (!QFile::exists(serif))
+        GTEST_SKIP() << "DejaVu Serif is needed";
+    const QByteArray file = fontCollection({contents(dejaVuSans), contents(serif)});
+    const QString sample = QStringLiteral("The quick brown fox jumps over the lazy dog");
+    const QRgb ink = qRgba(40, 90, 200, 230);
+    QList<LineOrder> orders;
+    for (const int face : {0, 1})
+        for (const qreal size : {12.0, 22.0, 56.0})
+            for (const QString& text : {sample, QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), QStringLiteral("dog god")})
+                orders.append({face, size, text, ink});
+    orders.append({7, 22, sample, ink});   // a face the file does not have
+
+    // Each line alone, in a store of its own: no glyph of another line to reuse.
+    QList<GlyphLine> alone;
+    for (const LineOrder& order : std::as_const(orders))
+        alone.append(FaceGlyphs(file).line(order.face, order.pixelSize, order.text, 1));
+    // One store, one line after the other: later lines reuse earlier glyphs.
+    FaceGlyphs shared(file);
+    // One store, every line made beforehand, faces and sizes side by side.
+    FaceGlyphs side(file);
+    side.prepare(orders, 1);
+    for (qsizetype i = 0; i < orders.size(); ++i) {
+        const LineOrder& order = orders.at(i);
+        SCOPED_TRACE(QStringLiteral("face %1 at %2: %3").arg(order.face).arg(order.pixelSize).arg(order.text).toStdString());
+        const GlyphLine reused = shared.line(order.face, order.pixelSize, order.text, 1);
+        const GlyphLine prepared = side.line(order.face, order.pixelSize, order.text, 1);
+        EXPECT_EQ(reused.isNull(), order.face == 7);
+        for (const GlyphLine* line : {&reused, &prepared}) {
+            EXPECT_EQ(line->edges, alone.at(i).edges);
+            EXPECT_EQ(line->mask, alone.at(i).mask);
+            EXPECT_EQ(line->origin, alone.at(i).origin);
+        }
+        EXPECT_EQ(prepared.painted, GlyphLine::filled(alone.at(i).mask, ink));
+        if (!prepared.painted.isNull())
+            EXPECT_EQ(prepared.paintedColour, ink);
+    }
+    // A later line of the same faces and sizes is set from the glyphs the side-by-side groups kept.
+    for (const int face : {0, 1}) {
+        const GlyphLine later = side.line(face, 56, QStringLiteral("Quick fox, lazy dog"), 1);
+        const GlyphLine fresh = FaceGlyphs(file).line(face, 56, QStringLiteral("Quick fox, lazy dog"), 1);
+        EXPECT_EQ(later.mask, fresh.mask);
+        EXPECT_EQ(later.edges, fresh.edges);
+    }
+}
+
 TEST_F(FontPreviewTest, AFaceThatCannotBeDrawnStandsInTheApplicationsFont)
 {
     const QString path = dir.filePath(QStringLiteral("Sample.ttf"));
@@ -250,6 +304,7 @@ TEST_F(FontPreviewTest, NotAFontShowsTheNoticeAlone)
     FontPreview preview(fake);
     ASSERT_TRUE(shown(preview));
     EXPECT_TRUE(preview.failed());
+    EXPECT_TRUE(preview.kind().isEmpty());
     EXPECT_EQ(preview.sampleField(), nullptr);
     EXPECT_EQ(preview.installButton(), nullptr);
     bool notice = false;
