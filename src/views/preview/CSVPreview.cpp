@@ -10,8 +10,12 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QGlyphRun>
 #include <QPainter>
+#include <QPixmapCache>
+#include <QRawFont>
 #include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <QTextBoundaryFinder>
@@ -20,6 +24,26 @@
 
 #include <array>
 #include <optional>
+
+// The colours and fonts of the cells, read from the theme when the grid is
+// made and again when the theme or the appearance changes.
+struct CellLook {
+    QColor text, textSecondary, border, tint, selection, elevated;
+    QFont cellFont, headerFont;
+
+    void refresh()
+    {
+        text = Theme::text;
+        textSecondary = Theme::textSecondary;
+        border = Theme::border;
+        tint = ControlStyle::faded(Theme::hover, 0.45);
+        selection = Theme::selection;
+        elevated = Theme::elevated;
+        const double size = ControlStyle::themeFontSize();
+        cellFont = ControlStyle::font(size - 1);
+        headerFont = ControlStyle::font(size - 2, QFont::Medium);
+    }
+};
 
 namespace {
 
@@ -36,11 +60,12 @@ qsizetype graphemes(const QString& text)
     return count;
 }
 
-// The text of the cells in one font. Each character's advance up to U+024F
-// is measured once per font, so a cell's text is measured by adding them up
-// and shaped only once, when it is drawn; a text with other characters, or
-// one that comes near its cell's edge, is measured as drawn and cut with an
-// ellipsis when it does not fit.
+// The text of the cells in one font. Each character up to U+024F is looked
+// up once per font (its glyph and advance), so a cell's text is measured by
+// adding advances up and drawn as a run of those glyphs, with no shaping; a
+// text with other characters or a character the font lacks, or one that
+// comes near its cell's edge, is measured and shaped as drawn, and cut with
+// an ellipsis when it does not fit.
 class CellText {
 public:
     void setFont(const QFont& font)
@@ -49,7 +74,8 @@ public:
             return;
         m_font = font;
         m_metrics = QFontMetricsF(font);
-        m_advances.fill(-1);
+        m_raw = QRawFont::fromFont(font);
+        m_glyphs.fill(Glyph{0, -1});
         m_measured = true;
     }
     const QFont& font() const { return m_font; }
@@ -60,36 +86,68 @@ public:
     {
         if (text.isEmpty() || rect.width() <= 0)
             return;
-        std::optional<qreal> width = sum(text);
-        QString shown = text;
-        if (!width || *width > rect.width() - 1) { // kerning may move the sum by a little
-            shown = m_metrics.elidedText(text, Qt::ElideRight, rect.width());
-            width = m_metrics.horizontalAdvance(shown);
+        const qreal baselineY = rect.top() + (rect.height() - m_metrics.height()) / 2 + m_metrics.ascent();
+        if (const std::optional<qreal> width = lay(text); width && *width <= rect.width() - 1) {
+            // Kerning may move a shaped text by a little: near the edge it is shaped.
+            const qreal x = trailing ? rect.left() + rect.width() - *width : rect.left();
+            QGlyphRun run;
+            run.setRawFont(m_raw);
+            run.setGlyphIndexes(m_runGlyphs);
+            run.setPositions(m_runPositions);
+            painter->drawGlyphRun(QPointF(x, baselineY), run);
+            return;
         }
-        const qreal x = trailing ? rect.left() + rect.width() - *width : rect.left();
-        const qreal baseline = rect.top() + (rect.height() - m_metrics.height()) / 2 + m_metrics.ascent();
-        painter->drawText(QPointF(x, baseline), shown);
+        const QString shown = m_metrics.elidedText(text, Qt::ElideRight, rect.width());
+        const qreal width = m_metrics.horizontalAdvance(shown);
+        const qreal x = trailing ? rect.left() + rect.width() - width : rect.left();
+        painter->drawText(QPointF(x, baselineY), shown);
     }
 
 private:
-    std::optional<qreal> sum(const QString& text)
+    struct Glyph {
+        quint32 index;
+        qreal advance; // below zero: not looked up yet
+    };
+
+    // The glyphs and positions of `text` in the run, and its width; none when
+    // a character is outside the table or the font has no glyph for it.
+    std::optional<qreal> lay(const QString& text)
     {
-        qreal total = 0;
+        if (!m_raw.isValid())
+            return std::nullopt;
+        m_runGlyphs.resize(text.size());
+        m_runPositions.resize(text.size());
+        qreal x = 0;
+        qsizetype i = 0;
         for (const QChar c : text) {
             const char16_t code = c.unicode();
-            if (code < 0x20 || code >= m_advances.size())
+            if (code < 0x20 || code >= m_glyphs.size())
                 return std::nullopt;
-            qreal& advance = m_advances[code];
-            if (advance < 0)
-                advance = m_metrics.horizontalAdvance(c);
-            total += advance;
+            Glyph& glyph = m_glyphs[code];
+            if (glyph.advance < 0) {
+                int count = 1;
+                m_raw.glyphIndexesForChars(&c, 1, &glyph.index, &count);
+                QPointF advance;
+                if (glyph.index != 0)
+                    m_raw.advancesForGlyphIndexes(&glyph.index, &advance, 1);
+                glyph.advance = advance.x();
+            }
+            if (glyph.index == 0)
+                return std::nullopt; // drawn by a fallback font, shaped
+            m_runGlyphs[i] = glyph.index;
+            m_runPositions[i] = QPointF(x, 0);
+            x += glyph.advance;
+            ++i;
         }
-        return total;
+        return x;
     }
 
     QFont m_font;
     QFontMetricsF m_metrics{QFont()};
-    std::array<qreal, 0x250> m_advances{};
+    QRawFont m_raw;
+    std::array<Glyph, 0x250> m_glyphs{};
+    QList<quint32> m_runGlyphs;
+    QList<QPointF> m_runPositions;
     bool m_measured = false;
 };
 
@@ -97,49 +155,99 @@ private:
 // columns, a hairline on the trailing edge; odd rows tinted.
 class CSVCellDelegate final : public QStyledItemDelegate {
 public:
-    CSVCellDelegate(const QSet<int>* numeric, QObject* parent)
-        : QStyledItemDelegate(parent), m_numeric(numeric) {}
+    CSVCellDelegate(const QSet<int>* numeric, const CellLook* look, QObject* parent)
+        : QStyledItemDelegate(parent), m_numeric(numeric), m_look(look) {}
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
     {
         const QRect cell = option.rect;
         if (index.row() % 2 == 1)
-            painter->fillRect(cell, ControlStyle::faded(Theme::hover, 0.45));
+            painter->fillRect(cell, m_look->tint);
         if (option.state & QStyle::State_Selected)
-            painter->fillRect(cell, QColor(Theme::selection));
-        m_text.setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
+            painter->fillRect(cell, m_look->selection);
+        m_text.setFont(m_look->cellFont);
         painter->setFont(m_text.font());
-        painter->setPen(QColor(Theme::text));
+        painter->setPen(m_look->text);
         const QRect inner = cell.adjusted(cellInset, 0, -cellInset, 0);
         m_text.draw(painter, inner, index.data().toString(), m_numeric->contains(index.column()));
-        painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), QColor(Theme::border));
+        painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), m_look->border);
     }
 
 private:
     const QSet<int>* m_numeric;
+    const CellLook* m_look;
     mutable CellText m_text;
 };
 
 // The header cells: medium, two points below the theme size, on the elevated fill.
 class CSVHeaderView final : public QHeaderView {
 public:
-    explicit CSVHeaderView(QWidget* parent) : QHeaderView(Qt::Horizontal, parent) {}
+    CSVHeaderView(const CellLook* look, QWidget* parent) : QHeaderView(Qt::Horizontal, parent), m_look(look) {}
 
 protected:
     void paintSection(QPainter* painter, const QRect& rect, int section) const override
     {
-        painter->fillRect(rect, QColor(Theme::elevated));
-        m_text.setFont(ControlStyle::font(ControlStyle::themeFontSize() - 2, QFont::Medium));
+        painter->fillRect(rect, m_look->elevated);
+        m_text.setFont(m_look->headerFont);
         painter->setFont(m_text.font());
-        painter->setPen(QColor(Theme::textSecondary));
+        painter->setPen(m_look->textSecondary);
         const QRect inner = rect.adjusted(cellInset, 0, -cellInset, 0);
         m_text.draw(painter, inner, model()->headerData(section, Qt::Horizontal).toString(), false);
-        painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), QColor(Theme::border));
-        painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), QColor(Theme::border));
+        painter->fillRect(QRect(rect.right(), rect.top(), 1, rect.height()), m_look->border);
+        painter->fillRect(QRect(rect.left(), rect.bottom(), rect.width(), 1), m_look->border);
     }
 
 private:
+    const CellLook* m_look;
     mutable CellText m_text;
+};
+
+// A scroll bar that the style draws once for each look it takes, then copies.
+// The style fills a bar's whole length with gradients, which costs a
+// millisecond or more for a tall bar; a grid's bars come back to the same few
+// looks (the top of the first rows of a file, of 2,000 rows) file after file.
+// A bar under the mouse or being dragged is drawn as it is.
+class GridScrollBar final : public QScrollBar {
+public:
+    using QScrollBar::QScrollBar;
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        if (underMouse() || isSliderDown()) {
+            QScrollBar::paintEvent(event);
+            return;
+        }
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        option.subControls = QStyle::SC_All;
+        option.activeSubControls = QStyle::SC_None;
+        const qreal ratio = devicePixelRatioF();
+        const QString key = QStringLiteral("tollin-grid-bar:%1:%2x%3@%4:%5:%6:%7:%8:%9:%10:%11:%12")
+                                .arg(quintptr(style()))
+                                .arg(width())
+                                .arg(height())
+                                .arg(ratio)
+                                .arg(int(option.orientation))
+                                .arg(uint(option.state))
+                                .arg(option.palette.cacheKey())
+                                .arg(option.minimum)
+                                .arg(option.maximum)
+                                .arg(option.pageStep)
+                                .arg(option.sliderPosition)
+                                .arg(int(option.direction) * 2 + int(option.upsideDown));
+        QPixmap drawn;
+        if (!QPixmapCache::find(key, &drawn)) {
+            drawn = QPixmap(size() * ratio);
+            drawn.setDevicePixelRatio(ratio);
+            drawn.fill(Qt::transparent);
+            QPainter painter(&drawn);
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
+            painter.end();
+            QPixmapCache::insert(key, drawn);
+        }
+        QPainter(this).drawPixmap(0, 0, drawn);
+    }
 };
 
 } // namespace
@@ -257,15 +365,20 @@ void CSVPreview::reset(const QString& url)
     m_caption->clear();
 }
 
+CSVPreview::~CSVPreview() = default;
+
 void CSVPreview::build()
 {
+    m_look = std::make_unique<CellLook>();
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_model = new CSVTableModel(this);
     m_view = new QTableView(this);
     m_view->setModel(m_model);
-    m_view->setHorizontalHeader(new CSVHeaderView(m_view));
+    m_view->setHorizontalHeader(new CSVHeaderView(m_look.get(), m_view));
+    m_view->setVerticalScrollBar(new GridScrollBar(Qt::Vertical, m_view));
+    m_view->setHorizontalScrollBar(new GridScrollBar(Qt::Horizontal, m_view));
     m_view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     m_view->horizontalHeader()->setFixedHeight(cellHeight);
     m_view->horizontalHeader()->setHighlightSections(false);
@@ -276,7 +389,7 @@ void CSVPreview::build()
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    m_view->setItemDelegate(new CSVCellDelegate(m_model->numeric(), m_view));
+    m_view->setItemDelegate(new CSVCellDelegate(m_model->numeric(), m_look.get(), m_view));
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setWordWrap(false);
@@ -288,6 +401,7 @@ void CSVPreview::build()
     m_caption->setFixedHeight(captionHeight);
     layout->addWidget(m_caption);
     const auto applyTheme = [this] {
+        m_look->refresh();
         m_caption->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
         QPalette palette = m_caption->palette();
         palette.setColor(QPalette::WindowText, Theme::textTertiary);

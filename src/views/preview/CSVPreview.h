@@ -6,11 +6,13 @@
 #include <QList>
 #include <QString>
 #include <QWidget>
+#include <memory>
 #include <optional>
 
 class QLabel;
 class QTableView;
 class CSVTableModel;
+struct CellLook;
 
 // A comma-, semicolon- or tab-separated file as a read-only grid: a header
 // row that stays at the top, at most 2,000 rows with alternating tints,
@@ -48,6 +50,7 @@ public:
     static Parsed parseText(const QString& text, const QString& url, Extent extent);
 
     CSVPreview(const QString& text, const QString& url, Extent extent = Extent::whole, QWidget* parent = nullptr);
+    ~CSVPreview() override;
     // A grid with nothing in it yet, made while its file is read.
     CSVPreview(const QString& url, QWidget* parent);
     // A grid that shows `parsed`, the parse of `text` made beforehand.
@@ -106,6 +109,7 @@ private:
     QChar m_delimiter = u',';
     Async::Generation::Token m_token;
     Async::Generation m_parses;
+    std::unique_ptr<CellLook> m_look;
     CSVTableModel* m_model = nullptr;
     QTableView* m_view = nullptr;
     QLabel* m_caption = nullptr;
