@@ -242,8 +242,10 @@ bool PreviewContent::keepView(QPointer<View>& kept, View* view)
 CSVPreview* PreviewContent::takeGrid()
 {
     CSVPreview* grid = takeView(m_grid);
-    if (grid)
+    if (grid) {
+        disconnect(grid, &CSVPreview::tableShown, this, nullptr);
         grid->reset(QString());
+    }
     return grid;
 }
 
@@ -571,6 +573,23 @@ void PreviewContent::setDocument(QWidget* view)
     m_document = view;
     m_layout->insertWidget(0, view, 1);
     view->show();
+    if (auto* grid = qobject_cast<CSVPreview*>(view)) {
+        // A grid shows when its rows do.
+        if (grid->table())
+            noteViewShown();
+        else if (!m_hasShownView)
+            connect(grid, &CSVPreview::tableShown, this, &PreviewContent::noteViewShown, Qt::SingleShotConnection);
+    } else if (!dynamic_cast<ReadSpinner*>(view)) {
+        noteViewShown();
+    }
+}
+
+void PreviewContent::noteViewShown()
+{
+    if (m_hasShownView)
+        return;
+    m_hasShownView = true;
+    emit viewShown();
 }
 
 void PreviewContent::resizeEvent(QResizeEvent* event)

@@ -55,6 +55,8 @@ public:
     const std::optional<PreviewReading::Text>& read() const { return m_read; }
     // The view shown now (a spinner, a card, a text, a grid, a page, a hex dump).
     QWidget* documentView() const { return m_document; }
+    // Whether a view other than the spinner has shown (a grid once it has rows).
+    bool hasShownView() const { return m_hasShownView; }
     // The caption under the text; empty when none.
     QString captionText() const;
     // The caption for a read ("Showing the first 2 MB · read-only", …), empty when none.
@@ -115,6 +117,8 @@ signals:
     void contentShown();
     // `contentKind` has become known.
     void contentKindFound();
+    // The first view other than the spinner shows (a grid its first rows); once.
+    void viewShown();
 
 private:
     struct Loaded {
@@ -134,6 +138,7 @@ private:
     // The desktop-previewer stand-in for a file without a viewer of its own (or a binary text file).
     void showQuickLook();
     void setDocument(QWidget* view);
+    void noteViewShown();
     // The editor (and in split mode the page beside it) on the read text.
     void showEditor(const QString& text);
     NoteEditor* makeEditor(const QString& text);
@@ -182,6 +187,7 @@ private:
     QPointer<MarkdownDisplay> m_sparePage; // hidden until a note shows in it
     QPointer<CSVPreview> m_grid; // a grid's view, made while its file is read or given, hidden until shown
     std::optional<QString> m_liveText;
+    bool m_hasShownView = false;
 };
 
 // A symbol above a short centred text: the empty state of the panel.

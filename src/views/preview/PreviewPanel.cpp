@@ -56,11 +56,34 @@ void colour(QLabel* label, const QColor& colour)
 // header is laid out without laying out the label's text (a selectable
 // label lays out a whole text document for its hint). Its width comes from
 // the layout.
-class LineLabel final : public QLabel {
+class LineLabel : public QLabel {
 public:
     using QLabel::QLabel;
     QSize sizeHint() const override { return {0, fontMetrics().height()}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
+};
+
+// The caption, whose text can be selected with the mouse. A selectable label
+// lays its text out as a document and draws it through a text control, at
+// several times the cost of a plain one, on every item; the caption becomes
+// selectable when the mouse comes over it, and plain again when it leaves
+// with nothing selected. Both draw the text alike.
+class CaptionLabel final : public LineLabel {
+public:
+    using LineLabel::LineLabel;
+
+protected:
+    void enterEvent(QEnterEvent* event) override
+    {
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        LineLabel::enterEvent(event);
+    }
+    void leaveEvent(QEvent* event) override
+    {
+        LineLabel::leaveEvent(event);
+        if (!hasSelectedText())
+            setTextInteractionFlags(Qt::NoTextInteraction);
+    }
 };
 
 } // namespace
@@ -86,8 +109,7 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     m_title = new LineLabel(header);
     m_title->setMinimumWidth(0);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_caption = new LineLabel(header);
-    m_caption->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_caption = new CaptionLabel(header);
     m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* names = new QVBoxLayout;
     names->setSpacing(1);
@@ -136,6 +158,9 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     m_body->setSpacing(0);
     stack->addLayout(m_body, 1);
 
+    m_paintHold.setSingleShot(true);
+    m_paintHold.setInterval(firstViewWait);
+    connect(&m_paintHold, &QTimer::timeout, this, &PreviewPanel::releasePaint);
     connect(&m_window, &WindowState::tabsChanged, this, &PreviewPanel::watchActiveTab);
     connect(&m_window, &WindowState::selectedTabIDChanged, this, &PreviewPanel::watchActiveTab);
     connect(&m_window, &WindowState::previewExpandedChanged, this, &PreviewPanel::refreshHeader);
@@ -157,6 +182,11 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     ControlStyle::followTheme(this, applyTheme);
     applyTheme();
     watchActiveTab();
+}
+
+PreviewPanel::~PreviewPanel()
+{
+    releasePaint();
 }
 
 void PreviewPanel::watchActiveTab()
@@ -251,7 +281,19 @@ void PreviewPanel::refresh()
         m_body->addWidget(m_content, 1);
         m_footer = new MentionedIn(m_window, *m_item, this);
         m_body->addWidget(m_footer);
+        // Shown now rather than at the next turn, as the layout would: the
+        // panel is then laid out once with them, its header staying in place.
+        for (QWidget* added : {static_cast<QWidget*>(m_properties), static_cast<QWidget*>(m_content), static_cast<QWidget*>(m_footer)})
+            if (!(added->isHidden() && added->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+                added->show();
+        if (m_content->hasShownView()) {
+            releasePaint();
+        } else {
+            holdPaint();
+            m_viewShown = connect(m_content, &PreviewContent::viewShown, this, &PreviewPanel::releasePaint);
+        }
     } else {
+        releasePaint();
         if (m_sparePage)
             m_sparePage->deleteLater(); // a hidden or empty panel keeps no page
         m_sparePage = nullptr;
@@ -264,6 +306,43 @@ void PreviewPanel::refresh()
         }
         m_empty->show();
     }
+}
+
+void PreviewPanel::holdPaint()
+{
+    disconnect(m_viewShown);
+    // A hold already under way keeps its deadline: stepping through slow files still draws every so often.
+    if (m_paintHold.isActive())
+        return;
+    m_heldWindow = window();
+    m_heldWindow->installEventFilter(this);
+    m_paintHold.start();
+}
+
+void PreviewPanel::releasePaint()
+{
+    disconnect(m_viewShown);
+    m_paintHold.stop();
+    if (!m_heldWindow)
+        return;
+    m_heldWindow->removeEventFilter(this);
+    // The window's changes since the hold began are drawn in one pass.
+    if (m_heldRequest)
+        QCoreApplication::postEvent(m_heldWindow, new QEvent(QEvent::UpdateRequest), Qt::LowEventPriority);
+    m_heldWindow = nullptr;
+    m_heldRequest = false;
+}
+
+bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    // The window asks to be drawn: that waits for the release. Its widgets
+    // keep what they marked to be drawn meanwhile; only exposed areas are
+    // drawn at once (they come by another way).
+    if (watched == m_heldWindow && event->type() == QEvent::UpdateRequest) {
+        m_heldRequest = true;
+        return true;
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void PreviewPanel::refreshHeader()
@@ -300,7 +379,8 @@ void PreviewPanel::elideNames()
     m_title->setToolTip(m_item ? name : QString());
     // The caption too ends in an ellipsis where the header is narrow.
     const QString caption = this->caption();
-    m_caption->setText(m_caption->fontMetrics().elidedText(caption, Qt::ElideRight, std::max(0, m_caption->width())));
+    const QString elided = m_caption->fontMetrics().elidedText(caption, Qt::ElideRight, std::max(0, m_caption->width()));
+    m_caption->setText(elided);
     m_caption->setToolTip(m_caption->text() == caption ? QString() : caption);
 }
 

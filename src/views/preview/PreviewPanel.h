@@ -6,6 +6,7 @@
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
+#include <QTimer>
 #include <QWidget>
 #include <optional>
 
@@ -29,7 +30,15 @@ class WindowState;
 class PreviewPanel : public QWidget {
     Q_OBJECT
 public:
+    // When the previewed item changes, the window is drawn again once the new
+    // previewer shows its first view (a grid its first rows), rather than
+    // first with a spinner and then with the view, unless that takes longer
+    // than this: the window keeps its last picture meanwhile. One frame at
+    // most: the file list, in the same window, never shows its cursor later.
+    static constexpr int firstViewWait = 16; // ms
+
     explicit PreviewPanel(WindowState& window, QWidget* parent = nullptr);
+    ~PreviewPanel() override;
 
     // The caption under the name: kind, size (when there is one), date, joined by " · ".
     // `kind`, when given, stands for the item's own (what its previewer found in the file).
@@ -60,6 +69,7 @@ public:
     MentionedIn* footer() const { return m_footer; }
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
@@ -73,6 +83,9 @@ private:
     void refreshHeader();
     void showExportMenu();
     void elideNames();
+    // Holds the panel's painting until the new previewer shows its first view or firstViewWait passes.
+    void holdPaint();
+    void releasePaint();
 
     WindowState& m_window;
     std::optional<FileItem> m_item;
@@ -99,4 +112,9 @@ private:
     QPointer<MarkdownDisplay> m_sparePage;
     // The last grid, emptied and hidden, for the next CSV file to show in.
     QPointer<CSVPreview> m_spareGrid;
+    // The hold on the window's drawing (see firstViewWait).
+    QTimer m_paintHold;
+    QMetaObject::Connection m_viewShown;
+    QPointer<QWidget> m_heldWindow;
+    bool m_heldRequest = false;
 };

@@ -23,6 +23,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QEnterEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
@@ -223,6 +225,90 @@ TEST_F(PreviewPanelTest, AFontFileIsNamedAFontWhateverItsExtensionsTypeSays)
     EXPECT_FALSE(declared.isEmpty());
     drainEvents(300);
     EXPECT_TRUE(panel->caption().startsWith(declared + QStringLiteral(" · ")));
+}
+
+TEST_F(PreviewPanelTest, TheCaptionCanBeSelectedWhileTheMouseIsOverIt)
+{
+    select(QStringLiteral("Docs/a.txt"));
+    QLabel* caption = panel->captionLabel();
+    EXPECT_FALSE(caption->textInteractionFlags() & Qt::TextSelectableByMouse);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+    QApplication::sendEvent(caption, &enter);
+    EXPECT_TRUE(caption->textInteractionFlags() & Qt::TextSelectableByMouse);
+    // Leaving with a selection keeps it selectable (and selected).
+    caption->setSelection(0, 4);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(caption, &leave);
+    EXPECT_TRUE(caption->hasSelectedText());
+    caption->setSelection(0, 0);
+    QApplication::sendEvent(caption, &enter);
+    QApplication::sendEvent(caption, &leave);
+    EXPECT_FALSE(caption->textInteractionFlags() & Qt::TextSelectableByMouse);
+}
+
+// Records, for each widget of the panel drawn, whether its previewer showed
+// its first view then, and whether the window's wait for it was still running.
+class PanelPaints final : public QObject {
+public:
+    explicit PanelPaints(PreviewPanel& panel) : m_panel(panel)
+    {
+        qApp->installEventFilter(this);
+        m_clock.start();
+    }
+    ~PanelPaints() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (event->type() == QEvent::Paint && widget && (widget == &m_panel || m_panel.isAncestorOf(widget))) {
+            shown.append(m_panel.content() && m_panel.content()->hasShownView());
+            withinWait.append(m_clock.elapsed() < PreviewPanel::firstViewWait);
+        }
+        return false;
+    }
+    QList<bool> shown;
+    QList<bool> withinWait;
+
+private:
+    PreviewPanel& m_panel;
+    QElapsedTimer m_clock;
+};
+
+TEST(PreviewPanelPaintTest, TheNextItemIsDrawnOnceWithItsView)
+{
+    TempTree tree{QStringLiteral("P/\nP/a.txt = words\nP/b.csv\nP/c.txt = more words\n")};
+    QByteArray csv = "id,name\n";
+    for (int i = 0; i < 30'000; ++i)
+        csv += QByteArray::number(i) + ",name\n";
+    ASSERT_TRUE(writeFile(tree.path(QStringLiteral("P/b.csv")), csv));
+    WindowState window{tree.path(QStringLiteral("P"))};
+    const TabState::Pane pane = window.activeTab()->activePane();
+    ASSERT_TRUE(loaded(*pane));
+    // Inside a window, as in the program.
+    QWidget host;
+    auto* panel = new PreviewPanel(window, &host);
+    panel->setGeometry(0, 0, 460, 600);
+    host.resize(460, 600);
+    host.show();
+    const auto select = [&](const QString& name) {
+        pane->setSelection({tree.path(name)});
+        pane->setCursor(tree.path(name));
+    };
+    select(QStringLiteral("P/a.txt"));
+    ASSERT_TRUE(waitUntil([&] { return panel->content()->hasShownView(); }));
+    drainEvents();
+
+    for (const QString& name : {QStringLiteral("P/b.csv"), QStringLiteral("P/c.txt")}) {
+        SCOPED_TRACE(name.toStdString());
+        PanelPaints paints(*panel);
+        select(name);
+        ASSERT_FALSE(panel->content()->hasShownView()); // the file is still being read
+        ASSERT_TRUE(waitUntil([&] { return !paints.shown.isEmpty(); }));
+        drainEvents();
+        // Never drawn with the spinner while the window waits for the view
+        // (a read slower than the wait may show it after).
+        for (qsizetype i = 0; i < paints.shown.size(); ++i)
+            EXPECT_TRUE(paints.shown.at(i) || !paints.withinWait.at(i)) << i;
+    }
 }
 
 TEST(PreviewPanelGridTest, TheNextCSVShowsInTheLastGridWithItsOwnRowsOnly)
@@ -646,6 +732,40 @@ TEST(CSVPreviewTest, CaptionsWidthsAndStaleParses)
     EXPECT_EQ(grid.captionText(), QStringLiteral("2 rows · 3 columns"));
     EXPECT_EQ(grid.tableView()->model()->rowCount(), 2);
     EXPECT_EQ(grid.tableView()->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("x"));
+}
+
+TEST(CSVPreviewTest, CellsDrawTheirTextFromTheirLeadingOrTrailingEdge)
+{
+    // Latin text as runs of glyphs, a number at the trailing edge, other scripts shaped.
+    CSVPreview grid(QStringLiteral("name,amount\nalpha,12345\n\u6f22\u5b57,7\n"), QStringLiteral("/tmp/cells.csv"));
+    grid.resize(400, 200);
+    grid.setVisible(true);
+    ASSERT_TRUE(waitUntil([&] { return grid.table().has_value(); }));
+    drainEvents();
+    const QImage image = grid.grab().toImage();
+    QTableView* view = grid.tableView();
+    // The bounds of what differs from the cell's background, within its insets and left of its rule.
+    const auto ink = [&](int row, int column) {
+        const QRect cell = view->visualRect(view->model()->index(row, column))
+                               .translated(view->viewport()->mapTo(&grid, QPoint(0, 0)));
+        const QRgb background = image.pixel(cell.left() + 1, cell.top() + 1);
+        QRect bounds;
+        for (int y = cell.top(); y <= cell.bottom(); ++y)
+            for (int x = cell.left(); x < cell.right(); ++x)
+                if (image.pixel(x, y) != background)
+                    bounds |= QRect(x, y, 1, 1);
+        return std::pair{cell, bounds};
+    };
+    const auto [nameCell, name] = ink(0, 0);
+    ASSERT_FALSE(name.isEmpty());
+    EXPECT_GE(name.left() - nameCell.left(), 8);
+    EXPECT_LE(name.left() - nameCell.left(), 10);
+    const auto [amountCell, amount] = ink(0, 1);
+    ASSERT_FALSE(amount.isEmpty());
+    EXPECT_GE(amountCell.right() - amount.right(), 8);
+    EXPECT_LE(amountCell.right() - amount.right(), 11);
+    EXPECT_GT(name.width(), 20); // "alpha" whole, not one glyph
+    EXPECT_FALSE(ink(1, 0).second.isEmpty());
 }
 
 TEST(CSVPreviewTest, AResetGridIsEmptyAndDropsTheLastTextsLateRows)
