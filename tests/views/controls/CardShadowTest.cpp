@@ -60,8 +60,9 @@ TEST(CardShadow, IsEvenAlongEachSideAndFadesWithoutSeams)
                 const QPointF at = ray.from + ray.step * i;
                 const int alpha = alphaAt(image, px(at.x()), px(at.y()));
                 EXPECT_LE(alpha, last) << at.x() << "," << at.y();
-                if (i > 1)
+                if (i > 1) {
                     EXPECT_LE(last - alpha, 4) << at.x() << "," << at.y();
+                }
                 last = alpha;
             }
         }

@@ -269,8 +269,9 @@ TEST_F(FontPreviewTest, ReusedGlyphsAndLinesSetSideBySideDrawTheSame)
             EXPECT_EQ(line->origin, alone.at(i).origin);
         }
         EXPECT_EQ(prepared.painted, GlyphLine::filled(alone.at(i).mask, ink));
-        if (!prepared.painted.isNull())
+        if (!prepared.painted.isNull()) {
             EXPECT_EQ(prepared.paintedColour, ink);
+        }
     }
     // A later line of the same faces and sizes is set from the glyphs the side-by-side groups kept.
     for (const int face : {0, 1}) {
