@@ -25,17 +25,41 @@ void tint(QWidget* widget, const QColor& colour)
     widget->setPalette(palette);
 }
 
-QLabel* partLabel(const QString& text, QWidget* parent)
-{
-    auto* label = new QLabel(text, parent);
-    label->setTextFormat(Qt::PlainText);
-    label->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    label->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
-    label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    label->setMinimumWidth(std::min(label->sizeHint().width(), 40));
-    tint(label, Theme::textSecondary);
-    return label;
-}
+// A part's text at its natural width, shortened with an ellipsis when the
+// row gives it less room; the text can be selected.
+class PartLabel final : public QLabel {
+public:
+    PartLabel(QString text, QWidget* parent)
+        : QLabel(parent)
+        , m_full(std::move(text))
+    {
+        setTextFormat(Qt::PlainText);
+        setTextInteractionFlags(Qt::TextSelectableByMouse);
+        setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
+        setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        setText(m_full);
+        tint(this, Theme::textSecondary);
+    }
+    QSize sizeHint() const override
+    {
+        const QFontMetrics metrics = fontMetrics();
+        return {metrics.horizontalAdvance(m_full) + 2 * margin() + 1, metrics.height()};
+    }
+    QSize minimumSizeHint() const override { return {std::min(sizeHint().width(), 40), fontMetrics().height()}; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        const QString shown = width() >= sizeHint().width() ? m_full
+                                                            : fontMetrics().elidedText(m_full, Qt::ElideRight, width());
+        if (shown != text())
+            setText(shown);
+    }
+
+private:
+    QString m_full;
+};
 
 // "Map" beside its pin, in the accent colour.
 class MapButton final : public HoverButton {
@@ -86,23 +110,23 @@ PhotoDetailsBar::PhotoDetailsBar(PhotoDetails details, QWidget* parent)
         auto* symbol = new QLabel(this);
         const double size = ControlStyle::themeFontSize() - 1;
         symbol->setPixmap(SymbolImage::pixmap(QStringLiteral("camera"), size, Theme::textSecondary, devicePixelRatioF()));
-        m_camera = partLabel(*m_details.camera, this);
+        m_camera = new PartLabel(*m_details.camera, this);
         const QString tip = m_details.lens.value_or(*m_details.camera);
         symbol->setToolTip(tip);
         m_camera->setToolTip(tip);
         auto* pair = new QHBoxLayout;
         pair->setSpacing(4);
         pair->addWidget(symbol);
-        pair->addWidget(m_camera, 1);
-        row->addLayout(pair, 2);
+        pair->addWidget(m_camera);
+        row->addLayout(pair);
     }
     if (!m_details.exposure().isEmpty()) {
-        m_exposure = partLabel(exposure(m_details), this);
-        row->addWidget(m_exposure, 2);
+        m_exposure = new PartLabel(exposure(m_details), this);
+        row->addWidget(m_exposure);
     }
     if (m_details.taken) {
-        m_date = partLabel(date(*m_details.taken), this);
-        row->addWidget(m_date, 2);
+        m_date = new PartLabel(date(*m_details.taken), this);
+        row->addWidget(m_date);
     }
     row->addStretch(1);
     if (m_details.place) {
@@ -134,7 +158,7 @@ QString PhotoDetailsBar::mapTooltip(const PhotoDetails::Place& place)
 
 QString PhotoDetailsBar::cameraText() const
 {
-    return m_camera ? m_camera->text() : QString();
+    return m_details.camera && m_camera ? *m_details.camera : QString();
 }
 
 QString PhotoDetailsBar::cameraTooltip() const
@@ -144,10 +168,10 @@ QString PhotoDetailsBar::cameraTooltip() const
 
 QString PhotoDetailsBar::exposureText() const
 {
-    return m_exposure ? m_exposure->text() : QString();
+    return m_exposure ? exposure(m_details) : QString();
 }
 
 QString PhotoDetailsBar::dateText() const
 {
-    return m_date ? m_date->text() : QString();
+    return m_date && m_details.taken ? date(*m_details.taken) : QString();
 }

@@ -19,7 +19,8 @@ public:
     explicit PhotoDetailsBar(PhotoDetails details, QWidget* parent = nullptr);
 
     const PhotoDetails& details() const { return m_details; }
-    // The shown texts (empty for parts not shown) and the Map button (null without a place).
+    // The parts' whole texts (empty for parts not shown; a narrow row shows them
+    // shortened) and the Map button (null without a place).
     QString cameraText() const;
     QString cameraTooltip() const;
     QString exposureText() const;

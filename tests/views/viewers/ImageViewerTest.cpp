@@ -278,6 +278,56 @@ TEST(PhotoDetailsBar, PartsTooltipsAndMap)
     EXPECT_EQ(PhotoDetailsBar(full).cameraTooltip(), QStringLiteral("Orrim 50mm f/1.8"));
 }
 
+TEST(PhotoDetailsBar, PartsTakeTheirWidthAndAreShortenedOnlyWhenTheRowIsNarrow)
+{
+    PhotoDetails details;
+    details.camera = QStringLiteral("Orrim X100 Mark II");
+    details.focalLength = QStringLiteral("50 mm");
+    details.aperture = QStringLiteral("ƒ/2.8");
+    details.shutter = QStringLiteral("1/250 s");
+    details.iso = QStringLiteral("ISO 400");
+    details.taken = QDateTime(QDate(2024, 6, 1), QTime(14, 30), QTimeZone::utc());
+    details.place = PhotoDetails::Place{48.8584, 2.2945};
+    const auto shownTexts = [](PhotoDetailsBar& bar) {
+        QStringList texts;
+        for (const QLabel* label : bar.findChildren<QLabel*>())
+            if (!label->text().isEmpty())
+                texts.append(label->text());
+        return texts;
+    };
+    const QStringList whole{*details.camera, PhotoDetailsBar::exposure(details), PhotoDetailsBar::date(*details.taken)};
+
+    PhotoDetailsBar wide(details);
+    wide.resize(900, PhotoDetailsBar::barHeight);
+    wide.show();
+    QApplication::processEvents();
+    // Every part whole: none cut off, however long (the exposure is the longest).
+    EXPECT_EQ(shownTexts(wide), whole);
+    for (const QLabel* label : wide.findChildren<QLabel*>())
+        EXPECT_GE(label->width(), label->sizeHint().width()) << label->text().toStdString();
+
+    PhotoDetailsBar narrow(details);
+    narrow.resize(360, PhotoDetailsBar::barHeight);
+    narrow.show();
+    QApplication::processEvents();
+    const QStringList shown = shownTexts(narrow);
+    ASSERT_EQ(shown.size(), 3);
+    bool shortened = false;
+    for (qsizetype i = 0; i < shown.size(); ++i) {
+        // Each shown text is its part's text or a start of it with an ellipsis.
+        if (shown.at(i) != whole.at(i)) {
+            shortened = true;
+            ASSERT_TRUE(shown.at(i).endsWith(QChar(0x2026))) << shown.at(i).toStdString();
+            EXPECT_TRUE(whole.at(i).startsWith(shown.at(i).chopped(1))) << shown.at(i).toStdString();
+        }
+    }
+    EXPECT_TRUE(shortened);
+    EXPECT_EQ(narrow.exposureText(), whole.at(1)); // the whole text stays the part's
+    ASSERT_NE(narrow.mapButton(), nullptr);
+    EXPECT_GE(narrow.mapButton()->width(), narrow.mapButton()->sizeHint().width());
+    EXPECT_LE(narrow.mapButton()->geometry().right(), narrow.width());
+}
+
 TEST(PaletteStrip, CodesTooltipsHoverAndCopy)
 {
     const ColorPalette::Swatch blue{10, 171, 255, 0.42};
