@@ -6,6 +6,7 @@
 #include "views/controls/HoverButton.h"
 
 #include <QAudioOutput>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -29,6 +30,26 @@ constexpr qreal mediaSymbolSize = 40;
 constexpr int mediaPictureInset = 8;
 
 const QString mediaFailureText = QStringLiteral("Couldn't play this file");
+
+// A video frame as a picture, converted on the processor. Qt's first
+// conversion on a thread otherwise sets up an OpenGL pipeline for the
+// conversions (a third of a second under a software renderer, shaders
+// compiled the first time), and a player whose frames wait that long for the
+// main thread stops its stream with an error. Qt makes that choice once per
+// thread, at its first conversion, from this application attribute; it is set
+// for that one call only.
+QImage frameImage(const QVideoFrame& frame)
+{
+    static bool chosen = false;
+    if (chosen)
+        return frame.toImage();
+    chosen = true;
+    const bool raster = QCoreApplication::testAttribute(Qt::AA_ForceRasterWidgets);
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, true);
+    QImage image = frame.toImage();
+    QCoreApplication::setAttribute(Qt::AA_ForceRasterWidgets, raster);
+    return image;
+}
 
 // The play / pause button: a triangle while paused, two bars while playing.
 class PlayButton final : public HoverButton {
@@ -187,7 +208,7 @@ public:
         connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
             if (!frame.isValid())
                 return;
-            m_canvas->setFrame(frame.toImage());
+            m_canvas->setFrame(frameImage(frame));
         });
         connect(m_player, &QMediaPlayer::hasVideoChanged, this, [this](bool video) { m_canvas->setVideo(video); });
         connect(m_player, &QMediaPlayer::playbackStateChanged, this,

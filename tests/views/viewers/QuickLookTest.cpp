@@ -9,6 +9,7 @@
 #include "TestPictures.h"
 #include "WidgetImages.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPdfWriter>
@@ -75,6 +76,8 @@ TEST(QuickLookPreview, PlaysVideoAndSoundAndFailsOnBrokenMedia)
     EXPECT_TRUE(player->hasVideo());
     EXPECT_TRUE(player->isPlaying());
     EXPECT_NEAR(double(player->durationMs()), 3000, 200);
+    // Frames are converted on the processor without leaving the whole program on raster drawing.
+    EXPECT_FALSE(QCoreApplication::testAttribute(Qt::AA_ForceRasterWidgets));
     saveArtifactOn(preview, Qt::white, QStringLiteral("quick-look-video.png"));
     player->togglePlaying();
     EXPECT_TRUE(waitUntil([&] { return !player->isPlaying(); }));
