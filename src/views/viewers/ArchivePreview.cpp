@@ -159,6 +159,7 @@ void ArchivePreview::showList()
     m_list = new ContentsList(this);
     m_list->setSummary(headline(summary));
     auto* extract = new PanelButton(QStringLiteral("Extract Here"), false);
+    extract->setSymbol(QStringLiteral("archivebox.circle"));
     extract->setToolTip(QStringLiteral("Extract Here"));
     connect(extract, &QAbstractButton::clicked, this, &ArchivePreview::extractAll);
     m_list->setAccessory(extract);
