@@ -17,7 +17,9 @@
 
 #include <QClipboard>
 #include <QFileInfo>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTemporaryDir>
