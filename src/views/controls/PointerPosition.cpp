@@ -2,6 +2,7 @@
 
 #include <QCursor>
 #include <QTimer>
+#include <QWidget>
 
 #include <optional>
 
@@ -15,6 +16,11 @@ QPoint global()
         QTimer::singleShot(0, [] { known.reset(); });
     }
     return *known;
+}
+
+bool isOver(const QWidget& widget)
+{
+    return widget.isVisible() && widget.rect().contains(widget.mapFromGlobal(global()));
 }
 
 } // namespace PointerPosition

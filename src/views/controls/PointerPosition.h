@@ -2,6 +2,8 @@
 
 #include <QPoint>
 
+class QWidget;
+
 // Where the pointer is on the screen, for widgets that check after a layout
 // whether it rests on them (the window system sends no enter or leave when a
 // widget moves under a still pointer). Asking is a round trip to the X
@@ -10,5 +12,7 @@
 namespace PointerPosition {
 
 QPoint global();
+// Whether the pointer rests on `widget`, which is shown.
+bool isOver(const QWidget& widget);
 
 } // namespace PointerPosition

@@ -341,7 +341,7 @@ void FileRow::resizeEvent(QResizeEvent* event)
 
 void FileRow::refreshHover()
 {
-    const bool hovering = isVisible() && rect().contains(mapFromGlobal(PointerPosition::global()));
+    const bool hovering = PointerPosition::isOver(*this);
     if (hovering == m_hovering)
         return;
     m_hovering = hovering;

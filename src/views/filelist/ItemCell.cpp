@@ -84,7 +84,7 @@ void ItemCell::followRenaming(bool renaming, const QString& name,
 
 void ItemCell::refreshHover()
 {
-    setHovering(isVisible() && rect().contains(mapFromGlobal(PointerPosition::global())));
+    setHovering(PointerPosition::isOver(*this));
 }
 
 void ItemCell::setHovering(bool hovering)

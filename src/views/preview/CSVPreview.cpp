@@ -12,7 +12,6 @@
 #include <QLabel>
 #include <QGlyphRun>
 #include <QPainter>
-#include <QPixmapCache>
 #include <QRawFont>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
@@ -222,12 +221,8 @@ protected:
         initStyleOption(&option);
         option.subControls = QStyle::SC_All;
         option.activeSubControls = QStyle::SC_None;
-        const qreal ratio = devicePixelRatioF();
-        const QString key = QStringLiteral("tollin-grid-bar:%1:%2x%3@%4:%5:%6:%7:%8:%9:%10:%11:%12")
+        const QString key = QStringLiteral("grid-bar:%1:%2:%3:%4:%5:%6:%7:%8:%9")
                                 .arg(quintptr(style()))
-                                .arg(width())
-                                .arg(height())
-                                .arg(ratio)
                                 .arg(int(option.orientation))
                                 .arg(uint(option.state))
                                 .arg(option.palette.cacheKey())
@@ -236,17 +231,10 @@ protected:
                                 .arg(option.pageStep)
                                 .arg(option.sliderPosition)
                                 .arg(int(option.direction) * 2 + int(option.upsideDown));
-        QPixmap drawn;
-        if (!QPixmapCache::find(key, &drawn)) {
-            drawn = QPixmap(size() * ratio);
-            drawn.setDevicePixelRatio(ratio);
-            drawn.fill(Qt::transparent);
-            QPainter painter(&drawn);
-            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &painter, this);
-            painter.end();
-            QPixmapCache::insert(key, drawn);
-        }
-        QPainter(this).drawPixmap(0, 0, drawn);
+        QPainter painter(this);
+        ControlStyle::drawCached(painter, QPointF(0, 0), size(), key, [&](QPainter& offscreen) {
+            style()->drawComplexControl(QStyle::CC_ScrollBar, &option, &offscreen, this);
+        });
     }
 };
 

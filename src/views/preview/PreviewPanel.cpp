@@ -379,8 +379,7 @@ void PreviewPanel::elideNames()
     m_title->setToolTip(m_item ? name : QString());
     // The caption too ends in an ellipsis where the header is narrow.
     const QString caption = this->caption();
-    const QString elided = m_caption->fontMetrics().elidedText(caption, Qt::ElideRight, std::max(0, m_caption->width()));
-    m_caption->setText(elided);
+    m_caption->setText(m_caption->fontMetrics().elidedText(caption, Qt::ElideRight, std::max(0, m_caption->width())));
     m_caption->setToolTip(m_caption->text() == caption ? QString() : caption);
 }
 

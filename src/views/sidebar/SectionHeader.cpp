@@ -94,7 +94,7 @@ void SectionHeader::setHovering(bool hovering)
 
 void SectionHeader::refreshHover()
 {
-    setHovering(isVisible() && rect().contains(mapFromGlobal(PointerPosition::global())));
+    setHovering(PointerPosition::isOver(*this));
 }
 
 void SectionHeader::enterEvent(QEnterEvent*)

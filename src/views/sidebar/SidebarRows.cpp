@@ -134,7 +134,7 @@ void SidebarRowBase::paintEvent(QPaintEvent*)
 
 void SidebarRowBase::refreshHover()
 {
-    setHovering(isVisible() && rect().contains(mapFromGlobal(PointerPosition::global())));
+    setHovering(PointerPosition::isOver(*this));
 }
 
 void SidebarRowBase::enterEvent(QEnterEvent*)
