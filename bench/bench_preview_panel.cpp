@@ -113,8 +113,22 @@ bool waitFor(Done done, int limitMs = 10'000)
         if (clock.elapsed() > limitMs)
             return false;
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        // Outside a running event loop, objects given to deleteLater() are
+        // deleted only when asked: as the program's loop would, so that the
+        // panel's last previewers go and stop their timers and queries.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
     return true;
+}
+
+// Lets the event loop run for `ms` milliseconds. (A wait for a time alone
+// would sleep until the next event, however late.)
+void settleFor(int ms)
+{
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.start(ms);
+    waitFor([&] { return !timer.isActive(); });
 }
 
 void BM_TextPreview(benchmark::State& state)
@@ -232,9 +246,7 @@ void BM_CSVPreviewStep(benchmark::State& state)
         state.PauseTiming();
         step(text);
         waitFor([&] { return panel.content() && panel.content()->read().has_value(); });
-        QElapsedTimer settle;
-        settle.start();
-        waitFor([&] { return settle.elapsed() >= 20; });
+        settleFor(20);
         paints.count = 0;
         state.ResumeTiming();
         const double startCPU = BenchSupport::processCpuSeconds();
@@ -417,9 +429,7 @@ void BM_PreviewCursorSteps(benchmark::State& state)
         // stretch is a figure of its own, apart from the steps'.
         MarkdownDisplay::startEngine();
         waitFor([] { return MarkdownDisplay::isEngineStarted(); }, 60'000);
-        QElapsedTimer settle;
-        settle.start();
-        waitFor([&] { return settle.elapsed() >= 100; });
+        settleFor(100);
         state.counters["engine_start_busy_ms"] = stepLongest;
         state.counters["engine_start_busy_cpu_ms"] = stepLongestCPU;
         stepLongest = stepLongestCPU = 0;
@@ -449,9 +459,7 @@ void BM_PreviewCursorSteps(benchmark::State& state)
             if (kind == PreviewKind::text || kind == PreviewKind::markdown)
                 waitFor([&] { return content->read().has_value(); });
             // What lands after the read: a grid's rows, hex lines, a page.
-            QElapsedTimer settle;
-            settle.start();
-            waitFor([&] { return settle.elapsed() >= 8; });
+            settleFor(8);
             endStep(item.name);
         }
         ticker.stop();

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QHeaderView>
+#include <QItemSelectionModel>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QGlyphRun>
@@ -15,8 +16,8 @@
 #include <QRawFont>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
-#include <QStyledItemDelegate>
 #include <QTableView>
+#include <QVarLengthArray>
 #include <QTextBoundaryFinder>
 #include <QVBoxLayout>
 #include <QtConcurrentRun>
@@ -83,23 +84,52 @@ public:
     // edge or (`trailing`) its trailing edge.
     void draw(QPainter* painter, const QRect& rect, const QString& text, bool trailing)
     {
+        if (!gather(rect, text, trailing))
+            drawShaped(painter, rect, text, trailing);
+        drawGathered(painter);
+    }
+
+    // Adds `text`, placed as draw() would, to the run of glyphs gathered for
+    // one drawing; false (nothing added) when it must be shaped instead.
+    bool gather(const QRect& rect, const QString& text, bool trailing)
+    {
+        if (text.isEmpty() || rect.width() <= 0)
+            return true;
+        const std::optional<qreal> width = lay(text);
+        // Kerning may move a shaped text by a little: near the edge it is shaped.
+        if (!width || *width > rect.width() - 1)
+            return false;
+        const QPointF origin(trailing ? rect.left() + rect.width() - *width : rect.left(), baseline(rect));
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            m_gatheredGlyphs.append(m_runGlyphs.at(i));
+            m_gatheredPositions.append(origin + m_runPositions.at(i));
+        }
+        return true;
+    }
+
+    // Draws the glyphs gathered since the last drawing, as one run.
+    void drawGathered(QPainter* painter)
+    {
+        if (m_gatheredGlyphs.isEmpty())
+            return;
+        QGlyphRun run;
+        run.setRawFont(m_raw);
+        run.setGlyphIndexes(m_gatheredGlyphs);
+        run.setPositions(m_gatheredPositions);
+        painter->drawGlyphRun(QPointF(0, 0), run);
+        m_gatheredGlyphs.clear();
+        m_gatheredPositions.clear();
+    }
+
+    // Draws `text` shaped, cut with an ellipsis when it does not fit.
+    void drawShaped(QPainter* painter, const QRect& rect, const QString& text, bool trailing)
+    {
         if (text.isEmpty() || rect.width() <= 0)
             return;
-        const qreal baselineY = rect.top() + (rect.height() - m_metrics.height()) / 2 + m_metrics.ascent();
-        if (const std::optional<qreal> width = lay(text); width && *width <= rect.width() - 1) {
-            // Kerning may move a shaped text by a little: near the edge it is shaped.
-            const qreal x = trailing ? rect.left() + rect.width() - *width : rect.left();
-            QGlyphRun run;
-            run.setRawFont(m_raw);
-            run.setGlyphIndexes(m_runGlyphs);
-            run.setPositions(m_runPositions);
-            painter->drawGlyphRun(QPointF(x, baselineY), run);
-            return;
-        }
         const QString shown = m_metrics.elidedText(text, Qt::ElideRight, rect.width());
         const qreal width = m_metrics.horizontalAdvance(shown);
         const qreal x = trailing ? rect.left() + rect.width() - width : rect.left();
-        painter->drawText(QPointF(x, baselineY), shown);
+        painter->drawText(QPointF(x, baseline(rect)), shown);
     }
 
 private:
@@ -145,37 +175,16 @@ private:
     QFontMetricsF m_metrics{QFont()};
     QRawFont m_raw;
     std::array<Glyph, 0x250> m_glyphs{};
-    QList<quint32> m_runGlyphs;
-    QList<QPointF> m_runPositions;
-    bool m_measured = false;
-};
-
-// One cell: inset text on one line, elided, numbers trailing in numeric
-// columns, a hairline on the trailing edge; odd rows tinted.
-class CSVCellDelegate final : public QStyledItemDelegate {
-public:
-    CSVCellDelegate(const QSet<int>* numeric, const CellLook* look, QObject* parent)
-        : QStyledItemDelegate(parent), m_numeric(numeric), m_look(look) {}
-
-    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    qreal baseline(const QRect& rect) const
     {
-        const QRect cell = option.rect;
-        if (index.row() % 2 == 1)
-            painter->fillRect(cell, m_look->tint);
-        if (option.state & QStyle::State_Selected)
-            painter->fillRect(cell, m_look->selection);
-        m_text.setFont(m_look->cellFont);
-        painter->setFont(m_text.font());
-        painter->setPen(m_look->text);
-        const QRect inner = cell.adjusted(cellInset, 0, -cellInset, 0);
-        m_text.draw(painter, inner, index.data().toString(), m_numeric->contains(index.column()));
-        painter->fillRect(QRect(cell.right(), cell.top(), 1, cell.height()), m_look->border);
+        return rect.top() + (rect.height() - m_metrics.height()) / 2 + m_metrics.ascent();
     }
 
-private:
-    const QSet<int>* m_numeric;
-    const CellLook* m_look;
-    mutable CellText m_text;
+    QList<quint32> m_runGlyphs;
+    QList<QPointF> m_runPositions;
+    QList<quint32> m_gatheredGlyphs;
+    QList<QPointF> m_gatheredPositions;
+    bool m_measured = false;
 };
 
 // The header cells: medium, two points below the theme size, on the elevated fill.
@@ -267,7 +276,7 @@ public:
         m_columns = columns;
         endResetModel();
     }
-    const QSet<int>* numeric() const { return &m_table.numeric; }
+    const CSV::Table& table() const { return m_table; }
 
     int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : int(m_table.rows.size()); }
     int columnCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : m_columns; }
@@ -297,6 +306,90 @@ private:
     CSV::Table m_table;
     int m_columns = 0;
 };
+
+namespace {
+
+// The cells, drawn in one pass: the tints of the odd rows, the selection,
+// the texts (inset on one line, cut with an ellipsis, numbers at the trailing
+// edge in numeric columns; the glyph runs of all the cells gathered into one
+// drawing) and a rule along each column's trailing edge.
+class CSVTableView final : public QTableView {
+public:
+    CSVTableView(const CSVTableModel* cells, const CellLook* look, QWidget* parent)
+        : QTableView(parent), m_cells(cells), m_look(look) {}
+
+protected:
+    void paintEvent(QPaintEvent* event) override
+    {
+        const CSV::Table& table = m_cells->table();
+        const QRect area = event->rect();
+        const int first = rowAt(area.top());
+        if (first < 0 || m_cells->columnCount() == 0)
+            return;
+        int last = rowAt(area.bottom());
+        if (last < 0)
+            last = int(table.rows.size()) - 1;
+        struct Column {
+            int index, x, width;
+            bool trailing;
+        };
+        QVarLengthArray<Column, 32> columns;
+        for (int c = 0; c < m_cells->columnCount(); ++c) {
+            const int x = columnViewportPosition(c);
+            const int width = columnWidth(c);
+            if (width > 0 && x + width > area.left() && x <= area.right())
+                columns.append({c, x, width, table.numeric.contains(c)});
+        }
+        if (columns.isEmpty())
+            return;
+        int left = columns.front().x, right = left;
+        for (const Column& column : columns) {
+            left = std::min(left, column.x);
+            right = std::max(right, column.x + column.width);
+        }
+        const auto cell = [&](int row, const Column& column) {
+            return QRect(column.x, rowViewportPosition(row), column.width, rowHeight(row));
+        };
+
+        QPainter painter(viewport());
+        for (int row = first | 1; row <= last; row += 2)
+            painter.fillRect(QRect(left, rowViewportPosition(row), right - left, rowHeight(row)), m_look->tint);
+        const QItemSelectionModel* selection = selectionModel();
+        if (selection && selection->hasSelection()) {
+            for (int row = first; row <= last; ++row)
+                for (const Column& column : columns)
+                    if (selection->isSelected(m_cells->index(row, column.index)))
+                        painter.fillRect(cell(row, column), m_look->selection);
+        }
+        m_text.setFont(m_look->cellFont);
+        painter.setFont(m_text.font());
+        painter.setPen(m_look->text);
+        for (int row = first; row <= last; ++row) {
+            const QStringList& record = table.rows.at(row);
+            for (const Column& column : columns) {
+                if (column.index >= record.size())
+                    continue;
+                const QRect inner = cell(row, column).adjusted(cellInset, 0, -cellInset, 0);
+                const QString& text = record.at(column.index);
+                if (!m_text.gather(inner, text, column.trailing))
+                    m_text.drawShaped(&painter, inner, text, column.trailing);
+            }
+        }
+        m_text.drawGathered(&painter);
+        // Each row's rules apart: Qt's raster engine hands a fill of many lines to
+        // its thread pool and waits for it, at far more than a row's cost.
+        for (int row = first; row <= last; ++row)
+            for (const Column& column : columns)
+                painter.fillRect(QRect(column.x + column.width - 1, rowViewportPosition(row), 1, rowHeight(row)), m_look->border);
+    }
+
+private:
+    const CSVTableModel* m_cells;
+    const CellLook* m_look;
+    CellText m_text;
+};
+
+} // namespace
 
 CSVPreview::CSVPreview(const QString& text, const QString& url, Extent extent, QWidget* parent)
     : QWidget(parent)
@@ -362,7 +455,7 @@ void CSVPreview::build()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     m_model = new CSVTableModel(this);
-    m_view = new QTableView(this);
+    m_view = new CSVTableView(m_model, m_look.get(), this);
     m_view->setModel(m_model);
     m_view->setHorizontalHeader(new CSVHeaderView(m_look.get(), m_view));
     m_view->setVerticalScrollBar(new GridScrollBar(Qt::Vertical, m_view));
@@ -377,7 +470,6 @@ void CSVPreview::build()
     m_view->setFrameShape(QFrame::NoFrame);
     m_view->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_view->setSelectionMode(QAbstractItemView::ContiguousSelection);
-    m_view->setItemDelegate(new CSVCellDelegate(m_model->numeric(), m_look.get(), m_view));
     m_view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
     m_view->setWordWrap(false);

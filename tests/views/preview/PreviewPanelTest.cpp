@@ -768,6 +768,54 @@ TEST(CSVPreviewTest, CellsDrawTheirTextFromTheirLeadingOrTrailingEdge)
     EXPECT_FALSE(ink(1, 0).second.isEmpty());
 }
 
+TEST(CSVPreviewTest, RowsAreTintedSelectedAndRuledAndLongTextsCut)
+{
+    QString text = QStringLiteral("name,note\n");
+    for (int i = 0; i < 60; ++i)
+        text += QStringLiteral("row %1,%2\n").arg(i).arg(i == 0 ? QString(120, u'w') : QStringLiteral("n"));
+    CSVPreview grid(text, QStringLiteral("/tmp/drawn.csv"));
+    grid.resize(400, 300);
+    grid.setVisible(true);
+    ASSERT_TRUE(waitUntil([&] { return grid.table().has_value(); }));
+    drainEvents();
+    QTableView* view = grid.tableView();
+    const auto cellAt = [&](int row, int column) {
+        return view->visualRect(view->model()->index(row, column)).translated(view->viewport()->mapTo(&grid, QPoint(0, 0)));
+    };
+    const QImage plain = grid.grab().toImage();
+    // A blank spot: right of the short text, left of the cell's rule.
+    const auto blank = [&](const QImage& image, int row, int column) {
+        const QRect cell = cellAt(row, column);
+        return image.pixel(cell.right() - 3, cell.center().y());
+    };
+    // Odd rows are tinted, even rows are not, down to the last row on screen.
+    const int lastShown = view->rowAt(view->viewport()->height() - 1);
+    ASSERT_GT(lastShown, 8);
+    for (int row = 1; row <= lastShown; ++row)
+        EXPECT_EQ(blank(plain, row, 0) != blank(plain, 0, 0), row % 2 == 1) << "row " << row;
+    // Every shown row has the rule on each cell's trailing edge.
+    for (int row : {0, 1, lastShown}) {
+        const QRect cell = cellAt(row, 0);
+        EXPECT_NE(plain.pixel(cell.right(), cell.center().y()), blank(plain, row, 0)) << "row " << row;
+    }
+    // The long text is cut: no ink past the cell's inset.
+    const QRect longCell = cellAt(0, 1);
+    int inkRight = -1;
+    for (int y = longCell.top(); y <= longCell.bottom(); ++y)
+        for (int x = longCell.left(); x < longCell.right(); ++x)
+            if (plain.pixel(x, y) != plain.pixel(longCell.left() + 1, longCell.top() + 1))
+                inkRight = std::max(inkRight, x);
+    EXPECT_GT(inkRight, longCell.left() + 100);
+    EXPECT_LE(inkRight, longCell.right() - 8 + 1);
+
+    // A selected cell takes the selection's fill; its neighbour keeps its own.
+    view->selectionModel()->select(view->model()->index(2, 0), QItemSelectionModel::Select);
+    const QImage selected = grid.grab().toImage();
+    EXPECT_NE(blank(selected, 2, 0), blank(plain, 2, 0));
+    EXPECT_EQ(blank(selected, 2, 1), blank(plain, 2, 1));
+    EXPECT_EQ(blank(selected, 3, 0), blank(plain, 3, 0));
+}
+
 TEST(CSVPreviewTest, AResetGridIsEmptyAndDropsTheLastTextsLateRows)
 {
     QString large = QStringLiteral("id,name\n");
