@@ -226,36 +226,44 @@ void PreviewPanel::refresh()
     m_item = item;
     if (m_item && !sameURL)
         MediaInfo::shared().request(*m_item); // images, videos and PDFs only; a no-op for the rest
-    refreshHeader();
     if (sameURL && m_content) {
+        refreshHeader();
         m_content->setItem(*m_item);
         if (m_properties)
             m_properties->setItem(*m_item);
         return;
     }
+    // The new previewer first: its reads begin before the rest of the panel
+    // changes, and the header's caption names what it shows.
+    PreviewContent* last = m_content;
+    m_content = nullptr;
+    if (m_item) {
+        m_content = new PreviewContent(m_window, *m_item, m_window.documentMode(), this);
+        connect(m_content, &PreviewContent::contentKindFound, this, &PreviewPanel::elideNames);
+    }
+    refreshHeader();
     if (m_properties) {
         m_body->removeWidget(m_properties);
         m_properties->hide();
         m_properties->deleteLater();
         m_properties = nullptr;
     }
-    if (m_content) {
-        if (MarkdownDisplay* page = m_content->takePage()) {
+    if (last) {
+        if (MarkdownDisplay* page = last->takePage()) {
             if (m_sparePage)
                 m_sparePage->deleteLater();
             page->setParent(this);
             m_sparePage = page;
         }
-        if (CSVPreview* grid = m_content->takeGrid()) {
+        if (CSVPreview* grid = last->takeGrid()) {
             if (m_spareGrid)
                 m_spareGrid->deleteLater();
             grid->setParent(this);
             m_spareGrid = grid;
         }
-        m_body->removeWidget(m_content);
-        m_content->hide();
-        m_content->deleteLater();
-        m_content = nullptr;
+        m_body->removeWidget(last);
+        last->hide();
+        last->deleteLater();
     }
     if (m_footer) {
         m_body->removeWidget(m_footer);
@@ -268,8 +276,6 @@ void PreviewPanel::refresh()
             m_empty->hide();
         m_properties = new PropertiesSection(m_window, *m_item, Binding<bool>::to(m_isAddingProperty), this);
         m_body->addWidget(m_properties);
-        m_content = new PreviewContent(m_window, *m_item, m_window.documentMode(), this);
-        connect(m_content, &PreviewContent::contentKindFound, this, &PreviewPanel::elideNames);
         if (m_content->kind() == PreviewKind::markdown && m_sparePage) {
             m_content->setSparePage(m_sparePage);
             m_sparePage = nullptr;

@@ -218,6 +218,11 @@ TEST_F(PreviewPanelTest, AFontFileIsNamedAFontWhateverItsExtensionsTypeSays)
         ASSERT_TRUE(waitUntil([&] { return panel->caption().startsWith(QString::fromLatin1(kind) + QStringLiteral(" · ")); }));
         EXPECT_TRUE(panel->captionLabel()->text().startsWith(QString::fromLatin1(kind)));
     }
+    // The next file's caption names its own kind, not the font's.
+    select(QStringLiteral("Docs/a.txt"));
+    drainEvents();
+    EXPECT_TRUE(panel->captionLabel()->text().startsWith(panel->shownItem()->kind + QStringLiteral(" · ")))
+        << panel->captionLabel()->text().toStdString();
 
     // A file the viewer cannot read as a font keeps its declared kind.
     select(QStringLiteral("Docs/Fake.otf"));
