@@ -112,11 +112,11 @@ bool waitFor(Done done, int limitMs = 10'000)
     while (!done()) {
         if (clock.elapsed() > limitMs)
             return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         // Outside a running event loop, objects given to deleteLater() are
         // deleted only when asked: as the program's loop would, so that the
         // panel's last previewers go and stop their timers and queries.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
     }
     return true;
 }

@@ -287,8 +287,11 @@ void PreviewContent::startRead()
     // A link's size is the link's own, not its file's.
     const bool mayBeLarge = !m_item.size || *m_item.size > gridHeadBytes || m_item.destination != m_item.url;
     if (isGrid() && !m_read && mayBeLarge) {
-        // The grid's first rows come from the file's first lines while the whole text is read.
-        // Read and parsed in one task, so the rows show at the first turn of the main thread after.
+        // The grid's first rows come from the file's first lines, read and
+        // parsed in one task, so the rows show at the first turn of the main
+        // thread after. The whole text is read once they are drawn: a reading
+        // thread woken beside them may take its turn from the window's thread
+        // (as on a machine with few processors) and hold the rows back.
         using Head = std::optional<std::pair<QString, CSVPreview::Parsed>>;
         Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
                                          [path]() -> Head {
@@ -298,14 +301,25 @@ void PreviewContent::startRead()
                                              CSVPreview::Parsed parsed = CSVPreview::parseText(*lines, path, CSVPreview::Extent::head);
                                              return std::pair{std::move(*lines), std::move(parsed)};
                                          }),
-                       this, token, [this](const Head& head) {
-                           if (m_read || !head)
-                               return;
-                           CSVPreview* grid = gridForShowing();
-                           grid->setParsed(head->first, CSVPreview::Extent::head, head->second);
-                           setDocument(grid);
+                       this, token, [this, path, wantsJSON, token](const Head& head) {
+                           if (!m_read && head) {
+                               CSVPreview* grid = gridForShowing();
+                               grid->setParsed(head->first, CSVPreview::Extent::head, head->second);
+                               setDocument(grid);
+                           }
+                           // A timer of no time fires at a later turn, after the drawing this one asks for.
+                           QTimer::singleShot(0, this, [this, path, wantsJSON, token] {
+                               if (token.isCurrent())
+                                   readWhole(path, wantsJSON, token);
+                           });
                        });
+        return;
     }
+    readWhole(path, wantsJSON, token);
+}
+
+void PreviewContent::readWhole(const QString& path, bool wantsJSON, const Async::Generation::Token& token)
+{
     Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
                                      [path, wantsJSON] { return load(path, wantsJSON); }),
                    this, token, [this](const Loaded& loaded) { assign(loaded); });

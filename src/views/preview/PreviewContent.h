@@ -132,6 +132,7 @@ private:
     static std::optional<QString> readLines(const QString& path, qint64 limit);
 
     void startRead();
+    void readWhole(const QString& path, bool wantsJSON, const Async::Generation::Token& token);
     void poll();
     void assign(const Loaded& loaded);
     void showDocument();
