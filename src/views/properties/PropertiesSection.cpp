@@ -262,7 +262,9 @@ PropertiesSection::PropertiesSection(WindowState& window, FileItem item, Binding
     connect(&store, &FileProperties::foldersChanged, this, &PropertiesSection::scheduleRefresh);
     ControlStyle::followTheme(this, [this] { update(); });
     refresh();
-    load();
+    // At the next turn: the window draws what it shows now first (a thread
+    // woken for the read may take its turn from the window's).
+    QTimer::singleShot(0, this, &PropertiesSection::load);
 }
 
 PropertiesSection::~PropertiesSection()
