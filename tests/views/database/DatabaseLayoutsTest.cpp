@@ -583,7 +583,8 @@ TEST_F(DatabaseLayouts, CalendarPlacesMovesAndCreatesByDay)
     EXPECT_EQ(calendar.month().month(), 1);
     calendar.step(-2);
     QTest::mouseClick(calendar.nextButton(), Qt::LeftButton);
-    EXPECT_EQ(calendar.month(), QDate(2026, 1, 15).addMonths(-2).addMonths(1));
+    // (The month is held as a day in it: today's day of the month, whatever it is.)
+    EXPECT_EQ(std::pair(calendar.month().year(), calendar.month().month()), std::pair(2025, 12));
     QTest::mouseClick(calendar.todayButton(), Qt::LeftButton);
     EXPECT_EQ(calendar.month(), QDate::currentDate());
 
