@@ -23,6 +23,7 @@
 #include <QtConcurrentRun>
 
 #include <array>
+#include <limits>
 #include <optional>
 
 // The colours and fonts of the cells, read from the theme when the grid is
@@ -171,15 +172,16 @@ private:
         return x;
     }
 
-    QFont m_font;
-    QFontMetricsF m_metrics{QFont()};
-    QRawFont m_raw;
-    std::array<Glyph, 0x250> m_glyphs{};
+    // The baseline of a line centred vertically in `rect`.
     qreal baseline(const QRect& rect) const
     {
         return rect.top() + (rect.height() - m_metrics.height()) / 2 + m_metrics.ascent();
     }
 
+    QFont m_font;
+    QFontMetricsF m_metrics{QFont()};
+    QRawFont m_raw;
+    std::array<Glyph, 0x250> m_glyphs{};
     QList<quint32> m_runGlyphs;
     QList<QPointF> m_runPositions;
     QList<quint32> m_gatheredGlyphs;
@@ -334,19 +336,18 @@ protected:
             bool trailing;
         };
         QVarLengthArray<Column, 32> columns;
+        int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
         for (int c = 0; c < m_cells->columnCount(); ++c) {
             const int x = columnViewportPosition(c);
             const int width = columnWidth(c);
-            if (width > 0 && x + width > area.left() && x <= area.right())
-                columns.append({c, x, width, table.numeric.contains(c)});
+            if (width <= 0 || x + width <= area.left() || x > area.right())
+                continue;
+            columns.append({c, x, width, table.numeric.contains(c)});
+            left = std::min(left, x);
+            right = std::max(right, x + width);
         }
         if (columns.isEmpty())
             return;
-        int left = columns.front().x, right = left;
-        for (const Column& column : columns) {
-            left = std::min(left, column.x);
-            right = std::max(right, column.x + column.width);
-        }
         const auto cell = [&](int row, const Column& column) {
             return QRect(column.x, rowViewportPosition(row), column.width, rowHeight(row));
         };
