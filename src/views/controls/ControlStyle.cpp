@@ -186,6 +186,21 @@ QColor faded(QColor color, qreal opacity)
     return color;
 }
 
+QColor over(const QColor& color, const QColor& below)
+{
+    const float alpha = color.alphaF();
+    const auto channel = [alpha](float top, float bottom) { return top * alpha + bottom * (1 - alpha); };
+    return QColor::fromRgbF(channel(color.redF(), below.redF()), channel(color.greenF(), below.greenF()),
+                            channel(color.blueF(), below.blueF()));
+}
+
+void fillBands(QPainter& painter, const QRect& rect, const QColor& colour)
+{
+    constexpr int band = 64;
+    for (int y = rect.top(); y <= rect.bottom(); y += band)
+        painter.fillRect(QRect(rect.left(), y, rect.width(), std::min(band, rect.bottom() + 1 - y)), colour);
+}
+
 void followTheme(QWidget* widget, std::function<void()> refresh)
 {
     if (!refresh)

@@ -76,6 +76,12 @@ QColor systemOrange();
 
 // `color` with its alpha multiplied by `opacity`.
 QColor faded(QColor color, qreal opacity);
+// The opaque colour `color` shows as over the opaque `below`.
+QColor over(const QColor& color, const QColor& below);
+// Fills `rect` in bands of a few lines: Qt's raster engine hands a fill of
+// many lines to its thread pool and waits for it, which on a busy machine
+// costs far more than the fill.
+void fillBands(QPainter& painter, const QRect& rect, const QColor& colour);
 
 // Draws `widget` at `opacity` through an opacity effect that exists only
 // while the opacity is below 1 (an effect draws through an offscreen image).

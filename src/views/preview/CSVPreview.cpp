@@ -29,7 +29,7 @@
 // The colours and fonts of the cells, read from the theme when the grid is
 // made and again when the theme or the appearance changes.
 struct CellLook {
-    QColor text, textSecondary, border, tint, selection, elevated;
+    QColor text, textSecondary, border, background, tint, selection, elevated;
     QFont cellFont, headerFont;
 
     void refresh()
@@ -37,7 +37,8 @@ struct CellLook {
         text = Theme::text;
         textSecondary = Theme::textSecondary;
         border = Theme::border;
-        tint = ControlStyle::faded(Theme::hover, 0.45);
+        background = Theme::background;
+        tint = ControlStyle::over(ControlStyle::faded(Theme::hover, 0.45), background);
         selection = Theme::selection;
         elevated = Theme::elevated;
         const double size = ControlStyle::themeFontSize();
@@ -311,33 +312,34 @@ private:
 
 namespace {
 
-// The cells, drawn in one pass: the tints of the odd rows, the selection,
-// the texts (inset on one line, cut with an ellipsis, numbers at the trailing
-// edge in numeric columns; the glyph runs of all the cells gathered into one
-// drawing) and a rule along each column's trailing edge.
+// The cells, drawn in one pass on an opaque viewport (nothing under it is
+// drawn first): the background with the tints of the odd rows, the
+// selection, the texts (inset on one line, cut with an ellipsis, numbers at
+// the trailing edge in numeric columns; the glyph runs of all the cells
+// gathered into one drawing) and a rule along each column's trailing edge.
 class CSVTableView final : public QTableView {
 public:
     CSVTableView(const CSVTableModel* cells, const CellLook* look, QWidget* parent)
-        : QTableView(parent), m_cells(cells), m_look(look) {}
+        : QTableView(parent), m_cells(cells), m_look(look)
+    {
+        viewport()->setAutoFillBackground(false);
+        viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
+    }
 
 protected:
     void paintEvent(QPaintEvent* event) override
     {
         const CSV::Table& table = m_cells->table();
         const QRect area = event->rect();
+        QPainter painter(viewport());
         const int first = rowAt(area.top());
-        if (first < 0 || m_cells->columnCount() == 0)
-            return;
-        int last = rowAt(area.bottom());
-        if (last < 0)
-            last = int(table.rows.size()) - 1;
         struct Column {
             int index, x, width;
             bool trailing;
         };
         QVarLengthArray<Column, 32> columns;
         int left = std::numeric_limits<int>::max(), right = std::numeric_limits<int>::min();
-        for (int c = 0; c < m_cells->columnCount(); ++c) {
+        for (int c = 0; first >= 0 && c < m_cells->columnCount(); ++c) {
             const int x = columnViewportPosition(c);
             const int width = columnWidth(c);
             if (width <= 0 || x + width <= area.left() || x > area.right())
@@ -346,15 +348,31 @@ protected:
             left = std::min(left, x);
             right = std::max(right, x + width);
         }
-        if (columns.isEmpty())
+        if (columns.isEmpty()) {
+            ControlStyle::fillBands(painter, area, m_look->background);
             return;
+        }
+        int last = rowAt(area.bottom());
+        if (last < 0)
+            last = int(table.rows.size()) - 1;
         const auto cell = [&](int row, const Column& column) {
             return QRect(column.x, rowViewportPosition(row), column.width, rowHeight(row));
         };
 
-        QPainter painter(viewport());
-        for (int row = first | 1; row <= last; row += 2)
-            painter.fillRect(QRect(left, rowViewportPosition(row), right - left, rowHeight(row)), m_look->tint);
+        int below = area.top();
+        for (int row = first; row <= last; ++row) {
+            const QRect band = QRect(area.left(), rowViewportPosition(row), area.width(), rowHeight(row)) & area;
+            below = band.bottom() + 1;
+            if (row % 2 == 0) {
+                painter.fillRect(band, m_look->background);
+                continue;
+            }
+            const QRect tinted = band & QRect(left, band.top(), right - left, band.height());
+            painter.fillRect(QRect(band.left(), band.top(), tinted.left() - band.left(), band.height()), m_look->background);
+            painter.fillRect(tinted, m_look->tint);
+            painter.fillRect(QRect(tinted.right() + 1, band.top(), band.right() - tinted.right(), band.height()), m_look->background);
+        }
+        ControlStyle::fillBands(painter, QRect(area.left(), below, area.width(), area.bottom() + 1 - below), m_look->background);
         const QItemSelectionModel* selection = selectionModel();
         if (selection && selection->hasSelection()) {
             for (int row = first; row <= last; ++row)
@@ -377,11 +395,10 @@ protected:
             }
         }
         m_text.drawGathered(&painter);
-        // Each row's rules apart: Qt's raster engine hands a fill of many lines to
-        // its thread pool and waits for it, at far more than a row's cost.
-        for (int row = first; row <= last; ++row)
-            for (const Column& column : columns)
-                painter.fillRect(QRect(column.x + column.width - 1, rowViewportPosition(row), 1, rowHeight(row)), m_look->border);
+        const int top = rowViewportPosition(first);
+        const int bottom = rowViewportPosition(last) + rowHeight(last);
+        for (const Column& column : columns)
+            ControlStyle::fillBands(painter, QRect(column.x + column.width - 1, top, 1, bottom - top), m_look->border);
     }
 
 private:

@@ -8,6 +8,7 @@
 #include "services/notes/RemoteContent.h"
 #include "services/preview/DataFormats.h"
 #include "services/themes/Theme.h"
+#include "support/AfterUpdates.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
 #include "views/icons/SymbolImage.h"
@@ -117,11 +118,6 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    m_caption = tertiaryLabel(QString(), ControlStyle::themeFontSize() - 1, this);
-    m_caption->setAlignment(Qt::AlignCenter);
-    m_caption->setFixedHeight(captionLineHeight);
-    m_caption->hide();
-    m_layout->addWidget(m_caption);
     m_poll.setInterval(pollInterval);
     m_poll.setSingleShot(true);
     connect(&m_poll, &QTimer::timeout, this, &PreviewContent::poll);
@@ -136,8 +132,12 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
     // Queued: whoever changed the mode sets the editor's focus request right after.
     connect(&m_window, &WindowState::documentModeChanged, this, &PreviewContent::modeChanged, Qt::QueuedConnection);
     if (m_kind == PreviewKind::markdown || m_kind == PreviewKind::text) {
-        startRead(); // the reads begin before the spinner is made
-        setDocument(new ReadSpinner(this));
+        startRead();
+        // A read that takes a while shows a spinner; most are done before it would show.
+        QTimer::singleShot(spinnerDelay, this, [this] {
+            if (!m_document)
+                setDocument(new ReadSpinner(this));
+        });
         if (isGrid() && m_mode == DocumentMode::preview) {
             // The grid's view is made while the file is read and parsed,
             // unless the panel gives the last file's grid first.
@@ -177,6 +177,12 @@ void PreviewContent::showQuickLook()
 PreviewContent::~PreviewContent()
 {
     m_reads.supersede();
+}
+
+void PreviewContent::stop()
+{
+    m_reads.supersede();
+    m_poll.stop();
 }
 
 void PreviewContent::setPollInterval(int milliseconds)
@@ -307,8 +313,7 @@ void PreviewContent::startRead()
                                grid->setParsed(head->first, CSVPreview::Extent::head, head->second);
                                setDocument(grid);
                            }
-                           // A timer of no time fires at a later turn, after the drawing this one asks for.
-                           QTimer::singleShot(0, this, [this, path, wantsJSON, token] {
+                           AfterUpdates::run(this, [this, path, wantsJSON, token] {
                                if (token.isCurrent())
                                    readWhole(path, wantsJSON, token);
                            });
@@ -363,7 +368,7 @@ QString PreviewContent::caption(const PreviewReading::Text& read)
 
 QString PreviewContent::captionText() const
 {
-    return m_caption->isHidden() ? QString() : m_caption->text();
+    return !m_caption || m_caption->isHidden() ? QString() : m_caption->text();
 }
 
 void PreviewContent::showDocument()
@@ -378,13 +383,13 @@ void PreviewContent::showDocument()
         } else {
             showQuickLook();
         }
-        m_caption->hide();
+        setCaption({});
         return;
     }
     const QString text = read.text.value_or(QString());
     if (isEditable() && m_mode != DocumentMode::preview) {
         showEditor(text);
-        m_caption->hide();
+        setCaption({});
         updateOverlays();
         return;
     }
@@ -416,10 +421,22 @@ void PreviewContent::showDocument()
         else
             setDocument(new TextPreview(shown, m_item.url, this));
     }
-    const QString line = caption(read);
+    setCaption(caption(read));
+    updateOverlays();
+}
+
+void PreviewContent::setCaption(const QString& line)
+{
+    if (!m_caption) {
+        if (line.isEmpty())
+            return;
+        m_caption = tertiaryLabel(QString(), ControlStyle::themeFontSize() - 1, this);
+        m_caption->setAlignment(Qt::AlignCenter);
+        m_caption->setFixedHeight(captionLineHeight);
+        m_layout->addWidget(m_caption);
+    }
     m_caption->setText(line);
     m_caption->setVisible(!line.isEmpty());
-    updateOverlays();
 }
 
 bool PreviewContent::isEditable() const

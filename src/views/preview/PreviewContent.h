@@ -35,6 +35,8 @@ class PreviewContent final : public QWidget {
     Q_OBJECT
 public:
     static constexpr int pollInterval = 1000; // ms
+    // A read that has not finished after so long shows a spinner.
+    static constexpr int spinnerDelay = 100; // ms
     // A grid's first rows are shown from so many first bytes of a larger file
     // before its whole text is read.
     static constexpr qint64 gridHeadBytes = 64 * 1024;
@@ -53,7 +55,8 @@ public:
     QString contentKind() const;
     // The last read; none before the first read finished.
     const std::optional<PreviewReading::Text>& read() const { return m_read; }
-    // The view shown now (a spinner, a card, a text, a grid, a page, a hex dump).
+    // The view shown now (a card, a text, a grid, a page, a hex dump, a spinner
+    // while a read takes long); none before the first.
     QWidget* documentView() const { return m_document; }
     // Whether a view other than the spinner has shown (a grid once it has rows).
     bool hasShownView() const { return m_hasShownView; }
@@ -61,6 +64,9 @@ public:
     QString captionText() const;
     // The caption for a read ("Showing the first 2 MB · read-only", …), empty when none.
     static QString caption(const PreviewReading::Text& read);
+
+    // Stops reading and following the file: the content is on its way out.
+    void stop();
 
     // Changes the poll interval (tests).
     void setPollInterval(int milliseconds);
@@ -136,6 +142,8 @@ private:
     void poll();
     void assign(const Loaded& loaded);
     void showDocument();
+    // The caption under the text; none when `line` is empty.
+    void setCaption(const QString& line);
     // The desktop-previewer stand-in for a file without a viewer of its own (or a binary text file).
     void showQuickLook();
     void setDocument(QWidget* view);
@@ -180,7 +188,7 @@ private:
     QTimer m_poll;
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_document;
-    QLabel* m_caption = nullptr;
+    QLabel* m_caption = nullptr; // made with the first caption
     QPointer<PreviewFindBar> m_findBar;
     QPointer<RemoteBlockedBar> m_remoteBar;
     QPointer<NoteEditor> m_editor;

@@ -10,6 +10,7 @@
 #include "services/preview/PreviewKind.h"
 #include "services/properties/FileProperties.h"
 #include "services/themes/Theme.h"
+#include "support/AfterUpdates.h"
 #include "support/Formatters.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
@@ -243,9 +244,7 @@ void PreviewPanel::refresh()
     }
     refreshHeader();
     if (m_properties) {
-        m_body->removeWidget(m_properties);
-        m_properties->hide();
-        m_properties->deleteLater();
+        retire(m_properties);
         m_properties = nullptr;
     }
     if (last) {
@@ -261,14 +260,11 @@ void PreviewPanel::refresh()
             grid->setParent(this);
             m_spareGrid = grid;
         }
-        m_body->removeWidget(last);
-        last->hide();
-        last->deleteLater();
+        last->stop();
+        retire(last);
     }
     if (m_footer) {
-        m_body->removeWidget(m_footer);
-        m_footer->hide();
-        m_footer->deleteLater(); // its query is cancelled with it
+        retire(m_footer); // its query is cancelled when it goes
         m_footer = nullptr;
     }
     if (m_item) {
@@ -325,10 +321,28 @@ void PreviewPanel::holdPaint()
     m_paintHold.start();
 }
 
+void PreviewPanel::retire(QWidget* widget)
+{
+    m_body->removeWidget(widget);
+    widget->hide();
+    m_retired.append(widget);
+}
+
+void PreviewPanel::deleteRetired()
+{
+    m_isRetiring = false;
+    for (const QPointer<QWidget>& widget : std::exchange(m_retired, {}))
+        delete widget.data();
+}
+
 void PreviewPanel::releasePaint()
 {
     disconnect(m_viewShown);
     m_paintHold.stop();
+    if (!m_retired.isEmpty() && !m_isRetiring) {
+        m_isRetiring = true;
+        AfterUpdates::run(this, [this] { deleteRetired(); });
+    }
     if (!m_heldWindow)
         return;
     m_heldWindow->removeEventFilter(this);
@@ -449,7 +463,7 @@ void PreviewPanel::showExportMenu()
 void PreviewPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), QColor(Theme::background));
+    ControlStyle::fillBands(painter, rect(), QColor(Theme::background));
     painter.fillRect(QRect(0, headerHeight, width(), 1), QColor(Theme::border));
 }
 

@@ -86,6 +86,10 @@ private:
     // Holds the panel's painting until the new previewer shows its first view or firstViewWait passes.
     void holdPaint();
     void releasePaint();
+    // Takes `widget` out of the body and hides it; it goes once the window
+    // has drawn the next item (its deletion would hold that drawing back).
+    void retire(QWidget* widget);
+    void deleteRetired();
 
     WindowState& m_window;
     std::optional<FileItem> m_item;
@@ -117,4 +121,6 @@ private:
     QMetaObject::Connection m_viewShown;
     QPointer<QWidget> m_heldWindow;
     bool m_heldRequest = false;
+    QList<QPointer<QWidget>> m_retired;
+    bool m_isRetiring = false; // their deletion is posted
 };

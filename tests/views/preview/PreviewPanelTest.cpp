@@ -30,6 +30,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QListView>
 #include <QScrollBar>
 #include <QTableView>
@@ -120,8 +121,12 @@ TEST_F(PreviewPanelTest, FollowsTheCursorAndMakesTheStackAnewPerItem)
     pane()->setCursor(tree.path(QStringLiteral("Docs/a.txt")));
     EXPECT_EQ(panel->content(), first);
 
+    // Another item: the last previewer leaves at once and is deleted once the new one is drawn.
+    const QPointer<PreviewContent> last(first);
     select(QStringLiteral("Docs/sub"));
     EXPECT_NE(panel->content(), first);
+    EXPECT_TRUE(last && last->isHidden());
+    EXPECT_TRUE(waitUntil([&] { return last.isNull(); }));
     EXPECT_FALSE(panel->caption().contains(QStringLiteral("bytes"))); // a folder has no size
     EXPECT_TRUE(qobject_cast<FolderPreview*>(panel->content()->documentView()));
     EXPECT_FALSE(panel->modeSwitch()->isVisible());
@@ -483,6 +488,11 @@ TEST_F(PreviewContentTest, FollowsTheFileOnDisk)
     // A deleted file can no longer be opened: the binary handling (category text: the desktop previewer).
     ASSERT_TRUE(QFile::remove(path));
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<QuickLookPreview*>(content->documentView()) != nullptr; }));
+    // A stopped content (on its way out of the panel) no longer follows the file.
+    content->stop();
+    ASSERT_TRUE(writeFile(path, "four"));
+    QTest::qWait(200);
+    EXPECT_TRUE(qobject_cast<QuickLookPreview*>(content->documentView()));
 }
 
 TEST(TextPreviewTest, HighlightsOnlyOnChangeAndFindsWithWrapAround)
