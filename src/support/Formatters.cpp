@@ -8,6 +8,8 @@
 #include <QList>
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <utility>
 
 namespace Formatters {
 namespace {
@@ -121,6 +123,10 @@ QString abbreviatedDateFormat(const QLocale& locale, bool withYear = true)
 
 QString abbreviatedDateTimeFormat(const QLocale& locale)
 {
+    // Worked out once for the locale asked about last on this thread (a list asks for every row).
+    thread_local std::optional<std::pair<QLocale, QString>> last;
+    if (last && last->first == locale)
+        return last->second;
     // The locale's text between date and time, as its short date-time form joins them.
     const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
     const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
@@ -129,7 +135,8 @@ QString abbreviatedDateTimeFormat(const QLocale& locale)
     if (dateTime.startsWith(shortDate) && dateTime.endsWith(shortTime) &&
         dateTime.size() > shortDate.size() + shortTime.size())
         joiner = dateTime.mid(shortDate.size(), dateTime.size() - shortDate.size() - shortTime.size());
-    return abbreviatedDateFormat(locale) + joiner + shortTime;
+    last.emplace(locale, abbreviatedDateFormat(locale) + joiner + shortTime);
+    return last->second;
 }
 
 QString date(const QDateTime& date)

@@ -144,6 +144,7 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     m_addProperty = new GhostButton(QStringLiteral("Add a Property (status, tags, dates…)"),
                                     QStringLiteral("list.bullet.rectangle"), false,
                                     [this] {
+                                        addSections();
                                         if (m_properties)
                                             m_properties->setAdding(true);
                                     },
@@ -270,8 +271,6 @@ void PreviewPanel::refresh()
     if (m_item) {
         if (m_empty)
             m_empty->hide();
-        m_properties = new PropertiesSection(m_window, *m_item, Binding<bool>::to(m_isAddingProperty), this);
-        m_body->addWidget(m_properties);
         if (m_content->kind() == PreviewKind::markdown && m_sparePage) {
             m_content->setSparePage(m_sparePage);
             m_sparePage = nullptr;
@@ -281,13 +280,15 @@ void PreviewPanel::refresh()
             m_spareGrid = nullptr;
         }
         m_body->addWidget(m_content, 1);
-        m_footer = new MentionedIn(m_window, *m_item, this);
-        m_body->addWidget(m_footer);
         // Shown now rather than at the next turn, as the layout would: the
-        // panel is then laid out once with them, its header staying in place.
-        for (QWidget* added : {static_cast<QWidget*>(m_properties), static_cast<QWidget*>(m_content), static_cast<QWidget*>(m_footer)})
-            if (!(added->isHidden() && added->testAttribute(Qt::WA_WState_ExplicitShowHide)))
-                added->show();
+        // panel is then laid out once with it, its header staying in place.
+        m_content->show();
+        // The properties above the previewer and the footer under it show
+        // nothing at first (the item's properties load, its notes are
+        // searched later): they are made once the previewer has drawn its
+        // first view, unless the item's properties are known already.
+        if (!FileProperties::shared().values().value(m_item->url).isEmpty())
+            addSections();
         if (m_content->hasShownView()) {
             releasePaint();
         } else {
@@ -328,9 +329,25 @@ void PreviewPanel::retire(QWidget* widget)
     m_retired.append(widget);
 }
 
+void PreviewPanel::addSections()
+{
+    if (!m_item || !m_content)
+        return;
+    if (!m_properties) {
+        m_properties = new PropertiesSection(m_window, *m_item, Binding<bool>::to(m_isAddingProperty), this);
+        m_body->insertWidget(0, m_properties);
+        if (!(m_properties->isHidden() && m_properties->testAttribute(Qt::WA_WState_ExplicitShowHide)))
+            m_properties->show();
+    }
+    if (!m_footer) {
+        m_footer = new MentionedIn(m_window, *m_item, this);
+        m_body->addWidget(m_footer);
+        m_footer->show();
+    }
+}
+
 void PreviewPanel::deleteRetired()
 {
-    m_isRetiring = false;
     for (const QPointer<QWidget>& widget : std::exchange(m_retired, {}))
         delete widget.data();
 }
@@ -339,9 +356,13 @@ void PreviewPanel::releasePaint()
 {
     disconnect(m_viewShown);
     m_paintHold.stop();
-    if (!m_retired.isEmpty() && !m_isRetiring) {
+    if ((!m_retired.isEmpty() || (m_item && !m_footer)) && !m_isRetiring) {
         m_isRetiring = true;
-        AfterUpdates::run(this, [this] { deleteRetired(); });
+        AfterUpdates::run(this, [this] {
+            m_isRetiring = false;
+            deleteRetired();
+            addSections();
+        });
     }
     if (!m_heldWindow)
         return;

@@ -90,6 +90,8 @@ private:
     // has drawn the next item (its deletion would hold that drawing back).
     void retire(QWidget* widget);
     void deleteRetired();
+    // Makes the properties section and the footer of the shown item, where missing.
+    void addSections();
 
     WindowState& m_window;
     std::optional<FileItem> m_item;
@@ -107,11 +109,11 @@ private:
     GhostButton* m_addProperty = nullptr;
     // Open while the add-property form of the item's properties is shown; kept across items.
     bool m_isAddingProperty = false;
-    PropertiesSection* m_properties = nullptr; // made with the content, for the same item
+    PropertiesSection* m_properties = nullptr; // made after the content, for the same item
     QVBoxLayout* m_body = nullptr;
     QPointer<QWidget> m_empty;
     PreviewContent* m_content = nullptr; // the panel's child while shown
-    MentionedIn* m_footer = nullptr;     // made with the content, for the same item
+    MentionedIn* m_footer = nullptr;     // made after the content, for the same item
     // The last note's page, hidden, for the next note to show in (a new web view costs tens of milliseconds).
     QPointer<MarkdownDisplay> m_sparePage;
     // The last grid, emptied and hidden, for the next CSV file to show in.
@@ -122,5 +124,5 @@ private:
     QPointer<QWidget> m_heldWindow;
     bool m_heldRequest = false;
     QList<QPointer<QWidget>> m_retired;
-    bool m_isRetiring = false; // their deletion is posted
+    bool m_isRetiring = false; // their deletion (and the sections' making) is posted
 };

@@ -396,8 +396,9 @@ TEST_F(NotePageTest, TheFooterTicksListedTasksAndLinksMentionsWithAnUndoThatChec
     ASSERT_TRUE(writeNote(tasks, "- [ ] one [p](Plan.md)\n- [ ] two [p](Plan.md) 📅 2020-01-01\n"));
     ASSERT_TRUE(writeNote(mention, "\xEF\xBB\xBFwe talked about the plan today\n"));
     select(QStringLiteral("Vault/Plan.md"));
+    // The footer is made once the note has drawn.
+    ASSERT_TRUE(waitUntil([&] { return panel->footer() != nullptr; }));
     MentionedIn* footer = panel->footer();
-    ASSERT_NE(footer, nullptr);
     EXPECT_EQ(footer->height(), 0);
     QSignalSpy loadedReferences(footer, &MentionedIn::referencesLoaded);
     ASSERT_FALSE(delays.made().isEmpty());

@@ -21,6 +21,7 @@
 #include "PropertyTestSupport.h"
 #include "QtPrinters.h"
 
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -146,7 +147,8 @@ TEST_F(PropertiesSectionTest, ThePreviewShowsTheSectionAndItsAddButton)
     panel.show();
     pane()->setSelection({notes.path("plain.md")});
     pane()->setCursor(notes.path("plain.md"));
-    ASSERT_NE(panel.properties(), nullptr);
+    // Made once the previewer has drawn (the item has no properties yet).
+    ASSERT_TRUE(waitUntil([&] { return panel.properties() != nullptr; }));
     drainEvents(100);
     EXPECT_TRUE(panel.addPropertyButton()->isVisible());
     EXPECT_FALSE(panel.properties()->isVisible());
@@ -167,8 +169,9 @@ TEST_F(PropertiesSectionTest, ThePreviewShowsTheSectionAndItsAddButton)
     saveArtifactOn(panel, Theme::background.color(), QStringLiteral("preview-properties.png"));
 
     // Another item gets a fresh section.
-    PropertiesSection* first = panel.properties();
+    const QPointer<PropertiesSection> first(panel.properties());
     pane()->setSelection({notes.path("task.md")});
     pane()->setCursor(notes.path("task.md"));
-    EXPECT_NE(panel.properties(), first);
+    ASSERT_TRUE(waitUntil([&] { return panel.properties() && panel.properties()->item().url == notes.path("task.md"); }));
+    EXPECT_TRUE(waitUntil([&] { return first.isNull(); }));
 }
