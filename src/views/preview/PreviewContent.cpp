@@ -38,6 +38,7 @@
 #include <QVBoxLayout>
 #include <QtConcurrentRun>
 #include <limits>
+#include <utility>
 
 namespace {
 
@@ -131,16 +132,67 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
     connect(&m_window.previewFind(), &PreviewFind::isShownChanged, this, &PreviewContent::updateOverlays);
     // Queued: whoever changed the mode sets the editor's focus request right after.
     connect(&m_window, &WindowState::documentModeChanged, this, &PreviewContent::modeChanged, Qt::QueuedConnection);
+    // A read that takes a while shows a spinner; most are done before it would show.
+    m_spinner.setSingleShot(true);
+    m_spinner.setInterval(spinnerDelay);
+    connect(&m_spinner, &QTimer::timeout, this, [this] {
+        if (!m_document)
+            setDocument(new ReadSpinner(this));
+    });
+    begin();
+}
+
+void PreviewContent::showItem(FileItem item, DocumentMode mode)
+{
+    stop();
+    m_spinner.stop();
+    // The last item's view leaves; a grid or a page stays for the next.
+    if (QWidget* view = m_document) {
+        if (m_editor && (m_editor == view || view->isAncestorOf(m_editor)))
+            m_editor->editor()->saveNow();
+        m_layout->removeWidget(view);
+        m_document = nullptr;
+        if (auto* grid = qobject_cast<CSVPreview*>(view)) {
+            disconnect(grid, &CSVPreview::tableShown, this, nullptr);
+            keepView(m_grid, grid);
+        } else if (auto* page = qobject_cast<MarkdownDisplay*>(view)) {
+            page->setOnOpenFile({});
+            page->setOnWikilink({});
+            page->setOnToggleTask({});
+            page->setOnLoaded({});
+            page->clear();
+            keepView(m_sparePage, page);
+        } else {
+            // Deleted once the window has drawn the new item: its deletion would hold that back.
+            view->hide();
+            m_retired.append(view);
+        }
+    }
+    m_editor = nullptr;
+    m_splitPage = nullptr;
+    m_item = std::move(item);
+    m_mode = mode;
+    m_kind = PreviewKind(m_item);
+    m_read.reset();
+    m_readableJSON.reset();
+    m_stamp = {};
+    m_liveText.reset();
+    m_hasShownView = false;
+    setCaption({});
+    updateOverlays(); // the find bar and the web-load bar go with the page
+    if (m_grid)
+        m_grid->reset(m_item.url);
+    begin();
+}
+
+void PreviewContent::begin()
+{
     if (m_kind == PreviewKind::markdown || m_kind == PreviewKind::text) {
         startRead();
-        // A read that takes a while shows a spinner; most are done before it would show.
-        QTimer::singleShot(spinnerDelay, this, [this] {
-            if (!m_document)
-                setDocument(new ReadSpinner(this));
-        });
+        m_spinner.start();
         if (isGrid() && m_mode == DocumentMode::preview) {
             // The grid's view is made while the file is read and parsed,
-            // unless the panel gives the last file's grid first.
+            // unless one is kept from the last grid.
             QTimer::singleShot(0, this, &PreviewContent::prepareGrid);
         }
     } else if (QWidget* viewer = FileViewers::make(m_window, m_item, this)) {
@@ -203,7 +255,7 @@ bool PreviewContent::isGrid() const
 
 void PreviewContent::prepareGrid()
 {
-    if (!m_grid && !qobject_cast<CSVPreview*>(m_document.data())) {
+    if (isGrid() && !m_grid && !qobject_cast<CSVPreview*>(m_document.data())) {
         m_grid = new CSVPreview(m_item.url, this);
         m_grid->hide();
     }
@@ -217,48 +269,12 @@ CSVPreview* PreviewContent::gridForShowing()
 }
 
 template <typename View>
-View* PreviewContent::takeView(QPointer<View>& kept)
+void PreviewContent::keepView(QPointer<View>& kept, View* view)
 {
-    View* view = kept;
-    kept = nullptr;
-    if (!view) {
-        view = qobject_cast<View*>(m_document.data());
-        if (!view)
-            return nullptr;
-        m_layout->removeWidget(view);
-        m_document = nullptr;
-    }
-    view->hide();
-    return view;
-}
-
-template <typename View>
-bool PreviewContent::keepView(QPointer<View>& kept, View* view)
-{
-    if (!view || view == kept)
-        return false;
-    if (kept)
+    if (kept && kept != view)
         kept->deleteLater();
     view->hide();
-    view->setParent(this);
     kept = view;
-    return true;
-}
-
-CSVPreview* PreviewContent::takeGrid()
-{
-    CSVPreview* grid = takeView(m_grid);
-    if (grid) {
-        disconnect(grid, &CSVPreview::tableShown, this, nullptr);
-        grid->reset(QString());
-    }
-    return grid;
-}
-
-void PreviewContent::setSpareGrid(CSVPreview* grid)
-{
-    if (keepView(m_grid, grid))
-        grid->reset(m_item.url);
 }
 
 PreviewContent::Loaded PreviewContent::load(const QString& path, bool wantsJSON)
@@ -489,24 +505,6 @@ void PreviewContent::showWhenLoaded(MarkdownDisplay* page)
     QTimer::singleShot(pageShowLimit, this, reveal);
 }
 
-void PreviewContent::setSparePage(MarkdownDisplay* page)
-{
-    keepView(m_sparePage, page);
-}
-
-MarkdownDisplay* PreviewContent::takePage()
-{
-    MarkdownDisplay* page = takeView(m_sparePage);
-    if (!page)
-        return nullptr;
-    page->setOnOpenFile({});
-    page->setOnWikilink({});
-    page->setOnToggleTask({});
-    page->setOnLoaded({});
-    page->clear();
-    return page; // still this content's child: the caller gives it a new parent to keep it
-}
-
 NoteEditor* PreviewContent::makeEditor(const QString& text)
 {
     const TabState::Pane pane = m_window.activeTab()->activePane();
@@ -620,6 +618,13 @@ void PreviewContent::noteViewShown()
     if (m_hasShownView)
         return;
     m_hasShownView = true;
+    if (!m_retired.isEmpty()) {
+        // After the drawing the panel asks for on this signal.
+        AfterUpdates::run(this, [this] {
+            for (const QPointer<QWidget>& view : std::exchange(m_retired, {}))
+                delete view.data();
+        });
+    }
     emit viewShown();
 }
 

@@ -10,6 +10,7 @@
 #include "views/preview/PreviewFindBar.h"
 #include "views/preview/RemoteBlockedBar.h"
 
+#include <QList>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
@@ -21,7 +22,9 @@ class QLabel;
 class QVBoxLayout;
 class WindowState;
 
-// The previewer of one item, made anew for every previewed url. Text and
+// The previewer of the previewed item; another url shows in it as in one
+// made anew (showItem), the last item's grid or note page kept hidden for
+// the next grid or note to show in. Text and
 // Markdown files are read off the main thread (at most 2,000,000 bytes),
 // told binary or text and UTF-8 or not, and followed on disk once a second:
 // their attributes are read off the main thread too, and the file is read
@@ -49,6 +52,11 @@ public:
     const FileItem& item() const { return m_item; }
     // The same url again, perhaps with new facts (a later date): handed on to the viewer.
     void setItem(const FileItem& item);
+    // Shows another item as a previewer made anew for it would: the last
+    // item's reads and polls end and its view leaves (a grid or a note page
+    // stays, emptied and hidden, for the next grid or note to show in; any
+    // other view is deleted once the window has drawn the new item).
+    void showItem(FileItem item, DocumentMode mode);
     PreviewKind kind() const { return m_kind; }
     // The kind the viewer found in the file's content when it names the file
     // better than the item's kind (FileViewers::contentKind); empty otherwise.
@@ -95,24 +103,8 @@ public:
     // Whether the last read may be edited: complete UTF-8 text.
     bool isEditable() const;
 
-    // The note page of this content, taken out for the next note's content to
-    // reuse: the page shown in preview mode, or the spare it was given and did
-    // not use. The page is emptied, hidden and its actions dropped; it stays
-    // this content's child until the caller reparents it. Null when there is none.
-    MarkdownDisplay* takePage();
-    // A page taken from an earlier content: the next note shows in it rather
-    // than in a new one.
-    void setSparePage(MarkdownDisplay* page);
-
     // Whether the file shows as a grid (a text file named .csv, .tsv or .tab).
     bool isGrid() const;
-    // The grid of this content, taken out for the next grid's content to
-    // reuse, as takePage() does: the grid shown or the one made while the
-    // file was read. It is emptied (its late rows dropped) and hidden, and
-    // stays this content's child until the caller reparents it. Null when there is none.
-    CSVPreview* takeGrid();
-    // A grid taken from an earlier content: this file's rows show in it.
-    void setSpareGrid(CSVPreview* grid);
 
     // The overlays of a note page, while shown.
     PreviewFindBar* findBar() const { return m_findBar; }
@@ -137,6 +129,8 @@ private:
     // leniently; none when they are binary or hold no line break.
     static std::optional<QString> readLines(const QString& path, qint64 limit);
 
+    // Begins showing m_item: its read, its viewer or the desktop previewer.
+    void begin();
     void startRead();
     void readWhole(const QString& path, bool wantsJSON, const Async::Generation::Token& token);
     void poll();
@@ -167,14 +161,9 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
-    // The view kept in `kept`, else the shown document when it is a `View`:
-    // out of the layout, hidden and no longer kept or shown; null without one.
+    // Keeps `view` hidden in `kept`, in place of the one kept before (which goes).
     template <typename View>
-    View* takeView(QPointer<View>& kept);
-    // Keeps `view` hidden in `kept` as this content's child, in place of the
-    // one kept before (which goes); false when there is nothing new to keep.
-    template <typename View>
-    bool keepView(QPointer<View>& kept, View* view);
+    void keepView(QPointer<View>& kept, View* view);
 
     WindowState& m_window;
     FileItem m_item;
@@ -186,6 +175,7 @@ private:
     Async::Generation m_reads;
     bool m_polling = false;
     QTimer m_poll;
+    QTimer m_spinner; // shows the spinner when a read takes long
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_document;
     QLabel* m_caption = nullptr; // made with the first caption
@@ -193,8 +183,10 @@ private:
     QPointer<RemoteBlockedBar> m_remoteBar;
     QPointer<NoteEditor> m_editor;
     QPointer<MarkdownDisplay> m_splitPage;
-    QPointer<MarkdownDisplay> m_sparePage; // hidden until a note shows in it
-    QPointer<CSVPreview> m_grid; // a grid's view, made while its file is read or given, hidden until shown
+    QPointer<MarkdownDisplay> m_sparePage; // the last note's page, hidden until a note shows in it
+    QPointer<CSVPreview> m_grid; // the last grid or one made while a grid's file is read, hidden until shown
+    // The last items' views, hidden, deleted once the window has drawn the new item's.
+    QList<QPointer<QWidget>> m_retired;
     std::optional<QString> m_liveText;
     bool m_hasShownView = false;
 };

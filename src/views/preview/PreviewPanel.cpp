@@ -235,34 +235,25 @@ void PreviewPanel::refresh()
             m_properties->setItem(*m_item);
         return;
     }
-    // The new previewer first: its reads begin before the rest of the panel
+    // The previewer first: its reads begin before the rest of the panel
     // changes, and the header's caption names what it shows.
-    PreviewContent* last = m_content;
-    m_content = nullptr;
-    if (m_item) {
+    bool isNew = false;
+    if (m_item && m_content) {
+        m_content->showItem(*m_item, m_window.documentMode());
+    } else if (m_item) {
         m_content = new PreviewContent(m_window, *m_item, m_window.documentMode(), this);
         connect(m_content, &PreviewContent::contentKindFound, this, &PreviewPanel::elideNames);
+        isNew = true;
+    } else if (m_content) {
+        // A hidden or empty panel keeps no previewer (nor the page or grid it keeps).
+        m_content->stop();
+        retire(m_content);
+        m_content = nullptr;
     }
     refreshHeader();
     if (m_properties) {
         retire(m_properties);
         m_properties = nullptr;
-    }
-    if (last) {
-        if (MarkdownDisplay* page = last->takePage()) {
-            if (m_sparePage)
-                m_sparePage->deleteLater();
-            page->setParent(this);
-            m_sparePage = page;
-        }
-        if (CSVPreview* grid = last->takeGrid()) {
-            if (m_spareGrid)
-                m_spareGrid->deleteLater();
-            grid->setParent(this);
-            m_spareGrid = grid;
-        }
-        last->stop();
-        retire(last);
     }
     if (m_footer) {
         retire(m_footer); // its query is cancelled when it goes
@@ -271,18 +262,12 @@ void PreviewPanel::refresh()
     if (m_item) {
         if (m_empty)
             m_empty->hide();
-        if (m_content->kind() == PreviewKind::markdown && m_sparePage) {
-            m_content->setSparePage(m_sparePage);
-            m_sparePage = nullptr;
+        if (isNew) {
+            m_body->addWidget(m_content, 1);
+            // Shown now rather than at the next turn, as the layout would: the
+            // panel is then laid out once with it, its header staying in place.
+            m_content->show();
         }
-        if (m_content->isGrid() && m_spareGrid) {
-            m_content->setSpareGrid(m_spareGrid);
-            m_spareGrid = nullptr;
-        }
-        m_body->addWidget(m_content, 1);
-        // Shown now rather than at the next turn, as the layout would: the
-        // panel is then laid out once with it, its header staying in place.
-        m_content->show();
         // The properties above the previewer and the footer under it show
         // nothing at first (the item's properties load, its notes are
         // searched later): they are made once the previewer has drawn its
@@ -297,12 +282,6 @@ void PreviewPanel::refresh()
         }
     } else {
         releasePaint();
-        if (m_sparePage)
-            m_sparePage->deleteLater(); // a hidden or empty panel keeps no page
-        m_sparePage = nullptr;
-        if (m_spareGrid)
-            m_spareGrid->deleteLater(); // nor a grid
-        m_spareGrid = nullptr;
         if (!m_empty) {
             m_empty = placeholder(QStringLiteral("Select a file to preview it"), QStringLiteral("eye"), this);
             m_body->addWidget(m_empty, 1);

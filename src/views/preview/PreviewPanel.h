@@ -25,7 +25,7 @@ class WindowState;
 // The window's preview panel: a 48-point header with the previewed item's
 // icon, name and facts, the mode switch for text documents and the buttons
 // Open in Default App, Expand and Close; below a rule, the item's previewer,
-// made anew whenever the previewed url changes. It follows the active pane's
+// shown anew whenever the previewed url changes. It follows the active pane's
 // cursor and selection in every layout; it reads nothing from disk itself.
 class PreviewPanel : public QWidget {
     Q_OBJECT
@@ -112,12 +112,10 @@ private:
     PropertiesSection* m_properties = nullptr; // made after the content, for the same item
     QVBoxLayout* m_body = nullptr;
     QPointer<QWidget> m_empty;
-    PreviewContent* m_content = nullptr; // the panel's child while shown
+    // The previewer while an item is shown; it moves on to each next item, keeping
+    // the last note's page (a new web view costs tens of milliseconds) and grid.
+    PreviewContent* m_content = nullptr;
     MentionedIn* m_footer = nullptr;     // made after the content, for the same item
-    // The last note's page, hidden, for the next note to show in (a new web view costs tens of milliseconds).
-    QPointer<MarkdownDisplay> m_sparePage;
-    // The last grid, emptied and hidden, for the next CSV file to show in.
-    QPointer<CSVPreview> m_spareGrid;
     // The hold on the window's drawing (see firstViewWait).
     QTimer m_paintHold;
     QMetaObject::Connection m_viewShown;

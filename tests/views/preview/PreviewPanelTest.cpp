@@ -91,7 +91,7 @@ protected:
     std::unique_ptr<PreviewPanel> panel;
 };
 
-TEST_F(PreviewPanelTest, FollowsTheCursorAndMakesTheStackAnewPerItem)
+TEST_F(PreviewPanelTest, FollowsTheCursorAndShowsEachItemAnew)
 {
     // Nothing previewed: the title "Preview", no open button, the empty state.
     EXPECT_EQ(panel->titleLabel()->text(), QStringLiteral("Preview"));
@@ -121,12 +121,13 @@ TEST_F(PreviewPanelTest, FollowsTheCursorAndMakesTheStackAnewPerItem)
     pane()->setCursor(tree.path(QStringLiteral("Docs/a.txt")));
     EXPECT_EQ(panel->content(), first);
 
-    // Another item: the last previewer leaves at once and is deleted once the new one is drawn.
-    const QPointer<PreviewContent> last(first);
+    // Another item shows as in a previewer made anew: the last item's view
+    // leaves at once and is deleted once the new one is drawn.
+    const QPointer<QWidget> lastView(first->documentView());
     select(QStringLiteral("Docs/sub"));
-    EXPECT_NE(panel->content(), first);
-    EXPECT_TRUE(last && last->isHidden());
-    EXPECT_TRUE(waitUntil([&] { return last.isNull(); }));
+    ASSERT_EQ(panel->content()->item().url, tree.path(QStringLiteral("Docs/sub")));
+    EXPECT_TRUE(lastView && lastView->isHidden());
+    EXPECT_TRUE(waitUntil([&] { return lastView.isNull(); }));
     EXPECT_FALSE(panel->caption().contains(QStringLiteral("bytes"))); // a folder has no size
     EXPECT_TRUE(qobject_cast<FolderPreview*>(panel->content()->documentView()));
     EXPECT_FALSE(panel->modeSwitch()->isVisible());
