@@ -4,8 +4,11 @@
 //   alone;
 // - a 50 MB CSV's first rows shown in the grid beside the CSV engine alone on
 //   the text of its first 2,000 rows: as a user sees them (BM_CSVPreviewStep:
-//   the panel already on screen, the cursor moved onto the CSV, until the
-//   grid's rows are painted; `cpu_ms` is the whole process's processor time),
+//   the panel already on screen in a window, the cursor moved onto the CSV,
+//   until the window's drawing pass that paints the grid's rows is done:
+//   work the program leaves for after that drawing is not counted; `cpu_ms`
+//   is the whole process's processor time until the step's wait returns,
+//   that work included),
 //   and with the previewer made as a window of its own (BM_CSVPreview, its
 //   first show counted); `counted_ms` is when the caption has every row
 //   counted;
@@ -45,12 +48,16 @@
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <optional>
 #include <ctime>
 #include <sys/resource.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -211,6 +218,37 @@ public:
     }
 };
 
+// The text of the CSV's header and its first 2,000 rows: what the CSV engine parses alone.
+QString csvEngineText()
+{
+    const PreviewReading::Text read = PreviewReading::readText(csvFile());
+    qsizetype end = 0;
+    for (int line = 0; line < 2001 && end >= 0; ++line)
+        end = read.text->indexOf(u'\n', end) + 1;
+    return read.text->left(end);
+}
+
+// A window that notes when a drawing pass in which a grid painted its cells ended.
+class DrawnWindow final : public QWidget {
+public:
+    explicit DrawnWindow(const GridPaints& paints) : m_paints(paints) {}
+    const QElapsedTimer* clock = nullptr;
+    std::optional<qint64> drawnAt; // ns on `clock`
+
+protected:
+    bool event(QEvent* event) override
+    {
+        const int before = m_paints.count;
+        const bool done = QWidget::event(event);
+        if (event->type() == QEvent::UpdateRequest && m_paints.count > before && !drawnAt && clock)
+            drawnAt = clock->nsecsElapsed();
+        return done;
+    }
+
+private:
+    const GridPaints& m_paints;
+};
+
 void BM_CSVPreviewStep(benchmark::State& state)
 {
     // A folder of the CSV and a small text beside it, the panel showing the text.
@@ -236,29 +274,48 @@ void BM_CSVPreviewStep(benchmark::State& state)
         pane->setSelection({url});
         pane->setCursor(url);
     };
-    PreviewPanel panel(window);
-    panel.resize(700, 900);
-    panel.show();
     GridPaints paints;
+    DrawnWindow host(paints);
+    auto* panel = new PreviewPanel(window, &host);
+    auto* fill = new QVBoxLayout(&host);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(panel);
+    host.resize(700, 900);
+    host.show();
     qApp->installEventFilter(&paints);
-    double cpu = 0, counted = 0;
+    // The engine is timed in every step too, beside it, as the machine's pace
+    // moves from run to run: `engine_ms` and `ratio` (the step's time over
+    // the engine's, median of the steps) come from the same moments.
+    const QString engineText = csvEngineText();
+    std::vector<double> ratios;
+    double cpu = 0, counted = 0, engine = 0;
     for (auto _ : state) {
         state.PauseTiming();
+        QElapsedTimer engineClock;
+        engineClock.start();
+        benchmark::DoNotOptimize(CSV::parse(engineText, u',', CSVPreview::rowLimit).rows.size());
+        const double engineMs = double(engineClock.nsecsElapsed()) / 1e6;
+        engine += engineMs;
         step(text);
-        waitFor([&] { return panel.content() && panel.content()->read().has_value(); });
+        waitFor([&] { return panel->content() && panel->content()->read().has_value(); });
         settleFor(20);
         paints.count = 0;
+        host.drawnAt.reset();
         state.ResumeTiming();
         const double startCPU = BenchSupport::processCpuSeconds();
         QElapsedTimer clock;
+        host.clock = &clock;
         clock.start();
         step(csv);
-        const auto grid = [&] { return qobject_cast<CSVPreview*>(panel.content()->documentView()); };
+        const auto grid = [&] { return qobject_cast<CSVPreview*>(panel->content()->documentView()); };
         if (!waitFor([&] { return grid() && grid()->table() && paints.count > 0; })) {
             state.SkipWithError("the grid did not show");
             return;
         }
         cpu += (BenchSupport::processCpuSeconds() - startCPU) * 1e3;
+        const double stepMs = double(host.drawnAt.value_or(clock.nsecsElapsed())) / 1e6;
+        state.SetIterationTime(stepMs / 1e3);
+        ratios.push_back(stepMs / engineMs);
         state.PauseTiming();
         waitFor([&] { return grid()->isCounted(); });
         counted += double(clock.nsecsElapsed()) / 1e6;
@@ -267,17 +324,17 @@ void BM_CSVPreviewStep(benchmark::State& state)
     qApp->removeEventFilter(&paints);
     state.counters["cpu_ms"] = cpu / double(state.iterations());
     state.counters["counted_ms"] = counted / double(state.iterations());
+    state.counters["engine_ms"] = engine / double(state.iterations());
+    if (!ratios.empty()) {
+        std::nth_element(ratios.begin(), ratios.begin() + qsizetype(ratios.size() / 2), ratios.end());
+        state.counters["ratio"] = ratios[ratios.size() / 2];
+    }
 }
-BENCHMARK(BM_CSVPreviewStep)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CSVPreviewStep)->Unit(benchmark::kMillisecond)->UseManualTime();
 
 void BM_CSVEngine(benchmark::State& state)
 {
-    // The text of the header and the first 2,000 rows.
-    const PreviewReading::Text read = PreviewReading::readText(csvFile());
-    qsizetype end = 0;
-    for (int line = 0; line < 2001 && end >= 0; ++line)
-        end = read.text->indexOf(u'\n', end) + 1;
-    const QString first = read.text->left(end);
+    const QString first = csvEngineText();
     for (auto _ : state) {
         const CSV::Table table = CSV::parse(first, u',', CSVPreview::rowLimit);
         benchmark::DoNotOptimize(table.rows.size());
