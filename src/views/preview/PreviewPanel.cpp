@@ -16,8 +16,6 @@
 #include "views/controls/GhostButton.h"
 #include "views/icons/FileIcon.h"
 #include "views/icons/SymbolImage.h"
-#include "views/notes/MarkdownDisplay.h"
-#include "views/preview/CSVPreview.h"
 #include "views/preview/MentionedIn.h"
 #include "views/preview/ModeSwitch.h"
 #include "views/preview/PreviewContent.h"

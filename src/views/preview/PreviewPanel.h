@@ -10,9 +10,7 @@
 #include <QWidget>
 #include <optional>
 
-class CSVPreview;
 class FileIcon;
-class MarkdownDisplay;
 class GhostButton;
 class MentionedIn;
 class ModeSwitch;
