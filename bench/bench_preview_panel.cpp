@@ -53,8 +53,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <optional>
 #include <ctime>
+#include <optional>
 #include <sys/resource.h>
 #include <unistd.h>
 #include <vector>

@@ -333,10 +333,8 @@ void PreviewPanel::releasePaint()
 {
     disconnect(m_viewShown);
     m_paintHold.stop();
-    if ((!m_retired.isEmpty() || (m_item && !m_footer)) && !m_isRetiring) {
-        m_isRetiring = true;
+    if (!m_retired.isEmpty() || (m_item && !m_footer)) {
         AfterUpdates::run(this, [this] {
-            m_isRetiring = false;
             deleteRetired();
             addSections();
         });

@@ -119,6 +119,5 @@ private:
     QMetaObject::Connection m_viewShown;
     QPointer<QWidget> m_heldWindow;
     bool m_heldRequest = false;
-    QList<QPointer<QWidget>> m_retired;
-    bool m_isRetiring = false; // their deletion (and the sections' making) is posted
+    QList<QPointer<QWidget>> m_retired; // see retire()
 };
