@@ -59,7 +59,8 @@ inline constexpr std::array declarations{
     Declaration{Pool::folderReaders, "Folder readers", perCore, 2, Priority::normal},
     Declaration{Pool::arrangementSorters, "Arrangement sorters", perCore, 2, Priority::normal},
     Declaration{Pool::paletteRankers, "Palette rankers", perCore, 2, Priority::normal},
-    Declaration{Pool::spaceScanWalkers, "SpaceScan walkers", perCore, 2, Priority::background},
+    // At least three: the space breakdown and Clean Up measure three folders at a time.
+    Declaration{Pool::spaceScanWalkers, "SpaceScan walkers", perCore, 3, Priority::background},
     Declaration{Pool::folderSizes, "FolderSizes", 2, 2, Priority::background},
     Declaration{Pool::compareWorkers, "FolderDiff workers", perCore, 2, Priority::normal},
     Declaration{Pool::duplicateReaders, "Duplicates readers", perCore, 2, Priority::normal},

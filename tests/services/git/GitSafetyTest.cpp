@@ -55,12 +55,11 @@ public:
         write(QStringLiteral("inc.cfg"), "[filter \"inc\"]\n\tclean = " + mark.toUtf8() + " inc\n");
         git({QStringLiteral("config"), QStringLiteral("include.path"), QStringLiteral("../inc.cfg")});
 
-        // Timestamps one second on, so git cannot trust the index's.
-        QThread::msleep(1100);
+        // Timestamps two seconds on, so git cannot trust the index's.
         for (const char* name : {"d.txt", "b.dat", "c.inc"}) {
             QFile file(path(QLatin1String(name)));
             EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-            file.setFileTime(QDateTime::currentDateTimeUtc(), QFileDevice::FileModificationTime);
+            file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(2), QFileDevice::FileModificationTime);
         }
         if (withCommits)
             write(QStringLiteral("a.txt"), "hello changed\n");

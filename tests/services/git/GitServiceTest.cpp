@@ -31,11 +31,18 @@ bool statusHolds(const QString& folder, const std::function<bool(const RepoStatu
         20000);
 }
 
+// Waits until no read of the repository at `root` runs, then for what it delivered.
+void settle(const QString& root)
+{
+    ASSERT_TRUE(waitUntil([&] { return !gitService().isReading(root); }, 20000));
+    drainEvents(50);
+}
+
 // Refreshes and waits until the running reads are done.
 void refreshAndSettle(const QString& folder)
 {
     gitService().refresh(folder);
-    drainEvents(1500);
+    settle(gitService().root(folder).value_or(folder));
 }
 
 TEST(GitServiceTest, RootIsTheInnermostFolderHoldingGit)
@@ -105,7 +112,7 @@ TEST(GitServiceTest, RefreshPublishesOnlyChanges)
     repo.write(QStringLiteral("c.txt"), "c\n");
     gitService().refresh(repo.root());
     ASSERT_TRUE(statusHolds(folder, [](const RepoStatus& status) { return status.files.size() == 2; }));
-    drainEvents(1000);
+    settle(repo.root());
     EXPECT_EQ(changed.count(), 2);
 
     // Ignored paths that change are announced as such.
@@ -141,7 +148,7 @@ TEST(GitServiceTest, RefreshesAskedForWhileOneRunsWaitForIt)
     for (int i = 0; i < 20; ++i)
         gitService().refresh(repo.root());
     ASSERT_TRUE(statusHolds(repo.root(), [](const RepoStatus& status) { return status.files.size() == 1; }));
-    drainEvents(1000);
+    settle(repo.root());
     EXPECT_FALSE(gitService().isReading(repo.root()));
     EXPECT_EQ(changed.count(), 1);
 }
@@ -181,7 +188,7 @@ TEST(GitServiceTest, StagingAndUnstaging)
 
     // A failing stage shows only through the (unchanged) status.
     QCoro::waitFor(gitService().setStaged(true, {QStringLiteral("missing.txt"), Change::modified, false, true}, root));
-    drainEvents(1000);
+    settle(root);
     EXPECT_FALSE(fileIn(*gitService().status(root), QStringLiteral("missing.txt")));
 }
 

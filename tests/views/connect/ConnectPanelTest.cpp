@@ -39,6 +39,7 @@ protected:
         Servers::shared().cancel();
         for (const QString& address : QStringList(Servers::shared().recent()))
             Servers::shared().forget(address);
+        dismissToasts();
         host.resize(900, 640);
         host.show();
         QApplication::setActiveWindow(&host);
@@ -49,6 +50,10 @@ protected:
     {
         Servers::shared().cancel();
         Windows::unregisterWindow(&state);
+        dismissToasts();
+    }
+    static void dismissToasts()
+    {
         for (const Toasts::Toast& toast : QList<Toasts::Toast>(Toasts::shared().items()))
             Toasts::shared().dismiss(toast.id);
     }

@@ -31,7 +31,7 @@ namespace {
 
 // A page registered for one tab while it lives, as the other pages' views do.
 struct TestPage {
-    TestPage(CustomizeTab tab, bool scrolls) : m_tab(tab), m_before(CustomizePages::page(tab))
+    TestPage(CustomizeTab tab, bool scrolls) : m_tab(tab), m_before(installed(tab))
     {
         CustomizePages::setPage(tab, {[](WindowState&, QWidget* parent) -> QWidget* {
                                           auto* page = new QLabel(QStringLiteral("page"), parent);
@@ -41,6 +41,12 @@ struct TestPage {
                                       scrolls});
     }
     ~TestPage() { CustomizePages::setPage(m_tab, m_before.value_or(CustomizePages::Page{})); }
+    // The program's pages go in first (as the first panel puts them), so that they replace no test page later.
+    static std::optional<CustomizePages::Page> installed(CustomizeTab tab)
+    {
+        CustomizePages::install();
+        return CustomizePages::page(tab);
+    }
     CustomizeTab m_tab;
     std::optional<CustomizePages::Page> m_before;
 };
