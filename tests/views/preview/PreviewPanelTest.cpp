@@ -43,7 +43,7 @@
 
 namespace {
 
-bool writeFile(const QString& path, const QByteArray& bytes)
+bool writeBytes(const QString& path, const QByteArray& bytes)
 {
     QFile file(path);
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
@@ -210,9 +210,9 @@ TEST_F(PreviewPanelTest, AFontFileIsNamedAFontWhateverItsExtensionsTypeSays)
         GTEST_SKIP() << "DejaVu Sans is needed";
     const QByteArray single = font.readAll();
     // *.otc and *.otf are OpenDocument templates to the MIME database.
-    ASSERT_TRUE(writeFile(tree.path(QStringLiteral("Docs/Family.otc")), collectionOf(single)));
-    ASSERT_TRUE(writeFile(tree.path(QStringLiteral("Docs/Outlines.otf")), single));
-    ASSERT_TRUE(writeFile(tree.path(QStringLiteral("Docs/Fake.otf")), "not a font at all"));
+    ASSERT_TRUE(writeBytes(tree.path(QStringLiteral("Docs/Family.otc")), collectionOf(single)));
+    ASSERT_TRUE(writeBytes(tree.path(QStringLiteral("Docs/Outlines.otf")), single));
+    ASSERT_TRUE(writeBytes(tree.path(QStringLiteral("Docs/Fake.otf")), "not a font at all"));
     pane()->load({}, false);
     ASSERT_TRUE(loaded(*pane()));
     for (const auto& [name, kind] : {std::pair{"Docs/Family.otc", "Font collection"},
@@ -290,7 +290,7 @@ TEST(PreviewPanelPaintTest, TheNextItemIsDrawnOnceWithItsView)
     QByteArray csv = "id,name\n";
     for (int i = 0; i < 30'000; ++i)
         csv += QByteArray::number(i) + ",name\n";
-    ASSERT_TRUE(writeFile(tree.path(QStringLiteral("P/b.csv")), csv));
+    ASSERT_TRUE(writeBytes(tree.path(QStringLiteral("P/b.csv")), csv));
     WindowState window{tree.path(QStringLiteral("P"))};
     const TabState::Pane pane = window.activeTab()->activePane();
     ASSERT_TRUE(loaded(*pane));
@@ -330,8 +330,8 @@ TEST(PreviewPanelGridTest, TheNextCSVShowsInTheLastGridWithItsOwnRowsOnly)
     QByteArray large = "id,name\n";
     for (int i = 0; i < 150'000; ++i)
         large += QByteArray::number(i) + ",n\n";
-    ASSERT_TRUE(writeFile(tree.path(QStringLiteral("G/a.csv")), large));
-    ASSERT_TRUE(writeFile(tree.path(QStringLiteral("G/b.tsv")), "x\ty\n1\t2\n"));
+    ASSERT_TRUE(writeBytes(tree.path(QStringLiteral("G/a.csv")), large));
+    ASSERT_TRUE(writeBytes(tree.path(QStringLiteral("G/b.tsv")), "x\ty\n1\t2\n"));
     WindowState window{tree.path(QStringLiteral("G"))};
     const TabState::Pane pane = window.activeTab()->activePane();
     ASSERT_TRUE(loaded(*pane));
@@ -387,7 +387,7 @@ protected:
     QString write(const QString& name, const QByteArray& bytes)
     {
         const QString path = tree.path(name);
-        EXPECT_TRUE(writeFile(path, bytes));
+        EXPECT_TRUE(writeBytes(path, bytes));
         return path;
     }
     std::unique_ptr<PreviewContent> show(const QString& path)
@@ -483,7 +483,7 @@ TEST_F(PreviewContentTest, FollowsTheFileOnDisk)
     ASSERT_TRUE(waitUntil([&] { return shown() == QStringLiteral("one"); }));
     // A change of size is noticed; the text view is kept and given the new text.
     QWidget* view = content->documentView();
-    ASSERT_TRUE(writeFile(path, "three"));
+    ASSERT_TRUE(writeBytes(path, "three"));
     ASSERT_TRUE(waitUntil([&] { return shown() == QStringLiteral("three"); }));
     EXPECT_EQ(content->documentView(), view);
     // A deleted file can no longer be opened: the binary handling (category text: the desktop previewer).
@@ -491,7 +491,7 @@ TEST_F(PreviewContentTest, FollowsTheFileOnDisk)
     ASSERT_TRUE(waitUntil([&] { return qobject_cast<QuickLookPreview*>(content->documentView()) != nullptr; }));
     // A stopped content (on its way out of the panel) no longer follows the file.
     content->stop();
-    ASSERT_TRUE(writeFile(path, "four"));
+    ASSERT_TRUE(writeBytes(path, "four"));
     QTest::qWait(200);
     EXPECT_TRUE(qobject_cast<QuickLookPreview*>(content->documentView()));
 }
@@ -680,10 +680,10 @@ TEST(HexPreviewTest, LinesKindTruncationAndStaleReads)
     const QString pdf = tree.path(QStringLiteral("H/doc"));
     const QString exact = tree.path(QStringLiteral("H/exact"));
     const QString longer = tree.path(QStringLiteral("H/longer"));
-    ASSERT_TRUE(writeFile(twenty, QByteArray(20, 'a')));
-    ASSERT_TRUE(writeFile(pdf, "%PDF-1.7\n" + QByteArray(100, 'p')));
-    ASSERT_TRUE(writeFile(exact, QByteArray(262'144, 'e')));
-    ASSERT_TRUE(writeFile(longer, QByteArray(262'145, 'l')));
+    ASSERT_TRUE(writeBytes(twenty, QByteArray(20, 'a')));
+    ASSERT_TRUE(writeBytes(pdf, "%PDF-1.7\n" + QByteArray(100, 'p')));
+    ASSERT_TRUE(writeBytes(exact, QByteArray(262'144, 'e')));
+    ASSERT_TRUE(writeBytes(longer, QByteArray(262'145, 'l')));
 
     HexPreview hex(twenty);
     ASSERT_TRUE(waitUntil([&] { return hex.lines().size() == 2; }));
