@@ -20,6 +20,8 @@ import unittest
 
 CHECK = str(pathlib.Path(sys.argv[1]).resolve()) if len(sys.argv) > 1 else str(pathlib.Path(__file__).resolve().parents[2] / "scripts/check-includes")
 NOW = 1_700_000_000
+# The check finds its base by itself here, whatever base the run around the test was given.
+CHECK_ENV = {k: v for k, v in os.environ.items() if k != "TOLLIN_INCLUDE_BASE"}
 CXX = sys.argv[2] if len(sys.argv) > 2 else "c++"
 
 FIRST = "#include <fcntl.h>\nint first() { return O_RDONLY; }\n"
@@ -65,7 +67,7 @@ class CheckIncludes(unittest.TestCase):
 
     def check(self, *args, cwd=None):
         return subprocess.run([sys.executable, CHECK, str(self.build), *args], cwd=cwd or self.repo,
-                              capture_output=True, text=True)
+                              capture_output=True, text=True, env=CHECK_ENV)
 
     def test_a_file_that_relies_on_its_batch_is_named(self):
         self.assertEqual(self.check("--all").returncode, 0)
@@ -111,7 +113,8 @@ class CheckIncludes(unittest.TestCase):
             (clone / "second.cpp").write_text(SECOND_RELYING)
             subprocess.run(["git", "-c", "user.name=t", "-c", "user.email=t@t", "commit", "-qam", "fault"],
                            cwd=clone, check=True)
-            run = subprocess.run([sys.executable, CHECK, str(build)], cwd=clone, capture_output=True, text=True)
+            run = subprocess.run([sys.executable, CHECK, str(build)], cwd=clone, capture_output=True, text=True,
+                                 env=CHECK_ENV)
             self.assertNotEqual(run.returncode, 0)
             self.assertIn(str(clone / "second.cpp"), run.stderr)
         finally:
@@ -123,7 +126,8 @@ class CheckIncludes(unittest.TestCase):
         clone = pathlib.Path(self.dir.name + "-shallow")
         subprocess.run(["git", "clone", "-q", "--depth", "1", f"file://{self.repo}", str(clone)], check=True)
         try:
-            run = subprocess.run([sys.executable, CHECK, str(self.build)], cwd=clone, capture_output=True, text=True)
+            run = subprocess.run([sys.executable, CHECK, str(self.build)], cwd=clone, capture_output=True, text=True,
+                                 env=CHECK_ENV)
             self.assertEqual(run.returncode, 0, run.stderr)
             self.assertIn("nothing checked", run.stdout)
             self.assertIn("shallow", run.stdout)
