@@ -18,6 +18,7 @@
 #include <poll.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -37,8 +38,15 @@ struct GitExecution {
     bool started = false;
     int status = -1;
     QByteArray output;
+    QByteArray errors; // what git wrote to its standard error, when kept apart
     QString error;
 };
+
+// Where git's standard error goes: into the output, nowhere, or kept apart
+// from the output (read back once git has ended).
+enum class ErrorStream : quint8 { merged, discarded, apart };
+// The most of a run's standard error kept apart.
+constexpr qsizetype keptErrorBytes = 64 * 1024;
 
 // How often git's end is looked for where the kernel has no process descriptors.
 constexpr int exitPollMilliseconds = 10;
@@ -167,14 +175,15 @@ int aboveStandardStreams(int fd)
 
 // Runs `executable` with `arguments` and waits for it to exit. git is
 // started with posix_spawn (the vfork way: nothing of this big process is
-// copied) with standard input on the null device, its output (and, with
-// `mergeErrors`, its errors) on a pipe, and no other descriptor of ours.
+// copied) with standard input on the null device, its output on a pipe, its
+// errors where `errors` says (kept apart: in a memory file), and no other
+// descriptor of ours.
 // The pipe is read while git runs and once more when it has ended, so a
 // child of git that keeps the pipe open (a shared ssh connection) does not
 // hold the run. A raised `cancel` wakes the wait and kills git at once; the
 // run then gives no output and status -1. The process is always reaped
 // here, on the calling thread.
-GitExecution executeGit(const QString& executable, const QStringList& arguments, bool mergeErrors,
+GitExecution executeGit(const QString& executable, const QStringList& arguments, ErrorStream errors,
                         const GitProcess::OutputLimit& enough = {}, const CancelFlag* cancel = nullptr)
 {
     GitExecution execution;
@@ -204,14 +213,26 @@ GitExecution executeGit(const QString& executable, const QStringList& arguments,
         return execution;
     }
 
+    int errorFile = -1;
+    if (errors == ErrorStream::apart) {
+        errorFile = aboveStandardStreams(::memfd_create("git-errors", MFD_CLOEXEC));
+        if (errorFile < 0) {
+            execution.error = qt_error_string(errno);
+            closeDescriptor(output);
+            closeDescriptor(input);
+            return execution;
+        }
+    }
+
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, input, STDOUT_FILENO);
-    if (mergeErrors)
-        posix_spawn_file_actions_adddup2(&actions, input, STDERR_FILENO);
-    else
-        posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+    switch (errors) {
+    case ErrorStream::merged: posix_spawn_file_actions_adddup2(&actions, input, STDERR_FILENO); break;
+    case ErrorStream::discarded: posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0); break;
+    case ErrorStream::apart: posix_spawn_file_actions_adddup2(&actions, errorFile, STDERR_FILENO); break;
+    }
     // Whatever else is open here, close-on-exec or not, stays with us.
     posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
     posix_spawnattr_t attributes;
@@ -231,6 +252,7 @@ GitExecution executeGit(const QString& executable, const QStringList& arguments,
     closeDescriptor(input);
     if (failure != 0) {
         closeDescriptor(output);
+        closeDescriptor(errorFile);
         execution.error = qt_error_string(failure);
         return execution;
     }
@@ -257,6 +279,12 @@ GitExecution executeGit(const QString& executable, const QStringList& arguments,
         closeDescriptor(processFd);
         if (wake)
             wake->close();
+        if (errorFile >= 0) {
+            execution.errors.resize(keptErrorBytes);
+            const ssize_t got = ::pread(errorFile, execution.errors.data(), size_t(keptErrorBytes), 0);
+            execution.errors.resize(std::max<ssize_t>(got, 0));
+            closeDescriptor(errorFile);
+        }
     };
     const auto stop = [&] {
         ::kill(pid, SIGKILL);
@@ -409,12 +437,18 @@ namespace {
 
 enum class ConfigText : quint8 { absent, clean, suspect };
 
-Git::Result runListed(const QString& executable, const QStringList& prefix, const QStringList& arguments,
+// A run for the user gives git's output and errors as they came; a read
+// gives its standard output alone, read as data, or when it failed, the
+// reason git gave (its standard error).
+Git::Result runListed(const QString& executable, const QStringList& prefix, const QStringList& arguments, RunKind kind,
                       const OutputLimit& enough, const CancelFlag* cancel)
 {
-    const GitExecution execution = executeGit(executable, prefix + arguments, true, enough, cancel);
+    const ErrorStream errors = kind == RunKind::forUser ? ErrorStream::merged : ErrorStream::apart;
+    const GitExecution execution = executeGit(executable, prefix + arguments, errors, enough, cancel);
     if (!execution.started)
         return {-1, execution.error};
+    if (errors == ErrorStream::apart && execution.status != 0 && !execution.errors.isEmpty())
+        return {execution.status, QString::fromUtf8(execution.errors)};
     return {execution.status, QString::fromUtf8(execution.output)};
 }
 
@@ -496,25 +530,30 @@ Git::Result run(const std::optional<QString>& executable, const QStringList& arg
 
     QStringList prefix{QStringLiteral("-C"), root, QStringLiteral("-c"), QStringLiteral("core.quotepath=off")};
     if (kind == RunKind::forUser)
-        return runListed(*executable, prefix, arguments, enough, cancel);
+        return runListed(*executable, prefix, arguments, kind, enough, cancel);
     prefix << QStringLiteral("-c") << QStringLiteral("core.fsmonitor=false");
+    // Nor the programs it names to check signatures: none is asked for, and
+    // each such program is one that does nothing ("false").
+    for (const char* setting : {"log.showSignature=false", "gpg.program=false", "gpg.openpgp.program=false",
+                                "gpg.x509.program=false", "gpg.ssh.program=false", "gpg.ssh.defaultKeyCommand=false"})
+        prefix << QStringLiteral("-c") << QLatin1String(setting);
 
     // A repository's own configuration is outside input: its filter drivers
     // would run programs it names. Listing them runs nothing; a configuration
     // that cannot hold one spares the listing's process.
     if (!localConfigMayDefineFilters(root))
-        return runListed(*executable, prefix, arguments, enough, cancel);
+        return runListed(*executable, prefix, arguments, kind, enough, cancel);
     const GitExecution listing = executeGit(
         *executable,
         prefix + QStringList{QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
                              QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")},
-        false, {}, cancel);
+        ErrorStream::discarded, {}, cancel);
     if (!listing.started)
         return {-1, listing.error};
     if (listing.status != 0 && listing.status != 1) // 1: no driver at all
         return {listing.status, QString::fromUtf8(listing.output)};
     prefix += filterOverrides(listing.output);
-    return runListed(*executable, prefix, arguments, enough, cancel);
+    return runListed(*executable, prefix, arguments, kind, enough, cancel);
 }
 
 } // namespace GitProcess

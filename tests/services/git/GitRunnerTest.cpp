@@ -100,7 +100,11 @@ TEST(GitRunnerTest, WithoutGitNothingStarts)
 TEST(GitRunnerTest, OutputInOrderWithExitStatus)
 {
     GitTestRepo repo;
-    const Git::Result ordered = runAlias(repo.root(), QStringLiteral("echo first >&2; echo second; exit 3"));
+    // A read that fails gives git's reason; a run for the user both streams, in order.
+    const QString script = QStringLiteral("echo first >&2; echo second; exit 3");
+    EXPECT_EQ(runAlias(repo.root(), script), (Git::Result{3, QStringLiteral("first\n")}));
+    const Git::Result ordered = QCoro::waitFor(Git::runForUser(
+        {QStringLiteral("-c"), QStringLiteral("alias.probe=!") + script, QStringLiteral("probe")}, repo.root()));
     EXPECT_EQ(ordered, (Git::Result{3, QStringLiteral("first\nsecond\n")}));
 
     // Bytes that are not UTF-8 come back replaced, not as an error.
@@ -280,6 +284,25 @@ TEST(GitRunnerTest, StopsGitOnceTheOutputIsEnough)
                             QStringLiteral("probe")},
         repo.root(), GitProcess::RunKind::reading, GitProcess::hunkLineLimit(5));
     EXPECT_EQ(whole, (Git::Result{2, QStringLiteral("@@ x\n+a\n")}));
+}
+
+// A read is parsed from git's standard output alone: what git writes to its
+// standard error never reads as data, and a failed read gives git's reason.
+// A run for the user keeps both, as git wrote them.
+TEST(GitRunnerTest, AReadTakesItsOutputApartFromGitsErrors)
+{
+    GitTestRepo repo;
+    const auto probe = [&](const char* script, GitProcess::RunKind kind) {
+        return GitProcess::run(Git::executable(),
+                               {QStringLiteral("-c"), QStringLiteral("alias.probe=!") + QLatin1String(script),
+                                QStringLiteral("probe")},
+                               repo.root(), kind);
+    };
+    const char* warns = "printf 'row\\n'; printf 'fatal: warned\\n' >&2";
+    const char* fails = "printf 'half\\n'; printf 'fatal: broken\\n' >&2; exit 128";
+    EXPECT_EQ(probe(warns, GitProcess::RunKind::reading), (Git::Result{0, QStringLiteral("row\n")}));
+    EXPECT_EQ(probe(fails, GitProcess::RunKind::reading), (Git::Result{128, QStringLiteral("fatal: broken\n")}));
+    EXPECT_EQ(probe(warns, GitProcess::RunKind::forUser), (Git::Result{0, QStringLiteral("row\nfatal: warned\n")}));
 }
 
 // Raising the run's flag kills git at once, whether its output is read as

@@ -136,4 +136,46 @@ TEST(GitSafetyTest, DiffOfTheIndexWithoutCommitsRunsNoneOfThem)
     EXPECT_EQ(repo.markers(), QStringList());
 }
 
+// A commit carrying a signature, in a repository that asks for signatures
+// to be shown and names its own program to check them.
+TEST(GitSafetyTest, ReadsRunNoSignatureProgramTheRepositoryNames)
+{
+    GitTestRepo repo;
+    const QString marker = repo.outside(QStringLiteral("ran-signature"));
+    const QString script = repo.outside(QStringLiteral("verify.sh"));
+    QFile file(script);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("#!/bin/sh\ntouch \"" + QFile::encodeName(marker) + "\"\nexit 1\n");
+    file.close();
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    repo.write(QStringLiteral("a.txt"), "a\n");
+    repo.commitAll(QStringLiteral("signed"));
+    QByteArray commit = repo.git({QStringLiteral("cat-file"), QStringLiteral("commit"), QStringLiteral("HEAD")}).toUtf8();
+    const qsizetype body = commit.indexOf("\n\n");
+    commit.insert(body + 1, "gpgsig -----BEGIN PGP SIGNATURE-----\n \n iQEzBAABCAAdFiEE\n -----END PGP SIGNATURE-----\n");
+    QFile object(repo.outside(QStringLiteral("commit.txt")));
+    ASSERT_TRUE(object.open(QIODevice::WriteOnly));
+    object.write(commit);
+    object.close();
+    const QString signedCommit = repo.git({QStringLiteral("hash-object"), QStringLiteral("-t"), QStringLiteral("commit"),
+                                           QStringLiteral("-w"), object.fileName()}).trimmed();
+    repo.git({QStringLiteral("update-ref"), QStringLiteral("HEAD"), signedCommit});
+    for (const char* key : {"gpg.program", "gpg.openpgp.program", "gpg.x509.program", "gpg.ssh.program"})
+        repo.git({QStringLiteral("config"), QLatin1String(key), script});
+    repo.git({QStringLiteral("config"), QStringLiteral("log.showSignature"), QStringLiteral("true")});
+
+    // The fixture is real: plain git runs the program.
+    repo.git({QStringLiteral("log"), QStringLiteral("-1")}, true);
+    ASSERT_TRUE(QFile::exists(marker));
+    ASSERT_TRUE(QFile::remove(marker));
+
+    const QList<GitCommit> history = QCoro::waitFor(Git::log(repo.root(), std::nullopt, 10));
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.constFirst().subject, QStringLiteral("signed"));
+    const Git::Result shown = QCoro::waitFor(Git::runCapturingErrors(
+        {QStringLiteral("show"), QStringLiteral("--stat"), QStringLiteral("HEAD")}, repo.root()));
+    EXPECT_EQ(shown.status, 0);
+    EXPECT_FALSE(QFile::exists(marker));
+}
+
 } // namespace
