@@ -102,7 +102,10 @@ bool write(const QImage& image, const QString& path, const QByteArray& format, i
     }
     const bool written = writeNew(path, [&](QIODevice& file) {
         QImageWriter writer(&file, format);
-        writer.setQuality(quality);
+        // PNG is lossless: Qt's writer would take the quality for a zlib level
+        // (90 and up: none at all), so PNG keeps the library's own level.
+        if (format != "png")
+            writer.setQuality(quality);
         return writer.write(picture);
     });
     if (written && !metadataSource.isEmpty())
