@@ -4,11 +4,14 @@
 #include "platform/FolderHandle.h"
 #include "support/Paths.h"
 
+#include <QFile>
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -260,6 +263,28 @@ std::optional<QByteArray> readRegularHead(const QString& path, qsizetype limit)
     ::close(fd);
     bytes.truncate(filled);
     return bytes;
+}
+
+mode_t newFileMode()
+{
+    // The kernel tells the umask without changing it (Linux 4.7 and later);
+    // otherwise set it and put it back, once, under a lock.
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (status.open(QIODevice::ReadOnly)) {
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (!line.startsWith("Umask:"))
+                continue;
+            bool ok = false;
+            const uint mask = line.mid(6).trimmed().toUInt(&ok, 8);
+            if (ok)
+                return mode_t(0666 & ~mask);
+        }
+    }
+    static std::mutex lock;
+    const std::lock_guard guard(lock);
+    const mode_t mask = ::umask(022);
+    ::umask(mask);
+    return mode_t(0666 & ~mask);
 }
 
 } // namespace FileSystem

@@ -50,6 +50,10 @@ std::expected<void, Error> rename(const QString& from, const QString& to);
 // Removes the item and, for a folder, everything below it. Stops at the
 // first failure and returns it; what was removed before stays removed.
 std::expected<void, Error> removeItem(const QString& path);
+// The mode a new regular file gets here: 0666 less the process's umask (for
+// files another library made with a narrower mode, such as a printed PDF).
+mode_t newFileMode();
+
 // Makes the folder and any missing folder above it (mode 0777 less the umask);
 // a folder already there is fine, anything else in the way is ENOTDIR.
 std::expected<void, Error> makeFolders(const QString& path);

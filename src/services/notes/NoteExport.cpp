@@ -11,6 +11,7 @@
 #include <QRegularExpression>
 #include <QUrl>
 #include <cerrno>
+#include <sys/stat.h>
 
 namespace NoteExport {
 namespace {
@@ -111,6 +112,9 @@ std::expected<QString, Error> writeNew(const QString& wanted, const QByteArray& 
 
 std::expected<QString, Error> placeNew(const QString& temporary, const QString& wanted)
 {
+    // The printer makes its file readable by its owner only; an export is a
+    // file like any the user makes.
+    (void)::chmod(Paths::encoded(temporary).constData(), FileSystem::newFileMode());
     QString target = wanted;
     for (int attempt = 0;; ++attempt) {
         const std::expected<void, Error> moved = FileSystem::rename(temporary, target);

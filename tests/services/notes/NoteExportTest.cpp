@@ -1,9 +1,12 @@
 #include "services/notes/NoteExport.h"
 
+#include "platform/FileSystem.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -43,14 +46,23 @@ TEST(NoteExport, GoesBesideTheNoteAtAFreeName)
     EXPECT_EQ(readExportFile(d + "/Plan.html"), "one");
 
     // A finished PDF moves into place the same way; no temporary is left.
+    // The printer's owner-only mode becomes that of any new file, as the HTML's.
     const QString temporary = NoteExport::temporaryBeside(d + "/Plan.pdf");
     writeExportFile(temporary, "%PDF");
+    ASSERT_EQ(::chmod(QFile::encodeName(temporary).constData(), 0600), 0);
     writeExportFile(d + "/Plan.pdf", "old");
     const auto placed = NoteExport::placeNew(temporary, d + "/Plan.pdf");
     ASSERT_TRUE(placed);
     EXPECT_EQ(*placed, d + "/Plan 2.pdf");
     EXPECT_EQ(readExportFile(d + "/Plan.pdf"), "old");
     EXPECT_FALSE(QFile::exists(temporary));
+    const auto modeOf = [](const QString& path) {
+        struct stat info {};
+        ::stat(QFile::encodeName(path).constData(), &info);
+        return info.st_mode & 07777;
+    };
+    EXPECT_EQ(modeOf(*placed), modeOf(*first));
+    EXPECT_EQ(modeOf(*placed), FileSystem::newFileMode());
 
     EXPECT_FALSE(NoteExport::writeNew(d + "/missing/Plan.html", "x"));
 }
