@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <limits>
+#include <sys/stat.h>
 
 namespace ContentSearch {
 namespace {
@@ -57,6 +58,25 @@ public:
         const qsizetype size = bytes.size();
         qsizetype start = 0;
         while (!m_stopped && start < size) {
+            if (!m_inText) {
+                // A record's path runs to its NUL: a name may hold line breaks.
+                // Breaks before a path end the record before it ("\r\n").
+                if (m_line.isEmpty()) {
+                    while (start < size && (data[start] == '\n' || data[start] == '\r'))
+                        ++start;
+                    if (start == size)
+                        break;
+                }
+                const char* nul = std::find(data + start, data + size, '\0');
+                const qsizetype stop = nul - data;
+                append(data + start, stop - start);
+                if (stop == size)
+                    break;
+                append(nul, 1);
+                m_inText = true;
+                start = stop + 1;
+                continue;
+            }
             const char* end = std::find_if(data + start, data + size, [](char c) { return c == '\n' || c == '\r'; });
             const qsizetype stop = end - data;
             append(data + start, stop - start);
@@ -99,10 +119,38 @@ private:
         m_line.append(data, std::min(length, std::max<qsizetype>(room, 0)));
     }
 
+    // A path that holds line breaks is a name with line breaks when the
+    // folder holds it; otherwise the lines before it were no match (a tool's
+    // message) and are dropped, leaving the longest tail that names a file,
+    // or the last line.
+    void dropLinesBeforePath()
+    {
+        const qsizetype nul = m_line.indexOf('\0');
+        if (nul < 0)
+            return;
+        const QByteArray folder = Paths::encoded(m_folder) + '/';
+        qsizetype from = 0;
+        for (;;) {
+            const QByteArrayView path(m_line.constData() + from, nul - from);
+            const qsizetype newline = path.indexOf('\n');
+            const qsizetype carriageReturn = path.indexOf('\r');
+            if (newline < 0 && carriageReturn < 0)
+                break;
+            struct stat status {};
+            if (::lstat((folder + path.toByteArray()).constData(), &status) == 0)
+                break;
+            from += (newline < 0 || (carriageReturn >= 0 && carriageReturn < newline) ? carriageReturn : newline) + 1;
+        }
+        if (from > 0)
+            m_line.remove(0, from);
+    }
+
     void takeLine()
     {
+        m_inText = false;
         if (m_line.isEmpty())
-            return; // between the two characters of "\r\n", or a blank line
+            return;
+        dropLinesBeforePath();
         // The path (up to the first NUL) is the file system's bytes, decoded
         // losslessly; the text is UTF-8.
         const qsizetype nul = m_line.indexOf('\0');
@@ -142,6 +190,7 @@ private:
     int m_pending = 0;
     bool m_delivered = false;
     bool m_stopped = false;
+    bool m_inText = false; // the current record's path has ended (its NUL is read)
     bool m_finished = false;
 };
 

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 
 #include <gtest/gtest.h>
@@ -32,6 +33,22 @@ void writeRawFile(const QByteArray& path, const QByteArray& content)
 const ContentSearch::Tools searchWithGit{QStringLiteral("/usr/bin/git"), QStringLiteral("/usr/bin/rg")};
 const ContentSearch::Tools searchWithRipgrep{std::nullopt, QStringLiteral("/usr/bin/rg")};
 const ContentSearch::Tools searchWithGrep{std::nullopt, std::nullopt};
+
+// Each tool the search runs: git grep inside a repository, else ripgrep, else grep.
+struct ToolCase {
+    const char* name;
+    ContentSearch::Tools tools;
+    bool inRepository;
+};
+const ToolCase everyTool[] = {{"git", searchWithGit, true}, {"rg", searchWithRipgrep, false}, {"grep", searchWithGrep, false}};
+
+bool initRepository(const QString& folder)
+{
+    QProcess git;
+    git.setWorkingDirectory(folder);
+    git.start("git", {"init", "-q"});
+    return git.waitForFinished() && git.exitCode() == 0;
+}
 
 // One delivery as the callback saw it.
 struct SearchDelivery {
@@ -280,17 +297,8 @@ TEST(ContentSearchRun, PathsOutsideUtf8OpenTheFileThatMatched)
     const QByteArray root = Paths::encoded(tree.root());
     ASSERT_EQ(::mkdir((root + "/d\xe9").constData(), 0755), 0);
     writeRawFile(root + "/d\xe9/n\xfc.txt", "a needle here\n");
-    QProcess git;
-    git.setWorkingDirectory(tree.root());
-    git.start("git", {"init", "-q"});
-    ASSERT_TRUE(git.waitForFinished());
-
-    const struct {
-        const char* name;
-        ContentSearch::Tools tools;
-        bool inRepository;
-    } cases[] = {{"git", searchWithGit, true}, {"rg", searchWithRipgrep, false}, {"grep", searchWithGrep, false}};
-    for (const auto& item : cases) {
+    ASSERT_TRUE(initRepository(tree.root()));
+    for (const ToolCase& item : everyTool) {
         SCOPED_TRACE(item.name);
         const QList<SearchDelivery> deliveries = runSearch("needle", tree.root(), item.tools, {}, item.inRepository);
         ASSERT_EQ(deliveries.last().found.size(), 1);
@@ -307,6 +315,25 @@ TEST(ContentSearchRun, PathsOutsideUtf8OpenTheFileThatMatched)
     }
     // QTemporaryDir cannot remove names outside UTF-8.
     EXPECT_TRUE(FileSystem::removeItem(Paths::decoded(root + "/d\xe9")).has_value());
+}
+
+// A name may hold line breaks: every tool's record ends its path with a NUL,
+// so the file is found under its whole name and opens.
+TEST(ContentSearchRun, NamesWithLineBreaksAreKeptWhole)
+{
+    TempTree tree;
+    const QByteArray root = Paths::encoded(tree.root());
+    writeRawFile(root + "/line\nbreak.txt", "a needle here\r\nand one more needle\n");
+    ASSERT_TRUE(initRepository(tree.root()));
+    for (const ToolCase& item : everyTool) {
+        SCOPED_TRACE(item.name);
+        const QList<SearchDelivery> deliveries = runSearch("needle", tree.root(), item.tools, {}, item.inRepository);
+        ASSERT_EQ(deliveries.last().found.size(), 1);
+        const ContentSearch::FileMatches& file = deliveries.last().found.first();
+        EXPECT_EQ(file.path, QStringLiteral("line\nbreak.txt"));
+        EXPECT_EQ(file.matches, (QList<ContentSearch::Match>{{1, "a needle here"}, {2, "and one more needle"}}));
+        EXPECT_TRUE(QFileInfo::exists(file.url));
+    }
 }
 
 TEST(ContentSearchRun, GroupsLinesByFileInOrderOfFirstArrival)
