@@ -167,6 +167,24 @@ TEST(SpaceScan, LinksAndUnopenableRootsAddNothing)
               allocated(tree.path(QStringLiteral("real/big.bin"))));
 }
 
+// A file with several names takes its blocks once, as du counts it.
+TEST(SpaceScan, HardLinkedFilesCountOnce)
+{
+    TempTree tree(QStringLiteral("a/\nb/\n"));
+    writeFile(tree.path(QStringLiteral("a/big.bin")), 2'000'000);
+    writeFile(tree.path(QStringLiteral("a/small.txt")), 10'000);
+    for (const auto& [from, to] : {std::pair{"a/big.bin", "b/same.bin"}, {"a/small.txt", "b/small.txt"}, {"a/small.txt", "a/again.txt"}})
+        ASSERT_EQ(::link(QFile::encodeName(tree.path(QLatin1String(from))).constData(),
+                         QFile::encodeName(tree.path(QLatin1String(to))).constData()), 0);
+    const qint64 once = allocated(tree.path(QStringLiteral("a/big.bin"))) + allocated(tree.path(QStringLiteral("a/small.txt")));
+
+    const auto root = SpaceScan::scan(tree.root(), [] { return false; });
+    ASSERT_TRUE(root);
+    EXPECT_EQ(root->size, once);
+    EXPECT_EQ(SpaceScan::measure(tree.root(), [] { return true; }), once);
+    EXPECT_EQ(SpaceScan::measureIfReadable(tree.root()), once);
+}
+
 TEST(SpaceScan, UnreadableSubfoldersAddNothingButCountAsEntries)
 {
     if (::geteuid() == 0)
