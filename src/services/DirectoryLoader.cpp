@@ -8,6 +8,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace DirectoryLoader {
 
@@ -34,14 +36,17 @@ Result listEntries(const QString& folder, bool showHidden)
     if (!reader.isOpen())
         return std::unexpected(Error::fromErrno(reader.error(), messageForError(reader.error(), base)));
     QList<FileItem> entries;
+    std::vector<std::string> partials;
     while (const FolderEntries::Entry* record = reader.next()) {
-        // Files a copy is still writing (or left when it died) are never the user's.
-        if (record->name.front() == '.' && (!showHidden || CopyEngine::isPartialName(record->name)))
+        if (FastDirectoryReader::passesOver(record->name, showHidden, partials))
             continue;
         entries.append(FileItem(Paths::appending(base, Paths::decoded(record->name.data(), qsizetype(record->name.size())))));
     }
     if (reader.error() != 0)
         return std::unexpected(Error::fromErrno(reader.error(), messageForError(reader.error(), base)));
+    // The remains of copies that died go as the folder is read.
+    if (!partials.empty())
+        CopyEngine::removeStalePartials(reader.fd(), partials);
     entries.squeeze();
     return entries;
 }

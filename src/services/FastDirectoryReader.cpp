@@ -129,6 +129,18 @@ size_t buildEntries(int fd, const QString& prefix, const FolderListing& listing,
 
 } // namespace
 
+bool passesOver(std::string_view name, bool showHidden, std::vector<std::string>& partials)
+{
+    if (name.front() != '.')
+        return false;
+    // Files a copy is still writing (or left when it died) are never the user's.
+    if (CopyEngine::isPartialName(name)) {
+        partials.emplace_back(name);
+        return true;
+    }
+    return !showHidden;
+}
+
 std::optional<QList<FileItem>> read(const QString& folder, bool showHidden, qsizetype parallelFrom)
 {
     if (folder.contains(QLatin1String("/Library/Mobile Documents/")) || folder.contains(QLatin1String("/Library/CloudStorage/")))
@@ -153,9 +165,9 @@ std::optional<QList<FileItem>> read(const QString& folder, bool showHidden, qsiz
         HugePages::advise(listing.names.data(), listing.names.capacity());
         HugePages::advise(listing.listed.data(), listing.listed.capacity() * sizeof(ListedName));
     }
+    std::vector<std::string> partials;
     while (const FolderEntries::Entry* record = reader.next()) {
-        // Files a copy is still writing (or left when it died) are never the user's.
-        if (record->name.front() == '.' && (!showHidden || CopyEngine::isPartialName(record->name)))
+        if (passesOver(record->name, showHidden, partials))
             continue;
         ListedName& listed = listing.listed.emplace_back();
         listed.offset = listing.names.size();
@@ -169,6 +181,9 @@ std::optional<QList<FileItem>> read(const QString& folder, bool showHidden, qsiz
     }
     if (reader.error() != 0)
         return std::nullopt;
+    // The remains of copies that died go as the folder is read.
+    if (!partials.empty())
+        CopyEngine::removeStalePartials(reader.fd(), partials);
 
     const QString prefix = base == QLatin1String("/") ? base : base + u'/';
     const size_t count = listing.listed.size();

@@ -4,6 +4,9 @@
 
 #include <QList>
 #include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
 
 // Reads a whole folder: lists it once over its descriptor (FolderEntries),
 // then looks up the entries' metadata (statx, only the fields an entry needs)
@@ -19,5 +22,10 @@ constexpr qsizetype parallelThreshold = 4096;
 // `parallelFrom` moves the threshold (tests compare both ways on one folder).
 std::optional<QList<FileItem>> read(const QString& folder, bool showHidden,
                                     qsizetype parallelFrom = parallelThreshold);
+
+// Whether a folder reader leaves out the entry `name`: hidden names unless
+// `showHidden`, and always the temporary files of copies, which go into
+// `partials` (the reader then removes those that copies left when they died).
+bool passesOver(std::string_view name, bool showHidden, std::vector<std::string>& partials);
 
 } // namespace FastDirectoryReader

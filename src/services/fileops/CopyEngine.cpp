@@ -2,6 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/FolderEntries.h"
+#include "support/Clock.h"
 #include "support/Paths.h"
 
 #include <QRandomGenerator>
@@ -579,29 +580,44 @@ bool isPartialName(std::string_view name)
     return true;
 }
 
+namespace {
+
+// Removes the temporary file `name` of `folder` when it is stale (see removeStalePartials).
+void removeIfStale(int folder, const char* name, std::time_t now, std::chrono::seconds olderThan)
+{
+    if (!isPartialName(name))
+        return;
+    struct stat info {};
+    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
+        || info.st_uid != ::getuid() || now - info.st_ctim.tv_sec < olderThan.count())
+        return;
+    // A copy still writing it holds its lock; the name must still be that very file.
+    CopyEngineFd file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+    struct stat opened {};
+    if (file.fd < 0 || ::fstat(file.fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino
+        || ::flock(file.fd, LOCK_EX | LOCK_NB) != 0)
+        return;
+    ::unlinkat(folder, name, 0);
+}
+
+} // namespace
+
 void removeStalePartials(const QString& folder, std::chrono::seconds olderThan)
 {
     const int fd = ::open(Paths::encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0)
         return;
     FolderEntries listing(FolderEntries::Descriptor{fd}, FolderEntries::Types::asListed);
-    const std::time_t now = std::time(nullptr);
-    while (const FolderEntries::Entry* entry = listing.next()) {
-        const char* name = entry->name.data();
-        if (!isPartialName(name))
-            continue;
-        struct stat info {};
-        if (::fstatat(listing.fd(), name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
-            || info.st_uid != ::getuid() || now - info.st_ctim.tv_sec < olderThan.count())
-            continue;
-        // A copy still writing it holds its lock; the name must still be that very file.
-        CopyEngineFd file(::openat(listing.fd(), name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-        struct stat opened {};
-        if (file.fd < 0 || ::fstat(file.fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino
-            || ::flock(file.fd, LOCK_EX | LOCK_NB) != 0)
-            continue;
-        ::unlinkat(listing.fd(), name, 0);
-    }
+    const std::time_t now = Clock::now().toSecsSinceEpoch();
+    while (const FolderEntries::Entry* entry = listing.next())
+        removeIfStale(listing.fd(), entry->name.data(), now, olderThan);
+}
+
+void removeStalePartials(int folder, const std::vector<std::string>& names, std::chrono::seconds olderThan)
+{
+    const std::time_t now = Clock::now().toSecsSinceEpoch();
+    for (const std::string& name : names)
+        removeIfStale(folder, name.c_str(), now, olderThan);
 }
 
 bool isCancellation(const Error& error)

@@ -4,6 +4,7 @@
 
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
+#include "support/Clock.h"
 #include "support/Paths.h"
 
 #include <QDir>
@@ -305,6 +306,52 @@ TEST(CopyEngine, aFileHalfWayHasOnlyATemporaryName)
     EXPECT_EQ(partials(), QStringList());
 }
 
+namespace {
+
+// The wall clock replaced while it lives.
+struct ClockForTesting {
+    explicit ClockForTesting(std::function<QDateTime()> now) { Clock::setNowForTesting(std::move(now)); }
+    ~ClockForTesting() { Clock::setNowForTesting({}); }
+};
+
+} // namespace
+
+// A folder read removes what a copy that died left there, once it has been
+// left alone a few seconds, and never a file a copy is still writing.
+TEST(CopyEngine, aFolderReadRemovesADeadCopysFile)
+{
+    TempTree tree(QStringLiteral("in/.tollin-partial-abcdefABC123 = dead\n"
+                                 "in/.tollin-partial-lockedLOCKED = being written\n"
+                                 "in/a.txt = a\n"));
+    const QString in = tree.path(QStringLiteral("in"));
+    const int writing = ::open(Paths::encoded(in + QStringLiteral("/.tollin-partial-lockedLOCKED")).constData(), O_RDONLY);
+    ASSERT_GE(writing, 0);
+    ASSERT_EQ(::flock(writing, LOCK_EX), 0);
+    const auto names = [&] {
+        QStringList all = QDir(in).entryList(QDir::Files | QDir::Hidden);
+        all.sort();
+        return all;
+    };
+    QDateTime now = QDateTime::currentDateTimeUtc();
+    const ClockForTesting clock([&now] { return now; });
+    for (const bool fast : {true, false}) {
+        SCOPED_TRACE(fast);
+        const DirectoryLoader::Result fresh = fast ? DirectoryLoader::read(in, false) : DirectoryLoader::listEntries(in, false);
+        ASSERT_TRUE(fresh.has_value());
+        EXPECT_EQ(fresh->size(), 1);
+        EXPECT_EQ(names(), (QStringList{".tollin-partial-abcdefABC123", ".tollin-partial-lockedLOCKED", "a.txt"}));
+    }
+    now = now.addSecs(CopyEngine::stalePartialAge.count() + 1);
+    for (const bool fast : {true, false}) {
+        SCOPED_TRACE(fast);
+        const DirectoryLoader::Result later = fast ? DirectoryLoader::read(in, true) : DirectoryLoader::listEntries(in, true);
+        ASSERT_TRUE(later.has_value());
+        EXPECT_EQ(later->size(), 1);
+        EXPECT_EQ(names(), (QStringList{".tollin-partial-lockedLOCKED", "a.txt"}));
+    }
+    ::close(writing);
+}
+
 // The remains of a copy that died: only regular files of the exact temporary
 // shape, unchanged long enough and written by no running copy, are removed;
 // listings never show anything of that shape.
@@ -324,6 +371,9 @@ TEST(CopyEngine, stalePartialsAreRemovedWithCareAndNeverListed)
         "in/shown.txt = s\n"
         "in/sub/.tollin-partial-belowBELOW12 = not this folder\n"));
     const QString in = tree.path(QStringLiteral("in"));
+    // Ages count from now: the files stay fresh however slowly the test runs.
+    const QDateTime start = QDateTime::currentDateTimeUtc();
+    const ClockForTesting clock([start] { return start; });
     const auto names = [&] {
         QStringList all = QDir(in).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
         all.sort();
