@@ -1,6 +1,7 @@
 #include "services/SpaceScan.h"
 
 #include "platform/FolderEntries.h"
+#include "platform/HardLinks.h"
 #include "support/CancelFlag.h"
 #include "support/ParallelLoop.h"
 #include "support/Paths.h"
@@ -110,27 +111,8 @@ struct Shared {
 
     bool isStopped() const { return stop.isCancelled(); }
 
-    // Whether a file with more than one link is met for the first time in
-    // this scan: its blocks count once, under whichever of its names comes first.
-    bool firstSight(const struct stat& status)
-    {
-        if (status.st_nlink < 2 || !S_ISREG(status.st_mode))
-            return true;
-        std::lock_guard guard(linkedLock);
-        return linked.insert({status.st_dev, status.st_ino}).second;
-    }
-
-private:
-    struct FileIdentity {
-        dev_t device;
-        ino_t inode;
-        bool operator==(const FileIdentity&) const = default;
-    };
-    struct IdentityHash {
-        size_t operator()(const FileIdentity& id) const { return std::hash<ino_t>()(id.inode) * 31 + std::hash<dev_t>()(id.device); }
-    };
-    std::mutex linkedLock;
-    std::unordered_set<FileIdentity, IdentityHash> linked; // under `linkedLock`
+    // The files with several names met so far: each counts once.
+    HardLinks linked;
 };
 
 struct Subfolder {
@@ -188,7 +170,7 @@ public:
                 else if (::fstatat(fd, entry->name.data(), &entryStatus, AT_SYMLINK_NOFOLLOW) != 0)
                     continue; // vanished: skipped, not counted
                 ++entries;
-                if (!m_shared.firstSight(entryStatus))
+                if (!m_shared.linked.firstSight(entryStatus))
                     continue; // another name of a file counted already
                 const qint64 allocated = qint64(entryStatus.st_blocks) * 512;
                 if (!keepsChildren) {

@@ -119,6 +119,12 @@ TEST(FolderSize, CountsEverythingInsideFoldersAndOnlyNonFoldersAtTheTop)
     for (const char* inside : {"", "/.hidden", "/sub", "/sub/b.bin", "/link"})
         expected += infoAllocated(full + QString::fromUtf8(inside));
     EXPECT_EQ(finalResult({full}), (FolderSize::Result{expected, 4, true}));
+
+    // A file with two names takes its blocks once, and each name is an item.
+    const QString twice = full + QStringLiteral("/sub/twice.bin");
+    ASSERT_EQ(::link(QFile::encodeName(full + QStringLiteral("/sub/b.bin")).constData(), QFile::encodeName(twice).constData()), 0);
+    EXPECT_EQ(finalResult({full}), (FolderSize::Result{expected, 5, true}));
+    EXPECT_EQ(finalResult({twice, full}), (FolderSize::Result{expected, 6, true}));
 }
 
 TEST(FolderSize, SendsPartialResultsWhileMeasuringAndStopsWhenTheStreamGoes)

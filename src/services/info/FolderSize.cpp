@@ -1,6 +1,7 @@
 #include "services/info/FolderSize.h"
 
 #include "platform/FolderEntries.h"
+#include "platform/HardLinks.h"
 #include "support/Paths.h"
 #include "support/ThreadPools.h"
 
@@ -21,6 +22,7 @@ struct SizeWalk {
     std::chrono::milliseconds interval;
     Result result;
     QElapsedTimer sinceSent;
+    HardLinks linked; // a file with several names counts its blocks once
 
     // Adds every entry below the open folder `folder` (closed here); false once cancelled.
     bool walk(int folder)
@@ -35,7 +37,7 @@ struct SizeWalk {
             }
             struct stat status{};
             const bool known = ::fstatat(listing.fd(), name, &status, AT_SYMLINK_NOFOLLOW) == 0;
-            if (known)
+            if (known && linked.firstSight(status))
                 result.bytes += qint64(status.st_blocks) * 512;
             result.items += 1;
             if (sinceSent.elapsed() > interval.count()) {
@@ -59,13 +61,13 @@ struct SizeWalk {
 void measureNow(const QStringList& urls, const CancelFlag& cancel, const std::function<void(const Result&)>& send,
                 std::chrono::milliseconds interval)
 {
-    SizeWalk walk{cancel, send, interval, {}, {}};
+    SizeWalk walk{cancel, send, interval, {}, {}, {}};
     walk.sinceSent.start();
     for (const QString& url : urls) {
         const QByteArray path = Paths::encoded(url);
         struct stat status{};
         const bool known = ::lstat(path.constData(), &status) == 0;
-        if (known)
+        if (known && walk.linked.firstSight(status))
             walk.result.bytes += qint64(status.st_blocks) * 512;
         if (!known || !S_ISDIR(status.st_mode)) {
             walk.result.items += 1;
