@@ -11,7 +11,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
-#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -268,7 +267,7 @@ std::optional<QByteArray> readRegularHead(const QString& path, qsizetype limit)
 mode_t newFileMode()
 {
     // The kernel tells the umask without changing it (Linux 4.7 and later);
-    // otherwise set it and put it back, once, under a lock.
+    // setting it to read it would race with other threads making files.
     QFile status(QStringLiteral("/proc/self/status"));
     if (status.open(QIODevice::ReadOnly)) {
         for (const QByteArray& line : status.readAll().split('\n')) {
@@ -280,11 +279,7 @@ mode_t newFileMode()
                 return mode_t(0666 & ~mask);
         }
     }
-    static std::mutex lock;
-    const std::lock_guard guard(lock);
-    const mode_t mask = ::umask(022);
-    ::umask(mask);
-    return mode_t(0666 & ~mask);
+    return 0644; // the usual umask's
 }
 
 } // namespace FileSystem

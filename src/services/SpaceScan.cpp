@@ -1,7 +1,7 @@
 #include "services/SpaceScan.h"
 
 #include "platform/FolderEntries.h"
-#include "platform/HardLinks.h"
+#include "platform/FileIdentities.h"
 #include "support/CancelFlag.h"
 #include "support/ParallelLoop.h"
 #include "support/Paths.h"
@@ -112,7 +112,7 @@ struct Shared {
     bool isStopped() const { return stop.isCancelled(); }
 
     // The files with several names met so far: each counts once.
-    HardLinks linked;
+    FileIdentities linked;
 };
 
 struct Subfolder {
@@ -170,7 +170,7 @@ public:
                 else if (::fstatat(fd, entry->name.data(), &entryStatus, AT_SYMLINK_NOFOLLOW) != 0)
                     continue; // vanished: skipped, not counted
                 ++entries;
-                if (!m_shared.linked.firstSight(entryStatus))
+                if (!m_shared.linked.counts(entryStatus))
                     continue; // another name of a file counted already
                 const qint64 allocated = qint64(entryStatus.st_blocks) * 512;
                 if (!keepsChildren) {

@@ -24,11 +24,6 @@ int QueryWalk::idealWorkerCount()
     return std::clamp(QThread::idealThreadCount(), 1, 16);
 }
 
-size_t QueryWalk::FolderKeyHash::operator()(const FolderKey& key) const
-{
-    return std::hash<quint64>()(quint64(key.device) * 1000003u ^ quint64(key.inode));
-}
-
 void QueryWalk::addRoot(const QString& root)
 {
     if (isExcluded(root, m_exclusions))
@@ -55,8 +50,7 @@ bool QueryWalk::firstVisit(int fd)
     struct stat info {};
     if (::fstat(fd, &info) != 0)
         return false;
-    std::lock_guard lock(m_visitedMutex);
-    return m_visited.insert({info.st_dev, info.st_ino}).second;
+    return m_visited.insert(info);
 }
 
 bool QueryWalk::nameExcluded(std::string_view name) const

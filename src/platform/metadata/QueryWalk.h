@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/FileIdentities.h"
 #include "platform/FolderEntries.h"
 #include "platform/metadata/CompiledPredicate.h"
 #include "platform/metadata/MetadataQuery.h"
@@ -11,7 +12,6 @@
 #include <mutex>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 #include <sys/types.h>
@@ -65,14 +65,6 @@ private:
         std::string path;
         int depth = 0;
     };
-    struct FolderKey {
-        dev_t device;
-        ino_t inode;
-        bool operator==(const FolderKey&) const = default;
-    };
-    struct FolderKeyHash {
-        size_t operator()(const FolderKey& key) const;
-    };
 
     bool stopped() const { return m_hooks.stopped(); }
     bool firstVisit(int fd);
@@ -94,8 +86,7 @@ private:
     int m_activeWorkers = 0;
     std::vector<Found> m_found;
 
-    std::mutex m_visitedMutex;
-    std::unordered_set<FolderKey, FolderKeyHash> m_visited;
+    FileIdentities m_visited; // the folders read so far
 };
 
 } // namespace MetadataQuery

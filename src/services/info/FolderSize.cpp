@@ -1,7 +1,7 @@
 #include "services/info/FolderSize.h"
 
 #include "platform/FolderEntries.h"
-#include "platform/HardLinks.h"
+#include "platform/FileIdentities.h"
 #include "support/Paths.h"
 #include "support/ThreadPools.h"
 
@@ -22,7 +22,7 @@ struct SizeWalk {
     std::chrono::milliseconds interval;
     Result result;
     QElapsedTimer sinceSent;
-    HardLinks linked; // a file with several names counts its blocks once
+    FileIdentities linked; // a file with several names counts its blocks once
 
     // Adds every entry below the open folder `folder` (closed here); false once cancelled.
     bool walk(int folder)
@@ -37,7 +37,7 @@ struct SizeWalk {
             }
             struct stat status{};
             const bool known = ::fstatat(listing.fd(), name, &status, AT_SYMLINK_NOFOLLOW) == 0;
-            if (known && linked.firstSight(status))
+            if (known && linked.counts(status))
                 result.bytes += qint64(status.st_blocks) * 512;
             result.items += 1;
             if (sinceSent.elapsed() > interval.count()) {
@@ -67,7 +67,7 @@ void measureNow(const QStringList& urls, const CancelFlag& cancel, const std::fu
         const QByteArray path = Paths::encoded(url);
         struct stat status{};
         const bool known = ::lstat(path.constData(), &status) == 0;
-        if (known && walk.linked.firstSight(status))
+        if (known && walk.linked.counts(status))
             walk.result.bytes += qint64(status.st_blocks) * 512;
         if (!known || !S_ISDIR(status.st_mode)) {
             walk.result.items += 1;
