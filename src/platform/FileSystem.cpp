@@ -235,16 +235,65 @@ std::expected<void, Error> makeFolders(const QString& path)
     return {};
 }
 
-std::optional<QByteArray> readRegularHead(const QString& path, qsizetype limit)
+int openRegular(const QString& path)
 {
-    const int fd = ::open(Paths::encoded(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    const QByteArray encoded = Paths::encoded(path);
+    // A device is not even opened: opening some has effects of its own. The
+    // check on the descriptor below closes the gap between the two looks.
+    struct stat before {};
+    if (::stat(encoded.constData(), &before) != 0)
+        return -1;
+    if (!S_ISREG(before.st_mode)) {
+        errno = S_ISDIR(before.st_mode) ? EISDIR : ENXIO;
+        return -1;
+    }
+    int fd = -1;
+    do
+        fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
     if (fd < 0)
-        return std::nullopt;
+        return -1;
     struct stat status {};
     if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        const int reason = S_ISDIR(status.st_mode) ? EISDIR : ENXIO;
         ::close(fd);
-        return std::nullopt;
+        errno = reason;
+        return -1;
     }
+    // Reads of a regular file never wait anyway; the flag goes so that the
+    // descriptor acts as any other for whoever reads it.
+    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+    return fd;
+}
+
+bool openRegular(QFile& file, const QString& path, QIODevice::OpenMode mode)
+{
+    const int fd = openRegular(path);
+    if (fd < 0)
+        return false;
+    if (!file.open(fd, mode | QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+}
+
+HeldRegularFile::~HeldRegularFile()
+{
+    if (m_fd >= 0)
+        ::close(m_fd);
+}
+
+QByteArray HeldRegularFile::path() const
+{
+    return m_fd >= 0 ? "/proc/self/fd/" + QByteArray::number(m_fd) : QByteArray();
+}
+
+std::optional<QByteArray> readRegularHead(const QString& path, qsizetype limit)
+{
+    const int fd = openRegular(path);
+    if (fd < 0)
+        return std::nullopt;
     QByteArray bytes(std::max<qsizetype>(0, limit), Qt::Uninitialized);
     qsizetype filled = 0;
     while (filled < bytes.size()) {

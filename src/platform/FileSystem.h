@@ -3,6 +3,7 @@
 #include "support/Error.h"
 
 #include <QByteArray>
+#include <QFile>
 #include <QList>
 #include <QString>
 #include <expected>
@@ -58,10 +59,42 @@ mode_t newFileMode();
 // a folder already there is fine, anything else in the way is ENOTDIR.
 std::expected<void, Error> makeFolders(const QString& path);
 
-// The first `limit` bytes of the regular file `path` leads to (links
-// followed); nothing for anything else (a folder, a FIFO, a device) or when
-// it cannot be read. Opened without blocking, so a FIFO never hangs the
-// reader, and never more than `limit` bytes read whatever the file claims.
+// Every read of a file's content opens it through these. A FIFO, socket or
+// device is never opened for its content: the open never blocks (a FIFO with
+// no writer would hang the thread for good), and what it opened must be a
+// regular file, checked on the open descriptor itself. Links are followed.
+
+// A descriptor for reading the regular file `path` leads to (close-on-exec,
+// blocking reads); -1 for anything else, with errno set (ENXIO for a FIFO,
+// socket or device, EISDIR for a folder).
+int openRegular(const QString& path);
+
+// Opens `file` for reading (with `mode`'s other flags, such as Unbuffered)
+// on the regular file `path` leads to; false for anything else. The file
+// owns the descriptor; it has no file name.
+bool openRegular(QFile& file, const QString& path, QIODevice::OpenMode mode = QIODevice::ReadOnly);
+
+// A regular file held open for a library that opens files only by path: its
+// `path()` names the open descriptor (/proc/self/fd/N), so what the library
+// opens is the very file checked here, even if the name changes meanwhile.
+class HeldRegularFile {
+public:
+    explicit HeldRegularFile(const QString& path) : m_fd(openRegular(path)) {}
+    ~HeldRegularFile();
+    HeldRegularFile(const HeldRegularFile&) = delete;
+    HeldRegularFile& operator=(const HeldRegularFile&) = delete;
+
+    bool isOpen() const { return m_fd >= 0; }
+    // Empty when the file is not open.
+    QByteArray path() const;
+
+private:
+    int m_fd;
+};
+
+// The first `limit` bytes of the regular file `path` leads to; nothing for
+// anything else (a folder, a FIFO, a device) or when it cannot be read. Never
+// more than `limit` bytes read whatever the file claims.
 std::optional<QByteArray> readRegularHead(const QString& path, qsizetype limit);
 
 // The system's text for an errno ("No space left on device").

@@ -224,9 +224,13 @@ std::optional<QString> infoFile(const QString& trashedPath)
 // The whole content of a file named by its bytes (Qt's files would re-encode the name).
 static std::optional<QByteArray> readInfoFile(const QByteArray& path)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         return std::nullopt;
+    if (struct stat status {}; ::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)) {
+        ::close(fd);
+        return std::nullopt;
+    }
     QByteArray content;
     char buffer[4096];
     for (;;) {

@@ -90,15 +90,35 @@ FileItem::FileItem(const QString& given)
                 brokenTarget = Paths::decoded(targetPath);
         }
         struct stat destinationInfo {};
-        leadsToFolder = ::stat(encodedPath.constData(), &destinationInfo) == 0 && S_ISDIR(destinationInfo.st_mode);
+        const bool leads = ::stat(encodedPath.constData(), &destinationInfo) == 0;
+        leadsToFolder = leads && S_ISDIR(destinationInfo.st_mode);
+        if (leads)
+            info.st_mode = destinationInfo.st_mode;
         destination = Paths::normalized(destination);
     }
 
     isFolder = leadsToFolder && !isPackage;
     category = FileCategory::forExtension(extension, isFolder, isPackage);
-    kind = brokenTarget ? QStringLiteral("Broken link") : kindText(extension, isFolder);
+    const QString special = brokenTarget ? QString() : specialKindText(info.st_mode);
+    isSpecial = !special.isEmpty();
+    if (isSpecial)
+        category = FileCategory::other;
+    kind = brokenTarget ? QStringLiteral("Broken link") : isSpecial ? special : kindText(extension, isFolder);
     if (!brokenTarget && !leadsToFolder)
         size = qint64(info.st_size);
+}
+
+QString FileItem::specialKindText(unsigned mode)
+{
+    if (S_ISFIFO(mode))
+        return QStringLiteral("Named pipe");
+    if (S_ISSOCK(mode))
+        return QStringLiteral("Socket");
+    if (S_ISCHR(mode))
+        return QStringLiteral("Character device");
+    if (S_ISBLK(mode))
+        return QStringLiteral("Block device");
+    return QString();
 }
 
 QString FileItem::kindText(const QString& extension, bool isFolder)

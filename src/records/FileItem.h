@@ -19,6 +19,7 @@ struct FileItem {
     bool isFolder = false;    // is or leads to a folder
     bool isPackage = false;   // never true here: Linux has no bundles
     bool isHidden = false;
+    bool isSpecial = false;   // is or leads to a FIFO, socket or device: never opened for its content
     // Beside the flags, so that the small fields share one word (a large folder holds a million entries).
     FileCategory category = FileCategory::other;
     std::optional<CloudState> cloud;     // never set: no cloud stores here
@@ -40,6 +41,9 @@ struct FileItem {
     // The kind text of an entry that is not a link: "Folder", the declared
     // type's description, or "Document" when the type is unknown.
     static QString kindText(const QString& extension, bool isFolder);
+    // The kind text of a FIFO, socket or device ("Named pipe", "Socket",
+    // "Character device", "Block device") by its mode; empty for anything else.
+    static QString specialKindText(unsigned mode);
 };
 
 size_t qHash(const FileItem& item, size_t seed = 0);

@@ -2,6 +2,7 @@
 
 #include "platform/DesktopApps.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QFileInfo>
 #include <QFuture>
@@ -118,7 +119,7 @@ void prepare()
 {
     for (const Role role : {Role::editor, Role::terminal}) {
         if (!lookup(role).isValid())
-            lookup(role) = QtConcurrent::run([role] { return installed(role); });
+            lookup(role) = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [role] { return installed(role); });
     }
 }
 

@@ -114,6 +114,11 @@ size_t buildEntries(int fd, const QString& prefix, const FolderListing& listing,
             item.isFolder = true;
             item.kind = folderKind;
             item.category = FileCategory::folder;
+        } else if (!S_ISREG(info.mode)) {
+            item.size = qint64(info.size);
+            item.isSpecial = true;
+            item.kind = FileItem::specialKindText(info.mode);
+            item.category = FileCategory::other;
         } else {
             item.size = qint64(info.size);
             const QString extension = Paths::extension(name);

@@ -7,6 +7,7 @@
 #include "support/Delay.h"
 #include "support/JsonFile.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -156,7 +157,7 @@ std::vector<char> existing(const PathList& paths, const PathList& leaves, const 
         for (const Task& task : tasks)
             run(task);
     } else {
-        QtConcurrent::blockingMap(tasks.cbegin(), tasks.cend(), run);
+        QtConcurrent::blockingMap(&ThreadPools::pool(ThreadPools::Pool::shared), tasks.cbegin(), tasks.cend(), run);
     }
     return exists;
 }

@@ -5,6 +5,7 @@
 #include "services/Spotlight.h"
 #include "services/TrashLog.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent>
@@ -43,7 +44,7 @@ QList<FileItem> newestFirst(QList<FileItem> items)
 // expression twice.
 QCoro::Task<QList<FileItem>> build(QStringList paths, std::function<QList<FileItem>(QList<FileItem>)> arrange = {})
 {
-    QFuture<QList<FileItem>> future = QtConcurrent::run([paths = std::move(paths), arrange = std::move(arrange)] {
+    QFuture<QList<FileItem>> future = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [paths = std::move(paths), arrange = std::move(arrange)] {
         QList<FileItem> items = entries(paths);
         return arrange ? arrange(std::move(items)) : items;
     });
@@ -53,7 +54,7 @@ QCoro::Task<QList<FileItem>> build(QStringList paths, std::function<QList<FileIt
 
 QFuture<DirectoryLoader::Result> readFolder(const QString& folder, bool showHidden)
 {
-    return QtConcurrent::run([folder, showHidden] { return DirectoryLoader::read(folder, showHidden); });
+    return QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [folder, showHidden] { return DirectoryLoader::read(folder, showHidden); });
 }
 
 QCoro::Task<Result> loadTrash(bool showHidden)

@@ -4,6 +4,7 @@
 #include "platform/metadata/MetadataQuery.h"
 #include "services/FinderTags.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QDir>
@@ -120,7 +121,7 @@ QCoro::Task<QStringList> files(QString name, int limit, CancelFlag cancel)
     if (found.isEmpty())
         co_return QStringList();
     const QString lowered = text.toLower();
-    QFuture<QStringList> ranking = QtConcurrent::run([found, lowered] { return rankedByName(found, lowered); });
+    QFuture<QStringList> ranking = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [found, lowered] { return rankedByName(found, lowered); });
     QStringList ranked = co_await ranking;
     if (ranked.size() > limit)
         ranked.resize(std::max(0, limit));

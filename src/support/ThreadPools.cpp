@@ -26,7 +26,7 @@ struct Pools {
     Pools()
     {
         for (const Declaration& row : declarations) {
-            QThreadPool* made = row.pool == Pool::shared ? QThreadPool::globalInstance() : new QThreadPool;
+            auto* made = new QThreadPool;
             made->setObjectName(QString::fromLatin1(row.name));
             made->setMaxThreadCount(threadCount(row));
             if (row.priority != Priority::normal)

@@ -19,7 +19,7 @@
 namespace ThreadPools {
 
 enum class Pool {
-    shared,             // Qt's global pool: short tasks of every kind
+    shared,             // short tasks of every kind
     folderReaders,      // the entries of a large folder, built in batches
     arrangementSorters, // sorting and merging long lists of items
     paletteRankers,     // the palette's ranking of large folders
@@ -80,8 +80,10 @@ constexpr const Declaration& declaration(Pool pool)
 // The most threads a declared pool runs on this machine.
 int threadCount(const Declaration& declaration);
 
-// The pool, made with all the others on first use and kept for the process
-// (`shared` is Qt's global pool). Any thread.
+// The pool, made with all the others on first use and kept for the process.
+// None is Qt's global pool: Qt keeps that for its own work (the window's
+// drawing is split over it), which a file read that blocks must never hold
+// up; every task of ours names its pool. Any thread.
 QThreadPool& pool(Pool pool);
 
 // Lowers the calling thread for good (the platform's nice value); installed

@@ -3,6 +3,7 @@
 #include "services/ExternalApps.h"
 
 #include "platform/UserDefaults.h"
+#include "support/ThreadPools.h"
 
 #include "EventLoop.h"
 
@@ -139,7 +140,7 @@ TEST_F(ExternalAppsTest, AnswersAreKnownOnlyOnceTheLookUpHasEnded)
     ExternalApps::forget();
     EXPECT_TRUE(ExternalApps::isKnown(ExternalApps::Role::editor)); // nothing started: `chosen` looks up itself
     // Every pool thread busy: the look-up waits behind them.
-    QThreadPool& pool = *QThreadPool::globalInstance();
+    QThreadPool& pool = ThreadPools::pool(ThreadPools::Pool::shared);
     QSemaphore release;
     QSemaphore started;
     const int threads = pool.maxThreadCount();

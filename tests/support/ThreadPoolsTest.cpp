@@ -91,7 +91,7 @@ TEST(ThreadPools, EachPoolOfTheTableExistsOnceWithItsNameSizeAndPriority)
     }
     EXPECT_EQ(pools.size(), qsizetype(std::size(expected)));
     EXPECT_EQ(names.size(), qsizetype(std::size(expected)));
-    EXPECT_EQ(&ThreadPools::pool(Pool::shared), QThreadPool::globalInstance());
+    EXPECT_FALSE(pools.contains(QThreadPool::globalInstance())); // kept for Qt's own work
 }
 
 TEST(ThreadPools, OnlyBackgroundPoolsLowerTheirThreads)

@@ -108,6 +108,10 @@ ComparePanel::Kind ComparePanel::kind(const QString& left, const QString& right)
 {
     if (QFileInfo(left).isDir() && QFileInfo(right).isDir())
         return Kind::folders;
+    // A FIFO, socket or device is never read: only its kind is told.
+    const auto special = [](const QFileInfo& info) { return info.exists() && !info.isFile() && !info.isDir(); };
+    if (special(QFileInfo(left)) || special(QFileInfo(right)))
+        return Kind::other;
     const FileCategory first(left, false, false);
     const FileCategory second(right, false, false);
     if (first == FileCategory::image && second == FileCategory::image)

@@ -11,6 +11,7 @@
 #include "services/fileops/FileOperations.h"
 #include "services/git/Projects.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -184,7 +185,7 @@ void PaletteState::open(WindowState& window, bool path)
     setIsOpen(true);
     refresh();
 
-    auto scanning = QtConcurrent::run([seeds] { return withoutDuplicates(PaletteRanking::childFolders(seeds, false)); });
+    auto scanning = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::paletteRankers), [seeds] { return withoutDuplicates(PaletteRanking::childFolders(seeds, false)); });
     Async::deliver(std::move(scanning), this, m_scans.next(), [this](const QStringList& found) {
         if (!m_isOpen)
             return;

@@ -128,7 +128,7 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
                 arrangedEarly->isMostlyMedia);
         co_return;
     }
-    QFuture<Computed> arranging = QtConcurrent::run([loaded, snapshot, now = Clock::now()] {
+    QFuture<Computed> arranging = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [loaded, snapshot, now = Clock::now()] {
         return arrangeLoaded(loaded, snapshot, now);
     });
     Computed computed = co_await arranging;

@@ -1,5 +1,7 @@
 #include "platform/media/BoundedFile.h"
 
+#include "platform/FileSystem.h"
+
 #include <algorithm>
 #include <ctime>
 
@@ -21,6 +23,13 @@ BoundedFile::BoundedFile(const QString& path, qint64 readBudget, std::chrono::mi
     , m_startedCpu(threadProcessorTime())
     , m_wallDeadline(timeLimit * wallAllowance)
 {
+}
+
+bool BoundedFile::open(OpenMode mode)
+{
+    if (mode & QIODevice::WriteOnly)
+        return false;
+    return FileSystem::openRegular(*this, fileName(), mode);
 }
 
 qint64 BoundedFile::readData(char* data, qint64 maxSize)

@@ -12,12 +12,16 @@
 // `wallAllowance` times the limit of wall time. Seeking is free: a reader
 // may look at the end of a large file, but no reader can be led through
 // gigabytes of garbage. For the image and PDF readers, which take a device
-// and offer no way to stop them. Read it on the thread that made it.
+// and offer no way to stop them. Read it on the thread that made it. Opens
+// only a regular file, for reading (FileSystem::openRegular).
 class BoundedFile final : public QFile {
 public:
     static constexpr int wallAllowance = 6;
 
     BoundedFile(const QString& path, qint64 readBudget, std::chrono::milliseconds timeLimit);
+
+    using QFile::open;
+    bool open(OpenMode mode) override;
 
     // Whether a read was refused because the budget or the time ran out.
     bool wasStopped() const { return m_stopped; }

@@ -1,5 +1,7 @@
 #include "platform/media/FontFile.h"
 
+#include "platform/FileSystem.h"
+
 #include <QStandardPaths>
 #include <QtEndian>
 #include <fontconfig/fontconfig.h>
@@ -42,11 +44,13 @@ public:
     {
         if (!m_library)
             return nullptr;
-        const QFileInfo info(path);
-        if (!info.isFile() || info.size() > maxFileSize)
+        // Opened through the checked descriptor: FreeType's own open would
+        // wait for good on a FIFO.
+        const FileSystem::HeldRegularFile held(path);
+        if (!held.isOpen() || QFileInfo(path).size() > maxFileSize)
             return nullptr;
         FT_Face face = nullptr;
-        if (FT_New_Face(m_library, QFile::encodeName(path).constData(), index, &face) != 0)
+        if (FT_New_Face(m_library, held.path().constData(), index, &face) != 0)
             return nullptr;
         return face;
     }

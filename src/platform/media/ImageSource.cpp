@@ -1,5 +1,6 @@
 #include "platform/media/ImageSource.h"
 
+#include "platform/FileSystem.h"
 #include "platform/media/BoundedFile.h"
 #include "platform/media/HeifFile.h"
 
@@ -218,8 +219,8 @@ const Exiv2::ExifData& exifOf(Exiv2::Image& image, const QString& path)
 {
     if (!image.exifData().empty() || image.imageType() != Exiv2::ImageType::bmff)
         return image.exifData();
-    QFile file(path);
-    if (file.size() > propertiesReadBudget || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    if (!FileSystem::openRegular(file, path) || file.size() > propertiesReadBudget)
         return image.exifData();
     const QByteArray tiff = HeifFile::exif(file.read(propertiesReadBudget));
     if (!tiff.isEmpty())
@@ -239,9 +240,12 @@ std::optional<Metadata> readMetadata(const QString& path)
 {
     if (QFileInfo(path).size() > maxMetadataFileSize)
         return std::nullopt;
+    const FileSystem::HeldRegularFile held(path);
+    if (!held.isOpen())
+        return std::nullopt;
     prepareExiv2();
     try {
-        Exiv2::BasicIo::AutoPtr io(new BoundedMetadataIo(QFile::encodeName(path).toStdString()));
+        Exiv2::BasicIo::AutoPtr io(new BoundedMetadataIo(held.path().toStdString()));
         auto image = Exiv2::ImageFactory::open(io);
         if (!image.get())
             return std::nullopt;
@@ -397,8 +401,8 @@ std::optional<QVariantMap> properties(const QString& path)
         table.insert(Key::pixelHeight, *metadata->height);
     }
 
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (FileSystem::openRegular(file, path)) {
         if (const auto dpi = headerResolution(file.read(imageHeadBytes)))
             table.insert(Key::dpiWidth, *dpi);
     }
@@ -419,8 +423,11 @@ struct CarriedData {
 
 CarriedData readCarried(const QString& from, bool keepResolution)
 {
+    const FileSystem::HeldRegularFile held(from);
+    if (!held.isOpen())
+        throw Exiv2::Error(Exiv2::kerFileOpenFailed, QFile::encodeName(from).toStdString(), "not a regular file");
     prepareExiv2();
-    const Exiv2::Image::AutoPtr source = Exiv2::ImageFactory::open(std::string(QFile::encodeName(from).constData()));
+    const Exiv2::Image::AutoPtr source = Exiv2::ImageFactory::open(held.path().toStdString());
     source->readMetadata();
     CarriedData data{exifOf(*source, from), source->xmpData(), source->iptcData()};
     if (!data.exif.empty())
@@ -490,6 +497,9 @@ std::optional<CarriedMetadata> carriedMetadata(const QString& from, bool keepRes
 bool removeMetadata(const QString& path, bool everything)
 {
     try {
+        // Rewritten in place by path: only a regular file is taken on.
+        if (!FileSystem::HeldRegularFile(path).isOpen())
+            return false;
         prepareExiv2();
         const Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(std::string(QFile::encodeName(path).constData()));
         image->readMetadata();

@@ -1,5 +1,7 @@
 #include "platform/media/MediaAsset.h"
 
+#include "platform/FileSystem.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <cmath>
@@ -42,6 +44,11 @@ Loaded load(const QString& path, const CancelFlag& cancel, std::chrono::millisec
 
     Interrupt interrupt{&cancel, {}, qint64(timeLimit.count())};
     interrupt.clock.start();
+    // Through the open descriptor of the regular file: the reader's own open
+    // would wait for good on a FIFO.
+    const FileSystem::HeldRegularFile held(path);
+    if (!held.isOpen())
+        return loaded;
     AVFormatContext* context = avformat_alloc_context();
     if (!context)
         return loaded;
@@ -54,7 +61,7 @@ Loaded load(const QString& path, const CancelFlag& cancel, std::chrono::millisec
     // elsewhere, and text or image files are not taken for video.
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", mediaContainers, 0);
-    const QByteArray url = "file:" + QFile::encodeName(path);
+    const QByteArray url = "file:" + held.path();
     const int opened = avformat_open_input(&context, url.constData(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0)

@@ -1,11 +1,28 @@
 #include "platform/media/PdfFile.h"
 
+#include "platform/FileSystem.h"
+
+#include <QFile>
 #include <QPainter>
 #include <QPdfDocument>
 
 #include <algorithm>
 
 namespace PdfFile {
+
+namespace {
+
+// Loads the regular file `path` into `document` through `file`, which must
+// outlive the document's use.
+bool load(QPdfDocument& document, QFile& file, const QString& path)
+{
+    if (!FileSystem::openRegular(file, path))
+        return false;
+    document.load(&file);
+    return document.status() == QPdfDocument::Status::Ready && document.error() == QPdfDocument::Error::None;
+}
+
+} // namespace
 
 std::optional<int> pageCount(QIODevice& device)
 {
@@ -20,24 +37,27 @@ std::optional<int> pageCount(QIODevice& device)
 
 std::optional<QSizeF> firstPageSize(const QString& path)
 {
+    QFile file;
     QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None || document.pageCount() < 1)
+    if (!load(document, file, path) || document.pageCount() < 1)
         return std::nullopt;
     return document.pagePointSize(0);
 }
 
 QImage renderFirstPage(const QString& path, QSize size)
 {
+    QFile file;
     QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None)
+    if (!load(document, file, path))
         return {};
     return document.render(0, size);
 }
 
 bool renderPages(const QString& path, int limit, double scale, const std::function<bool(QImage)>& visit)
 {
+    QFile file;
     QPdfDocument document;
-    if (document.load(path) != QPdfDocument::Error::None)
+    if (!load(document, file, path))
         return false;
     const int last = std::max(1, std::min(limit, document.pageCount()));
     for (int page = 0; page < last && page < document.pageCount(); ++page) {

@@ -1,5 +1,7 @@
 #include "platform/media/PdfJoin.h"
 
+#include "platform/FileSystem.h"
+
 #include <QFile>
 
 #include <memory>
@@ -20,9 +22,17 @@ std::unique_ptr<QPDF> openInput(const Input& input)
     auto document = std::make_unique<QPDF>();
     document->setSuppressWarnings(true);
     const QByteArray name = QFile::encodeName(input.path);
-    if (input.data.isEmpty())
-        document->processFile(name.constData());
-    else
+    if (input.data.isEmpty()) {
+        // Only a regular file is read (opened without ever waiting on a FIFO).
+        const int fd = FileSystem::openRegular(input.path);
+        FILE* file = fd >= 0 ? ::fdopen(fd, "rb") : nullptr;
+        if (!file) {
+            if (fd >= 0)
+                ::close(fd);
+            throw QPDFExc(qpdf_e_system, name.toStdString(), "", 0, "not a regular file");
+        }
+        document->processFile(name.constData(), file, true);
+    } else
         document->processMemoryFile(name.constData(), input.data.constData(), size_t(input.data.size()));
     return document;
 }

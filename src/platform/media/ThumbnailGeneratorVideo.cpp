@@ -1,5 +1,7 @@
 #include "platform/media/ThumbnailGenerator.h"
 
+#include "platform/FileSystem.h"
+
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTransform>
@@ -88,6 +90,11 @@ QImage video(const QString& path, int pixelSide, const CancelFlag& cancel)
     av_log_set_level(AV_LOG_QUIET);
     VideoInterrupt interrupt{&cancel, {}, qint64(videoTimeLimit.count())};
     interrupt.clock.start();
+    // Through the open descriptor of the regular file: the reader's own open
+    // would wait for good on a FIFO.
+    const FileSystem::HeldRegularFile held(path);
+    if (!held.isOpen())
+        return {};
     AVFormatContext* context = avformat_alloc_context();
     if (!context)
         return {};
@@ -95,7 +102,7 @@ QImage video(const QString& path, int pixelSide, const CancelFlag& cancel)
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
     av_dict_set(&options, "format_whitelist", videoContainers, 0);
-    const QByteArray url = "file:" + QFile::encodeName(path);
+    const QByteArray url = "file:" + held.path();
     const int opened = avformat_open_input(&context, url.constData(), nullptr, &options);
     av_dict_free(&options);
     if (opened < 0)

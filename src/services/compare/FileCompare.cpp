@@ -2,6 +2,7 @@
 
 #include "services/compare/ContentCompare.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>
@@ -46,6 +47,12 @@ QStringList diffArguments(const QString& left, const QString& right)
 
 QString diffNow(const QString& left, const QString& right, const CancelFlag& cancel)
 {
+    // The tool would wait on a FIFO for good: only regular files are compared.
+    for (const QString& side : {left, right}) {
+        struct stat status {};
+        if (::stat(Paths::encoded(side).constData(), &status) != 0 || !S_ISREG(status.st_mode))
+            return {};
+    }
     QProcess process;
     process.setProgram(diffProgram());
     process.setArguments(diffArguments(left, right));
@@ -77,7 +84,7 @@ QString diffNow(const QString& left, const QString& right, const CancelFlag& can
 QCoro::Task<QString> diff(QString left, QString right, CancelFlag cancel)
 {
     // Awaited objects are named: g++ 12 destroys temporaries of a co_await expression twice.
-    QFuture<QString> running = QtConcurrent::run([left = std::move(left), right = std::move(right), cancel] {
+    QFuture<QString> running = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [left = std::move(left), right = std::move(right), cancel] {
         return diffNow(left, right, cancel);
     });
     QString text = co_await running;
@@ -111,7 +118,7 @@ bool sameBytesNow(const QString& left, const QString& right, const CancelFlag& c
 
 QCoro::Task<bool> sameBytes(QString left, QString right, CancelFlag cancel)
 {
-    QFuture<bool> running = QtConcurrent::run([left = std::move(left), right = std::move(right), cancel] {
+    QFuture<bool> running = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [left = std::move(left), right = std::move(right), cancel] {
         return sameBytesNow(left, right, cancel);
     });
     const bool same = co_await running;

@@ -4,6 +4,7 @@
 #include "services/compare/CompareWalk.h"
 #include "support/NameOrder.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent>
@@ -316,7 +317,7 @@ Result compareNow(const QString& left, const QString& right, int limit, const Ca
 QCoro::Task<Result> compare(QString left, QString right, int limit, CancelFlag cancel)
 {
     // Awaited objects are named: g++ 12 destroys temporaries of a co_await expression twice.
-    QFuture<Result> comparing = QtConcurrent::run([left = std::move(left), right = std::move(right), limit, cancel] {
+    QFuture<Result> comparing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [left = std::move(left), right = std::move(right), limit, cancel] {
         return compareNow(left, right, limit, cancel);
     });
     Result result = co_await comparing;

@@ -209,9 +209,13 @@ int CopyRun::copyFile(int sourceFolder, const char* sourceName, const struct sta
     startFile(slash ? slash + 1 : sourceName, qint64(info.st_size));
     if (cancelled())
         return ECANCELED;
-    CopyEngineFd from(::openat(sourceFolder, sourceName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    // Opened without blocking and checked again: a FIFO put in the file's
+    // place since it was looked at would otherwise hang the copy.
+    CopyEngineFd from(::openat(sourceFolder, sourceName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK));
     if (from.fd < 0)
         return errno;
+    if (struct stat opened {}; ::fstat(from.fd, &opened) != 0 || !S_ISREG(opened.st_mode))
+        return ENXIO;
     // A taken name fails now, not after the data has been copied.
     struct stat existing {};
     if (::fstatat(targetFolder, targetName, &existing, AT_SYMLINK_NOFOLLOW) == 0)

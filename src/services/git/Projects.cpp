@@ -6,6 +6,7 @@
 #include "support/Async.h"
 #include "support/Dates.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,7 +89,7 @@ void Projects::refresh()
     }
     m_scanning = true;
     const QString home = QDir::homePath();
-    auto finding = QtConcurrent::run([visiting, home] { return find(visiting, home); });
+    auto finding = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [visiting, home] { return find(visiting, home); });
     Async::deliver(std::move(finding), this, [this](QList<Project> found) {
         for (Project& project : found) {
             if (const std::optional<Project> known = this->project(project.url))

@@ -1,5 +1,7 @@
 #include "services/images/ImageSets.h"
 
+#include "platform/media/ImageFileReader.h"
+
 #include "platform/media/PdfFile.h"
 #include "services/images/PictureIO.h"
 #include "support/Paths.h"
@@ -81,9 +83,9 @@ QImage renderVector(const QString& url, bool isPDF, QSizeF points, int scale)
     const QSize size(vectorSide(points.width(), scale), vectorSide(points.height(), scale));
     if (isPDF)
         return PdfFile::renderFirstPage(url, size);
-    QImageReader reader(url, "svg");
-    reader.setScaledSize(size);
-    return reader.read();
+    ImageFileReader reader(url, "svg");
+    reader->setScaledSize(size);
+    return reader->read();
 }
 
 // The document's size in points; none when it does not load.
@@ -96,8 +98,8 @@ std::optional<QSizeF> vectorSize(const QString& url, bool isPDF)
             return std::nullopt;
         size = *points;
     } else {
-        QImageReader reader(url, "svg");
-        size = reader.size();
+        ImageFileReader reader(url, "svg");
+        size = reader->size();
     }
     if (!(size.width() > 0 && size.height() > 0))
         return std::nullopt;

@@ -1,5 +1,7 @@
 #include "services/images/ImageTools.h"
 
+#include "platform/media/ImageFileReader.h"
+
 #include "platform/FileSystem.h"
 #include "platform/media/ImageSource.h"
 #include "platform/media/PdfFile.h"
@@ -51,9 +53,9 @@ bool isPDFFile(const QString& file)
 // The picture upright at its full size; null when it cannot be decoded.
 QImage fullPicture(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    return reader.read();
+    ImageFileReader reader(path);
+    reader->setAutoTransform(true);
+    return reader->read();
 }
 
 // A one-page PDF of the picture, the page of the picture's size at its
@@ -198,9 +200,9 @@ Recognized recognizeText(const QList<QString>& files, const CancelFlag& cancel)
             PdfFile::renderPages(file, recognitionPageLimit, recognitionPageScale,
                                  [&](QImage page) { return read(page, dotsPerInch); });
         } else {
-            QImageReader reader(file);
-            reader.setAutoTransform(true);
-            const QImage picture = reader.read();
+            ImageFileReader reader(file);
+            reader->setAutoTransform(true);
+            const QImage picture = reader->read();
             if (!picture.isNull())
                 read(picture, dotsPerInchOf(picture));
         }

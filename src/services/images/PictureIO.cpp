@@ -1,5 +1,7 @@
 #include "services/images/PictureIO.h"
 
+#include "platform/media/ImageFileReader.h"
+
 #include "platform/media/HeifFile.h"
 #include "platform/media/ImageSource.h"
 #include "support/Paths.h"
@@ -18,10 +20,10 @@ namespace PictureIO {
 
 std::optional<QSize> storedSize(const QString& path)
 {
-    QImageReader reader(path);
-    if (!reader.canRead())
+    ImageFileReader reader(path);
+    if (!reader->canRead())
         return std::nullopt;
-    const QSize size = reader.size();
+    const QSize size = reader->size();
     if (!size.isValid() || size.isEmpty())
         return std::nullopt;
     return size;
@@ -29,7 +31,8 @@ std::optional<QSize> storedSize(const QString& path)
 
 QImage readScaled(const QString& path, int longest)
 {
-    QImageReader reader(path);
+    ImageFileReader file(path);
+    QImageReader& reader = *file;
     reader.setAutoTransform(true);
     const QSize stored = reader.size();
     if (!stored.isValid() || stored.isEmpty())

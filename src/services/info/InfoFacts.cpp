@@ -1,9 +1,11 @@
 #include "services/info/InfoFacts.h"
 
 #include "platform/ByteCountFormatter.h"
+#include "platform/FileSystem.h"
 #include "platform/Sha256.h"
 #include "records/FileItem.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QMimeDatabase>
@@ -99,7 +101,7 @@ QString sizeText(const std::optional<FolderSize::Result>& size, bool anyFolder, 
 
 std::optional<QString> sha256Now(const QString& url)
 {
-    const int fd = ::open(Paths::encoded(url).constData(), O_RDONLY | O_CLOEXEC);
+    const int fd = FileSystem::openRegular(url);
     if (fd < 0)
         return std::nullopt;
     constexpr size_t chunk = 1 << 20;
@@ -127,7 +129,7 @@ std::optional<QString> sha256Now(const QString& url)
 
 QCoro::Task<std::optional<QString>> sha256(QString url)
 {
-    QFuture<std::optional<QString>> future = QtConcurrent::run([url] { return sha256Now(url); });
+    QFuture<std::optional<QString>> future = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [url] { return sha256Now(url); });
     co_return co_await future;
 }
 

@@ -1,5 +1,6 @@
 #include "services/notes/NoteAttachments.h"
 
+#include "platform/FileSystem.h"
 #include "services/fileops/FileOperations.h"
 #include "support/Paths.h"
 
@@ -125,9 +126,9 @@ std::expected<QString, Error> place(const QString& picture, const QString& note)
     const auto into = attachments(note);
     if (!into)
         return std::unexpected(into.error());
-    QFile input(source);
-    if (!input.open(QIODevice::ReadOnly))
-        return std::unexpected(Error{input.errorString(), 0});
+    QFile input;
+    if (!FileSystem::openRegular(input, source))
+        return std::unexpected(FileSystem::posixError(errno));
     return createFreeFile(Paths::appending(*into, Paths::fileName(source)), [&](int fd) -> std::expected<void, Error> {
         while (true) {
             const QByteArray chunk = input.read(1 << 20);

@@ -1,5 +1,6 @@
 #include "services/notes/NoteCovers.h"
 
+#include "platform/FileSystem.h"
 #include "services/notes/NoteAttachments.h"
 #include "services/notes/Notes.h"
 #include "support/CacheTrimming.h"
@@ -12,9 +13,7 @@
 #include <QtConcurrent>
 
 #include <array>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -34,14 +33,8 @@ QString trimmedCoverText(QStringView text)
 
 QString readCoverText(const QString& path)
 {
-    const int fd = ::open(Paths::encoded(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return QString();
-    QByteArray bytes(NoteCovers::readLimit, Qt::Uninitialized);
-    const ssize_t got = ::read(fd, bytes.data(), size_t(bytes.size()));
-    ::close(fd);
-    bytes.resize(got > 0 ? qsizetype(got) : 0);
-    return QString::fromUtf8(bytes);
+    const std::optional<QByteArray> bytes = FileSystem::readRegularHead(path, NoteCovers::readLimit);
+    return bytes ? QString::fromUtf8(*bytes) : QString();
 }
 
 // The percent-decoded text; the text itself when it is not valid encoding.

@@ -74,8 +74,8 @@ QString standalone(const QString& page)
     for (auto it = styleLink.globalMatch(text); it.hasNext();) {
         const QRegularExpressionMatch match = it.next();
         const QString sheet = schemeFile(match.captured(1).replace(QLatin1String("&amp;"), QLatin1String("&")));
-        QFile file(sheet);
-        if (sheet.isEmpty() || !match.captured(0).contains(u"stylesheet") || !file.open(QIODevice::ReadOnly))
+        QFile file;
+        if (sheet.isEmpty() || !match.captured(0).contains(u"stylesheet") || !FileSystem::openRegular(file, sheet))
             continue; // left as it is: made a file URL below
         inlined += QStringView(text).mid(last, match.capturedStart(0) - last);
         inlined += QStringLiteral("<style>") + anchoredStyleSheet(QString::fromUtf8(file.readAll()), Paths::parent(sheet)) +

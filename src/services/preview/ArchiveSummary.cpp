@@ -1,6 +1,7 @@
 #include "services/preview/ArchiveSummary.h"
 
 #include "support/NameOrder.h"
+#include "support/ThreadPools.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -149,7 +150,7 @@ QList<ArchiveSummary::Entry> ArchiveSummary::shown() const
 
 QFuture<std::optional<ArchiveSummary>> ArchiveSummary::read(const QString& path, CancelFlag cancel)
 {
-    return QtConcurrent::run([path, cancel] { return readNow(path, cancel); });
+    return QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [path, cancel] { return readNow(path, cancel); });
 }
 
 std::optional<ArchiveSummary> ArchiveSummary::readNow(const QString& path, const CancelFlag& cancel,

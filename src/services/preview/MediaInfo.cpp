@@ -8,6 +8,7 @@
 #include "support/CacheTrimming.h"
 #include "support/Clock.h"
 #include "support/Formatters.h"
+#include "support/ThreadPools.h"
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>
@@ -141,7 +142,7 @@ MediaInfo::Details MediaInfo::read(const QString& path, FileCategory category)
 
 QFuture<MediaInfo::Details> MediaInfo::readLater(const QString& path, FileCategory category)
 {
-    return QtConcurrent::run(&MediaInfo::read, path, category);
+    return QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::mediaReaders), &MediaInfo::read, path, category);
 }
 
 MediaInfo::Details MediaInfo::image(const QString& path)

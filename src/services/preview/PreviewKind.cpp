@@ -12,6 +12,11 @@ PreviewKind::PreviewKind(const FileItem& item)
         m_value = folder;
         return;
     }
+    // A FIFO, socket or device is never read: it is shown as what it is.
+    if (item.isSpecial) {
+        m_value = quickLook;
+        return;
+    }
     // The text after the last dot of the last path component; empty without a dot.
     const QString name = QFileInfo(item.url).fileName();
     const qsizetype dot = name.lastIndexOf(u'.');

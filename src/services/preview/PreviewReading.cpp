@@ -1,5 +1,7 @@
 #include "services/preview/PreviewReading.h"
 
+#include "platform/FileSystem.h"
+
 #include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
@@ -9,8 +11,8 @@ namespace PreviewReading {
 Text readText(const QString& path)
 {
     Text binary{std::nullopt, true, false, false, false};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (!FileSystem::openRegular(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return binary;
     QByteArray bytes(textLimit + 1, Qt::Uninitialized);
     qint64 total = 0;
@@ -41,8 +43,8 @@ Text readText(const QString& path)
 
 Head readHead(const QString& path, qint64 limit)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (!FileSystem::openRegular(file, path, QIODevice::ReadOnly | QIODevice::Unbuffered))
         return {};
     Head head;
     const qint64 size = file.size();

@@ -3,6 +3,7 @@
 #include "platform/AppPaths.h"
 #include "support/JsonFile.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 
 #include <QJsonDocument>
 #include <QPointer>
@@ -106,7 +107,7 @@ QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel)
         pairs.append({item.url, item.isFolder});
     const quint64 startedAt = m_editClock;
 
-    QFuture<Values> reads = QtConcurrent::run([pairs] {
+    QFuture<Values> reads = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [pairs] {
         Values found;
         for (const auto& [url, isFolder] : pairs) {
             Properties properties = isNote(url, isFolder) ? readFrontMatter(url) : readAttribute(url);

@@ -1,10 +1,14 @@
 #include "services/themes/ThemeDefinition.h"
 
+#include "platform/FileSystem.h"
+
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
+
+#include <cerrno>
 
 namespace {
 
@@ -135,9 +139,9 @@ std::expected<ThemeDefinition, QString> ThemeDefinition::decode(const QByteArray
 
 std::expected<ThemeDefinition, QString> ThemeDefinition::read(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return Failure(QStringLiteral("The file couldn’t be read (%1).").arg(file.errorString()));
+    QFile file;
+    if (!FileSystem::openRegular(file, path))
+        return Failure(QStringLiteral("The file couldn’t be read (%1).").arg(FileSystem::errorText(errno)));
     const QByteArray data = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return Failure(QStringLiteral("The file couldn’t be read (%1).").arg(file.errorString()));

@@ -3,6 +3,7 @@
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
+#include "support/ThreadPools.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 
@@ -128,7 +129,7 @@ QFuture<QImage> applicationIconImage(int pixels)
     if (const auto found = images.constFind(pixels); found != images.cend())
         return found.value();
     IconCache::prepare(); // the theme's name is read here, on the main thread
-    QFuture<QImage> image = QtConcurrent::run([pixels] {
+    QFuture<QImage> image = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [pixels] {
         const QString file = IconTheme::shared().lookup(QStringLiteral("system-file-manager"), pixels);
         if (file.isEmpty())
             return QImage();

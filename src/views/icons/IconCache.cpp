@@ -6,6 +6,7 @@
 #include "platform/IconTheme.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 #include "views/icons/SymbolImage.h"
 
 #include <QCache>
@@ -214,7 +215,7 @@ QFuture<QImage> load(const FileItem& item)
         prepare();
     if (auto image = cached(item))
         return QtFuture::makeReadyFuture(*image);
-    return QtConcurrent::run([item] {
+    return QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [item] {
         waitWhileHeld();
         return insert(key(item), drawIcon(item, IconTheme::shared(), true));
     });

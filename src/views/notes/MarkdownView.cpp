@@ -6,6 +6,7 @@
 #include "services/notes/render/MarkdownRenderer.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
+#include "support/ThreadPools.h"
 #include "views/notes/NoteRequestBlocker.h"
 #include "views/notes/NoteScheme.h"
 #include "views/notes/NoteWebPage.h"
@@ -198,7 +199,7 @@ void MarkdownView::updateInPlace(const QString& markdown)
     Async::Generation::Token update = m_updates.next();
     QPointer<MarkdownView> self(this);
     [](QPointer<MarkdownView> self, QString markdown, Async::Generation::Token update) -> QCoro::Task<void> {
-        QFuture<QString> built = QtConcurrent::run([markdown] {
+        QFuture<QString> built = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [markdown] {
             const QByteArray json =
                 QJsonDocument(QJsonArray{MarkdownRenderer::body(markdown)}).toJson(QJsonDocument::Compact);
             return QStringLiteral("document.querySelector('article').innerHTML = ") + QString::fromUtf8(json) +

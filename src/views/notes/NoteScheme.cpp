@@ -1,5 +1,6 @@
 #include "views/notes/NoteScheme.h"
 
+#include "platform/FileSystem.h"
 #include "support/Paths.h"
 #include "views/notes/PageLibraries.h"
 
@@ -91,8 +92,8 @@ public:
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }
-        auto* file = new QFile(path, job);
-        if (!file->open(QIODevice::ReadOnly)) {
+        auto* file = new QFile(job);
+        if (!FileSystem::openRegular(*file, path)) {
             job->fail(QWebEngineUrlRequestJob::RequestDenied);
             return;
         }

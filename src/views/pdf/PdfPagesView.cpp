@@ -1,6 +1,9 @@
 #include "views/pdf/PdfPagesView.h"
+
+#include "platform/FileSystem.h"
 #include "views/pdf/PdfViewModule.h"
 
+#include <QFile>
 #include <QFrame>
 #include <QPdfDocument>
 #include <QPdfView>
@@ -17,6 +20,7 @@ class PdfPages final : public PdfPagesView {
 public:
     explicit PdfPages(QWidget* parent)
         : PdfPagesView(parent)
+        , m_file(new QFile(this))
         , m_document(new QPdfDocument(this))
         , m_view(new QPdfView(this))
     {
@@ -30,11 +34,16 @@ public:
         m_view->setDocument(nullptr);
         delete m_view;
         delete m_document;
+        delete m_file;
     }
 
     bool load(const QString& path)
     {
-        if (m_document->load(path) != QPdfDocument::Error::None || m_document->pageCount() <= 0)
+        if (!FileSystem::openRegular(*m_file, path))
+            return false;
+        m_document->load(m_file);
+        if (m_document->status() != QPdfDocument::Status::Ready || m_document->error() != QPdfDocument::Error::None
+            || m_document->pageCount() <= 0)
             return false;
         m_view->setDocument(m_document);
         m_view->setPageMode(m_document->pageCount() <= maxContinuousPages ? QPdfView::PageMode::MultiPage
@@ -44,6 +53,7 @@ public:
     }
 
 private:
+    QFile* m_file; // the document reads from it while it is shown
     QPdfDocument* m_document;
     QPdfView* m_view;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/ByteCountFormatter.h"
 #include "platform/FileLauncher.h"
+#include "platform/FileSystem.h"
 #include "records/FileCategory.h"
 #include "records/FileItem.h"
 #include "services/preview/PreviewKind.h"
@@ -13,6 +14,7 @@
 #include "views/pdf/PdfPagesView.h"
 #include "views/viewers/ImagePreview.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QMimeDatabase>
@@ -21,6 +23,9 @@
 #include <QResizeEvent>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -34,8 +39,9 @@ class SvgCanvas final : public QWidget {
 public:
     SvgCanvas(const QString& path, QWidget* parent)
         : QWidget(parent)
-        , m_renderer(path)
     {
+        if (QFile file; FileSystem::openRegular(file, path))
+            m_renderer.load(file.readAll());
         m_renderer.setAspectRatioMode(Qt::KeepAspectRatio);
     }
     bool isValid() const { return m_renderer.isValid(); }
@@ -65,7 +71,9 @@ public:
     {
         setAlignment(Qt::AlignCenter);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-        m_movie = new QMovie(path, QByteArray(), this);
+        auto* file = new QFile(this);
+        FileSystem::openRegular(*file, path);
+        m_movie = new QMovie(file, QByteArray(), this);
         m_natural = m_movie->jumpToFrame(0) ? m_movie->currentImage().size() : QSize();
         setMovie(m_movie);
         m_movie->start();
@@ -148,6 +156,11 @@ QuickLookPreview::~QuickLookPreview()
 
 QuickLookPreview::Renderer QuickLookPreview::renderer(const QString& url)
 {
+    // A FIFO, socket or device is shown as what it is, never read.
+    if (const int fd = FileSystem::openRegular(url); fd >= 0)
+        ::close(fd);
+    else if (errno == ENXIO)
+        return Renderer::card;
     const QString ext = QFileInfo(url).suffix().toLower();
     if (ViewerExtensions::image().contains(ext))
         return Renderer::image;

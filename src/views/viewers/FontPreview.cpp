@@ -99,14 +99,16 @@ FontPreview::Loaded FontPreview::load(const QString& path, const QString& sample
     QByteArray data;
     // The bytes are read once: the faces' facts come from them, and so do
     // the fonts they are drawn in. A larger file is read face by face.
-    QFile file(path);
-    if (QFileInfo(path).isFile() && file.size() <= maxDrawnFontBytes && file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    if (!FileSystem::openRegular(file, path))
+        return loaded;
+    if (file.size() <= maxDrawnFontBytes) {
         // A buffer of the file's size, not of the limit: a large fresh buffer
         // is new memory for the kernel to map page by page on every read.
         data = QByteArray(file.size(), Qt::Uninitialized);
         const qint64 read = file.read(data.data(), data.size());
         data.resize(std::max<qint64>(read, 0));
-    } else if (file.open(QIODevice::ReadOnly)) {
+    } else {
         loaded.kind = FontFile::kindOf(file.read(4));
     }
     if (!data.isEmpty())

@@ -37,7 +37,11 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <QThread>
 #include <QtEndian>
+
+#include <algorithm>
+#include <sys/stat.h>
 
 #include <gtest/gtest.h>
 
@@ -259,6 +263,33 @@ TEST_F(PreviewPanelTest, TheCaptionCanBeSelectedWhileTheMouseIsOverIt)
 
 // Records, for each widget of the panel drawn, whether its previewer showed
 // its first view then, and whether the window's wait for it was still running.
+TEST_F(PreviewPanelTest, AFifoIsShownForWhatItIsAndTheWindowGoesOn)
+{
+    const auto lists = [&](const QString& name) {
+        return std::any_of(pane()->items().cbegin(), pane()->items().cend(), [&](const FileItem& item) { return item.name == name; });
+    };
+    const QString pipe = tree.path(QStringLiteral("Docs/pipe.md"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    ASSERT_TRUE(waitUntil([&] { return lists(QStringLiteral("pipe.md")); }));
+
+    // More times than the background pools have threads: a read that waited
+    // on the FIFO would hold one each time.
+    for (int round = 0; round < QThread::idealThreadCount() + 2; ++round) {
+        select(QStringLiteral("Docs/pipe.md"));
+        ASSERT_TRUE(waitUntil([&] { return panel->content() && qobject_cast<QuickLookPreview*>(panel->content()->documentView()); }));
+        EXPECT_TRUE(panel->caption().startsWith(QStringLiteral("Named pipe"))) << panel->caption().toStdString();
+        select(QStringLiteral("Docs/a.txt"));
+        ASSERT_TRUE(waitUntil([&] {
+            auto* text = panel->content() ? qobject_cast<TextPreview*>(panel->content()->documentView()) : nullptr;
+            return text && text->textView()->toPlainText() == QStringLiteral("alpha");
+        }));
+    }
+    // The pane still notices new files, and the window still draws.
+    ASSERT_TRUE(writeBytes(tree.path(QStringLiteral("Docs/new.txt")), "new"));
+    EXPECT_TRUE(waitUntil([&] { return lists(QStringLiteral("new.txt")); }));
+    EXPECT_FALSE(panel->grab().isNull());
+}
+
 class PanelPaints final : public QObject {
 public:
     explicit PanelPaints(PreviewPanel& panel) : m_panel(panel)
