@@ -1,12 +1,15 @@
 #include "views/notes/MarkdownView.h"
 
+#include "platform/ApplicationAppearance.h"
 #include "platform/FileLauncher.h"
 #include "services/notes/Notes.h"
 #include "services/notes/RemoteContent.h"
 #include "services/notes/render/MarkdownRenderer.h"
 #include "services/themes/Theme.h"
+#include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
 #include "support/ThreadPools.h"
+#include "views/controls/ControlStyle.h"
 #include "views/notes/NoteRequestBlocker.h"
 #include "views/notes/NoteScheme.h"
 #include "views/notes/NoteWebPage.h"
@@ -30,6 +33,8 @@
 #include <QPromise>
 #include <QUuid>
 #include <QWebEngineFindTextResult>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QVBoxLayout>
 #include <QWebEngineView>
 #include <QtConcurrent>
@@ -58,6 +63,38 @@ QString decodedWikiName(const QString& encoded)
     return decoder.hasError() ? encoded : decoded;
 }
 
+// The web view answers the page's colour-scheme queries with the desktop's
+// appearance, not the program's: the page's rules for one appearance are
+// switched on and those for the other off, to match the program's. The
+// rules themselves stay as written (an exported page still follows the
+// browser that opens it). Run in the program's world; the style sheets are
+// the page's own.
+QString appearanceScript(bool dark)
+{
+    return QStringLiteral(R"js((function (dark) {
+  // A rule's query becomes "all" or "not all", followed by a query that never
+  // holds but keeps the appearance it was written for, so that it can be
+  // switched again.
+  const kept = (forDark) => '(prefers-color-scheme: ' + (forDark ? 'dark' : 'light') +
+                            ') and (max-width: 0px) and (min-width: 1px)';
+  for (const sheet of document.styleSheets) {
+    let rules;
+    try { rules = sheet.cssRules; } catch (e) { continue; }
+    for (const rule of rules) {
+      if (!(rule instanceof CSSMediaRule)) continue;
+      const written = rule.media.mediaText;
+      if (!/prefers-color-scheme/.test(written)) continue;
+      const forDark = /prefers-color-scheme\s*:\s*dark/.test(written);
+      rule.media.mediaText = (forDark === dark ? 'all, ' : 'not all, ') + kept(forDark);
+    }
+  }
+  document.documentElement.style.colorScheme = dark ? 'dark' : 'light';
+})(%1);)js")
+        .arg(dark ? QStringLiteral("true") : QStringLiteral("false"));
+}
+
+const QString appearanceScriptName = QStringLiteral("tollin-appearance");
+
 } // namespace
 
 struct MarkdownView::PageWrites {
@@ -72,7 +109,6 @@ MarkdownView::MarkdownView(OpenFile onOpenFile, QWidget* parent)
     m_page = new NoteWebPage(NoteScheme::profile(), m_view);
     m_blocker = new NoteRequestBlocker(m_page);
     m_page->setUrlRequestInterceptor(m_blocker);
-    m_page->setBackgroundColor(Theme::background);
     m_page->setDecide([this](const NoteWebPage::Navigation& navigation) {
         return decide(navigation.url, navigation.type == QWebEnginePage::NavigationTypeLinkClicked,
                       navigation.isMainFrame, navigation.asNewWindow);
@@ -94,6 +130,34 @@ MarkdownView::MarkdownView(OpenFile onOpenFile, QWidget* parent)
         drawLibraries();
     });
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this, [this] { reloadAfterCrash(); });
+    followAppearance();
+    ControlStyle::followTheme(this, [this] { followAppearance(); });
+}
+
+void MarkdownView::followAppearance()
+{
+    const bool dark = ApplicationAppearance::shared().isDark();
+    m_page->setBackgroundColor(Theme::background);
+    // Every page loaded from now on takes the appearance before it is shown.
+    QWebEngineScriptCollection& scripts = m_page->scripts();
+    for (const QWebEngineScript& old : scripts.find(appearanceScriptName))
+        scripts.remove(old);
+    QWebEngineScript script;
+    script.setName(appearanceScriptName);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setWorldId(PageScript::programWorld);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(appearanceScript(dark));
+    scripts.insert(script);
+    if (!m_rendered)
+        return;
+    // The page's colours are the theme's when it was written: a new theme writes it anew.
+    if (m_themeRevision != ThemeStore::shared().revision()) {
+        fullLoad();
+        return;
+    }
+    if (m_isLoaded)
+        PageScript::evaluate(m_page, appearanceScript(dark), PageScript::programWorld);
 }
 
 bool MarkdownView::isBlocking() const
@@ -155,6 +219,7 @@ void MarkdownView::fullLoad()
     // The page is built (parsed, code highlighted) and written off the main thread.
     const quint64 number = ++m_writes->latest;
     const QString filePath = m_rendered->filePath;
+    m_themeRevision = ThemeStore::shared().revision();
     Async::run(ThreadPools::Pool::shared, this, token,
                [writes = m_writes, number, markdown = m_rendered->markdown, base = NoteScheme::url(filePath),
                 file = m_pageFile] {

@@ -88,6 +88,8 @@ private:
     void scrollToAnchor(const QString& fragment);
     void grantFolderOf(const QString& filePath);
     void reloadAfterCrash();
+    // The page takes the program's appearance and theme, now and at each change.
+    void followAppearance();
 
     OpenFile m_onOpenFile;
     Wikilink m_onWikilink;
@@ -102,6 +104,7 @@ private:
     struct PageWrites;
     std::shared_ptr<PageWrites> m_writes;
     bool m_rulesChosen = false; // the setting has been applied to the request blocker
+    int m_themeRevision = -1;   // of the theme the page was written with
 
     QWebEngineView* m_view = nullptr;
     NoteWebPage* m_page = nullptr;

@@ -2,12 +2,15 @@
 #include "views/notes/NoteScheme.h"
 #include "views/notes/PageLibraries.h"
 #include "views/notes/PageScript.h"
+#include "services/themes/Theme.h"
+#include "services/themes/ThemeStore.h"
 
 #include "EventLoop.h"
 #include "FakeLauncher.h"
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -115,6 +118,45 @@ TEST(MarkdownView, ShowsTheNotePageFromItsFile)
     // Removing the page deletes its file.
     f.view.removePage();
     EXPECT_FALSE(QFile::exists(page));
+}
+
+TEST(MarkdownView, PagesTakeTheProgramsAppearanceAndFollowItsChanges)
+{
+    // The page's own rules follow the web view's report of the desktop's
+    // appearance; the program's setting wins, shown at once when it changes.
+    ThemeStore& themes = ThemeStore::shared();
+    const AppearanceMode before = themes.appearanceMode();
+    themes.setAppearanceMode(AppearanceMode::light);
+    NoteFixture f;
+    ASSERT_TRUE(f.show(QStringLiteral("# Hello")));
+    // A colour's channels as numbers ("rgba(255,255,255,1)" and "… 1.000)" are one).
+    const auto channels = [](const QString& css) {
+        QList<double> numbers;
+        static const QRegularExpression number(QStringLiteral(R"([0-9]+(\.[0-9]+)?)"));
+        for (auto it = number.globalMatch(css); it.hasNext();)
+            numbers.append(it.next().captured(0).toDouble());
+        return numbers;
+    };
+    const auto background = [&] {
+        return channels(f.evaluate(QStringLiteral("getComputedStyle(document.documentElement).getPropertyValue('--bg')")).toString());
+    };
+    const QList<double> light = channels(Theme::color(ColorToken::background, false).css());
+    const QList<double> dark = channels(Theme::color(ColorToken::background, true).css());
+    ASSERT_NE(light, dark);
+    EXPECT_EQ(background(), light);
+
+    themes.setAppearanceMode(AppearanceMode::dark);
+    EXPECT_TRUE(waitUntil([&] { return background() == dark; }, 10000));
+    // Another note loads dark from its first paint.
+    ASSERT_TRUE(f.show(QStringLiteral("# Other")));
+    f.view.render(QStringLiteral("# Third"), f.dir.path() + QStringLiteral("/vault/Third.md"), false);
+    QSignalSpy ready(&f.view, &MarkdownView::pageReady);
+    ASSERT_TRUE(ready.wait(20000));
+    EXPECT_EQ(background(), dark);
+
+    themes.setAppearanceMode(AppearanceMode::light);
+    EXPECT_TRUE(waitUntil([&] { return background() == light; }, 10000));
+    themes.setAppearanceMode(before);
 }
 
 TEST(MarkdownView, LinkBridgeRoutesClicksAndStaysOnThePage)
