@@ -2,6 +2,7 @@
 
 #include "services/preview/PreviewKind.h"
 #include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
 #include "views/viewers/ImageScrollView.h"
 #include "views/viewers/ImageZoom.h"
 #include "views/viewers/PaletteStrip.h"
@@ -9,6 +10,7 @@
 #include "views/viewers/ZoomControls.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
 #include <QtConcurrentRun>
@@ -55,8 +57,31 @@ ImagePreview::ImagePreview(FileItem item, QWidget* parent)
     connect(m_zoom, &ImageZoom::magnificationChanged, this, &ImagePreview::placeControls);
     connect(m_zoom, &ImageZoom::isFittedChanged, this, &ImagePreview::placeControls);
     // The palette comes from the picture the view decodes, not from a second read of the file.
-    connect(m_scroll, &ImageScrollView::pictureShown, this, [this] { readPalette(m_scroll->smallestPicture()); });
-    connect(m_scroll, &ImageScrollView::pictureFailed, this, [this] { readPalette(QImage()); });
+    // A file that cannot be decoded says so rather than leaving the area blank.
+    m_failure = new QLabel(QStringLiteral("Couldn't read this image"), m_scroll->viewport());
+    m_failure->setTextFormat(Qt::PlainText);
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setFont(ControlStyle::font(ControlStyle::themeFontSize()));
+    m_failure->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_failure->hide();
+    auto* middle = new QVBoxLayout(m_scroll->viewport());
+    middle->addWidget(m_failure, 0, Qt::AlignCenter);
+    const auto tintFailure = [this] {
+        QPalette palette = m_failure->palette();
+        palette.setColor(QPalette::WindowText, Theme::textSecondary);
+        m_failure->setPalette(palette);
+    };
+    tintFailure();
+    ControlStyle::followTheme(m_failure, tintFailure);
+    // The palette comes from the picture the view decodes, not from a second read of the file.
+    connect(m_scroll, &ImageScrollView::pictureShown, this, [this] {
+        m_failure->hide();
+        readPalette(m_scroll->smallestPicture());
+    });
+    connect(m_scroll, &ImageScrollView::pictureFailed, this, [this] {
+        m_failure->show();
+        readPalette(QImage());
+    });
     m_scroll->show(m_item.url, m_item.modified);
     readFacts();
 }
@@ -79,6 +104,7 @@ void ImagePreview::setItem(const FileItem& item)
     m_item = item;
     if (!changed)
         return;
+    m_failure->hide();
     m_scroll->show(m_item.url, m_item.modified);
     readFacts();
 }

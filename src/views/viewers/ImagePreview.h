@@ -14,6 +14,7 @@
 class ImageScrollView;
 class ImageZoom;
 class PaletteStrip;
+class QLabel;
 class PhotoDetailsBar;
 class ZoomControls;
 
@@ -42,6 +43,9 @@ public:
     ImageZoom& zoom() const { return *m_zoom; }
     ImageScrollView* scrollView() const { return m_scroll; }
     ZoomControls* zoomControls() const { return m_controls; }
+    // "Couldn't read this image", shown over the empty canvas when the
+    // picture cannot be decoded.
+    QLabel* failureLabel() const { return m_failure; }
     const std::optional<PhotoDetails>& photo() const { return m_photo; }
     const QList<ColorPalette::Swatch>& palette() const { return m_palette; }
     // The bar under the picture (null while there is none) and its parts.
@@ -75,6 +79,7 @@ private:
     ImageZoom* m_zoom = nullptr;
     ImageScrollView* m_scroll = nullptr;
     ZoomControls* m_controls = nullptr;
+    QLabel* m_failure = nullptr;
     std::optional<PhotoDetails> m_photo;
     QList<ColorPalette::Swatch> m_palette;
     Facts m_pending;

@@ -413,3 +413,38 @@ TEST(ImagePreview, PictureControlsAndBar)
     ASSERT_TRUE(facts.wait(5000));
     ASSERT_TRUE(waitUntil([&] { return preview.zoom().isLoaded(); }));
 }
+
+TEST(ImagePreview, APictureThatCannotBeReadSaysSo)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.png"));
+    ASSERT_TRUE(TestPictures::write(good, 64, 64));
+    QByteArray truncated;
+    {
+        QFile whole(good);
+        ASSERT_TRUE(whole.open(QIODevice::ReadOnly));
+        truncated = whole.read(40); // the header and part of the first chunk
+    }
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+    };
+    for (const Case& fake : {Case{"text.png", "just some words\n"}, Case{"cut.png", truncated}}) {
+        const QString path = dir.filePath(QString::fromLatin1(fake.name));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(fake.bytes);
+        file.close();
+        ImagePreview preview(imageItem(path));
+        preview.resize(400, 300);
+        preview.show();
+        EXPECT_TRUE(waitUntil([&] { return preview.failureLabel()->isVisible(); })) << fake.name;
+        EXPECT_EQ(preview.failureLabel()->text(), QStringLiteral("Couldn't read this image"));
+        EXPECT_FALSE(preview.zoomControls()->isVisible());
+    }
+    ImagePreview shown(imageItem(good));
+    shown.resize(400, 300);
+    shown.show();
+    ASSERT_TRUE(waitUntil([&] { return shown.zoom().isLoaded(); }));
+    EXPECT_FALSE(shown.failureLabel()->isVisible());
+}
