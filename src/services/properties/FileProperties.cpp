@@ -107,30 +107,37 @@ QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel)
         pairs.append({item.url, item.isFolder});
     const quint64 startedAt = m_editClock;
 
-    QFuture<Values> reads = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [pairs] {
-        Values found;
+    struct Found {
+        Values values;
+        QSet<QString> unreadable;
+    };
+    QFuture<Found> reads = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [pairs] {
+        Found found;
         for (const auto& [url, isFolder] : pairs) {
-            Properties properties = isNote(url, isFolder) ? readFrontMatter(url) : readAttribute(url);
-            if (!properties.isEmpty())
-                found.insert(url, std::move(properties));
+            std::optional<Properties> properties = readStoredIfReadable(url, isFolder);
+            if (!properties)
+                found.unreadable.insert(url);
+            else if (!properties->isEmpty())
+                found.values.insert(url, std::move(*properties));
         }
         return found;
     });
     QPointer<FileProperties> self(this);
-    const Values loaded = co_await reads;
+    const Found loaded = co_await reads;
     if (!self || cancel.isCancelled())
         co_return;
 
     Values merged = m_values;
+    QSet<QString> unreadable = m_unreadable;
     bool changed = false;
     for (const auto& pair : std::as_const(pairs)) {
         const QString& url = pair.first;
         // A file written since this load began keeps what the edit cached.
         if (m_editedAt.value(url) > startedAt)
             continue;
-        const auto fresh = loaded.constFind(url);
+        const auto fresh = loaded.values.constFind(url);
         const auto old = merged.constFind(url);
-        if (fresh == loaded.constEnd()) {
+        if (fresh == loaded.values.constEnd()) {
             if (old != merged.constEnd()) {
                 merged.erase(old);
                 changed = true;
@@ -139,13 +146,22 @@ QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel)
             merged.insert(url, *fresh);
             changed = true;
         }
+        if (loaded.unreadable.contains(url) != unreadable.contains(url)) {
+            if (loaded.unreadable.contains(url))
+                unreadable.insert(url);
+            else
+                unreadable.remove(url);
+            changed = true;
+        }
     }
     if (merged.size() > m_cacheLimit) {
         QSet<QString> keep;
         for (const auto& pair : std::as_const(pairs))
             keep.insert(pair.first);
         merged.removeIf([&](Values::iterator entry) { return !keep.contains(entry.key()); });
+        unreadable.removeIf([&](const QString& url) { return !keep.contains(url); });
         m_values = std::move(merged);
+        m_unreadable = std::move(unreadable);
         m_editedAt.removeIf([&](QHash<QString, quint64>::iterator entry) { return !keep.contains(entry.key()); });
         emit valuesChanged();
         bumpRevision();
@@ -153,6 +169,7 @@ QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel)
     }
     if (changed) {
         m_values = std::move(merged);
+        m_unreadable = std::move(unreadable);
         emit valuesChanged();
         bumpRevision();
     }

@@ -10,6 +10,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QSet>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -53,6 +54,19 @@ public:
 
     using Properties = QHash<QString, PropertyValue>;
     using Values = QHash<QString, Properties>;
+
+    // What one write did to one file, as the bytes of the store it uses: the
+    // note's whole text, or the attribute's JSON (none: no attribute). Undo
+    // and redo put one side back where the file still holds the other.
+    struct StoredChange {
+        QString path;
+        bool isNote = false;
+        std::optional<QByteArray> before;
+        std::optional<QByteArray> after;
+
+        StoredChange reversed() const { return {path, isNote, after, before}; }
+        bool changes() const { return before != after; }
+    };
     // Shows a failed edit to the user: title, message and symbol name.
     using FailureDialog = std::function<void(const QString& title, const QString& message, const QString& symbol)>;
 
@@ -70,6 +84,10 @@ public:
 
     // Cached properties by file path; a file whose properties were not loaded, or that has none, has no entry.
     const Values& values() const { return m_values; }
+    // Whether the last read of the file found properties it can't read (a
+    // note's front matter this reader does not understand); such a file is
+    // never written. Changes with `revision`.
+    bool isUnreadable(const QString& url) const { return m_unreadable.contains(url); }
     // Rises after every change of cached values.
     qint64 revision() const { return m_revision; }
     // Settings by folder key.
@@ -118,11 +136,25 @@ public:
     static Properties readAttribute(const QString& path);
     // The note's front matter properties (its first 16384 bytes); empty when there is none or it does not read.
     static Properties readFrontMatter(const QString& path);
+    // The note's properties from its first bytes (at most 16385 of them, or
+    // the whole note): empty when it has no front matter, nothing when its
+    // front matter can't be read (a block the reader refuses, one not closed
+    // within the first 16384 bytes, an opening fence line the writer would
+    // take for one but the reader not, text that isn't UTF-8).
+    static std::optional<Properties> noteProperties(const QByteArray& head);
     // The file's properties from the store it uses (links followed for the folder test).
     static Properties readStored(const QString& path);
-    // Sets `key` to `value` in the file (none removes it). Any thread.
-    static std::expected<void, Error> write(const QString& key, const std::optional<PropertyValue>& value,
-                                            const QString& path);
+    // As `readStored`; nothing for a note whose front matter can't be read.
+    static std::optional<Properties> readStoredIfReadable(const QString& path);
+    // The same, the folder test given (as the item has it).
+    static std::optional<Properties> readStoredIfReadable(const QString& path, bool isFolder);
+    // Sets `key` to `value` in the file (none removes it) and tells what
+    // changed. A note whose front matter can't be read is refused. Any thread.
+    static std::expected<StoredChange, Error> write(const QString& key, const std::optional<PropertyValue>& value,
+                                                    const QString& path);
+    // Puts `change.before` back in the file when it still holds exactly
+    // `change.after`; refused when it holds anything else. Any thread.
+    static std::expected<void, Error> restore(const StoredChange& change);
 
     // Tests set a smaller cap.
     void setCacheLimit(qsizetype limit) { m_cacheLimit = limit; }
@@ -138,14 +170,30 @@ signals:
 
 private:
     void readColumnsFile();
+    // A note's properties from its first bytes; nothing when they can't be read.
+    static std::optional<Properties> readNote(const QString& path);
     void save() const;
     static void reportFailure(const QString& title, const QString& message);
     void bumpRevision();
     std::optional<PropertyValue> cachedValue(const QString& url, const QString& key) const;
+    // Caches what a file holds after an edit: `properties`, or none when it can't be read.
+    void cacheEdited(const QString& url, const std::optional<Properties>& properties);
+    // Puts back one side of the changes of an edit of `key` and registers the converse.
+    void restore(const QString& key, const QList<StoredChange>& changes, UndoManager* undo);
+    // One key's settings that a rename carries over.
+    struct KeySettings {
+        std::optional<PropertyType> type;
+        std::optional<QStringList> options;
+    };
+    // Renames `from` to `to` among the shown columns and gives both keys the
+    // settings given; registers the converse.
+    void renameInSettings(const QString& folder, const QString& from, const QString& to, const KeySettings& fromSettings,
+                          const KeySettings& toSettings, UndoManager* undo);
 
     QString m_columnsFile;
     qsizetype m_cacheLimit = defaultCacheLimit;
     Values m_values;
+    QSet<QString> m_unreadable;
     qint64 m_revision = 0;
     QHash<QString, FolderColumns> m_folders;
     // The last save failed and was told.

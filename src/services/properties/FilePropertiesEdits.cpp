@@ -39,34 +39,26 @@ void FileProperties::reportFailure(const QString& title, const QString& message)
 void FileProperties::set(const QString& key, const std::optional<PropertyValue>& value, const QStringList& urls,
                          UndoManager* undo)
 {
-    QList<std::pair<QString, std::optional<PropertyValue>>> record;
+    // Undo puts each file's bytes back, never a value rewritten from what was read.
+    QList<StoredChange> changes;
     std::optional<Error> failure;
     for (const QString& url : urls) {
-        // A file whose values were never loaded is asked for its stored value,
-        // so that undo gives it back rather than removing the key.
-        if (m_values.contains(url)) {
-            record.append({url, cachedValue(url, key)});
-        } else {
-            const Properties stored = readStored(url);
-            const auto found = stored.constFind(key);
-            record.append({url, found == stored.constEnd() ? std::nullopt : std::optional<PropertyValue>(*found)});
-        }
-
-        const std::expected<void, Error> written = write(key, value, url);
+        const std::expected<StoredChange, Error> written = write(key, value, url);
         if (!written) {
             failure = written.error();
+            // A note found unreadable now shows as such.
+            if (!m_unreadable.contains(url) && !readStoredIfReadable(url))
+                cacheEdited(url, std::nullopt);
             continue;
         }
-        m_editedAt.insert(url, ++m_editClock);
+        if (written->changes())
+            changes.append(*written);
         Properties properties = m_values.value(url);
         if (value)
             properties.insert(key, *value);
         else
             properties.remove(key);
-        if (properties.isEmpty())
-            m_values.remove(url);
-        else
-            m_values.insert(url, properties);
+        cacheEdited(url, properties);
     }
     emit valuesChanged();
     bumpRevision();
@@ -76,13 +68,47 @@ void FileProperties::set(const QString& key, const std::optional<PropertyValue>&
 
     if (undo) {
         QPointer<UndoManager> manager(undo);
-        undo->registerUndo(
-            [this, key, record, manager] {
-                for (const auto& [url, previous] : record)
-                    set(key, previous, {url}, manager.data());
-            },
-            this);
+        undo->registerUndo([this, key, changes, manager] { restore(key, changes, manager.data()); }, this);
         undo->setActionName(QStringLiteral("Set ") + key);
+    }
+}
+
+void FileProperties::cacheEdited(const QString& url, const std::optional<Properties>& properties)
+{
+    m_editedAt.insert(url, ++m_editClock);
+    if (!properties)
+        m_unreadable.insert(url);
+    else
+        m_unreadable.remove(url);
+    if (!properties || properties->isEmpty())
+        m_values.remove(url);
+    else
+        m_values.insert(url, *properties);
+}
+
+void FileProperties::restore(const QString& key, const QList<StoredChange>& changes, UndoManager* undo)
+{
+    // Each file gets its earlier bytes back only while it holds exactly what
+    // the edit wrote; a file changed since (by another program, say) is left
+    // alone and told. The converse covers the files put back.
+    QList<StoredChange> restored;
+    std::optional<Error> failure;
+    for (const StoredChange& change : changes) {
+        const std::expected<void, Error> done = restore(change);
+        if (!done) {
+            failure = done.error();
+            continue;
+        }
+        restored.append(change.reversed());
+        cacheEdited(change.path, readStoredIfReadable(change.path));
+    }
+    emit valuesChanged();
+    bumpRevision();
+    if (failure)
+        reportFailure(QStringLiteral("Couldn't set “%1”").arg(key), failure->message);
+    if (undo && !restored.isEmpty()) {
+        QPointer<UndoManager> manager(undo);
+        undo->registerUndo([this, key, restored, manager] { restore(key, restored, manager.data()); }, this);
     }
 }
 
@@ -91,12 +117,11 @@ void FileProperties::rename(const QString& oldKey, const QString& newKey, const 
 {
     if (sameEditText(oldKey, newKey))
         return;
-    // Renaming onto a property that exists already would overwrite its values.
+    // A column of that name is shown already: two columns would name one key.
+    // A key that only files hold, or that a hidden column keeps settings for,
+    // takes the renamed values (undo gives them back).
     const FolderColumns settings = columns(folder);
-    const bool taken = listHoldsText(settings.shown, newKey) || settings.types.contains(newKey)
-        || settings.options.contains(newKey)
-        || std::any_of(items.cbegin(), items.cend(), [&](const FileItem& item) { return cachedValue(item.url, newKey).has_value(); });
-    if (taken) {
+    if (listHoldsText(settings.shown, newKey)) {
         reportFailure(QStringLiteral("Couldn't rename “%1”").arg(oldKey),
                       QStringLiteral("A property named “%1” exists already.").arg(newKey));
         return;
@@ -113,18 +138,55 @@ void FileProperties::rename(const QString& oldKey, const QString& newKey, const 
             continue;
         set(oldKey, std::nullopt, {item.url}, undo);
     }
-    update(folder, [&](FolderColumns& columns) {
-        for (QString& shownKey : columns.shown) {
-            if (sameEditText(shownKey, oldKey))
-                shownKey = newKey;
-        }
-        if (columns.types.contains(oldKey))
-            columns.types.insert(newKey, columns.types.take(oldKey));
-        if (columns.options.contains(oldKey))
-            columns.options.insert(newKey, columns.options.take(oldKey));
-    });
+    const auto keySettings = [&](const QString& key) {
+        KeySettings kept;
+        if (settings.types.contains(key))
+            kept.type = settings.types.value(key);
+        if (settings.options.contains(key))
+            kept.options = settings.options.value(key);
+        return kept;
+    };
+    const KeySettings oldSettings = keySettings(oldKey);
+    KeySettings carried = keySettings(newKey);
+    if (oldSettings.type)
+        carried.type = oldSettings.type;
+    if (oldSettings.options)
+        carried.options = oldSettings.options;
+    renameInSettings(folder, oldKey, newKey, KeySettings(), carried, undo);
     if (undo)
         undo->setActionName(QStringLiteral("Rename ") + oldKey);
+}
+
+void FileProperties::renameInSettings(const QString& folder, const QString& from, const QString& to,
+                                      const KeySettings& fromSettings, const KeySettings& toSettings, UndoManager* undo)
+{
+    KeySettings hadFrom;
+    KeySettings hadTo;
+    update(folder, [&](FolderColumns& columns) {
+        const auto swap = [&](const QString& key, const KeySettings& wanted, KeySettings& had) {
+            if (columns.types.contains(key))
+                had.type = columns.types.take(key);
+            if (columns.options.contains(key))
+                had.options = columns.options.take(key);
+            if (wanted.type)
+                columns.types.insert(key, *wanted.type);
+            if (wanted.options)
+                columns.options.insert(key, *wanted.options);
+        };
+        for (QString& shownKey : columns.shown) {
+            if (sameEditText(shownKey, from))
+                shownKey = to;
+        }
+        swap(from, fromSettings, hadFrom);
+        swap(to, toSettings, hadTo);
+    });
+    // The column follows undo and redo back and forth.
+    if (undo) {
+        QPointer<UndoManager> manager(undo);
+        undo->registerUndo([this, folder, from, to, hadFrom, hadTo, manager] {
+            renameInSettings(folder, to, from, hadTo, hadFrom, manager.data());
+        }, this);
+    }
 }
 
 void FileProperties::renameOption(const QString& key, const QString& oldOption, const QString& newOption,

@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -120,7 +121,8 @@ TEST_F(PropertyEdits, AFailureIsReportedOnceAndTheOthersAreWritten)
     undo.closeImplicitGroup();
     undo.undo();
     EXPECT_EQ(bytes(good), "---\na: 1\n---\n");
-    EXPECT_EQ(failures.size(), 2); // the bad note fails again on undo
+    EXPECT_EQ(bytes(bad), "---\na: 1\n---\n\xff");
+    EXPECT_EQ(failures.size(), 1); // the bad note was not changed: nothing to undo there
 }
 
 TEST_F(PropertyEdits, RenameMovesValuesAndSettings)
@@ -149,9 +151,20 @@ TEST_F(PropertyEdits, RenameMovesValuesAndSettings)
     EXPECT_EQ(undo.undoActionName(), "Rename old");
     undo.undo();
     EXPECT_EQ(bytes(a.url), "---\nold: 1\n---\n");
-    EXPECT_EQ(store.columns(folder).shown, QStringList({"new", "other"})); // settings are not undone
+    // The column follows the undo back to its old name, with its type and options.
+    EXPECT_EQ(store.columns(folder).shown, QStringList({"old", "other"}));
+    EXPECT_EQ(store.columns(folder).types.value("old"), PropertyType::number);
+    EXPECT_FALSE(store.columns(folder).types.contains("new"));
+    EXPECT_EQ(store.columns(folder).options.value("old"), QStringList({"1"}));
+    EXPECT_EQ(undo.redoActionName(), "Rename old");
+    undo.redo();
+    EXPECT_EQ(bytes(a.url), "---\nnew: 1\n---\n");
+    EXPECT_EQ(store.columns(folder).shown, QStringList({"new", "other"}));
+    EXPECT_EQ(store.columns(folder).types.value("new"), PropertyType::number);
+    undo.undo();
+    EXPECT_EQ(store.columns(folder).shown, QStringList({"old", "other"}));
 
-    // To its own key: nothing at all. Onto another existing key: refused.
+    // To its own key: nothing at all. Onto the key of a shown column: refused.
     const qint64 revision = store.revision();
     store.rename("old", "old", folder, {a, b}, &undo);
     EXPECT_EQ(store.revision(), revision);
@@ -160,6 +173,151 @@ TEST_F(PropertyEdits, RenameMovesValuesAndSettings)
     EXPECT_EQ(bytes(a.url), "---\nold: 1\n---\n");
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures[0].title, "Couldn't rename “old”");
+}
+
+TEST_F(PropertyEdits, RenameOntoAKeyOnlyFilesHoldIsAllowedAndUndone)
+{
+    const QString folder = dir.path();
+    const FileItem a(note("a.md", "---\nurl: 'https://example.org/?a=1'\n---\n"));
+    const FileItem b(note("b.md", "---\nlink: x\n---\n"));
+    load({a, b});
+    store.update(folder, [](Columns& c) { c.shown = {"url"}; });
+
+    // "link" is held by b but shown by no column: the rename goes through.
+    store.rename("url", "link", folder, {a, b}, &undo);
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_EQ(store.columns(folder).shown, QStringList({"link"}));
+    EXPECT_EQ(cached(a.url, "link"), PV::text("https://example.org/?a=1"));
+    undo.closeImplicitGroup();
+    undo.undo();
+    // The value comes back as it was written, quotes and all.
+    EXPECT_EQ(bytes(a.url), "---\nurl: 'https://example.org/?a=1'\n---\n");
+    EXPECT_EQ(bytes(b.url), "---\nlink: x\n---\n");
+    EXPECT_EQ(store.columns(folder).shown, QStringList({"url"}));
+
+    // Renamed, renamed back by hand: each step undoes.
+    store.rename("url", "link", folder, {a, b}, &undo);
+    undo.closeImplicitGroup();
+    store.rename("link", "url", folder, {a, b}, &undo);
+    undo.closeImplicitGroup();
+    EXPECT_TRUE(failures.isEmpty());
+    EXPECT_EQ(store.columns(folder).shown, QStringList({"url"}));
+    EXPECT_EQ(cached(a.url, "url"), PV::text("https://example.org/?a=1"));
+    undo.undo();
+    undo.undo();
+    EXPECT_EQ(bytes(a.url), "---\nurl: 'https://example.org/?a=1'\n---\n");
+    EXPECT_EQ(store.columns(folder).shown, QStringList({"url"}));
+}
+
+// Undo puts back the bytes the edit replaced, wherever the key stood and
+// however the note wrote it; redo puts back what the edit wrote.
+TEST_F(PropertyEdits, UndoAndRedoPutBackTheFilesBytes)
+{
+    const QString folder = dir.path();
+    struct Case {
+        const char* name;
+        QByteArray content;
+        std::function<void(const FileItem&)> edit;
+    };
+    const QList<Case> cases = {
+        {"tick on an empty note", "", [&](const FileItem& f) { store.set("done", PV::boolean(true), {f.url}, &undo); }},
+        {"tick on a note without front matter", "# Plan\n",
+         [&](const FileItem& f) { store.set("done", PV::boolean(true), {f.url}, &undo); }},
+        {"set on an unclosed fence", "---\nx\n", [&](const FileItem& f) { store.set("s", PV::text("v"), {f.url}, &undo); }},
+        {"crlf note", "---\r\na: 1\r\ns: 'q'\r\n---\r\nbody\r\n",
+         [&](const FileItem& f) { store.set("s", PV::text("w"), {f.url}, &undo); }},
+        {"deleted property in the middle", "---\na: 1\ns: \"x\"  \nb: 2\n---\n", [&](const FileItem& f) {
+             store.set("s", std::nullopt, {f.url}, &undo);
+         }},
+        {"deleted option of a block list", "---\na: 1\ns:\n  - x\n  - y\nb: 2\n---\n", [&](const FileItem& f) {
+             store.deleteOption("s", "x", folder, {f}, &undo);
+         }},
+        {"deleted only option", "---\ns: [ x ]\nb: 2\n---\n", [&](const FileItem& f) {
+             store.deleteOption("s", "x", folder, {f}, &undo);
+         }},
+        {"renamed option", "---\ns: 'x'\nb: 2\n---\n", [&](const FileItem& f) {
+             store.renameOption("s", "x", "y", folder, {f}, &undo);
+         }},
+        {"renamed property", "---\ns: <https://a.b/?q=1>\nb: 2\n---\n", [&](const FileItem& f) {
+             store.rename("s", "t", folder, {f}, &undo);
+         }},
+    };
+    for (const Case& c : cases) {
+        const FileItem item(note("case.md", c.content));
+        load({item});
+        c.edit(item);
+        undo.closeImplicitGroup();
+        const QByteArray edited = bytes(item.url);
+        ASSERT_NE(edited, c.content) << c.name;
+        undo.undo();
+        EXPECT_EQ(bytes(item.url), c.content) << c.name;
+        EXPECT_EQ(store.values().value(item.url), FileProperties::readStored(item.url)) << c.name;
+        undo.redo();
+        EXPECT_EQ(bytes(item.url), edited) << c.name;
+        undo.undo();
+        EXPECT_EQ(bytes(item.url), c.content) << c.name;
+        undo.removeAllActions();
+    }
+    EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST_F(PropertyEdits, UndoLeavesAFileChangedSinceAlone)
+{
+    const QString a = note("a.md", "---\ns: old\n---\n");
+    const QString b = note("b.md", "---\ns: old\n---\n");
+    load({FileItem(a), FileItem(b)});
+    store.set("s", PV::text("new"), {a, b}, &undo);
+    undo.closeImplicitGroup();
+    writeFile(a, "---\ns: theirs\n---\n");
+
+    undo.undo();
+    EXPECT_EQ(bytes(a), "---\ns: theirs\n---\n");
+    EXPECT_EQ(bytes(b), "---\ns: old\n---\n");
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].title, "Couldn't set “s”");
+    EXPECT_EQ(failures[0].message, "“a.md” has changed since this edit, so it was left as it is.");
+    EXPECT_EQ(cached(b, "s"), PV::text("old"));
+
+    // Redo goes over the same check: b changed again meanwhile.
+    writeFile(b, "---\ns: later\n---\n");
+    undo.redo();
+    EXPECT_EQ(bytes(b), "---\ns: later\n---\n");
+    EXPECT_EQ(failures.size(), 2);
+}
+
+// A note whose front matter can't be read shows as such and is never
+// written; undo then has nothing to take back.
+TEST_F(PropertyEdits, ANoteWhosePropertiesCannotBeReadIsRefused)
+{
+    const QByteArray content = "---\ndone: true\nabout: |\n  text\n---\nbody\n";
+    const QString bad = note("bad.md", content);
+    const QString good = note("good.md", "---\ndone: false\n---\n");
+    load({FileItem(bad), FileItem(good)});
+    EXPECT_TRUE(store.isUnreadable(bad));
+    EXPECT_FALSE(store.isUnreadable(good));
+    EXPECT_FALSE(store.values().contains(bad));
+
+    store.set("done", PV::boolean(true), {bad, good}, &undo);
+    EXPECT_EQ(bytes(bad), content);
+    EXPECT_EQ(cached(good, "done"), PV::boolean(true));
+    EXPECT_EQ(cached(bad, "done"), std::nullopt);
+    ASSERT_EQ(failures.size(), 1);
+    EXPECT_EQ(failures[0].title, "Couldn't set “done”");
+    EXPECT_EQ(failures[0].message, "The properties of “bad.md” can’t be read, so the note was left as it is.");
+    undo.closeImplicitGroup();
+    undo.undo();
+    EXPECT_EQ(bytes(bad), content);
+    EXPECT_EQ(bytes(good), "---\ndone: false\n---\n");
+
+    // Made unreadable after the load: refused all the same, and marked.
+    writeFile(good, "---\ndone: false\nx:\n  y: 1\n---\n");
+    store.set("done", PV::boolean(true), {good}, nullptr);
+    EXPECT_EQ(bytes(good), "---\ndone: false\nx:\n  y: 1\n---\n");
+    EXPECT_TRUE(store.isUnreadable(good));
+    // Mended: the next load clears the mark.
+    writeFile(good, "---\ndone: false\n---\n");
+    load({FileItem(good)});
+    EXPECT_FALSE(store.isUnreadable(good));
 }
 
 TEST_F(PropertyEdits, RenameOntoAKeyANoteRefusesKeepsTheOldKey)

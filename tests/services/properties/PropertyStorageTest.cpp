@@ -151,11 +151,6 @@ TEST_F(PropertyStorage, BadNotesKeepTheirBody)
     EXPECT_TRUE(refused.error().message.contains("UTF-8"));
     EXPECT_EQ(storedFileBytes(bad), latin1);
 
-    // Corrupt front matter: no properties; setting a key edits that block and keeps the rest.
-    const QString corrupt = file("corrupt.md", "---\na:\n  b: 1\n---\nbody\n");
-    EXPECT_TRUE(FileProperties::readFrontMatter(corrupt).isEmpty());
-    ASSERT_TRUE(FileProperties::write("k", PV::text("v"), corrupt));
-    EXPECT_EQ(storedFileBytes(corrupt), "---\na:\n  b: 1\nk: v\n---\nbody\n");
 
     // Keys that would break the block are refused; the note is untouched.
     const QString note = file("keys.md", "---\na: 1\n---\n");
@@ -168,6 +163,94 @@ TEST_F(PropertyStorage, BadNotesKeepTheirBody)
     EXPECT_EQ(FileProperties::readFrontMatter(marked), (Props{{"a", PV::number(1)}}));
     ASSERT_TRUE(FileProperties::write("a", PV::number(2), marked));
     EXPECT_EQ(storedFileBytes(marked), "\xef\xbb\xbf---\na: 2\n---\n");
+}
+
+// Front matter the reader can't read is never written: what the window shows
+// of such a note (nothing) is not what it holds.
+TEST_F(PropertyStorage, FrontMatterThatDoesNotReadIsNeverWritten)
+{
+    const QByteArray longBlock = "---\ndone: true\n" + QByteArray(FileProperties::frontMatterReadLimit, '#') + "\n---\nbody\n";
+    const QByteArray longUnclosed = "---\ndone: true\n" + QByteArray(FileProperties::frontMatterReadLimit, 'x') + "\n";
+    const QList<std::pair<const char*, QByteArray>> unreadable = {
+        {"block scalar", "---\ndone: true\nabout: |\n  text\n---\nbody\n"},
+        {"nested mapping", "---\ndone: true\na:\n  b: 1\n---\nbody\n"},
+        {"closing line past the read limit", longBlock},
+        {"no closing line within the read limit", longUnclosed},
+        {"opening with a blank, closed", "--- \ndone: true\n---\nbody\n"},
+        {"crlf block scalar", "---\r\ndone: true\r\nabout: >\r\n---\r\n"},
+    };
+    for (const auto& [name, content] : unreadable) {
+        const QString note = file("unreadable.md", content);
+        EXPECT_FALSE(FileProperties::readStoredIfReadable(note)) << name;
+        EXPECT_TRUE(FileProperties::readFrontMatter(note).isEmpty()) << name;
+        for (const std::optional<PV>& value : {std::optional<PV>(PV::boolean(false)), std::optional<PV>()}) {
+            const auto refused = FileProperties::write("done", value, note);
+            ASSERT_FALSE(refused) << name;
+            EXPECT_EQ(refused.error().message, "The properties of “unreadable.md” can’t be read, so the note was left as it is.");
+        }
+        EXPECT_EQ(storedFileBytes(note), content) << name;
+    }
+
+    // These read (as nothing, or their block) and are written.
+    const QList<std::tuple<const char*, QByteArray, QByteArray>> readable = {
+        {"empty note", "", "---\ndone: true\n---\n"},
+        {"no front matter", "# Plan\n", "---\ndone: true\n---\n# Plan\n"},
+        {"unclosed fence, the whole note read", "---\nx\n", "---\ndone: true\n---\n---\nx\n"},
+        {"crlf", "---\r\na: 1\r\n---\r\nbody\r\n", "---\r\na: 1\r\ndone: true\r\n---\r\nbody\r\n"},
+    };
+    for (const auto& [name, content, written] : readable) {
+        const QString note = file("readable.md", content);
+        EXPECT_TRUE(FileProperties::readStoredIfReadable(note)) << name;
+        const auto change = FileProperties::write("done", PV::boolean(true), note);
+        ASSERT_TRUE(change) << name;
+        EXPECT_EQ(storedFileBytes(note), written) << name;
+        EXPECT_EQ(change->before, content) << name;
+        EXPECT_EQ(change->after, written) << name;
+        EXPECT_EQ(FileProperties::readFrontMatter(note).value("done"), PV::boolean(true)) << name;
+    }
+
+    // A write that would push the block's end past the read limit is refused.
+    const QByteArray full = "---\nk: " + QByteArray(FileProperties::frontMatterReadLimit - 20, 'v') + "\n---\n";
+    const QString nearlyFull = file("full.md", full);
+    ASSERT_TRUE(FileProperties::readStoredIfReadable(nearlyFull));
+    EXPECT_FALSE(FileProperties::write("more", PV::text("0123456789abcdef"), nearlyFull));
+    EXPECT_EQ(storedFileBytes(nearlyFull), full);
+}
+
+TEST_F(PropertyStorage, RestorePutsBackTheBytesOnlyOverWhatTheWriteLeft)
+{
+    // A note: its whole text, whatever the reader made of it.
+    const QByteArray original = "---\nurl: 'https://example.org/a?b=1'\ntags: [x,y]\n---\nbody\n";
+    const QString note = file("n.md", original);
+    const auto change = FileProperties::write("tags", std::nullopt, note);
+    ASSERT_TRUE(change);
+    ASSERT_TRUE(FileProperties::restore(*change));
+    EXPECT_EQ(storedFileBytes(note), original);
+    EXPECT_FALSE(FileProperties::restore(*change)); // it holds `before` now, not `after`
+    ASSERT_TRUE(FileProperties::restore(change->reversed()));
+    EXPECT_EQ(storedFileBytes(note), "---\nurl: 'https://example.org/a?b=1'\n---\nbody\n");
+
+    // Another program's change since the write is kept, and the restore refused.
+    writeFile(note, "edited elsewhere\n");
+    const auto refused = FileProperties::restore(*change);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().message, "“n.md” has changed since this edit, so it was left as it is.");
+    EXPECT_EQ(storedFileBytes(note), "edited elsewhere\n");
+
+    // An attribute: its JSON bytes, absent included.
+    const QString plain = file("plain.txt");
+    const auto added = FileProperties::write("k", PV::text("v"), plain);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->before, std::nullopt);
+    ASSERT_TRUE(FileProperties::restore(*added));
+    EXPECT_EQ(rawAttribute(plain), "<none>");
+    ASSERT_EQ(::setxattr(QFile::encodeName(plain).constData(), "user.app.tollin.properties#S", "{\"a\":1, \"k\":\"w\"}", 16, 0), 0);
+    const auto replaced = FileProperties::write("k", PV::text("v"), plain);
+    ASSERT_TRUE(replaced);
+    ASSERT_TRUE(FileProperties::restore(*replaced));
+    EXPECT_EQ(rawAttribute(plain), "{\"a\":1, \"k\":\"w\"}");
+    ASSERT_TRUE(FileProperties::write("k", PV::text("other"), plain));
+    EXPECT_FALSE(FileProperties::restore(replaced->reversed())); // changed since
 }
 
 TEST_F(PropertyStorage, OnlyTheFirst16KiBOfANoteAreRead)

@@ -200,6 +200,24 @@ std::optional<QString> block(const QString& note)
     return std::nullopt;
 }
 
+bool readsAsWritten(const QString& text, bool complete)
+{
+    QStringView note(text);
+    if (note.startsWith(byteOrderMark))
+        note = note.mid(1);
+    const QList<QStringView> lines = note.split(u'\n');
+    if (!isFenceLine(lines.first()) || block(text))
+        return true;
+    // An opening only the writer sees, with its closing line here: the
+    // writer would edit a block the reader does not show.
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        if (isFenceLine(lines[i]))
+            return false;
+    }
+    // No closing line: none at all (neither sees a block), or one further on.
+    return complete;
+}
+
 QString yaml(const PropertyValue& value)
 {
     if (value.isText())
@@ -249,41 +267,45 @@ QString setting(const QString& key, const std::optional<QString>& yamlText, cons
         return mark + QStringLiteral("---") + eol + key + QStringLiteral(": ") + *yamlText + eol + QStringLiteral("---") + eol + text;
     }
 
-    qsizetype found = -1;
+    // Every key line of the key: the reader takes the last one, so a value
+    // written into the first alone would not be what the note then says.
+    QList<qsizetype> found;
     for (qsizetype i = 1; i < close; ++i) {
         const QStringView line = lineContent(lines[i]);
         const qsizetype colon = line.indexOf(u':');
         if (colon < 0 || line.startsWith(u' ') || line.startsWith(u'\t'))
             continue;
-        if (trimmedOfBlanks(line.left(colon)) == key) {
-            found = i;
-            break;
-        }
+        if (trimmedOfBlanks(line.left(colon)) == key)
+            found.append(i);
     }
-    if (found < 0) {
+    if (found.isEmpty()) {
         if (!yamlText)
             return note;
         lines.insert(close, key + QStringLiteral(": ") + *yamlText + cr);
         return mark + lines.join(u'\n');
     }
-    // The key's own lines: indented lines and list items after it. Empty and
-    // comment lines between them belong to the run too (the reader skips
-    // them), so no item is left behind under another key's line.
-    qsizetype end = found + 1;
-    for (qsizetype j = found + 1; j < close; ++j) {
-        const QStringView line = lineContent(lines[j]);
-        const QString trimmed = trimmedOfBlanks(line);
-        const bool continues = (!line.isEmpty() && (line.front() == u' ' || line.front() == u'\t'))
-            || line.startsWith(QLatin1String("- ")) || (line.startsWith(u'-') && trimmed == QLatin1String("-"));
-        if (continues)
-            end = j + 1;
-        else if (!trimmed.isEmpty() && !trimmed.startsWith(u'#'))
-            break;
+    // Each key line's own lines: indented lines and list items after it. Empty
+    // and comment lines between them belong to the run too (the reader skips
+    // them), so no item is left behind under another key's line. The first
+    // key line takes the value; later ones go, last first.
+    for (qsizetype n = found.size() - 1; n >= 0; --n) {
+        const qsizetype at = found[n];
+        qsizetype end = at + 1;
+        for (qsizetype j = at + 1; j < close; ++j) {
+            const QStringView line = lineContent(lines[j]);
+            const QString trimmed = trimmedOfBlanks(line);
+            const bool continues = (!line.isEmpty() && (line.front() == u' ' || line.front() == u'\t'))
+                || line.startsWith(QLatin1String("- ")) || (line.startsWith(u'-') && trimmed == QLatin1String("-"));
+            if (continues)
+                end = j + 1;
+            else if (!trimmed.isEmpty() && !trimmed.startsWith(u'#'))
+                break;
+        }
+        const QString ownEnd = lines[at].endsWith(u'\r') ? QStringLiteral("\r") : QString();
+        lines.remove(at, end - at);
+        if (n == 0 && yamlText)
+            lines.insert(at, key + QStringLiteral(": ") + *yamlText + ownEnd);
     }
-    const QString ownEnd = lines[found].endsWith(u'\r') ? QStringLiteral("\r") : QString();
-    lines.remove(found, end - found);
-    if (yamlText)
-        lines.insert(found, key + QStringLiteral(": ") + *yamlText + ownEnd);
     return mark + lines.join(u'\n');
 }
 

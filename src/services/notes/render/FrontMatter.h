@@ -39,6 +39,13 @@ QString unquote(const QString& value);
 // any), and a later line that trims to "---" closes it. Nothing otherwise.
 std::optional<QString> block(const QString& note);
 
+// Whether the writer (`setting`) finds the same block in a note as the
+// reader (`block`), judged on `text`, the note's first whole lines, which
+// are all of it when `complete`. The writer takes any first line that trims
+// to "---" for an opening, the reader only "---" itself; and a closing line
+// may lie beyond `text`. A note without such a first line agrees.
+bool readsAsWritten(const QString& text, bool complete);
+
 // A value as this system writes it after "key: ": safe texts plain, others
 // in double quotes with backslash, double quote, line feed and carriage
 // return escaped; numbers by the number-to-text rule; lists inline in brackets.
@@ -51,7 +58,8 @@ bool canHoldKey(const QString& key);
 
 // The note with `key` set to the written value `yamlText` (or removed when
 // absent): the key's line and the item or indented lines under it are
-// replaced, a new key goes last in the block, and a note without a block gets
+// replaced (further lines of the same key go, so the note then reads as
+// written), a new key goes last in the block, and a note without a block gets
 // one in front. The same text when nothing changes. `key` must pass `canHoldKey`.
 QString setting(const QString& key, const std::optional<QString>& yamlText, const QString& note);
 
