@@ -84,6 +84,9 @@ void TableRow::bind(int index)
     }
     m_icon->setVisible(!newLine);
 
+    // A file whose properties can't be read says so in place of its values.
+    m_unreadable = !newLine && FileProperties::shared().isUnreadable(m_item.url);
+    setToolTip(m_unreadable ? unreadableText : QString());
     m_drawings.clear();
     if (!newLine) {
         const QList<PropertyColumn>& columns = m_grid.columns();
@@ -455,6 +458,11 @@ void TableRow::paintEvent(QPaintEvent* event)
             painter.setBrush(Qt::NoBrush);
             const qreal half = TableCell::outlineWidth / 2;
             painter.drawRect(QRectF(cell).adjusted(half, half, -half, -half));
+        } else if (m_unreadable) {
+            const qreal side = ControlStyle::symbolSide(unreadableSymbolSize);
+            ControlStyle::drawSymbol(painter, QStringLiteral("exclamationmark.triangle"),
+                                     QPointF(cell.left() + TableCell::inset + side / 2, height() / 2.0), unreadableSymbolSize,
+                                     FileIcon::warningOrange());
         } else if (i < m_drawings.size() && cell.intersects(event->rect())) {
             const PropertyValueView::Drawing& shown = m_drawings[i];
             QRect room = cell.adjusted(TableCell::inset, 0, -TableCell::inset, 0);

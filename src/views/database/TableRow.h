@@ -28,6 +28,9 @@ public:
     static constexpr qreal fadedOpacity = 0.5;
     static constexpr int newLineInset = 12;
     static constexpr int newLineSpacing = 6;
+    // The mark in each property cell of a file whose properties can't be read, and its tooltip.
+    static constexpr qreal unreadableSymbolSize = 11;
+    static inline const QString unreadableText = QStringLiteral("Its properties can’t be read");
 
     TableRow(TableGrid& grid, QWidget* parent = nullptr);
     ~TableRow() override;
@@ -37,6 +40,8 @@ public:
     void release();
 
     bool isNewLine() const { return m_isNewLine; }
+    // The file's properties can't be read: its cells show a warning mark, not values.
+    bool showsUnreadable() const { return m_unreadable; }
     const FileItem& item() const { return m_item; }
     // Where a column's cell lies in the row ("" is the Name cell), and the Open button.
     QRect cellRect(const QString& key) const;
@@ -74,6 +79,7 @@ private:
     bool m_isNewLine = true;
     int m_index = -1;
     FileItem m_item;
+    bool m_unreadable = false;
     FileList::ItemBehaviour* m_behaviour = nullptr;
     bool m_swallowRelease = false;
     FileIcon* m_icon = nullptr;

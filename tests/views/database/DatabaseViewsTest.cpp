@@ -276,6 +276,35 @@ TEST_F(DatabaseViews, CellsEditInPlaceForTheRowOrTheSelection)
     EXPECT_FALSE(grid().editing());
 }
 
+TEST_F(DatabaseViews, ARowWhosePropertiesCannotBeReadSaysSoAndIsNeverWritten)
+{
+    const QByteArray content = "---\ndone: true\nabout: |\n  text\n---\nD\n";
+    notes.write("Delta.md", content);
+    QStringList told;
+    FileProperties::setFailureDialog([&](const QString& title, const QString& message, const QString&) {
+        told.append(title + " " + message);
+    });
+    show({"done"});
+    ASSERT_TRUE(waitUntil([&] { return store().isUnreadable(path("Delta.md")); }));
+    QApplication::processEvents();
+    EXPECT_TRUE(row("Delta.md")->showsUnreadable());
+    EXPECT_EQ(row("Delta.md")->toolTip(), "Its properties can’t be read");
+    EXPECT_FALSE(row("Alpha.md")->showsUnreadable());
+    EXPECT_TRUE(row("Alpha.md")->toolTip().isEmpty());
+
+    // A click on its checkbox is refused and told; undo has nothing to take back.
+    clickCell("Delta.md", "done");
+    QApplication::processEvents();
+    EXPECT_EQ(told, QStringList{"Couldn't set “done” The properties of “Delta.md” can’t be read, so the note was left as it is."});
+    undo.closeImplicitGroup();
+    undo.undo();
+    QFile file(path("Delta.md"));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), content);
+    EXPECT_TRUE(row("Delta.md")->showsUnreadable());
+    FileProperties::setFailureDialog({});
+}
+
 TEST_F(DatabaseViews, ALateReportOfTheFirstCellLeavesTheSecondEditing)
 {
     show({"status"});
@@ -351,6 +380,7 @@ TEST_F(DatabaseViews, PropertyMenuRenamesSortsHidesAndDeletes)
     EXPECT_EQ(store().columns(notes.folder()).shown, (QStringList{"State", "rank"}));
     EXPECT_EQ(value("Alpha.md", "State"), PropertyValue::text("Waiting"));
     EXPECT_FALSE(value("Alpha.md", "status"));
+    undo.closeImplicitGroup(); // the rename is a step of its own, as the event loop makes it
 
     {
         // Renaming onto a key the folder has already is refused.
