@@ -96,7 +96,9 @@ void FileProperties::restore(const QString& key, const QList<StoredChange>& chan
     for (const StoredChange& change : changes) {
         const std::expected<void, Error> done = restore(change);
         if (!done) {
+            // The window shows what the file holds now.
             failure = done.error();
+            cacheEdited(change.path, readStoredIfReadable(change.path));
             continue;
         }
         restored.append(change.reversed());

@@ -277,6 +277,7 @@ TEST_F(PropertyEdits, UndoLeavesAFileChangedSinceAlone)
     EXPECT_EQ(failures[0].title, "Couldn't set “s”");
     EXPECT_EQ(failures[0].message, "“a.md” has changed since this edit, so it was left as it is.");
     EXPECT_EQ(cached(b, "s"), PV::text("old"));
+    EXPECT_EQ(cached(a, "s"), PV::text("theirs"));
 
     // Redo goes over the same check: b changed again meanwhile.
     writeFile(b, "---\ns: later\n---\n");
