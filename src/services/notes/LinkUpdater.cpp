@@ -504,16 +504,26 @@ std::optional<QString> LinkUpdater::rename(const QString& wikiName, const QList<
         const QString oldStem = linkStem(oldFile);
         const bool sameFile = base.compare(oldFile, Qt::CaseInsensitive) == 0;
         const bool sameStem = base.compare(oldStem, Qt::CaseInsensitive) == 0;
-        QString newName;
+        // A wiki name finds "<name>.md" when it has no extension: "[[Plan]]"
+        // never named a file "Plan", and a name rewritten for the file's new
+        // name must find it there. A note link written without its extension
+        // keeps it off while that still finds the file ("Plan.md" renamed
+        // "Idea.md"), else takes the new name whole ("Plan.txt"); a file no
+        // wiki name can find ("Plan") keeps its links as they were.
+        const auto finds = [&](const QString& name) {
+            return Notes::wikiTarget(name).compare(newFile, Qt::CaseInsensitive) == 0;
+        };
+        QString newName = newFile;
         if (isLinkMarkdownName(oldFile)) {
             if (!sameFile && !sameStem)
                 continue;
-            newName = sameStem && !sameFile ? linkStem(newFile) : newFile;
-        } else {
-            if (!sameFile)
-                continue;
-            newName = newFile;
+            if (sameStem && !sameFile && finds(linkStem(newFile)))
+                newName = linkStem(newFile);
+        } else if (!sameFile || Paths::extension(base).isEmpty()) {
+            continue;
         }
+        if (!finds(newName))
+            continue;
         const QString root = Notes::vault(to).value_or(Paths::parent(from));
         const bool sharesTree = root == inside || inside.startsWith(root + u'/') || root.startsWith(inside + u'/');
         if (!sharesTree)

@@ -66,13 +66,6 @@ QString wikiBase(const QString& name)
     return trimmedWikiText(QStringView(name).left(hash < 0 ? name.size() : hash)).toString();
 }
 
-// The base with ".md" added when its last component has no extension.
-QString wikiTarget(const QString& base)
-{
-    const QString last = base.mid(base.lastIndexOf(u'/') + 1);
-    return Paths::extension(last).isEmpty() ? base + QStringLiteral(".md") : base;
-}
-
 // Where a wiki name of the note `from` may lead: its vault, else its folder.
 QString wikiBound(const QString& from)
 {
@@ -158,6 +151,12 @@ QStringList wikiComponents(const QString& path)
 }
 
 } // namespace
+
+QString wikiTarget(const QString& base)
+{
+    const QString last = base.mid(base.lastIndexOf(u'/') + 1);
+    return Paths::extension(last).isEmpty() ? base + QStringLiteral(".md") : base;
+}
 
 QCoro::Task<std::optional<QString>> resolve(QString name, QString from)
 {

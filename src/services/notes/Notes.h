@@ -19,6 +19,11 @@ namespace Notes {
 // of which is examined. None when no such folder is found.
 std::optional<QString> vault(const QString& file);
 
+// The path a wiki name's base (without its "#" part) looks for: the base
+// with ".md" added when its last component has no extension, so no wiki name
+// finds a file whose name has no extension.
+QString wikiTarget(const QString& base);
+
 // The file that the wiki name (its "#" part ignored; ".md" added when its
 // last component has no extension) names, from the note `from`: the path
 // relative to the note's folder when something is there, else the first

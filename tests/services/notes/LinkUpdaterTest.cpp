@@ -104,6 +104,33 @@ TEST_F(LinkVault, RenamesWikilinks)
     EXPECT_EQ(line("[[Old]]", root.path() + "/elsewhere/n.md", renamed), "<unchanged>");
 }
 
+// A wikilink finds "<name>.md" when its name has no extension, else the name
+// itself: a renamed wikilink must still find the renamed file, and a link
+// that names another file is not taken over. Markdown links are paths and
+// follow every rename.
+TEST_F(LinkVault, RenamedWikilinksStillFindTheirFile)
+{
+    const QString n = v + "/n.md";
+    const struct {
+        QString from, to, text, expected;
+    } cases[] = {
+        // Stops being a note: no wikilink can name "Plan", so wikilinks stay.
+        {"Plan.md", "Plan", "[[Plan]] [[Plan.md|p]] [x](Plan.md)", "[[Plan]] [[Plan.md|p]] [x](Plan)"},
+        // Another extension: the link needs it written.
+        {"Plan.md", "Plan.txt", "[[Plan]] [[Plan#H]] [[Plan.md]] [x](Plan.md)",
+         "[[Plan.txt]] [[Plan.txt#H]] [[Plan.txt]] [x](Plan.txt)"},
+        {"Plan.md", "Plan.markdown", "[[Plan]] [[f/Plan]]", "[[Plan.markdown]] [[f/Plan.markdown]]"},
+        {"Draft.markdown", "Plan.md", "[[Draft]] [[Draft.markdown]]", "[[Plan]] [[Plan.md]]"},
+        // Becomes a note: [[Plan]] found Plan.md before and finds it now.
+        {"Plan", "Plan.md", "[[Plan]] [x](Plan)", "[[Plan]] [x](Plan.md)"},
+        // [[Plan]] names the note Plan.md, not the file "Plan": it stays.
+        {"Plan", "Plan.txt", "[[Plan]] [[Plan.md]] [x](Plan)", "[[Plan]] [[Plan.md]] [x](Plan.txt)"},
+        {"notes.txt", "notes", "[[notes.txt]] [[notes]]", "<unchanged>"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(line(c.text, n, {{v + "/" + c.from, v + "/" + c.to}}), c.expected) << (c.from + " → " + c.to).toStdString();
+}
+
 TEST_F(LinkVault, MovedFolderKeepsInnerLinks)
 {
     writeFile(v + "/e/a.md", "[b](b.md) [o](../out.md)");
