@@ -3,76 +3,15 @@
 // commit; the copies can be put back in place.
 #include "services/git/Git.h"
 
-#include "platform/AppPaths.h"
 #include "platform/FileSystem.h"
-#include "platform/PrivateFolder.h"
-#include "platform/Trash.h"
-#include "services/fileops/CopyEngine.h"
-#include "services/fileops/FileOperations.h"
+#include "services/fileops/KeptCopies.h"
 #include "support/Paths.h"
 #include "support/ThreadPools.h"
 
 #include <QCoroFuture>
-#include <QUuid>
 #include <QtConcurrent>
 
-#include <cerrno>
-
 namespace {
-
-// Copies `from` to `to` (which must be free) with its whole contents.
-bool copyDiscardItem(const QString& from, const QString& to)
-{
-    CopyProgress progress;
-    return CopyEngine::copy(from, to, CopyEngine::size(from), progress).has_value();
-}
-
-// Moves `from` to the free path `to`, copying across volumes.
-bool moveDiscardItem(const QString& from, const QString& to)
-{
-    const auto renamed = FileSystem::rename(from, to);
-    if (renamed)
-        return true;
-    if (renamed.error().code != EXDEV || !copyDiscardItem(from, to))
-        return false;
-    (void)FileSystem::removeItem(from);
-    return true;
-}
-
-// Keeps a copy of the item at `item` and answers where it went; none when it
-// could not be copied, trashed or moved. The copy is made in a folder of its
-// own that only the user can enter, beside the program's data and so on the
-// volume of the user's Trash (not in the shared temporary folder); that
-// folder is removed however this ends. Blocking; any thread.
-std::optional<QString> keepDiscardCopy(const QString& item, const std::optional<QString>& backups)
-{
-    const QString name = Git::discardedName(Paths::fileName(item));
-    const QString base = AppPaths::dataDirectory();
-    if (!FileSystem::makeFolders(base))
-        return std::nullopt;
-    const QString folder = Paths::appending(
-        base, QStringLiteral("tollin-discard-") + QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper());
-    if (!PrivateFolder::prepare(folder))
-        return std::nullopt;
-    struct Cleanup {
-        QString folder;
-        ~Cleanup() { PrivateFolder::clear(folder); }
-    } cleanup{folder};
-
-    const QString copy = Paths::appending(folder, name);
-    if (!copyDiscardItem(item, copy))
-        return std::nullopt;
-    if (!backups) {
-        const auto trashed = Trash::trashItem(copy);
-        if (!trashed)
-            return std::nullopt;
-        return *trashed;
-    }
-    const QString destination = FileOperations::uniqueURL(Paths::appending(Paths::normalized(*backups), name), false);
-    if (!moveDiscardItem(copy, destination))
-        return std::nullopt;
-    return destination;
-}
 
 QString discardQuoted(const QString& path)
 {
@@ -102,7 +41,9 @@ QCoro::Task<Git::Discarded> Git::discard(QList<RepoStatus::File> files, QString 
         // A broken symbolic link is an item too: its copy is kept like any other.
         if (FileSystem::exists(path)) {
             QFuture<std::optional<QString>> keeping = QtConcurrent::run(
-                &ThreadPools::pool(ThreadPools::Pool::shared), [path, backups] { return keepDiscardCopy(path, backups); });
+                &ThreadPools::pool(ThreadPools::Pool::shared), [path, backups] {
+                    return KeptCopies::keep(path, discardedName(Paths::fileName(path)), backups);
+                });
             const std::optional<QString> copy = co_await keeping;
             if (!copy) {
                 result.error = QStringLiteral("Couldn’t keep a copy of ") + discardQuoted(path)
@@ -154,16 +95,7 @@ QCoro::Task<Git::Discarded> Git::discard(QList<RepoStatus::File> files, QString 
 
 void Git::putBack(const QList<Kept>& saved, const QString& root)
 {
-    for (const Kept& kept : saved) {
-        if (!FileSystem::exists(kept.copy))
-            continue; // the Trash was emptied, or the copy moved away
-        (void)FileSystem::makeFolders(Paths::parent(kept.file));
-        // What stands there now (the committed version) goes to the Trash, never away.
-        if (FileSystem::exists(kept.file) && !Trash::trashItem(kept.file))
-            continue;
-        const bool fromTrash = Trash::trashHolding(kept.copy).has_value();
-        if (moveDiscardItem(kept.copy, kept.file) && fromTrash)
-            Trash::removeInfo(kept.copy);
-    }
+    for (const Kept& kept : saved)
+        (void)KeptCopies::putBack(kept.copy, kept.file);
     refresh(root);
 }

@@ -25,7 +25,8 @@ NoteEditor::NoteEditor(Setup setup, QWidget* parent)
                                    .onTextChange = std::move(setup.onTextChange),
                                    .onEscape = std::move(setup.onEscape),
                                    .takeFocus = setup.takeFocus,
-                                   .line = setup.line},
+                                   .line = setup.line,
+                                   .undoManager = setup.undoManager},
                                   this);
     layout->addWidget(m_editor);
     if (m_mention) {

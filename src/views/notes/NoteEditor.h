@@ -10,6 +10,7 @@
 class MentionPopup;
 class MentionState;
 class TextEditorView;
+class UndoManager;
 namespace Mentions {
 struct Candidate;
 }
@@ -33,6 +34,7 @@ public:
         std::function<void()> onEscape{};
         bool takeFocus = false;
         std::optional<int> line{};
+        QPointer<UndoManager> undoManager{};
     };
 
     explicit NoteEditor(Setup setup, QWidget* parent = nullptr);

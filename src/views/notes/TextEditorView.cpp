@@ -3,6 +3,9 @@
 #include "model/notes/MentionState.h"
 #include "model/window/Dialogs.h"
 #include "platform/FileRewriter.h"
+#include "platform/UndoManager.h"
+#include "services/Toasts.h"
+#include "services/fileops/KeptCopies.h"
 #include "services/notes/ListEditing.h"
 #include "services/notes/Mentions.h"
 #include "services/preview/PreviewKind.h"
@@ -14,6 +17,7 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QScrollBar>
+#include <QStringDecoder>
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QTimer>
@@ -160,20 +164,74 @@ void TextEditorView::saveNow()
     const QString current = text();
     if (current == m_savedText)
         return;
-    const std::expected<void, Error> written = FileRewriter::replaceContents(m_setup.fileURL, current.toUtf8());
+    const QString title = QStringLiteral("Couldn't save “") + Paths::fileName(m_setup.fileURL) + QStringLiteral("”");
+    const QByteArray bytes = current.toUtf8();
+    // The file the note is, its links followed: the editor writes there, and
+    // another program's version of it is kept from there.
+    const QString canonical = QFileInfo(m_setup.fileURL).canonicalFilePath();
+    const QString file = canonical.isEmpty() ? m_setup.fileURL : canonical;
+    std::optional<QString> kept;
+    // A file that can't be read now has no other version to keep: the write says what is wrong.
+    if (const auto disk = FileRewriter::read(file); disk && !holdsKnownText(*disk, bytes)) {
+        kept = KeptCopies::keep(file, Paths::fileName(file));
+        if (!kept) {
+            Dialogs::tell(title, QStringLiteral("Another program changed the file, and its version couldn’t be kept in the Trash."),
+                          QStringLiteral("exclamationmark.triangle"));
+            return;
+        }
+    }
+    const std::expected<void, Error> written = FileRewriter::replaceContents(m_setup.fileURL, bytes);
     if (!written) {
-        Dialogs::tell(QStringLiteral("Couldn't save “") + Paths::fileName(m_setup.fileURL) + QStringLiteral("”"),
-                      written.error().message, QStringLiteral("exclamationmark.triangle"));
+        Dialogs::tell(title, written.error().message, QStringLiteral("exclamationmark.triangle"));
         return;
     }
     m_savedText = current;
     remember(current);
+    if (kept)
+        offerPutBack(*kept, file);
+}
+
+bool TextEditorView::holdsKnownText(const QByteArray& disk, const QByteArray& writing) const
+{
+    static const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+    // The mark is not part of the text the owner reads.
+    const QByteArrayView text = disk.startsWith(byteOrderMark) ? QByteArrayView(disk).sliced(byteOrderMark.size()) : disk;
+    return text == m_savedText.toUtf8() || text == writing;
+}
+
+void TextEditorView::offerPutBack(const QString& copy, const QString& file)
+{
+    UndoManager* undo = m_setup.undoManager.data();
+    if (undo) {
+        // The other version comes back over the editor's, which goes to the
+        // Trash in its turn; the editor shows it from then on.
+        undo->registerUndo([copy, file, self = QPointer<TextEditorView>(this)] {
+            if (!KeptCopies::putBack(copy, file) || !self)
+                return;
+            const auto bytes = FileRewriter::read(file);
+            if (!bytes)
+                return;
+            QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+            const QString restored = strict.decode(*bytes);
+            if (!strict.hasError())
+                self->takeIn(restored);
+        });
+        undo->setActionName(outsideChangeActionName);
+    }
+    Toasts::shared().show(QStringLiteral("“") + Paths::fileName(m_setup.fileURL)
+                              + QStringLiteral("” was changed elsewhere; that version is in the Trash"),
+                          QStringLiteral("trash"), undo, outsideChangeActionName);
 }
 
 void TextEditorView::diskChanged(const QString& disk)
 {
     if (disk == m_savedText || m_knownTexts.contains(disk) || hasUnsavedEdits())
         return;
+    takeIn(disk);
+}
+
+void TextEditorView::takeIn(const QString& disk)
+{
     remember(disk);
     const int location = m_textView->textCursor().position();
     m_savedText = disk;

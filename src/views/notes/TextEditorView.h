@@ -15,14 +15,18 @@ class EditorTextView;
 class MarkdownStyler;
 class MentionState;
 class QKeyEvent;
+class UndoManager;
 
 // The editor in which the preview edits a Markdown note or another text file
 // in place. It loads the text it is given, saves it back through the atomic
 // rewriter 0.6 s after the last edit (at once on Ctrl+S and when it goes
 // away), tells its owner the text 0.25 s after the last edit, and takes in
 // the file's text as the owner reads it again, telling its own writes (the
-// last 20) from outside changes: unsaved edits win over an outside change,
-// which the next save then overwrites. In a note it styles the text as it
+// last 20) from outside changes: unsaved edits win over an outside change.
+// Before each save it reads what the file holds: when that is no longer what
+// the editor last read or wrote, another program changed it, and its version
+// goes to the Trash before the editor's text replaces it, with a toast whose
+// Undo puts it back. In a note it styles the text as it
 // changes, continues lists on Return, ticks tasks on Ctrl+Return and drives
 // the "@" and "[[" pickers. It reads nothing from disk itself. Main thread.
 class TextEditorView final : public QWidget {
@@ -32,6 +36,8 @@ public:
     static constexpr std::chrono::milliseconds changeDelay{250};
     static constexpr int rememberedTexts = 20;
     static constexpr int longestQuery = 60;
+    // The undo step and toast of a save that replaced another program's version.
+    static inline const QString outsideChangeActionName = QStringLiteral("Save Over Outside Change");
 
     struct Setup {
         QString fileURL{};
@@ -42,6 +48,8 @@ public:
         std::function<void()> onEscape{};
         bool takeFocus = false;
         std::optional<int> line{}; // from 1
+        // The window's, for the Undo of a save over another program's version.
+        QPointer<UndoManager> undoManager{};
     };
 
     explicit TextEditorView(Setup setup, QWidget* parent = nullptr);
@@ -55,7 +63,8 @@ public:
 
     // The file's text as the owner read it now.
     void diskChanged(const QString& text);
-    // Writes the text when it differs from what the file is known to hold.
+    // Writes the text when it differs from what the file is known to hold,
+    // keeping another program's version of the file in the Trash first.
     void saveNow();
 
     // The list and task keys.
@@ -72,6 +81,12 @@ public:
 private:
     void load(const QString& text);
     void remember(const QString& text);
+    // Shows the file's new text in place of the editor's, caret kept.
+    void takeIn(const QString& text);
+    // Whether the file, as read now, holds what the editor last read or wrote
+    // (or already the text about to be written).
+    bool holdsKnownText(const QByteArray& disk, const QByteArray& writing) const;
+    void offerPutBack(const QString& copy, const QString& file);
     void textDidChange();
     void placeCaret(int line);
     void replace(qsizetype start, qsizetype length, const QString& text);

@@ -531,6 +531,7 @@ NoteEditor* PreviewContent::makeEditor(const QString& text)
         .onEscape = [this] { m_window.setListFocusRequest(m_window.listFocusRequest() + 1); },
         .takeFocus = takeFocus,
         .line = takeFocus ? m_window.editorLine : std::nullopt,
+        .undoManager = m_window.undoManager,
     };
     if (takeFocus) {
         // A focus request is used once.

@@ -2,6 +2,8 @@
 #include "model/window/DialogRequest.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
+#include "platform/UndoManager.h"
+#include "services/Toasts.h"
 #include "views/notes/EditorTextView.h"
 #include "views/notes/MentionPopup.h"
 #include "views/notes/NoteEditor.h"
@@ -9,6 +11,7 @@
 
 #include "EventLoop.h"
 #include "ManualDelay.h"
+#include "TestFiles.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -55,7 +58,12 @@ protected:
         window.nsWindow = &host;
         host.resize(800, 600);
     }
-    void TearDown() override { Windows::unregisterWindow(&window); }
+    void TearDown() override
+    {
+        Windows::unregisterWindow(&window);
+        for (const auto& toast : QList(Toasts::shared().items()))
+            Toasts::shared().dismiss(toast.id);
+    }
 
     TextEditorView* make(const QString& text, bool isMarkdown = true, std::optional<int> line = {})
     {
@@ -66,7 +74,8 @@ protected:
                                      .mention = &mention,
                                      .onTextChange = [this](const QString& t) { reported.append(t); },
                                      .onEscape = [this] { ++escapes; },
-                                     .line = line},
+                                     .line = line,
+                                     .undoManager = &undo},
                                     &host);
         editor->resize(800, 600);
         host.show();
@@ -92,6 +101,7 @@ protected:
     QTemporaryDir dir;
     QString note;
     WindowState window{QDir::homePath()};
+    UndoManager undo;
     QWidget host;
     MentionState mention{noEditorCandidates};
     TextEditorView* editor = nullptr;
@@ -151,6 +161,72 @@ TEST_F(TextEditorViewTest, TellsItsOwnWritesFromOutsideChanges)
     EXPECT_EQ(view()->toPlainText(), "one");
     editor->diskChanged("text 19");
     EXPECT_EQ(view()->toPlainText(), "one"); // still remembered
+}
+
+// Another program wrote the file while the editor held unsaved text: the
+// save keeps that version in the Trash, and the toast's Undo puts it back.
+TEST_F(TextEditorViewTest, SavingOverAnOutsideChangeKeepsItInTheTrashWithUndo)
+{
+    make("line one\n");
+    typeAtEnd("x");
+    putEditedFile(note, "line one\nfrom a shell\n");
+    saveDelay()->fire();
+    EXPECT_EQ(editedBytes(note), "line one\nx");
+    EXPECT_TRUE(trashedContents().contains("line one\nfrom a shell\n"));
+    ASSERT_FALSE(Toasts::shared().items().isEmpty());
+    const Toasts::Toast toast = Toasts::shared().items().last();
+    EXPECT_EQ(toast.message, QStringLiteral("“Note.md” was changed elsewhere; that version is in the Trash"));
+    ASSERT_TRUE(toast.undo);
+    EXPECT_EQ(undo.undoActionName(), TextEditorView::outsideChangeActionName);
+
+    toast.undo();
+    EXPECT_EQ(editedBytes(note), "line one\nfrom a shell\n");
+    EXPECT_EQ(view()->toPlainText(), "line one\nfrom a shell\n");
+    EXPECT_FALSE(editor->hasUnsavedEdits());
+    EXPECT_TRUE(trashedContents().contains("line one\nx")); // the editor's version, in its turn
+    EXPECT_FALSE(trashedContents().contains("line one\nfrom a shell\n"));
+    editor->saveNow();
+    EXPECT_EQ(editedBytes(note), "line one\nfrom a shell\n");
+}
+
+// Every save checks the file first; the editor's own writes, the owner's
+// byte-order mark and an outside write of the very same text are no change.
+TEST_F(TextEditorViewTest, EverySaveChecksTheFileAndKnowsItsOwnWrites)
+{
+    const std::function<void()> saves[] = {
+        [this] { saveDelay()->fire(); },
+        [this] { QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier); },
+        [this] { delete editor; }, // closed
+    };
+    int round = 0;
+    for (const auto& save : saves) {
+        const QByteArray outside = "outside " + QByteArray::number(++round);
+        const qsizetype trashed = trashedContents().size();
+        make("a");
+        typeAtEnd("b");
+        editor->saveNow();
+        typeAtEnd("c");
+        editor->saveNow(); // over its own write
+        typeAtEnd("d");
+        putEditedFile(note, outside);
+        save();
+        EXPECT_EQ(editedBytes(note), "abcd") << round;
+        EXPECT_EQ(trashedContents().size(), trashed + 1) << round;
+        EXPECT_TRUE(trashedContents().contains(outside)) << round;
+        if (round < 3)
+            delete editor;
+    }
+
+    const qsizetype trashed = trashedContents().size();
+    make("marked");
+    putEditedFile(note, "\xEF\xBB\xBFmarked");
+    typeAtEnd("!");
+    editor->saveNow();
+    typeAtEnd("?");
+    putEditedFile(note, "marked!?");
+    editor->saveNow();
+    EXPECT_EQ(editedBytes(note), "marked!?");
+    EXPECT_EQ(trashedContents().size(), trashed);
 }
 
 TEST_F(TextEditorViewTest, PutsTheCaretAtTheEndOfTheAskedLine)
