@@ -28,6 +28,7 @@
 #include "EventLoop.h"
 #include "ManualDelay.h"
 #include "PaneTestSupport.h"
+#include "TestFiles.h"
 #include "TreeBuilder.h"
 
 #include <QApplication>
@@ -578,4 +579,24 @@ TEST_F(NotePageTest, EditsTheNoteBesideItsPageAndHandsTheKeysBack)
     panel->content()->toggleTask(2);
     EXPECT_TRUE(readNote(path("Vault/Plan.md")).startsWith("# Plan\n- [x] buy milk"));
     ASSERT_TRUE(waitUntil([&] { return editor->editor()->text().startsWith("# Plan\n- [x] buy milk"); }));
+}
+
+// Leaving a note for the next one saves the editor's text; a version another
+// program wrote meanwhile goes to the Trash, and the window's Undo brings it back.
+TEST_F(NotePageTest, LeavingANoteKeepsAnOutsideChangeAndUndoBringsItBack)
+{
+    select("Vault/Plan.md");
+    window.setDocumentMode(DocumentMode::edit);
+    ASSERT_TRUE(waitUntil([&] { return panel->content() && panel->content()->editor(); }));
+    QTextEdit* text = panel->content()->editor()->editor()->textView();
+    text->moveCursor(QTextCursor::End);
+    QTest::keyClicks(text, "!");
+    ASSERT_TRUE(writeNote(path("Vault/Plan.md"), "# Plan\nappended by a shell\n"));
+    select("Vault/Other.md");
+    ASSERT_TRUE(waitUntil([&] { return panel->content()->item().url == path("Vault/Other.md"); }));
+    EXPECT_EQ(readNote(path("Vault/Plan.md")), "# Plan!");
+    EXPECT_TRUE(trashedContents().contains("# Plan\nappended by a shell\n"));
+    ASSERT_EQ(undo.undoActionName(), TextEditorView::outsideChangeActionName);
+    undo.undo();
+    EXPECT_EQ(readNote(path("Vault/Plan.md")), "# Plan\nappended by a shell\n");
 }
