@@ -218,8 +218,8 @@ void TextEditorView::offerPutBack(const QString& copy, const QString& file)
         });
         undo->setActionName(outsideChangeActionName);
     }
-    Toasts::shared().show(QStringLiteral("“") + Paths::fileName(m_setup.fileURL)
-                              + QStringLiteral("” was changed elsewhere; that version is in the Trash"),
+    Toasts::shared().show(QStringLiteral("Other version of “") + Paths::fileName(m_setup.fileURL)
+                              + QStringLiteral("” is in the Trash"),
                           QStringLiteral("trash"), undo, outsideChangeActionName);
 }
 

@@ -175,7 +175,7 @@ TEST_F(TextEditorViewTest, SavingOverAnOutsideChangeKeepsItInTheTrashWithUndo)
     EXPECT_TRUE(trashedContents().contains("line one\nfrom a shell\n"));
     ASSERT_FALSE(Toasts::shared().items().isEmpty());
     const Toasts::Toast toast = Toasts::shared().items().last();
-    EXPECT_EQ(toast.message, QStringLiteral("“Note.md” was changed elsewhere; that version is in the Trash"));
+    EXPECT_EQ(toast.message, QStringLiteral("Other version of “Note.md” is in the Trash"));
     ASSERT_TRUE(toast.undo);
     EXPECT_EQ(undo.undoActionName(), TextEditorView::outsideChangeActionName);
 
