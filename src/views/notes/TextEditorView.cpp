@@ -171,8 +171,7 @@ void TextEditorView::saveNow()
     const QString canonical = QFileInfo(m_setup.fileURL).canonicalFilePath();
     const QString file = canonical.isEmpty() ? m_setup.fileURL : canonical;
     std::optional<QString> kept;
-    // A file that can't be read now has no other version to keep: the write says what is wrong.
-    if (const auto disk = FileRewriter::read(file); disk && !holdsKnownText(*disk, bytes)) {
+    if (changedElsewhere(file, bytes)) {
         kept = KeptCopies::keep(file, Paths::fileName(file));
         if (!kept) {
             Dialogs::tell(title, QStringLiteral("Another program changed the file, and its version couldn’t be kept in the Trash."),
@@ -191,12 +190,24 @@ void TextEditorView::saveNow()
         offerPutBack(*kept, file);
 }
 
-bool TextEditorView::holdsKnownText(const QByteArray& disk, const QByteArray& writing) const
+bool TextEditorView::changedElsewhere(const QString& file, const QByteArray& writing) const
 {
+    // A file that is gone or can't be read has no other version to keep: the write says what is wrong.
+    const QFileInfo info(file);
+    if (!info.isFile())
+        return false;
     static const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+    const QByteArray saved = m_savedText.toUtf8();
+    const qint64 size = info.size();
+    // A file of another size holds another text, however long it has grown: it is not read.
+    if (size != saved.size() && size != byteOrderMark.size() + saved.size() && size != writing.size())
+        return true;
+    const auto disk = FileRewriter::read(file);
+    if (!disk)
+        return false;
     // The mark is not part of the text the owner reads.
-    const QByteArrayView text = disk.startsWith(byteOrderMark) ? QByteArrayView(disk).sliced(byteOrderMark.size()) : disk;
-    return text == m_savedText.toUtf8() || text == writing;
+    const QByteArrayView text = disk->startsWith(byteOrderMark) ? QByteArrayView(*disk).sliced(byteOrderMark.size()) : *disk;
+    return text != saved && text != writing;
 }
 
 void TextEditorView::offerPutBack(const QString& copy, const QString& file)

@@ -83,9 +83,9 @@ private:
     void remember(const QString& text);
     // Shows the file's new text in place of the editor's, caret kept.
     void takeIn(const QString& text);
-    // Whether the file, as read now, holds what the editor last read or wrote
-    // (or already the text about to be written).
-    bool holdsKnownText(const QByteArray& disk, const QByteArray& writing) const;
+    // Whether another program wrote the file since the editor last read or
+    // wrote it: it holds neither that text nor the text about to be written.
+    bool changedElsewhere(const QString& file, const QByteArray& writing) const;
     void offerPutBack(const QString& copy, const QString& file);
     void textDidChange();
     void placeCaret(int line);

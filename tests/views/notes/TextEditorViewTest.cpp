@@ -200,7 +200,8 @@ TEST_F(TextEditorViewTest, EverySaveChecksTheFileAndKnowsItsOwnWrites)
     };
     int round = 0;
     for (const auto& save : saves) {
-        const QByteArray outside = "outside " + QByteArray::number(++round);
+        // As long as the text the editor last wrote ("abc"): told apart by its bytes.
+        const QByteArray outside = QByteArray::number(++round).repeated(3);
         const qsizetype trashed = trashedContents().size();
         make("a");
         typeAtEnd("b");
