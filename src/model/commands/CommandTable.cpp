@@ -176,7 +176,9 @@ QList<AppCommand> fileCommands()
              window.setInfoFor(targets);
          }},
         {.id = u"quickLook"_qs, .title = u"Quick Look"_qs, .symbol = u"eye"_qs,
-         .shortcut = KeyboardShortcut(U'y', commandKey), .keywords = u"preview look"_qs, .isEnabled = somethingSelected,
+         .shortcut = KeyboardShortcut(U'y', commandKey), .keywords = u"preview look"_qs,
+         // An open panel can always be closed from the window, selection or not.
+         .isEnabled = [](const WindowState& window) { return somethingSelected(window) || QuickLook::shared().isVisible(); },
          .run = [](WindowState& window) { toggleQuickLook(window); }},
         {.id = u"compare"_qs, .title = u"Compare"_qs, .symbol = u"rectangle.split.2x1"_qs,
          .keywords = u"diff difference versions images side by side"_qs,

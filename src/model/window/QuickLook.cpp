@@ -1,5 +1,7 @@
 #include "model/window/QuickLook.h"
 
+#include "model/window/WindowState.h"
+
 QuickLook& QuickLook::shared()
 {
     static QuickLook* instance = new QuickLook;
@@ -37,6 +39,16 @@ void QuickLook::follow(const QList<QString>& urls)
         return;
     m_urls = urls;
     reload();
+}
+
+WindowState* QuickLook::window() const
+{
+    return static_cast<WindowState*>(m_window.data());
+}
+
+void QuickLook::setWindow(WindowState* window)
+{
+    m_window = window;
 }
 
 std::optional<QString> QuickLook::previewItem(qsizetype index) const

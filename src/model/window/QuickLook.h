@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <optional>
@@ -35,6 +36,10 @@ public:
     void follow(const QList<QString>& urls);
 
     const QList<QString>& urls() const { return m_urls; }
+    // The window whose command showed the panel last: the viewers of the
+    // items it shows belong to it (none once it has closed).
+    WindowState* window() const;
+    void setWindow(WindowState* window);
     // The item at `index`; none outside the list.
     std::optional<QString> previewItem(qsizetype index) const;
     // Up (-1) and Down (+1) call the move (when there is one) and count as
@@ -51,6 +56,7 @@ private:
 
     QList<QString> m_urls;
     Move m_move;
+    QPointer<QObject> m_window;
     Presenter m_presenter;
     int m_reloads = 0;
 };

@@ -101,6 +101,8 @@ void toggleQuickLook(WindowState& window)
     // The pane of this moment: the panel's keys keep stepping through it.
     const TabState::Pane pane = window.activeTab()->activePane();
     const std::weak_ptr<PaneState> kept = pane;
+    if (!QuickLook::shared().isVisible())
+        QuickLook::shared().setWindow(&window);
     QuickLook::shared().toggle(window.selectedURLs(), [kept](int step) {
         const std::shared_ptr<PaneState> target = kept.lock();
         if (!target)

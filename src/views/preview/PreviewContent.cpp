@@ -463,7 +463,7 @@ bool PreviewContent::isEditable() const
 void PreviewContent::modeChanged()
 {
     const DocumentMode mode = m_window.documentMode();
-    if (mode == m_mode)
+    if (mode == m_mode || m_readOnly)
         return;
     m_mode = mode;
     if (m_read && (m_kind == PreviewKind::markdown || m_kind == PreviewKind::text))
@@ -480,8 +480,12 @@ MarkdownDisplay* PreviewContent::makePage()
         page = MarkdownDisplay::create([this](const QString& path) { open(m_window, path); }, this);
     if (page) {
         page->setOnWikilink([this](const QString& name) { followWikilink(name); });
-        page->setOnToggleTask([this](qint64 line) { toggleTask(line); });
-        page->attachFind(m_window.previewFind());
+        if (m_readOnly) {
+            page->setOnToggleTask({});
+        } else {
+            page->setOnToggleTask([this](qint64 line) { toggleTask(line); });
+            page->attachFind(m_window.previewFind());
+        }
     }
     return page;
 }
@@ -638,7 +642,7 @@ void PreviewContent::resizeEvent(QResizeEvent* event)
 void PreviewContent::updateOverlays()
 {
     const bool isPage = qobject_cast<MarkdownDisplay*>(m_document.data()) != nullptr;
-    if (isPage && m_window.previewFind().isShown()) {
+    if (isPage && !m_readOnly && m_window.previewFind().isShown()) {
         if (!m_findBar) {
             m_findBar = new PreviewFindBar(m_window.previewFind(), this);
             m_findBar->show();

@@ -50,6 +50,7 @@ public:
     ~PreviewContent() override;
 
     const FileItem& item() const { return m_item; }
+    WindowState& window() const { return m_window; }
     // The same url again, perhaps with new facts (a later date): handed on to the viewer.
     void setItem(const FileItem& item);
     // Shows another item as a previewer made anew for it would: the last
@@ -78,6 +79,13 @@ public:
 
     // Changes the poll interval (tests).
     void setPollInterval(int milliseconds);
+
+    // Shows the item only, as Quick Look does: the document stays in preview
+    // whatever the window's mode, a note's tasks cannot be ticked, and the
+    // window's preview find is left to the preview panel. Set it before the
+    // first read lands (at once after making the content).
+    void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
+    bool isReadOnly() const { return m_readOnly; }
 
     // The note page's actions.
     // Shows the file selected in the active pane (its folder opened there
@@ -184,6 +192,7 @@ private:
     QPointer<NoteEditor> m_editor;
     QPointer<MarkdownDisplay> m_splitPage;
     QPointer<MarkdownDisplay> m_sparePage; // the last note's page, hidden until a note shows in it
+    bool m_readOnly = false;
     QPointer<CSVPreview> m_grid; // the last grid or one made while a grid's file is read, hidden until shown
     // The last items' views, hidden, deleted once the window has drawn the new item's.
     QList<QPointer<QWidget>> m_retired;

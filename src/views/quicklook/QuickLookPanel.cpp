@@ -3,6 +3,10 @@
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "model/window/QuickLook.h"
+#include "model/window/WindowState.h"
+#include "records/FileItem.h"
+#include "services/preview/PreviewKind.h"
+#include "views/preview/PreviewContent.h"
 #include "views/preview/QuickLookPreview.h"
 
 #include <QApplication>
@@ -96,8 +100,9 @@ bool QuickLookPanel::eventFilter(QObject* watched, QEvent* event)
 void QuickLookPanel::hideEvent(QHideEvent* event)
 {
     QWidget::hideEvent(event);
-    // Nothing plays on in a hidden panel.
+    // Nothing plays on or is read on in a hidden panel.
     m_preview->close();
+    dropContent();
 }
 
 void QuickLookPanel::reload()
@@ -125,7 +130,44 @@ void QuickLookPanel::showIndex(int index)
     QPalette palette = m_title->palette();
     palette.setColor(QPalette::WindowText, Theme::text);
     m_title->setPalette(palette);
-    m_preview->setURL(*url);
+    // The kinds the preview panel shows itself are shown by its viewers.
+    const FileItem item(*url);
+    const PreviewKind kind(item);
+    WindowState* window = QuickLook::shared().window();
+    const bool ownViewer = window && (kind == PreviewKind::markdown || kind == PreviewKind::text ||
+                                      kind == PreviewKind::archive || kind == PreviewKind::font);
+    if (!ownViewer) {
+        dropContent();
+        m_preview->show();
+        m_preview->setURL(*url);
+        return;
+    }
+    m_preview->close();
+    m_preview->hide();
+    if (m_content && &m_content->window() == window && m_content->item().url == item.url)
+        return;
+    dropContent();
+    m_content = new PreviewContent(*window, item, DocumentMode::preview, this);
+    m_content->setReadOnly(true);
+    // A window that closes takes its viewers with it.
+    m_windowGone = connect(window, &QObject::destroyed, this, [this] { dropContent(); });
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_content, 1);
+    m_content->show();
+}
+
+PreviewContent* QuickLookPanel::content() const
+{
+    return m_content;
+}
+
+void QuickLookPanel::dropContent()
+{
+    disconnect(m_windowGone);
+    if (!m_content)
+        return;
+    m_content->stop();
+    m_content->hide();
+    delete m_content;
 }
 
 void QuickLookPanel::keyPressEvent(QKeyEvent* event)

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class PreviewContent;
 class QLabel;
 class QuickLookPreview;
 
@@ -10,6 +12,9 @@ class QuickLookPreview;
 // and Right step through the items it was given; Up and Down go to
 // `QuickLook` (the list's cursor moves and the panel follows); Escape and
 // Space close it. One for the process, shown and hidden through `QuickLook`.
+// Notes, text (JSON and grids too), archives and fonts show read-only in the
+// preview panel's own viewers, against the window that showed the panel;
+// everything else in `QuickLookPreview`.
 class QuickLookPanel final : public QWidget {
     Q_OBJECT
 public:
@@ -24,6 +29,9 @@ public:
     void reload();
     int index() const { return m_index; }
     QuickLookPreview* preview() const { return m_preview; }
+    // The preview's viewer of the item shown, when it is of a kind the
+    // preview panel shows itself; null otherwise.
+    PreviewContent* content() const;
     QLabel* titleLabel() const { return m_title; }
 
 protected:
@@ -36,8 +44,11 @@ protected:
 
 private:
     void showIndex(int index);
+    void dropContent();
 
     QLabel* m_title = nullptr;
     QuickLookPreview* m_preview = nullptr;
+    QPointer<PreviewContent> m_content;
+    QMetaObject::Connection m_windowGone; // drops the content when its window closes
     int m_index = 0;
 };

@@ -1,8 +1,12 @@
 #include "model/window/QuickLook.h"
 #include "views/quicklook/QuickLookPanel.h"
 
+#include "model/commands/CommandCatalog.h"
+#include "model/window/WindowState.h"
 #include "views/media/MediaPlayerView.h"
+#include "views/preview/PreviewContent.h"
 #include "views/preview/QuickLookPreview.h"
+#include "views/preview/TextPreview.h"
 #include "views/viewers/ImagePreview.h"
 
 #include "EventLoop.h"
@@ -187,4 +191,57 @@ TEST(QuickLook, ToggleFollowAndKeys)
     EXPECT_FALSE(look.isVisible());
     look.follow({a});
     EXPECT_EQ(look.urls(), QList<QString>{b});
+}
+
+TEST(QuickLook, TextNotesAndGridsShowReadOnlyInThePreviewsViewers)
+{
+    QTemporaryDir dir;
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    const QString note = dir.filePath(QStringLiteral("note.md"));
+    const QString picture = dir.filePath(QStringLiteral("pic.png"));
+    ASSERT_TRUE(writeLookFile(text, "alpha"));
+    ASSERT_TRUE(writeLookFile(note, "# Note\n\n- [ ] task\n"));
+    ASSERT_TRUE(TestPictures::write(picture, 20, 20));
+    WindowState window(dir.path());
+    QuickLookPanel::install();
+    QuickLook& look = QuickLook::shared();
+    if (look.isVisible())
+        look.toggle({}, {});
+    const AppCommand* command = CommandCatalog::command(u"quickLook");
+    ASSERT_NE(command, nullptr);
+    ASSERT_TRUE(window.selectedURLs().isEmpty());
+    EXPECT_FALSE(command->isEnabled(window));
+
+    look.setWindow(&window);
+    look.toggle({text, note, picture}, {});
+    ASSERT_TRUE(look.isVisible());
+    QuickLookPanel& panel = *QuickLookPanel::shared();
+    ASSERT_TRUE(waitUntil([&] {
+        auto* shown = panel.content() ? qobject_cast<TextPreview*>(panel.content()->documentView()) : nullptr;
+        return shown && shown->textView()->toPlainText() == QStringLiteral("alpha");
+    }));
+    EXPECT_TRUE(panel.content()->isReadOnly());
+    EXPECT_FALSE(panel.preview()->isVisible());
+    // The window's mode does not reach it: it stays a preview.
+    window.setDocumentMode(DocumentMode::edit);
+    drainEvents(100);
+    EXPECT_TRUE(qobject_cast<TextPreview*>(panel.content()->documentView()));
+    window.setDocumentMode(DocumentMode::preview);
+
+    QTest::keyClick(&panel, Qt::Key_Right);
+    ASSERT_NE(panel.content(), nullptr);
+    EXPECT_EQ(panel.content()->item().url, note);
+    EXPECT_EQ(panel.content()->kind(), PreviewKind::markdown);
+
+    // A picture goes to the panel's own renderers.
+    QTest::keyClick(&panel, Qt::Key_Right);
+    EXPECT_EQ(panel.content(), nullptr);
+    EXPECT_TRUE(panel.preview()->isVisible());
+    EXPECT_EQ(panel.preview()->url(), picture);
+
+    // Open with nothing selected, the window's command still closes it.
+    EXPECT_TRUE(command->isEnabled(window));
+    command->run(window);
+    EXPECT_FALSE(look.isVisible());
+    EXPECT_FALSE(command->isEnabled(window));
 }
