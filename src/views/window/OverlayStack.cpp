@@ -9,7 +9,9 @@
 #include "views/window/DialogView.h"
 #include "views/window/PanelViews.h"
 
+#include <QApplication>
 #include <QEvent>
+#include <QTimer>
 
 QList<QString> OverlayStack::allPanels()
 {
@@ -44,6 +46,7 @@ OverlayStack::OverlayStack(WindowState& window, WindowFocus& focus, QWidget* hos
     connect(&window, &WindowState::dialogChanged, this, follow);
     // A view told apart by the theme is built again for a new theme.
     connect(&ThemeStore::shared(), &ThemeStore::revisionChanged, this, follow);
+    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
     redraw();
 }
 
@@ -70,6 +73,17 @@ QList<QString> OverlayStack::shownPanels() const
             ids.append(id);
     }
     return ids;
+}
+
+QWidget* OverlayStack::topView() const
+{
+    const QList<QString> ids = allPanels();
+    for (auto id = ids.crbegin(); id != ids.crend(); ++id) {
+        QWidget* shown = view(*id);
+        if (shown && !shown->isHidden())
+            return shown;
+    }
+    return nullptr;
 }
 
 void OverlayStack::redraw()
@@ -108,7 +122,113 @@ void OverlayStack::redraw()
     } else {
         hide();
     }
+    // A view coming on top takes the keyboard from the one below; the top
+    // one going hands it back to the view now on top.
+    QWidget* top = topView();
+    if (top != m_top) {
+        m_top = top;
+        QWidget* focused = QApplication::focusWidget();
+        if (top && ((!focused && m_host && m_host->window()->isActiveWindow()) || liesUnder(focused)))
+            giveKeyboard();
+    }
     emit changed();
+}
+
+bool OverlayStack::liesUnder(const QWidget* widget) const
+{
+    const QWidget* top = topView();
+    if (!top || !widget || !m_host || widget->window() != m_host->window())
+        return false;
+    if (widget == top || top->isAncestorOf(widget))
+        return false;
+    if (widget == m_host || widget->isAncestorOf(m_host))
+        return true;
+    // The host's child that holds the widget: the stack itself, or something
+    // laid under it or over it (the host's children lie in that order).
+    const QWidget* branch = widget;
+    while (branch && branch->parentWidget() != m_host)
+        branch = branch->parentWidget();
+    if (!branch)
+        return false;
+    if (branch == this)
+        return true;
+    const QObjectList& layers = m_host->children();
+    return layers.indexOf(branch) < layers.indexOf(this);
+}
+
+void OverlayStack::followFocus(QWidget* now)
+{
+    QWidget* top = topView();
+    if (!top)
+        return;
+    if (!now) {
+        // The widget with the keyboard went (hidden, deleted): the top view
+        // takes it once the change is over, if nothing else did.
+        QTimer::singleShot(0, this, [this] {
+            if (!QApplication::focusWidget() && m_host && m_host->window()->isActiveWindow())
+                giveKeyboard();
+        });
+        return;
+    }
+    if (now == top || top->isAncestorOf(now)) {
+        for (Shown& shown : m_shown) {
+            if (shown.view == top)
+                shown.keyboard = now;
+        }
+        return;
+    }
+    if (liesUnder(now))
+        giveKeyboard();
+}
+
+void OverlayStack::giveKeyboard()
+{
+    QWidget* top = topView();
+    if (!top)
+        return;
+    QWidget* target = nullptr;
+    for (const Shown& shown : std::as_const(m_shown)) {
+        if (shown.view == top)
+            target = shown.keyboard;
+    }
+    const auto takes = [top](const QWidget* widget) {
+        return widget && (widget == top || top->isAncestorOf(widget)) && widget->isVisible() && widget->isEnabled();
+    };
+    if (!takes(target)) {
+        target = top;
+        if (top->focusPolicy() == Qt::NoFocus) {
+            for (QWidget* next = top->nextInFocusChain(); next && next != top; next = next->nextInFocusChain()) {
+                if (takes(next) && (next->focusPolicy() & Qt::TabFocus)) {
+                    target = next;
+                    break;
+                }
+            }
+        }
+    }
+    if (QApplication::focusWidget() != target)
+        target->setFocus(Qt::OtherFocusReason);
+}
+
+bool OverlayStack::focusNextPrevChild(bool next)
+{
+    // Tab, and a focused widget going, move the keyboard among the top
+    // view's own widgets only.
+    QWidget* top = topView();
+    if (!top)
+        return QWidget::focusNextPrevChild(next);
+    QWidget* focused = QApplication::focusWidget();
+    QWidget* start = focused && (focused == top || top->isAncestorOf(focused)) ? focused : top;
+    for (QWidget* candidate = next ? start->nextInFocusChain() : start->previousInFocusChain();
+         candidate && candidate != start;
+         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain()) {
+        if ((candidate == top || top->isAncestorOf(candidate)) && candidate->isVisible() && candidate->isEnabled()
+            && (candidate->focusPolicy() & Qt::TabFocus)) {
+            candidate->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+    }
+    giveKeyboard();
+    return true;
 }
 
 bool OverlayStack::eventFilter(QObject* watched, QEvent* event)

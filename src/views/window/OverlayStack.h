@@ -21,6 +21,14 @@ class WindowState;
 // one), each over the whole host. The stack draws nothing of its own,
 // handles no key or click and is hidden while no view shows, so the window
 // then behaves as if it were not there.
+//
+// While a view shows, the keyboard belongs to the top one: focus that lands
+// anywhere else in the window under the stack (a pane's list, a view below)
+// goes back to the widget of the top view that last held it, and Tab moves
+// only among the top view's widgets. So a view whose widget is hidden, or
+// that had the keyboard borrowed (by a dialog, the palette, a popover),
+// has it again as soon as it is on top. Widgets laid over the stack (the
+// Shelf, the progress card, toasts) and other windows keep what they take.
 class OverlayStack : public QWidget {
     Q_OBJECT
 public:
@@ -42,6 +50,8 @@ public:
     InfoPanel* infoPanel() const;
     // The rows with a view now, bottom to top.
     QList<QString> shownPanels() const;
+    // The top view, which holds the keyboard; null while none shows.
+    QWidget* topView() const;
 
 signals:
     // The views changed (the window keeps its corners above the stack).
@@ -49,9 +59,17 @@ signals:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
 
 private:
     void redraw();
+    void followFocus(QWidget* now);
+    // Whether `widget` lies in the window under the stack's views, where the
+    // top view's keyboard must not go (a pane, a view below the top one).
+    bool liesUnder(const QWidget* widget) const;
+    // Gives the keyboard to the top view: to its widget that held it last,
+    // else to the view or its first widget that takes focus.
+    void giveKeyboard();
 
     WindowState& m_window;
     WindowFocus& m_focus;
@@ -59,6 +77,9 @@ private:
     struct Shown {
         QPointer<QWidget> view;
         QVariant identity;
+        // The view's widget that held the keyboard last.
+        QPointer<QWidget> keyboard;
     };
     QHash<QString, Shown> m_shown;
+    QPointer<QWidget> m_top;
 };

@@ -1,19 +1,31 @@
 #include "views/window/OverlayStack.h"
 
+#include "model/compare/ComparePanel.h"
+#include "model/palette/PaletteState.h"
+#include "model/pane/PaneState.h"
 #include "model/window/DialogRequest.h"
+#include "model/window/TabState.h"
 #include "model/window/Dialogs.h"
 #include "model/window/WindowState.h"
 #include "model/panels/PanelCatalog.h"
 #include "platform/UserDefaults.h"
+#include "views/compare/ComparePanelView.h"
+#include "views/compare/FolderComparison.h"
+#include "views/filelist/FileList.h"
+#include "views/tools/ToolRowList.h"
 #include "views/window/DialogView.h"
 #include "model/window/WindowFocus.h"
 #include "views/window/WindowReader.h"
 
 #include "../controls/ControlTestSupport.h"
 #include "EventLoop.h"
+#include "PaneTestSupport.h"
+#include "QtPrinters.h"
+#include "TreeBuilder.h"
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -122,6 +134,140 @@ TEST_F(OverlayStackTest, ADialogLiesOnTopAndEachRequestGetsAFreshView)
     EXPECT_FALSE(stack.isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(firstView.isNull());
+}
+
+namespace {
+
+// A window with the active pane's list under the overlay stack, and a
+// folder of two pictures and two folders to compare.
+class OverlayKeyboardTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UserDefaults::shared().removeAll();
+        for (const char* name : {"pics/one.png", "pics/two.png", "left/pic.png", "right/pic.png"}) {
+            QImage picture(40, 30, QImage::Format_ARGB32);
+            picture.fill(QString::fromLatin1(name).startsWith(u'r') || QString::fromLatin1(name).endsWith(u"two.png")
+                             ? Qt::blue : Qt::red);
+            picture.save(tree.path(QString::fromLatin1(name)));
+        }
+        ASSERT_TRUE(loaded(pane()));
+        list->setGeometry(0, 0, 900, 600);
+        host.resize(900, 600);
+        host.show();
+        QApplication::setActiveWindow(&host);
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        stack.raise();
+        focus.setValue(FocusTarget::pane(pane().id()));
+        ASSERT_TRUE(waitUntil([&] { return list->hasFocus(); }));
+    }
+    void TearDown() override
+    {
+        window.setDialog(nullptr);
+        window.setPanel(std::nullopt);
+        if (window.palette().isOpen())
+            window.palette().close();
+    }
+    PaneState& pane() const { return *window.activeTab()->activePane(); }
+    ComparePanelView* compare(const QString& left, const QString& right)
+    {
+        window.setComparing(QList<QString>{tree.path(left), tree.path(right)});
+        auto* card = qobject_cast<ComparePanelView*>(stack.view(PanelCatalog::compare));
+        if (card)
+            waitUntil([&] { return card->hasFocus(); });
+        return card;
+    }
+    // Presses `key` as the window system would: on the widget with the keyboard.
+    static void press(Qt::Key key, Qt::KeyboardModifiers modifiers = {})
+    {
+        QWidget* focused = QApplication::focusWidget();
+        ASSERT_NE(focused, nullptr);
+        QTest::keyClick(focused, key, modifiers);
+    }
+
+    TempTree tree{QStringLiteral("pics/\nleft/\nright/\nsub/\nsummary.txt = s\n")};
+    QWidget host;
+    WindowState window{tree.root()};
+    WindowFocus focus;
+    FileList* list = new FileList(window, window.activeTab()->activePane(), focus, &host);
+    OverlayStack stack{window, focus, &host};
+};
+
+} // namespace
+
+TEST_F(OverlayKeyboardTest, TheHiddenListNeverTakesTheKeysOfTheCardOverIt)
+{
+    ComparePanelView* card = compare(QStringLiteral("pics/one.png"), QStringLiteral("pics/two.png"));
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(card->hasFocus());
+    const QString folder = pane().url();
+    const QSet<QString> selection = pane().selection();
+
+    // Whatever hands the keyboard to the list under the card (the focus slot
+    // naming the pane, a click, the focus chain), the card keeps it: the
+    // list's keys and its type-ahead act on nothing unseen.
+    for (const auto& borrow : std::initializer_list<std::function<void()>>{
+             [&] { list->setFocus(Qt::OtherFocusReason); },
+             [&] { focus.setValue(FocusTarget::pane(pane().id())); list->focus(); },
+             [&] { host.setFocus(Qt::OtherFocusReason); },
+         }) {
+        borrow();
+        EXPECT_TRUE(waitUntil([&] { return card->hasFocus(); }));
+        for (const Qt::Key key : {Qt::Key_Down, Qt::Key_P, Qt::Key_Return})
+            press(key);
+        EXPECT_EQ(pane().url(), folder);
+        EXPECT_EQ(pane().selection(), selection);
+    }
+    // The card's own keys reach it.
+    press(Qt::Key_S);
+    EXPECT_EQ(card->panel().imageMode(), ComparePanel::ImageMode::slider);
+
+    // Tab goes round the card's own controls, never out to the panes.
+    for (int step = 0; step < 6; ++step) {
+        press(Qt::Key_Tab);
+        QWidget* focused = QApplication::focusWidget();
+        EXPECT_TRUE(focused == card || card->isAncestorOf(focused));
+    }
+}
+
+TEST_F(OverlayKeyboardTest, TheCardHasTheKeyboardAgainAfterWhatBorrowedIt)
+{
+    ComparePanelView* card = compare(QStringLiteral("left"), QStringLiteral("right"));
+    ASSERT_NE(card, nullptr);
+    FolderComparison* folders = nullptr;
+    ASSERT_TRUE(waitUntil([&] { return (folders = qobject_cast<FolderComparison*>(card->content())) != nullptr; }));
+
+    // A dialog over the card has the keyboard; answered, the card has it back.
+    window.setDialog(overlayRequest(QStringLiteral("Sure?")));
+    ASSERT_TRUE(stack.dialogView());
+    EXPECT_TRUE(waitUntil([&] { return stack.dialogView()->isAncestorOf(QApplication::focusWidget())
+                                       || stack.dialogView()->hasFocus(); }));
+    window.setDialog(nullptr);
+    EXPECT_TRUE(waitUntil([&] { return card->hasFocus(); }));
+
+    // The palette under the card never takes it, and its going leaves it there.
+    window.palette().open(window, true);
+    drainEvents(100);
+    EXPECT_TRUE(card->hasFocus());
+    window.palette().close();
+    drainEvents(100);
+    EXPECT_TRUE(card->hasFocus());
+
+    // From the folder list to a picture pair and back: S and Escape work in both.
+    folders->list()->setFocus(Qt::OtherFocusReason);
+    QTest::mouseClick(folders->list()->viewport(), Qt::LeftButton, {}, folders->list()->rowRect(0).center());
+    ASSERT_EQ(window.comparing()->value(0), tree.path(QStringLiteral("left/pic.png")));
+    ASSERT_TRUE(waitUntil([&] { return card->content() && !qobject_cast<FolderComparison*>(card->content()); }));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(waitUntil([&] { QWidget* f = QApplication::focusWidget(); return f == card || card->isAncestorOf(f); }));
+    press(Qt::Key_S);
+    EXPECT_EQ(card->panel().imageMode(), ComparePanel::ImageMode::slider);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(window.comparing()->value(0), tree.path(QStringLiteral("left")));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_TRUE(waitUntil([&] { QWidget* f = QApplication::focusWidget(); return f == card || card->isAncestorOf(f); }));
+    press(Qt::Key_Escape);
+    EXPECT_FALSE(window.comparing());
 }
 
 TEST(WindowReaderTest, ReportsEachMoveIntoAndOutOfAWindow)
