@@ -222,8 +222,10 @@ void MenuBar::refreshUndoItems()
     const bool text = WindowState::isTextInput(focus) && !qobject_cast<TollinTerminalView*>(focus);
     m_undo->setText(text || !undo ? tr("Undo") : undo->undoMenuItemTitle());
     m_redo->setText(text || !undo ? tr("Redo") : undo->redoMenuItemTitle());
-    m_undo->setEnabled(text || (undo && undo->canUndo()));
-    m_redo->setEnabled(text || (undo && undo->canRedo()));
+    // The file operations wait while a panel hides the panes they changed.
+    const bool files = undo && !m_window.hidesPanes();
+    m_undo->setEnabled(text || (files && undo->canUndo()));
+    m_redo->setEnabled(text || (files && undo->canRedo()));
 }
 
 void MenuBar::undoOrRedo(bool undo)
@@ -236,7 +238,7 @@ void MenuBar::undoOrRedo(bool undo)
         return;
     }
     UndoManager* manager = m_window.undoManager.data();
-    if (!manager)
+    if (!manager || m_window.hidesPanes())
         return;
     if (undo && manager->canUndo())
         manager->undo();

@@ -39,6 +39,8 @@
 
 #include "views/controls/PanelButton.h"
 #include "views/filelist/FileList.h"
+#include "views/compare/ComparePanelView.h"
+#include "model/panels/PanelCatalog.h"
 #include "views/help/WelcomePanel.h"
 #include "../views/window/WindowOverlayTestSupport.h"
 #include "views/header/SelectionBar.h"
@@ -410,6 +412,53 @@ TEST_F(MainWindowTest, GetInfoCoversTheWindowUnderTheDialogAndHandsFocusBack)
     EXPECT_TRUE(waitUntil([&] { return !state.dialog(); }));
     state.setInfoFor(std::nullopt);
     EXPECT_EQ(window->overlays()->infoPanel(), nullptr);
+}
+
+TEST_F(MainWindowTest, WhileACardHidesThePanesOnlyWhatOpensOverItRuns)
+{
+    auto window = shownWindow();
+    WindowState& state = window->window();
+    const TabState::Pane pane = state.activeTab()->activePane();
+    pane->navigate(path("A"), {path("A/a.txt")});
+    ASSERT_TRUE(waitUntil([&] { return !pane->isLoading() && pane->selection() == QSet<QString>{path("A/a.txt")}; }));
+    state.setComparing(QList<QString>{path("A/a.txt"), path("A/b.txt")});
+    QWidget* card = window->overlays()->view(PanelCatalog::compare);
+    ASSERT_NE(card, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return card->hasFocus(); }));
+    const auto press = [](Qt::Key key, Qt::KeyboardModifiers modifiers) {
+        QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    };
+
+    // Go to Path and the palette would open unseen under the card; the list's
+    // and the window's shortcuts would change the pane behind it.
+    for (const Qt::Key key : {Qt::Key_L, Qt::Key_K}) {
+        press(key, Qt::ControlModifier);
+        EXPECT_FALSE(state.palette().isOpen());
+    }
+    press(Qt::Key_Up, Qt::ControlModifier);
+    press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    press(Qt::Key_J, Qt::ControlModifier);
+    press(Qt::Key_T, Qt::ControlModifier);
+    drainEvents(100);
+    EXPECT_EQ(pane->url(), path("A"));
+    EXPECT_EQ(pane->items().size(), 2);
+    EXPECT_FALSE(state.activeTab()->showTerminal());
+    EXPECT_EQ(state.tabs().size(), 1);
+    EXPECT_TRUE(card->hasFocus());
+
+    // The settings sheet opens in the card's place, in sight.
+    press(Qt::Key_Comma, Qt::ControlModifier);
+    ASSERT_TRUE(state.customizing());
+    QWidget* sheet = window->overlays()->view(PanelCatalog::customize);
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_FALSE(window->overlays()->view(PanelCatalog::compare));
+    press(Qt::Key_Escape, {});
+    ASSERT_FALSE(state.customizing());
+
+    // With the panes in sight again, the shortcuts act on them.
+    ASSERT_TRUE(waitUntil([&] { return qobject_cast<FileList*>(QApplication::focusWidget()) != nullptr; }));
+    press(Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(state.palette().isOpen());
 }
 
 TEST_F(MainWindowTest, TheWindowIsDrawnForAPersonToLookAt)

@@ -26,7 +26,12 @@ struct AppCommand {
     QString keywords = {};   // extra search words, separated by single spaces
     Test isEnabled = &AppCommand::always;
     Action run = {};
+    // Whether it may run while a panel hides the panes (`WindowState::hidesPanes`):
+    // it opens a sheet over the panel or acts beyond the window's panes.
+    // Every other command waits until the panes are in sight again.
+    bool overPanels = false;
 
-    // The one gate every runner passes right before `run`.
-    bool isAvailable(const WindowState& window) const { return isEnabled(window); }
+    // The one gate every runner passes right before `run`: enabled, and the
+    // panes it acts on in sight.
+    bool isAvailable(const WindowState& window) const;
 };

@@ -216,6 +216,15 @@ QList<AppCommand> all()
     return commands;
 }
 
+} // namespace CommandCatalog
+
+bool AppCommand::isAvailable(const WindowState& window) const
+{
+    return (overPanels || !window.hidesPanes()) && isEnabled(window);
+}
+
+namespace CommandCatalog {
+
 bool isRenaming(const WindowState& window)
 {
     if (window.activeTab()->activePane()->renaming())

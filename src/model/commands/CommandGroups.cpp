@@ -152,6 +152,9 @@ QList<AppCommand> themeCommands()
                          },
                          .run = [hex = choice.hex](WindowState&) { ThemeStore::shared().setAccent(hex); }});
     }
+    // The look of the whole program: in sight over any panel.
+    for (AppCommand& look : commands)
+        look.overPanels = true;
     for (QStringView id : {u"chooseTheme", u"openThemesFolder"}) {
         if (const AppCommand* named = command(id))
             commands.append(*named);

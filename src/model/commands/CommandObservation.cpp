@@ -19,7 +19,8 @@ CommandObservation::CommandObservation(WindowState& window, QObject* parent)
     }
     for (auto signal : {&WindowState::closedTabURLsChanged, &WindowState::isTypingChanged,
                         &WindowState::showPreviewChanged, &WindowState::previewExpandedChanged,
-                        &WindowState::showSidebarChanged, &WindowState::panelChanged})
+                        &WindowState::showSidebarChanged, &WindowState::panelChanged,
+                        &WindowState::dialogChanged})
         connect(&window, signal, this, &CommandObservation::notify);
     connect(&window.palette(), &PaletteState::isOpenChanged, this, &CommandObservation::notify);
     connect(&Git::shared(), &Git::hidesIgnoredChanged, this, &CommandObservation::notify);

@@ -11,7 +11,7 @@ class TabState;
 class WindowState;
 
 // Tells when what the catalog's enabled tests read of a window may have
-// changed: the window's tabs and flags, whether its palette is open, its
+// changed: the window's tabs, flags, panel and dialog, whether its palette is open, its
 // active tab's grid and active pane, that pane's folder, listing, selection,
 // items, history, rename and view mode, and the shared services the tests
 // read. It follows the active tab and pane as they change. Main thread only.

@@ -285,7 +285,8 @@ QList<AppCommand> selectionAndNavigationCommands()
              // Already open: it stays as it is.
              if (!window.isConnecting())
                  window.setIsConnecting(true);
-         }},
+         },
+         .overPanels = true},
     };
 }
 
@@ -316,7 +317,7 @@ QList<AppCommand> paneAndViewCommands()
         // The settings sheet, at its first page; switches an open sheet to it.
         {.id = u"customize"_qs, .title = u"Customize…"_qs, .symbol = u"slider.horizontal.3"_qs,
          .shortcut = KeyboardShortcut(U',', commandKey), .keywords = u"settings preferences sidebar groups favorites"_qs,
-         .run = [](WindowState& window) { window.setCustomizing(CustomizeTab::sidebar); }},
+         .run = [](WindowState& window) { window.setCustomizing(CustomizeTab::sidebar); }, .overPanels = true},
         {.id = u"togglePreview"_qs, .title = u"Toggle Preview"_qs, .symbol = u"sidebar.right"_qs,
          .shortcut = KeyboardShortcut(U'p', optionCommand), .keywords = u"viewer markdown quick look show file"_qs,
          .run = [](WindowState& window) {

@@ -12,7 +12,8 @@ namespace CommandTable {
 
 QList<AppCommand> helpCommands()
 {
-    return {
+    // Help opens its sheets over any panel, or goes outside the window.
+    QList<AppCommand> commands{
         {.id = QStringLiteral("checkForUpdates"), .title = QStringLiteral("Check for Updates…"),
          .symbol = QStringLiteral("arrow.down.circle"),
          .keywords = QStringLiteral("update upgrade new version package download latest"),
@@ -43,6 +44,9 @@ QList<AppCommand> helpCommands()
          .keywords = QStringLiteral("help shortcuts keys start onboarding"),
          .run = [](WindowState& window) { window.setIsWelcoming(true); }},
     };
+    for (AppCommand& help : commands)
+        help.overPanels = true;
+    return commands;
 }
 
 QList<AppCommand> learnCommands()
@@ -56,7 +60,8 @@ QList<AppCommand> learnCommands()
                          .run = [id](WindowState& window) {
                              window.setLearnArticle(id);
                              window.setCustomizing(CustomizeTab::learn);
-                         }});
+                         },
+                         .overPanels = true});
     }
     return commands;
 }

@@ -199,6 +199,11 @@ public:
 
     // Whether a dialog, the palette, a sheet or a tool panel covers the panes.
     bool isOverlayOpen() const;
+    // Whether the panes are hidden from the user: a dialog, a sheet or a tool
+    // panel lies over them (the palette leaves them in sight). Then nothing
+    // acts on the panes: commands wait unless they run over panels
+    // (`AppCommand::overPanels`), and the early shortcuts do nothing.
+    bool hidesPanes() const;
 
     // Focus
     // Each change asks the active pane's file list to take keyboard focus.

@@ -28,7 +28,7 @@ WindowState::EarlyAction WindowState::earlyAction(const QEvent& event)
 
 bool WindowState::handleEarlyEvent(const QEvent& event, const QObject* eventWindow)
 {
-    if (eventWindow != nsWindow.data())
+    if (eventWindow != nsWindow.data() || hidesPanes())
         return false;
     switch (earlyAction(event)) {
     case EarlyAction::goBack:

@@ -40,6 +40,16 @@ bool WindowState::isOverlayOpen() const
     return row && coversWindow(row->placement);
 }
 
+bool WindowState::hidesPanes() const
+{
+    if (m_dialog)
+        return true;
+    if (!m_panel)
+        return false;
+    const PanelRow* row = PanelCatalog::row(m_panel->id);
+    return row && coversWindow(row->placement) && (!row->shows || row->shows(*m_panel));
+}
+
 // The panels under their own names. A setter with a value opens its panel
 // (replacing the one shown); with none it closes its panel only.
 

@@ -46,8 +46,14 @@ OverlayStack::OverlayStack(WindowState& window, WindowFocus& focus, QWidget* hos
     connect(&window, &WindowState::dialogChanged, this, follow);
     // A view told apart by the theme is built again for a new theme.
     connect(&ThemeStore::shared(), &ThemeStore::revisionChanged, this, follow);
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
+    m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
     redraw();
+}
+
+// The views going as the stack goes move the focus: no longer followed.
+OverlayStack::~OverlayStack()
+{
+    disconnect(m_focusWatch);
 }
 
 InfoPanel* OverlayStack::infoPanel() const
@@ -214,9 +220,16 @@ bool OverlayStack::focusNextPrevChild(bool next)
     // Tab, and a focused widget going, move the keyboard among the top
     // view's own widgets only.
     QWidget* top = topView();
-    if (!top)
-        return QWidget::focusNextPrevChild(next);
     QWidget* focused = QApplication::focusWidget();
+    if (!top) {
+        // The last view went with the keyboard: it goes back to the active
+        // pane's list, not to whichever widget follows in the window.
+        if (!focused || !isAncestorOf(focused))
+            return QWidget::focusNextPrevChild(next);
+        focused->clearFocus();
+        m_window.setListFocusRequest(m_window.listFocusRequest() + 1);
+        return true;
+    }
     QWidget* start = focused && (focused == top || top->isAncestorOf(focused)) ? focused : top;
     for (QWidget* candidate = next ? start->nextInFocusChain() : start->previousInFocusChain();
          candidate && candidate != start;

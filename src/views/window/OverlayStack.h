@@ -27,7 +27,8 @@ class WindowState;
 // goes back to the widget of the top view that last held it, and Tab moves
 // only among the top view's widgets. So a view whose widget is hidden, or
 // that had the keyboard borrowed (by a dialog, the palette, a popover),
-// has it again as soon as it is on top. Widgets laid over the stack (the
+// has it again as soon as it is on top; the last view going with the
+// keyboard hands it to the active pane's list. Widgets laid over the stack (the
 // Shelf, the progress card, toasts) and other windows keep what they take.
 class OverlayStack : public QWidget {
     Q_OBJECT
@@ -43,6 +44,7 @@ public:
     static QVariant identity(const QString& id, const WindowState& window);
 
     OverlayStack(WindowState& window, WindowFocus& focus, QWidget* host);
+    ~OverlayStack() override;
 
     // The view shown for a row, else null.
     QWidget* view(const QString& id) const;
@@ -82,4 +84,5 @@ private:
     };
     QHash<QString, Shown> m_shown;
     QPointer<QWidget> m_top;
+    QMetaObject::Connection m_focusWatch;
 };
