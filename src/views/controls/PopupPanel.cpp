@@ -3,8 +3,10 @@
 #include "platform/WindowCompositing.h"
 #include "views/controls/PopupChrome.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QPointer>
@@ -80,12 +82,67 @@ bool PopupPanel::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
+namespace {
+
+// Whether the shortcut of `action` works in the window `window`: the action
+// belongs to a widget of that window, or to a menu reached from one.
+bool actsIn(const QAction* action, const QWidget* window, int depth = 0)
+{
+    if (depth > 8)
+        return false;
+    for (const QObject* holder : action->associatedObjects()) {
+        if (const auto* menu = qobject_cast<const QMenu*>(holder)) {
+            if (actsIn(menu->menuAction(), window, depth + 1))
+                return true;
+        } else if (const auto* widget = qobject_cast<const QWidget*>(holder)) {
+            if (widget->window() == window)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The enabled action of `window` whose window-wide shortcut is `keys`, else null.
+QAction* windowShortcut(QWidget* window, QKeyCombination keys)
+{
+    const QKeySequence pressed(keys);
+    for (QAction* action : window->findChildren<QAction*>()) {
+        if (!action->isEnabled() || action->shortcutContext() == Qt::WidgetShortcut
+            || action->shortcutContext() == Qt::WidgetWithChildrenShortcut)
+            continue;
+        if (action->shortcuts().contains(pressed) && actsIn(action, window))
+            return action;
+    }
+    return nullptr;
+}
+
+} // namespace
+
 void PopupPanel::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
         event->accept();
         if (onEscape)
             onEscape();
+        return;
+    }
+    // A key the content left alone that is a shortcut of the window under
+    // the popover closes the popover (and every popover it was opened from)
+    // and acts there, as a menu's would: it never stays behind for the
+    // typing that follows.
+    QList<QPointer<PopupPanel>> popovers{this};
+    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
+    while (auto* outer = qobject_cast<PopupPanel*>(owner)) {
+        popovers.append(outer);
+        owner = outer->parentWidget() ? outer->parentWidget()->window() : nullptr;
+    }
+    if (QAction* action = owner ? windowShortcut(owner, event->keyCombination()) : nullptr) {
+        event->accept();
+        for (const QPointer<PopupPanel>& popover : popovers) {
+            if (popover && popover->onEscape)
+                popover->onEscape();
+        }
+        action->trigger();
         return;
     }
     QWidget::keyPressEvent(event);

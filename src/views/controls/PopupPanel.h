@@ -7,7 +7,9 @@ class PopupChrome;
 
 // The top-level window of an open popover: a frameless, translucent
 // `Qt::Popup` whose transient parent is the anchor's window, holding the
-// chrome around the content. Escape asks to close it (`onEscape`). A
+// chrome around the content. Escape asks to close it (`onEscape`); so does a
+// shortcut of the anchor's window that the content leaves alone, which then
+// acts in that window. A
 // mouse-down outside closes it and is then handed to whatever lies under the
 // pointer, so the click that closes a popover still acts on its target (X11
 // grabs the pointer for a popup and would swallow it). `onClosed` tells the

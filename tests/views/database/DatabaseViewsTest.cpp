@@ -34,6 +34,7 @@
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QFile>
@@ -428,6 +429,45 @@ TEST_F(DatabaseViews, PropertyMenuRenamesSortsHidesAndDeletes)
         popup.row("Hide in Table")->click();
     }
     EXPECT_TRUE(store().columns(notes.folder()).shown.isEmpty());
+}
+
+TEST_F(DatabaseViews, AWindowShortcutClosesTheColumnMenuAndActsInTheWindow)
+{
+    show({"status", "rank"});
+    // The window's Go to Path, as its menu bar holds it.
+    QAction goToPath(list.get());
+    goToPath.setShortcut(QKeySequence(Qt::CTRL | Qt::Key_L));
+    list->addAction(&goToPath);
+    int ran = 0;
+    QObject::connect(&goToPath, &QAction::triggered, [&] { ++ran; });
+
+    HeaderCell* cell = grid().header()->cell(QStringLiteral("status"));
+    ASSERT_NE(cell, nullptr);
+    cell->popover()->setPresented(true);
+    auto* popup = qobject_cast<PropertyPopup*>(cell->popupView());
+    ASSERT_NE(popup, nullptr);
+    popup->nameField()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(waitUntil([&] { return popup->nameField()->hasFocus(); }));
+
+    // Typing and the field's own keys stay in the menu.
+    QTest::keyClick(popup->nameField(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(popup->nameField(), QStringLiteral("state"));
+    EXPECT_TRUE(cell->popover()->isPresented());
+    EXPECT_EQ(ran, 0);
+    popup->nameField()->setText(QStringLiteral("status"));
+
+    // The window's shortcut closes the menu and runs; what is typed next
+    // never reaches the menu's name field.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_EQ(ran, 1);
+    EXPECT_FALSE(cell->popover()->isPresented());
+    QWidget* focused = QApplication::focusWidget();
+    ASSERT_NE(focused, nullptr);
+    QTest::keyClicks(focused, QStringLiteral("/usr"));
+    QTest::keyClick(focused, Qt::Key_Return);
+    drainEvents(50);
+    host->refresh();
+    EXPECT_EQ(store().columns(notes.folder()).shown, (QStringList{"status", "rank"}));
 }
 
 TEST_F(DatabaseViews, OptionsEditorDeclaresOptions)
