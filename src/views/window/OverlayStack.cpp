@@ -222,12 +222,12 @@ bool OverlayStack::focusNextPrevChild(bool next)
     QWidget* top = topView();
     QWidget* focused = QApplication::focusWidget();
     if (!top) {
-        // The last view went with the keyboard: it goes back to the active
-        // pane's list, not to whichever widget follows in the window.
+        // The last view went with the keyboard: it goes to no widget that
+        // happens to follow in the window; the view's closing hands it to
+        // the list (and the window reclaims it for the list otherwise).
         if (!focused || !isAncestorOf(focused))
             return QWidget::focusNextPrevChild(next);
         focused->clearFocus();
-        m_window.setListFocusRequest(m_window.listFocusRequest() + 1);
         return true;
     }
     QWidget* start = focused && (focused == top || top->isAncestorOf(focused)) ? focused : top;

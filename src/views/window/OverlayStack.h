@@ -28,7 +28,8 @@ class WindowState;
 // only among the top view's widgets. So a view whose widget is hidden, or
 // that had the keyboard borrowed (by a dialog, the palette, a popover),
 // has it again as soon as it is on top; the last view going with the
-// keyboard hands it to the active pane's list. Widgets laid over the stack (the
+// keyboard leaves it to the list (never to the next widget in the window).
+// Widgets laid over the stack (the
 // Shelf, the progress card, toasts) and other windows keep what they take.
 class OverlayStack : public QWidget {
     Q_OBJECT
