@@ -378,8 +378,7 @@ TEST_F(MainWindowTest, GetInfoCoversTheWindowUnderTheDialogAndHandsFocusBack)
     ASSERT_TRUE(panel);
     EXPECT_EQ(panel->geometry(), window->rect());
     EXPECT_TRUE(panel->isVisible());
-    ASSERT_TRUE(waitUntil([&] { return panel->hasFocus(); }));
-    EXPECT_EQ(focus.value(), FocusTarget::customize());
+    ASSERT_TRUE(waitUntil([&] { return panel->hasFocus() && focus.value() == FocusTarget::customize(); }));
     EXPECT_EQ(state.focusedTarget, FocusTarget::customize());
 
     // Another list gets a fresh panel.

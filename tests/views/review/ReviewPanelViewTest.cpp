@@ -184,8 +184,7 @@ TEST_F(ReviewPanelViewTest, ReviewStageAndCommitFromTheWindow)
     EXPECT_EQ(panel->diffPane()->headerText(), QString());
     EXPECT_FALSE(panel->commitBox()->stageButton()->isEnabled());
     // The panel takes the keyboard.
-    ASSERT_TRUE(waitUntil([&] { return panel->hasFocus(); }));
-    EXPECT_EQ(focus.value(), FocusTarget::customize());
+    ASSERT_TRUE(waitUntil([&] { return panel->hasFocus() && focus.value() == FocusTarget::customize(); }));
 
     repo.write(QStringLiteral("a.txt"), "one\nchanged\n");
     repo.write(QStringLiteral("docs/new notes.md"), "fresh\n");
