@@ -107,7 +107,8 @@ void MainWindow::buildOverlays()
 {
     // Over the whole window, bottom to top: the overlay stack of panels,
     // sheets and the dialog, the Shelf tray over the progress card in the
-    // lower right corner, the toasts in the lower left corner.
+    // lower right corner, the toasts in the lower left corner. While a panel
+    // or dialog hides the panes, the tray lies under the stack.
     WindowState& window = *m_window;
     m_overlays = new OverlayStack(window, *m_focus, this);
     connect(m_overlays, &OverlayStack::changed, this, &MainWindow::placeCorners);
@@ -176,6 +177,10 @@ void MainWindow::placeCorners()
     const QRect tray = m_shelf->trayRect();
     m_shelf->move(width() - padding - tray.right() - 1, shelfBottom - tray.bottom() - 1);
     m_shelf->raise();
+    // A panel or dialog that hides the panes is modal: the tray, which acts
+    // on the panes' items, goes under it rather than over its content.
+    if (m_window->hidesPanes())
+        m_shelf->stackUnder(m_overlays);
     m_progressCard->raise();
     m_toasts->setBottomLeading(QPoint(m_toastOffset.x(), height() - m_toastOffset.y()));
     m_toasts->raise();

@@ -29,6 +29,8 @@
 #include "views/window/ProgressCard.h"
 #include "model/window/WindowFocus.h"
 #include "views/window/OverlayStack.h"
+#include "views/shelf/ShelfView.h"
+#include "model/window/DialogRequest.h"
 #include "views/window/WindowHeader.h"
 #include "views/window/WindowMetrics.h"
 
@@ -607,4 +609,27 @@ TEST_F(MainWindowTest, TheWelcomeSheetGreetsOnlyTheFirstWindowWhileItIsDue)
     EXPECT_FALSE(first->window().isWelcoming());
     EXPECT_EQ(first->window().listFocusRequest(), focusRequests + 1);
     EXPECT_EQ(UserDefaults::shared().boolean(WelcomePanel::seenKey), true);
+}
+
+TEST_F(MainWindowTest, TheShelfTrayLiesUnderAPanelThatHidesThePanes)
+{
+    const std::unique_ptr<MainWindow> window = shownWindow();
+    WindowState& state = window->window();
+    // The order among the window's children is the order of drawing.
+    const auto above = [&](QWidget* upper, QWidget* lower) {
+        const QObjectList& children = window->children();
+        return children.indexOf(upper) > children.indexOf(lower);
+    };
+    ASSERT_NE(window->shelfView(), nullptr);
+    EXPECT_TRUE(above(window->shelfView(), window->overlays()));
+
+    auto request = std::make_shared<DialogRequest>();
+    request->title = QStringLiteral("Sure?");
+    request->buttons = {DialogButton{QStringLiteral("OK"), ButtonKind::primary}};
+    state.setDialog(request);
+    ASSERT_TRUE(state.hidesPanes());
+    EXPECT_TRUE(waitUntil([&] { return above(window->overlays(), window->shelfView()); }));
+
+    state.setDialog(nullptr);
+    EXPECT_TRUE(waitUntil([&] { return above(window->shelfView(), window->overlays()); }));
 }

@@ -44,6 +44,13 @@ OverlayStack::OverlayStack(WindowState& window, WindowFocus& focus, QWidget* hos
     connect(&window.palette(), &PaletteState::isOpenChanged, this, follow);
     connect(&window, &WindowState::panelChanged, this, follow);
     connect(&window, &WindowState::dialogChanged, this, follow);
+    // A dialog (a refusal of what a popover asked, say) comes over every
+    // popover: they close first, as menus do, rather than covering it and
+    // keeping its keys.
+    connect(&window, &WindowState::dialogChanged, this, [this] {
+        if (m_window.dialog())
+            closePopovers();
+    });
     // A view told apart by the theme is built again for a new theme.
     connect(&ThemeStore::shared(), &ThemeStore::revisionChanged, this, follow);
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this, [this](QWidget*, QWidget* now) { followFocus(now); });
@@ -160,6 +167,23 @@ bool OverlayStack::liesUnder(const QWidget* widget) const
         return true;
     const QObjectList& layers = m_host->children();
     return layers.indexOf(branch) < layers.indexOf(this);
+}
+
+void OverlayStack::closePopovers()
+{
+    const QWidget* own = m_host->window();
+    // Each close leaves the next popover (the one it was opened from) on top.
+    for (int left = 16; left > 0; --left) {
+        QWidget* popup = QApplication::activePopupWidget();
+        if (!popup)
+            return;
+        const QWidget* opener = popup->parentWidget();
+        while (opener && opener->windowType() == Qt::Popup)
+            opener = opener->parentWidget() ? opener->parentWidget() : nullptr;
+        if (!opener || opener->window() != own)
+            return;
+        popup->close();
+    }
 }
 
 void OverlayStack::followFocus(QWidget* now)

@@ -67,6 +67,8 @@ protected:
 private:
     void redraw();
     void followFocus(QWidget* now);
+    // Closes the popovers open over this window, innermost first.
+    void closePopovers();
     // Whether `widget` lies in the window under the stack's views, where the
     // top view's keyboard must not go (a pane, a view below the top one).
     bool liesUnder(const QWidget* widget) const;

@@ -14,6 +14,7 @@
 #include "views/filelist/FileList.h"
 #include "views/tools/ToolRowList.h"
 #include "views/window/DialogView.h"
+#include "views/controls/PopoverAnchor.h"
 #include "model/window/WindowFocus.h"
 #include "views/window/WindowReader.h"
 
@@ -25,8 +26,11 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QLabel>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QVBoxLayout>
 #include <gtest/gtest.h>
 
 namespace {
@@ -134,6 +138,35 @@ TEST_F(OverlayStackTest, ADialogLiesOnTopAndEachRequestGetsAFreshView)
     EXPECT_FALSE(stack.isVisible());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(firstView.isNull());
+}
+
+TEST_F(OverlayStackTest, ADialogClosesThePopoversOverTheWindowFirst)
+{
+    // A popover, and one opened from inside it, over the window.
+    auto* button = new QPushButton(QStringLiteral("Column"), &host);
+    button->show();
+    QPointer<QPushButton> innerAnchor;
+    PopoverAnchor* inner = nullptr;
+    PopoverAnchor* outer = tollinPopover(button, false, [&] {
+        auto* box = new QWidget;
+        auto* layout = new QVBoxLayout(box);
+        innerAnchor = new QPushButton(QStringLiteral("More"));
+        layout->addWidget(innerAnchor);
+        inner = tollinPopover(innerAnchor, false, [] { return new QLabel(QStringLiteral("Inner")); });
+        return box;
+    });
+    outer->setPresented(true);
+    ASSERT_TRUE(innerAnchor);
+    inner->setPresented(true);
+    ASSERT_TRUE(inner->isPresented() && outer->isPresented());
+
+    // A refusal of what the popover asked comes as a dialog: it is not left
+    // under them, and they no longer hold the keys.
+    window.setDialog(overlayRequest(QStringLiteral("A property named “url” exists already")));
+    ASSERT_TRUE(stack.dialogView());
+    EXPECT_TRUE(waitUntil([&] { return !inner->isPresented() && !outer->isPresented(); }));
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    window.setDialog(nullptr);
 }
 
 namespace {
