@@ -203,6 +203,7 @@ const QHash<QString, QString>& table()
         // Property types, option rows and the properties of the preview
         {QStringLiteral("text.alignleft"), QStringLiteral("text-align-left")},
         {QStringLiteral("checkmark.square"), QStringLiteral("check-square")},
+        {QStringLiteral("checkmark.square.fill"), QStringLiteral("check-square-fill")},
         {QStringLiteral("chevron.down.circle"), QStringLiteral("caret-circle-down")},
         {QStringLiteral("line.3.horizontal"), QStringLiteral("list")},
         {QStringLiteral("list.bullet.rectangle"), QStringLiteral("list-bullets")},

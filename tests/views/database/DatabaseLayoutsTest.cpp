@@ -15,6 +15,7 @@
 #include "services/properties/FileProperties.h"
 #include "services/themes/Theme.h"
 #include "services/thumbnails/ThumbnailCache.h"
+#include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/HoverButton.h"
 #include "views/controls/PopoverAnchor.h"
@@ -394,6 +395,33 @@ TEST_F(DatabaseLayouts, CardsFollowSelectionAndRenaming)
     pane().setRenaming(std::nullopt);
     QApplication::processEvents();
     EXPECT_FALSE(card->renameField());
+}
+
+TEST_F(DatabaseLayouts, CheckedBoxOnACardShowsItsMark)
+{
+    notes.write("Check.md", "---\nstatus: Doing\ndone: yes\n---\nC\n");
+    show("board", [](FileProperties::FolderColumns& settings) {
+        settings.shown = {"status", "done"};
+        settings.types.insert("done", PropertyType::checkbox);
+    });
+    BoardCard* card = lane("Doing")->card(path("Check.md"));
+    ASSERT_TRUE(card);
+    CardProperties& properties = *card->properties();
+    ASSERT_EQ(properties.shownRows().size(), 1);
+    ASSERT_EQ(properties.shownRows()[0].column.key, "done");
+    // The filled square with its check stands before the key, in the key's colour.
+    const QImage drawn = properties.grab().toImage();
+    const QFont small = CardProperties::font();
+    const qreal side = ControlStyle::symbolSide(small.pointSizeF() > 0 ? small.pointSizeF() : small.pixelSize());
+    const QColor colour = Theme::textSecondary.color();
+    int marked = 0;
+    for (int y = 0; y < drawn.height(); ++y)
+        for (int x = 0; x < int(side * drawn.devicePixelRatio()) - 1; ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            marked += std::abs(pixel.red() - colour.red()) + std::abs(pixel.green() - colour.green())
+                          + std::abs(pixel.blue() - colour.blue()) < 40;
+        }
+    EXPECT_GT(marked, side * side / 4) << "no mark before the key";
 }
 
 TEST_F(DatabaseLayouts, BoardBuildsOnlyTheCardsNearTheShownPart)
