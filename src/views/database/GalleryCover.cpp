@@ -259,7 +259,11 @@ void GalleryCover::draw(QPainter& painter, const QRectF& box, qreal scale) const
         painter.fillRect(box, ControlStyle::faded(Theme::hover.color(), 0.4));
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
         QFont font = ControlStyle::font(11);
-        QTextLayout layout(*m_excerpt, font);
+        // The excerpt's lines are joined by line feeds, which a text layout
+        // would run together: each starts a line of its own.
+        QString text = *m_excerpt;
+        text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        QTextLayout layout(text, font);
         QTextOption option;
         option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
         layout.setTextOption(option);

@@ -578,6 +578,41 @@ TEST(GalleryCovers, AnswersForAnOlderKeyAreDropped)
     cache.waitForDone();
 }
 
+TEST(GalleryCovers, ExcerptShowsEachLineOfTheNoteOnItsOwn)
+{
+    TempTree tree(QStringLiteral("folder/\n"));
+    QFile file(tree.path("note.md"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# Title\nFirst\n\nSecond\n");
+    file.close();
+    GalleryCover note{FileItem(tree.path("note.md"))};
+    note.resize(220, GalleryCover::coverHeight);
+    note.show();
+    ASSERT_TRUE(waitUntil([&] { return note.look() == GalleryCover::Look::text; }));
+    ASSERT_EQ(note.excerpt(), "First\nSecond");
+    // Two short lines, one under the other: two bands of ink, not one line "First Second".
+    const QImage drawn = note.grab().toImage();
+    const qreal ratio = drawn.devicePixelRatio();
+    const QColor ground = drawn.pixelColor(drawn.width() / 2, drawn.height() - int(4 * ratio));
+    const auto inked = [&](int y) {
+        for (int x = int(GalleryCover::textInset * ratio); x < drawn.width() - int(GalleryCover::textInset * ratio); ++x) {
+            const QColor pixel = drawn.pixelColor(x, y);
+            if (std::abs(pixel.red() - ground.red()) + std::abs(pixel.green() - ground.green())
+                    + std::abs(pixel.blue() - ground.blue()) > 90)
+                return true;
+        }
+        return false;
+    };
+    int bands = 0;
+    bool previous = false;
+    for (int y = int(GalleryCover::textInset * ratio / 2); y < drawn.height() - int(8 * ratio); ++y) {
+        const bool ink = inked(y);
+        bands += ink && !previous;
+        previous = ink;
+    }
+    EXPECT_EQ(bands, 2);
+}
+
 TEST_F(DatabaseLayouts, CalendarPlacesMovesAndCreatesByDay)
 {
     show("calendar");
