@@ -1,3 +1,4 @@
+#include "platform/media/ImageSource.h"
 #include "platform/media/ThumbnailGenerator.h"
 #include "services/thumbnails/ThumbnailCache.h"
 
@@ -181,6 +182,51 @@ TEST(ThumbnailGenerator, ImagesPdfsAndVideosFitTheSquare)
     ASSERT_TRUE(PreviewFixtures::run(QStringLiteral("ffmpeg"),
                     {"-v", "quiet", "-i", clip, "-c", "copy", "-metadata:s:v:0", "rotate=90", portrait}));
     EXPECT_EQ(ThumbnailGenerator::generate(portrait, 160).size(), QSize(90, 160));
+}
+
+TEST(ThumbnailGenerator, TwoColourPicturesShrinkToTheirShadesNotToNoise)
+{
+    QTemporaryDir dir;
+    // A checkerboard of single pixels seen from afar is the even mix of its two colours.
+    const QRgb clear = qRgba(0, 0, 0, 0);
+    const struct {
+        const char* name;
+        QImage::Format format;
+        QRgb zero;
+        QRgb one;
+        QRgb mix;
+    } cases[] = {
+        {"mono.png", QImage::Format_Mono, qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(128, 128, 128)},
+        {"coloured.png", QImage::Format_Mono, qRgb(200, 0, 0), qRgb(0, 0, 200), qRgb(100, 0, 100)},
+        {"clear.png", QImage::Format_Mono, clear, qRgb(0, 0, 0), qRgba(0, 0, 0, 128)},
+        {"indexed.png", QImage::Format_Indexed8, qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(128, 128, 128)},
+        {"mono.bmp", QImage::Format_Mono, qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(128, 128, 128)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage board(400, 300, c.format);
+        board.setColorTable({c.zero, c.one});
+        for (int y = 0; y < board.height(); ++y)
+            for (int x = 0; x < board.width(); ++x)
+                board.setPixel(x, y, (x + y) & 1);
+        const QString path = dir.filePath(QString::fromLatin1(c.name));
+        ASSERT_TRUE(board.save(path));
+        for (const QImage& thumb : {ThumbnailGenerator::generate(path, 100),
+                                    ImageSource::decode(path, 100, QSize(100, 100)).value_or(ImageSource::Decoded{}).image}) {
+            ASSERT_EQ(thumb.size(), QSize(100, 75));
+            int off = 0;
+            for (int y = 0; y < thumb.height(); ++y)
+                for (int x = 0; x < thumb.width(); ++x) {
+                    const QColor pixel = thumb.pixelColor(x, y);
+                    const QColor wanted = QColor::fromRgba(c.mix);
+                    off += std::abs(pixel.alpha() - wanted.alpha()) > 8
+                           || (pixel.alpha() > 0 && (std::abs(pixel.red() - wanted.red()) > 8
+                                                     || std::abs(pixel.green() - wanted.green()) > 8
+                                                     || std::abs(pixel.blue() - wanted.blue()) > 8));
+                }
+            EXPECT_EQ(off, 0) << "of " << thumb.width() * thumb.height() << " pixels";
+        }
+    }
 }
 
 TEST(ThumbnailGenerator, UnreadableCorruptAndOtherFilesGiveNothing)
