@@ -53,6 +53,12 @@ public:
     // can still write and the total; both absent when it cannot be read.
     static std::pair<std::optional<qint64>, std::optional<qint64>> capacities(const QString& path);
 
+    // What reads a volume's capacities now, for use on any thread (a read
+    // can block on a network share that does not answer): capacities() here;
+    // a fake gives its own figures.
+    using CapacityReader = std::function<std::pair<std::optional<qint64>, std::optional<qint64>>(const QString& path)>;
+    virtual CapacityReader capacityReader() const { return &Volumes::capacities; }
+
     // The file-system type of the mount at `path` and whether it is local
     // (network types and gvfs shares are not); absent when it cannot be read.
     static std::pair<std::optional<QString>, std::optional<bool>> fileSystem(const QString& path);

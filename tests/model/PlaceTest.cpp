@@ -148,6 +148,13 @@ TEST(PlaceVolumes, NamesSpaceAndEjectability)
     EXPECT_TRUE(places[3].isEjectable);  // known not to be internal
     EXPECT_FALSE(places[4].isEjectable);
     EXPECT_TRUE(places[5].isEjectable);  // can be unmounted
+    // Capacities read again replace the texts; one that can no longer be read leaves none.
+    Place again = places[0];
+    again.setCapacities(1'500'000, std::nullopt);
+    EXPECT_EQ(again.trailing, QStringLiteral("1.5 MB free"));
+    EXPECT_FALSE(again.detail);
+    again.setCapacities(std::nullopt, 994'662'584'320);
+    EXPECT_FALSE(again.trailing || again.detail);
     QLocale::setDefault(QLocale::c());
 
     QSignalSpy changed(&volumes, &Volumes::changed);

@@ -75,13 +75,7 @@ Place Place::volume(const MountedVolume& volume)
     const bool isRoot = path == QLatin1String("/");
     Place place(volume.name.value_or(Paths::fileName(path)), path,
                 isRoot ? QStringLiteral("internaldrive") : QStringLiteral("externaldrive"));
-    if (volume.availableCapacity) {
-        const QString available = Formatters::byteCount(*volume.availableCapacity);
-        place.trailing = available + QStringLiteral(" free");
-        if (volume.totalCapacity)
-            place.detail = path + QStringLiteral(" · ") + available + QStringLiteral(" free of ")
-                           + Formatters::byteCount(*volume.totalCapacity);
-    }
+    place.setCapacities(volume.availableCapacity, volume.totalCapacity);
     if (!isRoot) {
         if (volume.isEjectable.value_or(false))
             place.isEjectable = true;
@@ -91,6 +85,18 @@ Place Place::volume(const MountedVolume& volume)
             place.isEjectable = volume.isInternal.has_value() && !*volume.isInternal;
     }
     return place;
+}
+
+void Place::setCapacities(std::optional<qint64> available, std::optional<qint64> total)
+{
+    trailing.reset();
+    detail.reset();
+    if (!available)
+        return;
+    const QString free = Formatters::byteCount(*available);
+    trailing = free + QStringLiteral(" free");
+    if (total)
+        detail = url + QStringLiteral(" · ") + free + QStringLiteral(" free of ") + Formatters::byteCount(*total);
 }
 
 QList<Place> Place::volumes(const Volumes& source)

@@ -39,6 +39,8 @@ struct Place {
     static QList<Place> volumes(const Volumes& source = Volumes::shared());
     // One volume as a place.
     static Place volume(const MountedVolume& volume);
+    // A volume's free-space texts (`trailing`, `detail`) for these capacities in bytes.
+    void setCapacities(std::optional<qint64> available, std::optional<qint64> total);
 
     // Cloud-storage folders: none occur on Linux, so the list is empty.
     static QList<Place> cloud();

@@ -230,6 +230,16 @@ SidebarRow::SidebarRow(Place place, std::function<bool()> isSelectedNow, Action 
     connect(this, &SidebarRowBase::hoveringChanged, this, &SidebarRow::updateEject);
 }
 
+void SidebarRow::setPlace(Place place)
+{
+    if (place == m_place)
+        return;
+    m_place = std::move(place);
+    setToolTip(m_place.detail ? *m_place.detail : m_place.url);
+    setAccessibleName(m_place.name);
+    update();
+}
+
 void SidebarRow::paintMark(QPainter& painter, const QRectF& slot)
 {
     ControlStyle::drawSymbol(painter, m_place.symbol, slot.center(), 12, markColor());

@@ -114,6 +114,8 @@ public:
                Action onEject = {}, QWidget* parent = nullptr);
 
     const Place& place() const { return m_place; }
+    // Shows `place` instead (a volume's new free space).
+    void setPlace(Place place);
     // The eject button while it is shown, else null.
     QWidget* ejectButton() const { return m_eject; }
 

@@ -13,6 +13,7 @@
 #include "services/Toasts.h"
 #include "services/fileops/FileOperations.h"
 #include "services/themes/Theme.h"
+#include "support/Async.h"
 #include "views/controls/ControlStyle.h"
 #include "views/sidebar/AddToSidebarMenu.h"
 #include "views/sidebar/InlineNameField.h"
@@ -108,6 +109,13 @@ SidebarView::SidebarView(WindowState& window, QWidget* parent)
         }
     });
 
+    // Free space changes with every write, which nothing announces: it is
+    // read again now and then, and after our own file operations.
+    m_capacityTimer = new QTimer(this);
+    m_capacityTimer->setInterval(capacityRefreshInterval);
+    connect(m_capacityTimer, &QTimer::timeout, this, &SidebarView::refreshCapacities);
+    connect(&FileOperations::shared(), &FileOperations::jobsChanged, this, &SidebarView::refreshCapacities);
+
     connect(&window, &WindowState::tabsChanged, this, &SidebarView::watchActivePane);
     connect(&window, &WindowState::selectedTabIDChanged, this, &SidebarView::watchActivePane);
     watchActivePane();
@@ -142,10 +150,63 @@ void SidebarView::paintEvent(QPaintEvent*)
 
 void SidebarView::showEvent(QShowEvent*)
 {
+    m_capacityTimer->start();
     if (m_shownOnce)
         return;
     m_shownOnce = true;
     refreshRecents();
+}
+
+void SidebarView::hideEvent(QHideEvent*)
+{
+    m_capacityTimer->stop();
+}
+
+void SidebarView::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::ActivationChange && isActiveWindow())
+        refreshCapacities();
+}
+
+void SidebarView::setCapacityRefreshInterval(std::chrono::milliseconds interval)
+{
+    m_capacityTimer->setInterval(interval);
+}
+
+void SidebarView::refreshCapacities()
+{
+    const Volumes::CapacityReader read = Volumes::shared().capacityReader();
+    for (const Place& volume : std::as_const(m_volumes)) {
+        const QString url = volume.url;
+        if (m_readingCapacities.contains(url))
+            continue;
+        m_readingCapacities.insert(url);
+        Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [read, url] { return read(url); }),
+                       this, [this, url](const std::pair<std::optional<qint64>, std::optional<qint64>>& capacities) {
+                           m_readingCapacities.remove(url);
+                           showCapacities(url, capacities.first, capacities.second);
+                       });
+    }
+}
+
+void SidebarView::showCapacities(const QString& url, std::optional<qint64> available, std::optional<qint64> total)
+{
+    for (Place& volume : m_volumes) {
+        if (volume.url != url)
+            continue;
+        Place updated = volume;
+        updated.setCapacities(available, total);
+        if (updated == volume)
+            return;
+        // Only the rows that show this volume change; nothing is rebuilt.
+        for (SidebarRow* row : m_content->findChildren<SidebarRow*>()) {
+            if (row->place() == volume)
+                row->setPlace(updated);
+        }
+        volume = std::move(updated);
+        return;
+    }
 }
 
 void SidebarView::watchActivePane()

@@ -6,8 +6,10 @@
 #include <QList>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSet>
 #include <QString>
 #include <QWidget>
+#include <chrono>
 
 class QMenu;
 class QScrollArea;
@@ -15,6 +17,7 @@ class QVBoxLayout;
 class SearchButton;
 class SectionHeader;
 class SidebarFooter;
+class QTimer;
 class WindowState;
 
 // The sidebar column of one window, 220 points wide: the "Jump to…" button,
@@ -30,6 +33,8 @@ public:
     static constexpr int sidebarWidth = 220;
     static constexpr int topStrip = 40;
     static constexpr int sectionSpacing = 14;
+    // How often the volumes' free space is read again while the sidebar shows.
+    static constexpr std::chrono::milliseconds capacityRefreshInterval{30'000};
 
     explicit SidebarView(WindowState& window, QWidget* parent = nullptr);
     ~SidebarView() override;
@@ -41,6 +46,14 @@ public:
 
     // Fills `recents` from the folder frecency, less what the sidebar already shows.
     void refreshRecents();
+    // Reads the volumes' free space again, away from the main thread (a
+    // network share may not answer), and shows what changed. A volume whose
+    // last read has not come back is not asked again. Done when the window
+    // becomes active, when a file operation ends, and every
+    // `capacityRefreshInterval` while the sidebar shows.
+    void refreshCapacities();
+    // Replaces `capacityRefreshInterval` (tests).
+    void setCapacityRefreshInterval(std::chrono::milliseconds interval);
     // The context menu of a place row of the Recent, Cloud and Locations sections.
     void placeMenu(QMenu& menu, const Place& place);
 
@@ -58,6 +71,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     static constexpr int retryRebuildMs = 50;
@@ -66,6 +81,8 @@ private:
     void watchActivePane();
     void activePaneMoved();
     void repaintRows();
+    // Shows the capacities read for the volume at `url`, if it is still listed.
+    void showCapacities(const QString& url, std::optional<qint64> available, std::optional<qint64> total);
 
     QWidget* section(const QString& key);
     SectionHeader* header(const QString& title, const QString& key);
@@ -89,4 +106,6 @@ private:
     bool m_shownOnce = false;
     QString m_lastPaneURL;
     QList<QMetaObject::Connection> m_paneWatch;
+    QTimer* m_capacityTimer;
+    QSet<QString> m_readingCapacities;
 };

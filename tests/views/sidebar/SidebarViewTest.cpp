@@ -7,6 +7,8 @@
 #include "platform/UserDefaults.h"
 #include "services/FinderTags.h"
 #include "services/Toasts.h"
+#include "services/fileops/FileJob.h"
+#include "services/fileops/FileOperations.h"
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
@@ -14,6 +16,7 @@
 #include "views/sidebar/InlineNameField.h"
 #include "views/sidebar/SectionHeader.h"
 #include "views/sidebar/SidebarFooter.h"
+#include "views/sidebar/SidebarRows.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinCheckbox.h"
@@ -475,6 +478,52 @@ TEST_F(SidebarViewTest, VolumesFollowMountsAndEjectMovesPanesHomeFirst)
     volumes.set({volumes.list.first()});
     settle();
     EXPECT_EQ(rowNamed(QStringLiteral("USB")), nullptr);
+}
+
+TEST_F(SidebarViewTest, FreeSpaceIsReadAgainAfterFileOperationsOnActivationAndWhileShown)
+{
+    MountedVolume& root = volumes.list.first();
+    root.availableCapacity = 5'000'000'000;
+    root.totalCapacity = 10'000'000'000;
+    volumes.set(volumes.list);
+    settle();
+    SidebarRow* row = rowNamed<SidebarRow>(QStringLiteral("Computer"));
+    ASSERT_NE(row, nullptr);
+    EXPECT_EQ(row->place().trailing, QStringLiteral("5 GB free"));
+    const auto shows = [&](const QString& free) {
+        return waitUntil([&] { return row->place().trailing == free + QStringLiteral(" free"); });
+    };
+
+    // The disk fills and frees without a word from the volume monitor.
+    root.availableCapacity = 4'000'000'000;
+    FileOperations& operations = FileOperations::shared();
+    const auto job = std::make_shared<FileJob>(QStringLiteral("Copying 2 items"));
+    operations.appendJob(job);
+    operations.removeJob(job);
+    ASSERT_TRUE(shows(QStringLiteral("4 GB")));
+    EXPECT_EQ(row->toolTip(), QStringLiteral("/ · 4 GB free of 10 GB"));
+    EXPECT_EQ(sidebar->volumes().first().trailing, QStringLiteral("4 GB free"));
+    EXPECT_EQ(rowNamed<SidebarRow>(QStringLiteral("Computer")), row);   // the row itself changed
+
+    root.availableCapacity = 3'000'000'000;
+    sidebar->setCapacityRefreshInterval(std::chrono::milliseconds(10));
+    ASSERT_TRUE(shows(QStringLiteral("3 GB")));
+
+    // Hidden, the sidebar reads nothing; becoming the active window again reads at once.
+    sidebar->setCapacityRefreshInterval(std::chrono::hours(1));
+    QWidget other;
+    other.show();
+    QApplication::setActiveWindow(&other);
+    sidebar->hide();
+    sidebar->setCapacityRefreshInterval(std::chrono::milliseconds(10));
+    root.availableCapacity = 2'000'000'000;
+    QTest::qWait(60);
+    EXPECT_EQ(row->place().trailing, QStringLiteral("3 GB free"));
+    sidebar->setCapacityRefreshInterval(std::chrono::hours(1));
+    sidebar->show();
+    QApplication::setActiveWindow(sidebar.get());
+    ASSERT_TRUE(shows(QStringLiteral("2 GB")));
+    EXPECT_EQ(*volumes.readsOnMainThread, 0);
 }
 
 TEST_F(SidebarViewTest, TheCustomizeButtonTogglesTheSettingsSheet)
