@@ -180,7 +180,8 @@ TEST_F(PopoverTest, AClickOnAnotherControlClosesItAndStillReachesTheControl)
     const QPoint at = other->mapTo(&window, other->rect().center());
     QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
     EXPECT_FALSE(popover->isPresented());
-    drainEvents(50);
+    // The press handed on has reached the control before the release comes.
+    EXPECT_TRUE(waitUntil([&] { return other->isDown(); }));
     QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, at);
     EXPECT_TRUE(waitUntil([&] { return otherClicks == 1; }));
 }
@@ -265,7 +266,7 @@ TEST_F(PopoverTest, APopoverOpenedInsideAnotherIsPartOfIt)
     const QPoint at = other->mapTo(&window, other->rect().center());
     QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
     EXPECT_TRUE(waitUntil([&] { return !inner->isPresented() && !popover->isPresented(); }));
-    drainEvents(50);
+    EXPECT_TRUE(waitUntil([&] { return other->isDown(); }));
     QTest::mouseRelease(window.windowHandle(), Qt::LeftButton, {}, at);
     EXPECT_TRUE(waitUntil([&] { return otherClicks == 1; }));
 }

@@ -269,6 +269,11 @@ TEST_F(OverlayKeyboardTest, TheCardHasTheKeyboardAgainAfterWhatBorrowedIt)
     ASSERT_NE(card, nullptr);
     FolderComparison* folders = nullptr;
     ASSERT_TRUE(waitUntil([&] { return (folders = qobject_cast<FolderComparison*>(card->content())) != nullptr; }));
+    // The card, or the control in it that last had the keyboard.
+    const auto cardHasKeyboard = [&] {
+        QWidget* focused = QApplication::focusWidget();
+        return focused && (focused == card || card->isAncestorOf(focused));
+    };
 
     // A dialog over the card has the keyboard; answered, the card has it back.
     window.setDialog(overlayRequest(QStringLiteral("Sure?")));
@@ -276,15 +281,15 @@ TEST_F(OverlayKeyboardTest, TheCardHasTheKeyboardAgainAfterWhatBorrowedIt)
     EXPECT_TRUE(waitUntil([&] { return stack.dialogView()->isAncestorOf(QApplication::focusWidget())
                                        || stack.dialogView()->hasFocus(); }));
     window.setDialog(nullptr);
-    EXPECT_TRUE(waitUntil([&] { return card->hasFocus(); }));
+    EXPECT_TRUE(waitUntil(cardHasKeyboard));
 
     // The palette under the card never takes it, and its going leaves it there.
     window.palette().open(window, true);
     drainEvents(100);
-    EXPECT_TRUE(card->hasFocus());
+    EXPECT_TRUE(cardHasKeyboard());
     window.palette().close();
     drainEvents(100);
-    EXPECT_TRUE(card->hasFocus());
+    EXPECT_TRUE(cardHasKeyboard());
 
     // From the folder list to a picture pair and back: S and Escape work in both.
     folders->list()->setFocus(Qt::OtherFocusReason);
