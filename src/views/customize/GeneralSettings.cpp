@@ -3,6 +3,7 @@
 #include "model/ViewPreferences.h"
 #include "model/commands/KeyboardShortcut.h"
 #include "model/window/Workspaces.h"
+#include "platform/BuildInfo.h"
 #include "platform/FileViewer.h"
 #include "services/ExternalApps.h"
 #include "services/notes/LinkUpdater.h"
@@ -20,6 +21,9 @@
 #include <QBoxLayout>
 
 namespace {
+
+// The Check Now row's least height.
+constexpr int checkNowRowHeight = 46;
 
 QString keyText(char32_t key, EventModifiers modifiers)
 {
@@ -45,6 +49,36 @@ GeneralSettings::GeneralSettings(QWidget* parent) : QWidget(parent)
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(sectionSpacing);
+
+    // Updates: the system's package manager updates the program, so no build
+    // here has an update controller; the switch and the button follow the
+    // updater's answers without one.
+    auto* updates = new SettingsSection(
+        QStringLiteral("Updates"),
+        Updater::isOfficialBuild()
+            ? QStringLiteral("Your system's package manager updates Tollin with the rest of your software, from signed "
+                             "packages only.")
+            : QStringLiteral("This is a development build: it doesn't update itself."),
+        this);
+    m_automaticChecks = new SwitchRow(QStringLiteral("arrow.down.circle"), QStringLiteral("Check for updates automatically"),
+                                      QStringLiteral("Version ") + BuildInfo::shortVersion().value_or(QString()),
+                                      Updater::shared().automaticChecks(), [this](bool on) {
+                                          Updater::shared().setAutomaticChecks(on);
+                                          m_automaticChecks->setOn(Updater::shared().automaticChecks());
+                                      });
+    m_automaticChecks->setEnabled(Updater::isOfficialBuild());
+    updates->addRow(m_automaticChecks);
+    // Check Now alone at the row's trailing end.
+    auto* checkRow = new QWidget;
+    checkRow->setMinimumHeight(checkNowRowHeight);
+    auto* checkLine = new QHBoxLayout(checkRow);
+    checkLine->setContentsMargins(SettingsRow::inset, 0, SettingsRow::inset, 0);
+    checkLine->addStretch(1);
+    m_checkNow = new SmallButton(QStringLiteral("Check Now"), QStringLiteral("arrow.clockwise"), [] { Updater::shared().checkNow(); });
+    m_checkNow->setEnabled(Updater::shared().canCheckNow());
+    checkLine->addWidget(m_checkNow, 0, Qt::AlignVCenter);
+    updates->addRow(checkRow);
+    column->addWidget(updates);
 
     m_workspaces = new SettingsSection(
         QStringLiteral("Workspaces"),
@@ -113,35 +147,10 @@ GeneralSettings::GeneralSettings(QWidget* parent) : QWidget(parent)
                             QStringLiteral("Off: previews never go online; a note with web images offers Load")));
     column->addWidget(notes);
 
-    // Updates: the system's package manager updates the program, so no build
-    // here has an update controller; the switch and the button follow the
-    // updater's answers without one.
-    auto* updates = new SettingsSection(
-        QStringLiteral("Updates"),
-        Updater::isOfficialBuild()
-            ? QStringLiteral("Your system's package manager updates Tollin with the rest of your software, from signed "
-                             "packages only.")
-            : QStringLiteral("This is a development build: it doesn't update itself."),
-        this);
-    m_automaticChecks = new SwitchRow(QStringLiteral("clock"), QStringLiteral("Check for updates automatically"),
-                                      std::nullopt, Updater::shared().automaticChecks(), [this](bool on) {
-                                          Updater::shared().setAutomaticChecks(on);
-                                          m_automaticChecks->setOn(Updater::shared().automaticChecks());
-                                      });
-    m_automaticChecks->setEnabled(Updater::isOfficialBuild());
-    updates->addRow(m_automaticChecks);
-    auto* checkRow = new SettingsRow(QStringLiteral("arrow.down.circle"), Theme::textTertiary, QStringLiteral("Check for updates"),
-                                     std::nullopt, SwitchRow::minimumHeight);
-    m_checkNow = new SmallButton(QStringLiteral("Check Now"), QStringLiteral("arrow.clockwise"), [] { Updater::shared().checkNow(); });
-    m_checkNow->setEnabled(Updater::shared().canCheckNow());
-    checkRow->addTrailing(m_checkNow);
-    updates->addRow(checkRow);
-    column->addWidget(updates);
-
     auto* opening = new SettingsSection(QStringLiteral("Opening things in Tollin"), std::nullopt, this);
     opening->addRow(new InfoRow(QStringLiteral("contextualmenu.and.cursorarrow"), QStringLiteral("From the file manager"),
                                 QStringLiteral("Right-click a folder ▸ Open With ▸ Tollin")));
-    opening->addRow(new InfoRow(QStringLiteral("dock.rectangle"), QStringLiteral("From the dock"),
+    opening->addRow(new InfoRow(QStringLiteral("dock.rectangle"), QStringLiteral("From the panel or dash"),
                                 QStringLiteral("Drop a folder on Tollin's icon, or use Open With on a folder")));
     opening->addRow(new InfoRow(QStringLiteral("terminal"), QStringLiteral("From the terminal"),
                                 QStringLiteral("tollin <folder or file>")));

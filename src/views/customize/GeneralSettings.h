@@ -10,10 +10,10 @@
 class SettingsSection;
 class SwitchRow;
 
-// The General page of the settings sheet: saved workspaces (only while there
-// are any), the summon key, the code editor and the terminal application, the
-// default file manager, vim keys, the two
-// note settings, updates, and the ways other programs open things in this one. It
+// The General page of the settings sheet: updates, saved workspaces (only
+// while there are any), the summon key, the code editor and the terminal
+// application, the default file manager, vim keys, the two note settings, and
+// the ways other programs open things in this one. It
 // owns no setting: each switch shows a declared setting of the service that
 // owns it, follows every change of it, and hands the user's new value to the
 // owner's setter. Made afresh each time the General tab is shown.

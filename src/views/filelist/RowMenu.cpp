@@ -1,5 +1,6 @@
 #include "views/filelist/RowMenu.h"
 
+#include "model/commands/CommandCatalog.h"
 #include "model/window/QuickLook.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <tuple>
+#include <utility>
 
 RowMenu::RowMenu(FileListContext context, FileItem item, QWidget* parent)
     : QMenu(parent), m_context(std::move(context)), m_item(std::move(item))
@@ -159,6 +161,16 @@ void RowMenu::build()
                           prepared([&window] { window.transferSelectionToOtherPane(TransferMode::copy); }));
         FileListMenu::add(*this, QStringLiteral("Move to Other Pane"), QStringLiteral("arrow.right.square"),
                           prepared([&window] { window.transferSelectionToOtherPane(TransferMode::move); }));
+    }
+
+    // The catalog's path commands, under this menu's own symbols and without their keys.
+    FileListMenu::addDivider(*this);
+    for (const auto& [id, symbol] : {std::pair{QStringLiteral("copyPath"), QStringLiteral("link")},
+                                     std::pair{QStringLiteral("copyRelativePath"), QStringLiteral("link.badge.plus")}}) {
+        if (const AppCommand* command = CommandCatalog::command(id)) {
+            FileListMenu::add(*this, command->title, symbol,
+                              prepared([&window, id] { FileListMenu::runCommand(window, id); }));
+        }
     }
 
     FileListMenu::addDivider(*this);

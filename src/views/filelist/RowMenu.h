@@ -15,7 +15,8 @@
 //   Add to Shelf · Show in Enclosing Folder (virtual listings) · Put Back
 //   (items the trash log knows) · Show in File Manager | Rename · Duplicate ·
 //   Cut · Copy | Compress to Zip · Extract Here (archives) | Copy to Other
-//   Pane · Move to Other Pane (split tabs) | Move to Trash
+//   Pane · Move to Other Pane (split tabs) | Copy Path · Copy Relative Path |
+//   Move to Trash
 //
 // Most actions apply to the host's targets(item) (the selection when it holds
 // the item, else the item alone): they first call the host's focus() and make

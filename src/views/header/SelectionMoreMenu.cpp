@@ -1,5 +1,6 @@
 #include "views/header/SelectionMoreMenu.h"
 
+#include "model/commands/CommandCatalog.h"
 #include "model/window/QuickLook.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
@@ -14,6 +15,7 @@
 #include <QKeySequence>
 #include <QMenu>
 #include <QSet>
+#include <utility>
 
 namespace SelectionMoreMenu {
 
@@ -165,6 +167,7 @@ bool isAvailable(Entry entry)
     case Entry::copyText:
     case Entry::compress:
     case Entry::copyPath:
+    case Entry::copyAs:
         return true;
     default:
         return false;
@@ -203,6 +206,19 @@ QMenu* build(const QList<FileItem>& items, WindowState& window, std::function<vo
                     activate();
                 action(*target);
             });
+            continue;
+        }
+        if (entry == Entry::copyAs) {
+            // The catalog's content commands, titled after what they copy, without symbols.
+            QMenu* copyAs = menu->addMenu(MenuSymbol::icon(symbol(entry)), title(entry));
+            for (const auto& [itemTitle, id] :
+                 {std::pair{QStringLiteral("Contents (text)"), QStringLiteral("copyContents")},
+                  std::pair{QStringLiteral("Data URI (base64)"), QStringLiteral("copyDataURI")}}) {
+                const AppCommand* command = CommandCatalog::command(id);
+                if (!command || !command->run)
+                    continue;
+                QObject::connect(copyAs->addAction(itemTitle), &QAction::triggered, menu, run(command->run));
+            }
             continue;
         }
         if (entry == Entry::tags) {

@@ -35,9 +35,8 @@ QString title(Entry entry);
 QString symbol(Entry entry);
 QString keys(Entry entry);
 
-// The entries this program can run here; the others wait for their actions
-// (Quick Look, combining and reading text, archiving, path and content
-// copying) or have no counterpart on this desktop (AirDrop, cloud downloads).
+// The entries this program can run here; the others have no counterpart on
+// this desktop (AirDrop, cloud downloads).
 bool isAvailable(Entry entry);
 
 // Builds the menu for `items`; every action calls `activate` first and then

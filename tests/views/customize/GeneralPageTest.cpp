@@ -4,6 +4,7 @@
 
 #include "model/GlobalHotKey.h"
 #include "model/ViewPreferences.h"
+#include "platform/BuildInfo.h"
 #include "platform/FileViewer.h"
 #include "model/window/Workspaces.h"
 #include "platform/UserDefaults.h"
@@ -137,8 +138,8 @@ TEST_F(GeneralPageTest, TheWorkspacesSectionComesAndGoesWithTheSavedWorkspaces)
 {
     GeneralSettings* page = show();
     EXPECT_EQ(titlesOf(page->sections()),
-              QStringList({QStringLiteral("Summon"), QStringLiteral("Apps"), QStringLiteral("File Manager"),
-                           QStringLiteral("Keyboard"), QStringLiteral("Notes"), QStringLiteral("Updates"),
+              QStringList({QStringLiteral("Updates"), QStringLiteral("Summon"), QStringLiteral("Apps"),
+                           QStringLiteral("File Manager"), QStringLiteral("Keyboard"), QStringLiteral("Notes"),
                            QStringLiteral("Opening things in Tollin")}));
 
     Workspaces::shared().setAll({{QStringLiteral("Work"), tabsAt({QStringLiteral("/home/me/Projects"), QStringLiteral("/"),
@@ -146,7 +147,8 @@ TEST_F(GeneralPageTest, TheWorkspacesSectionComesAndGoesWithTheSavedWorkspaces)
                                  {QStringLiteral("Empty"), Session{}}});
     SettingsSection* section = page->shownSection(QStringLiteral("Workspaces"));
     ASSERT_NE(section, nullptr);
-    EXPECT_EQ(titlesOf(page->sections()).first(), QStringLiteral("Workspaces"));
+    EXPECT_EQ(titlesOf(page->sections()).mid(0, 3),
+              QStringList({QStringLiteral("Updates"), QStringLiteral("Workspaces"), QStringLiteral("Summon")}));
     ASSERT_EQ(section->rows().size(), 2);
     auto* work = qobject_cast<WorkspaceRow*>(section->rows().at(0));
     auto* empty = qobject_cast<WorkspaceRow*>(section->rows().at(1));
@@ -338,6 +340,7 @@ TEST_F(GeneralPageTest, WithoutAnUpdateControllerTheUpdatesControlsStayOffAndChe
     }
     SwitchRow* automatic = page->switchRow(QStringLiteral("Check for updates automatically"));
     ASSERT_NE(automatic, nullptr);
+    EXPECT_EQ(automatic->subtitle(), QStringLiteral("Version ") + BuildInfo::shortVersion().value_or(QString()));
     EXPECT_FALSE(automatic->isOn());
     EXPECT_EQ(automatic->isEnabled(), Updater::isOfficialBuild());
     ASSERT_NE(page->checkNowButton(), nullptr);

@@ -38,6 +38,7 @@ TEST(RowMenu, ListsTheEntriesThatApplyToTheClickedItem)
         QStringLiteral("Add to Shelf"), QStringLiteral("Show in File Manager"), QStringLiteral("-"),
         QStringLiteral("Rename"), QStringLiteral("Duplicate"), QStringLiteral("Cut"),
         QStringLiteral("Copy"),   QStringLiteral("-"),         QStringLiteral("Compress to Zip"),
+        QStringLiteral("-"),      QStringLiteral("Copy Path"), QStringLiteral("Copy Relative Path"),
         QStringLiteral("-"),      QStringLiteral("Move to Trash"),
     };
     QStringList folderMenu = fileMenu;
@@ -51,9 +52,10 @@ TEST(RowMenu, ListsTheEntriesThatApplyToTheClickedItem)
     pdfMenu.insert(pdfMenu.indexOf(QStringLiteral("Copy")) + 1, QStringLiteral("Copy Text"));
     pdfMenu.insert(pdfMenu.indexOf(QStringLiteral("Copy")) + 1, QStringLiteral("Combine into PDF"));
     QStringList splitMenu = fileMenu;
-    splitMenu.insert(splitMenu.size() - 1, QStringLiteral("Copy to Other Pane"));
-    splitMenu.insert(splitMenu.size() - 1, QStringLiteral("Move to Other Pane"));
-    splitMenu.insert(splitMenu.size() - 1, QStringLiteral("-"));
+    const qsizetype afterCompress = splitMenu.indexOf(QStringLiteral("Compress to Zip")) + 1;
+    splitMenu.insert(afterCompress, QStringLiteral("Move to Other Pane"));
+    splitMenu.insert(afterCompress, QStringLiteral("Copy to Other Pane"));
+    splitMenu.insert(afterCompress, QStringLiteral("-"));
 
     struct Case {
         const char* what;
@@ -156,6 +158,37 @@ TEST(RowMenu, ActionsOnASelectedItemApplyToTheWholeSelection)
         EXPECT_EQ(palette.destination()->mode, mode);
     }
     palette.close();
+}
+
+TEST(RowMenu, CopyPathEntriesRunTheCatalogCommandsOnTheTargets)
+{
+    FileListFixture fixture(QStringLiteral("repo/.git/HEAD\nrepo/src/a.txt\nrepo/src/b.txt\nrepo/src/c.txt\n"));
+    fixture.left->navigate(fixture.tree.path(QStringLiteral("repo/src")));
+    ASSERT_TRUE(fixture.loadedAll());
+    const QString a = fixture.tree.path(QStringLiteral("repo/src/a.txt"));
+    const QString b = fixture.tree.path(QStringLiteral("repo/src/b.txt"));
+    const QString c = fixture.tree.path(QStringLiteral("repo/src/c.txt"));
+    fixture.left->setSelection({a, b});
+
+    // An unselected item: the targets are it alone, made the selection first.
+    RowMenu unselected(fixture.context(fixture.left), FileListFixture::item(*fixture.left, QStringLiteral("c.txt")));
+    for (const QString& title : {QStringLiteral("Copy Path"), QStringLiteral("Copy Relative Path")}) {
+        QAction* entry = fileListMenuEntry(unselected, title);
+        ASSERT_NE(entry, nullptr) << title.toStdString();
+        EXPECT_TRUE(entry->shortcut().isEmpty()) << title.toStdString();
+    }
+    Pasteboard::general().writeString(QString());
+    fileListMenuEntry(unselected, QStringLiteral("Copy Relative Path"))->trigger();
+    EXPECT_EQ(Pasteboard::general().readString(), QStringLiteral("src/c.txt"));
+    EXPECT_EQ(fixture.left->selection(), QSet<QString>{c});
+    EXPECT_EQ(fixture.focusCalls, 1);
+
+    // One of several selected items: every selected path, in display order.
+    fixture.left->setSelection({a, b});
+    RowMenu selected(fixture.context(fixture.left), FileListFixture::item(*fixture.left, QStringLiteral("b.txt")));
+    fileListMenuEntry(selected, QStringLiteral("Copy Path"))->trigger();
+    EXPECT_EQ(Pasteboard::general().readString(), a + u'\n' + b);
+    EXPECT_EQ(fixture.left->selection(), (QSet<QString>{a, b}));
 }
 
 TEST(RowMenu, FolderEntriesOpenTabsAndOfferLinkedFoldersToTheSidebar)

@@ -5,6 +5,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
+#include "platform/Pasteboard.h"
 #include "platform/UserDefaults.h"
 #include "views/header/OpenWithItems.h"
 #include "views/header/SelectionMoreMenu.h"
@@ -16,6 +17,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QMenu>
 #include <QTest>
 #include <QTimer>
@@ -170,7 +172,8 @@ TEST_F(SelectionBarTest, MoreMenuRunsWhatItOffersAfterActivating)
         titles.append(action->isSeparator() ? QStringLiteral("-") : action->text());
     EXPECT_EQ(titles, (QStringList{QStringLiteral("Open With"), QStringLiteral("Quick Look"), QStringLiteral("Get Info"), QStringLiteral("Tags"),
                                    QStringLiteral("-"), QStringLiteral("Duplicate"), QStringLiteral("Cut"),
-                                   QStringLiteral("Copy"), QStringLiteral("Compress to Zip"), QStringLiteral("Copy Path")}));
+                                   QStringLiteral("Copy"), QStringLiteral("Compress to Zip"), QStringLiteral("Copy Path"),
+                                   QStringLiteral("Copy As")}));
     QMenu* openWith = menu->actions().first()->menu();
     ASSERT_TRUE(openWith);
     ASSERT_EQ(openWith->actions().size(), 1);
@@ -182,6 +185,35 @@ TEST_F(SelectionBarTest, MoreMenuRunsWhatItOffersAfterActivating)
     menu->actions()[2]->trigger(); // Get Info
     EXPECT_EQ(activations, 1);
     EXPECT_EQ(window.infoFor(), std::optional<WindowState::URLs>(WindowState::URLs{at("a.txt")}));
+}
+
+TEST_F(SelectionBarTest, MoreMenuCopiesOneFileAsTextOrDataURI)
+{
+    {
+        QFile file(at("a.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("alpha\n");
+    }
+    pane()->setSelection({at("a.txt")});
+    std::unique_ptr<QMenu> menu(SelectionMoreMenu::build(pane()->selectedItems(), window, [this] { ++activations; }));
+    QAction* copyAs = menu->actions().last();
+    ASSERT_EQ(copyAs->text(), QStringLiteral("Copy As"));
+    ASSERT_TRUE(copyAs->menu());
+    const QList<QAction*> entries = copyAs->menu()->actions();
+    ASSERT_EQ(entries.size(), 2);
+    EXPECT_EQ(entries[0]->text(), QStringLiteral("Contents (text)"));
+    EXPECT_EQ(entries[1]->text(), QStringLiteral("Data URI (base64)"));
+    EXPECT_TRUE(entries[0]->icon().isNull());
+    EXPECT_TRUE(entries[1]->icon().isNull());
+
+    Pasteboard::general().writeString(QString());
+    entries[0]->trigger();
+    EXPECT_EQ(activations, 1);
+    EXPECT_TRUE(waitUntil([] { return Pasteboard::general().readString() == QStringLiteral("alpha\n"); }));
+    entries[1]->trigger();
+    EXPECT_EQ(activations, 2);
+    EXPECT_TRUE(waitUntil([] { return Pasteboard::general().readString() == QStringLiteral("data:text/plain;base64,YWxwaGEK"); }))
+        << Pasteboard::general().readString().toStdString();
 }
 
 TEST_F(SelectionBarTest, MoreMenuOpensFromTheMoreButton)
