@@ -200,5 +200,10 @@ bool DesktopApps::launchWith(const QString& id, const QStringList& arguments, co
     const QStringList command = commandLine(exec, arguments, described.name, described.iconName, file);
     if (command.isEmpty())
         return false;
-    return QProcess::startDetached(command.first(), command.mid(1), workingDirectory);
+    return startDetached(command.first(), command.mid(1), workingDirectory);
+}
+
+bool DesktopApps::startDetached(const QString& program, const QStringList& arguments, const QString& workingDirectory)
+{
+    return QProcess::startDetached(program, arguments, workingDirectory);
 }

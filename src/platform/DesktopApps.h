@@ -50,4 +50,9 @@ QStringList commandLine(const QString& exec, const QStringList& arguments, const
 // is unknown or could not be started. Returns at once.
 bool launchWith(const QString& id, const QStringList& arguments, const QString& workingDirectory = {});
 
+// Starts the program at `program` with `arguments` as an argument list (never
+// through a shell), in the folder `workingDirectory` when one is given,
+// detached from this process. False when it could not be started.
+bool startDetached(const QString& program, const QStringList& arguments, const QString& workingDirectory = {});
+
 } // namespace DesktopApps

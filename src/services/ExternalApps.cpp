@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QFuture>
 #include <QHash>
+#include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace ExternalApps {
@@ -32,8 +33,24 @@ QFuture<QList<App>>& lookup(Role role)
     return role == Role::editor ? editors : terminals;
 }
 
+// The known program that `id` names, else null.
+const Known* knownProgram(const QString& id)
+{
+    for (const Known& candidate : known(Role::terminal)) {
+        if (!candidate.program.isEmpty() && candidate.id == id)
+            return &candidate;
+    }
+    return nullptr;
+}
+
 std::optional<App> appWithID(const QString& id)
 {
+    if (const Known* program = knownProgram(id)) {
+        const QString path = QStandardPaths::findExecutable(program->program);
+        if (path.isEmpty())
+            return std::nullopt;
+        return App{id, program->name, path};
+    }
     const std::optional<DesktopApp> found = DesktopApps::app(id);
     if (!found)
         return std::nullopt;
@@ -64,6 +81,11 @@ const QList<Known>& known(Role role)
          {{QStringLiteral("--working-directory=") + folder}, {}}},
         {QStringLiteral("Alacritty.desktop"), QStringLiteral("Alacritty"),
          {{QStringLiteral("--working-directory"), folder}, {}}},
+        // Where none of those is installed: the system's own choice, then
+        // xterm, programs without desktop entries of their own, started in
+        // the folder (their options for it differ or are missing).
+        {QStringLiteral("x-terminal-emulator"), QStringLiteral("Default Terminal"), {}, QStringLiteral("x-terminal-emulator")},
+        {QStringLiteral("xterm"), QStringLiteral("XTerm"), {}, QStringLiteral("xterm")},
     };
     static const QStringList gotoLine = {QStringLiteral("--goto"), file + u':' + line + QStringLiteral(":1")};
     static const QList<Known> editors = {
@@ -118,8 +140,12 @@ QList<App> installed(Role role)
 void prepare()
 {
     for (const Role role : {Role::editor, Role::terminal}) {
-        if (!lookup(role).isValid())
-            lookup(role) = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [role] { return installed(role); });
+        if (lookup(role).isValid())
+            continue;
+        lookup(role) = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [role] { return installed(role); });
+        // Commands that waited for the answer (shown with general titles, the
+        // editor's disabled) are asked again.
+        lookup(role).then(&events(), [](const QList<App>&) { emit events().chosenChanged(); });
     }
 }
 
@@ -154,6 +180,13 @@ void choose(const App& app, Role role)
 {
     choiceSetting(role).set(app.id);
     memory().insert(int(role), app);
+    emit events().chosenChanged();
+}
+
+Events& events()
+{
+    static Events* const shared = new Events; // kept for the life of the process
+    return *shared;
 }
 
 QStringList folderArguments(const Form& form, const QString& folder)
@@ -193,7 +226,10 @@ void open(const QList<QString>& urls, Role role)
     for (const QString& url : urls) {
         const QString path = Paths::normalized(url);
         const QString folder = QFileInfo(path).isDir() ? path : Paths::parent(path);
-        DesktopApps::launchWith(app->id, folderArguments(terminalForm, folder), folder);
+        if (knownProgram(app->id))
+            DesktopApps::startDetached(app->url, folderArguments(terminalForm, folder), folder);
+        else
+            DesktopApps::launchWith(app->id, folderArguments(terminalForm, folder), folder);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "platform/Setting.h"
 
 #include <QList>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -40,9 +41,12 @@ struct Form {
 
 // One application of a role's known list.
 struct Known {
-    QString id;   // desktop-entry id
-    QString name; // for reference; the shown name is the installed entry's
+    QString id;   // desktop-entry id, or the program's name for a program
+    QString name; // for reference; the shown name is the installed entry's (a program's own)
     Form form;
+    // A program found on PATH that stands in for a desktop entry (the
+    // desktop's terminal of last resort); empty for a desktop entry.
+    QString program = {};
 };
 
 // The known applications of a role, in the order of preference.
@@ -79,6 +83,15 @@ bool isKnown(Role role);
 
 // Records the user's choice for `role`.
 void choose(const App& app, Role role);
+
+// Tells when `chosen` may answer otherwise: the look-up `prepare` started has
+// ended, or the user chose.
+class Events : public QObject {
+    Q_OBJECT
+signals:
+    void chosenChanged();
+};
+Events& events();
 
 // Opens every item of `urls` in the application of `role`: files in the
 // editor as one request; each folder in a terminal of its own. Nothing

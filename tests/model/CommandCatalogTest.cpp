@@ -11,6 +11,7 @@
 #include "model/window/Windows.h"
 #include "model/window/Workspaces.h"
 #include "platform/AppPaths.h"
+#include "services/ExternalApps.h"
 #include "services/FinderTags.h"
 #include "services/Toasts.h"
 #include "services/themes/ThemeStore.h"
@@ -19,6 +20,7 @@
 #include "services/fileops/Shelf.h"
 #include "model/sidebar/SidebarStore.h"
 #include "support/Symbols.h"
+#include "support/ThreadPools.h"
 
 #include "GitTestRepo.h"
 #include "QtPrinters.h"
@@ -29,7 +31,9 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSignalSpy>
+#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -783,6 +787,57 @@ TEST_F(CommandCatalogTest, ObservationFollowsTheActiveTabAndPane)
     Shelf::shared().setItems({tree.path(QStringLiteral("F/a.txt"))});
     EXPECT_EQ(changes.size(), 1);
     Shelf::shared().setItems({});
+}
+
+TEST_F(CommandCatalogTest, OpenInEditorIsEnabledOnlyOnceAnEditorIsKnownToBeThere)
+{
+    // An installed editor, found while every pool thread is busy: the answer
+    // waits, and so does the command; the window hears when the answer comes.
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME");
+    const QString installed = (data.isEmpty() ? AppPaths::home() + QStringLiteral("/.local/share") : data)
+                            + QStringLiteral("/applications/code.desktop");
+    QDir().mkpath(QFileInfo(installed).path());
+    {
+        QFile file(installed);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write("[Desktop Entry]\nType=Application\nName=Visual Studio Code\nExec=/bin/true %F\n");
+    }
+    ASSERT_TRUE(waitUntil([] {
+        ExternalApps::forget();
+        return !ExternalApps::installed(ExternalApps::Role::editor).isEmpty();
+    }, 5000));
+    ExternalApps::forget();
+    CommandObservation observation(*window);
+    QSignalSpy changes(&observation, &CommandObservation::changed);
+    QThreadPool& pool = ThreadPools::pool(ThreadPools::Pool::shared);
+    QSemaphore release;
+    QSemaphore started;
+    const int threads = pool.maxThreadCount();
+    for (int i = 0; i < threads; ++i) {
+        pool.start([&] {
+            started.release();
+            release.acquire();
+        });
+    }
+    started.acquire(threads);
+    ExternalApps::prepare();
+    EXPECT_FALSE(CommandCatalog::openInEditor().isAvailable(*window));
+    EXPECT_EQ(CommandCatalog::openInEditor().title, QStringLiteral("Open in Code Editor"));
+    release.release(threads);
+    EXPECT_TRUE(waitUntil([&] { return !changes.isEmpty(); }, 5000));
+    EXPECT_TRUE(CommandCatalog::openInEditor().isAvailable(*window));
+    EXPECT_EQ(CommandCatalog::openInEditor().title, QStringLiteral("Open in Visual Studio Code"));
+
+    // Without any editor the command stays disabled; the terminal's stays enabled.
+    QFile::remove(installed);
+    ASSERT_TRUE(waitUntil([] {
+        ExternalApps::forget();
+        return ExternalApps::installed(ExternalApps::Role::editor).isEmpty();
+    }, 5000));
+    EXPECT_FALSE(CommandCatalog::openInEditor().isAvailable(*window));
+    EXPECT_TRUE(CommandCatalog::openInTerminal().isAvailable(*window));
+    pool.waitForDone();
+    ExternalApps::forget();
 }
 
 TEST_F(CommandCatalogTest, ComputedGroupsFollowTheirSourcesAndMarkTheSettingInForce)

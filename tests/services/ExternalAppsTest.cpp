@@ -29,6 +29,13 @@ void writeAppFile(const QString& path, const QByteArray& text, bool executable =
         file.setPermissions(file.permissions() | QFileDevice::ExeOwner);
 }
 
+// A program that records its working folder and arguments in `record`.
+void writeRecorder(const QString& script, const QByteArray& record)
+{
+    writeAppFile(script, "#!/bin/sh\n{ pwd; printf '\\0'; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"" + record
+                             + ".part\"\nmv \"" + record + ".part\" \"" + record + "\"\n", true);
+}
+
 class ExternalAppsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite()
@@ -47,18 +54,27 @@ protected:
         for (const auto& [id, name] : entries) {
             const QString recorder = work->filePath(id + QStringLiteral(".sh"));
             const QByteArray record = work->filePath(id + QStringLiteral(".txt")).toUtf8();
-            writeAppFile(recorder, "#!/bin/sh\n{ pwd; printf '\\0'; for a in \"$@\"; do printf '%s\\0' \"$a\"; done; } > \"" + record
-                                    + ".part\"\nmv \"" + record + ".part\" \"" + record + "\"\n", true);
+            writeRecorder(recorder, record);
             // Editors take files; terminals take nothing but their options.
             const bool editor = id == QStringLiteral("code.desktop") || id == QStringLiteral("jetbrains-fleet.desktop");
             const QByteArray files = editor ? " %F" : "";
             writeAppFile(data + QStringLiteral("/applications/") + id,
                       "[Desktop Entry]\nType=Application\nName=" + name + "\nExec=" + recorder.toUtf8() + files + "\n");
         }
+        // The terminals of last resort, as programs on PATH; the real ones,
+        // if any, come after ours.
+        for (const char* program : {"x-terminal-emulator", "xterm"}) {
+            const QString name = QString::fromLatin1(program);
+            const QByteArray record = work->filePath(name + QStringLiteral(".txt")).toUtf8();
+            writeRecorder(work->filePath(QStringLiteral("bin/") + name), record);
+        }
+        savedPath = qgetenv("PATH");
+        qputenv("PATH", work->filePath(QStringLiteral("bin")).toUtf8() + ':' + savedPath);
         waitUntil([] { return DesktopAppsReady(); }, 5000);
     }
     static void TearDownTestSuite()
     {
+        qputenv("PATH", savedPath);
         delete work;
         work = nullptr;
     }
@@ -103,6 +119,7 @@ protected:
     }
 
     static inline QTemporaryDir* work = nullptr;
+    static inline QByteArray savedPath;
 };
 
 QStringList ids(const QList<ExternalApps::App>& apps)
@@ -118,7 +135,8 @@ QStringList ids(const QList<ExternalApps::App>& apps)
 TEST_F(ExternalAppsTest, InstalledAppsComeInTheKnownOrderAndTheFirstIsChosen)
 {
     EXPECT_EQ(ids(ExternalApps::installed(ExternalApps::Role::terminal)),
-              (QStringList{QStringLiteral("org.kde.konsole.desktop"), QStringLiteral("kitty.desktop")}));
+              (QStringList{QStringLiteral("org.kde.konsole.desktop"), QStringLiteral("kitty.desktop"),
+                           QStringLiteral("x-terminal-emulator"), QStringLiteral("xterm")}));
     EXPECT_EQ(ids(ExternalApps::installed(ExternalApps::Role::editor)),
               (QStringList{QStringLiteral("code.desktop"), QStringLiteral("jetbrains-fleet.desktop")}));
     const std::optional<ExternalApps::App> terminal = ExternalApps::chosen(ExternalApps::Role::terminal);
@@ -207,6 +225,28 @@ TEST_F(ExternalAppsTest, TerminalsOpenInTheFolderInTheirOwnForm)
     EXPECT_FALSE(QFileInfo::exists(QDir(temporary.path()).filePath(QStringLiteral("pwned"))));
 }
 
+TEST_F(ExternalAppsTest, TheTerminalsOfLastResortArePrograms)
+{
+    QTemporaryDir temporary;
+    const QString folder = QDir(temporary.path()).filePath(QStringLiteral("a 'b' $(touch pwned)"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString real = QDir(folder).canonicalPath();
+    for (const auto& [id, name] : {std::pair{QStringLiteral("x-terminal-emulator"), QStringLiteral("Default Terminal")},
+                                   std::pair{QStringLiteral("xterm"), QStringLiteral("XTerm")}}) {
+        const ExternalApps::App found = app(id);
+        EXPECT_EQ(found.name, name);
+        EXPECT_EQ(found.url, work->filePath(QStringLiteral("bin/") + id));
+        // Chosen and stored like any other, and found again after a restart.
+        ExternalApps::choose(found, ExternalApps::Role::terminal);
+        ExternalApps::forget();
+        ASSERT_EQ(ExternalApps::chosen(ExternalApps::Role::terminal), found);
+        // Started in the folder, with nothing else to say.
+        ExternalApps::open({folder}, ExternalApps::Role::terminal);
+        EXPECT_EQ(launched(id), QStringList{real}) << id.toStdString();
+    }
+    EXPECT_FALSE(QFileInfo::exists(QDir(temporary.path()).filePath(QStringLiteral("pwned"))));
+}
+
 TEST_F(ExternalAppsTest, EditorsOpenFilesAtALineWhenTheyTakeOne)
 {
     QTemporaryDir temporary;
@@ -244,6 +284,6 @@ TEST(ExternalAppsForms, ArgumentsNameTheFolderAndLineAsEachAppTakesThem)
     const qsizetype count = all.size();
     all.removeDuplicates();
     EXPECT_EQ(all.size(), count);
-    EXPECT_EQ(ExternalApps::known(ExternalApps::Role::terminal).size(), 7);
+    EXPECT_EQ(ExternalApps::known(ExternalApps::Role::terminal).size(), 9);
     EXPECT_EQ(ExternalApps::known(ExternalApps::Role::editor).size(), 9);
 }

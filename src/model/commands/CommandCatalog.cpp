@@ -125,8 +125,9 @@ const QList<AppCommand>& imageCommands()
 }
 
 // While the desktop's applications are still being looked up (the window's
-// first menu bar is built then), the commands take their general titles and
-// stay enabled instead of waiting; running one waits for the answer.
+// first menu bar is built then), the commands take their general titles
+// instead of waiting, and the editor's stays disabled until an editor is
+// known to be there (`ExternalApps::events` tells when to ask again).
 namespace {
 std::optional<ExternalApps::App> chosenIfKnown(ExternalApps::Role role)
 {
@@ -142,10 +143,7 @@ AppCommand openInEditor()
             .symbol = QStringLiteral("chevron.left.forwardslash.chevron.right"),
             .shortcut = KeyboardShortcut(U'e', EventModifier::shift | EventModifier::command),
             .keywords = QStringLiteral("code editor ide vscode cursor zed xcode project"),
-            .isEnabled = [](const WindowState&) {
-                return !ExternalApps::isKnown(ExternalApps::Role::editor)
-                    || ExternalApps::chosen(ExternalApps::Role::editor).has_value();
-            },
+            .isEnabled = [](const WindowState&) { return chosenIfKnown(ExternalApps::Role::editor).has_value(); },
             .run = [](WindowState& window) {
                 QList<QString> targets = window.selectedURLs();
                 if (targets.isEmpty())

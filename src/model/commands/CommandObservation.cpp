@@ -4,6 +4,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
+#include "services/ExternalApps.h"
 #include "services/FolderSizes.h"
 #include "services/fileops/Shelf.h"
 #include "services/git/Git.h"
@@ -26,6 +27,7 @@ CommandObservation::CommandObservation(WindowState& window, QObject* parent)
     connect(&Git::shared(), &Git::hidesIgnoredChanged, this, &CommandObservation::notify);
     connect(&FolderSizes::shared(), &FolderSizes::isEnabledChanged, this, &CommandObservation::notify);
     connect(&Shelf::shared(), &Shelf::itemsChanged, this, &CommandObservation::notify);
+    connect(&ExternalApps::events(), &ExternalApps::Events::chosenChanged, this, &CommandObservation::notify);
     follow();
 }
 
