@@ -54,6 +54,11 @@ QString dataDirectory()
     return Paths::appending(xdgBase("XDG_DATA_HOME", ".local/share"), QStringLiteral("Tollin"));
 }
 
+QString applicationsDirectory()
+{
+    return Paths::appending(xdgBase("XDG_DATA_HOME", ".local/share"), QStringLiteral("applications"));
+}
+
 QString configDirectory()
 {
     return Paths::appending(xdgBase("XDG_CONFIG_HOME", ".config"), QStringLiteral("Tollin"));

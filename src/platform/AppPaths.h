@@ -14,6 +14,10 @@ QString configDirectory();
 // $XDG_CACHE_HOME/Tollin (default ~/.cache/Tollin).
 QString cacheDirectory();
 
+// $XDG_DATA_HOME/applications (default ~/.local/share/applications): the
+// user's own desktop entries.
+QString applicationsDirectory();
+
 // A file inside dataDirectory().
 QString dataFile(const QString& name);
 

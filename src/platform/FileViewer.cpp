@@ -1,8 +1,19 @@
 #include "platform/FileViewer.h"
 
+#include "platform/AppPaths.h"
+#include "platform/FileSystem.h"
 #include "platform/ShowInFinder.h"
+#include "support/Paths.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QThread>
+
+#include <algorithm>
 
 // GLib names a struct member "signals", which Qt defines as a macro. This file
 // is kept out of unity batches, so GLib's macros reach no other file.
@@ -15,6 +26,41 @@
 namespace {
 
 constexpr const char* folderType = "inode/directory";
+// The entry template the build ships (scripts/run fills it in too).
+const QString entryTemplate = QStringLiteral(":/desktop/tollin.desktop.in");
+const QString programField = QStringLiteral("@TOLLIN_BIN@");
+constexpr std::chrono::milliseconds entryNoticePoll{5};
+
+bool desktopKnowsEntry()
+{
+    GDesktopAppInfo* own = g_desktop_app_info_new(ShowInFinder::ownDesktopID);
+    if (!own)
+        return false;
+    g_object_unref(own);
+    return true;
+}
+
+// A desktop entry's string value: backslashes, tabs, line feeds and carriage
+// returns in their escaped forms.
+QString escapedValue(const QString& value)
+{
+    QString escaped;
+    for (const QChar c : value) {
+        switch (c.unicode()) {
+        case u'\\': escaped += QStringLiteral("\\\\"); break;
+        case u'\n': escaped += QStringLiteral("\\n"); break;
+        case u'\t': escaped += QStringLiteral("\\t"); break;
+        case u'\r': escaped += QStringLiteral("\\r"); break;
+        default: escaped += c;
+        }
+    }
+    return escaped;
+}
+
+Error entryFailure(const QString& path, const QString& reason)
+{
+    return {QStringLiteral("Couldn’t write Tollin’s application entry “") + path + QStringLiteral("”: ") + reason, 0};
+}
 
 } // namespace
 
@@ -31,19 +77,95 @@ bool isTollin()
     return ours;
 }
 
-void setTollin(bool tollin)
+QString userEntryPath()
+{
+    return Paths::appending(AppPaths::applicationsDirectory(), QString::fromLatin1(ShowInFinder::ownDesktopID));
+}
+
+QString execArgument(const QString& argument)
+{
+    static const QString reserved = QStringLiteral(" \t\n\"'\\><~|&;$*?#()`");
+    static const QString escapedInQuotes = QStringLiteral("\"`$\\");
+    const bool quoted = argument.isEmpty()
+                     || std::any_of(argument.cbegin(), argument.cend(), [](QChar c) { return reserved.contains(c); });
+    QString result;
+    for (const QChar c : argument) {
+        if (quoted && escapedInQuotes.contains(c))
+            result += u'\\';
+        result += c;
+    }
+    if (quoted)
+        result = u'"' + result + u'"';
+    return result.replace(u'%', QStringLiteral("%%"));
+}
+
+QByteArray entryText(const QString& program)
+{
+    QFile file(entryTemplate);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QString text = QString::fromUtf8(file.readAll());
+    return text.replace(programField, escapedValue(execArgument(program))).toUtf8();
+}
+
+std::expected<void, Error> installEntry(const QString& program)
+{
+    if (desktopKnowsEntry())
+        return {};
+    const QString path = userEntryPath();
+    if (!FileSystem::exists(path)) {
+        // Names that are not UTF-8 (kept as lone surrogates) cannot stand in
+        // an entry, and GIO looks for the program before it reads "%%" as "%".
+        if (program.toUtf8() != Paths::encoded(program))
+            return std::unexpected(entryFailure(path, QStringLiteral("the program’s path isn’t valid UTF-8.")));
+        if (program.contains(u'%'))
+            return std::unexpected(entryFailure(path, QStringLiteral("the desktop can’t start a program whose path holds “%”.")));
+        const QByteArray text = entryText(program);
+        if (text.isEmpty())
+            return std::unexpected(entryFailure(path, QStringLiteral("the program has no entry template.")));
+        if (!QDir().mkpath(AppPaths::applicationsDirectory()))
+            return std::unexpected(entryFailure(path, QStringLiteral("its folder can’t be made.")));
+        QSaveFile file(path);
+        if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
+            return std::unexpected(entryFailure(path, file.errorString() + u'.'));
+    }
+    // The desktop reads new entries through its folder monitors, on a thread of its own.
+    QDeadlineTimer deadline(entryNoticeTimeout);
+    while (!desktopKnowsEntry()) {
+        if (deadline.hasExpired()) {
+            return std::unexpected(Error{QStringLiteral("The desktop didn’t take Tollin’s application entry “") + path
+                                             + QStringLiteral("”."),
+                                         0});
+        }
+        QThread::msleep(entryNoticePoll.count());
+    }
+    return {};
+}
+
+std::expected<void, Error> setTollin(bool tollin)
 {
     if (!tollin) {
         // Another program's default is the user's own choice: left alone.
         if (isTollin())
             g_app_info_reset_type_associations(folderType);
-        return;
+        return {};
     }
+    if (const std::expected<void, Error> installed = installEntry(QCoreApplication::applicationFilePath()); !installed)
+        return installed;
     GDesktopAppInfo* own = g_desktop_app_info_new(ShowInFinder::ownDesktopID);
     if (!own)
-        return;
-    g_app_info_set_as_default_for_type(G_APP_INFO(own), folderType, nullptr);
+        return std::unexpected(Error{QStringLiteral("The desktop doesn’t know Tollin’s application entry."), 0});
+    GError* error = nullptr;
+    const bool set = g_app_info_set_as_default_for_type(G_APP_INFO(own), folderType, &error);
     g_object_unref(own);
+    if (!set) {
+        const QString reason = error ? QString::fromUtf8(error->message) : QString();
+        g_clear_error(&error);
+        return std::unexpected(Error{QStringLiteral("Couldn’t make Tollin the default app for folders: ") + reason, 0});
+    }
+    if (!isTollin())
+        return std::unexpected(Error{QStringLiteral("The desktop kept another default app for folders."), 0});
+    return {};
 }
 
 } // namespace FileViewer

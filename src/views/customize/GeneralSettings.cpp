@@ -6,6 +6,7 @@
 #include "platform/BuildInfo.h"
 #include "platform/FileViewer.h"
 #include "services/ExternalApps.h"
+#include "services/Toasts.h"
 #include "services/notes/LinkUpdater.h"
 #include "services/notes/RemoteContent.h"
 #include "services/help/Updater.h"
@@ -116,9 +117,7 @@ GeneralSettings::GeneralSettings(QWidget* parent) : QWidget(parent)
                                     QStringLiteral("Use Tollin for “Show in File Manager”"),
                                     QStringLiteral("Opens folders, and “Show in Folder” in apps that ask the desktop"),
                                     m_isFileViewer, [this](bool on) {
-                                        FileViewer::setTollin(on);
-                                        // What the desktop holds now, whatever was asked for.
-                                        m_isFileViewer = FileViewer::isTollin();
+                                        m_isFileViewer = setFileViewer(on);
                                         m_fileViewerRow->setOn(m_isFileViewer);
                                     });
     fileManager->addRow(m_fileViewerRow);
@@ -158,6 +157,13 @@ GeneralSettings::GeneralSettings(QWidget* parent) : QWidget(parent)
                                 QStringLiteral("tollin://open?path=/a/folder   (add &reveal=1 to select it in its parent)")));
     column->addWidget(opening);
     column->addStretch(1);
+}
+
+bool GeneralSettings::setFileViewer(bool on)
+{
+    if (const std::expected<void, Error> set = FileViewer::setTollin(on); !set)
+        Toasts::shared().show(set.error().message, QStringLiteral("exclamationmark.triangle"));
+    return FileViewer::isTollin();
 }
 
 void GeneralSettings::showWorkspaces()

@@ -38,6 +38,11 @@ public:
     static SwitchRow* switchFor(Setting<bool>& setting, std::function<void(bool)> set, QString symbol, QString title,
                                 std::optional<QString> subtitle, QWidget* parent = nullptr);
 
+    // Hands a flip of a "Use Tollin for “Show in File Manager”" switch to the
+    // desktop (a toast says why when it fails) and returns what the desktop
+    // holds afterwards, whatever was asked for.
+    static bool setFileViewer(bool on);
+
 private:
     void showWorkspaces();
 

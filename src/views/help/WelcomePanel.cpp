@@ -8,6 +8,7 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/TollinSwitch.h"
+#include "views/customize/GeneralSettings.h"
 #include "views/customize/SettingsText.h"
 #include "views/help/KeyChips.h"
 
@@ -171,9 +172,7 @@ QWidget* WelcomePanel::setupRow(const QString& symbol, const QString& title, con
 
 void WelcomePanel::setFileViewer(bool on)
 {
-    FileViewer::setTollin(on);
-    // What the desktop holds now, whatever was asked for.
-    m_isFileViewer = FileViewer::isTollin();
+    m_isFileViewer = GeneralSettings::setFileViewer(on);
     const QSignalBlocker quiet(m_fileViewer);
     m_fileViewer->setChecked(m_isFileViewer);
 }

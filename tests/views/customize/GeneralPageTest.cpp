@@ -5,10 +5,12 @@
 #include "model/GlobalHotKey.h"
 #include "model/ViewPreferences.h"
 #include "platform/BuildInfo.h"
+#include "platform/DesktopApps.h"
 #include "platform/FileViewer.h"
 #include "model/window/Workspaces.h"
 #include "platform/UserDefaults.h"
 #include "services/ExternalApps.h"
+#include "services/Toasts.h"
 #include "services/help/Updater.h"
 #include "services/notes/LinkUpdater.h"
 #include "services/notes/RemoteContent.h"
@@ -33,6 +35,7 @@
 #include <QEnterEvent>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -323,11 +326,33 @@ TEST_F(GeneralPageTest, TheFileManagerSwitchShowsWhatTheDesktopHoldsAfterEachFli
     EXPECT_FALSE(FileViewer::isTollin());
     EXPECT_FALSE(viewer->isOn());
 
-    // Without the desktop entry the switch flips back: nothing took.
+    // Without a desktop entry (running from a build) the user's own is
+    // written for the running program, and the switch takes.
     QFile::remove(entry);
-    drainEvents(300);
+    ASSERT_TRUE(waitUntil([] { return !DesktopApps::app(QStringLiteral("tollin.desktop")); }));
+    QTest::mouseClick(viewer->toggle(), Qt::LeftButton);
+    EXPECT_TRUE(viewer->isOn());
+    EXPECT_TRUE(FileViewer::isTollin());
+    EXPECT_TRUE(QFileInfo::exists(entry));
     QTest::mouseClick(viewer->toggle(), Qt::LeftButton);
     EXPECT_FALSE(viewer->isOn());
+    QFile::remove(entry);
+    ASSERT_TRUE(waitUntil([] { return !DesktopApps::app(QStringLiteral("tollin.desktop")); }));
+
+    // When no entry can be written the switch stays off and a toast says why.
+    QTemporaryDir other;
+    {
+        QFile file(other.filePath(QStringLiteral("applications")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    const QByteArray data = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", other.path().toUtf8());
+    QTest::mouseClick(viewer->toggle(), Qt::LeftButton);
+    qputenv("XDG_DATA_HOME", data);
+    EXPECT_FALSE(viewer->isOn());
+    ASSERT_FALSE(Toasts::shared().items().isEmpty());
+    EXPECT_TRUE(Toasts::shared().items().last().message.startsWith(QStringLiteral("Couldn’t write Tollin’s application entry")))
+        << Toasts::shared().items().last().message.toStdString();
 }
 
 TEST_F(GeneralPageTest, WithoutAnUpdateControllerTheUpdatesControlsStayOffAndCheckNowIsDisabled)
