@@ -180,6 +180,11 @@ QString duration(double seconds)
     return QString::asprintf("%lld:%02lld:%02lld", n / 3600, (n / 60) % 60, n % 60);
 }
 
+QString itemCount(qint64 count, const QLocale& locale)
+{
+    return count == 1 ? QStringLiteral("1 item") : locale.toString(count) + QStringLiteral(" items");
+}
+
 QString byteCount(qint64 bytes)
 {
     if (bytes == 0)

@@ -1,10 +1,12 @@
 #pragma once
 
 #include <QDateTime>
+#include <QLocale>
 #include <QString>
 #include <QtGlobal>
 
-// The one text form of a modification date and of a media duration.
+// The one text form of a modification date, a media duration, a byte count
+// and a count of items.
 namespace Formatters {
 
 // "--" for the distant past; "Today at " or "Yesterday at " and the locale's
@@ -33,6 +35,10 @@ QString duration(double seconds);
 // two, trailing zeros dropped ("12 KB", "1.5 MB", "245.51 GB", "2 TB").
 // Numbers in the locale's form (QLocale()).
 QString byteCount(qint64 bytes);
+
+// "1 item" for one, else the count in `locale`'s form and " items" ("0 items",
+// "1,234 items"; plain digits with `QLocale::c()`).
+QString itemCount(qint64 count, const QLocale& locale = QLocale());
 
 // The locale's abbreviated date with short time pattern ("MMM d, yyyy h:mm AP"
 // in American English), built from its long date form where Qt has no

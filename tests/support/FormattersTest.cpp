@@ -112,6 +112,15 @@ TEST(Formatters, ByteCountInDecimalFileUnits)
     QLocale::setDefault(QLocale::c());
 }
 
+TEST(Formatters, ItemCountIsSingularForOne)
+{
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const std::pair<qint64, const char*> cases[] = {{0, "0 items"}, {1, "1 item"}, {2, "2 items"}, {1234, "1,234 items"}};
+    for (const auto& [count, text] : cases)
+        EXPECT_EQ(Formatters::itemCount(count, us), QString::fromLatin1(text)) << count;
+    EXPECT_EQ(Formatters::itemCount(1234, QLocale::c()), QStringLiteral("1234 items"));
+}
+
 } // namespace
 
 TEST(Formatters, RelativeDatesNameDaysAndSpellUnits)

@@ -7,6 +7,7 @@
 #include "services/Toasts.h"
 #include "services/compare/FileCompare.h"
 #include "services/fileops/FileOperations.h"
+#include "support/Formatters.h"
 #include "support/Paths.h"
 #include "support/ThreadPools.h"
 
@@ -21,11 +22,6 @@ bool isTextLike(FileCategory category)
 {
     return category == FileCategory::code || category == FileCategory::data || category == FileCategory::text
            || category == FileCategory::other;
-}
-
-QString compareItemCount(qsizetype count, const QLocale& locale)
-{
-    return count == 1 ? QStringLiteral("1 item") : locale.toString(count) + QStringLiteral(" items");
 }
 
 // Asks, then runs the plan with the window's undo manager and has the panel
@@ -319,11 +315,11 @@ QString ComparePanel::syncMessage(const FolderDiff::SyncPlan& plan, const QLocal
     const qsizetype copies = plan.copies.size() - plan.replaced.size();
     QStringList parts;
     if (copies > 0)
-        parts.append(QStringLiteral("copy ") + compareItemCount(copies, locale));
+        parts.append(QStringLiteral("copy ") + Formatters::itemCount(copies, locale));
     if (!plan.replaced.isEmpty())
-        parts.append(QStringLiteral("replace ") + compareItemCount(plan.replaced.size(), locale));
+        parts.append(QStringLiteral("replace ") + Formatters::itemCount(plan.replaced.size(), locale));
     if (!plan.removed.isEmpty())
-        parts.append(QStringLiteral("move ") + compareItemCount(plan.removed.size(), locale) + QStringLiteral(" to the Trash"));
+        parts.append(QStringLiteral("move ") + Formatters::itemCount(plan.removed.size(), locale) + QStringLiteral(" to the Trash"));
     QString message = parts.join(QStringLiteral(", "));
     if (!message.isEmpty())
         message[0] = message[0].toUpper();

@@ -7,10 +7,12 @@
 #include "services/TrashLog.h"
 #include "services/compare/FolderDiff.h"
 #include "services/fileops/CopyEngine.h"
+#include "support/Formatters.h"
 #include "support/Paths.h"
 #include "support/ThreadPools.h"
 
 #include <QCoroFuture>
+#include <QLocale>
 #include <QFuture>
 #include <QPointer>
 #include <QtConcurrentRun>
@@ -25,11 +27,6 @@
 namespace {
 
 const QString syncActionName = QStringLiteral("Sync");
-
-QString syncItemCount(qsizetype count)
-{
-    return count == 1 ? QStringLiteral("1 item") : QString::number(count) + QStringLiteral(" items");
-}
 
 // Whether `path` is `item` or lies inside it.
 bool syncPathWithin(const QString& path, const QString& item)
@@ -158,7 +155,7 @@ QCoro::Task<int> FileOperations::sync(FolderDiff::SyncPlan plan, UndoManager* un
         TrashLog::shared().save();
     }
 
-    const Job job = std::make_shared<FileJob>(QStringLiteral("Syncing ") + syncItemCount(plan.copies.size()));
+    const Job job = std::make_shared<FileJob>(QStringLiteral("Syncing ") + Formatters::itemCount(plan.copies.size(), QLocale::c()));
     appendJob(job);
     QFuture<SyncOutcome> work = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
                                                   [copies = plan.copies, progress = job->progress] {
@@ -176,7 +173,7 @@ QCoro::Task<int> FileOperations::sync(FolderDiff::SyncPlan plan, UndoManager* un
 
     const int count = int(outcome.created.size() + plan.removed.size());
     // Undo is offered only for a step of this sync, never for an older one.
-    Toasts::shared().show(QStringLiteral("Synced ") + syncItemCount(count),
+    Toasts::shared().show(QStringLiteral("Synced ") + Formatters::itemCount(count, QLocale::c()),
                           QStringLiteral("arrow.triangle.2.circlepath"), registered ? undoNow : nullptr,
                           registered ? std::optional<QString>(syncActionName) : std::nullopt);
     removeJob(job);
