@@ -57,9 +57,10 @@ QString escapedValue(const QString& value)
     return escaped;
 }
 
-Error entryFailure(const QString& path, const QString& reason)
+// The reasons are shown in a toast: short, the cause first.
+Error failure(const QString& message)
 {
-    return {QStringLiteral("Couldn’t write Tollin’s application entry “") + path + QStringLiteral("”: ") + reason, 0};
+    return {message, 0};
 }
 
 } // namespace
@@ -117,26 +118,23 @@ std::expected<void, Error> installEntry(const QString& program)
         // Names that are not UTF-8 (kept as lone surrogates) cannot stand in
         // an entry, and GIO looks for the program before it reads "%%" as "%".
         if (program.toUtf8() != Paths::encoded(program))
-            return std::unexpected(entryFailure(path, QStringLiteral("the program’s path isn’t valid UTF-8.")));
+            return std::unexpected(failure(QStringLiteral("Tollin’s path isn’t UTF-8: the desktop can’t start it")));
         if (program.contains(u'%'))
-            return std::unexpected(entryFailure(path, QStringLiteral("the desktop can’t start a program whose path holds “%”.")));
+            return std::unexpected(failure(QStringLiteral("Tollin’s path holds “%”: the desktop can’t start it")));
         const QByteArray text = entryText(program);
         if (text.isEmpty())
-            return std::unexpected(entryFailure(path, QStringLiteral("the program has no entry template.")));
+            return std::unexpected(failure(QStringLiteral("Couldn’t read Tollin’s app entry template")));
         if (!QDir().mkpath(AppPaths::applicationsDirectory()))
-            return std::unexpected(entryFailure(path, QStringLiteral("its folder can’t be made.")));
+            return std::unexpected(failure(QStringLiteral("Couldn’t make the folder for Tollin’s app entry")));
         QSaveFile file(path);
         if (!file.open(QIODevice::WriteOnly) || file.write(text) != text.size() || !file.commit())
-            return std::unexpected(entryFailure(path, file.errorString() + u'.'));
+            return std::unexpected(failure(QStringLiteral("Couldn’t write Tollin’s app entry (") + file.errorString() + u')'));
     }
     // The desktop reads new entries through its folder monitors, on a thread of its own.
     QDeadlineTimer deadline(entryNoticeTimeout);
     while (!desktopKnowsEntry()) {
-        if (deadline.hasExpired()) {
-            return std::unexpected(Error{QStringLiteral("The desktop didn’t take Tollin’s application entry “") + path
-                                             + QStringLiteral("”."),
-                                         0});
-        }
+        if (deadline.hasExpired())
+            return std::unexpected(failure(QStringLiteral("The desktop didn’t take Tollin’s app entry")));
         QThread::msleep(entryNoticePoll.count());
     }
     return {};
@@ -154,17 +152,17 @@ std::expected<void, Error> setTollin(bool tollin)
         return installed;
     GDesktopAppInfo* own = g_desktop_app_info_new(ShowInFinder::ownDesktopID);
     if (!own)
-        return std::unexpected(Error{QStringLiteral("The desktop doesn’t know Tollin’s application entry."), 0});
+        return std::unexpected(failure(QStringLiteral("The desktop didn’t take Tollin’s app entry")));
     GError* error = nullptr;
     const bool set = g_app_info_set_as_default_for_type(G_APP_INFO(own), folderType, &error);
     g_object_unref(own);
     if (!set) {
         const QString reason = error ? QString::fromUtf8(error->message) : QString();
         g_clear_error(&error);
-        return std::unexpected(Error{QStringLiteral("Couldn’t make Tollin the default app for folders: ") + reason, 0});
+        return std::unexpected(failure(QStringLiteral("Couldn’t make Tollin the default for folders (") + reason + u')'));
     }
     if (!isTollin())
-        return std::unexpected(Error{QStringLiteral("The desktop kept another default app for folders."), 0});
+        return std::unexpected(failure(QStringLiteral("The desktop kept another app for folders")));
     return {};
 }
 

@@ -125,15 +125,13 @@ TEST(FileViewerTest, AnEntryThatCannotBeWrittenSaysWhy)
     const std::expected<void, Error> set = FileViewer::setTollin(true);
     qputenv("XDG_DATA_HOME", data);
     ASSERT_FALSE(set);
-    EXPECT_TRUE(set.error().message.startsWith(QStringLiteral("Couldn’t write Tollin’s application entry “")
-                                               + other.filePath(QStringLiteral("applications/tollin.desktop"))))
-        << set.error().message.toStdString();
+    EXPECT_EQ(set.error().message, QStringLiteral("Couldn’t make the folder for Tollin’s app entry"));
     EXPECT_FALSE(FileViewer::isTollin());
 
     // GIO looks for an entry's program before it reads "%%" as "%".
     const std::expected<void, Error> percent = FileViewer::installEntry(QStringLiteral("/opt/100%/tollin"));
     ASSERT_FALSE(percent);
-    EXPECT_TRUE(percent.error().message.endsWith(QStringLiteral("the desktop can’t start a program whose path holds “%”.")));
+    EXPECT_EQ(percent.error().message, QStringLiteral("Tollin’s path holds “%”: the desktop can’t start it"));
     EXPECT_FALSE(QFileInfo::exists(FileViewer::userEntryPath()));
 }
 

@@ -52,8 +52,22 @@ TollinSwitch::TollinSwitch(bool isOn, QWidget* parent)
     ControlStyle::followTheme(this, [this] { update(); });
 }
 
+// The knob follows both ways the value changes: `toggled` (a click sets the
+// value without calling checkStateSet) and checkStateSet (a value set while
+// the signals are blocked emits no `toggled`).
+void TollinSwitch::checkStateSet()
+{
+    QAbstractButton::checkStateSet();
+    slideTo(isChecked());
+}
+
 void TollinSwitch::slideTo(bool on)
 {
+    // Asked again for where it is going, or already is: it goes on as it was.
+    const qreal target = on ? 1.0 : 0.0;
+    if (m_animation->state() == QAbstractAnimation::Running ? m_animation->endValue().toReal() == target
+                                                            : m_position == target)
+        return;
     m_animation->stop();
     m_animation->setStartValue(m_position);
     m_animation->setEndValue(on ? 1.0 : 0.0);

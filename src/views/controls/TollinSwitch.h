@@ -29,6 +29,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void checkStateSet() override;
     bool hitButton(const QPoint& pos) const override;
 
 private:

@@ -14,6 +14,7 @@
 #include <QAccessible>
 #include <QHBoxLayout>
 #include <QSignalSpy>
+#include <QSignalBlocker>
 #include <QTest>
 #include <QVariantAnimation>
 #include <gtest/gtest.h>
@@ -186,6 +187,12 @@ TEST(TollinSwitch, AClickFlipsItAndEveryChangeSlides)
     waitUntil([&] { return toggle.knobPosition() < 0.9; });
     EXPECT_GT(toggle.knobPosition(), 0.0);
     EXPECT_TRUE(waitUntil([&] { return toggle.knobPosition() == 0.0; }));
+    // Also with its signals blocked, as a view does that shows a value it read back.
+    {
+        const QSignalBlocker quiet(&toggle);
+        toggle.setChecked(true);
+    }
+    EXPECT_TRUE(waitUntil([&] { return toggle.knobPosition() == 1.0; }));
     // The ease-out curve has gone most of the way by half time.
     EXPECT_GT(toggle.animation()->easingCurve().valueForProgress(0.5), 0.65);
 }

@@ -351,8 +351,7 @@ TEST_F(GeneralPageTest, TheFileManagerSwitchShowsWhatTheDesktopHoldsAfterEachFli
     qputenv("XDG_DATA_HOME", data);
     EXPECT_FALSE(viewer->isOn());
     ASSERT_FALSE(Toasts::shared().items().isEmpty());
-    EXPECT_TRUE(Toasts::shared().items().last().message.startsWith(QStringLiteral("Couldn’t write Tollin’s application entry")))
-        << Toasts::shared().items().last().message.toStdString();
+    EXPECT_EQ(Toasts::shared().items().last().message, QStringLiteral("Couldn’t make the folder for Tollin’s app entry"));
 }
 
 TEST_F(GeneralPageTest, WithoutAnUpdateControllerTheUpdatesControlsStayOffAndCheckNowIsDisabled)
