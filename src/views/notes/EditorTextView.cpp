@@ -114,6 +114,12 @@ bool EditorTextView::insertImages(const QMimeData& data, std::optional<QTextCurs
     return true;
 }
 
+void EditorTextView::showFindInterface()
+{
+    if (onFind)
+        onFind();
+}
+
 void EditorTextView::insertFromMimeData(const QMimeData* source)
 {
     if (source && insertImages(*source))

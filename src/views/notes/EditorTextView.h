@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/window/PreviewFind.h"
+
 #include <QString>
 #include <QTextEdit>
 #include <functional>
@@ -8,13 +10,14 @@
 class QMimeData;
 
 // The text view of the note editor: a plain-text QTextEdit that saves on
-// Ctrl+S, toggles the caret's task on Ctrl+Return, leaves on Escape, offers
+// Ctrl+S, toggles the caret's task on Ctrl+Return, leaves on Escape, opens
+// its owner's find bar on the window's Find command, offers
 // every key first to the mention picker, stores pictures pasted or dropped
 // into a Markdown note beside it and links them, keeps its text in a
 // centred column at most 760 wide, and can take the keyboard focus once when
 // first shown. It takes its keys before the menu bar's shortcuts. It knows
 // nothing of files or pickers: its owner fills the callbacks. Main thread.
-class EditorTextView final : public QTextEdit {
+class EditorTextView final : public QTextEdit, public OwnFindBar {
     Q_OBJECT
 public:
     static constexpr int widestColumn = 760;
@@ -29,6 +32,8 @@ public:
     std::function<void()> onToggleTask;
     // Return without modifiers; true when the owner handled it (a list went on).
     std::function<bool()> onNewline;
+    // The window's Find command while the view has the focus.
+    std::function<void()> onFind;
     // The note being edited when it is Markdown; pictures are taken only then.
     std::optional<QString> noteURL;
     bool takesFocusOnArrival = false;
@@ -41,6 +46,8 @@ public:
     // over `at` (else the selection); false when there is nothing to store
     // here, so the ordinary paste or drop runs.
     bool insertImages(const QMimeData& data, std::optional<QTextCursor> at = std::nullopt);
+
+    void showFindInterface() override;
 
 protected:
     bool event(QEvent* event) override;

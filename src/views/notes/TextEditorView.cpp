@@ -13,6 +13,8 @@
 #include "support/Paths.h"
 #include "views/notes/EditorTextView.h"
 #include "views/notes/MarkdownStyler.h"
+#include "views/controls/ControlStyle.h"
+#include "views/controls/TextFindBar.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>
@@ -35,12 +37,6 @@ TextEditorView::TextEditorView(Setup setup, QWidget* parent)
     m_textView = new EditorTextView(this);
     layout->addWidget(m_textView);
 
-    QPalette palette = m_textView->palette();
-    palette.setColor(QPalette::Base, Theme::background);
-    palette.setColor(QPalette::Text, Theme::text);
-    palette.setColor(QPalette::Highlight, Theme::selection);
-    palette.setColor(QPalette::HighlightedText, Theme::text);
-    m_textView->setPalette(palette);
     m_textView->setCursorWidth(2);
 
     const QPointer<TextEditorView> self(this);
@@ -58,6 +54,10 @@ TextEditorView::TextEditorView(Setup setup, QWidget* parent)
             self->toggleTaskAtCaret();
     };
     m_textView->onNewline = [self] { return self && self->insertNewline(); };
+    m_textView->onFind = [self] {
+        if (self)
+            self->beginFind();
+    };
     if (m_setup.isMarkdown)
         m_textView->noteURL = m_setup.fileURL;
 
@@ -96,9 +96,26 @@ TextEditorView::TextEditorView(Setup setup, QWidget* parent)
         connect(scroller, &QScrollBar::valueChanged, m_styler, &MarkdownStyler::noteShownChange);
         connect(scroller, &QScrollBar::rangeChanged, m_styler, &MarkdownStyler::noteShownChange);
     }
+    // The text's colours follow the theme and the appearance: the palette
+    // gives the text without a colour of its own, the styler the rest.
+    const auto applyTheme = [this] {
+        QPalette palette = m_textView->palette();
+        palette.setColor(QPalette::Base, Theme::background);
+        palette.setColor(QPalette::Text, Theme::text);
+        palette.setColor(QPalette::Highlight, Theme::selection);
+        palette.setColor(QPalette::HighlightedText, Theme::text);
+        m_textView->setPalette(palette);
+        if (m_styler)
+            m_styler->restyle();
+    };
+    ControlStyle::followTheme(this, applyTheme);
+    applyTheme();
     load(m_setup.diskText);
-    // The base look of a line goes with it when Return splits it.
-    m_textView->setCurrentCharFormat(MarkdownStyler::baseAttributes(m_setup.isMarkdown));
+    // The base look of a line goes with it when Return splits it; its colour
+    // is left to the palette, so typed text follows the theme too.
+    QTextCharFormat typing = MarkdownStyler::baseAttributes(m_setup.isMarkdown);
+    typing.clearForeground();
+    m_textView->setCurrentCharFormat(typing);
     connect(m_textView, &QTextEdit::textChanged, this, &TextEditorView::textDidChange);
     connect(m_textView, &QTextEdit::cursorPositionChanged, this, &TextEditorView::updateMention);
     if (m_setup.line)
@@ -136,6 +153,19 @@ void TextEditorView::load(const QString& text)
     cursor.insertText(text);
     document->setUndoRedoEnabled(true);
     m_loading = false;
+    // The editor opens at the top, its caret before the first line (the
+    // view's caret went along with the insertion, to the text's end).
+    m_textView->setTextCursor(QTextCursor(document));
+    m_textView->verticalScrollBar()->setValue(0);
+}
+
+void TextEditorView::beginFind()
+{
+    if (!m_findBar) {
+        m_findBar = new TextFindBar(m_textView, this);
+        static_cast<QVBoxLayout*>(layout())->insertWidget(0, m_findBar);
+    }
+    m_findBar->begin();
 }
 
 void TextEditorView::remember(const QString& text)

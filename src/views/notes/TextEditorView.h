@@ -15,6 +15,7 @@ class EditorTextView;
 class MarkdownStyler;
 class MentionState;
 class QKeyEvent;
+class TextFindBar;
 class UndoManager;
 
 // The editor in which the preview edits a Markdown note or another text file
@@ -28,7 +29,9 @@ class UndoManager;
 // goes to the Trash before the editor's text replaces it, with a toast whose
 // Undo puts it back. In a note it styles the text as it
 // changes, continues lists on Return, ticks tasks on Ctrl+Return and drives
-// the "@" and "[[" pickers. It reads nothing from disk itself. Main thread.
+// the "@" and "[[" pickers. The window's Find command opens a find bar over
+// its text. It follows the theme and the appearance as they change. It reads
+// nothing from disk itself. Main thread.
 class TextEditorView final : public QWidget {
     Q_OBJECT
 public:
@@ -56,6 +59,10 @@ public:
     ~TextEditorView() override; // saves pending edits
 
     EditorTextView* textView() const { return m_textView; }
+    // The find bar above the text; none until find was first asked for.
+    TextFindBar* findBar() const { return m_findBar; }
+    // Opens the find bar with the keyboard focus in its field.
+    void beginFind();
     const QString& fileURL() const { return m_setup.fileURL; }
     QString text() const;
     const QString& savedText() const { return m_savedText; }
@@ -93,6 +100,7 @@ private:
 
     Setup m_setup;
     EditorTextView* m_textView = nullptr;
+    TextFindBar* m_findBar = nullptr;
     MarkdownStyler* m_styler = nullptr;
     QPointer<MentionState> m_mention;
     QString m_savedText;

@@ -54,17 +54,17 @@ QString ModeSwitch::help(DocumentMode mode)
     return mode == DocumentMode::edit ? QStringLiteral("Edit (Ctrl+E)") : label(mode);
 }
 
-QFont ModeSwitch::labelFont() const
+QFont ModeSwitch::labelFont()
 {
     return ControlStyle::font(ControlStyle::themeFontSize() - 1);
 }
 
-QList<QRect> ModeSwitch::segments() const
+QList<QRect> ModeSwitch::segments(const QList<DocumentMode>& modes)
 {
     const QFontMetricsF metrics(labelFont());
     QList<QRect> rects;
     int x = switchPadding;
-    for (DocumentMode mode : m_modes) {
+    for (DocumentMode mode : modes) {
         const int width = int(std::ceil(metrics.horizontalAdvance(label(mode)))) + 2 * labelInset;
         rects.append(QRect(x, switchPadding, width, segmentHeight));
         x += width + segmentGap;
@@ -80,7 +80,12 @@ QRect ModeSwitch::segmentRect(DocumentMode mode) const
 
 QSize ModeSwitch::sizeHint() const
 {
-    const QList<QRect> rects = segments();
+    return sizeFor(m_modes);
+}
+
+QSize ModeSwitch::sizeFor(const QList<DocumentMode>& modes)
+{
+    const QList<QRect> rects = segments(modes);
     const int width = rects.isEmpty() ? 2 * switchPadding : rects.last().right() + 1 + switchPadding;
     return {width, segmentHeight + 2 * switchPadding};
 }

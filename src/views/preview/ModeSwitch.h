@@ -27,6 +27,8 @@ public:
     QRect segmentRect(DocumentMode mode) const;
 
     QSize sizeHint() const override;
+    // The size of a switch offering `modes`.
+    static QSize sizeFor(const QList<DocumentMode>& modes);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -34,8 +36,9 @@ protected:
     bool event(QEvent* event) override;
 
 private:
-    QList<QRect> segments() const;
-    QFont labelFont() const;
+    QList<QRect> segments() const { return segments(m_modes); }
+    static QList<QRect> segments(const QList<DocumentMode>& modes);
+    static QFont labelFont();
 
     QList<DocumentMode> m_modes;
     DocumentMode m_selection;

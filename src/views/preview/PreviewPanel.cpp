@@ -21,6 +21,7 @@
 #include "views/preview/PreviewContent.h"
 #include "views/properties/PropertiesSection.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -28,6 +29,9 @@
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -54,12 +58,55 @@ void colour(QLabel* label, const QColor& colour)
 // A label of one line whose size hint is its font's line height, so the
 // header is laid out without laying out the label's text (a selectable
 // label lays out a whole text document for its hint). Its width comes from
-// the layout.
+// the layout; it shows its whole text where that fits and elides it to its
+// width otherwise, again whenever that width changes.
 class LineLabel : public QLabel {
 public:
-    using QLabel::QLabel;
+    // `tipWhenCut`: the whole text is the tooltip while the label shows it cut.
+    LineLabel(Qt::TextElideMode elide, bool tipWhenCut, QWidget* parent)
+        : QLabel(parent)
+        , m_elide(elide)
+        , m_tipWhenCut(tipWhenCut)
+    {
+    }
+
     QSize sizeHint() const override { return {0, fontMetrics().height()}; }
     QSize minimumSizeHint() const override { return sizeHint(); }
+
+    const QString& fullText() const { return m_full; }
+    void setFullText(const QString& text)
+    {
+        m_full = text;
+        fit();
+    }
+    bool isCut() const { return text() != m_full; }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        fit();
+    }
+    void changeEvent(QEvent* event) override
+    {
+        QLabel::changeEvent(event);
+        if (event->type() == QEvent::FontChange)
+            fit();
+    }
+
+private:
+    void fit()
+    {
+        const QString shown = fontMetrics().elidedText(m_full, m_elide, std::max(0, width()));
+        if (shown != text())
+            setText(shown);
+        if (m_tipWhenCut)
+            setToolTip(isCut() ? m_full : QString());
+    }
+
+    Qt::TextElideMode m_elide;
+    bool m_tipWhenCut;
+    QString m_full;
 };
 
 // The caption, whose text can be selected with the mouse. A selectable label
@@ -100,15 +147,17 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     stack->setSpacing(0);
 
     auto* header = new QWidget(this);
+    m_header = header;
     header->setFixedHeight(headerHeight);
+    header->installEventFilter(this);
     auto* row = new QHBoxLayout(header);
     row->setContentsMargins(12, 0, 12, 0);
     row->setSpacing(8);
     m_icon = new FileIcon(FileItem(), 16, header);
-    m_title = new LineLabel(header);
+    m_title = new LineLabel(Qt::ElideMiddle, false, header);
     m_title->setMinimumWidth(0);
     m_title->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_caption = new CaptionLabel(header);
+    m_caption = new CaptionLabel(Qt::ElideRight, true, header);
     m_caption->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     auto* names = new QVBoxLayout;
     names->setSpacing(1);
@@ -120,11 +169,19 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     row->addWidget(m_icon);
     row->addLayout(names, 1);
     row->addSpacing(8);
-    m_modeSwitch = new ModeSwitch({}, DocumentMode::preview, [this](DocumentMode mode) { setMode(mode); }, header);
-    row->addWidget(m_modeSwitch);
+    // The mode region: the switch at its leading edge, then the export menu
+    // (see fitModeRegion()).
+    m_modeRegion = new QWidget(header);
+    auto* region = new QHBoxLayout(m_modeRegion);
+    region->setContentsMargins(0, 0, 0, 0);
+    region->setSpacing(8);
+    m_modeSwitch = new ModeSwitch({}, DocumentMode::preview, [this](DocumentMode mode) { setMode(mode); }, m_modeRegion);
+    region->addWidget(m_modeSwitch);
     m_export = new GhostButton(QStringLiteral("Export the note as a PDF or a web page"), QStringLiteral("square.and.arrow.up"),
-                               false, [this] { showExportMenu(); }, header);
-    row->addWidget(m_export);
+                               false, [this] { showExportMenu(); }, m_modeRegion);
+    region->addWidget(m_export);
+    region->addStretch(1);
+    row->addWidget(m_modeRegion);
     m_open = new GhostButton(QStringLiteral("Open in Default App"), QStringLiteral("arrow.up.forward.app"), false,
                              [this] {
                                  if (m_item)
@@ -351,6 +408,8 @@ void PreviewPanel::releasePaint()
 
 bool PreviewPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_header && event->type() == QEvent::Resize)
+        fitModeRegion();
     // The window asks to be drawn: that waits for the release. Its widgets
     // keep what they marked to be drawn meanwhile; only exposed areas are
     // drawn at once (they come by another way).
@@ -369,6 +428,11 @@ void PreviewPanel::refreshHeader()
     m_icon->setVisible(m_item.has_value());
     m_caption->setVisible(m_item.has_value());
     m_open->setVisible(m_item.has_value());
+    // While an item is shown the add-property button keeps its place when
+    // hidden, so the buttons before it stay where they were.
+    QSizePolicy addPolicy = m_addProperty->sizePolicy();
+    addPolicy.setRetainSizeWhenHidden(m_item.has_value());
+    m_addProperty->setSizePolicy(addPolicy);
     m_addProperty->setVisible(m_item && FileProperties::shared().values().value(m_item->url).isEmpty());
     if (m_item) {
         m_icon->setItem(*m_item);
@@ -382,27 +446,48 @@ void PreviewPanel::refreshHeader()
     if (m_item && PreviewKind(*m_item) == PreviewKind::text)
         selection = selection == DocumentMode::preview ? DocumentMode::preview : DocumentMode::edit;
     m_modeSwitch->setModes(offered, selection);
-    m_modeSwitch->setVisible(offered.size() > 1);
+    m_modeRegion->setVisible(offered.size() > 1);
     const bool isNote = m_item && PreviewKind(*m_item) == PreviewKind::markdown;
     m_export->setVisible(isNote);
     m_export->setEnabled(m_window.documentMode() != DocumentMode::edit);
+    fitModeRegion();
+}
+
+void PreviewPanel::fitModeRegion()
+{
+    if (!m_item || m_modeRegion->isHidden())
+        return;
+    // The trailing buttons keep the trailing edge; the room before them goes
+    // to the name first (as wide as it is), then to the mode region, which
+    // takes up to the width of the widest switch and the export menu, so
+    // its segments stand in the same places from item to item wherever the
+    // header has that room. A header too narrow for the switch cuts the
+    // region, never moves the buttons.
+    constexpr int spacing = 8;
+    const QMargins margins = m_header->layout()->contentsMargins();
+    int fixed = margins.left() + margins.right() + m_icon->sizeHint().width() + spacing + 3 * spacing;
+    for (QWidget* button : {static_cast<QWidget*>(m_addProperty), static_cast<QWidget*>(m_open),
+                            static_cast<QWidget*>(m_expand), static_cast<QWidget*>(m_close)}) {
+        if (!button->isHidden() || button->sizePolicy().retainSizeWhenHidden())
+            fixed += button->sizeHint().width() + spacing;
+    }
+    const int room = std::max(0, m_header->width() - fixed);
+    const int name = int(std::ceil(QFontMetricsF(m_title->font()).horizontalAdvance(m_item->name))) + 1;
+    const int shown = m_modeSwitch->sizeHint().width() + (m_export->isHidden() ? 0 : spacing + m_export->sizeHint().width());
+    const int widest = ModeSwitch::sizeFor({DocumentMode::preview, DocumentMode::edit, DocumentMode::split}).width() + spacing
+                       + m_export->sizeHint().width();
+    m_modeRegion->setFixedWidth(std::min(std::clamp(room - name, shown, std::max(shown, widest)), room));
 }
 
 void PreviewPanel::elideNames()
 {
+    // Each label fits its text to the width the header gives it, now and
+    // whenever that width changes (the header's buttons differ from item to item).
     const QString name = m_item ? m_item->name : QStringLiteral("Preview");
-    m_title->setText(m_title->fontMetrics().elidedText(name, Qt::ElideMiddle, std::max(0, m_title->width())));
+    static_cast<LineLabel*>(m_title)->setFullText(name);
     m_title->setToolTip(m_item ? name : QString());
     // The caption too ends in an ellipsis where the header is narrow.
-    const QString caption = this->caption();
-    m_caption->setText(m_caption->fontMetrics().elidedText(caption, Qt::ElideRight, std::max(0, m_caption->width())));
-    m_caption->setToolTip(m_caption->text() == caption ? QString() : caption);
-}
-
-void PreviewPanel::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    elideNames();
+    static_cast<LineLabel*>(m_caption)->setFullText(caption());
 }
 
 QList<DocumentMode> PreviewPanel::modes(const FileItem& item)

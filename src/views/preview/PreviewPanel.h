@@ -72,7 +72,6 @@ protected:
     void showEvent(QShowEvent* event) override;
     void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void watchActiveTab();
@@ -81,6 +80,8 @@ private:
     void refreshHeader();
     void showExportMenu();
     void elideNames();
+    // Gives the mode region its width in the header's room.
+    void fitModeRegion();
     // Holds the panel's painting until the new previewer shows its first view or firstViewWait passes.
     void holdPaint();
     void releasePaint();
@@ -99,6 +100,8 @@ private:
     FileIcon* m_icon = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_caption = nullptr;
+    QWidget* m_header = nullptr;
+    QWidget* m_modeRegion = nullptr; // the mode switch and the export menu
     ModeSwitch* m_modeSwitch = nullptr;
     GhostButton* m_open = nullptr;
     GhostButton* m_export = nullptr;

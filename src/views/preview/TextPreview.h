@@ -6,8 +6,6 @@
 #include <QString>
 #include <optional>
 
-class QLabel;
-class QLineEdit;
 class TextFindBar;
 
 // The read-only view of a text or code file: the program's highlighter in
@@ -82,36 +80,4 @@ private:
     std::optional<QString> m_inView; // the text the view holds
     Async::Generation m_highlighting;
     TextFindBar* m_findBar = nullptr;
-};
-
-// The find bar of a read-only text view: a field that searches as one
-// types, case-insensitively, the current match and the count ("2 of 7",
-// "No matches"), previous and next (Shift+Return, Return) with wrap-around,
-// and Done (Escape) that hands the focus back to the text.
-class TextFindBar final : public QWidget {
-    Q_OBJECT
-public:
-    explicit TextFindBar(QPlainTextEdit* view, QWidget* parent = nullptr);
-
-    void begin();
-    void end();
-    // Selects the next (or previous) match after the current selection, wrapping around.
-    void step(bool forward);
-
-    QLineEdit* field() const { return m_field; }
-    QString countText() const;
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void search();
-    void showCount();
-
-    QPlainTextEdit* m_view;
-    QLineEdit* m_field = nullptr;
-    QLabel* m_count = nullptr;
-    int m_total = 0;
-    int m_current = 0;
 };

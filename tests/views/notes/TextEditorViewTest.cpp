@@ -4,6 +4,9 @@
 #include "model/window/Windows.h"
 #include "platform/UndoManager.h"
 #include "services/Toasts.h"
+#include "services/themes/Theme.h"
+#include "services/themes/ThemeStore.h"
+#include "views/controls/TextFindBar.h"
 #include "views/notes/EditorTextView.h"
 #include "views/notes/MentionPopup.h"
 #include "views/notes/NoteEditor.h"
@@ -19,7 +22,9 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMimeData>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -241,6 +246,96 @@ TEST_F(TextEditorViewTest, PutsTheCaretAtTheEndOfTheAskedLine)
         EXPECT_EQ(view()->textCursor().position(), c.position) << c.line;
         delete editor;
     }
+}
+
+TEST_F(TextEditorViewTest, OpensAtTheTopWithoutALine)
+{
+    QString text;
+    for (int line = 1; line <= 200; ++line)
+        text += QStringLiteral("line %1\n").arg(line);
+    for (const bool takeFocus : {false, true}) {
+        putEditedFile(note, text.toUtf8());
+        editor = new TextEditorView({.fileURL = note, .diskText = text, .isMarkdown = true, .takeFocus = takeFocus}, &host);
+        editor->resize(800, 300);
+        editor->show();
+        host.show();
+        host.activateWindow();
+        if (takeFocus) {
+            ASSERT_TRUE(waitUntil([&] { return view()->hasFocus(); }));
+        }
+        QApplication::processEvents();
+        // The caret before the first line, the first line shown.
+        EXPECT_EQ(view()->textCursor().position(), 0) << takeFocus;
+        EXPECT_EQ(view()->verticalScrollBar()->value(), 0) << takeFocus;
+        delete editor;
+    }
+}
+
+TEST_F(TextEditorViewTest, TheFindCommandOpensAFindBarOverTheText)
+{
+    make("alpha beta\nAlpha\ngamma alpha");
+    host.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+    view()->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusObject() == view(); }));
+    // The window's Find command: the editor's own bar, not the page's find (nor the pane's filter).
+    EXPECT_TRUE(window.previewFind().begin(&host));
+    EXPECT_FALSE(window.previewFind().isShown());
+    ASSERT_NE(editor->findBar(), nullptr);
+    TextFindBar* bar = editor->findBar();
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_TRUE(bar->field()->hasFocus());
+    QTest::keyClicks(bar->field(), QStringLiteral("alpha"));
+    EXPECT_EQ(bar->countText(), QStringLiteral("1 of 3"));
+    EXPECT_EQ(view()->textCursor().selectedText(), QStringLiteral("alpha"));
+    QTest::keyClick(bar->field(), Qt::Key_Return);
+    EXPECT_EQ(bar->countText(), QStringLiteral("2 of 3"));
+    EXPECT_EQ(view()->textCursor().selectionStart(), 11);
+    QTest::keyClick(bar->field(), Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClick(bar->field(), Qt::Key_Return, Qt::ShiftModifier); // wraps to the last
+    EXPECT_EQ(bar->countText(), QStringLiteral("3 of 3"));
+    // Escape closes the bar and gives the text the focus back; the editor's own Escape is not called.
+    QTest::keyClick(bar->field(), Qt::Key_Escape);
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(view()->hasFocus());
+    EXPECT_EQ(escapes, 0);
+    // Finding selects but never edits.
+    EXPECT_EQ(editor->text(), QStringLiteral("alpha beta\nAlpha\ngamma alpha"));
+    EXPECT_FALSE(editor->hasUnsavedEdits());
+}
+
+TEST_F(TextEditorViewTest, FollowsTheAppearanceAtOnce)
+{
+    ThemeStore& themes = ThemeStore::shared();
+    const AppearanceMode before = themes.appearanceMode();
+    themes.setAppearanceMode(AppearanceMode::light);
+    make("# Title\n- item");
+    QApplication::processEvents();
+    // The colour the styler laid over the first character of a line.
+    const auto colourAt = [this](int line) {
+        for (const QTextLayout::FormatRange& range : view()->document()->findBlockByNumber(line).layout()->formats()) {
+            if (range.start == 0 && range.format.hasProperty(QTextFormat::ForegroundBrush))
+                return range.format.foreground().color();
+        }
+        return QColor();
+    };
+    const QColor lightHash = colourAt(0);
+    EXPECT_EQ(lightHash, QColor(Theme::textTertiary));
+    EXPECT_EQ(view()->palette().color(QPalette::Base), QColor(Theme::background));
+    const QColor lightText = view()->palette().color(QPalette::Text);
+    // Typed text takes its colour from the view, not a colour of its own.
+    typeAtEnd(QStringLiteral(" more"));
+    EXPECT_FALSE(view()->textCursor().charFormat().hasProperty(QTextFormat::ForegroundBrush));
+
+    themes.setAppearanceMode(AppearanceMode::dark);
+    QApplication::processEvents();
+    EXPECT_EQ(view()->palette().color(QPalette::Base), QColor(Theme::background));
+    EXPECT_EQ(view()->palette().color(QPalette::Text), QColor(Theme::text));
+    EXPECT_NE(view()->palette().color(QPalette::Text), lightText);
+    EXPECT_EQ(colourAt(0), QColor(Theme::textTertiary));
+    EXPECT_NE(colourAt(0), lightHash);
+    EXPECT_EQ(colourAt(1), QColor(Theme::accent));
+    themes.setAppearanceMode(before);
 }
 
 TEST_F(TextEditorViewTest, AFailedSaveKeepsTheEditsAndSaysSo)

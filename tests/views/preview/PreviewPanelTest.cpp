@@ -11,6 +11,7 @@
 #include "views/preview/PreviewContent.h"
 #include "views/preview/QuickLookPreview.h"
 #include "views/preview/TextPreview.h"
+#include "views/controls/TextFindBar.h"
 #include "views/viewers/FolderPreview.h"
 #include "support/ThreadPools.h"
 
@@ -110,7 +111,7 @@ TEST_F(PreviewPanelTest, FollowsTheCursorAndShowsEachItemAnew)
     // Where the header is narrow the caption ends in an ellipsis, whole in its tooltip.
     const int wide = panel->width();
     panel->resize(360, panel->height());
-    EXPECT_TRUE(panel->captionLabel()->text().endsWith(QChar(0x2026)));
+    EXPECT_TRUE(waitUntil([&] { return panel->captionLabel()->text().endsWith(QChar(0x2026)); }));
     EXPECT_EQ(panel->captionLabel()->toolTip(), panel->caption());
     panel->resize(wide, panel->height());
     EXPECT_TRUE(panel->openButton()->isVisible());
@@ -186,6 +187,47 @@ TEST_F(PreviewPanelTest, ExpandCloseEscapeAndModes)
     EXPECT_FALSE(window.focusEditorFor);
 }
 
+TEST_F(PreviewPanelTest, TheNameTakesTheHeadersRoomAndTheButtonsKeepTheirPlaces)
+{
+    ASSERT_TRUE(writeBytes(tree.path(QStringLiteral("Docs/notes.md")), "# N"));
+    ASSERT_TRUE(writeBytes(tree.path(QStringLiteral("Docs/sample.cpp")), "int x;"));
+    pane()->load({}, false);
+    ASSERT_TRUE(loaded(*pane()));
+    panel->resize(560, 600);
+    const auto at = [this](const QWidget* widget, QPoint point = {}) { return widget->mapTo(panel.get(), point); };
+    std::optional<QPoint> open, close, edit;
+    // From a note to a plain file and back, by way of a folder: every time the
+    // whole name where it fits, the buttons and the switch's segments in one place.
+    for (const char* name : {"Docs/notes.md", "Docs/sample.cpp", "Docs/sub", "Docs/notes.md", "Docs/sample.cpp"}) {
+        select(QString::fromLatin1(name));
+        drainEvents(50);
+        const QString shown = panel->shownItem()->name;
+        EXPECT_EQ(panel->titleLabel()->text(), shown);
+        EXPECT_EQ(at(panel->openButton()), open.value_or(at(panel->openButton()))) << name;
+        EXPECT_EQ(at(panel->closeButton()), close.value_or(at(panel->closeButton()))) << name;
+        open = at(panel->openButton());
+        close = at(panel->closeButton());
+        if (panel->modeSwitch()->isVisible()) {
+            const QPoint segment = at(panel->modeSwitch(), panel->modeSwitch()->segmentRect(DocumentMode::edit).topLeft());
+            EXPECT_EQ(segment, edit.value_or(segment)) << name;
+            edit = segment;
+        }
+    }
+    // A name that does not fit is cut in its middle, to the width it has, and whole again when there is room.
+    ASSERT_TRUE(writeBytes(tree.path(QStringLiteral("Docs/a-rather-long-name-for-a-plain-text-file.txt")), "x"));
+    pane()->load({}, false);
+    ASSERT_TRUE(loaded(*pane()));
+    select(QStringLiteral("Docs/a-rather-long-name-for-a-plain-text-file.txt"));
+    drainEvents(50);
+    const QString cut = panel->titleLabel()->text();
+    EXPECT_TRUE(cut.startsWith(QStringLiteral("a-rather")) && cut.endsWith(QStringLiteral(".txt")) && cut.contains(QChar(0x2026)))
+        << cut.toStdString();
+    EXPECT_LE(panel->titleLabel()->fontMetrics().horizontalAdvance(cut), panel->titleLabel()->width());
+    panel->resize(1200, 600);
+    drainEvents(50);
+    EXPECT_EQ(panel->titleLabel()->text(), QStringLiteral("a-rather-long-name-for-a-plain-text-file.txt"));
+}
+
 TEST_F(PreviewPanelTest, TheCaptionGainsTheMediaSummaryWhenTheDetailsArrive)
 {
     QImage image(40, 30, QImage::Format_RGB32);
@@ -219,6 +261,7 @@ TEST_F(PreviewPanelTest, AFontFileIsNamedAFontWhateverItsExtensionsTypeSays)
     ASSERT_TRUE(writeBytes(tree.path(QStringLiteral("Docs/Fake.otf")), "not a font at all"));
     pane()->load({}, false);
     ASSERT_TRUE(loaded(*pane()));
+    panel->resize(700, 600); // room for the captions' kinds in the header
     for (const auto& [name, kind] : {std::pair{"Docs/Family.otc", "Font collection"},
                                      std::pair{"Docs/Outlines.otf", "TrueType font"}}) {
         SCOPED_TRACE(name);
