@@ -23,6 +23,7 @@
 #include "views/preview/PreviewPanel.h"
 #include "views/preview/RemoteBlockedBar.h"
 #include "views/preview/TextPreview.h"
+#include "views/controls/TextFindBar.h"
 #include "views/tasks/TaskRow.h"
 
 #include "EventLoop.h"
