@@ -92,5 +92,10 @@ void ViewsSettings::showPreferences()
     m_grid->setOn(preferences.gridForMedia());
     const qsizetype remembered = preferences.folderModes().size();
     m_count->setText(countText(remembered));
+    // A button that loses the keyboard as it is disabled would hand it to the
+    // next control down the page, and the page would scroll to it: the
+    // keyboard goes back to the sheet instead.
+    if (remembered == 0 && m_forget->hasFocus())
+        m_forget->clearFocus();
     m_forget->setEnabled(remembered > 0);
 }

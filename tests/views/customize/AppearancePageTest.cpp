@@ -29,6 +29,8 @@
 #include <QDir>
 #include <QFile>
 #include <QJsonObject>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -380,4 +382,30 @@ TEST(ThemeCardLook, MiniatureFromItsPaletteFrameFromTheLiveTheme)
     QTest::mouseClick(card, Qt::LeftButton, {}, QPoint(170, card->height() - 3));
     EXPECT_EQ(clicks, 1);
     EXPECT_FALSE(card->isSelected());
+}
+
+TEST_F(AppearancePageTest, ForgetAllKeepsThePageWhereItIs)
+{
+    // The page in a short scroll area, with Forget All in view and more of the page below.
+    ViewPreferences::shared().remember(ViewMode::grid, tree.path(QStringLiteral("docs")));
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto* page = new AppearanceSettings(window, nullptr);
+    area.setWidget(page);
+    area.resize(720, 300);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    SmallButton* forget = page->viewsSection()->forgetButton();
+    drainEvents(50); // the page's layout gives it its height
+    area.ensureWidgetVisible(forget, 0, 0);
+    QApplication::processEvents();
+    const int scrolled = area.verticalScrollBar()->value();
+    ASSERT_GT(area.verticalScrollBar()->maximum(), scrolled); // there is page below it
+
+    // The button takes the keyboard as it is clicked and is disabled by it.
+    forget->setFocus(Qt::MouseFocusReason);
+    QTest::mouseClick(forget, Qt::LeftButton);
+    QApplication::processEvents();
+    ASSERT_FALSE(forget->isEnabled());
+    EXPECT_EQ(area.verticalScrollBar()->value(), scrolled);
 }
