@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QTimer>
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -55,8 +56,11 @@ CustomizePanel::CustomizePanel(WindowState& window, WindowFocus& focus, QWidget*
     setAttribute(Qt::WA_MacShowFocusRect, false);
     CustomizePages::install();
 
+    // The card itself is drawn by the sheet (rounded); its parts stay clear of
+    // its lower rounded corners, so nothing needs cutting to its shape (a
+    // mask left the page's moved pixels along its edge when it scrolled).
     auto* column = new QVBoxLayout(m_card);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(0, 0, 0, int(std::ceil(cardRadius)));
     column->setSpacing(0);
 
     auto* header = new QWidget(m_card);
@@ -208,10 +212,6 @@ void CustomizePanel::placeCard()
 {
     const QSize card = cardSize(size());
     m_card->setGeometry((width() - card.width()) / 2, (height() - card.height()) / 2, card.width(), card.height());
-    // The card's content is clipped to its rounded shape.
-    m_card->setMask(QRegion(ControlStyle::continuousRect(QRectF(QPointF(0, 0), QSizeF(card)), cardRadius)
-                                .toFillPolygon()
-                                .toPolygon()));
     update();
 }
 
