@@ -400,14 +400,22 @@ TEST_F(NotePageTest, TheFooterTicksListedTasksAndLinksMentionsWithAnUndoThatChec
     select(QStringLiteral("Vault/Plan.md"));
     // The footer is made once the note has drawn.
     ASSERT_TRUE(waitUntil([&] { return panel->footer() != nullptr; }));
-    MentionedIn* footer = panel->footer();
-    EXPECT_EQ(footer->height(), 0);
-    QSignalSpy loadedReferences(footer, &MentionedIn::referencesLoaded);
+    EXPECT_EQ(panel->footer()->height(), 0);
     ASSERT_FALSE(delays.made().isEmpty());
-    for (ManualDelays::ManualDelay* delay : delays.made())
-        if (delay->delay() == std::chrono::milliseconds(MentionedIn::queryPause))
-            delay->fire();
-    ASSERT_TRUE(loadedReferences.wait(20000));
+    // Each footer queries once its pause is over (each pause that is due is
+    // ended here); the footer shown once the references are in is the one
+    // checked, should the panel have made it anew meanwhile.
+    MentionedIn* footer = nullptr;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+            const QList<ManualDelays::ManualDelay*> made = delays.made();
+            for (ManualDelays::ManualDelay* delay : made)
+                if (delay->delay() == std::chrono::milliseconds(MentionedIn::queryPause) && delay->isPending())
+                    delay->fire();
+            footer = panel->footer();
+            return footer && !footer->references().notes.isEmpty();
+        },
+        20000));
     EXPECT_EQ(footer->references().notes, QStringList{tasks});
     EXPECT_EQ(footer->references().unlinked, QStringList{mention});
     ASSERT_EQ(footer->taskRows().size(), 2);
