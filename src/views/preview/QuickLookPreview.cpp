@@ -24,8 +24,6 @@
 #include <QSvgRenderer>
 #include <QVBoxLayout>
 
-#include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -157,9 +155,7 @@ QuickLookPreview::~QuickLookPreview()
 QuickLookPreview::Renderer QuickLookPreview::renderer(const QString& url)
 {
     // A FIFO, socket or device is shown as what it is, never read.
-    if (const int fd = FileSystem::openRegular(url); fd >= 0)
-        ::close(fd);
-    else if (errno == ENXIO)
+    if (FileItem(url).isSpecial)
         return Renderer::card;
     const QString ext = QFileInfo(url).suffix().toLower();
     if (ViewerExtensions::image().contains(ext))
