@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
+#include "app/commands/AppCommands.h"
 #include "model/window/Dialogs.h"
 #include "model/window/NewTagDialog.h"
 #include "services/ExternalApps.h"
@@ -13,6 +14,7 @@
 #include "services/properties/FileProperties.h"
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
+#include "support/TaskOwner.h"
 #include "views/controls/ApplicationStyle.h"
 #include "views/controls/ThemePalette.h"
 #include "views/quicklook/QuickLookPanel.h"
@@ -28,6 +30,7 @@ int run(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tollin"));
     QApplication::setOrganizationName(QStringLiteral("Tollin"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tollin"));
+    AppCommands::registerAll();
 
     QList<QByteArray> arguments;
     for (int index = 1; index < argc; ++index)
@@ -72,7 +75,10 @@ int run(int argc, char** argv)
     if (!launch.requests.isEmpty())
         AppDelegate::open(launch.requests);
     MainWindow::openBrowserWindow();
-    return QApplication::exec();
+    const int status = QApplication::exec();
+    // File work still running (a copy, a paste, an image job) ends before the program does.
+    TaskOwner::waitForRunningWork();
+    return status;
 }
 
 } // namespace TollinApp

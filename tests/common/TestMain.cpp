@@ -1,6 +1,7 @@
 // The shared main of every test program: a fresh home for the run, then the
 // application object (QApplication on the offscreen platform for view tests).
 #include "TestEnvironment.h"
+#include "app/commands/AppCommands.h"
 #include "platform/ThreadPriority.h"
 #include "platform/media/HeifImagePlugin.h"
 
@@ -29,6 +30,7 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
 #endif
     HeifImagePlugin::registerFormats();
+    AppCommands::registerAll();
     ::testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

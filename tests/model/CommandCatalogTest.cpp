@@ -203,7 +203,7 @@ TEST(CommandCatalogTable, HoldsEveryCommandWithTheShortcutTheKeysPageGives)
     }
     // Every row of every table reaches the catalog once, under an id of its own.
     QStringList stored;
-    for (const QList<AppCommand>& table : CommandTable::tables())
+    for (const QList<AppCommand>& table : CommandCatalog::tables())
         stored += idsOf(table);
     for (const QString& id : stored)
         EXPECT_EQ(order.count(id), 1) << id.toStdString();

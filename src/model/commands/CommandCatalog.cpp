@@ -17,12 +17,19 @@
 namespace CommandCatalog {
 namespace {
 
+QList<Table>& addedTables()
+{
+    static QList<Table> added;
+    return added;
+}
+
 // Every named command and stored-group member, by id; built once.
 const QHash<QString, AppCommand>& commandsByID()
 {
     static const QHash<QString, AppCommand> commands = [] {
+        Q_ASSERT_X(!addedTables().isEmpty(), "CommandCatalog", "no table of commands was added");
         QHash<QString, AppCommand> byID;
-        for (const QList<AppCommand>& table : CommandTable::tables()) {
+        for (const QList<AppCommand>& table : tables()) {
             for (const AppCommand& command : table) {
                 Q_ASSERT_X(!byID.contains(command.id), "CommandCatalog", "two commands share an id");
                 byID.insert(command.id, command);
@@ -61,6 +68,22 @@ void appendAll(QList<AppCommand>& to, const QList<AppCommand>& commands)
 }
 
 } // namespace
+
+void addTables(std::initializer_list<Table> tables)
+{
+    for (Table table : tables) {
+        if (!addedTables().contains(table))
+            addedTables().append(table);
+    }
+}
+
+QList<QList<AppCommand>> tables()
+{
+    QList<QList<AppCommand>> made;
+    for (Table table : addedTables())
+        made.append(table());
+    return made;
+}
 
 const AppCommand* command(QStringView id)
 {
@@ -115,9 +138,11 @@ const QList<AppCommand>& imageCommands()
             u"removeBackground", u"removeLocation", u"removeMetadata", u"exportPDF", u"exportHTML", u"imageSets",
             u"copyText", u"combinePDF",
         });
-        for (const AppCommand& command : CommandTable::imageCommands()) {
-            if (command.id.startsWith(u"convert.") || command.id.startsWith(u"resize."))
-                commands.append(command);
+        for (const QList<AppCommand>& table : tables()) {
+            for (const AppCommand& command : table) {
+                if (command.id.startsWith(u"convert.") || command.id.startsWith(u"resize."))
+                    commands.append(command);
+            }
         }
         return commands;
     }();

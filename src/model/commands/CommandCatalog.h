@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringView>
 
+#include <initializer_list>
+
 class PaneState;
 class WindowState;
 
@@ -16,6 +18,15 @@ class WindowState;
 // first use from any thread; the computed groups and `all` are built on each
 // read, on the main thread.
 namespace CommandCatalog {
+
+// One table of named commands: a feature's rows, made on each call.
+using Table = QList<AppCommand> (*)();
+// Adds the tables of the named commands, in order. The program and the test
+// programs add every table once, before the first look-up
+// (`AppCommands::registerAll`, src/app/commands); a table added twice counts once.
+void addTables(std::initializer_list<Table> tables);
+// The named commands of every table added, table by table.
+QList<QList<AppCommand>> tables();
 
 // The named command with this id; null for an id the catalog does not hold.
 const AppCommand* command(QStringView id);

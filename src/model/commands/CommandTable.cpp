@@ -476,11 +476,4 @@ QList<AppCommand> imageCommands()
     return commands;
 }
 
-QList<QList<AppCommand>> tables()
-{
-    return {tabCommands(), fileCommands(), selectionAndNavigationCommands(), paneAndViewCommands(), viewModeCommands(),
-            sortCommands(), paletteCommands(), gitCommands(), imageCommands(), toolCommands(), clipboardCommands(),
-            groupCommands(), helpCommands()};
-}
-
 } // namespace CommandTable

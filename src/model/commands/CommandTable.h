@@ -53,7 +53,4 @@ QList<AppCommand> helpCommands();
 // sheet's Learn page on that article. Not a table: built on each read.
 QList<AppCommand> learnCommands();
 
-// Every table above.
-QList<QList<AppCommand>> tables();
-
 } // namespace CommandTable
