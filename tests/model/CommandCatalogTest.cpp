@@ -3,7 +3,7 @@
 #include "model/window/WindowState.h"
 #include "model/commands/CommandCatalog.h"
 #include "model/commands/CommandObservation.h"
-#include "model/commands/CommandTable.h"
+#include "model/git/GitCommands.h"
 #include "model/git/GitActions.h"
 #include "model/palette/PaletteState.h"
 #include "model/panels/PanelCatalog.h"
@@ -495,7 +495,7 @@ TEST_F(CommandCatalogTest, GitCommandsActOnTheActivePanesRepository)
     }
     run("gitSwitchBranch", inRepo);
     EXPECT_EQ(inRepo.reviewStart(), ReviewStart::branches());
-    EXPECT_EQ(CommandTable::gitHistoryPath(inRepo, repo.path(QStringLiteral("elsewhere"))), std::nullopt);
+    EXPECT_EQ(GitCommands::gitHistoryPath(inRepo, repo.path(QStringLiteral("elsewhere"))), std::nullopt);
 }
 
 TEST_F(CommandCatalogTest, TabCommandsFollowTheClosedTabList)

@@ -1,7 +1,17 @@
 #include "app/commands/AppCommands.h"
 
 #include "model/commands/CommandCatalog.h"
+#include "model/clipboard/CopyCommands.h"
 #include "model/commands/CommandTable.h"
+#include "model/compare/CompareCommands.h"
+#include "model/fileops/FileCommands.h"
+#include "model/git/GitCommands.h"
+#include "model/help/HelpCommands.h"
+#include "model/images/ImageCommands.h"
+#include "model/notes/NoteCommands.h"
+#include "model/palette/PaletteCommands.h"
+#include "model/terminal/TerminalCommands.h"
+#include "model/tools/ToolCommands.h"
 
 namespace AppCommands {
 
@@ -11,18 +21,21 @@ void registerAll()
     // folder (a function returning its rows) and list it here.
     CommandCatalog::addTables({
         CommandTable::tabCommands,
-        CommandTable::fileCommands,
+        FileCommands::table,
+        NoteCommands::table,
+        CompareCommands::table,
         CommandTable::selectionAndNavigationCommands,
         CommandTable::paneAndViewCommands,
+        TerminalCommands::table,
         CommandTable::viewModeCommands,
         CommandTable::sortCommands,
-        CommandTable::paletteCommands,
-        CommandTable::gitCommands,
-        CommandTable::imageCommands,
-        CommandTable::toolCommands,
-        CommandTable::clipboardCommands,
+        PaletteCommands::table,
+        GitCommands::table,
+        ImageCommands::table,
+        ToolCommands::table,
+        CopyCommands::table,
         CommandTable::groupCommands,
-        CommandTable::helpCommands,
+        HelpCommands::table,
     });
 }
 

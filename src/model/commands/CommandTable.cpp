@@ -3,7 +3,6 @@
 
 #include "model/pane/PaneState.h"
 #include "model/window/PreviewFind.h"
-#include "model/window/QuickLook.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
@@ -13,13 +12,9 @@
 #include "records/SortKey.h"
 #include "records/ViewMode.h"
 #include "services/FolderSizes.h"
-#include "services/fileops/Clipboard.h"
-#include "platform/UndoManager.h"
-#include "services/fileops/Shelf.h"
 #include "services/git/Git.h"
+#include "services/help/Guide.h"
 
-#include <QCoroTask>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -81,29 +76,6 @@ AppCommand::Action splitActivePane(PaneEdge edge)
     };
 }
 
-// Lands the Shelf in `pane`'s folder and selects what landed in that pane,
-// also when another pane has become active meanwhile.
-QCoro::Task<> landShelfTask(std::shared_ptr<PaneState> pane, TransferMode mode, QPointer<UndoManager> undo)
-{
-    QCoro::Task<QList<QString>> landing = Shelf::shared().land(pane->url(), mode, undo.data());
-    const QList<QString> landed = co_await landing;
-    if (!landed.isEmpty())
-        pane->reveal(landed, false);
-}
-
-AppCommand::Action landShelf(TransferMode mode)
-{
-    return [mode](WindowState& window) {
-        QCoro::Task<> task = landShelfTask(window.activeTab()->activePane(), mode, window.undoManager);
-        Q_UNUSED(task);
-    };
-}
-
-bool shelfHoldsItems(const WindowState&)
-{
-    return !Shelf::shared().items().isEmpty();
-}
-
 // "grid" → "Grid".
 QString capitalized(const QString& name)
 {
@@ -136,97 +108,6 @@ QList<AppCommand> tabCommands()
         {.id = u"closeTab"_qs, .title = u"Close Tab"_qs, .symbol = u"xmark"_qs,
          .shortcut = KeyboardShortcut(U'w', commandKey),
          .run = [](WindowState& window) { window.closeTab(); }},
-    };
-}
-
-QList<AppCommand> fileCommands()
-{
-    using CommandCatalog::Tests::inFolder;
-    using CommandCatalog::Tests::noTextEdited;
-    const auto splitAndSelected = [](const WindowState& window) { return somethingSelected(window) && activeTabIsSplit(window); };
-    const auto pasteable = [](const WindowState& window) { return Clipboard::shared().hasFiles() && inFolder(window); };
-    const auto shelfLandable = [](const WindowState& window) { return shelfHoldsItems(window) && inFolder(window); };
-    return {
-        {.id = u"newFolder"_qs, .title = u"New Folder"_qs, .symbol = u"folder.badge.plus"_qs,
-         .shortcut = KeyboardShortcut(U'n', shiftCommand), .keywords = u"create mkdir"_qs, .isEnabled = inFolder,
-         .run = [](WindowState& window) { window.newFolder(); }},
-        {.id = u"newFile"_qs, .title = u"New File"_qs, .symbol = u"doc.badge.plus"_qs,
-         .shortcut = KeyboardShortcut(U'n', optionCommand), .keywords = u"create touch"_qs, .isEnabled = inFolder,
-         .run = [](WindowState& window) { window.newFile(); }},
-        {.id = u"newNote"_qs, .title = u"New Note"_qs, .symbol = u"square.and.pencil"_qs,
-         .shortcut = KeyboardShortcut(U'n', EventModifier::option | EventModifier::shift | EventModifier::command),
-         .keywords = u"markdown create write obsidian"_qs, .isEnabled = inFolder,
-         .run = [](WindowState& window) { window.newNote(); }},
-        {.id = u"todaysNote"_qs, .title = u"Today's Note"_qs, .symbol = u"calendar.badge.plus"_qs,
-         .shortcut = KeyboardShortcut(U'd', EventModifier::option | EventModifier::shift | EventModifier::command),
-         .keywords = u"daily journal date obsidian"_qs,
-         .run = [](WindowState& window) { window.openTodaysNote(); }},
-        {.id = u"toggleEditing"_qs, .title = u"Edit File"_qs, .symbol = u"pencil.line"_qs,
-         .shortcut = KeyboardShortcut(U'e', commandKey), .keywords = u"write markdown text editor"_qs,
-         .isEnabled = [](const WindowState& window) { return activePaneOf(window).selection().size() == 1; },
-         .run = [](WindowState& window) { window.toggleEditing(); }},
-        // The selected items, else the active pane's folder.
-        {.id = u"getInfo"_qs, .title = u"Get Info"_qs, .symbol = u"info.circle"_qs,
-         .shortcut = KeyboardShortcut(U'i', commandKey), .keywords = u"properties size details permissions"_qs,
-         .isEnabled = noTextEdited,
-         .run = [](WindowState& window) {
-             WindowState::URLs targets = window.selectedURLs();
-             if (targets.isEmpty())
-                 targets = {activePaneOf(window).url()};
-             window.setInfoFor(targets);
-         }},
-        {.id = u"quickLook"_qs, .title = u"Quick Look"_qs, .symbol = u"eye"_qs,
-         .shortcut = KeyboardShortcut(U'y', commandKey), .keywords = u"preview look"_qs,
-         // An open panel can always be closed from the window, selection or not.
-         .isEnabled = [](const WindowState& window) { return somethingSelected(window) || QuickLook::shared().isVisible(); },
-         .run = [](WindowState& window) { toggleQuickLook(window); }},
-        {.id = u"compare"_qs, .title = u"Compare"_qs, .symbol = u"rectangle.split.2x1"_qs,
-         .keywords = u"diff difference versions images side by side"_qs,
-         .isEnabled = [](const WindowState& window) { return window.comparisonCandidates().has_value(); },
-         .run = [](WindowState& window) { window.compareCandidates(); }},
-        {.id = u"rename"_qs, .title = u"Rename"_qs, .symbol = u"pencil"_qs,
-         .shortcut = KeyboardShortcut(KeyEquivalent::f2), .isEnabled = somethingSelected,
-         .run = [](WindowState& window) { window.beginRename(); }},
-        {.id = u"duplicate"_qs, .title = u"Duplicate"_qs, .symbol = u"plus.square.on.square"_qs,
-         .shortcut = KeyboardShortcut(U'd', commandKey), .keywords = u"copy"_qs, .isEnabled = somethingSelected,
-         .run = [](WindowState& window) { window.duplicateSelection(); }},
-        {.id = u"trash"_qs, .title = u"Move to Trash"_qs, .symbol = u"trash"_qs,
-         .shortcut = KeyboardShortcut(KeyEquivalent::deleteKey, commandKey), .keywords = u"delete remove"_qs,
-         .isEnabled = somethingSelected,
-         .run = [](WindowState& window) { window.trashSelection(); }},
-        {.id = u"copyToOther"_qs, .title = u"Copy to Other Pane"_qs, .symbol = u"arrow.right.doc.on.clipboard"_qs,
-         .shortcut = KeyboardShortcut(KeyEquivalent::f5), .isEnabled = splitAndSelected,
-         .run = [](WindowState& window) { window.transferSelectionToOtherPane(TransferMode::copy); }},
-        {.id = u"moveToOther"_qs, .title = u"Move to Other Pane"_qs, .symbol = u"arrow.right.square"_qs,
-         .shortcut = KeyboardShortcut(KeyEquivalent::f6), .isEnabled = splitAndSelected,
-         .run = [](WindowState& window) { window.transferSelectionToOtherPane(TransferMode::move); }},
-        {.id = u"addToShelf"_qs, .title = u"Add to Shelf"_qs, .symbol = u"tray.and.arrow.down"_qs,
-         .shortcut = KeyboardShortcut(U's', optionCommand), .keywords = u"drop stack gather collect basket"_qs,
-         .isEnabled = somethingSelected,
-         .run = [](WindowState& window) { Shelf::shared().add(window.selectedURLs()); }},
-        {.id = u"copyShelfHere"_qs, .title = u"Copy Shelf Here"_qs, .symbol = u"tray.and.arrow.up"_qs,
-         .keywords = u"drop stack paste land"_qs, .isEnabled = shelfLandable, .run = landShelf(TransferMode::copy)},
-        {.id = u"moveShelfHere"_qs, .title = u"Move Shelf Here"_qs, .symbol = u"tray.and.arrow.up"_qs,
-         .keywords = u"drop stack land"_qs, .isEnabled = shelfLandable, .run = landShelf(TransferMode::move)},
-        {.id = u"clearShelf"_qs, .title = u"Clear Shelf"_qs, .symbol = u"tray"_qs, .keywords = u"drop stack empty"_qs,
-         .isEnabled = shelfHoldsItems, .run = [](WindowState&) { Shelf::shared().setItems({}); }},
-        {.id = u"cut"_qs, .title = u"Cut"_qs, .symbol = u"scissors"_qs, .shortcut = KeyboardShortcut(U'x', commandKey),
-         .keywords = u"move"_qs, .isEnabled = somethingSelected,
-         .run = [](WindowState& window) { Clipboard::shared().cut(window.selectedURLs()); }},
-        {.id = u"copy"_qs, .title = u"Copy"_qs, .symbol = u"doc.on.doc"_qs, .shortcut = KeyboardShortcut(U'c', commandKey),
-         .isEnabled = somethingSelected,
-         .run = [](WindowState& window) { Clipboard::shared().copy(window.selectedURLs()); }},
-        {.id = u"paste"_qs, .title = u"Paste"_qs, .symbol = u"doc.on.clipboard"_qs,
-         .shortcut = KeyboardShortcut(U'v', commandKey), .isEnabled = pasteable,
-         .run = [](WindowState& window) { window.paste(false); }},
-        {.id = u"moveHere"_qs, .title = u"Move Item Here"_qs, .symbol = u"arrow.down.doc"_qs,
-         .shortcut = KeyboardShortcut(U'v', optionCommand),
-         .isEnabled = [](const WindowState&) { return Clipboard::shared().hasFiles(); },
-         .run = [](WindowState& window) { window.paste(true); }},
-        {.id = u"openInNewTab"_qs, .title = u"Open in New Tab"_qs, .symbol = u"plus.rectangle.on.folder"_qs,
-         .shortcut = KeyboardShortcut(KeyEquivalent::returnKey, commandKey),
-         .isEnabled = [](const WindowState& window) { return !window.selectedFolders().isEmpty() && !CommandCatalog::isRenaming(window); },
-         .run = [](WindowState& window) { window.openSelectionInNewTabs(); }},
     };
 }
 
@@ -332,12 +213,6 @@ QList<AppCommand> paneAndViewCommands()
              window.setShowPreview(true);
              window.setPreviewExpanded(!window.previewExpanded());
          }},
-        {.id = u"toggleTerminal"_qs, .title = u"Toggle Terminal"_qs, .symbol = u"terminal"_qs,
-         .shortcut = KeyboardShortcut(U'j', commandKey), .keywords = u"shell console bottom panel"_qs,
-         .run = [](WindowState& window) { window.toggleTerminal(); }},
-        {.id = u"newTerminal"_qs, .title = u"New Terminal"_qs, .symbol = u"plus.rectangle"_qs,
-         .shortcut = KeyboardShortcut(U'j', shiftCommand), .keywords = u"shell console tab another"_qs,
-         .run = [](WindowState& window) { window.newTerminal(); }},
         {.id = u"nextTab"_qs, .title = u"Show Next Tab"_qs, .symbol = u"arrow.right"_qs,
          .shortcut = KeyboardShortcut(KeyEquivalent::tab, EventModifier::control), .isEnabled = hasTwoTabs,
          .run = [](WindowState& window) { window.selectTab(1); }},
@@ -422,56 +297,19 @@ QList<AppCommand> sortCommands()
     return commands;
 }
 
-QList<AppCommand> imageCommands()
+QList<AppCommand> learnCommands()
 {
-    const auto imagesSelected = [](const WindowState& window) {
-        return window.selectionIsImages() && !CommandCatalog::isRenaming(window);
-    };
-    QList<AppCommand> commands{
-        {.id = u"copyImage"_qs, .title = u"Copy Image"_qs, .symbol = u"photo.on.rectangle"_qs,
-         .shortcut = KeyboardShortcut(U'c', controlCommand), .keywords = u"picture clipboard figma paste pixels"_qs,
-         .isEnabled = imagesSelected, .run = [](WindowState& window) { window.copyImagesToPasteboard(); }},
-        {.id = u"removeBackground"_qs, .title = u"Remove Background"_qs, .symbol = u"person.crop.rectangle"_qs,
-         .keywords = u"cut out subject transparent png isolate lift image picture photo"_qs, .isEnabled = imagesSelected,
-         .run = [](WindowState& window) { window.removeBackgroundFromSelection(); }},
-        {.id = u"removeLocation"_qs, .title = u"Remove Location from Photos"_qs, .symbol = u"location.slash"_qs,
-         .keywords = u"gps privacy exif strip share geotag where taken metadata"_qs, .isEnabled = imagesSelected,
-         .run = [](WindowState& window) { window.removeMetadataFromSelection(false); }},
-        {.id = u"removeMetadata"_qs, .title = u"Remove All Metadata from Photos"_qs, .symbol = u"eye.slash"_qs,
-         .keywords = u"exif strip privacy camera gps xmp iptc clean share"_qs, .isEnabled = imagesSelected,
-         .run = [](WindowState& window) { window.removeMetadataFromSelection(true); }},
-        {.id = u"exportPDF"_qs, .title = u"Export Note as PDF"_qs, .symbol = u"doc.richtext"_qs,
-         .keywords = u"markdown print save pdf share document"_qs,
-         .isEnabled = [](const WindowState& window) { return window.canExportNote(); },
-         .run = [](WindowState& window) { window.exportNote(NoteExport::Format::pdf); }},
-        {.id = u"exportHTML"_qs, .title = u"Export Note as HTML"_qs, .symbol = u"globe"_qs,
-         .keywords = u"markdown web page html save publish"_qs,
-         .isEnabled = [](const WindowState& window) { return window.canExportNote(); },
-         .run = [](WindowState& window) { window.exportNote(NoteExport::Format::html); }},
-        {.id = u"imageSets"_qs, .title = u"Make Image Sets (@1x @2x @3x)"_qs, .symbol = u"square.stack.3d.up"_qs,
-         .keywords = u"retina 1x 2x 3x scale export assets ios app icon svg pdf png xcode web"_qs,
-         .isEnabled = [](const WindowState& window) { return window.selectionCanMakeImageSets(); },
-         .run = [](WindowState& window) { window.makeImageSetsFromSelection(); }},
-        {.id = u"copyText"_qs, .title = u"Copy Text from Image"_qs, .symbol = u"text.viewfinder"_qs,
-         .keywords = u"ocr recognize read scan screenshot words picture pdf"_qs,
-         .isEnabled = [](const WindowState& window) { return window.selectionHasText(); },
-         .run = [](WindowState& window) { window.copyTextFromSelection(); }},
-        {.id = u"combinePDF"_qs, .title = u"Combine into PDF"_qs, .symbol = u"doc.on.doc"_qs,
-         .keywords = u"merge join pdfs pages images to pdf scan"_qs,
-         .isEnabled = [](const WindowState& window) { return window.selectionCanBeCombined(); },
-         .run = [](WindowState& window) { window.combineSelectionIntoPDF(); }},
-    };
-    for (const ImageConverter::Format format : ImageConverter::Format::available()) {
-        commands.append({.id = u"convert."_qs + format.rawValue(), .title = u"Convert to "_qs + format.title(),
-                         .symbol = u"arrow.triangle.2.circlepath"_qs, .keywords = u"image picture export format save as"_qs,
-                         .isEnabled = imagesSelected,
-                         .run = [format](WindowState& window) { window.convertSelectedImages(format, std::nullopt); }});
-    }
-    for (const ImageConverter::Resize& resize : ImageConverter::Resize::choices()) {
-        commands.append({.id = u"resize."_qs + resize.title(), .title = u"Resize Image: "_qs + resize.title(),
-                         .symbol = u"arrow.down.right.and.arrow.up.left"_qs,
-                         .keywords = u"image picture scale smaller 1x 2x retina"_qs, .isEnabled = imagesSelected,
-                         .run = [resize](WindowState& window) { window.convertSelectedImages(std::nullopt, resize); }});
+    QList<AppCommand> commands;
+    for (const GuideArticle& article : Guide::articles()) {
+        const QString id = article.id;
+        commands.append({.id = QStringLiteral("learn.") + id, .title = QStringLiteral("Learn: ") + article.title,
+                         .symbol = QStringLiteral("graduationcap"),
+                         .keywords = QStringLiteral("help how to ") + article.keywords + u' ' + article.summary,
+                         .run = [id](WindowState& window) {
+                             window.setLearnArticle(id);
+                             window.setCustomizing(CustomizeTab::learn);
+                         },
+                         .overPanels = true});
     }
     return commands;
 }

@@ -1,10 +1,11 @@
 // The catalog's rows that open the command palette.
+#include "model/palette/PaletteCommands.h"
+
 #include "model/commands/CommandCatalog.h"
-#include "model/commands/CommandTable.h"
 #include "model/window/WindowState.h"
 #include "model/palette/PaletteState.h"
 
-namespace CommandTable {
+namespace PaletteCommands {
 namespace {
 
 // Sets the palette's destination to the selected items, then opens it; nothing without a selection.
@@ -21,7 +22,7 @@ AppCommand::Action chooseDestination(TransferMode mode)
 
 } // namespace
 
-QList<AppCommand> paletteCommands()
+QList<AppCommand> table()
 {
     constexpr EventModifiers command = EventModifier::command;
     constexpr EventModifiers shiftCommand = EventModifier::shift | EventModifier::command;
@@ -53,4 +54,4 @@ QList<AppCommand> paletteCommands()
     };
 }
 
-} // namespace CommandTable
+} // namespace PaletteCommands

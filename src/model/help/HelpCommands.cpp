@@ -1,16 +1,17 @@
 // The catalog's rows for help and the application: updates, About, the
 // support mails, the guide and the welcome sheet.
+#include "model/help/HelpCommands.h"
+
 #include "model/commands/CommandCatalog.h"
-#include "model/commands/CommandTable.h"
 #include "model/help/Support.h"
 #include "model/panels/PanelCatalog.h"
 #include "model/window/WindowState.h"
 #include "services/help/Guide.h"
 #include "services/help/Updater.h"
 
-namespace CommandTable {
+namespace HelpCommands {
 
-QList<AppCommand> helpCommands()
+QList<AppCommand> table()
 {
     // Help opens its sheets over any panel, or goes outside the window.
     QList<AppCommand> commands{
@@ -49,21 +50,4 @@ QList<AppCommand> helpCommands()
     return commands;
 }
 
-QList<AppCommand> learnCommands()
-{
-    QList<AppCommand> commands;
-    for (const GuideArticle& article : Guide::articles()) {
-        const QString id = article.id;
-        commands.append({.id = QStringLiteral("learn.") + id, .title = QStringLiteral("Learn: ") + article.title,
-                         .symbol = QStringLiteral("graduationcap"),
-                         .keywords = QStringLiteral("help how to ") + article.keywords + u' ' + article.summary,
-                         .run = [id](WindowState& window) {
-                             window.setLearnArticle(id);
-                             window.setCustomizing(CustomizeTab::learn);
-                         },
-                         .overPanels = true});
-    }
-    return commands;
-}
-
-} // namespace CommandTable
+} // namespace HelpCommands

@@ -1,14 +1,15 @@
 // The catalog's git rows: each acts on the repository of the active pane's
 // folder, found afresh when it runs.
+#include "model/git/GitCommands.h"
+
 #include "model/commands/CommandCatalog.h"
-#include "model/commands/CommandTable.h"
 #include "model/git/GitActions.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "support/Paths.h"
 
-namespace CommandTable {
+namespace GitCommands {
 namespace {
 
 // The repository root of the window's active pane; none without git.
@@ -45,7 +46,7 @@ std::optional<QString> gitHistoryPath(const WindowState& window, const QString& 
     return file.mid(prefix.size());
 }
 
-QList<AppCommand> gitCommands()
+QList<AppCommand> table()
 {
     const auto withRoot = [](void (*action)(const QString&)) {
         return [action](const QString& root, WindowState&) { action(root); };
@@ -83,4 +84,4 @@ QList<AppCommand> gitCommands()
     };
 }
 
-} // namespace CommandTable
+} // namespace GitCommands

@@ -1,13 +1,14 @@
 // The catalog's rows that copy the selection's paths, text or data to the
 // clipboard, and the one that shows items in the desktop's file manager.
+#include "model/clipboard/CopyCommands.h"
+
 #include "model/commands/CommandCatalog.h"
-#include "model/commands/CommandTable.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "platform/ShowInFinder.h"
 
-namespace CommandTable {
+namespace CopyCommands {
 namespace {
 
 constexpr EventModifiers copyOptionCommand = EventModifier::option | EventModifier::command;
@@ -22,7 +23,7 @@ bool oneFileSelected(const WindowState& window)
 
 } // namespace
 
-QList<AppCommand> clipboardCommands()
+QList<AppCommand> table()
 {
     using CommandCatalog::Tests::somethingSelected;
     return {
@@ -52,4 +53,4 @@ QList<AppCommand> clipboardCommands()
     };
 }
 
-} // namespace CommandTable
+} // namespace CopyCommands

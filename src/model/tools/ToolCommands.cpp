@@ -1,7 +1,8 @@
 // The catalog's rows for the tool panels, tidying, archives, putting back
 // and sidebar pins.
+#include "model/tools/ToolCommands.h"
+
 #include "model/commands/CommandCatalog.h"
-#include "model/commands/CommandTable.h"
 #include "model/pane/PaneState.h"
 #include "model/sidebar/SidebarStore.h"
 #include "model/window/TabState.h"
@@ -9,7 +10,7 @@
 
 #include <QDir>
 
-namespace CommandTable {
+namespace ToolCommands {
 namespace {
 
 constexpr EventModifiers toolOptionCommand = EventModifier::option | EventModifier::command;
@@ -28,7 +29,7 @@ AppCommand::Action openOnFolder(void (WindowState::*setter)(const std::optional<
 
 } // namespace
 
-QList<AppCommand> toolCommands()
+QList<AppCommand> table()
 {
     using namespace CommandCatalog::Tests;
     return {
@@ -82,4 +83,4 @@ QList<AppCommand> toolCommands()
     };
 }
 
-} // namespace CommandTable
+} // namespace ToolCommands

@@ -1,0 +1,18 @@
+// The catalog's compare row.
+#include "model/compare/CompareCommands.h"
+
+#include "model/window/WindowState.h"
+
+namespace CompareCommands {
+
+QList<AppCommand> table()
+{
+    return {
+        {.id = u"compare"_qs, .title = u"Compare"_qs, .symbol = u"rectangle.split.2x1"_qs,
+         .keywords = u"diff difference versions images side by side"_qs,
+         .isEnabled = [](const WindowState& window) { return window.comparisonCandidates().has_value(); },
+         .run = [](WindowState& window) { window.compareCandidates(); }},
+    };
+}
+
+} // namespace CompareCommands
