@@ -2,6 +2,7 @@
 
 #include "model/window/PreviewFind.h"
 #include "model/window/WindowState.h"
+#include "model/window/WindowInput.h"
 #include "model/commands/CommandCatalog.h"
 #include "model/commands/CommandObservation.h"
 #include "model/sidebar/SidebarStore.h"
@@ -176,7 +177,7 @@ void MenuBar::addTextAware(QMenu& menu, const QString& title, char32_t key, Text
 
 bool MenuBar::sendTextAction(QObject* responder, TextAction edit)
 {
-    if (!WindowState::isTextInput(responder))
+    if (!WindowInput::isTextInput(responder))
         return false;
     if (auto* terminal = qobject_cast<TollinTerminalView*>(responder)) {
         // The terminal's own copy and paste; it has no cut, and select all is the shell's.
@@ -219,7 +220,7 @@ void MenuBar::refreshUndoItems()
     }
     // A focused text field undoes its own typing.
     QWidget* focus = window() ? window()->focusWidget() : nullptr;
-    const bool text = WindowState::isTextInput(focus) && !qobject_cast<TollinTerminalView*>(focus);
+    const bool text = WindowInput::isTextInput(focus) && !qobject_cast<TollinTerminalView*>(focus);
     m_undo->setText(text || !undo ? tr("Undo") : undo->undoMenuItemTitle());
     m_redo->setText(text || !undo ? tr("Redo") : undo->redoMenuItemTitle());
     // The file operations wait while a panel hides the panes they changed.
@@ -233,7 +234,7 @@ void MenuBar::undoOrRedo(bool undo)
     QWidget* focus = window() ? window()->focusWidget() : nullptr;
     if (qobject_cast<TollinTerminalView*>(focus))
         return;   // the terminal keeps its keys
-    if (WindowState::isTextInput(focus)) {
+    if (WindowInput::isTextInput(focus)) {
         QMetaObject::invokeMethod(focus, undo ? "undo" : "redo");
         return;
     }

@@ -1,5 +1,6 @@
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
+#include "model/window/WindowInput.h"
 #include "platform/UserDefaults.h"
 
 #include "PaneTestSupport.h"
@@ -19,7 +20,7 @@ QMouseEvent earlyMousePress(Qt::MouseButton button)
 
 TEST(WindowStateEarlyEvents, Actions)
 {
-    using Action = WindowState::EarlyAction;
+    using Action = WindowInput::EarlyAction;
     const struct {
         int key;
         Qt::KeyboardModifiers modifiers;
@@ -35,12 +36,12 @@ TEST(WindowStateEarlyEvents, Actions)
     };
     for (const auto& k : keys) {
         const QKeyEvent event(QEvent::KeyPress, k.key, k.modifiers);
-        EXPECT_EQ(WindowState::earlyAction(event), k.action) << k.key << " " << int(k.modifiers);
+        EXPECT_EQ(WindowInput::earlyAction(event), k.action) << k.key << " " << int(k.modifiers);
     }
-    EXPECT_EQ(WindowState::earlyAction(earlyMousePress(Qt::BackButton)), Action::goBack);
-    EXPECT_EQ(WindowState::earlyAction(earlyMousePress(Qt::ForwardButton)), Action::goForward);
-    EXPECT_EQ(WindowState::earlyAction(earlyMousePress(Qt::MiddleButton)), Action::none);
-    EXPECT_EQ(WindowState::earlyAction(QKeyEvent(QEvent::KeyRelease, Qt::Key_J, Qt::ControlModifier)), Action::none);
+    EXPECT_EQ(WindowInput::earlyAction(earlyMousePress(Qt::BackButton)), Action::goBack);
+    EXPECT_EQ(WindowInput::earlyAction(earlyMousePress(Qt::ForwardButton)), Action::goForward);
+    EXPECT_EQ(WindowInput::earlyAction(earlyMousePress(Qt::MiddleButton)), Action::none);
+    EXPECT_EQ(WindowInput::earlyAction(QKeyEvent(QEvent::KeyRelease, Qt::Key_J, Qt::ControlModifier)), Action::none);
 }
 
 TEST(WindowStateEarlyEvents, TheBackAndForwardButtonsActOnTheirOwnWindowOnly)

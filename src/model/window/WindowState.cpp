@@ -5,6 +5,8 @@
 #include "model/window/PreviewFind.h"
 #include "model/pane/PaneState.h"
 #include "model/palette/PaletteState.h"
+#include "model/panels/PanelCatalog.h"
+#include "model/window/WindowInput.h"
 #include "platform/UndoManager.h"
 #include "support/ObservedField.h"
 
@@ -103,17 +105,6 @@ void WindowState::setIsTyping(bool typing)
     assignAndNotify(m_isTyping, typing, this, &WindowState::isTypingChanged);
 }
 
-// The responder may be one of the web engine's objects: only its QObject part is read.
-__attribute__((no_sanitize("vptr"))) bool WindowState::isTextInput(const QObject* responder)
-{
-    // Class names, so that the model needs no widgets.
-    static const char* const textClasses[] = {"QLineEdit", "QTextEdit", "QPlainTextEdit", "TollinTerminalView", "DiffRowsView"};
-    if (!responder)
-        return false;
-    return std::any_of(std::begin(textClasses), std::end(textClasses),
-                       [responder](const char* name) { return responder->inherits(name); });
-}
-
 namespace {
 
 // Whether `object` is `ancestor` or lies below it. The focus object can be one
@@ -143,12 +134,12 @@ void WindowState::watchFirstResponder()
     const auto inWindow = [window](const QObject* responder) { return window && liesWithin(responder, window); };
     auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance());
     QObject* current = application ? QGuiApplication::focusObject() : nullptr;
-    setIsTyping(inWindow(current) && isTextInput(current));
+    setIsTyping(inWindow(current) && WindowInput::isTextInput(current));
     if (!application)
         return;
     m_responderObservation = connect(application, &QGuiApplication::focusObjectChanged, this, [this, inWindow](QObject* responder) {
         if (inWindow(responder))
-            setIsTyping(isTextInput(responder));
+            setIsTyping(WindowInput::isTextInput(responder));
     });
 }
 
@@ -353,3 +344,258 @@ void WindowState::checkSession()
     m_lastSession = std::move(current);
     emit sessionChanged();
 }
+
+// Panels and sheets
+
+namespace {
+
+std::optional<PanelRequest> panelOn(const QString& id, const std::optional<WindowState::URLs>& urls)
+{
+    return urls ? std::optional(PanelRequest{id, *urls, {}}) : std::nullopt;
+}
+
+std::optional<PanelRequest> panelOn(const QString& id, const std::optional<QString>& folder)
+{
+    return folder ? std::optional(PanelRequest{id, {*folder}, {}}) : std::nullopt;
+}
+
+} // namespace
+
+void WindowState::setPanel(const std::optional<PanelRequest>& request)
+{
+    assignAndNotify(m_panel, request, this, &WindowState::panelChanged);
+}
+
+void WindowState::closePanel(const QString& id)
+{
+    if (m_panel && m_panel->id == id)
+        setPanel(std::nullopt);
+}
+
+bool WindowState::isOverlayOpen() const
+{
+    if (m_dialog || m_palette->isOpen())
+        return true;
+    if (!m_panel)
+        return false;
+    const PanelRow* row = PanelCatalog::row(m_panel->id);
+    return row && coversWindow(row->placement);
+}
+
+bool WindowState::hidesPanes() const
+{
+    if (m_dialog)
+        return true;
+    if (!m_panel)
+        return false;
+    const PanelRow* row = PanelCatalog::row(m_panel->id);
+    return row && coversWindow(row->placement) && (!row->shows || row->shows(*m_panel));
+}
+
+// The panels under their own names. A setter with a value opens its panel
+// (replacing the one shown); with none it closes its panel only.
+
+std::optional<WindowState::URLs> WindowState::urlsOf(const QString& id) const
+{
+    return m_panel && m_panel->id == id ? std::optional(m_panel->urls) : std::nullopt;
+}
+
+std::optional<QString> WindowState::folderOf(const QString& id) const
+{
+    return m_panel && m_panel->id == id ? std::optional(m_panel->folder()) : std::nullopt;
+}
+
+void WindowState::setPanelOpen(const QString& id, const std::optional<PanelRequest>& request)
+{
+    if (request)
+        setPanel(request);
+    else
+        closePanel(id);
+}
+
+std::optional<CustomizeTab> WindowState::customizing() const
+{
+    if (!m_panel || m_panel->id != PanelCatalog::customize)
+        return std::nullopt;
+    return CustomizeTabs::fromRawValue(m_panel->argument.toString()).value_or(CustomizeTab::sidebar);
+}
+
+void WindowState::setCustomizing(const std::optional<CustomizeTab>& tab)
+{
+    setPanelOpen(PanelCatalog::customize,
+                 tab ? std::optional(PanelRequest{PanelCatalog::customize, {}, CustomizeTabs::rawValue(*tab)}) : std::nullopt);
+}
+
+std::optional<WindowState::URLs> WindowState::infoFor() const
+{
+    return urlsOf(PanelCatalog::info);
+}
+
+void WindowState::setInfoFor(const std::optional<URLs>& urls)
+{
+    setPanelOpen(PanelCatalog::info, panelOn(PanelCatalog::info, urls));
+}
+
+std::optional<WindowState::URLs> WindowState::batchRenaming() const
+{
+    return urlsOf(PanelCatalog::batchRename);
+}
+
+void WindowState::setBatchRenaming(const std::optional<URLs>& urls)
+{
+    setPanelOpen(PanelCatalog::batchRename, panelOn(PanelCatalog::batchRename, urls));
+}
+
+bool WindowState::isConnecting() const
+{
+    return m_panel && m_panel->id == PanelCatalog::connect;
+}
+
+void WindowState::setIsConnecting(bool connecting)
+{
+    setPanelOpen(PanelCatalog::connect, connecting ? std::optional(PanelRequest{PanelCatalog::connect, {}, {}}) : std::nullopt);
+}
+
+std::optional<QString> WindowState::reviewing() const
+{
+    return folderOf(PanelCatalog::review);
+}
+
+void WindowState::setReviewing(const std::optional<QString>& root)
+{
+    setPanelOpen(PanelCatalog::review, panelOn(PanelCatalog::review, root));
+}
+
+std::optional<QString> WindowState::cleaningUp() const
+{
+    return folderOf(PanelCatalog::cleanUp);
+}
+
+void WindowState::setCleaningUp(const std::optional<QString>& folder)
+{
+    setPanelOpen(PanelCatalog::cleanUp, panelOn(PanelCatalog::cleanUp, folder));
+}
+
+std::optional<QString> WindowState::showingSpace() const
+{
+    return folderOf(PanelCatalog::space);
+}
+
+void WindowState::setShowingSpace(const std::optional<QString>& folder)
+{
+    setPanelOpen(PanelCatalog::space, panelOn(PanelCatalog::space, folder));
+}
+
+std::optional<QString> WindowState::findingDuplicates() const
+{
+    return folderOf(PanelCatalog::duplicates);
+}
+
+void WindowState::setFindingDuplicates(const std::optional<QString>& folder)
+{
+    setPanelOpen(PanelCatalog::duplicates, panelOn(PanelCatalog::duplicates, folder));
+}
+
+std::optional<QString> WindowState::findingInFiles() const
+{
+    return folderOf(PanelCatalog::findInFiles);
+}
+
+void WindowState::setFindingInFiles(const std::optional<QString>& folder)
+{
+    setPanelOpen(PanelCatalog::findInFiles, panelOn(PanelCatalog::findInFiles, folder));
+}
+
+std::optional<WindowState::URLs> WindowState::comparing() const
+{
+    return urlsOf(PanelCatalog::compare);
+}
+
+void WindowState::setComparing(const std::optional<URLs>& pair)
+{
+    setPanelOpen(PanelCatalog::compare, panelOn(PanelCatalog::compare, pair));
+}
+
+bool WindowState::isWelcoming() const
+{
+    return m_panel && m_panel->id == PanelCatalog::welcome;
+}
+
+void WindowState::setIsWelcoming(bool welcoming)
+{
+    setPanelOpen(PanelCatalog::welcome, welcoming ? std::optional(PanelRequest{PanelCatalog::welcome, {}, {}}) : std::nullopt);
+}
+
+// The arguments kept beside the slot.
+
+void WindowState::setLearnArticle(const std::optional<QString>& article)
+{
+    assignAndNotify(m_learnArticle, article, this, &WindowState::learnArticleChanged);
+}
+
+void WindowState::setReviewStart(const ReviewStart& start)
+{
+    assignAndNotify(m_reviewStart, start, this, &WindowState::reviewStartChanged);
+}
+
+void WindowState::setComparingFolders(const std::optional<URLs>& pair)
+{
+    assignAndNotify(m_comparingFolders, pair, this, &WindowState::comparingFoldersChanged);
+}
+
+// Declared settings
+
+WindowState::Stored& WindowState::stored()
+{
+    static Stored* const declared = new Stored{
+        .showSidebar{showSidebarKey, true},
+        .previewWidth{QStringLiteral("previewWidth"), 460.0},
+        .terminalHeight{QStringLiteral("terminalHeight"), 260.0},
+    }; // kept for the life of the process
+    return *declared;
+}
+
+QList<SettingBase*> WindowState::settings()
+{
+    Stored& s = stored();
+    return {&s.showSidebar, &s.previewWidth, &s.terminalHeight};
+}
+
+// Early events
+
+bool WindowState::handleEarlyEvent(const QEvent& event, const QObject* eventWindow)
+{
+    if (eventWindow != nsWindow.data() || hidesPanes())
+        return false;
+    switch (WindowInput::earlyAction(event)) {
+    case WindowInput::EarlyAction::goBack:
+        activeTab()->activePane()->goBack();
+        return true;
+    case WindowInput::EarlyAction::goForward:
+        activeTab()->activePane()->goForward();
+        return true;
+    case WindowInput::EarlyAction::toggleTerminal:
+        toggleTerminal();
+        return true;
+    case WindowInput::EarlyAction::none:
+        return false;
+    }
+    return false;
+}
+
+// The actions below are the window's verbs as its commands, menus and views
+// know them; each feature carries them out in its own folder.
+
+// Files: model/fileops/FileActions
+
+// Notes: model/notes/NoteActions
+
+// Pictures: model/images/ImageActions
+
+// Copying as text: model/clipboard/CopyActions
+
+// Comparing: model/compare/CompareActions
+
+// Tools, archives and sidebar pins: model/tools/ToolActions
+
+// Terminals: model/terminal/TerminalActions

@@ -213,10 +213,9 @@ public:
     void setIsTyping(bool typing);
     // (Re)starts keeping `isTyping` current from the focus widget of
     // `nsWindow`: typing while it is a text input (QLineEdit, QTextEdit,
-    // QPlainTextEdit) or a terminal view. Delivers the current value at once.
+    // QPlainTextEdit) or a terminal view (`WindowInput::isTextInput`).
+    // Delivers the current value at once.
     void watchFirstResponder();
-    // Whether a focus object counts as a text input or a terminal view.
-    static bool isTextInput(const QObject* responder);
     // What the window's views last reported as focused (not observed).
     std::optional<FocusTarget> focusedTarget;
 
@@ -232,12 +231,11 @@ public:
     // Ends the active pane's filter or search and hands focus back to its list.
     void endFilter();
 
-    // The window-level shortcuts, offered each key press and extra mouse
-    // button press of the application before any view sees it. `eventWindow`
-    // is the top-level window the event is for: other windows' events are
-    // left alone. True when the event was used (then no view gets it).
-    enum class EarlyAction { none, toggleTerminal, goBack, goForward };
-    static EarlyAction earlyAction(const QEvent& event);
+    // The window-level shortcuts (`WindowInput::earlyAction`), offered each key
+    // press and extra mouse button press of the application before any view
+    // sees it. `eventWindow` is the top-level window the event is for: other
+    // windows' events are left alone. True when the event was used (then no
+    // view gets it).
     bool handleEarlyEvent(const QEvent& event, const QObject* eventWindow);
 
     // Actions on the active pane's selection and folder. The file work goes

@@ -6,6 +6,7 @@
 #include "model/window/TabState.h"
 #include "model/ViewPreferences.h"
 #include "model/window/WindowState.h"
+#include "model/window/WindowInput.h"
 #include "services/fileops/Clipboard.h"
 #include "support/Clock.h"
 
@@ -90,7 +91,7 @@ bool FileList::handleKey(const KeyPress& press)
     // 1, 2: an inline rename or a text field being edited takes every key.
     if (pane.renaming())
         return false;
-    if (WindowState::isTextInput(QApplication::focusObject()))
+    if (WindowInput::isTextInput(QApplication::focusObject()))
         return false;
 
     const int step = pane.isTiled() ? std::max(1, pane.gridColumns()) : 1;

@@ -1,12 +1,15 @@
-// The window's early event filter: shortcuts that act before any view.
-#include "model/window/WindowState.h"
-
-#include "model/pane/PaneState.h"
+#include "model/window/WindowInput.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QObject>
 
-WindowState::EarlyAction WindowState::earlyAction(const QEvent& event)
+#include <algorithm>
+#include <iterator>
+
+namespace WindowInput {
+
+EarlyAction earlyAction(const QEvent& event)
 {
     if (event.type() == QEvent::KeyPress) {
         const auto& key = static_cast<const QKeyEvent&>(event);
@@ -26,22 +29,15 @@ WindowState::EarlyAction WindowState::earlyAction(const QEvent& event)
     return EarlyAction::none;
 }
 
-bool WindowState::handleEarlyEvent(const QEvent& event, const QObject* eventWindow)
+// The responder may be one of the web engine's objects: only its QObject part is read.
+__attribute__((no_sanitize("vptr"))) bool isTextInput(const QObject* responder)
 {
-    if (eventWindow != nsWindow.data() || hidesPanes())
+    // Class names, so that the model needs no widgets.
+    static const char* const textClasses[] = {"QLineEdit", "QTextEdit", "QPlainTextEdit", "TollinTerminalView", "DiffRowsView"};
+    if (!responder)
         return false;
-    switch (earlyAction(event)) {
-    case EarlyAction::goBack:
-        activeTab()->activePane()->goBack();
-        return true;
-    case EarlyAction::goForward:
-        activeTab()->activePane()->goForward();
-        return true;
-    case EarlyAction::toggleTerminal:
-        toggleTerminal();
-        return true;
-    case EarlyAction::none:
-        return false;
-    }
-    return false;
+    return std::any_of(std::begin(textClasses), std::end(textClasses),
+                       [responder](const char* name) { return responder->inherits(name); });
 }
+
+} // namespace WindowInput
