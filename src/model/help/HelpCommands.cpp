@@ -8,6 +8,7 @@
 #include "model/window/WindowState.h"
 #include "services/help/Guide.h"
 #include "services/help/Updater.h"
+#include "support/TaskOwner.h"
 
 namespace HelpCommands {
 
@@ -30,10 +31,7 @@ QList<AppCommand> table()
          }},
         {.id = QStringLiteral("reportProblem"), .title = QStringLiteral("Report a Problem…"),
          .symbol = QStringLiteral("ladybug"), .keywords = QStringLiteral("bug crash broken issue report feedback"),
-         .run = [](WindowState&) {
-             QCoro::Task<> reporting = Support::reportProblem();
-             Q_UNUSED(reporting); // runs on by itself
-         }},
+         .run = [](WindowState& window) { window.tasks().keep(Support::reportProblem()); }},
         {.id = QStringLiteral("guide"), .title = QStringLiteral("Tollin Guide"), .symbol = QStringLiteral("graduationcap"),
          .shortcut = KeyboardShortcut(U'/', EventModifier::shift | EventModifier::command),
          .keywords = QStringLiteral("help learn how to tutorial features docs manual"),

@@ -9,6 +9,7 @@
 #include "model/window/WindowInput.h"
 #include "platform/UndoManager.h"
 #include "support/ObservedField.h"
+#include "support/TaskOwner.h"
 
 #include <QGuiApplication>
 
@@ -23,6 +24,7 @@ WindowState::WindowState(const QString& url, QObject* parent)
     m_palette = new PaletteState(this);
     m_previewFind = new PreviewFind(this);
     m_opener = new ItemOpener(this);
+    m_tasks = new TaskOwner(this);
     auto tab = std::make_shared<TabState>(url);
     m_selectedTabID = tab->id();
     m_tabs = {tab};

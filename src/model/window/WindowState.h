@@ -30,6 +30,7 @@ class PaletteState;
 class PreviewFind;
 class TerminalSession;
 struct NoteTask;
+class TaskOwner;
 class UndoManager;
 struct DialogRequest;
 
@@ -224,6 +225,10 @@ public:
     QPointer<UndoManager> undoManager;
     QPointer<QObject> nsWindow;
 
+    // The owner of the work the window's actions start: the work runs to its
+    // end, and what follows it (selecting what came out) ends with the window.
+    TaskOwner& tasks() const { return *m_tasks; }
+
     // The item the preview panel shows: the active pane's cursor item when
     // the cursor is on a selected item, else the single selected item.
     std::optional<FileItem> previewedItem() const;
@@ -417,6 +422,7 @@ private:
     std::shared_ptr<DialogRequest> m_dialog;
     PaletteState* m_palette = nullptr; // a child of the window
     PreviewFind* m_previewFind = nullptr; // a child of the window
+    TaskOwner* m_tasks = nullptr;      // a child of the window
     ItemOpener* m_opener = nullptr;    // a child of the window: opens what its panes ask to open
     std::unique_ptr<PaneState::LoadHold> m_laterTabs; // the restored tabs that read their folders after the first paint
     int m_listFocusRequest = 0;
