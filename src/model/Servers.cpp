@@ -1,6 +1,7 @@
 #include "model/Servers.h"
 
 #include "model/window/Dialogs.h"
+#include "support/TaskOwner.h"
 
 #include <QPromise>
 #include <QUrlQuery>
@@ -8,6 +9,13 @@
 #include <cstring>
 
 namespace {
+
+// The questions a mount asks (a password, a choice), kept until answered.
+TaskOwner& questions()
+{
+    static TaskOwner* const owner = new TaskOwner; // kept for the life of the process
+    return *owner;
+}
 
 // How a failed mount is named: the server's host, else its whole address.
 QString serverName(const QUrl& url)
@@ -178,13 +186,11 @@ NetworkMounts::Prompts Servers::prompts(const QUrl& url, QString password)
                 NetworkMounts::PasswordRequest asked = request;
                 if (!typedUser.isEmpty() && asked.defaultUser.isEmpty())
                     asked.defaultUser = typedUser;
-                QCoro::Task<> asking = askSignIn(server, asked, std::move(reply));
-                Q_UNUSED(asking); // runs on by itself
+                questions().keep(askSignIn(server, asked, std::move(reply)));
             },
         .askQuestion =
             [server](const QString& message, const QStringList& choices, std::function<void(std::optional<int>)> reply) {
-                QCoro::Task<> asking = askMountQuestion(server, message, choices, std::move(reply));
-                Q_UNUSED(asking); // runs on by itself
+                questions().keep(askMountQuestion(server, message, choices, std::move(reply)));
             },
     };
 }

@@ -11,6 +11,7 @@
 #include "services/fileops/FileOperations.h"
 #include "services/git/Projects.h"
 #include "support/Paths.h"
+#include "support/TaskOwner.h"
 #include "support/ThreadPools.h"
 
 #include <QCoroTask>
@@ -49,12 +50,15 @@ QString paletteHome()
 }
 
 // Lands the waiting items in `folder`, then reloads the pane that was active.
-QCoro::Task<void> landItems(PaletteState::Destination destination, QString folder, QPointer<UndoManager> undo,
-                            std::shared_ptr<PaneState> pane)
+// Moves or copies the destination's items into `folder`, then reloads the
+// window's active pane as it was at the call.
+void landItems(WindowState& window, const PaletteState::Destination& destination, const QString& folder)
 {
-    auto transfer = FileOperations::shared().transfer(destination.urls, folder, destination.mode, undo.data());
-    co_await transfer;
-    pane->load(pane->selection(), false);
+    window.tasks().follow(
+        FileOperations::shared().transfer(destination.urls, folder, destination.mode, window.undoManager.data()),
+        [pane = window.activeTab()->activePane()](const QList<FileOperations::Move>&) {
+            pane->load(pane->selection(), false);
+        });
 }
 
 } // namespace
@@ -436,8 +440,7 @@ void PaletteState::run(const PaletteItem& item)
         const Destination destination = *m_destination;
         const QString folder = *item.folder();
         close();
-        QCoro::Task<> landing = landItems(destination, folder, window->undoManager, window->activeTab()->activePane());
-        Q_UNUSED(landing); // runs on by itself
+        landItems(*window, destination, folder);
         return;
     }
     close();
@@ -462,8 +465,7 @@ void PaletteState::go(const QString& url)
     if (m_destination) {
         const Destination destination = *m_destination;
         close();
-        QCoro::Task<> landing = landItems(destination, url, window->undoManager, window->activeTab()->activePane());
-        Q_UNUSED(landing); // runs on by itself
+        landItems(*window, destination, url);
         return;
     }
     close();

@@ -7,6 +7,7 @@
 #include "model/window/WindowState.h"
 #include "services/Toasts.h"
 #include "services/themes/Theme.h"
+#include "support/TaskOwner.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
@@ -248,10 +249,9 @@ void ConnectPanel::followState()
 void ConnectPanel::connectToAddress()
 {
     const std::optional<QUrl> url = Servers::address(address());
-    if (!url || Servers::shared().isConnecting())
+    if (!url || Servers::shared().isConnecting() || !m_window)
         return;
-    QCoro::Task<> connecting = connectInWindow(*url, m_window);
-    Q_UNUSED(connecting); // runs on by itself
+    m_window->tasks().keep(connectInWindow(*url, m_window));
 }
 
 void ConnectPanel::close()
