@@ -2,6 +2,7 @@
 
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
+#include "support/TaskOwner.h"
 
 #include <QCoroFuture>
 #include <QFuture>
@@ -83,6 +84,22 @@ PendingDialogAnswer queueDialog(WindowState& window, DialogRequest request)
     return pending;
 }
 
+// The owner of the messages `tell` shows: a message is the program's, not its
+// teller's, and waits in its window's turn until it is answered.
+TaskOwner& toldMessages()
+{
+    static TaskOwner* owner = new TaskOwner; // kept for the life of the process
+    return *owner;
+}
+
+QCoro::Task<> showMessage(QString title, std::optional<QString> message, QString symbol)
+{
+    QCoro::Task<Dialogs::Answer> asking =
+        Dialogs::ask(std::move(title), std::move(message), std::move(symbol), Dialogs::messageTint(), std::nullopt,
+                     {DialogButton{QStringLiteral("OK"), ButtonKind::primary, true}});
+    co_await asking; // the answer is not needed
+}
+
 } // namespace
 
 namespace Dialogs {
@@ -115,11 +132,7 @@ Tint messageTint()
 
 void tell(const QString& title, const std::optional<QString>& message, const QString& symbol)
 {
-    QTimer::singleShot(0, [title, message, symbol] {
-        QCoro::Task<Answer> task = ask(title, message, symbol, messageTint(), std::nullopt,
-                                       {DialogButton{QStringLiteral("OK"), ButtonKind::primary, true}});
-        Q_UNUSED(task); // runs on until answered; the answer is not needed
-    });
+    QTimer::singleShot(0, [title, message, symbol] { toldMessages().keep(showMessage(title, message, symbol)); });
 }
 
 } // namespace Dialogs
