@@ -138,8 +138,7 @@ QString FinderTags::newTagMessage(const QStringList& urls)
 
 void FinderTags::addNewTag(const QStringList& urls)
 {
-    QCoro::Task<> task = runNewTagDialog(urls);
-    Q_UNUSED(task); // runs on until answered
+    m_questions.keep(runNewTagDialog(urls));
 }
 
 QCoro::Task<> FinderTags::runNewTagDialog(QStringList urls)

@@ -2,6 +2,7 @@
 
 #include "services/FinderTag.h"
 #include "support/Error.h"
+#include "support/TaskOwner.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -88,4 +89,6 @@ private:
     qint64 m_revision = 0;
     QHash<QString, QHash<QString, QList<FinderTag>>> m_cache;
     QStringList m_folderOrder;
+    // The New Tag questions, kept until answered.
+    TaskOwner m_questions;
 };

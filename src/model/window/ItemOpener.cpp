@@ -86,6 +86,5 @@ void ItemOpener::open(PaneState& pane, const QList<FileItem>& items)
 
 void ItemOpener::explainBrokenLink(PaneState& pane, const FileItem& item, const QString& missing)
 {
-    QCoro::Task<> task = explainBrokenLinkTask(QPointer<PaneState>(&pane), item.url, item.name, missing);
-    Q_UNUSED(task); // runs on; its frame ends itself
+    m_questions.keep(explainBrokenLinkTask(QPointer<PaneState>(&pane), item.url, item.name, missing));
 }

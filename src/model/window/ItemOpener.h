@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/FileItem.h"
+#include "support/TaskOwner.h"
 
 #include <QList>
 #include <QObject>
@@ -35,4 +36,6 @@ private:
     void explainBrokenLink(PaneState& pane, const FileItem& item, const QString& missing);
 
     QSet<const PaneState*> m_served;
+    // The broken-link questions, kept until answered.
+    TaskOwner m_questions;
 };

@@ -211,15 +211,13 @@ void Workspaces::saveCurrent(WindowState& from)
     QString defaultName;
     if (const WindowState::Tab tab = from.activeTab())
         defaultName = Paths::fileName(tab->activePane()->url());
-    QCoro::Task<> task = saveWorkspaceTask(QPointer<Workspaces>(this), session, message, defaultName);
-    Q_UNUSED(task); // runs on; its frame ends itself
+    m_questions.keep(saveWorkspaceTask(QPointer<Workspaces>(this), session, message, defaultName));
 }
 
 void Workspaces::open(const Workspace& workspace, WindowState& in)
 {
     if (!workspace.session.tabs.isEmpty() && windowHasBusyShell(in)) {
-        QCoro::Task<> task = openWorkspaceAfterAsking(workspace, QPointer<WindowState>(&in));
-        Q_UNUSED(task);
+        m_questions.keep(openWorkspaceAfterAsking(workspace, QPointer<WindowState>(&in)));
         return;
     }
     applyWorkspace(workspace, in);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/Session.h"
+#include "support/TaskOwner.h"
 
 #include <QList>
 #include <QObject>
@@ -64,4 +65,6 @@ private:
     QList<Workspace> m_all;
     // The file on disk could not be used: keep it aside before replacing it.
     bool m_setAsideBeforeWrite = false;
+    // The questions asked before saving or opening, kept until answered.
+    TaskOwner m_questions;
 };
