@@ -11,6 +11,7 @@
 #include "services/git/RepoStatus.h"
 #include "services/properties/PropertyValue.h"
 #include "support/Async.h"
+#include "support/TaskOwner.h"
 
 #include <QCoroTask>
 #include <QDateTime>
@@ -325,6 +326,7 @@ private:
     bool m_isLoading = false;
     std::optional<QString> m_error;
     Async::Generation m_loadGeneration; // the current load; older loads never publish
+    TaskOwner m_loads;                  // the loads started, kept until they end
     std::chrono::nanoseconds m_lastLoadTime{0};
     DirectoryWatcher m_watcher;
     std::unique_ptr<Delay> m_reloadDebounce;

@@ -58,8 +58,7 @@ void PaneState::load(const QSet<QString>& selecting, bool isNewFolder)
     claimOneShotRequests(request);
     setIsLoading(true);
 
-    QCoro::Task<> task = performLoad(std::move(request));
-    Q_UNUSED(task); // runs on; its frame ends itself when the load finishes
+    m_loads.keep(performLoad(std::move(request)));
 
     // The folder is watched even while a listing is shown over it.
     QPointer<PaneState> self(this);

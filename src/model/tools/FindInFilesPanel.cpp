@@ -101,8 +101,7 @@ void FindInFilesPanel::search()
         if (isDone)
             panel->setSearching(false);
     };
-    QCoro::Task<> task = ContentSearch::run(m_query, m_folder, m_options, m_isRepository, std::move(update), m_running);
-    Q_UNUSED(task); // runs on; its frame ends itself
+    m_runs.keep(ContentSearch::run(m_query, m_folder, m_options, m_isRepository, std::move(update), m_running));
 }
 
 QList<std::pair<int, int>> FindInFilesPanel::flat() const

@@ -2,6 +2,7 @@
 
 #include "services/tools/ContentSearch.h"
 #include "support/CancelFlag.h"
+#include "support/TaskOwner.h"
 
 #include <QList>
 #include <QObject>
@@ -89,4 +90,6 @@ private:
     int m_searches = 0;
     std::unique_ptr<Delay> m_delay;
     CancelFlag m_running;
+    // The searches started, kept until they end.
+    TaskOwner m_runs;
 };

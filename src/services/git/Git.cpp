@@ -80,8 +80,7 @@ void Git::refresh(const QString& folder, CancelFlag cancel)
         return;
     }
     m_reading.insert(*repository, false);
-    QCoro::Task<> task = performRefresh(*repository, token, std::move(cancel));
-    Q_UNUSED(task); // runs on; its frame ends itself
+    m_reads.keep(performRefresh(*repository, token, std::move(cancel)));
 }
 
 bool Git::isReading(const QString& root) const

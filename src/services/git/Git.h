@@ -7,6 +7,7 @@
 #include "services/git/RepoStatus.h"
 #include "support/Async.h"
 #include "support/CancelFlag.h"
+#include "support/TaskOwner.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -266,4 +267,5 @@ private:
     mutable QHash<QString, std::optional<QString>> m_roots;
     Async::Generations<QString> m_refreshes; // only the newest refresh of a root publishes
     QHash<QString, bool> m_reading;          // roots with a read running: whether another is asked for
+    TaskOwner m_reads;                       // the status reads started, kept until they end
 };
