@@ -12,12 +12,6 @@
 
 namespace {
 
-// Starts `task` and lets it run on by itself.
-void runOn(QCoro::Task<> task)
-{
-    Q_UNUSED(task); // the coroutine's frame ends itself
-}
-
 QString reviewFlag(bool value)
 {
     return value ? QStringLiteral("true") : QStringLiteral("false");
@@ -123,7 +117,7 @@ void ReviewPanel::setAmend(bool amend)
     if (!assignAndNotify(m_amend, amend, this, &ReviewPanel::amendChanged))
         return;
     if (prefill)
-        runOn(amendPrefill(QPointer<ReviewPanel>(this), m_root));
+        m_tasks.keep(amendPrefill(QPointer<ReviewPanel>(this), m_root));
 }
 
 QCoro::Task<> ReviewPanel::amendPrefill(QPointer<ReviewPanel> panel, QString root)
@@ -341,7 +335,7 @@ void ReviewPanel::loadDiff()
         return;
     }
     yieldStatusCheck();
-    runOn(diffLoad(QPointer<ReviewPanel>(this), *file, m_root, token, replaceLoad(m_diffCancel)));
+    m_tasks.keep(diffLoad(QPointer<ReviewPanel>(this), *file, m_root, token, replaceLoad(m_diffCancel)));
 }
 
 QCoro::Task<> ReviewPanel::diffLoad(QPointer<ReviewPanel> panel, RepoStatus::File file, QString root,
@@ -364,7 +358,7 @@ void ReviewPanel::loadHistory()
         return;
     }
     yieldStatusCheck();
-    runOn(historyLoad(QPointer<ReviewPanel>(this), m_root, m_historyPath, token, replaceLoad(m_historyCancel)));
+    m_tasks.keep(historyLoad(QPointer<ReviewPanel>(this), m_root, m_historyPath, token, replaceLoad(m_historyCancel)));
 }
 
 QCoro::Task<> ReviewPanel::historyLoad(QPointer<ReviewPanel> panel, QString root, std::optional<QString> path,
@@ -401,7 +395,7 @@ void ReviewPanel::loadPatch()
         return;
     }
     yieldStatusCheck();
-    runOn(patchLoad(QPointer<ReviewPanel>(this), commit->hash, m_root, m_historyPath, token, replaceLoad(m_patchCancel)));
+    m_tasks.keep(patchLoad(QPointer<ReviewPanel>(this), commit->hash, m_root, m_historyPath, token, replaceLoad(m_patchCancel)));
 }
 
 QCoro::Task<> ReviewPanel::patchLoad(QPointer<ReviewPanel> panel, QString hash, QString root,
@@ -519,7 +513,7 @@ bool ReviewPanel::handleKey(Key key)
 
 void ReviewPanel::setStaged(bool stage, const RepoStatus::File& file)
 {
-    runOn(Git::shared().setStaged(stage, file, m_root));
+    m_tasks.run(Git::shared().setStaged(stage, file, m_root));
 }
 
 namespace {
@@ -541,7 +535,7 @@ QCoro::Task<> walkStaging(QList<RepoStatus::File> files, bool stage, QString roo
 void ReviewPanel::stageAll()
 {
     const std::optional<RepoStatus> current = status();
-    runOn(walkStaging(current ? current->files : QList<RepoStatus::File>(), true, m_root));
+    m_tasks.run(walkStaging(current ? current->files : QList<RepoStatus::File>(), true, m_root));
 }
 
 QString ReviewPanel::stageButtonTitle() const
@@ -563,7 +557,7 @@ void ReviewPanel::toggleStageAll()
     if (!current || current->files.isEmpty())
         return;
     const bool stage = stagedCount() != current->files.size();
-    runOn(walkStaging(current->files, stage, m_root));
+    m_tasks.run(walkStaging(current->files, stage, m_root));
 }
 
 QString ReviewPanel::commitButtonTitle() const
@@ -585,7 +579,7 @@ void ReviewPanel::commit()
         return;
     m_isCommitting = true;
     emit commitStateChanged();
-    runOn(commitTask(QPointer<ReviewPanel>(this), m_message, m_amend, m_root));
+    m_tasks.run(commitTask(QPointer<ReviewPanel>(this), m_message, m_amend, m_root));
 }
 
 QCoro::Task<> ReviewPanel::commitTask(QPointer<ReviewPanel> panel, QString message, bool amend, QString root)
@@ -650,7 +644,10 @@ QList<ReviewPanel::MenuItem> ReviewPanel::fileMenu(const RepoStatus::File& file)
     } else {
         const bool staged = isFullyStaged(file);
         items.append({staged ? QStringLiteral("Unstage") : QStringLiteral("Stage"), QStringLiteral("checkmark.square"),
-                      [file, root, staged] { runOn(Git::shared().setStaged(!staged, file, root)); }});
+                      [panel, file, staged] {
+                          if (panel)
+                              panel->setStaged(!staged, file);
+                      }});
         if (file.change != RepoStatus::Change::renamed)
             items.append({QStringLiteral("Discard Changes…"), QStringLiteral("arrow.uturn.backward"), [panel, file] {
                               if (panel)

@@ -2,6 +2,7 @@
 
 #include "services/git/Git.h"
 #include "support/Async.h"
+#include "support/TaskOwner.h"
 
 #include <QObject>
 #include <QPointer>
@@ -219,6 +220,8 @@ private:
     CancelFlag m_diffCancel;
     CancelFlag m_historyCancel;
     CancelFlag m_patchCancel;
+    // The loads, kept until they end; the staging and the commits, run to their end.
+    TaskOwner m_tasks;
 
     static QCoro::Task<> diffLoad(QPointer<ReviewPanel> panel, RepoStatus::File file, QString root,
                                   Async::Generation::Token token, CancelFlag cancel);

@@ -25,11 +25,6 @@
 
 namespace {
 
-void startTask(QCoro::Task<> task)
-{
-    Q_UNUSED(task); // the coroutine's frame ends itself
-}
-
 QCoro::Task<> loadBranches(QPointer<BranchList> list, QString root)
 {
     QCoro::Task<QList<GitBranch>> loading = Git::branches(root);
@@ -240,7 +235,7 @@ BranchList::BranchList(QString root, std::function<void()> done, QWidget* parent
                                    this));
     connect(m_field, &TollinField::textChanged, this, [this] { rebuildRows(); });
     rebuildRows();
-    startTask(loadBranches(QPointer<BranchList>(this), m_root));
+    m_read.keep(loadBranches(QPointer<BranchList>(this), m_root));
 }
 
 void BranchList::setBranches(const QList<GitBranch>& branches)
@@ -417,7 +412,7 @@ MoreMenu::MoreMenu(QString root, bool hasChanges, std::function<void()> done, QW
     m_stashLayout->setSpacing(1);
     column->addWidget(m_stashArea);
     rebuildStashes();
-    startTask(loadStashes(QPointer<MoreMenu>(this), m_root));
+    m_read.keep(loadStashes(QPointer<MoreMenu>(this), m_root));
 }
 
 void MoreMenu::setStashes(const QList<GitStash>& stashes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/review/ReviewPanel.h"
+#include "support/TaskOwner.h"
 #include "views/controls/HoverButton.h"
 
 #include <QPointer>
@@ -104,6 +105,7 @@ private:
     TollinField* m_field;
     QWidget* m_rows;
     QVBoxLayout* m_rowsLayout;
+    TaskOwner m_read; // the read of the branches, kept until it ends
 };
 
 // The header's summary of where the repository stands: branch, ahead,
@@ -158,6 +160,7 @@ private:
     QList<GitStash> m_stashes;
     QWidget* m_stashArea;
     QVBoxLayout* m_stashLayout;
+    TaskOwner m_read; // the read of the stashes, kept until it ends
 };
 
 // The banner of a merge, rebase or cherry-pick in progress, with Abort and
