@@ -6,6 +6,7 @@
 #include "support/Calendar.h"
 #include "support/Clock.h"
 #include "support/Formatters.h"
+#include "support/TaskOwner.h"
 
 #include <QKeySequence>
 #include <QLocale>
@@ -46,10 +47,12 @@ void setBusyLabel(const QString& root, const std::optional<QString>& label)
     Git::shared().setBusy(busy);
 }
 
-// Starts `task` and lets it run on by itself.
+// Starts `task`, which runs to its end: the actions belong to no window (a
+// question waits for the front one), and the program waits for them at quit.
 void start(QCoro::Task<> task)
 {
-    Q_UNUSED(task); // the coroutine's frame ends itself
+    static TaskOwner* const actions = new TaskOwner; // kept for the life of the process
+    actions->run(std::move(task));
 }
 
 // HEAD's commit, as git printed it; none without a commit (or a repository).
