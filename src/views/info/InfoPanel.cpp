@@ -472,12 +472,12 @@ void InfoPanel::calculateChecksum()
         return;
     m_isHashing = true;
     refresh();
-    QCoro::Task<> task = infoPanelHash(this, m_urls.first(), [this](std::optional<QString> digest) {
+    // A result after the panel has gone is dropped.
+    m_hashing.keep(infoPanelHash(this, m_urls.first(), [this](std::optional<QString> digest) {
         m_checksum = digest.value_or(InfoFacts::readFailureText);
         m_isHashing = false;
         refresh();
-    });
-    Q_UNUSED(task); // runs on; a result after the panel has gone is dropped
+    }));
 }
 
 void InfoPanel::copyPath()

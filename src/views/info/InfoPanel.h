@@ -2,6 +2,7 @@
 
 #include "services/info/FolderSize.h"
 #include "services/info/InfoFacts.h"
+#include "support/TaskOwner.h"
 #include "views/controls/CardShadow.h"
 
 #include <QPointer>
@@ -104,6 +105,7 @@ private:
     std::optional<Details> m_details;
     std::optional<QString> m_checksum;
     bool m_isHashing = false;
+    TaskOwner m_hashing; // the checksum's read, kept until it ends
     std::unique_ptr<FolderSize::Stream> m_measuring;
 
     QWidget* m_card;

@@ -301,8 +301,8 @@ void ShelfView::land(TransferMode mode)
     const TabState::Pane pane = tab->activePane();
     if (!pane || pane->listing())
         return;
-    QCoro::Task<> task = shelfViewLand(this, pane, mode, m_window->undoManager);
-    Q_UNUSED(task); // runs on; its end closes the panel only while the tray is there
+    // Its end closes the panel only while the tray is there.
+    m_landings.run(shelfViewLand(this, pane, mode, m_window->undoManager));
 }
 
 int ShelfView::margin() const

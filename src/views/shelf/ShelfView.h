@@ -1,6 +1,7 @@
 #pragma once
 
 #include "records/TransferMode.h"
+#include "support/TaskOwner.h"
 #include "views/controls/CardShadow.h"
 
 #include <QAbstractListModel>
@@ -130,4 +131,5 @@ private:
     ShelfListModel* m_model;
     CardShadow m_trayShadow;
     CardShadow m_panelShadow;
+    TaskOwner m_landings; // the copies and moves to the pane, run to their end
 };
