@@ -88,7 +88,7 @@ PendingDialogAnswer queueDialog(WindowState& window, DialogRequest request)
 // teller's, and waits in its window's turn until it is answered.
 TaskOwner& toldMessages()
 {
-    static TaskOwner* owner = new TaskOwner; // kept for the life of the process
+    static TaskOwner* const owner = new TaskOwner; // kept for the life of the process
     return *owner;
 }
 
