@@ -13,8 +13,10 @@
 //   Folder… (disabled in a virtual listing) | Get Info ·
 //   Show in File Manager · Add to Sidebar
 //
-// The new items, Paste and Get Info first call the host's focus(), so the
-// window action works on this pane; Get Info also empties the selection, so
+// The entries stand for commands of the catalog (`CommandMenuEntry`), under
+// this menu's own symbols where it has them and without their keys. The new
+// items, Paste and Get Info first call the host's focus(), so the command
+// works on this pane; Get Info also empties the selection, so
 // it shows the folder. "Show in File Manager" and "Add to Sidebar" use the
 // pane's folder (also while a virtual listing shows) and leave the focus and
 // the selection alone. Main thread only.

@@ -1,7 +1,6 @@
 #include "views/filelist/RowMenu.h"
 
 #include "model/commands/CommandCatalog.h"
-#include "model/window/QuickLook.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
@@ -12,8 +11,8 @@
 #include "services/TrashLog.h"
 #include "services/fileops/FileOperations.h"
 #include "support/Paths.h"
-#include "services/fileops/Clipboard.h"
 #include "services/fileops/Shelf.h"
+#include "views/controls/CommandMenuEntry.h"
 #include "views/filelist/FileListMenu.h"
 #include "views/header/ImageMenu.h"
 #include "views/header/OpenWithItems.h"
@@ -21,7 +20,6 @@
 #include "views/tags/TagsMenu.h"
 
 #include <algorithm>
-#include <tuple>
 #include <utility>
 
 RowMenu::RowMenu(FileListContext context, FileItem item, QWidget* parent)
@@ -53,23 +51,30 @@ void RowMenu::build()
     WindowState& window = m_context.window;
     PaneState& pane = *m_context.pane;
     const bool isFolder = m_item.isFolder;
-    // Actions run after the menu has closed; they hold what they use.
-    const auto prepared = [this](std::function<void()> action) {
-        return [context = m_context, item = m_item, action = std::move(action)] {
-            if (context.focus)
-                context.focus();
-            if (context.targets)
-                context.pane->setSelection(context.targets(item));
+    // Actions run after the menu has closed; they hold what they use. Most
+    // first focus the pane and make the targets its selection.
+    const auto prepare = [](const FileListContext& context, const FileItem& item) {
+        if (context.focus)
+            context.focus();
+        if (context.targets)
+            context.pane->setSelection(context.targets(item));
+    };
+    const auto prepared = [this, prepare](std::function<void()> action) {
+        return [context = m_context, item = m_item, prepare, action = std::move(action)] {
+            prepare(context, item);
             action();
         };
     };
-    const std::shared_ptr<PaneState> panePointer = m_context.pane;
+    const CommandMenuEntry::Run preparedCommand = [context = m_context, item = m_item,
+                                                   prepare](const AppCommand::Action& action) {
+        prepare(context, item);
+        action(context.window);
+    };
+    const auto add = [this, &preparedCommand](const CommandMenuEntry& entry) { entry.addTo(*this, preparedCommand); };
 
-    FileListMenu::add(*this, QStringLiteral("Open"), QStringLiteral("arrow.up.forward.square"),
-                      prepared([panePointer] { panePointer->openSelection(); }));
+    add({.id = u"open"_qs, .symbol = u"arrow.up.forward.square"_qs});
     if (isFolder) {
-        FileListMenu::add(*this, QStringLiteral("Open in New Tab"), QStringLiteral("plus.square.on.square"),
-                          prepared([&window] { window.openSelectionInNewTabs(); }));
+        add({.id = u"openInNewTab"_qs, .symbol = u"plus.square.on.square"_qs});
         QList<QString> folders;
         for (const QString& url : targetList()) {
             const std::optional<FileItem> loaded = pane.item(url);
@@ -80,100 +85,61 @@ void RowMenu::build()
     }
     QMenu* openWith = addMenu(FileListMenu::icon(QStringLiteral("square.grid.2x2")), QStringLiteral("Open With"));
     OpenWithItems::addTo(*openWith, targetList());
-    FileListMenu::add(*this, QStringLiteral("Quick Look"), QStringLiteral("eye"),
-                      prepared([&window] { toggleQuickLook(window); }));
-    FileListMenu::add(*this, QStringLiteral("Get Info"), QStringLiteral("info.circle"),
-                      prepared([&window] { FileListMenu::runCommand(window, QStringLiteral("getInfo")); }));
+    add({.id = u"quickLook"_qs});
+    add({.id = u"getInfo"_qs});
     // Compare: the clicked item is one of exactly two selected items.
-    if (pane.selection().size() == 2 && pane.selection().contains(m_item.url)) {
-        FileListMenu::add(*this, QStringLiteral("Compare"), QStringLiteral("rectangle.split.2x1"),
-                          prepared([&window] { window.compareCandidates(); }));
-    }
+    if (pane.selection().size() == 2 && pane.selection().contains(m_item.url))
+        add({.id = u"compare"_qs});
     TagsMenu::addTo(*this, targetList());
-    // Move to… and Copy to… pick their destination in the palette.
-    for (const auto& [title, symbol, mode] :
-         {std::tuple{QStringLiteral("Move to…"), QStringLiteral("folder.badge.gearshape"), TransferMode::move},
-          std::tuple{QStringLiteral("Copy to…"), QStringLiteral("doc.on.doc"), TransferMode::copy}}) {
-        FileListMenu::add(*this, title, symbol, prepared([&window, urls = targetList(), mode] {
-                              if (urls.isEmpty())
-                                  return;
-                              window.palette().setDestination(PaletteState::Destination{urls, mode});
-                              window.palette().open(window, false);
-                          }));
+    // Move to…, Copy to… and Add to Shelf take the targets in display order,
+    // also those the pane no longer lists; Move to… and Copy to… pick their
+    // destination in the palette.
+    for (const auto& [id, mode] : {std::pair{u"moveTo"_qs, TransferMode::move}, std::pair{u"copyTo"_qs, TransferMode::copy}}) {
+        CommandMenuEntry{.id = id}.addTo(*this, prepared([&window, urls = targetList(), mode] {
+            if (urls.isEmpty())
+                return;
+            window.palette().setDestination(PaletteState::Destination{urls, mode});
+            window.palette().open(window, false);
+        }));
     }
-    FileListMenu::add(*this, QStringLiteral("Add to Shelf"), QStringLiteral("tray.and.arrow.down"),
-                      prepared([urls = targetList()] { Shelf::shared().add(urls); }));
+    CommandMenuEntry{.id = u"addToShelf"_qs}.addTo(*this, prepared([urls = targetList()] { Shelf::shared().add(urls); }));
     if (pane.listing()) {
         FileListMenu::add(*this, QStringLiteral("Show in Enclosing Folder"), QStringLiteral("folder"),
                           [&window, url = m_item.url] { window.reveal(url); });
     }
-    if (TrashLog::shared().original(m_item.url)) {
-        FileListMenu::add(*this, QStringLiteral("Put Back"), QStringLiteral("arrow.uturn.backward"),
-                          prepared([&window] { window.putBackSelection(); }));
-    }
-    FileListMenu::add(*this, QStringLiteral("Show in File Manager"), QStringLiteral("macwindow"),
-                      [urls = targetList()] { ShowInFinder::reveal(urls); });
-    if (const std::optional<ExternalApps::App> editor = ExternalApps::chosen(ExternalApps::Role::editor)) {
-        FileListMenu::add(*this, QStringLiteral("Open in ") + editor->name,
-                          QStringLiteral("chevron.left.forwardslash.chevron.right"), prepared([&window] {
-                              QList<QString> targets = window.selectedURLs();
-                              if (targets.isEmpty())
-                                  targets = {window.activeTab()->activePane()->url()};
-                              ExternalApps::open(targets, ExternalApps::Role::editor);
-                          }));
-    }
+    if (TrashLog::shared().original(m_item.url))
+        add({.id = u"putBack"_qs});
+    // The targets, without focusing the pane or changing its selection.
+    CommandMenuEntry{.id = u"showInFinder"_qs}.addTo(*this, [urls = targetList()] { ShowInFinder::reveal(urls); });
+    if (const std::optional<ExternalApps::App> editor = ExternalApps::chosen(ExternalApps::Role::editor))
+        CommandMenuEntry{.title = u"Open in "_qs + editor->name}.addTo(*this, CommandCatalog::openInEditor(), preparedCommand);
 
     FileListMenu::addDivider(*this);
-    FileListMenu::add(*this, QStringLiteral("Rename"), QStringLiteral("pencil"),
-                      prepared([&window] { window.beginRename(); }));
-    FileListMenu::add(*this, QStringLiteral("Duplicate"), QStringLiteral("plus.square.on.square"),
-                      prepared([&window] { window.duplicateSelection(); }));
-    FileListMenu::add(*this, QStringLiteral("Cut"), QStringLiteral("scissors"),
-                      prepared([&window] { Clipboard::shared().cut(window.selectedURLs()); }));
-    FileListMenu::add(*this, QStringLiteral("Copy"), QStringLiteral("doc.on.doc"),
-                      prepared([&window] { Clipboard::shared().copy(window.selectedURLs()); }));
+    add({.id = u"rename"_qs});
+    add({.id = u"duplicate"_qs});
+    add({.id = u"cut"_qs});
+    add({.id = u"copy"_qs});
     if (m_item.category == FileCategory::image) {
-        ImageMenu::addTo(*this, [context = m_context, item = m_item](const ImageMenu::Action& action) {
-            if (context.focus)
-                context.focus();
-            if (context.targets)
-                context.pane->setSelection(context.targets(item));
-            action(context.window);
-        });
+        ImageMenu::addTo(*this, preparedCommand);
     } else if (m_item.category == FileCategory::pdf) {
-        FileListMenu::add(*this, QStringLiteral("Combine into PDF"), QStringLiteral("doc.on.doc"),
-                          prepared([&window] { window.combineSelectionIntoPDF(); }));
-        FileListMenu::add(*this, QStringLiteral("Copy Text"), QStringLiteral("text.viewfinder"),
-                          prepared([&window] { window.copyTextFromSelection(); }));
+        add({.id = u"combinePDF"_qs});
+        add({.id = u"copyText"_qs, .title = u"Copy Text"_qs});
     }
 
     FileListMenu::addDivider(*this);
-    FileListMenu::add(*this, QStringLiteral("Compress to Zip"), QStringLiteral("archivebox"),
-                      prepared([&window] { window.compressSelection(); }));
-    if (FileOperations::archiveExtensions().contains(Paths::extension(Paths::fileName(m_item.url)).toLower())) {
-        FileListMenu::add(*this, QStringLiteral("Extract Here"), QStringLiteral("archivebox.circle"),
-                          prepared([&window] { window.extractSelection(); }));
-    }
+    add({.id = u"compress"_qs});
+    if (FileOperations::archiveExtensions().contains(Paths::extension(Paths::fileName(m_item.url)).toLower()))
+        add({.id = u"extract"_qs});
     if (const WindowState::Tab tab = window.activeTab(); tab && tab->isSplit()) {
         FileListMenu::addDivider(*this);
-        FileListMenu::add(*this, QStringLiteral("Copy to Other Pane"),
-                          QStringLiteral("rectangle.righthalf.inset.filled.arrow.right"),
-                          prepared([&window] { window.transferSelectionToOtherPane(TransferMode::copy); }));
-        FileListMenu::add(*this, QStringLiteral("Move to Other Pane"), QStringLiteral("arrow.right.square"),
-                          prepared([&window] { window.transferSelectionToOtherPane(TransferMode::move); }));
-    }
-
-    // The catalog's path commands, under this menu's own symbols and without their keys.
-    FileListMenu::addDivider(*this);
-    for (const auto& [id, symbol] : {std::pair{QStringLiteral("copyPath"), QStringLiteral("link")},
-                                     std::pair{QStringLiteral("copyRelativePath"), QStringLiteral("link.badge.plus")}}) {
-        if (const AppCommand* command = CommandCatalog::command(id)) {
-            FileListMenu::add(*this, command->title, symbol,
-                              prepared([&window, id] { FileListMenu::runCommand(window, id); }));
-        }
+        add({.id = u"copyToOther"_qs, .symbol = u"rectangle.righthalf.inset.filled.arrow.right"_qs});
+        add({.id = u"moveToOther"_qs});
     }
 
     FileListMenu::addDivider(*this);
-    FileListMenu::add(*this, QStringLiteral("Move to Trash"), QStringLiteral("trash"),
-                      prepared([&window] { window.trashSelection(); }));
+    add({.id = u"copyPath"_qs});
+    add({.id = u"copyRelativePath"_qs, .symbol = u"link.badge.plus"_qs});
+
+    FileListMenu::addDivider(*this);
+    add({.id = u"trash"_qs});
 }

@@ -18,10 +18,13 @@
 //   Pane · Move to Other Pane (split tabs) | Copy Path · Copy Relative Path |
 //   Move to Trash
 //
-// Most actions apply to the host's targets(item) (the selection when it holds
-// the item, else the item alone): they first call the host's focus() and make
-// the targets the pane's selection, then run the window action, which works
-// on the active pane's selection. "Show in Enclosing Folder" reveals the
+// The entries stand for commands of the catalog (`CommandMenuEntry`), under
+// this menu's own symbols where it has them and without their keys. Most
+// actions apply to the host's targets(item) (the selection when it holds the
+// item, else the item alone): they first call the host's focus() and make the
+// targets the pane's selection, then run the command, which works on the
+// active pane's selection. Move to…, Copy to…, Add to Shelf and "Show in File
+// Manager" take the targets themselves; "Show in Enclosing Folder" reveals the
 // clicked item alone; it, "Show in File Manager", "Tags" and "Add to Sidebar"
 // leave the focus and the selection alone. Main thread only.
 class RowMenu : public QMenu {
