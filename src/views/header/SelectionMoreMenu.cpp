@@ -1,12 +1,8 @@
 #include "views/header/SelectionMoreMenu.h"
 
 #include "model/commands/CommandCatalog.h"
-#include "model/window/QuickLook.h"
-#include "model/pane/PaneState.h"
-#include "model/window/TabState.h"
-#include "model/window/WindowState.h"
-#include "services/fileops/Clipboard.h"
 #include "support/Paths.h"
+#include "views/controls/CommandMenuEntry.h"
 #include "views/header/ImageMenu.h"
 #include "views/header/MenuSymbol.h"
 #include "views/header/OpenWithItems.h"
@@ -32,9 +28,33 @@ const QSet<QString>& pictureExtensions()
     return extensions;
 }
 
-QString moreMenuKeys(QKeyCombination keys)
+// What the menu shows for an entry: the command of the catalog it stands
+// for, under this menu's own title where it has one. The submenus and the
+// entries this desktop has no counterpart for are the menu's own.
+CommandMenuEntry moreMenuEntry(Entry entry)
 {
-    return QKeySequence(keys).toString(QKeySequence::NativeText);
+    switch (entry) {
+    case Entry::openWith: return {.title = u"Open With"_qs, .symbol = u"square.grid.2x2"_qs};
+    case Entry::quickLook: return {.id = u"quickLook"_qs};
+    case Entry::getInfo: return {.id = u"getInfo"_qs};
+    case Entry::compare: return {.id = u"compare"_qs};
+    case Entry::tags: return {.title = u"Tags"_qs, .symbol = u"tag"_qs};
+    case Entry::divider: return {};
+    case Entry::duplicate: return {.id = u"duplicate"_qs};
+    case Entry::cut: return {.id = u"cut"_qs};
+    case Entry::copy: return {.id = u"copy"_qs};
+    case Entry::imageMenu: return {.title = u"Image"_qs, .symbol = u"photo"_qs};
+    case Entry::combineIntoPDF: return {.id = u"combinePDF"_qs};
+    case Entry::makeImageSets: return {.id = u"imageSets"_qs, .title = u"Make Image Sets"_qs};
+    case Entry::copyText: return {.id = u"copyText"_qs, .title = u"Copy Text"_qs};
+    case Entry::compress: return {.id = u"compress"_qs};
+    case Entry::airDrop: return {.title = u"AirDrop…"_qs, .symbol = u"dot.radiowaves.left.and.right"_qs};
+    case Entry::copyPath: return {.id = u"copyPath"_qs};
+    case Entry::copyAs: return {.title = u"Copy As"_qs, .symbol = u"doc.on.clipboard"_qs};
+    case Entry::downloadNow: return {.title = u"Download Now"_qs, .symbol = u"icloud.and.arrow.down"_qs};
+    case Entry::removeDownload: return {.title = u"Remove Download"_qs, .symbol = u"icloud.slash"_qs};
+    }
+    return {};
 }
 
 } // namespace
@@ -86,67 +106,17 @@ QList<Entry> entries(const QList<FileItem>& items)
 
 QString title(Entry entry)
 {
-    switch (entry) {
-    case Entry::openWith: return QStringLiteral("Open With");
-    case Entry::quickLook: return QStringLiteral("Quick Look");
-    case Entry::getInfo: return QStringLiteral("Get Info");
-    case Entry::compare: return QStringLiteral("Compare");
-    case Entry::tags: return QStringLiteral("Tags");
-    case Entry::divider: return {};
-    case Entry::duplicate: return QStringLiteral("Duplicate");
-    case Entry::cut: return QStringLiteral("Cut");
-    case Entry::copy: return QStringLiteral("Copy");
-    case Entry::imageMenu: return QStringLiteral("Image");
-    case Entry::combineIntoPDF: return QStringLiteral("Combine into PDF");
-    case Entry::makeImageSets: return QStringLiteral("Make Image Sets");
-    case Entry::copyText: return QStringLiteral("Copy Text");
-    case Entry::compress: return QStringLiteral("Compress to Zip");
-    case Entry::airDrop: return QStringLiteral("AirDrop…");
-    case Entry::copyPath: return QStringLiteral("Copy Path");
-    case Entry::copyAs: return QStringLiteral("Copy As");
-    case Entry::downloadNow: return QStringLiteral("Download Now");
-    case Entry::removeDownload: return QStringLiteral("Remove Download");
-    }
-    return {};
+    return moreMenuEntry(entry).shownTitle();
 }
 
 QString symbol(Entry entry)
 {
-    switch (entry) {
-    case Entry::openWith: return QStringLiteral("square.grid.2x2");
-    case Entry::quickLook: return QStringLiteral("eye");
-    case Entry::getInfo: return QStringLiteral("info.circle");
-    case Entry::compare: return QStringLiteral("rectangle.split.2x1");
-    case Entry::tags: return QStringLiteral("tag");
-    case Entry::divider: return {};
-    case Entry::duplicate: return QStringLiteral("plus.square.on.square");
-    case Entry::cut: return QStringLiteral("scissors");
-    case Entry::copy: return QStringLiteral("doc.on.doc");
-    case Entry::imageMenu: return QStringLiteral("photo");
-    case Entry::combineIntoPDF: return QStringLiteral("doc.on.doc");
-    case Entry::makeImageSets: return QStringLiteral("square.stack.3d.up");
-    case Entry::copyText: return QStringLiteral("text.viewfinder");
-    case Entry::compress: return QStringLiteral("archivebox");
-    case Entry::airDrop: return QStringLiteral("dot.radiowaves.left.and.right");
-    case Entry::copyPath: return QStringLiteral("link");
-    case Entry::copyAs: return QStringLiteral("doc.on.clipboard");
-    case Entry::downloadNow: return QStringLiteral("icloud.and.arrow.down");
-    case Entry::removeDownload: return QStringLiteral("icloud.slash");
-    }
-    return {};
+    return moreMenuEntry(entry).shownSymbol();
 }
 
 QString keys(Entry entry)
 {
-    switch (entry) {
-    case Entry::quickLook: return moreMenuKeys(Qt::CTRL | Qt::Key_Y);
-    case Entry::getInfo: return moreMenuKeys(Qt::CTRL | Qt::Key_I);
-    case Entry::duplicate: return moreMenuKeys(Qt::CTRL | Qt::Key_D);
-    case Entry::cut: return moreMenuKeys(Qt::CTRL | Qt::Key_X);
-    case Entry::copy: return moreMenuKeys(Qt::CTRL | Qt::Key_C);
-    case Entry::copyPath: return moreMenuKeys(Qt::ALT | Qt::CTRL | Qt::Key_C);
-    default: return {};
-    }
+    return moreMenuEntry(entry).keys().toString(QKeySequence::NativeText);
 }
 
 bool isAvailable(Entry entry)
@@ -181,34 +151,27 @@ QMenu* build(const QList<FileItem>& items, WindowState& window, std::function<vo
     for (const FileItem& item : items)
         urls.append(item.url);
     WindowState* target = &window;
-    const auto run = [activate, target](std::function<void(WindowState&)> action) {
-        return [activate, target, action] {
-            if (activate)
-                activate();
-            action(*target);
-        };
+    const CommandMenuEntry::Run run = [activate, target](const AppCommand::Action& action) {
+        if (activate)
+            activate();
+        action(*target);
     };
     for (const Entry entry : entries(items)) {
         if (!isAvailable(entry))
             continue;
-        if (entry == Entry::divider) {
+        switch (entry) {
+        case Entry::divider:
             menu->addSeparator();
-            continue;
-        }
-        if (entry == Entry::openWith) {
+            break;
+        case Entry::openWith: {
             QMenu* openWith = menu->addMenu(MenuSymbol::icon(symbol(entry)), title(entry));
             OpenWithItems::addTo(*openWith, urls);
-            continue;
+            break;
         }
-        if (entry == Entry::imageMenu) {
-            ImageMenu::addTo(*menu, [activate, target](const ImageMenu::Action& action) {
-                if (activate)
-                    activate();
-                action(*target);
-            });
-            continue;
-        }
-        if (entry == Entry::copyAs) {
+        case Entry::imageMenu:
+            ImageMenu::addTo(*menu, run);
+            break;
+        case Entry::copyAs: {
             // The catalog's content commands, titled after what they copy, without symbols.
             QMenu* copyAs = menu->addMenu(MenuSymbol::icon(symbol(entry)), title(entry));
             for (const auto& [itemTitle, id] :
@@ -217,64 +180,20 @@ QMenu* build(const QList<FileItem>& items, WindowState& window, std::function<vo
                 const AppCommand* command = CommandCatalog::command(id);
                 if (!command || !command->run)
                     continue;
-                QObject::connect(copyAs->addAction(itemTitle), &QAction::triggered, menu, run(command->run));
+                QObject::connect(copyAs->addAction(itemTitle), &QAction::triggered, menu,
+                                 [run, action = command->run] { run(action); });
             }
-            continue;
+            break;
         }
-        if (entry == Entry::tags) {
+        case Entry::tags: {
             QAction* tags = TagsMenu::addTo(*menu, urls);
             tags->setIcon(MenuSymbol::icon(symbol(entry)));
-            continue;
+            break;
         }
-        std::function<void(WindowState&)> action;
-        switch (entry) {
-        case Entry::getInfo:
-            action = [](WindowState& w) {
-                WindowState::URLs selected = w.selectedURLs();
-                if (selected.isEmpty())
-                    selected = {w.activeTab()->activePane()->url()};
-                w.setInfoFor(selected);
-            };
-            break;
-        case Entry::quickLook:
-            action = [](WindowState& w) { toggleQuickLook(w); };
-            break;
-        case Entry::compare:
-            action = [](WindowState& w) { w.compareCandidates(); };
-            break;
-        case Entry::duplicate:
-            action = [](WindowState& w) { w.duplicateSelection(); };
-            break;
-        case Entry::combineIntoPDF:
-            action = [](WindowState& w) { w.combineSelectionIntoPDF(); };
-            break;
-        case Entry::makeImageSets:
-            action = [](WindowState& w) { w.makeImageSetsFromSelection(); };
-            break;
-        case Entry::copyText:
-            action = [](WindowState& w) { w.copyTextFromSelection(); };
-            break;
-        case Entry::compress:
-            action = [](WindowState& w) { w.compressSelection(); };
-            break;
-        case Entry::cut:
-            action = [](WindowState& w) { Clipboard::shared().cut(w.selectedURLs()); };
-            break;
-        case Entry::copy:
-            action = [](WindowState& w) { Clipboard::shared().copy(w.selectedURLs()); };
-            break;
-        case Entry::copyPath:
-            action = [](WindowState& w) { w.copyPaths(false); };
-            break;
         default:
-            continue;
+            moreMenuEntry(entry).addTo(*menu, run, CommandMenuEntry::Keys::shown);
+            break;
         }
-        QAction* item = menu->addAction(MenuSymbol::icon(symbol(entry)), title(entry));
-        const QString hint = keys(entry);
-        if (!hint.isEmpty())
-            item->setShortcut(QKeySequence(hint, QKeySequence::NativeText));
-        item->setShortcutContext(Qt::WidgetShortcut);
-        QObject::connect(item, &QAction::triggered, menu, run(action));
     }
     return menu;
 }

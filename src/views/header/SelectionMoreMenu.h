@@ -30,7 +30,9 @@ ImageSection imageSection(const QList<FileItem>& items);
 // The entries for the selected items, in menu order.
 QList<Entry> entries(const QList<FileItem>& items);
 
-// Title, symbol and key hint of an entry (empty for a divider).
+// Title, symbol and key hint of an entry (empty for a divider): those of the
+// catalog's command the entry stands for, under this menu's own title where
+// it has one ("Copy Text", "Make Image Sets"), else the menu's own.
 QString title(Entry entry);
 QString symbol(Entry entry);
 QString keys(Entry entry);
@@ -39,8 +41,9 @@ QString keys(Entry entry);
 // this desktop (AirDrop, cloud downloads).
 bool isAvailable(Entry entry);
 
-// Builds the menu for `items`; every action calls `activate` first and then
-// acts through `window`. The caller owns the menu.
+// Builds the menu for `items`, each key hint beside its entry; every action
+// calls `activate` first and then runs the command (or the image action)
+// with `window`. The caller owns the menu.
 QMenu* build(const QList<FileItem>& items, WindowState& window, std::function<void()> activate);
 
 } // namespace SelectionMoreMenu

@@ -306,6 +306,18 @@ TEST(SelectionMoreMenuEntries, LeaveOutWhatDoesNotApply)
     EXPECT_EQ(SelectionMoreMenu::keys(E::copyPath), QStringLiteral("Ctrl+Alt+C"));
 }
 
+TEST(SelectionMoreMenuEntries, EachShowsATitleAndASymbol)
+{
+    // An entry whose command the catalog does not hold would have neither, and would be left out.
+    using E = SelectionMoreMenu::Entry;
+    for (int raw = int(E::openWith); raw <= int(E::removeDownload); ++raw) {
+        if (E(raw) == E::divider)
+            continue;
+        EXPECT_FALSE(SelectionMoreMenu::title(E(raw)).isEmpty()) << raw;
+        EXPECT_FALSE(SelectionMoreMenu::symbol(E(raw)).isEmpty()) << raw;
+    }
+}
+
 DesktopApp openWithApp(const char* id, const char* name)
 {
     return {QString::fromUtf8(id), QString::fromUtf8(name), QString()};
