@@ -151,14 +151,15 @@ void MenuBar::buildFileMenu()
     connect(quit, &QAction::triggered, qApp, &QApplication::closeAllWindows, Qt::QueuedConnection);
 }
 
-void MenuBar::addTextAware(QMenu& menu, const QString& title, char32_t key, TextAction edit, QStringView id)
+void MenuBar::addTextAware(QMenu& menu, TextAction edit, QStringView id)
 {
     const AppCommand* found = CommandCatalog::command(id);
     if (!found)
         return;
-    QAction* action = menu.addAction(title);
+    QAction* action = menu.addAction(found->title);
     action->setObjectName(id.toString());
-    action->setShortcut(KeyboardShortcut(key, EventModifier::command).keySequence());
+    if (found->shortcut)
+        action->setShortcut(found->shortcut->keySequence());
     m_textAware.append({id.toString(), action});
     connect(action, &QAction::triggered, this, [this, edit, command = *found] {
         // A focused text field, text view or terminal takes the ordinary edit;
@@ -250,12 +251,12 @@ void MenuBar::undoOrRedo(bool undo)
 void MenuBar::buildEditMenu()
 {
     addUndoItems();
-    addTextAware(*m_editMenu, QStringLiteral("Cut"), U'x', TextAction::cut, u"cut");
-    addTextAware(*m_editMenu, QStringLiteral("Copy"), U'c', TextAction::copy, u"copy");
+    addTextAware(*m_editMenu, TextAction::cut, u"cut");
+    addTextAware(*m_editMenu, TextAction::copy, u"copy");
     addItems(*m_editMenu, {u"copyImage"});
-    addTextAware(*m_editMenu, QStringLiteral("Paste"), U'v', TextAction::paste, u"paste");
+    addTextAware(*m_editMenu, TextAction::paste, u"paste");
     addItems(*m_editMenu, {u"moveHere"});
-    addTextAware(*m_editMenu, QStringLiteral("Select All"), U'a', TextAction::selectAll, u"selectAll");
+    addTextAware(*m_editMenu, TextAction::selectAll, u"selectAll");
     addItems(*m_editMenu, {u"selectNone", u"invertSelection"});
     // Linux programs keep their preferences at the end of the Edit menu.
     addItems(*m_editMenu, {u"customize"}, true);

@@ -77,9 +77,9 @@ private:
     // divider when the menu already has items and `divided`.
     void addItems(QMenu& menu, const QList<AppCommand>& commands, bool divided = false);
     void addItems(QMenu& menu, std::initializer_list<QStringView> ids, bool divided = false);
-    // The text-aware item "title" on Ctrl+`key` for the catalog command `id`,
-    // when the catalog holds it.
-    void addTextAware(QMenu& menu, const QString& title, char32_t key, TextAction edit, QStringView id);
+    // The text-aware item for the catalog command `id`, with its title and key,
+    // when the catalog holds it; never disabled.
+    void addTextAware(QMenu& menu, TextAction edit, QStringView id);
     void refresh();
     // Undo and Redo: titled after the window's undo manager and enabled as it allows.
     void addUndoItems();
