@@ -78,14 +78,14 @@ QKeySequence CommandMenuEntry::keys() const
     return named && named->shortcut ? named->shortcut->keySequence() : QKeySequence();
 }
 
-QAction* CommandMenuEntry::addTo(QMenu& menu, const Run& run, Keys shown) const
+QAction* CommandMenuEntry::addTo(QMenu& menu, const Run& run, Keys withKeys) const
 {
     const AppCommand* named = command();
     if (!named) {
         commandMenuEntryIsKnown(*this);
         return nullptr;
     }
-    return appendCommandMenuEntry(menu, shownTitle(), shownSymbol(), shown == Keys::shown ? keys() : QKeySequence(),
+    return appendCommandMenuEntry(menu, shownTitle(), shownSymbol(), withKeys == Keys::shown ? keys() : QKeySequence(),
                                   runningCommand(run, named->run));
 }
 
