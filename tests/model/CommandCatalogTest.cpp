@@ -16,6 +16,7 @@
 #include "services/Toasts.h"
 #include "services/themes/ThemeStore.h"
 #include "services/help/Guide.h"
+#include "services/images/ImageConverter.h"
 #include "platform/UserDefaults.h"
 #include "services/fileops/Shelf.h"
 #include "model/sidebar/SidebarStore.h"

@@ -5,6 +5,7 @@
 #include "model/window/Windows.h"
 #include "platform/UndoManager.h"
 #include "services/notes/DailyNotes.h"
+#include "services/notes/NoteExport.h"
 
 #include "EventLoop.h"
 #include "PaneTestSupport.h"

@@ -1,5 +1,6 @@
 #include "model/tools/FindInFilesPanel.h"
 
+#include "model/notes/NoteActions.h"
 #include "model/tools/ToolPanels.h"
 #include "model/window/WindowState.h"
 #include "services/ExternalApps.h"
@@ -169,7 +170,7 @@ void FindInFilesPanel::open(bool inEditor)
     if (inEditor)
         ExternalApps::open(url, line);
     else
-        window.editAt(url, line);
+        NoteActions::editAt(window, url, line);
 }
 
 void FindInFilesPanel::close()

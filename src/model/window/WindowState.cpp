@@ -1,6 +1,8 @@
 #include "model/window/WindowState.h"
 
 #include "model/window/DialogRequest.h"
+#include "model/images/ImageActions.h"
+#include "model/notes/NoteActions.h"
 #include "model/window/ItemOpener.h"
 #include "model/window/PreviewFind.h"
 #include "model/pane/PaneState.h"
@@ -592,7 +594,29 @@ bool WindowState::handleEarlyEvent(const QEvent& event, const QObject* eventWind
 
 // Notes: model/notes/NoteActions
 
+void WindowState::newNote() { NoteActions::newNote(*this); }
+void WindowState::openTodaysNote() { NoteActions::openTodaysNote(*this); }
+void WindowState::openTask(const NoteTask& task) { NoteActions::openTask(*this, task); }
+void WindowState::toggleEditing() { NoteActions::toggleEditing(*this); }
+bool WindowState::canExportNote() const { return NoteActions::canExportNote(*this); }
+void WindowState::exportNote(NoteExport::Format format) { NoteActions::exportNote(*this, format); }
+
 // Pictures: model/images/ImageActions
+
+bool WindowState::selectionIsImages() const { return ImageActions::selectionIsImages(*this); }
+bool WindowState::selectionCanMakeImageSets() const { return ImageActions::selectionCanMakeImageSets(*this); }
+void WindowState::makeImageSetsFromSelection() { ImageActions::makeImageSetsFromSelection(*this); }
+void WindowState::convertSelectedImages(std::optional<ImageConverter::Format> to, std::optional<ImageConverter::Resize> resize)
+{
+    ImageActions::convertSelectedImages(*this, to, resize);
+}
+void WindowState::copyImagesToPasteboard() { ImageActions::copyImagesToPasteboard(*this); }
+void WindowState::removeMetadataFromSelection(bool everything) { ImageActions::removeMetadataFromSelection(*this, everything); }
+void WindowState::removeBackgroundFromSelection() { ImageActions::removeBackgroundFromSelection(*this); }
+bool WindowState::selectionCanBeCombined() const { return ImageActions::selectionCanBeCombined(*this); }
+void WindowState::combineSelectionIntoPDF() { ImageActions::combineSelectionIntoPDF(*this); }
+bool WindowState::selectionHasText() const { return ImageActions::selectionHasText(*this); }
+void WindowState::copyTextFromSelection() { ImageActions::copyTextFromSelection(*this); }
 
 // Copying as text: model/clipboard/CopyActions
 

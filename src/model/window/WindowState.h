@@ -13,8 +13,6 @@
 #include "model/panels/PanelRequest.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
-#include "services/images/ImageConverter.h"
-#include "services/notes/NoteExport.h"
 
 #include <QList>
 #include <QMetaObject>
@@ -33,6 +31,13 @@ struct NoteTask;
 class TaskOwner;
 class UndoManager;
 struct DialogRequest;
+namespace ImageConverter {
+struct Format;
+struct Resize;
+} // namespace ImageConverter
+namespace NoteExport {
+enum class Format;
+} // namespace NoteExport
 
 // The observable model of one browser window: its tabs, which one is
 // selected and the folders of recently closed tabs; the sidebar and preview
@@ -265,9 +270,6 @@ public:
     // Shows the task's note selected and opens it in the preview's editor at the task's line.
     void openTask(const NoteTask& task);
 
-    // Opens `url` selected in the active pane, with the preview's editor at `line`.
-    void editAt(const QString& url, int line);
-
     // Put back, tidy up, archives and sidebar pins on the active pane.
     // At least one selected item has an entry in the trash log.
     bool selectionCanBePutBack() const;
@@ -285,8 +287,8 @@ public:
     // Pins or unpins each selected folder (or the pane's folder) in the sidebar.
     void toggleSidebarSelection();
 
-    // Image actions on the active pane's selection; the new files come up
-    // selected in the pane active at the call.
+    // Image actions on the active pane's selection (`ImageActions`); the new
+    // files come up selected in the pane active at the call.
     // Something is selected and every selected item is a picture.
     bool selectionIsImages() const;
     // Something is selected and every selected item is a vector document, or
@@ -344,7 +346,7 @@ public:
     // An empty "Untitled.md" (or the next free name), selected and open in the preview's editor.
     void newNote();
 
-    // Notes
+    // Notes (`NoteActions`)
     // Today's daily note (made with its folder when missing) selected in the
     // active pane and open in the preview's editor.
     void openTodaysNote();

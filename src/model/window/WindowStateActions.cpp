@@ -4,7 +4,6 @@
 #include "platform/UndoManager.h"
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/FileOperations.h"
-#include "services/notes/NoteTasks.h"
 #include "support/Paths.h"
 
 #include <QCoroTask>
@@ -162,20 +161,6 @@ void WindowState::openSelectionInNewTabs()
         newTab(folder);
 }
 
-void WindowState::openTask(const NoteTask& task)
-{
-    editAt(task.note, task.line);
-}
-
-void WindowState::editAt(const QString& url, int line)
-{
-    reveal(url);
-    setShowPreview(true);
-    setDocumentMode(DocumentMode::edit);
-    focusEditorFor = PaneState::normalizedURL(url);
-    editorLine = line;
-}
-
 void WindowState::newFolder()
 {
     const Tab tab = activeTab();
@@ -197,22 +182,6 @@ void WindowState::newFile()
         FileOperations::shared().newFile(pane->url(), QStringLiteral("untitled.txt"), undoManager.data());
     if (created)
         pane->reveal({*created}, true);
-}
-
-void WindowState::newNote()
-{
-    const Tab tab = activeTab();
-    if (!tab)
-        return;
-    const TabState::Pane pane = tab->activePane();
-    const std::optional<QString> created =
-        FileOperations::shared().newFile(pane->url(), QStringLiteral("Untitled.md"), undoManager.data());
-    if (!created)
-        return;
-    pane->reveal({*created}, false);
-    setShowPreview(true);
-    setDocumentMode(DocumentMode::edit);
-    focusEditorFor = PaneState::normalizedURL(*created);
 }
 
 void WindowState::beginRename()

@@ -1,10 +1,10 @@
 // The image actions on the active pane's selection.
-
-#include "model/window/WindowState.h"
+#include "model/images/ImageActions.h"
 
 #include "model/pane/PaneState.h"
 #include "model/window/Dialogs.h"
 #include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "platform/Pasteboard.h"
 #include "platform/UndoManager.h"
 #include "services/Toasts.h"
@@ -13,9 +13,11 @@
 #include "services/images/ImageTools.h"
 #include "services/notes/NoteAttachments.h"
 #include "support/Paths.h"
+#include "support/TaskOwner.h"
 
-#include <QPointer>
+#include <algorithm>
 
+namespace ImageActions {
 namespace {
 
 QList<FileItem> selectedItemsOf(const WindowState& window)
@@ -43,12 +45,14 @@ bool canMakeImageSet(const QString& url)
     return NoteAttachments::imageExtensions().contains(extension) && !ImageSets::plan(url).isEmpty();
 }
 
-// Awaits the operation and selects what it made in the pane active at the call.
-QCoro::Task<> revealWhenDone(QCoro::Task<QList<QString>> operation, std::shared_ptr<PaneState> pane)
+// Runs the operation to its end and, while the window lives, selects what it
+// made in `pane` (the pane active at the call).
+void revealWhenDone(WindowState& window, QCoro::Task<QList<QString>> operation, std::shared_ptr<PaneState> pane)
 {
-    const QList<QString> made = co_await operation;
-    if (!made.isEmpty())
-        pane->reveal(made, false);
+    window.tasks().follow(std::move(operation), [pane = std::move(pane)](QList<QString> made) {
+        if (!made.isEmpty())
+            pane->reveal(made, false);
+    });
 }
 
 QString lowerExtension(const QString& url)
@@ -83,48 +87,48 @@ QCoro::Task<> copyRecognizedText(QList<QString> urls)
 
 } // namespace
 
-bool WindowState::selectionIsImages() const
+bool selectionIsImages(const WindowState& window)
 {
-    const QList<FileItem> items = selectedItemsOf(*this);
+    const QList<FileItem> items = selectedItemsOf(window);
     return !items.isEmpty()
            && std::all_of(items.cbegin(), items.cend(), [](const FileItem& item) { return item.category == FileCategory::image; });
 }
 
-bool WindowState::selectionCanMakeImageSets() const
+bool selectionCanMakeImageSets(const WindowState& window)
 {
-    const QList<FileItem> items = selectedItemsOf(*this);
+    const QList<FileItem> items = selectedItemsOf(window);
     return !items.isEmpty() && std::all_of(items.cbegin(), items.cend(), [](const FileItem& item) {
                return !item.isFolder && canMakeImageSet(item.url);
            });
 }
 
-void WindowState::makeImageSetsFromSelection()
+void makeImageSetsFromSelection(WindowState& window)
 {
     QList<QString> urls;
-    for (const FileItem& item : selectedItemsOf(*this)) {
+    for (const FileItem& item : selectedItemsOf(window)) {
         if (canMakeImageSet(item.url))
             urls.append(item.url);
     }
-    const Tab tab = activeTab();
+    const WindowState::Tab tab = window.activeTab();
     if (!tab)
         return;
-    QCoro::Task<> task = revealWhenDone(FileOperations::shared().makeImageSets(urls, undoManager.data()), tab->activePane());
-    Q_UNUSED(task); // runs on; its frame ends itself
+    revealWhenDone(window, FileOperations::shared().makeImageSets(urls, window.undoManager.data()), tab->activePane());
 }
 
-void WindowState::convertSelectedImages(std::optional<ImageConverter::Format> to, std::optional<ImageConverter::Resize> resize)
+void convertSelectedImages(WindowState& window, std::optional<ImageConverter::Format> to,
+                           std::optional<ImageConverter::Resize> resize)
 {
-    const Tab tab = activeTab();
+    const WindowState::Tab tab = window.activeTab();
     if (!tab)
         return;
-    QCoro::Task<> task = revealWhenDone(
-        FileOperations::shared().convertImages(selectedImageURLs(*this), to, resize, undoManager.data()), tab->activePane());
-    Q_UNUSED(task); // runs on; its frame ends itself
+    revealWhenDone(window,
+                   FileOperations::shared().convertImages(selectedImageURLs(window), to, resize, window.undoManager.data()),
+                   tab->activePane());
 }
 
-void WindowState::copyImagesToPasteboard()
+void copyImagesToPasteboard(const WindowState& window)
 {
-    const QList<QString> urls = selectedImageURLs(*this);
+    const QList<QString> urls = selectedImageURLs(window);
     if (!ImageConverter::copyImages(urls))
         return;
     Toasts::shared().show(urls.size() == 1 ? QStringLiteral("Copied the image")
@@ -132,9 +136,9 @@ void WindowState::copyImagesToPasteboard()
                           QStringLiteral("photo.on.rectangle"));
 }
 
-void WindowState::removeMetadataFromSelection(bool everything)
+void removeMetadataFromSelection(WindowState& window, bool everything)
 {
-    const QList<QString> urls = selectedImageURLs(*this);
+    const QList<QString> urls = selectedImageURLs(window);
     const QString verb = everything ? QStringLiteral("Removing metadata from") : QStringLiteral("Removing the location from");
     const QString actionName = everything ? QStringLiteral("Remove Metadata") : QStringLiteral("Remove Location");
     const QString done = everything ? QStringLiteral("Removed metadata from") : QStringLiteral("Removed the location from");
@@ -146,24 +150,24 @@ void WindowState::removeMetadataFromSelection(bool everything)
         return *copy;
     };
     // The pictures keep their names: nothing to select afterwards.
-    QCoro::Task<QList<QString>> task =
-        FileOperations::shared().replaceInPlace(urls, verb, actionName, done, undoManager.data(), std::move(transform));
-    Q_UNUSED(task); // runs on; its frame ends itself
+    window.tasks().follow(FileOperations::shared().replaceInPlace(urls, verb, actionName, done,
+                                                                  window.undoManager.data(), std::move(transform)),
+                          [](const QList<QString>&) {});
 }
 
-void WindowState::removeBackgroundFromSelection()
+void removeBackgroundFromSelection(WindowState& window)
 {
-    const Tab tab = activeTab();
+    const WindowState::Tab tab = window.activeTab();
     if (!tab)
         return;
-    QCoro::Task<> task = revealWhenDone(
-        FileOperations::shared().removeBackgrounds(selectedImageURLs(*this), undoManager.data()), tab->activePane());
-    Q_UNUSED(task); // runs on; its frame ends itself
+    revealWhenDone(window,
+                   FileOperations::shared().removeBackgrounds(selectedImageURLs(window), window.undoManager.data()),
+                   tab->activePane());
 }
 
-bool WindowState::selectionCanBeCombined() const
+bool selectionCanBeCombined(const WindowState& window)
 {
-    const QList<FileItem> items = selectedItemsOf(*this);
+    const QList<FileItem> items = selectedItemsOf(window);
     if (items.isEmpty())
         return false;
     const bool allPass = std::all_of(items.cbegin(), items.cend(), [](const FileItem& item) {
@@ -176,29 +180,30 @@ bool WindowState::selectionCanBeCombined() const
     return allPass && (items.size() > 1 || items.first().category == FileCategory::image);
 }
 
-void WindowState::combineSelectionIntoPDF()
+void combineSelectionIntoPDF(WindowState& window)
 {
-    const Tab tab = activeTab();
+    const WindowState::Tab tab = window.activeTab();
     if (!tab)
         return;
-    QCoro::Task<> task = [](QCoro::Task<std::optional<QString>> combining, std::shared_ptr<PaneState> pane) -> QCoro::Task<> {
-        const std::optional<QString> made = co_await combining;
-        if (made)
-            pane->reveal({*made}, false);
-    }(FileOperations::shared().combineIntoPDF(selectedURLs(), undoManager.data()), tab->activePane());
-    Q_UNUSED(task); // runs on; its frame ends itself
+    window.tasks().follow(FileOperations::shared().combineIntoPDF(window.selectedURLs(), window.undoManager.data()),
+                          [pane = tab->activePane()](const std::optional<QString>& made) {
+                              if (made)
+                                  pane->reveal({*made}, false);
+                          });
 }
 
-bool WindowState::selectionHasText() const
+bool selectionHasText(const WindowState& window)
 {
-    const QList<FileItem> items = selectedItemsOf(*this);
+    const QList<FileItem> items = selectedItemsOf(window);
     return !items.isEmpty() && std::all_of(items.cbegin(), items.cend(), [](const FileItem& item) {
                return item.category == FileCategory::image || lowerExtension(item.url) == u"pdf";
            });
 }
 
-void WindowState::copyTextFromSelection()
+void copyTextFromSelection(WindowState& window)
 {
-    QCoro::Task<> task = copyRecognizedText(selectedURLs());
-    Q_UNUSED(task); // runs on; its frame ends itself
+    // A read: what it found reaches the clipboard even when the window has closed.
+    window.tasks().keep(copyRecognizedText(window.selectedURLs()));
 }
+
+} // namespace ImageActions
