@@ -1,23 +1,18 @@
 #include "views/controls/CommandMenuEntry.h"
 
 #include "model/commands/CommandCatalog.h"
-#include "services/themes/Theme.h"
-#include "support/Symbols.h"
-#include "views/icons/SymbolImage.h"
+#include "views/controls/MenuSymbol.h"
 
 #include <QAction>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QMenu>
 
 namespace {
 
-constexpr qreal commandMenuIconSize = 16;
-
 QAction* appendCommandMenuEntry(QMenu& menu, const QString& title, const QString& symbol, const QKeySequence& keys,
                                 std::function<void()> action)
 {
-    QAction* entry = menu.addAction(CommandMenuEntry::icon(symbol), title);
+    QAction* entry = menu.addAction(MenuSymbol::icon(symbol), title);
     entry->setIconVisibleInMenu(true);
     if (!keys.isEmpty()) {
         // The key is shown beside the entry; the window's own shortcut answers it.
@@ -101,13 +96,4 @@ QAction* CommandMenuEntry::addTo(QMenu& menu, std::function<void()> action) cons
     if (!commandMenuEntryIsKnown(*this))
         return nullptr;
     return appendCommandMenuEntry(menu, shownTitle(), shownSymbol(), QKeySequence(), std::move(action));
-}
-
-QIcon CommandMenuEntry::icon(const QString& symbol)
-{
-    if (Symbols::resourcePath(symbol).isEmpty())
-        return {};
-    const QPixmap image =
-        SymbolImage::pixmap(symbol, commandMenuIconSize, Theme::text.color(), qApp ? qApp->devicePixelRatio() : 1.0);
-    return image.isNull() ? QIcon() : QIcon(image);
 }

@@ -7,7 +7,6 @@
 #include <functional>
 
 class QAction;
-class QIcon;
 class QMenu;
 
 // An entry of a context menu: a symbol beside a title, and what choosing it
@@ -50,8 +49,4 @@ struct CommandMenuEntry {
     // entry that acts on other items than the command would, or for an entry
     // of the menu's own.
     QAction* addTo(QMenu& menu, std::function<void()> action) const;
-
-    // The symbol as a menu icon, in the theme's text colour; none for an
-    // unknown name.
-    static QIcon icon(const QString& symbol);
 };

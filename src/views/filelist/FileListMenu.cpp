@@ -1,6 +1,7 @@
 #include "views/filelist/FileListMenu.h"
 
 #include "views/controls/CommandMenuEntry.h"
+#include "views/controls/MenuSymbol.h"
 
 #include <QAction>
 #include <QIcon>
@@ -10,7 +11,7 @@ namespace FileListMenu {
 
 QIcon icon(const QString& symbol)
 {
-    return CommandMenuEntry::icon(symbol);
+    return MenuSymbol::icon(symbol);
 }
 
 QAction* add(QMenu& menu, const QString& title, const QString& symbol, std::function<void()> action)

@@ -6,7 +6,7 @@
 #include "services/git/Git.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
-#include "views/header/MenuSymbol.h"
+#include "views/controls/MenuSymbol.h"
 
 #include <QFontMetricsF>
 #include <QKeySequence>

@@ -2,7 +2,7 @@
 
 #include "services/SubfolderList.h"
 #include "support/Paths.h"
-#include "views/header/MenuSymbol.h"
+#include "views/controls/MenuSymbol.h"
 
 #include <QCursor>
 #include <QMenu>

@@ -1,9 +1,9 @@
 #include "views/header/ImageMenu.h"
 
-#include "model/commands/KeyboardShortcut.h"
 #include "model/window/WindowState.h"
 #include "services/images/ImageConverter.h"
-#include "views/header/MenuSymbol.h"
+#include "views/controls/CommandMenuEntry.h"
+#include "views/controls/MenuSymbol.h"
 
 #include <QMenu>
 
@@ -13,17 +13,15 @@ QMenu* addTo(QMenu& menu, Run run)
 {
     QMenu* image = menu.addMenu(MenuSymbol::icon(QStringLiteral("photo")), QStringLiteral("Image"));
     image->setObjectName(QStringLiteral("imageMenu"));
+    // Convert to and Resize show each choice by its own name, without a symbol.
     const auto entry = [run](QMenu& into, const QString& title, const QIcon& icon, Action action) {
         QAction* item = into.addAction(icon, title);
         QObject::connect(item, &QAction::triggered, &into, [run, action = std::move(action)] { run(action); });
         return item;
     };
 
-    QAction* copy = entry(*image, QStringLiteral("Copy Image"), MenuSymbol::icon(QStringLiteral("photo.on.rectangle")),
-                          [](WindowState& window) { window.copyImagesToPasteboard(); });
-    // The key is shown beside the entry; the catalog's command answers it.
-    copy->setShortcut(KeyboardShortcut(U'c', EventModifier::control | EventModifier::command).keySequence());
-    copy->setShortcutContext(Qt::WidgetShortcut);
+    // The key is shown beside Copy Image; the catalog's command answers it.
+    CommandMenuEntry{.id = QStringLiteral("copyImage")}.addTo(*image, run, CommandMenuEntry::Keys::shown);
 
     QMenu* convert = image->addMenu(MenuSymbol::icon(QStringLiteral("arrow.triangle.2.circlepath")), QStringLiteral("Convert to"));
     for (const ImageConverter::Format format : ImageConverter::Format::available()) {
@@ -37,17 +35,20 @@ QMenu* addTo(QMenu& menu, Run run)
               [choice](WindowState& window) { window.convertSelectedImages(std::nullopt, choice); });
     }
     image->addSeparator();
-    entry(*image, QStringLiteral("Remove Background"), MenuSymbol::icon(QStringLiteral("person.crop.rectangle")),
-          [](WindowState& window) { window.removeBackgroundFromSelection(); });
-    entry(*image, QStringLiteral("Copy Text"), MenuSymbol::icon(QStringLiteral("text.viewfinder")),
-          [](WindowState& window) { window.copyTextFromSelection(); });
-    entry(*image, QStringLiteral("Combine into PDF"), MenuSymbol::icon(QStringLiteral("doc.on.doc")),
-          [](WindowState& window) { window.combineSelectionIntoPDF(); });
+    const CommandMenuEntry tools[] = {
+        {.id = QStringLiteral("removeBackground")},
+        {.id = QStringLiteral("copyText"), .title = QStringLiteral("Copy Text")},
+        {.id = QStringLiteral("combinePDF")},
+    };
+    for (const CommandMenuEntry& tool : tools)
+        tool.addTo(*image, run);
     image->addSeparator();
-    entry(*image, QStringLiteral("Remove Location"), MenuSymbol::icon(QStringLiteral("location.slash")),
-          [](WindowState& window) { window.removeMetadataFromSelection(false); });
-    entry(*image, QStringLiteral("Remove All Metadata"), MenuSymbol::icon(QStringLiteral("eye.slash")),
-          [](WindowState& window) { window.removeMetadataFromSelection(true); });
+    const CommandMenuEntry metadata[] = {
+        {.id = QStringLiteral("removeLocation"), .title = QStringLiteral("Remove Location")},
+        {.id = QStringLiteral("removeMetadata"), .title = QStringLiteral("Remove All Metadata")},
+    };
+    for (const CommandMenuEntry& removal : metadata)
+        removal.addTo(*image, run);
     return image;
 }
 

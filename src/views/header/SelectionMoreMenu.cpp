@@ -4,7 +4,7 @@
 #include "support/Paths.h"
 #include "views/controls/CommandMenuEntry.h"
 #include "views/header/ImageMenu.h"
-#include "views/header/MenuSymbol.h"
+#include "views/controls/MenuSymbol.h"
 #include "views/header/OpenWithItems.h"
 #include "views/tags/TagsMenu.h"
 

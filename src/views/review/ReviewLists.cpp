@@ -7,7 +7,7 @@
 #include "views/controls/CardParts.h"
 #include "views/controls/CheckboxMark.h"
 #include "views/controls/ControlStyle.h"
-#include "views/header/MenuSymbol.h"
+#include "views/controls/MenuSymbol.h"
 #include "views/review/ReviewParts.h"
 
 #include <QAbstractButton>
