@@ -9,9 +9,7 @@
 #include "platform/UndoManager.h"
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/Shelf.h"
-
-#include <QCoroTask>
-#include <QPointer>
+#include "support/TaskOwner.h"
 
 namespace FileCommands {
 namespace {
@@ -27,21 +25,17 @@ bool activeTabIsSplit(const WindowState& window)
     return window.activeTab()->isSplit();
 }
 
-// Lands the Shelf in `pane`'s folder and selects what landed in that pane,
-// also when another pane has become active meanwhile.
-QCoro::Task<> landShelfTask(std::shared_ptr<PaneState> pane, TransferMode mode, QPointer<UndoManager> undo)
-{
-    QCoro::Task<QList<QString>> landing = Shelf::shared().land(pane->url(), mode, undo.data());
-    const QList<QString> landed = co_await landing;
-    if (!landed.isEmpty())
-        pane->reveal(landed, false);
-}
-
+// Lands the Shelf in the active pane's folder and selects what landed in that
+// pane, also when another pane has become active meanwhile.
 AppCommand::Action landShelf(TransferMode mode)
 {
     return [mode](WindowState& window) {
-        QCoro::Task<> task = landShelfTask(window.activeTab()->activePane(), mode, window.undoManager);
-        Q_UNUSED(task);
+        const TabState::Pane pane = window.activeTab()->activePane();
+        window.tasks().follow(Shelf::shared().land(pane->url(), mode, window.undoManager.data()),
+                              [pane](const QList<QString>& landed) {
+                                  if (!landed.isEmpty())
+                                      pane->reveal(landed, false);
+                              });
     };
 }
 

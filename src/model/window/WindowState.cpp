@@ -1,5 +1,7 @@
 #include "model/window/WindowState.h"
 
+#include "model/fileops/DropActions.h"
+#include "model/fileops/FileActions.h"
 #include "model/window/DialogRequest.h"
 #include "model/images/ImageActions.h"
 #include "model/notes/NoteActions.h"
@@ -238,6 +240,32 @@ void WindowState::moveTab(const QUuid& dragged, const QUuid& target)
     if (dragged != target && from >= 0 && to >= 0)
         tabs.move(from, to);
     setTabs(tabs);
+}
+
+// The active pane's selection
+
+WindowState::URLs WindowState::selectedURLs() const
+{
+    URLs urls;
+    const Tab tab = activeTab();
+    if (!tab)
+        return urls;
+    for (const FileItem& item : tab->activePane()->selectedItems())
+        urls.append(item.url);
+    return urls;
+}
+
+WindowState::URLs WindowState::selectedFolders() const
+{
+    URLs urls;
+    const Tab tab = activeTab();
+    if (!tab)
+        return urls;
+    for (const FileItem& item : tab->activePane()->selectedItems()) {
+        if (item.isFolder)
+            urls.append(item.destination);
+    }
+    return urls;
 }
 
 // Preview and filter
@@ -591,6 +619,34 @@ bool WindowState::handleEarlyEvent(const QEvent& event, const QObject* eventWind
 // know them; each feature carries them out in its own folder.
 
 // Files: model/fileops/FileActions
+// (drops: model/fileops/DropActions)
+
+void WindowState::duplicateSelection() { FileActions::duplicateSelection(*this); }
+void WindowState::trashSelection() { FileActions::trashSelection(*this); }
+void WindowState::transferSelectionToOtherPane(TransferMode mode) { FileActions::transferSelectionToOtherPane(*this, mode); }
+void WindowState::paste(bool forceMove) { FileActions::paste(*this, forceMove); }
+void WindowState::reveal(const QString& url) { FileActions::reveal(*this, url); }
+void WindowState::openSelectionInNewTabs() { FileActions::openSelectionInNewTabs(*this); }
+void WindowState::newFolder() { FileActions::newFolder(*this); }
+void WindowState::newFile() { FileActions::newFile(*this); }
+void WindowState::beginRename() { FileActions::beginRename(*this); }
+void WindowState::commitRename(const QString& url, const QString& to, PaneState& pane)
+{
+    FileActions::commitRename(*this, url, to, pane);
+}
+void WindowState::commitBatchRename(const QList<BatchRename::Entry>& entries)
+{
+    FileActions::commitBatchRename(*this, entries);
+}
+void WindowState::eject(const QString& url) { FileActions::eject(*this, url); }
+void WindowState::openDropped(const QList<QString>& urls, const PaneState& beside, PaneEdge edge)
+{
+    DropActions::openDropped(*this, urls, beside, edge);
+}
+void WindowState::drop(const QList<QString>& urls, const QString& into, PaneState& pane)
+{
+    DropActions::drop(*this, urls, into, pane);
+}
 
 // Notes: model/notes/NoteActions
 

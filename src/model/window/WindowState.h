@@ -88,24 +88,13 @@ public:
     void moveTab(const QUuid& dragged, const QUuid& target);
 
     // Drops
-    // Opens dropped items in a new pane split off `beside` at `edge` in the
-    // active tab: a dropped folder itself, else the first item's folder with
-    // the dropped items of that folder selected. Nothing for an empty list or
-    // when the tab refuses the split.
+    // Opens dropped items in a new pane split off `beside` at `edge` in the active tab.
     void openDropped(const QList<QString>& urls, const PaneState& beside, PaneEdge edge);
-    // Copies or moves dropped items into the folder `into` through the file
-    // operations, as a task; returns at once. Ctrl held copies, Shift held
-    // moves, otherwise the items move when every one is on the folder's
-    // volume and are copied when not. When the transfer is done and `pane`
-    // still shows that folder, it reloads with the transferred items selected.
+    // Copies or moves dropped items into the folder `into`, selecting them in `pane` when it still shows it.
     void drop(const QList<QString>& urls, const QString& into, PaneState& pane);
-    // The transfer a drop makes for these modifier keys.
-    static TransferMode dropMode(const QList<QString>& urls, const QString& into, Qt::KeyboardModifiers modifiers);
 
     // Volumes
-    // Sends every pane of the window showing a folder on the volume mounted at
-    // `url` to the home folder, then unmounts and ejects the volume in the
-    // background: a toast "Ejected “NAME”" on success, a message saying why on failure.
+    // Sends the window's panes on the volume at `url` home, then ejects the volume and tells the outcome.
     void eject(const QString& url);
     // Opens the first selected folder (a link's target), else the active
     // pane's folder, in the chosen terminal application; nothing without one.
@@ -248,9 +237,7 @@ public:
     // view gets it).
     bool handleEarlyEvent(const QEvent& event, const QObject* eventWindow);
 
-    // Actions on the active pane's selection and folder. The file work goes
-    // through `FileOperations` with this window's undo manager; the
-    // asynchronous ones remember the pane active at the call and return at once.
+    // Actions on the active pane's selection and folder.
     // The url of every selected item, in displayed order.
     URLs selectedURLs() const;
     // The destination of every selected folder (a link to a folder gives the linked folder), in displayed order.
@@ -361,10 +348,7 @@ public:
     void beginRename();
     // Ends the inline rename in `pane`, renames the item and selects it under its new name.
     void commitRename(const QString& url, const QString& to, PaneState& pane);
-    // Closes the batch-rename panel, applies the plan (every entry, changed or
-    // not) with this window's undo manager, selects the renamed items in the
-    // active pane (the entries' own items when nothing was renamed) and hands
-    // the keyboard back to the file list.
+    // Closes the batch-rename panel, applies the plan and selects the renamed items.
     void commitBatchRename(const QList<BatchRename::Entry>& entries);
 
     // Layout as a saved session, and its replacement by one (on new tabs and

@@ -1,5 +1,6 @@
 #include "views/sidebar/SidebarView.h"
 
+#include "model/fileops/DropActions.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
@@ -613,8 +614,8 @@ TEST_F(SidebarViewTest, FilesDroppedOnAFavoriteMoveIntoItsFolder)
     SidebarStore::shared().addFavorites({beta});
     settle();
     const QString file = tree.path(QStringLiteral("notes.txt"));
-    EXPECT_EQ(WindowState::dropMode({file}, beta, Qt::NoModifier), TransferMode::move);
-    EXPECT_EQ(WindowState::dropMode({file}, beta, Qt::ControlModifier), TransferMode::copy);
+    EXPECT_EQ(DropActions::dropMode({file}, beta, Qt::NoModifier), TransferMode::move);
+    EXPECT_EQ(DropActions::dropMode({file}, beta, Qt::ControlModifier), TransferMode::copy);
     EXPECT_TRUE(dropFiles(rowNamed(QStringLiteral("beta")), {file}));
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(beta + QStringLiteral("/notes.txt")); }));
     EXPECT_FALSE(QFile::exists(file));

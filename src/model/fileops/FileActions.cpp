@@ -1,0 +1,232 @@
+#include "model/fileops/FileActions.h"
+
+#include "model/pane/PaneState.h"
+#include "model/window/Dialogs.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
+#include "platform/UndoManager.h"
+#include "platform/Volumes.h"
+#include "services/Toasts.h"
+#include "services/fileops/Clipboard.h"
+#include "services/fileops/FileOperations.h"
+#include "support/Paths.h"
+#include "support/TaskOwner.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSet>
+
+#include <memory>
+#include <optional>
+
+namespace FileActions {
+namespace {
+
+QList<QString> landedURLs(const QList<FileOperations::Move>& moves)
+{
+    QList<QString> urls;
+    urls.reserve(moves.size());
+    for (const FileOperations::Move& move : moves)
+        urls.append(move.to);
+    return urls;
+}
+
+// Transfers `urls` into the folder `into` shows now and selects the results there.
+void transferIntoPane(WindowState& window, const QList<QString>& urls, std::shared_ptr<PaneState> into, TransferMode mode)
+{
+    window.tasks().follow(FileOperations::shared().transfer(urls, into->url(), mode, window.undoManager.data()),
+                          [into](const QList<FileOperations::Move>& moves) {
+                              const QList<QString> landed = landedURLs(moves);
+                              if (!landed.isEmpty())
+                                  into->reveal(landed, false);
+                          });
+}
+
+} // namespace
+
+void duplicateSelection(WindowState& window)
+{
+    const WindowState::URLs urls = window.selectedURLs();
+    if (urls.isEmpty())
+        return;
+    const TabState::Pane pane = window.activeTab()->activePane();
+    window.tasks().follow(FileOperations::shared().duplicate(urls, window.undoManager.data()),
+                          [pane](const QList<QString>& copies) {
+                              if (!copies.isEmpty())
+                                  pane->reveal(copies, false);
+                          });
+}
+
+void trashSelection(WindowState& window)
+{
+    const WindowState::URLs urls = window.selectedURLs();
+    if (urls.isEmpty())
+        return;
+    const TabState::Pane pane = window.activeTab()->activePane();
+    const QSet<QString> selected(urls.cbegin(), urls.cend());
+
+    // The item to select afterwards: the first unselected one below the
+    // first selected item, else the nearest unselected one above.
+    std::optional<QString> neighbour;
+    const QList<FileItem>& items = pane->items();
+    qsizetype first = -1;
+    for (qsizetype i = 0; i < items.size(); ++i) {
+        if (selected.contains(items[i].url)) {
+            first = i;
+            break;
+        }
+    }
+    if (first >= 0) {
+        for (qsizetype i = first; i < items.size() && !neighbour; ++i) {
+            if (!selected.contains(items[i].url))
+                neighbour = items[i].url;
+        }
+        for (qsizetype i = items.size() - 1; i >= 0 && !neighbour; --i) {
+            if (!selected.contains(items[i].url))
+                neighbour = items[i].url;
+        }
+    }
+
+    FileOperations::shared().trash(urls, QStringLiteral("Move to Trash"), window.undoManager.data(), true);
+    if (neighbour)
+        pane->reveal({*neighbour}, false);
+    else
+        pane->load(pane->selection(), false);
+}
+
+void transferSelectionToOtherPane(WindowState& window, TransferMode mode)
+{
+    const WindowState::Tab tab = window.activeTab();
+    if (!tab)
+        return;
+    const TabState::Pane other = tab->otherPane();
+    if (!other)
+        return;
+    const WindowState::URLs urls = window.selectedURLs();
+    if (urls.isEmpty())
+        return;
+    transferIntoPane(window, urls, other, mode);
+}
+
+void paste(WindowState& window, bool forceMove)
+{
+    const Clipboard::Taken taken = Clipboard::shared().take();
+    if (taken.urls.isEmpty())
+        return;
+    const WindowState::Tab tab = window.activeTab();
+    if (!tab)
+        return;
+    const TransferMode mode = taken.isCut || forceMove ? TransferMode::move : TransferMode::copy;
+    transferIntoPane(window, taken.urls, tab->activePane(), mode);
+}
+
+void reveal(WindowState& window, const QString& url)
+{
+    const WindowState::Tab tab = window.activeTab();
+    if (!tab)
+        return;
+    const QString item = PaneState::normalizedURL(url);
+    const QString parent = PaneState::normalizedURL(Paths::parent(item));
+    const TabState::Pane pane = tab->activePane();
+    if (pane->url() == parent)
+        pane->reveal({item}, false);
+    else
+        pane->navigate(parent, {item});
+}
+
+void openSelectionInNewTabs(WindowState& window)
+{
+    for (const QString& folder : window.selectedFolders())
+        window.newTab(folder);
+}
+
+void newFolder(WindowState& window)
+{
+    const WindowState::Tab tab = window.activeTab();
+    if (!tab)
+        return;
+    const TabState::Pane pane = tab->activePane();
+    const std::optional<QString> created = FileOperations::shared().newFolder(pane->url(), window.undoManager.data());
+    if (created)
+        pane->reveal({*created}, true);
+}
+
+void newFile(WindowState& window)
+{
+    const WindowState::Tab tab = window.activeTab();
+    if (!tab)
+        return;
+    const TabState::Pane pane = tab->activePane();
+    const std::optional<QString> created =
+        FileOperations::shared().newFile(pane->url(), QStringLiteral("untitled.txt"), window.undoManager.data());
+    if (created)
+        pane->reveal({*created}, true);
+}
+
+void beginRename(WindowState& window)
+{
+    const WindowState::Tab tab = window.activeTab();
+    if (!tab)
+        return;
+    const TabState::Pane pane = tab->activePane();
+    const QSet<QString>& selection = pane->selection();
+    if (selection.isEmpty())
+        return;
+    if (selection.size() == 1)
+        pane->setRenaming(*selection.cbegin());
+    else
+        window.setBatchRenaming(window.selectedURLs());
+}
+
+void commitRename(WindowState& window, const QString& url, const QString& to, PaneState& pane)
+{
+    pane.setRenaming(std::nullopt);
+    const std::optional<QString> renamed = FileOperations::shared().rename(url, to, window.undoManager.data());
+    if (renamed)
+        pane.reveal({*renamed}, false);
+}
+
+void commitBatchRename(WindowState& window, const QList<BatchRename::Entry>& entries)
+{
+    const WindowState::Tab tab = window.activeTab();
+    const TabState::Pane pane = tab ? tab->activePane() : nullptr;
+    if (window.batchRenaming())
+        window.setBatchRenaming(std::nullopt);
+    QList<QString> selected = FileOperations::shared().rename(entries, window.undoManager.data());
+    if (selected.isEmpty()) {
+        for (const BatchRename::Entry& entry : entries)
+            selected.append(entry.url);
+    }
+    if (pane)
+        pane->reveal(selected, false);
+    window.setListFocusRequest(window.listFocusRequest() + 1);
+}
+
+void eject(WindowState& window, const QString& url)
+{
+    const QString volume = Paths::normalized(url);
+    const QString inside = volume == QStringLiteral("/") ? volume : volume + QLatin1Char('/');
+    for (const WindowState::Tab& tab : window.tabs()) {
+        for (const TabState::Pane& pane : tab->panes()) {
+            const QString& folder = pane->url();
+            if (folder == volume || folder.startsWith(inside))
+                pane->navigate(QDir::homePath(), {});
+        }
+    }
+    QString name = QFileInfo(volume).fileName();
+    if (name.isEmpty())
+        name = volume;
+    Volumes::shared().eject(volume, [name](const std::optional<QString>& failure) {
+        if (!failure) {
+            Toasts::shared().show(QStringLiteral("Ejected “") + name + QStringLiteral("”"), QStringLiteral("eject"));
+            return;
+        }
+        QString message = failure->trimmed();
+        if (!message.isEmpty() && !message.endsWith(QLatin1Char('.')))
+            message += QLatin1Char('.');
+        Dialogs::tell(QStringLiteral("“") + name + QStringLiteral("” couldn't be ejected"),
+                      message + QStringLiteral(" An app may be using it."), QStringLiteral("eject"));
+    });
+}
+
+} // namespace FileActions
