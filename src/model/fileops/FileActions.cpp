@@ -42,6 +42,20 @@ void transferIntoPane(WindowState& window, const QList<QString>& urls, std::shar
                           });
 }
 
+// Makes an item in the active pane's folder (`create` gives its url, or
+// nothing) and selects it there, renaming it inline.
+template <typename Create>
+void createInActivePane(WindowState& window, Create create)
+{
+    const WindowState::Tab tab = window.activeTab();
+    if (!tab)
+        return;
+    const TabState::Pane pane = tab->activePane();
+    const std::optional<QString> created = create(pane->url(), window.undoManager.data());
+    if (created)
+        pane->reveal({*created}, true);
+}
+
 } // namespace
 
 void duplicateSelection(WindowState& window)
@@ -142,25 +156,16 @@ void openSelectionInNewTabs(WindowState& window)
 
 void newFolder(WindowState& window)
 {
-    const WindowState::Tab tab = window.activeTab();
-    if (!tab)
-        return;
-    const TabState::Pane pane = tab->activePane();
-    const std::optional<QString> created = FileOperations::shared().newFolder(pane->url(), window.undoManager.data());
-    if (created)
-        pane->reveal({*created}, true);
+    createInActivePane(window, [](const QString& folder, UndoManager* undo) {
+        return FileOperations::shared().newFolder(folder, undo);
+    });
 }
 
 void newFile(WindowState& window)
 {
-    const WindowState::Tab tab = window.activeTab();
-    if (!tab)
-        return;
-    const TabState::Pane pane = tab->activePane();
-    const std::optional<QString> created =
-        FileOperations::shared().newFile(pane->url(), QStringLiteral("untitled.txt"), window.undoManager.data());
-    if (created)
-        pane->reveal({*created}, true);
+    createInActivePane(window, [](const QString& folder, UndoManager* undo) {
+        return FileOperations::shared().newFile(folder, QStringLiteral("untitled.txt"), undo);
+    });
 }
 
 void beginRename(WindowState& window)
