@@ -1,3 +1,4 @@
+#include "model/compare/CompareActions.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
@@ -102,7 +103,7 @@ TEST_F(ComparisonCandidatesTest, CompareLeavesAFolderComparisonForTheNewPair)
 {
     select(tab().activePane(), {at(QStringLiteral("a/1.txt")), at(QStringLiteral("a/2.txt"))});
     window.setComparingFolders(PairURLs{at(QStringLiteral("a")), at(QStringLiteral("b"))});
-    window.compareCandidates();
+    CompareActions::compareCandidates(window);
     EXPECT_EQ(window.comparing(), (PairURLs{at(QStringLiteral("a/1.txt")), at(QStringLiteral("a/2.txt"))}));
     EXPECT_FALSE(window.comparingFolders());
 }

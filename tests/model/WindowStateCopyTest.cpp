@@ -1,3 +1,4 @@
+#include "model/clipboard/CopyActions.h"
 #include "model/pane/PaneState.h"
 #include "model/window/DialogRequest.h"
 #include "model/window/TabState.h"
@@ -84,34 +85,34 @@ TEST_F(WindowStateCopyTest, PathsAreCopiedWholeOrBelowTheirOwnRepositoryRoot)
 TEST_F(WindowStateCopyTest, ContentsAndDataURIsTakeOnlyRegularFilesWithinTheirLimits)
 {
     const QString atLimit = at(QStringLiteral("limit.txt"));
-    writeBytes(atLimit, QByteArray(WindowState::contentsLimit, 'a'));
+    writeBytes(atLimit, QByteArray(CopyActions::contentsLimit, 'a'));
     const QString overLimit = at(QStringLiteral("over.txt"));
-    writeBytes(overLimit, QByteArray(WindowState::contentsLimit + 1, 'a'));
+    writeBytes(overLimit, QByteArray(CopyActions::contentsLimit + 1, 'a'));
     const QString latin1 = at(QStringLiteral("latin.txt"));
     writeBytes(latin1, "caf\xe9");
     const QString fifo = at(QStringLiteral("pipe"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     QFile::link(atLimit, at(QStringLiteral("link.txt")));
 
-    EXPECT_EQ(WindowState::textForCopy(atLimit)->size(), WindowState::contentsLimit);
-    EXPECT_TRUE(WindowState::textForCopy(at(QStringLiteral("link.txt")))) << "a link is followed";
+    EXPECT_EQ(CopyActions::textForCopy(atLimit)->size(), CopyActions::contentsLimit);
+    EXPECT_TRUE(CopyActions::textForCopy(at(QStringLiteral("link.txt")))) << "a link is followed";
     for (const QString& refused : {overLimit, latin1, fifo, at(QStringLiteral("app")), QStringLiteral("/dev/zero"),
                                    at(QStringLiteral("gone.txt"))})
-        EXPECT_EQ(WindowState::textForCopy(refused), std::nullopt) << refused.toStdString();
+        EXPECT_EQ(CopyActions::textForCopy(refused), std::nullopt) << refused.toStdString();
 
     const QString png = at(QStringLiteral("dot.png"));
     writeBytes(png, "\x89PNG");
-    EXPECT_EQ(WindowState::dataURIForCopy(png), std::optional<QString>(QStringLiteral("data:image/png;base64,iVBORw==")));
+    EXPECT_EQ(CopyActions::dataURIForCopy(png), std::optional<QString>(QStringLiteral("data:image/png;base64,iVBORw==")));
     const QString unknown = at(QStringLiteral("blob.qqqzz"));
     writeBytes(unknown, "x");
-    EXPECT_EQ(WindowState::dataURIForCopy(unknown),
+    EXPECT_EQ(CopyActions::dataURIForCopy(unknown),
               std::optional<QString>(QStringLiteral("data:application/octet-stream;base64,eA==")));
     const QString big = at(QStringLiteral("big.bin"));
-    writeBytes(big, QByteArray(WindowState::dataURILimit, 'b'));
-    EXPECT_TRUE(WindowState::dataURIForCopy(big));
-    writeBytes(big, QByteArray(WindowState::dataURILimit + 1, 'b'));
-    EXPECT_EQ(WindowState::dataURIForCopy(big), std::nullopt);
-    EXPECT_EQ(WindowState::dataURIForCopy(fifo), std::nullopt);
+    writeBytes(big, QByteArray(CopyActions::dataURILimit, 'b'));
+    EXPECT_TRUE(CopyActions::dataURIForCopy(big));
+    writeBytes(big, QByteArray(CopyActions::dataURILimit + 1, 'b'));
+    EXPECT_EQ(CopyActions::dataURIForCopy(big), std::nullopt);
+    EXPECT_EQ(CopyActions::dataURIForCopy(fifo), std::nullopt);
 }
 
 TEST_F(WindowStateCopyTest, ContentsAreCopiedWithALineCountOrRefusedWithTheDialog)

@@ -2,6 +2,7 @@
 // clipboard, and the one that shows items in the desktop's file manager.
 #include "model/clipboard/CopyCommands.h"
 
+#include "model/clipboard/CopyActions.h"
 #include "model/commands/CommandCatalog.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
@@ -29,19 +30,19 @@ QList<AppCommand> table()
     return {
         {.id = QStringLiteral("copyPath"), .title = QStringLiteral("Copy Path"), .symbol = QStringLiteral("link"),
          .shortcut = KeyboardShortcut(U'c', copyOptionCommand), .isEnabled = somethingSelected,
-         .run = [](WindowState& window) { window.copyPaths(false); }},
+         .run = [](WindowState& window) { CopyActions::copyPaths(window, false); }},
         {.id = QStringLiteral("copyRelativePath"), .title = QStringLiteral("Copy Relative Path"),
          .symbol = QStringLiteral("link"), .shortcut = KeyboardShortcut(U'c', copyOptionShiftCommand),
          .keywords = QStringLiteral("git repo"), .isEnabled = somethingSelected,
-         .run = [](WindowState& window) { window.copyPaths(true); }},
+         .run = [](WindowState& window) { CopyActions::copyPaths(window, true); }},
         {.id = QStringLiteral("copyContents"), .title = QStringLiteral("Copy Contents"),
          .symbol = QStringLiteral("doc.on.clipboard"),
          .keywords = QStringLiteral("text clipboard file content paste without opening"), .isEnabled = oneFileSelected,
-         .run = [](WindowState& window) { window.copyContentsOfSelection(); }},
+         .run = [](WindowState& window) { CopyActions::copyContentsOfSelection(window); }},
         {.id = QStringLiteral("copyDataURI"), .title = QStringLiteral("Copy as Data URI"),
          .symbol = QStringLiteral("chevron.left.forwardslash.chevron.right"),
          .keywords = QStringLiteral("base64 inline css html embed svg image font"), .isEnabled = oneFileSelected,
-         .run = [](WindowState& window) { window.copyDataURIOfSelection(); }},
+         .run = [](WindowState& window) { CopyActions::copyDataURIOfSelection(window); }},
         {.id = QStringLiteral("showInFinder"), .title = QStringLiteral("Show in File Manager"),
          .symbol = QStringLiteral("macwindow"), .keywords = QStringLiteral("reveal finder"),
          .run = [](WindowState& window) {

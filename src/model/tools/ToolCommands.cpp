@@ -5,6 +5,7 @@
 #include "model/commands/CommandCatalog.h"
 #include "model/pane/PaneState.h"
 #include "model/sidebar/SidebarStore.h"
+#include "model/tools/ToolActions.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 
@@ -36,18 +37,18 @@ QList<AppCommand> table()
         {.id = QStringLiteral("putBack"), .title = QStringLiteral("Put Back"), .symbol = QStringLiteral("arrow.uturn.backward"),
          .keywords = QStringLiteral("restore trash undelete"),
          .isEnabled = [](const WindowState& window) {
-             return somethingSelectedAnd(window, [](const WindowState& w) { return w.selectionCanBePutBack(); });
+             return somethingSelectedAnd(window, [](const WindowState& w) { return ToolActions::selectionCanBePutBack(w); });
          },
-         .run = [](WindowState& window) { window.putBackSelection(); }},
+         .run = [](WindowState& window) { ToolActions::putBackSelection(window); }},
         {.id = QStringLiteral("compress"), .title = QStringLiteral("Compress to Zip"), .symbol = QStringLiteral("archivebox"),
          .keywords = QStringLiteral("zip archive"), .isEnabled = somethingSelected,
-         .run = [](WindowState& window) { window.compressSelection(); }},
+         .run = [](WindowState& window) { ToolActions::compressSelection(window); }},
         {.id = QStringLiteral("extract"), .title = QStringLiteral("Extract Here"), .symbol = QStringLiteral("archivebox.circle"),
          .keywords = QStringLiteral("unzip decompress expand untar"),
          .isEnabled = [](const WindowState& window) {
-             return somethingSelectedAnd(window, [](const WindowState& w) { return w.selectionIsArchives(); });
+             return somethingSelectedAnd(window, [](const WindowState& w) { return ToolActions::selectionIsArchives(w); });
          },
-         .run = [](WindowState& window) { window.extractSelection(); }},
+         .run = [](WindowState& window) { ToolActions::extractSelection(window); }},
         {.id = QStringLiteral("findInFiles"), .title = QStringLiteral("Find in Files…"),
          .symbol = QStringLiteral("text.magnifyingglass"), .shortcut = KeyboardShortcut(U'f', toolOptionCommand),
          .keywords = QStringLiteral("grep search contents text code ripgrep inside"),
@@ -57,7 +58,7 @@ QList<AppCommand> table()
          }},
         {.id = QStringLiteral("tidyUp"), .title = QStringLiteral("Tidy Up Folder…"), .symbol = QStringLiteral("tray.2"),
          .keywords = QStringLiteral("organize sort downloads desktop clean messy files into folders"), .isEnabled = inFolder,
-         .run = [](WindowState& window) { window.tidyUp(); }},
+         .run = [](WindowState& window) { ToolActions::tidyUp(window); }},
         {.id = QStringLiteral("cleanUp"), .title = QStringLiteral("Clean Up Build Folders…"), .symbol = QStringLiteral("sparkles"),
          .keywords = QStringLiteral("node_modules deriveddata disk space junk cache free up delete build"),
          .isEnabled = inFolder, .run = openOnFolder(&WindowState::setCleaningUp)},
@@ -71,7 +72,7 @@ QList<AppCommand> table()
         {.id = QStringLiteral("pin"), .title = QStringLiteral("Add to or Remove from Sidebar"),
          .symbol = QStringLiteral("sidebar.left"), .shortcut = KeyboardShortcut(U't', toolControlCommand),
          .keywords = QStringLiteral("pin quick access favorite"),
-         .run = [](WindowState& window) { window.toggleSidebarSelection(); }},
+         .run = [](WindowState& window) { ToolActions::toggleSidebarSelection(window); }},
         {.id = QStringLiteral("newSidebarGroup"), .title = QStringLiteral("New Sidebar Group"),
          .symbol = QStringLiteral("folder.badge.plus"), .keywords = QStringLiteral("section pin quick access"),
          .run = [](WindowState& window) {

@@ -1,6 +1,10 @@
 #include "model/window/QuickLook.h"
 
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
 #include "model/window/WindowState.h"
+
+#include <algorithm>
 
 QuickLook& QuickLook::shared()
 {
@@ -72,4 +76,19 @@ void QuickLook::reload()
     ++m_reloads;
     if (m_presenter.reload)
         m_presenter.reload();
+}
+
+void toggleQuickLook(WindowState& window)
+{
+    // The pane of this moment: the panel's keys keep stepping through it.
+    const TabState::Pane pane = window.activeTab()->activePane();
+    const std::weak_ptr<PaneState> kept = pane;
+    if (!QuickLook::shared().isVisible())
+        QuickLook::shared().setWindow(&window);
+    QuickLook::shared().toggle(window.selectedURLs(), [kept](int step) {
+        const std::shared_ptr<PaneState> target = kept.lock();
+        if (!target)
+            return;
+        target->moveCursor(target->isTiled() ? step * std::max(1, target->gridColumns()) : step, false);
+    });
 }

@@ -1,15 +1,19 @@
 #include "model/window/WindowState.h"
 
+#include "model/clipboard/CopyActions.h"
+#include "model/compare/CompareActions.h"
 #include "model/fileops/DropActions.h"
 #include "model/fileops/FileActions.h"
-#include "model/window/DialogRequest.h"
 #include "model/images/ImageActions.h"
 #include "model/notes/NoteActions.h"
+#include "model/palette/PaletteState.h"
+#include "model/pane/PaneState.h"
+#include "model/panels/PanelCatalog.h"
+#include "model/terminal/TerminalActions.h"
+#include "model/tools/ToolActions.h"
+#include "model/window/DialogRequest.h"
 #include "model/window/ItemOpener.h"
 #include "model/window/PreviewFind.h"
-#include "model/pane/PaneState.h"
-#include "model/palette/PaletteState.h"
-#include "model/panels/PanelCatalog.h"
 #include "model/window/WindowInput.h"
 #include "platform/UndoManager.h"
 #include "support/ObservedField.h"
@@ -198,7 +202,7 @@ void WindowState::closeTab(const std::optional<QUuid>& id)
 
     URLs closed = m_closedTabURLs;
     closed.append((*it)->activePane()->url());
-    endTerminals(**it);
+    TerminalActions::endTerminals(**it);
 
     QList<Tab> tabs = m_tabs;
     tabs.removeAt(index);
@@ -343,7 +347,7 @@ void WindowState::restore(const Session& session, bool laterTabs)
     const QList<Tab> replaced = m_tabs;
     changeTabs(tabs, tabs[index]->id(), session.showPreview);
     for (const Tab& tab : replaced)
-        endTerminals(*tab);
+        TerminalActions::endTerminals(*tab);
 }
 
 void WindowState::readLaterTabs()
@@ -676,8 +680,34 @@ void WindowState::copyTextFromSelection() { ImageActions::copyTextFromSelection(
 
 // Copying as text: model/clipboard/CopyActions
 
+std::optional<QString> WindowState::gitRoot(const QString& url) { return CopyActions::gitRoot(url); }
+void WindowState::copyPaths(bool relative) { CopyActions::copyPaths(*this, relative); }
+void WindowState::copyContentsOfSelection() { CopyActions::copyContentsOfSelection(*this); }
+void WindowState::copyDataURIOfSelection() { CopyActions::copyDataURIOfSelection(*this); }
+
 // Comparing: model/compare/CompareActions
+
+std::optional<WindowState::URLs> WindowState::comparisonCandidates() const { return CompareActions::comparisonCandidates(*this); }
+WindowState::URLs WindowState::leftFirst(const std::pair<const PaneState*, QString>& a,
+                                         const std::pair<const PaneState*, QString>& b) const
+{
+    return CompareActions::leftFirst(*this, a, b);
+}
 
 // Tools, archives and sidebar pins: model/tools/ToolActions
 
+bool WindowState::selectionCanBePutBack() const { return ToolActions::selectionCanBePutBack(*this); }
+void WindowState::putBackSelection() { ToolActions::putBackSelection(*this); }
+void WindowState::tidyUp() { ToolActions::tidyUp(*this); }
+void WindowState::compressSelection() { ToolActions::compressSelection(*this); }
+bool WindowState::selectionIsArchives() const { return ToolActions::selectionIsArchives(*this); }
+void WindowState::extractSelection() { ToolActions::extractSelection(*this); }
+void WindowState::toggleSidebarSelection() { ToolActions::toggleSidebarSelection(*this); }
+
 // Terminals: model/terminal/TerminalActions
+
+void WindowState::toggleTerminal() { TerminalActions::toggleTerminal(*this); }
+void WindowState::newTerminal() { TerminalActions::newTerminal(*this); }
+void WindowState::closeTerminal(TerminalSession& session) { TerminalActions::closeTerminal(*this, session); }
+void WindowState::focusTerminal() { TerminalActions::focusTerminal(*this); }
+void WindowState::openInTerminal() { TerminalActions::openInTerminal(*this); }

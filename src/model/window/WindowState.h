@@ -96,8 +96,7 @@ public:
     // Volumes
     // Sends the window's panes on the volume at `url` home, then ejects the volume and tells the outcome.
     void eject(const QString& url);
-    // Opens the first selected folder (a link's target), else the active
-    // pane's folder, in the chosen terminal application; nothing without one.
+    // Opens the first selected folder, else the active pane's folder, in the chosen terminal application.
     void openInTerminal();
 
     // Terminals of the active tab
@@ -156,18 +155,10 @@ public:
     void setFindingInFiles(const std::optional<QString>& folder);
     std::optional<URLs> comparing() const;
     void setComparing(const std::optional<URLs>& pair);
-    // The two items the selection offers for comparing, left item first:
-    // two files or two folders selected in the active pane (display order);
-    // one item in the active pane and one of the same kind selected in the
-    // other pane; or, with nothing selected in either, the two panes'
-    // different plain folders. Links enter as their targets. None otherwise.
+    // The two items the selection offers for comparing, left item first; none when it offers no pair.
     std::optional<URLs> comparisonCandidates() const;
-    // The two urls ordered by their panes' places in the active tab's flat
-    // order (equal places keep `a` first).
+    // The two urls ordered by their panes' places in the active tab's flat order.
     URLs leftFirst(const std::pair<const PaneState*, QString>& a, const std::pair<const PaneState*, QString>& b) const;
-    // Opens the compare panel on `comparisonCandidates` (leaving any folder
-    // comparison it came from); nothing when there is no pair.
-    void compareCandidates();
     bool isWelcoming() const;
     void setIsWelcoming(bool welcoming);
 
@@ -260,8 +251,7 @@ public:
     // Put back, tidy up, archives and sidebar pins on the active pane.
     // At least one selected item has an entry in the trash log.
     bool selectionCanBePutBack() const;
-    // Moves the selected logged items back to where they were trashed from
-    // (never onto something that stands there now), with undo and a toast.
+    // Moves the selected logged items back to where they were trashed from, with undo and a toast.
     void putBackSelection();
     // Plans sorting the folder's loose files into category folders, asks, and tidies.
     void tidyUp();
@@ -305,25 +295,14 @@ public:
     void copyTextFromSelection();
 
     // Copying the selection to the clipboard as text, with a toast.
-    // The selected paths, one per line; with `relative` each below the root
-    // of the git repository that holds it (an item outside any repository
-    // keeps its whole path).
+    // The selected paths, one per line; with `relative` each below the root of its git repository.
     void copyPaths(bool relative);
-    // The nearest folder above `url` (its parent first, "/" never) that holds
-    // a ".git", of any kind; none outside a repository.
+    // The nearest folder above `url` that holds a ".git"; none outside a repository.
     static std::optional<QString> gitRoot(const QString& url);
-    // The text of the first selected file: a regular file of at most
-    // `contentsLimit` bytes of UTF-8; otherwise the "Couldn’t copy" dialog.
+    // The text of the first selected file, when it is a small UTF-8 file.
     void copyContentsOfSelection();
-    // The first selected file as a "data:" URI, at most `dataURILimit` bytes.
+    // The first selected file as a "data:" URI, when it is small enough.
     void copyDataURIOfSelection();
-    static constexpr qint64 contentsLimit = 5'000'000;
-    static constexpr qint64 dataURILimit = 2'000'000;
-    // What the two copies above read and make, off the main thread (tests):
-    // the text of a UTF-8 file, and the data URI of a file, each within its
-    // limit; nothing otherwise.
-    static std::optional<QString> textForCopy(const QString& path);
-    static std::optional<QString> dataURIForCopy(const QString& path);
 
     // Creating and renaming in the active pane
     // "untitled folder" (or the next free name), selected and renaming inline.
@@ -387,8 +366,6 @@ private:
     std::optional<URLs> urlsOf(const QString& id) const;
     std::optional<QString> folderOf(const QString& id) const;
     void setPanelOpen(const QString& id, const std::optional<PanelRequest>& request);
-    // Ends every shell of the tab without running the sessions' exit actions.
-    static void endTerminals(const TabState& tab);
     qsizetype selectedIndex() const;
     // Follows every tab, grid and pane folder that `session()` reads; has the opener serve every pane.
     void watchSession();

@@ -1,16 +1,17 @@
 // Put back, tidy up, archives and sidebar pins on the active pane.
-
-#include "model/window/WindowState.h"
+#include "model/tools/ToolActions.h"
 
 #include "model/pane/PaneState.h"
 #include "model/sidebar/SidebarStore.h"
 #include "model/window/Dialogs.h"
 #include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "services/Toasts.h"
 #include "services/TrashLog.h"
 #include "services/fileops/FileOperations.h"
 #include "services/fileops/TidyUp.h"
 #include "support/Paths.h"
+#include "support/TaskOwner.h"
 
 #include <QDir>
 #include <QPointer>
@@ -55,36 +56,31 @@ QCoro::Task<> tidyAfterAsking(QList<FileOperations::Move> plan, QString folder, 
     pane->load(pane->selection(), false);
 }
 
-QCoro::Task<> compressAndReveal(QList<QString> urls, std::shared_ptr<PaneState> pane, QPointer<UndoManager> undo)
-{
-    const std::optional<QString> archive = co_await FileOperations::shared().compress(urls, undo.data());
-    if (archive)
-        pane->reveal({*archive}, false);
-}
-
-QCoro::Task<> extractAndReveal(QList<QString> urls, std::shared_ptr<PaneState> pane, QPointer<UndoManager> undo)
+// Extracts each archive in turn, with the undo manager of that moment; what came out.
+QCoro::Task<QList<QString>> extractAll(QList<QString> urls, QPointer<UndoManager> undo)
 {
     QList<QString> extracted;
     for (const QString& url : urls) {
         if (const std::optional<QString> result = co_await FileOperations::shared().extract(url, undo.data()))
             extracted.append(*result);
     }
-    if (!extracted.isEmpty())
-        pane->reveal(extracted, false);
+    co_return extracted;
 }
 
 } // namespace
 
-bool WindowState::selectionCanBePutBack() const
+namespace ToolActions {
+
+bool selectionCanBePutBack(const WindowState& window)
 {
-    const QList<FileItem> items = activeSelectedItems(*this);
+    const QList<FileItem> items = activeSelectedItems(window);
     const QHash<QString, QString>& entries = TrashLog::shared().entries();
     return std::any_of(items.cbegin(), items.cend(), [&entries](const FileItem& item) { return entries.contains(item.url); });
 }
 
-void WindowState::putBackSelection()
+void putBackSelection(WindowState& window)
 {
-    const Tab tab = activeTab();
+    const WindowState::Tab tab = window.activeTab();
     if (!tab)
         return;
     const TabState::Pane pane = tab->activePane();
@@ -105,7 +101,7 @@ void WindowState::putBackSelection()
     if (moves.isEmpty())
         return;
     const QString actionName = QStringLiteral("Put Back");
-    const QList<QString> done = FileOperations::shared().perform(moves, actionName, undoManager.data());
+    const QList<QString> done = FileOperations::shared().perform(moves, actionName, window.undoManager.data());
     const QSet<QString> landed(done.cbegin(), done.cend());
     for (const FileOperations::Move& move : moves) {
         if (landed.contains(move.to))
@@ -113,13 +109,13 @@ void WindowState::putBackSelection()
     }
     if (!done.isEmpty())
         Toasts::shared().show(QStringLiteral("Put back ") + Toasts::describe(done), QStringLiteral("arrow.uturn.backward"),
-                              undoManager.data(), actionName);
+                              window.undoManager.data(), actionName);
     pane->load(pane->selection(), false);
 }
 
-void WindowState::tidyUp()
+void tidyUp(WindowState& window)
 {
-    const Tab tab = activeTab();
+    const WindowState::Tab tab = window.activeTab();
     if (!tab)
         return;
     const TabState::Pane pane = tab->activePane();
@@ -130,39 +126,45 @@ void WindowState::tidyUp()
         Toasts::shared().show(QStringLiteral("Nothing to tidy: only loose files are sorted"), tidySymbol);
         return;
     }
-    QCoro::Task<> task = tidyAfterAsking(plan, pane->url(), pane, this);
-    Q_UNUSED(task); // runs on; its frame ends itself
+    // A question first; the tidy itself is done before the task ends.
+    window.tasks().keep(tidyAfterAsking(plan, pane->url(), pane, &window));
 }
 
-void WindowState::compressSelection()
+void compressSelection(WindowState& window)
 {
-    const Tab tab = activeTab();
+    const WindowState::Tab tab = window.activeTab();
     if (!tab)
         return;
-    QCoro::Task<> task = compressAndReveal(selectedURLs(), tab->activePane(), undoManager);
-    Q_UNUSED(task);
+    window.tasks().follow(FileOperations::shared().compress(window.selectedURLs(), window.undoManager.data()),
+                          [pane = tab->activePane()](const std::optional<QString>& archive) {
+                              if (archive)
+                                  pane->reveal({*archive}, false);
+                          });
 }
 
-bool WindowState::selectionIsArchives() const
+bool selectionIsArchives(const WindowState& window)
 {
-    const QList<FileItem> items = activeSelectedItems(*this);
+    const QList<FileItem> items = activeSelectedItems(window);
     return !items.isEmpty() && std::all_of(items.cbegin(), items.cend(), [](const FileItem& item) { return isArchive(item.url); });
 }
 
-void WindowState::extractSelection()
+void extractSelection(WindowState& window)
 {
-    const Tab tab = activeTab();
+    const WindowState::Tab tab = window.activeTab();
     if (!tab)
         return;
-    QCoro::Task<> task = extractAndReveal(selectedURLs(), tab->activePane(), undoManager);
-    Q_UNUSED(task);
+    window.tasks().follow(extractAll(window.selectedURLs(), window.undoManager),
+                          [pane = tab->activePane()](const QList<QString>& extracted) {
+                              if (!extracted.isEmpty())
+                                  pane->reveal(extracted, false);
+                          });
 }
 
-void WindowState::toggleSidebarSelection()
+void toggleSidebarSelection(WindowState& window)
 {
-    QList<QString> folders = selectedFolders();
+    QList<QString> folders = window.selectedFolders();
     if (folders.isEmpty()) {
-        const Tab tab = activeTab();
+        const WindowState::Tab tab = window.activeTab();
         if (!tab)
             return;
         folders = {tab->activePane()->url()};
@@ -170,3 +172,5 @@ void WindowState::toggleSidebarSelection()
     for (const QString& folder : folders)
         SidebarStore::shared().toggle(folder);
 }
+
+} // namespace ToolActions

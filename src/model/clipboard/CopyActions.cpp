@@ -1,8 +1,8 @@
 // Copying the selection to the clipboard as text: paths, contents, data URIs.
-
-#include "model/window/WindowState.h"
+#include "model/clipboard/CopyActions.h"
 
 #include "model/window/Dialogs.h"
+#include "model/window/WindowState.h"
 #include "platform/ByteCountFormatter.h"
 #include "platform/FileSystem.h"
 #include "platform/Pasteboard.h"
@@ -56,7 +56,9 @@ void copyFirstSelected(WindowState& window, Make make, QString failure, Done don
 
 } // namespace
 
-std::optional<QString> WindowState::gitRoot(const QString& url)
+namespace CopyActions {
+
+std::optional<QString> gitRoot(const QString& url)
 {
     QString folder = Paths::parent(url);
     while (!folder.isEmpty() && folder != u"/") {
@@ -70,10 +72,10 @@ std::optional<QString> WindowState::gitRoot(const QString& url)
     return std::nullopt;
 }
 
-void WindowState::copyPaths(bool relative)
+void copyPaths(WindowState& window, bool relative)
 {
     QStringList texts;
-    for (const QString& url : selectedURLs()) {
+    for (const QString& url : window.selectedURLs()) {
         const QString path = Paths::normalized(url);
         const std::optional<QString> root = relative ? gitRoot(path) : std::nullopt;
         texts.append(root ? path.mid(root->size() + 1) : path);
@@ -87,7 +89,7 @@ void WindowState::copyPaths(bool relative)
                           QStringLiteral("link"));
 }
 
-std::optional<QString> WindowState::textForCopy(const QString& path)
+std::optional<QString> textForCopy(const QString& path)
 {
     const std::optional<QByteArray> bytes = boundedContents(path, contentsLimit);
     if (!bytes)
@@ -99,7 +101,7 @@ std::optional<QString> WindowState::textForCopy(const QString& path)
     return text;
 }
 
-std::optional<QString> WindowState::dataURIForCopy(const QString& path)
+std::optional<QString> dataURIForCopy(const QString& path)
 {
     const std::optional<QByteArray> bytes = boundedContents(path, dataURILimit);
     if (!bytes)
@@ -114,9 +116,9 @@ std::optional<QString> WindowState::dataURIForCopy(const QString& path)
     return QStringLiteral("data:") + mime + QStringLiteral(";base64,") + QString::fromLatin1(bytes->toBase64());
 }
 
-void WindowState::copyContentsOfSelection()
+void copyContentsOfSelection(WindowState& window)
 {
-    copyFirstSelected(*this, &WindowState::textForCopy,
+    copyFirstSelected(window, &textForCopy,
                       QStringLiteral("Only text files up to 5 MB can be copied as text."),
                       [](const QString& url, const QString& text) {
                           const qsizetype lines = text.count(u'\n') + 1;
@@ -128,9 +130,9 @@ void WindowState::copyContentsOfSelection()
                       });
 }
 
-void WindowState::copyDataURIOfSelection()
+void copyDataURIOfSelection(WindowState& window)
 {
-    copyFirstSelected(*this, &WindowState::dataURIForCopy,
+    copyFirstSelected(window, &dataURIForCopy,
                       QStringLiteral("Files up to 2 MB can be copied as a data URI."),
                       [](const QString& url, const QString& uri) {
                           Toasts::shared().show(QStringLiteral("Copied “") + Paths::fileName(url)
@@ -139,3 +141,5 @@ void WindowState::copyDataURIOfSelection()
                                                 QStringLiteral("chevron.left.forwardslash.chevron.right"));
                       });
 }
+
+} // namespace CopyActions

@@ -1,80 +1,92 @@
-// The window's terminal and Quick Look actions on its active tab.
-#include "model/window/WindowState.h"
+// The terminal sessions of the window's active tab.
+#include "model/terminal/TerminalActions.h"
 
 #include "model/pane/PaneState.h"
-#include "model/window/QuickLook.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 #include "services/ExternalApps.h"
 #include "services/terminal/TerminalSession.h"
 
 #include <QPointer>
 
-void WindowState::toggleTerminal()
+namespace TerminalActions {
+namespace {
+
+// Asks the active pane's file list to take the keyboard back.
+void requestListFocus(WindowState& window)
 {
-    const Tab tab = activeTab();
+    window.setListFocusRequest(window.listFocusRequest() + 1);
+}
+
+} // namespace
+
+void toggleTerminal(WindowState& window)
+{
+    const WindowState::Tab tab = window.activeTab();
     if (!tab->showTerminal()) {
         if (tab->terminals().isEmpty()) {
-            newTerminal();
+            newTerminal(window);
             return;
         }
         tab->setShowTerminal(true);
-        focusTerminal();
+        focusTerminal(window);
         return;
     }
     tab->setShowTerminal(false);
-    requestListFocus();
+    requestListFocus(window);
 }
 
-void WindowState::newTerminal()
+void newTerminal(WindowState& window)
 {
-    const Tab tab = activeTab();
+    const WindowState::Tab tab = window.activeTab();
     const auto session = std::make_shared<TerminalSession>(tab->activePane()->url());
     // Weak on all three: a closed window, a closed tab or a dropped session is skipped.
-    const QPointer<WindowState> window(this);
+    const QPointer<WindowState> weakWindow(&window);
     const std::weak_ptr<TabState> weakTab = tab;
     const std::weak_ptr<TerminalSession> weakSession = session;
-    session->onExit = [window, weakTab, weakSession] {
-        const Tab owner = weakTab.lock();
+    session->onExit = [weakWindow, weakTab, weakSession] {
+        const WindowState::Tab owner = weakTab.lock();
         const std::shared_ptr<TerminalSession> ended = weakSession.lock();
         if (!owner || !ended)
             return;
         owner->removeTerminal(*ended);
-        if (!window)
+        if (!weakWindow)
             return;
         if (!owner->terminals().isEmpty())
-            window->focusTerminal();
+            focusTerminal(*weakWindow);
         else
-            window->requestListFocus();
+            requestListFocus(*weakWindow);
     };
     tab->addTerminal(session);
     tab->setShowTerminal(true);
-    focusTerminal();
+    focusTerminal(window);
 }
 
-void WindowState::closeTerminal(TerminalSession& session)
+void closeTerminal(WindowState& window, TerminalSession& session)
 {
     session.onExit = nullptr;
     if (PseudoTerminal* child = session.terminal().process())
         child->terminate();
-    const Tab tab = activeTab();
+    const WindowState::Tab tab = window.activeTab();
     tab->removeTerminal(session);   // `session` may be gone from here on
     if (tab->terminals().isEmpty())
-        requestListFocus();
+        requestListFocus(window);
     else
-        focusTerminal();
+        focusTerminal(window);
 }
 
-void WindowState::focusTerminal()
+void focusTerminal(WindowState& window)
 {
     QMetaObject::invokeMethod(
-        this,
-        [this] {
-            if (const TabState::Terminal session = activeTab()->terminal())
+        &window,
+        [&window] {
+            if (const TabState::Terminal session = window.activeTab()->terminal())
                 session->requestFocus();
         },
         Qt::QueuedConnection);
 }
 
-void WindowState::endTerminals(const TabState& tab)
+void endTerminals(const TabState& tab)
 {
     for (const TabState::Terminal& session : tab.terminals()) {
         session->onExit = nullptr;
@@ -83,9 +95,9 @@ void WindowState::endTerminals(const TabState& tab)
     }
 }
 
-void WindowState::openInTerminal()
+void openInTerminal(const WindowState& window)
 {
-    const Tab tab = activeTab();
+    const WindowState::Tab tab = window.activeTab();
     QString folder = tab->activePane()->url();
     for (const FileItem& item : tab->activePane()->selectedItems()) {
         if (item.isFolder) {
@@ -96,17 +108,4 @@ void WindowState::openInTerminal()
     ExternalApps::open({folder}, ExternalApps::Role::terminal);
 }
 
-void toggleQuickLook(WindowState& window)
-{
-    // The pane of this moment: the panel's keys keep stepping through it.
-    const TabState::Pane pane = window.activeTab()->activePane();
-    const std::weak_ptr<PaneState> kept = pane;
-    if (!QuickLook::shared().isVisible())
-        QuickLook::shared().setWindow(&window);
-    QuickLook::shared().toggle(window.selectedURLs(), [kept](int step) {
-        const std::shared_ptr<PaneState> target = kept.lock();
-        if (!target)
-            return;
-        target->moveCursor(target->isTiled() ? step * std::max(1, target->gridColumns()) : step, false);
-    });
-}
+} // namespace TerminalActions

@@ -1,13 +1,16 @@
 // The pair of items the compare panel opens on.
-
-#include "model/window/WindowState.h"
+#include "model/compare/CompareActions.h"
 
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
+#include "model/window/WindowState.h"
 
-std::optional<WindowState::URLs> WindowState::comparisonCandidates() const
+namespace CompareActions {
+
+std::optional<QList<QString>> comparisonCandidates(const WindowState& window)
 {
-    const Tab tab = activeTab();
+    using URLs = WindowState::URLs;
+    const WindowState::Tab tab = window.activeTab();
     if (!tab)
         return std::nullopt;
     const TabState::Pane active = tab->activePane();
@@ -21,21 +24,22 @@ std::optional<WindowState::URLs> WindowState::comparisonCandidates() const
         const QList<FileItem> theirs = other->selectedItems();
         if (theirs.size() != 1 || theirs[0].isFolder != selected[0].isFolder)
             return std::nullopt;
-        return leftFirst({active.get(), selected[0].destination}, {other.get(), theirs[0].destination});
+        return leftFirst(window, {active.get(), selected[0].destination}, {other.get(), theirs[0].destination});
     }
     if (!selected.isEmpty() || !other->selection().isEmpty())
         return std::nullopt;
     if (active->listing() || other->listing() || active->url() == other->url())
         return std::nullopt;
-    return leftFirst({active.get(), active->url()}, {other.get(), other->url()});
+    return leftFirst(window, {active.get(), active->url()}, {other.get(), other->url()});
 }
 
-WindowState::URLs WindowState::leftFirst(const std::pair<const PaneState*, QString>& a,
-                                         const std::pair<const PaneState*, QString>& b) const
+QList<QString> leftFirst(const WindowState& window, const std::pair<const PaneState*, QString>& a,
+                         const std::pair<const PaneState*, QString>& b)
 {
+    using URLs = WindowState::URLs;
     qsizetype first = -1;
     qsizetype second = -1;
-    if (const Tab tab = activeTab()) {
+    if (const WindowState::Tab tab = window.activeTab()) {
         const QList<TabState::Pane> panes = tab->panes();
         for (qsizetype i = 0; i < panes.size(); ++i) {
             if (panes[i].get() == a.first)
@@ -47,12 +51,14 @@ WindowState::URLs WindowState::leftFirst(const std::pair<const PaneState*, QStri
     return first <= second ? URLs{a.second, b.second} : URLs{b.second, a.second};
 }
 
-void WindowState::compareCandidates()
+void compareCandidates(WindowState& window)
 {
-    const std::optional<URLs> pair = comparisonCandidates();
+    const std::optional<QList<QString>> pair = comparisonCandidates(window);
     if (!pair)
         return;
-    if (m_comparingFolders)
-        setComparingFolders(std::nullopt);
-    setComparing(pair);
+    if (window.comparingFolders())
+        window.setComparingFolders(std::nullopt);
+    window.setComparing(pair);
 }
+
+} // namespace CompareActions
