@@ -68,24 +68,3 @@ void SettingsLabel::restyle()
     update();
 }
 
-SettingsSymbol::SettingsSymbol(QString name, qreal size, ThemeColor color, QWidget* parent)
-    : QWidget(parent), m_name(std::move(name)), m_size(size), m_color(color)
-{
-    setFixedSize(frameWidth, int(std::ceil(ControlStyle::symbolSide(size))));
-    ControlStyle::followTheme(this, [this] { update(); });
-}
-
-void SettingsSymbol::setColor(ThemeColor color)
-{
-    if (color.token() == m_color.token())
-        return;
-    m_color = color;
-    update();
-}
-
-void SettingsSymbol::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    ControlStyle::drawSymbol(painter, m_name, QRectF(rect()).center(), m_size, m_color);
-}

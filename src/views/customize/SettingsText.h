@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/themes/Theme.h"
+#include "views/controls/SymbolView.h"
 
 #include <QFont>
 #include <QLabel>
@@ -49,22 +50,13 @@ private:
 };
 
 // A symbol at a fixed size, centred in a frame 18 points wide.
-class SettingsSymbol : public QWidget {
+class SettingsSymbol : public SymbolView {
     Q_OBJECT
 public:
     static constexpr int frameWidth = 18;
 
-    SettingsSymbol(QString name, qreal size, ThemeColor color, QWidget* parent = nullptr);
-
-    const QString& name() const { return m_name; }
-    ThemeColor color() const { return m_color; }
-    void setColor(ThemeColor color);
-
-protected:
-    void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_name;
-    qreal m_size;
-    ThemeColor m_color;
+    SettingsSymbol(QString name, qreal size, ThemeColor color, QWidget* parent = nullptr)
+        : SymbolView(std::move(name), size, color, frameWidth, parent)
+    {
+    }
 };

@@ -1,0 +1,42 @@
+#include "views/controls/SymbolView.h"
+
+#include "views/controls/ControlStyle.h"
+
+#include <QPainter>
+
+#include <cmath>
+
+SymbolView::SymbolView(QString name, qreal size, ThemeColor color, QWidget* parent)
+    : SymbolView(std::move(name), size, color, int(std::ceil(ControlStyle::symbolSide(size))), parent)
+{
+}
+
+SymbolView::SymbolView(QString name, qreal size, ThemeColor color, int frameWidth, QWidget* parent)
+    : QWidget(parent), m_name(std::move(name)), m_size(size), m_color(color)
+{
+    setFixedSize(frameWidth, int(std::ceil(ControlStyle::symbolSide(size))));
+    ControlStyle::followTheme(this, [this] { update(); });
+}
+
+void SymbolView::setName(const QString& name)
+{
+    if (name == m_name)
+        return;
+    m_name = name;
+    update();
+}
+
+void SymbolView::setColor(ThemeColor color)
+{
+    if (color.token() == m_color.token())
+        return;
+    m_color = color;
+    update();
+}
+
+void SymbolView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ControlStyle::drawSymbol(painter, m_name, QRectF(rect()).center(), m_size, m_color);
+}

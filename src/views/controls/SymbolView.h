@@ -1,0 +1,31 @@
+#pragma once
+
+#include "services/themes/Theme.h"
+
+#include <QString>
+#include <QWidget>
+
+// One symbol of the `Symbols` table drawn at a size in a theme colour,
+// centred in its frame; drawn again whenever the theme or the appearance
+// changes. The frame is the symbol's square (`ControlStyle::symbolSide`)
+// unless a width is given. Every view that shows a lone symbol uses it.
+class SymbolView : public QWidget {
+    Q_OBJECT
+public:
+    SymbolView(QString name, qreal size, ThemeColor color, QWidget* parent = nullptr);
+    // The same in a frame `frameWidth` wide (the symbol's height high).
+    SymbolView(QString name, qreal size, ThemeColor color, int frameWidth, QWidget* parent = nullptr);
+
+    const QString& name() const { return m_name; }
+    void setName(const QString& name);
+    ThemeColor color() const { return m_color; }
+    void setColor(ThemeColor color);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QString m_name;
+    qreal m_size;
+    ThemeColor m_color;
+};
