@@ -66,18 +66,12 @@ void TableLayout::setFiltering(bool filtering)
 
 void TableLayout::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        if (m_refreshPending)
-            refresh();
-    });
+    m_refresh.schedule();
 }
 
 void TableLayout::refresh()
 {
-    m_refreshPending = false;
+    m_refresh.cancel();
     PaneState& pane = *m_browser.pane();
     FileProperties& store = FileProperties::shared();
     const QString folder = pane.url();

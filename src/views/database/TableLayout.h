@@ -3,6 +3,7 @@
 #include "services/properties/FileProperties.h"
 #include "services/properties/PropertyColumn.h"
 #include "support/CancelFlag.h"
+#include "support/CoalescedCall.h"
 
 #include <QWidget>
 #include <functional>
@@ -72,7 +73,7 @@ private:
     QList<FileItem> m_items;
     QString m_loadKey;
     CancelFlag m_load;
-    bool m_refreshPending = false;
+    CoalescedCall m_refresh{this, [this] { refresh(); }};
     DatabaseBar* m_bar = nullptr;
     FilterChips* m_chips = nullptr;
     std::function<void(const QHash<QString, PropertyValue>&)> m_newItem;

@@ -184,13 +184,7 @@ QList<FilterRow*> FilterPopup::rows() const
 
 void FilterPopup::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
+    m_refresh.schedule();
 }
 
 void FilterPopup::refresh()

@@ -3,6 +3,7 @@
 #include "services/properties/PropertyColumn.h"
 #include "support/Binding.h"
 #include "views/controls/HoverButton.h"
+#include "support/CoalescedCall.h"
 
 #include <QList>
 #include <QMap>
@@ -76,5 +77,5 @@ private:
     QMap<QUuid, FilterRow*> m_rows;
     QList<QUuid> m_order;
     QAbstractButton* m_add = nullptr;
-    bool m_refreshPending = false;
+    CoalescedCall m_refresh{this, [this] { refresh(); }};
 };

@@ -134,15 +134,7 @@ FilterChips::FilterChips(PaneState& pane, QList<PropertyColumn> columns, std::fu
     connect(m_clear, &QAbstractButton::clicked, this, &FilterChips::clear);
     m_row->addWidget(m_clear);
     m_row->addStretch(1);
-    const auto later = [this] {
-        if (m_refreshPending)
-            return;
-        m_refreshPending = true;
-        QTimer::singleShot(0, this, [this] {
-            m_refreshPending = false;
-            refresh();
-        });
-    };
+    const auto later = [this] { m_refresh.schedule(); };
     connect(&FileProperties::shared(), &FileProperties::foldersChanged, this, later);
     connect(&m_pane, &PaneState::urlChanged, this, later);
     refresh();

@@ -2,6 +2,7 @@
 
 #include "services/properties/PropertyColumn.h"
 #include "services/properties/PropertyFilter.h"
+#include "support/CoalescedCall.h"
 
 #include <QList>
 #include <QWidget>
@@ -59,5 +60,5 @@ private:
     QHBoxLayout* m_row = nullptr;
     QList<FilterChip*> m_chips;
     PlainTextButton* m_clear = nullptr;
-    bool m_refreshPending = false;
+    CoalescedCall m_refresh{this, [this] { refresh(); }};
 };

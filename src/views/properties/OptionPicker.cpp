@@ -194,13 +194,7 @@ QList<PickableOption*> OptionPicker::rows() const
 
 void OptionPicker::scheduleRebuild()
 {
-    if (m_rebuildPending)
-        return;
-    m_rebuildPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_rebuildPending = false;
-        rebuild();
-    });
+    m_rebuild.schedule();
 }
 
 void OptionPicker::rebuild()

@@ -4,6 +4,7 @@
 #include "services/properties/PropertyColumn.h"
 #include "support/Binding.h"
 #include "views/controls/HoverButton.h"
+#include "support/CoalescedCall.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -73,7 +74,7 @@ private:
     QPointer<UndoManager> m_undo;
     Binding<QString> m_query;
     Pick m_pick;
-    bool m_rebuildPending = false;
+    CoalescedCall m_rebuild{this, [this] { rebuild(); }};
 
     TollinField* m_field = nullptr;
     QScrollArea* m_scroll = nullptr;

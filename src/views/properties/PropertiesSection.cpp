@@ -334,13 +334,7 @@ QList<PropertyRow*> PropertiesSection::rows() const
 
 void PropertiesSection::scheduleRefresh()
 {
-    if (m_refreshPending)
-        return;
-    m_refreshPending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_refreshPending = false;
-        refresh();
-    });
+    m_refresh.schedule();
 }
 
 void PropertiesSection::refresh()

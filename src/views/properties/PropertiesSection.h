@@ -6,6 +6,7 @@
 #include "support/Binding.h"
 #include "support/CancelFlag.h"
 #include "views/controls/HoverButton.h"
+#include "support/CoalescedCall.h"
 
 #include <QMap>
 #include <QPointer>
@@ -143,7 +144,7 @@ private:
     FileItem m_item;
     Binding<bool> m_isAdding;
     CancelFlag m_load;
-    bool m_refreshPending = false;
+    CoalescedCall m_refresh{this, [this] { refresh(); }};
     std::optional<QString> m_justAdded;
     QVBoxLayout* m_stack = nullptr;
     QMap<QString, PropertyRow*> m_rows;
