@@ -825,7 +825,8 @@ TEST_F(CommandCatalogTest, OpenInEditorIsEnabledOnlyOnceAnEditorIsKnownToBeThere
     EXPECT_FALSE(CommandCatalog::openInEditor().isAvailable(*window));
     EXPECT_EQ(CommandCatalog::openInEditor().title, QStringLiteral("Open in Code Editor"));
     release.release(threads);
-    EXPECT_TRUE(waitUntil([&] { return !changes.isEmpty(); }, 5000));
+    // The editors' and the terminals' answers each tell the window; either may come first.
+    EXPECT_TRUE(waitUntil([&] { return !changes.isEmpty() && ExternalApps::isKnown(ExternalApps::Role::editor); }, 5000));
     EXPECT_TRUE(CommandCatalog::openInEditor().isAvailable(*window));
     EXPECT_EQ(CommandCatalog::openInEditor().title, QStringLiteral("Open in Visual Studio Code"));
 

@@ -226,6 +226,16 @@ void setFade(QWidget* widget, qreal opacity)
     }
 }
 
+void styleBareField(QWidget& field, QFont::Weight weight)
+{
+    field.setFont(font(themeFontSize(), weight));
+    QPalette palette = field.palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, Theme::text);
+    palette.setColor(QPalette::PlaceholderText, Theme::textTertiary);
+    field.setPalette(palette);
+}
+
 } // namespace ControlStyle
 
 // ThemePalette: kept beside followTheme(), which the other views use to follow the same changes.

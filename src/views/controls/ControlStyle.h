@@ -92,4 +92,9 @@ void setFade(QWidget* widget, qreal opacity);
 // `widget` lives.
 void followTheme(QWidget* widget, std::function<void()> refresh = {});
 
+// A text field drawn bare on what lies under it: the theme's font at its
+// size (in `weight`), no background of its own, the text and placeholder in
+// the theme's text colours.
+void styleBareField(QWidget& field, QFont::Weight weight = QFont::Normal);
+
 } // namespace ControlStyle

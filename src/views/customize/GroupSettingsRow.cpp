@@ -147,11 +147,8 @@ GroupNameField::GroupNameField(const QString& name, QWidget* parent) : QLineEdit
 
 void GroupNameField::restyle()
 {
-    setFont(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
+    ControlStyle::styleBareField(*this, QFont::Medium);
     QPalette palette = this->palette();
-    palette.setColor(QPalette::Text, Theme::text);
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::PlaceholderText, Theme::textTertiary);
     palette.setColor(QPalette::Highlight, ControlStyle::faded(Theme::accent, 0.35));
     palette.setColor(QPalette::HighlightedText, Theme::text);
     setPalette(palette);

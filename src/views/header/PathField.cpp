@@ -47,12 +47,7 @@ PathField::PathField(WindowState& window, std::shared_ptr<PaneState> pane, QWidg
 
 void PathField::applyTheme()
 {
-    setFont(ControlStyle::font(ControlStyle::themeFontSize()));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, Theme::text);
-    palette.setColor(QPalette::PlaceholderText, Theme::textTertiary);
-    setPalette(palette);
+    ControlStyle::styleBareField(*this);
     update();
 }
 

@@ -276,13 +276,8 @@ SearchBar::SearchBar(WindowState& window, std::shared_ptr<PaneState> pane, QWidg
     connect(m_pane.get(), &PaneState::filterChanged, this, &SearchBar::followFilter);
     connect(m_pane.get(), &PaneState::filterFocusRequestChanged, this, &SearchBar::takeFocus);
     ControlStyle::followTheme(this, [this] {
-        const QFont fieldFont = ControlStyle::font(ControlStyle::themeFontSize());
-        m_field->setFont(fieldFont);
-        QPalette palette = m_field->palette();
-        palette.setColor(QPalette::Base, Qt::transparent);
-        palette.setColor(QPalette::Text, Theme::text);
-        palette.setColor(QPalette::PlaceholderText, Theme::textTertiary);
-        m_field->setPalette(palette);
+        ControlStyle::styleBareField(*m_field);
+        const QFont fieldFont = m_field->font();
         for (QAbstractButton* button : std::as_const(m_scopeButtons)) {
             button->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
             button->updateGeometry();

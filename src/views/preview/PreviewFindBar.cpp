@@ -92,12 +92,7 @@ PreviewFindBar::PreviewFindBar(PreviewFind& find, QWidget* parent)
     connect(&m_find, &PreviewFind::currentChanged, this, &PreviewFindBar::showSummary);
     connect(&m_find, &PreviewFind::focusRequestChanged, this, [this] { m_field->setFocus(Qt::ShortcutFocusReason); });
     const auto applyTheme = [this, glass] {
-        m_field->setFont(ControlStyle::font(ControlStyle::themeFontSize()));
-        QPalette palette = m_field->palette();
-        palette.setColor(QPalette::Base, Qt::transparent);
-        palette.setColor(QPalette::Text, Theme::text);
-        palette.setColor(QPalette::PlaceholderText, Theme::textTertiary);
-        m_field->setPalette(palette);
+        ControlStyle::styleBareField(*m_field);
         m_summary->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
         QPixmap symbol(QSize(14, 14) * devicePixelRatioF());
         symbol.setDevicePixelRatio(devicePixelRatioF());

@@ -121,12 +121,7 @@ void BatchRenameField::setText(const QString& text)
 
 void BatchRenameField::restyle()
 {
-    m_edit->setFont(ControlStyle::font(ControlStyle::themeFontSize()));
-    QPalette palette = m_edit->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, Theme::text);
-    palette.setColor(QPalette::PlaceholderText, Theme::textTertiary);
-    m_edit->setPalette(palette);
+    ControlStyle::styleBareField(*m_edit);
     update();
 }
 

@@ -63,12 +63,7 @@ CommitMessageField::CommitMessageField(ReviewPanel& panel, QWidget* parent) : QP
 
 void CommitMessageField::restyle()
 {
-    setFont(ControlStyle::font(ControlStyle::themeFontSize()));
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Base, Qt::transparent);
-    palette.setColor(QPalette::Text, Theme::text);
-    palette.setColor(QPalette::PlaceholderText, Theme::textTertiary);
-    setPalette(palette);
+    ControlStyle::styleBareField(*this);
     updateGeometry();
 }
 
