@@ -4,7 +4,7 @@
 #include "support/Paths.h"
 #include "support/ThreadPools.h"
 #include "views/controls/ControlStyle.h"
-#include "views/viewers/SmallSpinner.h"
+#include "views/controls/Spinner.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -80,7 +80,7 @@ void drawPicture(QPainter& painter, const QRectF& rect, const QImage& image)
 // ---------------------------------------------------------------- ComparedImage
 
 ComparedImage::ComparedImage(QString url, QWidget* parent)
-    : QWidget(parent), m_url(std::move(url)), m_spinner(new SmallSpinner(this))
+    : QWidget(parent), m_url(std::move(url)), m_spinner(new Spinner(this))
 {
     ControlStyle::followTheme(this);
     start();
@@ -136,7 +136,7 @@ void ComparedImage::paintEvent(QPaintEvent*)
 // ---------------------------------------------------------------- DifferenceView
 
 DifferenceView::DifferenceView(QString left, QString right, QWidget* parent)
-    : QWidget(parent), m_left(std::move(left)), m_right(std::move(right)), m_spinner(new SmallSpinner(this))
+    : QWidget(parent), m_left(std::move(left)), m_right(std::move(right)), m_spinner(new Spinner(this))
 {
     ControlStyle::followTheme(this);
     start();

@@ -8,7 +8,7 @@
 #include <QWidget>
 #include <optional>
 
-class SmallSpinner;
+class Spinner;
 
 // The transparency background of the compared pictures: squares of 10
 // points from the top-left corner, every other one (row + column even)
@@ -63,7 +63,7 @@ private:
     QString m_url;
     QImage m_image;
     bool m_isDone = false;
-    SmallSpinner* m_spinner;
+    Spinner* m_spinner;
     Async::Generation m_loads;
 };
 
@@ -103,7 +103,7 @@ private:
     QString m_right;
     std::optional<ImageDiff::Result> m_result;
     bool m_isDone = false;
-    SmallSpinner* m_spinner;
+    Spinner* m_spinner;
     Async::Generation m_runs;
 };
 

@@ -9,10 +9,10 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/HoverButton.h"
+#include "views/controls/Spinner.h"
 #include "views/preview/QuickLookPreview.h"
 #include "views/review/DiffText.h"
 #include "views/review/ReviewParts.h"
-#include "views/viewers/SmallSpinner.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -112,7 +112,7 @@ QWidget* compareSpinner(QWidget* parent)
 {
     auto* area = new QWidget(parent);
     auto* layout = new QVBoxLayout(area);
-    layout->addWidget(new SmallSpinner(area), 0, Qt::AlignCenter);
+    layout->addWidget(new Spinner(area), 0, Qt::AlignCenter);
     return area;
 }
 

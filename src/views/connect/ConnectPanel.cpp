@@ -13,9 +13,9 @@
 #include "views/controls/GhostButton.h"
 #include "views/controls/HoverButton.h"
 #include "views/controls/PanelButton.h"
+#include "views/controls/Spinner.h"
 #include "views/controls/TollinField.h"
 #include "views/customize/SettingsText.h"
-#include "views/viewers/SmallSpinner.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -138,7 +138,7 @@ ConnectPanel::ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* par
     auto* connectingLine = new QHBoxLayout(m_connecting);
     connectingLine->setContentsMargins(0, 0, 0, 0);
     connectingLine->setSpacing(6);
-    connectingLine->addWidget(new SmallSpinner(m_connecting), 0, Qt::AlignVCenter);
+    connectingLine->addWidget(new Spinner(m_connecting), 0, Qt::AlignVCenter);
     connectingLine->addWidget(new SettingsLabel(QStringLiteral("Connecting…"), -1, QFont::Normal, Theme::textTertiary,
                                                 SettingsLabel::Lines::wrap, m_connecting),
                               0, Qt::AlignVCenter);

@@ -12,9 +12,14 @@ SymbolView::SymbolView(QString name, qreal size, ThemeColor color, QWidget* pare
 }
 
 SymbolView::SymbolView(QString name, qreal size, ThemeColor color, int frameWidth, QWidget* parent)
+    : SymbolView(std::move(name), size, color, QSize(frameWidth, int(std::ceil(ControlStyle::symbolSide(size)))), parent)
+{
+}
+
+SymbolView::SymbolView(QString name, qreal size, ThemeColor color, QSize frame, QWidget* parent)
     : QWidget(parent), m_name(std::move(name)), m_size(size), m_color(color)
 {
-    setFixedSize(frameWidth, int(std::ceil(ControlStyle::symbolSide(size))));
+    setFixedSize(frame);
     ControlStyle::followTheme(this, [this] { update(); });
 }
 
@@ -34,9 +39,26 @@ void SymbolView::setColor(ThemeColor color)
     update();
 }
 
+void SymbolView::setSize(qreal size)
+{
+    const int side = int(std::ceil(ControlStyle::symbolSide(size)));
+    setFixedSize(side, side);
+    if (size == m_size)
+        return;
+    m_size = size;
+    update();
+}
+
+void SymbolView::setColorSource(std::function<QColor()> source)
+{
+    m_colorSource = std::move(source);
+    update();
+}
+
 void SymbolView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    ControlStyle::drawSymbol(painter, m_name, QRectF(rect()).center(), m_size, m_color);
+    ControlStyle::drawSymbol(painter, m_name, QRectF(rect()).center(), m_size,
+                             m_colorSource ? m_colorSource() : m_color.color());
 }

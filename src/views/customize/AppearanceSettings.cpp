@@ -8,6 +8,7 @@
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/SymbolView.h"
 #include "views/customize/AccentRow.h"
 #include "views/customize/CustomizePanel.h"
 #include "views/customize/SettingsRow.h"
@@ -38,26 +39,6 @@ constexpr AppearanceSegment appearanceSegments[] = {
     {AppearanceMode::dark, u"Dark", u"moon"},
 };
 
-// The warning symbol in the system orange.
-class WarningSymbol : public QWidget {
-public:
-    explicit WarningSymbol(QWidget* parent) : QWidget(parent)
-    {
-        const int side = int(std::ceil(ControlStyle::symbolSide(ControlStyle::themeFontSize() - 1)));
-        setFixedSize(side, side);
-        ControlStyle::followTheme(this, [this] { update(); });
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        ControlStyle::drawSymbol(painter, QStringLiteral("exclamationmark.triangle"), QRectF(rect()).center(),
-                                 ControlStyle::themeFontSize() - 1, ControlStyle::systemOrange());
-    }
-};
-
 // One theme file that failed to load: the warning symbol and the text, in orange at F − 1.
 class ThemeWarningLine : public QWidget {
 public:
@@ -67,7 +48,10 @@ public:
         auto* row = new QHBoxLayout(this);
         row->setContentsMargins(SettingsRow::inset, 0, SettingsRow::inset, 0);
         row->setSpacing(6);
-        row->addWidget(new WarningSymbol(this), 0, Qt::AlignVCenter);
+        m_symbol = new SymbolView(QStringLiteral("exclamationmark.triangle"), ControlStyle::themeFontSize() - 1,
+                                  Theme::textTertiary, this);
+        m_symbol->setColorSource(&ControlStyle::systemOrange);
+        row->addWidget(m_symbol, 0, Qt::AlignVCenter);
         m_label = new QLabel(text, this);
         m_label->setTextFormat(Qt::PlainText);
         m_label->setWordWrap(true);
@@ -81,12 +65,14 @@ public:
 private:
     void restyle()
     {
+        m_symbol->setSize(ControlStyle::themeFontSize() - 1);
         m_label->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
         QPalette palette = m_label->palette();
         palette.setColor(QPalette::WindowText, ControlStyle::systemOrange());
         m_label->setPalette(palette);
     }
 
+    SymbolView* m_symbol;
     QLabel* m_label;
 };
 

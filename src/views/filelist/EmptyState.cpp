@@ -5,6 +5,7 @@
 #include "services/fileops/Clipboard.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/SymbolView.h"
 #include "views/filelist/EmptyAction.h"
 
 #include <QClipboard>
@@ -42,34 +43,6 @@ QString emptyActionSymbol(const QString& title)
         return QStringLiteral("square.and.pencil");
     return QStringLiteral("doc.on.clipboard");
 }
-
-// The state's symbol, drawn at a font size in one colour.
-class EmptyStateSymbol : public QWidget {
-public:
-    explicit EmptyStateSymbol(QWidget* parent) : QWidget(parent) {}
-
-    void set(const QString& name, qreal size, const QColor& color)
-    {
-        m_name = name;
-        m_size = size;
-        m_color = color;
-        const int side = int(std::ceil(ControlStyle::symbolSide(size)));
-        setFixedSize(side, side);
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        ControlStyle::drawSymbol(painter, m_name, QRectF(rect()).center(), m_size, m_color);
-    }
-
-private:
-    QString m_name;
-    qreal m_size = emptyStateMessageSymbolSize;
-    QColor m_color;
-};
 
 } // namespace
 
@@ -123,7 +96,7 @@ EmptyState::EmptyState(FileListContext context, QWidget* parent) : QWidget(paren
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(emptyStateSpacing);
-    m_symbol = new EmptyStateSymbol(this);
+    m_symbol = new SymbolView(QString(), emptyStateMessageSymbolSize, Theme::textTertiary, this);
     layout->addWidget(m_symbol, 0, Qt::AlignHCenter);
     m_title = new QLabel(this);
     m_title->setAlignment(Qt::AlignCenter);
@@ -212,10 +185,11 @@ void EmptyState::setSuppressed(bool suppressed)
 void EmptyState::applyTheme()
 {
     const bool unavailable = m_shown.look == Content::Look::unavailable;
-    const QColor colour = unavailable ? Theme::textSecondary.color() : Theme::textTertiary.color();
+    const ThemeColor colour = unavailable ? Theme::textSecondary : Theme::textTertiary;
     const double fontSize = ControlStyle::themeFontSize();
-    static_cast<EmptyStateSymbol*>(m_symbol)->set(
-        m_shown.symbol, unavailable ? emptyStateUnavailableSymbolSize : emptyStateMessageSymbolSize, colour);
+    m_symbol->setName(m_shown.symbol);
+    m_symbol->setSize(unavailable ? emptyStateUnavailableSymbolSize : emptyStateMessageSymbolSize);
+    m_symbol->setColor(colour);
     m_title->setFont(unavailable ? ControlStyle::font(fontSize + 4, QFont::Bold) : ControlStyle::font(fontSize));
     m_description->setFont(ControlStyle::font(fontSize));
     for (QLabel* label : {m_title, m_description}) {

@@ -10,6 +10,7 @@
 class EmptyAction;
 class QHBoxLayout;
 class QLabel;
+class SymbolView;
 class PaneState;
 
 // What a pane shows when it has nothing to show: why it cannot read its
@@ -73,7 +74,7 @@ private:
 
     FileListContext m_context;
     Content m_shown;
-    QWidget* m_symbol = nullptr;
+    SymbolView* m_symbol = nullptr;
     QLabel* m_title = nullptr;
     QLabel* m_description = nullptr;
     QWidget* m_row = nullptr;

@@ -7,6 +7,7 @@
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/MenuSymbol.h"
+#include "views/controls/Spinner.h"
 
 #include <QFontMetricsF>
 #include <QKeySequence>
@@ -149,8 +150,7 @@ void BranchChip::paintEvent(QPaintEvent*)
     if (m_spin->isActive()) {
         const qreal side = widths[0];
         const QRectF box(x + 1, middle - side / 2 + 1, side - 2, side - 2);
-        painter.setPen(QPen(plain, 1.5, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(box, -m_spinStep * (5760 / spinnerSteps), 270 * 16);
+        Spinner::drawArc(painter, box, 1.5, plain, m_spinStep * (360 / spinnerSteps));
     } else {
         ControlStyle::drawSymbol(painter, QStringLiteral("arrow.triangle.branch"), QPointF(x + widths[0] / 2, middle),
                                  symbolSize, plain);

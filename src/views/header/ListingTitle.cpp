@@ -3,6 +3,7 @@
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
+#include "views/controls/SymbolView.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,27 +11,7 @@
 
 namespace {
 
-// A symbol drawn at a font size in a colour read at paint time.
-class ListingSymbol : public QWidget {
-public:
-    explicit ListingSymbol(const ListingTitle* owner, QWidget* parent) : QWidget(parent), m_owner(owner)
-    {
-        const int side = int(ControlStyle::symbolSide(11)) + 2;
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        ControlStyle::drawSymbol(painter, ListingTitle::symbol(m_owner->listing()), QRectF(rect()).center(), 11,
-                                 Theme::accent);
-    }
-
-private:
-    const ListingTitle* m_owner;
-};
+constexpr qreal listingSymbolSize = 11;
 
 } // namespace
 
@@ -40,7 +21,8 @@ ListingTitle::ListingTitle(Listing listing, std::function<void()> onClose, QWidg
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(spacing);
-    m_symbol = new ListingSymbol(this, this);
+    const int symbolSide = int(ControlStyle::symbolSide(listingSymbolSize)) + 2;
+    m_symbol = new SymbolView(symbol(m_listing), listingSymbolSize, Theme::accent, QSize(symbolSide, symbolSide), this);
     m_title = new QLabel(this);
     m_title->setTextFormat(Qt::PlainText);
     m_close = new GhostButton(QStringLiteral("Back to the Folder"), QStringLiteral("xmark"), false, std::move(onClose), this);
@@ -95,7 +77,7 @@ void ListingTitle::setListing(const Listing& listing)
 {
     m_listing = listing;
     m_title->setText(title(m_listing));
-    m_symbol->update();
+    m_symbol->setName(symbol(m_listing));
 }
 
 QString ListingTitle::titleText() const
@@ -109,7 +91,6 @@ void ListingTitle::applyTheme()
     QPalette palette = m_title->palette();
     palette.setColor(QPalette::WindowText, Theme::text);
     m_title->setPalette(palette);
-    m_symbol->update();
 }
 
 void ListingTitle::paintEvent(QPaintEvent*) {}

@@ -7,6 +7,7 @@
 
 class GhostButton;
 class QLabel;
+class SymbolView;
 
 // The title of a virtual listing in the pane header: the kind's symbol in the
 // accent colour, the title, and a ghost button "Back to the Folder" that runs
@@ -34,7 +35,7 @@ private:
     void applyTheme();
 
     Listing m_listing;
-    QWidget* m_symbol = nullptr;
+    SymbolView* m_symbol = nullptr;
     QLabel* m_title = nullptr;
     GhostButton* m_close = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "services/git/Git.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Spinner.h"
 #include "views/header/BranchChip.h"
 #include "views/header/Breadcrumbs.h"
 #include "views/header/ListingTitle.h"
@@ -25,6 +26,15 @@
 #include <cmath>
 
 namespace {
+
+// The system's small indeterminate spinner.
+constexpr SpinnerLook headerSpinner{.diameter = 11,
+                                    .lineWidth = 1.6,
+                                    .color = Theme::textSecondary,
+                                    .turnMs = 960,
+                                    .steps = 12,
+                                    .side = 16,
+                                    .fixed = true};
 
 // The summary: one line in the tertiary colour,
 // cut at its start when narrow.
@@ -61,37 +71,6 @@ protected:
 
 private:
     QString m_text;
-};
-
-// The system's small indeterminate spinner: an arc turning while shown.
-class MiniSpinner : public QWidget {
-public:
-    static constexpr int side = 16;
-
-    explicit MiniSpinner(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(side, side);
-        m_timer.setInterval(80);
-        QObject::connect(&m_timer, &QTimer::timeout, this, [this] {
-            m_step = (m_step + 1) % 12;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { m_timer.start(); }
-    void hideEvent(QHideEvent*) override { m_timer.stop(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(Theme::textSecondary.color(), 1.6, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(rect()).adjusted(2.5, 2.5, -2.5, -2.5), -m_step * 480, 270 * 16);
-    }
-
-private:
-    QTimer m_timer;
-    int m_step = 0;
 };
 
 // The header row: children laid out by hand so that the summary gives up
@@ -179,7 +158,7 @@ PaneHeader::PaneHeader(WindowState& window, std::shared_ptr<PaneState> pane, boo
     m_stack->addWidget(m_row);
 
     m_summary = new SummaryLabel(m_row);
-    m_spinner = new MiniSpinner(m_row);
+    m_spinner = new Spinner(headerSpinner, m_row);
     m_newMenu = new NewMenu(m_window, m_pane, m_row);
     m_picker = new ViewModePicker(m_pane, m_row);
     m_close = new PaneCloseButton([this] {

@@ -9,6 +9,7 @@
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
+#include "views/controls/SymbolView.h"
 #include "views/icons/Thumbnail.h"
 #include "model/window/WindowFocus.h"
 
@@ -52,25 +53,6 @@ void infoSetTextColor(QWidget* widget, const QColor& color)
     palette.setColor(QPalette::Base, Qt::transparent);
     widget->setPalette(palette);
 }
-
-// The several-items picture: the stack symbol in the accent colour.
-class InfoStackPicture : public QWidget {
-public:
-    explicit InfoStackPicture(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(infoPictureSide, infoPictureSide);
-        ControlStyle::followTheme(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        ControlStyle::drawSymbol(painter, QStringLiteral("square.stack.3d.up"), QRectF(rect()).center(),
-                                 infoStackSymbolSize, Theme::accent);
-    }
-};
 
 } // namespace
 
@@ -307,7 +289,10 @@ void InfoPanel::buildHeader()
         picture->setFixedSize(infoPictureSide, infoPictureSide);
         line->addWidget(picture, 0, Qt::AlignVCenter);
     } else {
-        line->addWidget(new InfoStackPicture(header), 0, Qt::AlignVCenter);
+        // The several-items picture: the stack symbol in the accent colour.
+        line->addWidget(new SymbolView(QStringLiteral("square.stack.3d.up"), infoStackSymbolSize, Theme::accent,
+                                       QSize(infoPictureSide, infoPictureSide), header),
+                        0, Qt::AlignVCenter);
     }
     auto* texts = new QVBoxLayout;
     texts->setSpacing(infoNameKindSpacing);

@@ -9,6 +9,7 @@
 #include "views/controls/CardShadow.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/KeyHint.h"
+#include "views/controls/SymbolView.h"
 #include "views/palette/PaletteListModel.h"
 #include "model/window/WindowFocus.h"
 
@@ -30,33 +31,6 @@ constexpr qreal paletteModeSymbolSize = 14;
 constexpr qreal paletteFieldFontSize = 15;
 constexpr int paletteHintSpacing = 14;
 constexpr int paletteHintGap = 5;
-
-// The query row's mode symbol.
-class PaletteModeSymbol : public QWidget {
-public:
-    explicit PaletteModeSymbol(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(int(ControlStyle::symbolSide(paletteModeSymbolSize)) + 2, int(ControlStyle::symbolSide(paletteModeSymbolSize)) + 2);
-    }
-    void setName(const QString& name)
-    {
-        if (name != m_name) {
-            m_name = name;
-            update();
-        }
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        ControlStyle::drawSymbol(painter, m_name, QRectF(rect()).center(), paletteModeSymbolSize, Theme::textTertiary.color());
-    }
-
-private:
-    QString m_name;
-};
 
 QString paletteKeyName(QKeyCombination keys)
 {
@@ -80,7 +54,9 @@ PaletteView::PaletteView(WindowState& window, WindowFocus& focus, QWidget* paren
     auto* fieldLayout = new QHBoxLayout(fieldRow);
     fieldLayout->setContentsMargins(sideInset, 0, sideInset, 0);
     fieldLayout->setSpacing(10);
-    auto* symbol = new PaletteModeSymbol(fieldRow);
+    const int modeSymbolSide = int(ControlStyle::symbolSide(paletteModeSymbolSize)) + 2;
+    auto* symbol = new SymbolView(QString(), paletteModeSymbolSize, Theme::textTertiary,
+                                  QSize(modeSymbolSide, modeSymbolSide), fieldRow);
     m_symbol = symbol;
     fieldLayout->addWidget(symbol);
     m_field = new QLineEdit(fieldRow);
@@ -199,7 +175,7 @@ void PaletteView::followQuery()
     }
     m_field->setPlaceholderText(m_palette.placeholder());
     m_modeSymbol = m_palette.isPathQuery() ? QStringLiteral("arrow.turn.down.right") : QStringLiteral("magnifyingglass");
-    static_cast<PaletteModeSymbol*>(m_symbol)->setName(m_modeSymbol);
+    static_cast<SymbolView*>(m_symbol)->setName(m_modeSymbol);
     rebuildFooter();
 }
 

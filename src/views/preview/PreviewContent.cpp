@@ -11,6 +11,7 @@
 #include "support/AfterUpdates.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Spinner.h"
 #include "views/icons/SymbolImage.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
@@ -44,39 +45,8 @@ namespace {
 
 constexpr int captionLineHeight = 24;
 
-// A small turning arc while the first read runs.
-class ReadSpinner final : public QWidget {
-public:
-    explicit ReadSpinner(QWidget* parent)
-        : QWidget(parent)
-    {
-        auto* turn = new QVariantAnimation(this);
-        turn->setStartValue(0);
-        turn->setEndValue(360);
-        turn->setDuration(900);
-        turn->setLoopCount(-1);
-        connect(turn, &QVariantAnimation::valueChanged, this, [this](const QVariant& angle) {
-            m_angle = angle.toInt();
-            update();
-        });
-        turn->start();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        QPen pen(QColor(Theme::textTertiary), 2);
-        pen.setCapStyle(Qt::RoundCap);
-        painter.setPen(pen);
-        const QRectF ring(width() / 2.0 - 8, height() / 2.0 - 8, 16, 16);
-        painter.drawArc(ring, -m_angle * 16, 270 * 16);
-    }
-
-private:
-    int m_angle = 0;
-};
+// A small turning arc while the first read runs; it fills the document's place.
+constexpr SpinnerLook readSpinner{.diameter = 16, .lineWidth = 2, .color = Theme::textTertiary, .turnMs = 900};
 
 QLabel* tertiaryLabel(const QString& text, double size, QWidget* parent)
 {
@@ -137,7 +107,7 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
     m_spinner.setInterval(spinnerDelay);
     connect(&m_spinner, &QTimer::timeout, this, [this] {
         if (!m_document)
-            setDocument(new ReadSpinner(this));
+            setDocument(new Spinner(readSpinner, this));
     });
     begin();
 }
@@ -613,7 +583,7 @@ void PreviewContent::setDocument(QWidget* view)
             noteViewShown();
         else if (!m_hasShownView)
             connect(grid, &CSVPreview::tableShown, this, &PreviewContent::noteViewShown, Qt::SingleShotConnection);
-    } else if (!dynamic_cast<ReadSpinner*>(view)) {
+    } else if (!qobject_cast<Spinner*>(view)) {
         noteViewShown();
     }
 }

@@ -8,6 +8,7 @@
 #include "views/controls/CheckboxMark.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/MenuSymbol.h"
+#include "views/controls/SymbolView.h"
 #include "views/review/ReviewParts.h"
 
 #include <QAbstractButton>
@@ -505,24 +506,6 @@ protected:
     }
 };
 
-// The small "doc" symbol of the header.
-class HistoryDocSymbol : public QWidget {
-public:
-    explicit HistoryDocSymbol(QWidget* parent) : QWidget(parent)
-    {
-        const int side = int(std::ceil(ControlStyle::symbolSide(10)));
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        ControlStyle::drawSymbol(painter, QStringLiteral("doc"), QRectF(rect()).center(), 10, Theme::textSecondary);
-    }
-};
-
 // The header's band: `hover` at 0.6 opacity.
 class HistoryHeaderBand : public QWidget {
 public:
@@ -552,7 +535,7 @@ CommitList::CommitList(ReviewPanel& panel, QWidget* parent)
     auto* headerRow = new QHBoxLayout(m_header);
     headerRow->setContentsMargins(historyHeaderInset, 0, historyHeaderInset, 0);
     headerRow->setSpacing(historyHeaderSpacing);
-    headerRow->addWidget(new HistoryDocSymbol(m_header), 0, Qt::AlignVCenter);
+    headerRow->addWidget(new SymbolView(QStringLiteral("doc"), 10, Theme::textSecondary, m_header), 0, Qt::AlignVCenter);
     m_headerName->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     headerRow->addWidget(m_headerName, 1, Qt::AlignVCenter);
     headerRow->addSpacing(4);

@@ -11,6 +11,7 @@
 #include "views/controls/GhostButton.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupPanel.h"
+#include "views/controls/Spinner.h"
 #include "views/review/ReviewColumns.h"
 #include "views/review/ReviewControls.h"
 #include "views/review/ReviewLists.h"
@@ -29,42 +30,18 @@ constexpr int reviewHeaderInset = 16;
 constexpr int reviewHeaderSpacing = 10;
 constexpr int reviewButtonSpacing = 2;
 constexpr int reviewBusySpacing = 5;
-constexpr int reviewSpinnerSide = 12;
-constexpr int reviewSpinnerStepMs = 80;
-constexpr int reviewSpinnerSteps = 12;
+// The small spinning ring beside the running action's label.
+constexpr SpinnerLook reviewSpinner{.diameter = 9,
+                                    .lineWidth = 1.5,
+                                    .color = Theme::textTertiary,
+                                    .turnMs = 960,
+                                    .steps = 12,
+                                    .side = 12,
+                                    .fixed = true};
 constexpr qreal reviewShadowOpacity = 0.28;
 constexpr qreal reviewShadowBlur = 40;
 constexpr qreal reviewShadowOffset = 16;
 constexpr qreal reviewHeaderSymbolSize = 14;
-
-// The small spinning ring beside the running action's label.
-class ReviewSpinner : public QWidget {
-public:
-    explicit ReviewSpinner(QWidget* parent) : QWidget(parent), m_timer(new QTimer(this))
-    {
-        setFixedSize(reviewSpinnerSide, reviewSpinnerSide);
-        m_timer->setInterval(reviewSpinnerStepMs);
-        connect(m_timer, &QTimer::timeout, this, [this] {
-            m_step = (m_step + 1) % reviewSpinnerSteps;
-            update();
-        });
-    }
-
-protected:
-    void showEvent(QShowEvent*) override { m_timer->start(); }
-    void hideEvent(QHideEvent*) override { m_timer->stop(); }
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(QColor(Theme::textTertiary), 1.5, Qt::SolidLine, Qt::RoundCap));
-        painter.drawArc(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), -m_step * (5760 / reviewSpinnerSteps), 270 * 16);
-    }
-
-private:
-    QTimer* m_timer;
-    int m_step = 0;
-};
 
 // The header's "arrow.triangle.branch" in the accent colour.
 class ReviewHeaderSymbol : public QWidget {
@@ -229,7 +206,7 @@ QWidget* ReviewPanelView::buildHeader()
     auto* busyLine = new QHBoxLayout(m_busyRow);
     busyLine->setContentsMargins(0, 0, 0, 0);
     busyLine->setSpacing(reviewBusySpacing);
-    busyLine->addWidget(new ReviewSpinner(m_busyRow), 0, Qt::AlignVCenter);
+    busyLine->addWidget(new Spinner(reviewSpinner, m_busyRow), 0, Qt::AlignVCenter);
     m_busyLabel = new ReviewText(QString(), -1, QFont::Normal, Theme::textTertiary, Qt::ElideRight, m_busyRow);
     busyLine->addWidget(m_busyLabel, 0, Qt::AlignVCenter);
     row->addWidget(m_busyRow, 0, Qt::AlignVCenter);

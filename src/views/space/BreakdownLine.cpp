@@ -3,8 +3,8 @@
 #include "platform/ByteCountFormatter.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Spinner.h"
 #include "views/controls/UsageBar.h"
-#include "views/viewers/SmallSpinner.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -29,7 +29,7 @@ BreakdownLine::BreakdownLine(QString symbol, QString name, std::optional<qint64>
     if (m_action)
         setCursor(Qt::PointingHandCursor);
     if (showsSpinner()) {
-        m_spinner = new SmallSpinner(this);
+        m_spinner = new Spinner(this);
         m_spinner->resize(12, 12);
     }
     ControlStyle::followTheme(this);

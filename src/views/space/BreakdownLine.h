@@ -4,7 +4,7 @@
 #include <functional>
 #include <optional>
 
-class SmallSpinner;
+class Spinner;
 
 // One line of the space breakdown, 32 points high: a symbol, the name in a
 // 240-point column, a bar of the line's share (or a spinner while the size
@@ -45,7 +45,7 @@ private:
     std::optional<qint64> m_bytes;
     std::optional<double> m_fraction;
     std::function<void()> m_action;
-    SmallSpinner* m_spinner = nullptr;
+    Spinner* m_spinner = nullptr;
     bool m_isHovering = false;
     bool m_pressed = false;
 };

@@ -6,10 +6,11 @@
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
+#include "views/controls/Spinner.h"
+#include "views/controls/SymbolView.h"
 #include "views/review/ReviewParts.h"
 #include "views/space/BiggestList.h"
 #include "views/space/TreemapView.h"
-#include "views/viewers/SmallSpinner.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -66,24 +67,6 @@ private:
     double m_shownSize = 0;
 };
 
-// The chevron between two crumbs: 8 points, bold, tertiary.
-class SpaceChevron : public QWidget {
-public:
-    explicit SpaceChevron(QWidget* parent) : QWidget(parent)
-    {
-        const int side = int(std::ceil(ControlStyle::symbolSide(8)));
-        setFixedSize(side, side);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        ControlStyle::drawSymbol(painter, QStringLiteral("chevron.right"), QRectF(rect()).center(), 8, Theme::textTertiary);
-    }
-};
-
 } // namespace
 
 SpacePanelView::SpacePanelView(WindowState& window, QString folder, WindowFocus& focus, QWidget* parent)
@@ -110,7 +93,7 @@ SpacePanelView::SpacePanelView(WindowState& window, QString folder, WindowFocus&
     auto* measuringColumn = new QVBoxLayout(measuring);
     measuringColumn->setSpacing(8);
     measuringColumn->addStretch(1);
-    measuringColumn->addWidget(new SmallSpinner(measuring), 0, Qt::AlignHCenter);
+    measuringColumn->addWidget(new Spinner(measuring), 0, Qt::AlignHCenter);
     m_measuring = new ReviewText(m_panel->measuringText(), -1, QFont::Normal, Theme::textTertiary, Qt::ElideRight, measuring);
     measuringColumn->addWidget(m_measuring, 0, Qt::AlignHCenter);
     measuringColumn->addStretch(1);
@@ -157,7 +140,8 @@ void SpacePanelView::follow()
     const QList<SpaceNode*> path = m_panel->breadcrumbs();
     for (int i = 0; i < path.size(); ++i) {
         if (i > 0)
-            m_crumbRow->addWidget(new SpaceChevron(m_crumbs), 0, Qt::AlignVCenter);
+            m_crumbRow->addWidget(new SymbolView(QStringLiteral("chevron.right"), 8, Theme::textTertiary, m_crumbs), 0,
+                                  Qt::AlignVCenter);
         auto* crumb = new SpaceCrumb(m_panel->crumbTitle(i), i == path.size() - 1, m_crumbs);
         SpaceNode* node = path.at(i);
         connect(crumb, &QAbstractButton::clicked, this, [this, node] { m_panel->setCurrent(node); });

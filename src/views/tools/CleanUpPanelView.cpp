@@ -7,9 +7,9 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/PanelButton.h"
+#include "views/controls/Spinner.h"
 #include "views/review/ReviewParts.h"
 #include "views/tools/ToolRowList.h"
-#include "views/viewers/SmallSpinner.h"
 
 #include <QBoxLayout>
 #include <QPainter>
@@ -38,7 +38,7 @@ CleanUpPanelView::CleanUpPanelView(WindowState& window, QString folder, WindowFo
     addRule();
     m_list = new ToolRowList(card());
     m_list->setPadding(6);
-    m_spinner = new SmallSpinner;
+    m_spinner = new Spinner;
     m_list->setEmptyAccessory(m_spinner);
     m_list->paintRow = [this](QPainter& painter, const QRect& rect, int row) { paintRow(painter, rect, row); };
     m_list->clickRow = [this](int row, const QPoint& point, const QRect&) {

@@ -10,10 +10,10 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/PanelButton.h"
+#include "views/controls/Spinner.h"
 #include "views/controls/TollinButton.h"
 #include "views/review/ReviewParts.h"
 #include "views/tools/ToolRowList.h"
-#include "views/viewers/SmallSpinner.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>
@@ -106,7 +106,7 @@ DuplicatesPanelView::DuplicatesPanelView(WindowState& window, QString folder, Wi
     header->addWidget(closeButton(), 0, Qt::AlignVCenter);
     addRule();
     m_list = new ToolRowList(card());
-    m_spinner = new SmallSpinner;
+    m_spinner = new Spinner;
     m_list->setEmptyAccessory(m_spinner);
     m_list->paintRow = [this](QPainter& painter, const QRect& rect, int row) { paintLine(painter, rect, row); };
     m_list->clickRow = [this](int row, const QPoint& point, const QRect& rect) { clickLine(row, point, rect); };

@@ -8,9 +8,10 @@
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/KeyHint.h"
+#include "views/controls/Spinner.h"
+#include "views/controls/SymbolView.h"
 #include "views/review/ReviewParts.h"
 #include "views/tools/ToolRowList.h"
-#include "views/viewers/SmallSpinner.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>
@@ -54,25 +55,6 @@ protected:
     }
 };
 
-// The symbol at the start of the query row.
-class FindSymbol : public QWidget {
-public:
-    explicit FindSymbol(QWidget* parent) : QWidget(parent)
-    {
-        setFixedSize(20, 20);
-        ControlStyle::followTheme(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        ControlStyle::drawSymbol(painter, QStringLiteral("text.magnifyingglass"), QRectF(rect()).center(), findSymbolSize,
-                                 Theme::textTertiary);
-    }
-};
-
 QFont findMonospace(double size)
 {
     QFont font = ControlStyle::font(size);
@@ -104,7 +86,8 @@ FindInFilesPanelView::FindInFilesPanelView(WindowState& window, QString folder, 
 
     QHBoxLayout* query = addRow(52, 10);
     QWidget* row = query->parentWidget();
-    query->addWidget(new FindSymbol(row), 0, Qt::AlignVCenter);
+    query->addWidget(new SymbolView(QStringLiteral("text.magnifyingglass"), findSymbolSize, Theme::textTertiary, QSize(20, 20), row),
+                    0, Qt::AlignVCenter);
     m_field = new QLineEdit(row);
     m_field->setFrame(false);
     m_field->setFont(ControlStyle::font(15));
@@ -118,7 +101,7 @@ FindInFilesPanelView::FindInFilesPanelView(WindowState& window, QString folder, 
     m_field->installEventFilter(this);
     connect(m_field, &QLineEdit::textEdited, m_panel, &FindInFilesPanel::setQuery);
     query->addWidget(m_field, 1, Qt::AlignVCenter);
-    m_spinner = new SmallSpinner(row);
+    m_spinner = new Spinner(row);
     query->addWidget(m_spinner, 0, Qt::AlignVCenter);
     auto* regex = new FindToggle(QStringLiteral(".*"), QStringLiteral("Regular expression"), row);
     auto* matchCase = new FindToggle(QStringLiteral("Aa"), QStringLiteral("Match case (otherwise only when you type a capital)"), row);

@@ -16,10 +16,10 @@
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/PanelButton.h"
+#include "views/controls/Spinner.h"
 #include "views/filelist/FileListMenu.h"
 #include "views/preview/QuickLookPreview.h"
 #include "views/viewers/ContentsList.h"
-#include "views/viewers/SmallSpinner.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -65,7 +65,7 @@ QWidget* readingNotice(QWidget* parent)
     auto* column = new QVBoxLayout(box);
     column->setSpacing(8);
     column->addStretch(1);
-    column->addWidget(new SmallSpinner(box), 0, Qt::AlignHCenter);
+    column->addWidget(new Spinner(box), 0, Qt::AlignHCenter);
     auto* text = new QLabel(QStringLiteral("Reading the archive…"), box);
     text->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
     QPalette palette = text->palette();

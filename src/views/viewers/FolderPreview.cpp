@@ -7,8 +7,8 @@
 #include "services/DirectoryLoader.h"
 #include "services/FolderSizes.h"
 #include "support/NameOrder.h"
+#include "views/controls/Spinner.h"
 #include "views/viewers/ContentsList.h"
-#include "views/viewers/SmallSpinner.h"
 
 #include <QLocale>
 #include <QVBoxLayout>
@@ -23,7 +23,7 @@ FolderPreview::FolderPreview(WindowState& window, FileItem item, QWidget* parent
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    auto* spinner = new SmallSpinner(this);
+    auto* spinner = new Spinner(this);
     present(spinner);
     m_layout->setAlignment(spinner, Qt::AlignCenter);
 

@@ -10,12 +10,12 @@
 #include "services/themes/Theme.h"
 #include "support/ParallelLoop.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Spinner.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
 #include "views/icons/SymbolImage.h"
 #include "views/viewers/FaceGlyphs.h"
 #include "views/viewers/FaceSheet.h"
-#include "views/viewers/SmallSpinner.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -55,7 +55,7 @@ FontPreview::FontPreview(QString url, QWidget* parent)
     m_layout = new QVBoxLayout(this);
     m_layout->setContentsMargins(0, 0, 0, 0);
     m_layout->setSpacing(0);
-    auto* spinner = new SmallSpinner(this);
+    auto* spinner = new Spinner(this);
     present(spinner);
     m_layout->setAlignment(spinner, Qt::AlignCenter);
     const QString path = m_url;
