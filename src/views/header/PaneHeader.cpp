@@ -21,20 +21,14 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace {
 
 // The system's small indeterminate spinner.
-constexpr SpinnerLook headerSpinner{.diameter = 11,
-                                    .lineWidth = 1.6,
-                                    .color = Theme::textSecondary,
-                                    .turnMs = 960,
-                                    .steps = 12,
-                                    .side = 16,
-                                    .fixed = true};
+constexpr SpinnerLook headerSpinner{.diameter = 11, .lineWidth = 1.6, .color = Theme::textSecondary, .turnMs = 960,
+                                    .steps = 12, .side = 16, .fixed = true};
 
 // The summary: one line in the tertiary colour,
 // cut at its start when narrow.

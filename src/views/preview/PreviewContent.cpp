@@ -35,7 +35,6 @@
 #include <QRegularExpression>
 #include <QLabel>
 #include <QPainter>
-#include <QVariantAnimation>
 #include <QVBoxLayout>
 #include <QtConcurrentRun>
 #include <limits>

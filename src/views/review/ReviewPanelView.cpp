@@ -31,13 +31,8 @@ constexpr int reviewHeaderSpacing = 10;
 constexpr int reviewButtonSpacing = 2;
 constexpr int reviewBusySpacing = 5;
 // The small spinning ring beside the running action's label.
-constexpr SpinnerLook reviewSpinner{.diameter = 9,
-                                    .lineWidth = 1.5,
-                                    .color = Theme::textTertiary,
-                                    .turnMs = 960,
-                                    .steps = 12,
-                                    .side = 12,
-                                    .fixed = true};
+constexpr SpinnerLook reviewSpinner{.diameter = 9, .lineWidth = 1.5, .color = Theme::textTertiary, .turnMs = 960,
+                                    .steps = 12, .side = 12, .fixed = true};
 constexpr qreal reviewShadowOpacity = 0.28;
 constexpr qreal reviewShadowBlur = 40;
 constexpr qreal reviewShadowOffset = 16;

@@ -1,7 +1,9 @@
 #include "views/controls/GhostButton.h"
 #include "views/controls/KeyHint.h"
 #include "views/controls/ResizeHandle.h"
+#include "views/controls/Spinner.h"
 #include "views/controls/SpringLoader.h"
+#include "views/controls/SymbolView.h"
 #include "views/controls/TollinTooltip.h"
 
 #include "ControlTestSupport.h"
@@ -35,6 +37,46 @@ TEST(KeyHint, IsNeverSmallerThanEighteenSquareAndGrowsWithItsText)
     wide.resize(wide.sizeHint());
     const QImage image = renderOver(wide, Qt::white);
     EXPECT_TRUE(sameColor(image.pixelColor(wide.width() / 2, 0), over(Theme::border, over(Theme::hover, Qt::white)), 3));
+}
+
+TEST(SymbolView, FramesFollowTheSizeAndAColourSourceReplacesTheToken)
+{
+    SymbolView symbol(QStringLiteral("checkmark.square.fill"), 20, Theme::textTertiary);
+    EXPECT_EQ(symbol.size(), QSize(24, 24));
+    symbol.setSize(30);
+    EXPECT_EQ(symbol.size(), QSize(36, 36));
+    SymbolView framed(QStringLiteral("doc"), 11, Theme::accent, QSize(15, 15));
+    EXPECT_EQ(framed.size(), QSize(15, 15));
+
+    const auto holdsColour = [](const QImage& image, const QColor& colour) {
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (sameColor(image.pixelColor(x, y), colour, 8))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(holdsColour(renderOver(symbol, Qt::white), over(Theme::textTertiary, Qt::white)));
+    symbol.setColorSource([] { return QColor(Qt::red); });
+    const QImage red = renderOver(symbol, Qt::white);
+    EXPECT_TRUE(holdsColour(red, Qt::red));
+    EXPECT_FALSE(holdsColour(red, over(Theme::textTertiary, Qt::white)));
+}
+
+TEST(Spinner, TakesItsFrameAndDrawsItsArcFromItsLook)
+{
+    Spinner usual;
+    EXPECT_EQ(usual.sizeHint(), QSize(16, 16));
+    EXPECT_EQ(usual.maximumSize(), QSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX));
+    Spinner filling({.diameter = 16, .lineWidth = 2, .color = Theme::textTertiary, .turnMs = 900});
+    EXPECT_FALSE(filling.sizeHint().isValid());
+
+    // Before it turns the arc runs from three o'clock up and round to six:
+    // the left edge is drawn, the lower right quarter is the gap.
+    Spinner fixed({.diameter = 20, .lineWidth = 2, .color = Theme::accent, .turnMs = 960, .steps = 12, .side = 24, .fixed = true});
+    EXPECT_EQ(fixed.size(), QSize(24, 24));
+    const QImage image = renderOver(fixed, Qt::white);
+    EXPECT_TRUE(sameColor(image.pixelColor(2, 12), over(Theme::accent, Qt::white), 40));
+    EXPECT_EQ(image.pixelColor(19, 19), QColor(Qt::white));
 }
 
 TEST(GhostButton, ShowsItsStateAndRunsItsAction)
