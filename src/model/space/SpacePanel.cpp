@@ -114,6 +114,14 @@ void SpacePanel::leave(const QString& url)
         setHovered(std::nullopt);
 }
 
+void SpacePanel::moveHover(const std::optional<QString>& from, const std::optional<QString>& to)
+{
+    if (from)
+        leave(*from);
+    if (to)
+        setHovered(to);
+}
+
 void SpacePanel::show(const SpaceNode* child)
 {
     if (!child)

@@ -66,6 +66,9 @@ public:
     // while the hovered url is still that item's.
     void setHovered(const std::optional<QString>& url);
     void leave(const QString& url);
+    // The pointer of one view moved from the item `from` to the item `to`
+    // (either none): leaves the one, enters the other.
+    void moveHover(const std::optional<QString>& from, const std::optional<QString>& to);
 
     // Closes the panel and shows the item in the window's active pane.
     void show(const SpaceNode* child);

@@ -9,6 +9,8 @@
 #include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+
+#include <utility>
 #include <QToolTip>
 
 namespace {
@@ -197,11 +199,7 @@ void BiggestList::hoverRow(int row)
         row >= 0 && row < m_items.size() ? std::optional(m_items.at(row)->url()) : std::nullopt;
     if (url == m_entered)
         return;
-    if (m_entered)
-        m_panel.leave(*m_entered);
-    m_entered = url;
-    if (url)
-        m_panel.setHovered(url);
+    m_panel.moveHover(std::exchange(m_entered, url), url);
 }
 
 void BiggestList::mouseMoveEvent(QMouseEvent* event)

@@ -13,6 +13,8 @@
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QPainter>
+
+#include <utility>
 #include <QToolTip>
 
 #include <algorithm>
@@ -409,11 +411,7 @@ void TreemapView::hoverAt(const QPointF& point)
     const std::optional<QString> url = target.item ? std::optional(target.item->url()) : std::nullopt;
     if (url == m_entered)
         return;
-    if (m_entered)
-        m_panel.leave(*m_entered);
-    m_entered = url;
-    if (url)
-        m_panel.setHovered(url);
+    m_panel.moveHover(std::exchange(m_entered, url), url);
 }
 
 void TreemapView::mouseMoveEvent(QMouseEvent* event)

@@ -20,6 +20,7 @@
 #include "views/filelist/FileListMenu.h"
 #include "views/preview/QuickLookPreview.h"
 #include "views/viewers/ContentsList.h"
+#include "views/viewers/ViewerSlot.h"
 
 #include <QCoroFuture>
 #include <QCoroTask>
@@ -112,14 +113,7 @@ ArchivePreview::~ArchivePreview()
 
 void ArchivePreview::present(QWidget* view)
 {
-    if (m_shown) {
-        m_layout->removeWidget(m_shown);
-        m_shown->hide();
-        m_shown->deleteLater();
-    }
-    m_shown = view;
-    m_layout->addWidget(view, 1);
-    view->show();
+    ViewerSlot::present(*m_layout, m_shown, view);
 }
 
 QString ArchivePreview::fileCount(qint64 files)

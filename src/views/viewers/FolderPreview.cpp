@@ -9,6 +9,7 @@
 #include "support/NameOrder.h"
 #include "views/controls/Spinner.h"
 #include "views/viewers/ContentsList.h"
+#include "views/viewers/ViewerSlot.h"
 
 #include <QLocale>
 #include <QVBoxLayout>
@@ -68,14 +69,7 @@ FolderPreview::~FolderPreview()
 
 void FolderPreview::present(QWidget* view)
 {
-    if (m_shown) {
-        m_layout->removeWidget(m_shown);
-        m_shown->hide();
-        m_shown->deleteLater();
-    }
-    m_shown = view;
-    m_layout->addWidget(view, 1);
-    view->show();
+    ViewerSlot::present(*m_layout, m_shown, view);
 }
 
 QList<FileItem> FolderPreview::sorted(QList<FileItem> entries)

@@ -16,6 +16,7 @@
 #include "views/icons/SymbolImage.h"
 #include "views/viewers/FaceGlyphs.h"
 #include "views/viewers/FaceSheet.h"
+#include "views/viewers/ViewerSlot.h"
 
 #include <QCoroTask>
 #include <QFile>
@@ -130,14 +131,7 @@ FontPreview::Loaded FontPreview::load(const QString& path, const QString& sample
 
 void FontPreview::present(QWidget* view)
 {
-    if (m_shown) {
-        m_layout->removeWidget(m_shown);
-        m_shown->hide();
-        m_shown->deleteLater();
-    }
-    m_shown = view;
-    m_layout->addWidget(view, 1);
-    view->show();
+    ViewerSlot::present(*m_layout, m_shown, view);
 }
 
 QString FontPreview::details(const FontFace& face)
