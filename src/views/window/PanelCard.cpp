@@ -1,0 +1,344 @@
+#include "views/window/PanelCard.h"
+
+#include "model/window/WindowFocus.h"
+#include "model/window/WindowState.h"
+#include "views/controls/CardParts.h"
+#include "views/controls/ControlStyle.h"
+#include "views/controls/GhostButton.h"
+#include "views/controls/SymbolView.h"
+
+#include <QApplication>
+#include <QBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+
+PanelCard::Placement PanelCard::Placement::fixedWidth(int width, std::optional<int> top)
+{
+    return {.size = [width](QSize) { return QSize(width, -1); }, .heightMargin = 0, .top = top};
+}
+
+PanelCard::PanelCard(WindowState& window, WindowFocus& focus, Look look, Placement placement, Closing closing,
+                     Keyboard keyboard, QWidget* parent)
+    : QWidget(parent)
+    , m_window(&window)
+    , m_focus(&focus)
+    , m_look(look)
+    , m_placement(std::move(placement))
+    , m_closing(std::move(closing))
+    , m_keyboard(keyboard)
+    , m_card(new CardSurface(this))
+    , m_column(new QVBoxLayout(m_card))
+    , m_shadow(look.radius, look.shadowOpacity, look.shadowBlur, look.shadowOffset)
+{
+    setUp();
+    if (!m_keyboard.target)
+        return;
+    if (m_keyboard.takesBackOnSlot || m_keyboard.keepsSlot)
+        connect(&focus, &WindowFocus::changed, this, &PanelCard::followSlot);
+    if (m_keyboard.claimsWhenShown) {
+        connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
+            if (isCovering())
+                claimLater(0);
+        });
+    }
+    if (m_keyboard.claimDelayMs >= 0)
+        claimLater(m_keyboard.claimDelayMs);
+}
+
+PanelCard::PanelCard(Look look, Placement placement, Closing closing, QWidget* parent)
+    : QWidget(parent)
+    , m_look(look)
+    , m_placement(std::move(placement))
+    , m_closing(std::move(closing))
+    , m_card(new CardSurface(this))
+    , m_column(new QVBoxLayout(m_card))
+    , m_shadow(look.radius, look.shadowOpacity, look.shadowBlur, look.shadowOffset)
+{
+    setUp();
+}
+
+PanelCard::~PanelCard()
+{
+    if (m_keyboard.clearsSlotWhenGone && m_focus && m_focus->value() == m_keyboard.target)
+        m_focus->setValue(std::nullopt);
+}
+
+void PanelCard::setUp()
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_NoMousePropagation);
+    m_column->setContentsMargins(0, 0, 0, 0);
+    m_column->setSpacing(0);
+    ControlStyle::followTheme(this, [this] { update(); });
+    if (parentWidget())
+        setGeometry(parentWidget()->rect());
+}
+
+WindowState* PanelCard::windowState() const
+{
+    return m_window;
+}
+
+WindowFocus* PanelCard::windowFocus() const
+{
+    return m_focus;
+}
+
+QRect PanelCard::cardRect() const
+{
+    return m_card->geometry();
+}
+
+void PanelCard::requestClose()
+{
+    if (m_closing.close)
+        m_closing.close();
+}
+
+PanelHeader* PanelCard::addHeader(const PanelHeaderSpec& spec)
+{
+    auto* header = new PanelHeader(spec, [this] { requestClose(); }, m_card);
+    m_column->addWidget(header);
+    return header;
+}
+
+void PanelCard::addRule()
+{
+    m_column->addWidget(new BorderLine(Qt::Horizontal, m_card));
+}
+
+void PanelCard::setKeyboardWidget(QWidget* widget)
+{
+    m_keyboardWidget = widget;
+}
+
+QWidget* PanelCard::keyboardWidget() const
+{
+    return m_keyboardWidget ? m_keyboardWidget.data() : const_cast<PanelCard*>(this);
+}
+
+void PanelCard::claimLater(int delayMs)
+{
+    QTimer::singleShot(delayMs, this, [this] { claimKeyboard(); });
+}
+
+void PanelCard::claimKeyboard()
+{
+    if (!m_keyboard.target || !isCovering())
+        return;
+    if (m_focus)
+        m_focus->setValue(m_keyboard.target);
+    if (m_keyboard.setsFocusedTarget && m_window)
+        m_window->focusedTarget = m_keyboard.target;
+    QWidget* receiver = keyboardWidget();
+    switch (m_keyboard.take) {
+    case Take::always:
+        if (!receiver->hasFocus())
+            receiver->setFocus(Qt::OtherFocusReason);
+        break;
+    case Take::whenVisible:
+        if (isVisible() && !receiver->hasFocus())
+            receiver->setFocus(Qt::OtherFocusReason);
+        break;
+    case Take::unlessInside:
+        takeBackUnlessInside();
+        break;
+    }
+}
+
+void PanelCard::followSlot()
+{
+    if (!m_focus || !isCovering())
+        return;
+    if (m_focus->value() != m_keyboard.target) {
+        if (m_keyboard.keepsSlot)
+            claimLater(0);
+        return;
+    }
+    if (m_keyboard.takesBackOnSlot)
+        takeBackUnlessInside();
+}
+
+void PanelCard::takeBackUnlessInside()
+{
+    if (!m_focus || m_focus->value() != m_keyboard.target || !isVisible())
+        return;
+    const QWidget* current = QApplication::focusWidget();
+    if (current != this && !isAncestorOf(current))
+        keyboardWidget()->setFocus(Qt::OtherFocusReason);
+}
+
+void PanelCard::setPlacement(Placement placement)
+{
+    m_placement = std::move(placement);
+    placeCard();
+}
+
+int PanelCard::contentHeight(int width) const
+{
+    m_column->invalidate();
+    m_column->activate();
+    return m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(width) : m_column->totalSizeHint().height();
+}
+
+void PanelCard::placeCard()
+{
+    const QSize wanted = m_placement.size ? m_placement.size(size()) : QSize(0, -1);
+    const int width = wanted.width();
+    int height = wanted.height();
+    if (height < 0) {
+        height = contentHeight(width);
+        if (m_placement.heightMargin > 0)
+            height = std::max(0, std::min(height, this->height() - m_placement.heightMargin));
+    }
+    const int top = m_placement.top.value_or((this->height() - height) / 2);
+    m_card->setGeometry((this->width() - width) / 2, top, width, height);
+    if (m_look.clipsToShape) {
+        m_card->setMask(QRegion(
+            ControlStyle::continuousRect(QRectF(0, 0, width, height), m_look.radius).toFillPolygon().toPolygon()));
+    }
+    update();
+}
+
+bool PanelCard::takesShortcut(const QKeyEvent*) const
+{
+    return false;
+}
+
+void PanelCard::paintOnCard(QPainter&, const QRectF&)
+{
+}
+
+bool PanelCard::event(QEvent* event)
+{
+    // Escape (when it closes) and the panel's own keys come before the window's shortcuts.
+    if (event->type() == QEvent::ShortcutOverride) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((m_closing.onEscape && key->key() == Qt::Key_Escape) || takesShortcut(key)) {
+            key->accept();
+            return true;
+        }
+    }
+    return QWidget::event(event);
+}
+
+void PanelCard::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * m_look.dim)));
+    const QRectF card = cardRect();
+    m_shadow.paint(painter, card, devicePixelRatioF());
+    ControlStyle::fillShape(painter, card, m_look.radius, Theme::elevated);
+    paintOnCard(painter, card);
+    ControlStyle::strokeInside(painter, card, m_look.radius, Theme::borderStrong);
+}
+
+void PanelCard::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    placeCard();
+}
+
+void PanelCard::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    if (m_keyboard.target && m_keyboard.claimsWhenShown)
+        claimLater(0);
+}
+
+void PanelCard::keyPressEvent(QKeyEvent* event)
+{
+    // Also what the card's controls leave unhandled.
+    if (m_closing.onEscape && event->key() == Qt::Key_Escape) {
+        event->accept();
+        requestClose();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void PanelCard::mousePressEvent(QMouseEvent* event)
+{
+    event->accept();
+    m_pressedOutside = !cardRect().contains(event->position().toPoint());
+}
+
+void PanelCard::mouseReleaseEvent(QMouseEvent* event)
+{
+    // A press and release on the dimmed layer close (when the panel says so);
+    // either on the card does nothing.
+    const bool click = m_pressedOutside && !cardRect().contains(event->position().toPoint());
+    m_pressedOutside = false;
+    event->accept();
+    if (click && m_closing.onOutsidePress)
+        requestClose();
+}
+
+void PanelCard::focusInEvent(QFocusEvent*)
+{
+    if (m_keyboard.slotFollowsKeyboard && m_focus)
+        m_focus->setValue(m_keyboard.target);
+}
+
+void PanelCard::focusOutEvent(QFocusEvent* event)
+{
+    if (!m_keyboard.slotFollowsKeyboard)
+        return;
+    // Another window, a popup or one of the panel's own controls taking the keyboard leaves the slot as it is.
+    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
+        return;
+    if (isAncestorOf(QApplication::focusWidget()))
+        return;
+    if (m_focus && m_focus->value() == m_keyboard.target)
+        m_focus->setValue(std::nullopt);
+}
+
+PanelHeader::PanelHeader(const PanelHeaderSpec& spec, std::function<void()> close, QWidget* parent)
+    : QWidget(parent), m_row(new QHBoxLayout(this)), m_title(spec.title), m_subtitle(spec.subtitle)
+{
+    if (spec.height > 0)
+        setFixedHeight(spec.height);
+    m_row->setContentsMargins(spec.margins);
+    m_row->setSpacing(spec.spacing);
+    if (spec.picture) {
+        m_row->addWidget(spec.picture, 0, Qt::AlignVCenter);
+    } else if (!spec.symbol.isEmpty()) {
+        m_symbol = spec.symbolFrameWidth > 0
+            ? new SymbolView(spec.symbol, spec.symbolSize, spec.symbolColor, spec.symbolFrameWidth, this)
+            : new SymbolView(spec.symbol, spec.symbolSize, spec.symbolColor, this);
+        m_row->addWidget(m_symbol, 0, Qt::AlignVCenter);
+    }
+    if (m_title)
+        m_row->addWidget(m_title, spec.titleStretch, Qt::AlignVCenter);
+    if (m_subtitle)
+        m_row->addWidget(m_subtitle, spec.subtitleStretch, Qt::AlignVCenter);
+    if (spec.closeTitle) {
+        m_close = new GhostButton(*spec.closeTitle, QStringLiteral("xmark"), false, std::move(close), this);
+        m_row->addWidget(m_close, 0, Qt::AlignVCenter);
+    }
+}
+
+int PanelHeader::insertionIndex() const
+{
+    return m_close ? m_row->indexOf(m_close) : m_row->count();
+}
+
+void PanelHeader::add(QWidget* widget, int stretch, Qt::Alignment alignment)
+{
+    m_row->insertWidget(insertionIndex(), widget, stretch, alignment);
+}
+
+void PanelHeader::add(QLayout* layout, int stretch, Qt::Alignment alignment)
+{
+    m_row->insertLayout(insertionIndex(), layout, stretch);
+    m_row->setAlignment(layout, alignment);
+}
+
+void PanelHeader::addStretch(int stretch)
+{
+    m_row->insertStretch(insertionIndex(), stretch);
+}
