@@ -17,19 +17,14 @@
 #include "views/controls/TollinField.h"
 #include "views/customize/SettingsText.h"
 
-#include <QApplication>
 #include <QBoxLayout>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
-#include <QTimer>
 
 namespace {
 
-constexpr qreal connectShadowOpacity = 0.28;
-constexpr qreal connectShadowBlur = 40;
-constexpr qreal connectShadowOffset = 16;
 constexpr int connectHeaderInset = 16;
 constexpr int connectHeaderSpacing = 10;
 constexpr int connectSectionInset = 18;
@@ -81,32 +76,32 @@ QCoro::Task<> connectInWindow(QUrl url, QPointer<WindowState> window)
 } // namespace
 
 ConnectPanel::ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* parent)
-    : QWidget(parent)
+    : PanelCard(window, focus,
+                {.radius = cardRadius, .dim = dimOpacity, .clipsToShape = true},
+                PanelCard::Placement::fixedWidth(cardWidth), {.onEscape = true, .onOutsidePress = true, .close = [this] { close(); }},
+                {.target = FocusTarget::customize(), .claimDelayMs = focusDelayMs, .take = Take::whenVisible,
+                 .takesBackOnSlot = true},
+                parent)
     , m_window(&window)
-    , m_focus(&focus)
-    , m_card(new CardSurface(this))
-    , m_shadow(cardRadius, connectShadowOpacity, connectShadowBlur, connectShadowOffset)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    auto* column = new QVBoxLayout(m_card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QWidget* surface = card();
+    QVBoxLayout* column = cardColumn();
     column->setSizeConstraint(QLayout::SetNoConstraint);
 
-    auto* header = new QWidget(m_card);
-    auto* headerLine = new QHBoxLayout(header);
-    headerLine->setContentsMargins(connectHeaderInset, connectHeaderInset, connectHeaderInset, connectHeaderInset);
-    headerLine->setSpacing(connectHeaderSpacing);
-    headerLine->addWidget(new SettingsSymbol(QStringLiteral("network"), 15, Theme::accent, header), 0, Qt::AlignVCenter);
-    headerLine->addWidget(new SettingsLabel(QStringLiteral("Connect to Server"), 2, QFont::DemiBold, Theme::text,
-                                            SettingsLabel::Lines::one, header),
-                          1, Qt::AlignVCenter);
-    m_close = new GhostButton(QStringLiteral("Cancel (Esc)"), QStringLiteral("xmark"), false, [this] { close(); }, header);
-    headerLine->addWidget(m_close, 0, Qt::AlignVCenter);
-    column->addWidget(header);
-    column->addWidget(new BorderLine(Qt::Horizontal, m_card));
+    PanelHeader* header = addHeader({.symbol = QStringLiteral("network"),
+                                     .symbolSize = 15,
+                                     .symbolColor = Theme::accent,
+                                     .symbolFrameWidth = SettingsSymbol::frameWidth,
+                                     .title = new SettingsLabel(QStringLiteral("Connect to Server"), 2, QFont::DemiBold,
+                                                                Theme::text, SettingsLabel::Lines::one),
+                                     .titleStretch = 1,
+                                     .closeTitle = QStringLiteral("Cancel (Esc)"),
+                                     .margins = {connectHeaderInset, connectHeaderInset, connectHeaderInset, connectHeaderInset},
+                                     .spacing = connectHeaderSpacing});
+    m_close = header->closeButton();
+    addRule();
 
-    auto* addressSection = new QWidget(m_card);
+    auto* addressSection = new QWidget(surface);
     auto* addressColumn = new QVBoxLayout(addressSection);
     addressColumn->setContentsMargins(connectSectionInset, connectSectionInset, connectSectionInset, connectSectionInset);
     addressColumn->setSpacing(8);
@@ -118,7 +113,7 @@ ConnectPanel::ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* par
         QFont::Normal, Theme::textTertiary, SettingsLabel::Lines::wrap, addressSection));
     column->addWidget(addressSection);
 
-    m_recentArea = new QWidget(m_card);
+    m_recentArea = new QWidget(surface);
     auto* recentColumn = new QVBoxLayout(m_recentArea);
     recentColumn->setContentsMargins(0, 0, 0, 0);
     recentColumn->setSpacing(0);
@@ -130,8 +125,8 @@ ConnectPanel::ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* par
     recentColumn->addWidget(m_recentRows);
     column->addWidget(m_recentArea);
 
-    column->addWidget(new BorderLine(Qt::Horizontal, m_card));
-    auto* footer = new QWidget(m_card);
+    column->addWidget(new BorderLine(Qt::Horizontal, surface));
+    auto* footer = new QWidget(surface);
     auto* footerLine = new QHBoxLayout(footer);
     footerLine->setContentsMargins(connectSectionInset, connectFooterVertical, connectSectionInset, connectFooterVertical);
     m_connecting = new QWidget(footer);
@@ -163,20 +158,10 @@ ConnectPanel::ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* par
     });
     connect(&servers, &Servers::recentChanged, this, &ConnectPanel::showRecent);
     connect(&servers, &Servers::isConnectingChanged, this, &ConnectPanel::followState);
-    connect(&focus, &WindowFocus::changed, this, &ConnectPanel::followFocus);
-    ControlStyle::followTheme(this, [this] { update(); });
+    setKeyboardWidget(m_field->lineEdit());
     showRecent();
     followState();
-
-    if (parent)
-        setGeometry(parent->rect());
     placeCard();
-    QTimer::singleShot(focusDelayMs, this, [this] {
-        if (m_focus)
-            m_focus->setValue(FocusTarget::customize());
-        if (isVisible())
-            m_field->lineEdit()->setFocus(Qt::OtherFocusReason);
-    });
 }
 
 QString ConnectPanel::address() const
@@ -187,11 +172,6 @@ QString ConnectPanel::address() const
 void ConnectPanel::setAddress(const QString& address)
 {
     m_field->setText(address);
-}
-
-QRect ConnectPanel::cardRect() const
-{
-    return m_card->geometry();
 }
 
 QList<RecentServerRow*> ConnectPanel::rows() const
@@ -264,79 +244,17 @@ void ConnectPanel::close()
     m_window->setListFocusRequest(m_window->listFocusRequest() + 1);
 }
 
-bool ConnectPanel::event(QEvent* event)
-{
-    // Escape belongs to the panel, never to a shortcut of the window.
-    if (event->type() == QEvent::ShortcutOverride && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
-        event->accept();
-        return true;
-    }
-    return QWidget::event(event);
-}
-
-void ConnectPanel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    paintDimmedCard(painter, rect(), dimOpacity, m_shadow, cardRect(), cardRadius, devicePixelRatioF());
-}
-
-void ConnectPanel::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeCard();
-}
-
-void ConnectPanel::placeCard()
-{
-    QLayout* layout = m_card->layout();
-    layout->activate();
-    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(cardWidth) : layout->totalSizeHint().height();
-    m_card->setGeometry((width() - cardWidth) / 2, (this->height() - height) / 2, cardWidth, height);
-    m_card->setMask(QRegion(ControlStyle::continuousRect(QRectF(0, 0, cardWidth, height), cardRadius)
-                                .toFillPolygon()
-                                .toPolygon()));
-    update();
-}
-
 void ConnectPanel::keyPressEvent(QKeyEvent* event)
 {
     switch (event->key()) {
-    case Qt::Key_Escape:
-        event->accept();
-        close();
-        return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
         event->accept();
         connectToAddress();
         return;
     default:
-        QWidget::keyPressEvent(event);
+        PanelCard::keyPressEvent(event);
     }
-}
-
-void ConnectPanel::mousePressEvent(QMouseEvent* event)
-{
-    m_pressedOutside = !cardRect().contains(event->position().toPoint());
-    event->accept();
-}
-
-void ConnectPanel::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = m_pressedOutside && !cardRect().contains(event->position().toPoint());
-    m_pressedOutside = false;
-    event->accept();
-    if (click)
-        close();
-}
-
-void ConnectPanel::followFocus()
-{
-    if (!m_focus || m_focus->value() != FocusTarget::customize() || !isVisible())
-        return;
-    const QWidget* current = QApplication::focusWidget();
-    if (current != this && !isAncestorOf(current))
-        m_field->lineEdit()->setFocus(Qt::OtherFocusReason);
 }
 
 RecentServerRow::RecentServerRow(QString address, bool isChosen, std::function<void()> onChoose,

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/controls/CardShadow.h"
+#include "views/window/PanelCard.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -23,7 +23,7 @@ class WindowState;
 // every open panel follows them. A mount that succeeds closes the panel,
 // shows the share in the window's active pane and confirms it in a toast; a
 // failure is told by `Servers` and leaves the panel open with its text.
-class ConnectPanel : public QWidget {
+class ConnectPanel : public PanelCard {
     Q_OBJECT
 public:
     static constexpr int cardWidth = 480;
@@ -35,7 +35,6 @@ public:
 
     QString address() const;
     void setAddress(const QString& address);
-    QRect cardRect() const;
     TollinField* field() const { return m_field; }
     PanelButton* connectButton() const { return m_connect; }
     PanelButton* cancelButton() const { return m_cancel; }
@@ -53,23 +52,13 @@ public:
     void close();
 
 protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
     void showRecent();
     void followState();
-    void followFocus();
-    void placeCard();
 
     QPointer<WindowState> m_window;
-    QPointer<WindowFocus> m_focus;
-    QWidget* m_card;
-    CardShadow m_shadow;
     GhostButton* m_close;
     TollinField* m_field;
     QWidget* m_recentArea;
@@ -77,7 +66,6 @@ private:
     QWidget* m_connecting;
     PanelButton* m_cancel;
     PanelButton* m_connect;
-    bool m_pressedOutside = false;
 };
 
 // One recent server of the panel's list: the server symbol, the address

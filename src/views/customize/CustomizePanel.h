@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/CustomizeTab.h"
-#include "views/controls/CardShadow.h"
+#include "views/window/PanelCard.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -25,7 +25,7 @@ class WindowState;
 // their values when made. Escape, the close button and the dimmed layer call
 // `close()`; 50 ms after it is made the sheet takes the window's keyboard
 // (`FocusTarget::customize`).
-class CustomizePanel : public QWidget {
+class CustomizePanel : public PanelCard {
     Q_OBJECT
 public:
     static constexpr int windowMargin = 40;
@@ -44,7 +44,6 @@ public:
 
     // The card's size in a window of `window` size.
     static QSize cardSize(QSize window);
-    QRect cardRect() const;
 
     // The tab whose page is shown; none without any page.
     std::optional<CustomizeTab> shownTab() const { return m_shownTab; }
@@ -60,25 +59,11 @@ public:
     // The same for any window's sheet (what a page does to close the sheet it lies in).
     static void close(WindowState& window);
 
-protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
 private:
     void followTab();
     void showPage(std::optional<CustomizeTab> tab);
-    void placeCard();
-    void followFocus();
 
     QPointer<WindowState> m_window;
-    QPointer<WindowFocus> m_focus;
-    QWidget* m_card;
     SegmentedTabs* m_tabs;
     GhostButton* m_close;
     QWidget* m_pageArea;
@@ -86,6 +71,4 @@ private:
     QPointer<QWidget> m_page;
     std::optional<CustomizeTab> m_shownTab;
     bool m_hasPage = false;
-    CardShadow m_shadow;
-    bool m_pressedOutside = false;
 };

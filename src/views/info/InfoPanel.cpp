@@ -17,19 +17,13 @@
 #include <QBoxLayout>
 #include <QClipboard>
 #include <QCoroTask>
-#include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QTextEdit>
 #include <QTextLayout>
-#include <QTimer>
 #include <cmath>
 
 namespace {
 
-constexpr qreal infoShadowOpacity = 0.28;
-constexpr qreal infoShadowBlur = 40;
-constexpr qreal infoShadowOffset = 16;
 constexpr int infoHeaderInset = 16;
 constexpr int infoHeaderSpacing = 14;
 constexpr int infoNameKindSpacing = 3;
@@ -176,15 +170,17 @@ private:
 };
 
 InfoPanel::InfoPanel(WindowState& window, QStringList urls, WindowFocus& focus, QWidget* parent)
-    : QWidget(parent)
+    : PanelCard(window, focus,
+                {.radius = cardRadius, .dim = dimOpacity},
+                PanelCard::Placement::fixedWidth(cardWidth), {.onEscape = true, .onOutsidePress = true, .close = [this] { close(); }},
+                {.target = FocusTarget::customize(), .claimDelayMs = focusClaimDelayMs, .take = Take::unlessInside,
+                 .takesBackOnSlot = true, .slotFollowsKeyboard = true},
+                parent)
     , m_window(&window)
-    , m_focus(&focus)
     , m_urls(std::move(urls))
-    , m_card(new QWidget(this))
-    , m_shadow(cardRadius, infoShadowOpacity, infoShadowBlur, infoShadowOffset)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    m_card->setFixedWidth(cardWidth);
+    QWidget* surface = card();
+    surface->setFixedWidth(cardWidth);
     for (const QString& url : std::as_const(m_urls)) {
         const FileItem item(url);
         m_anyFolder = m_anyFolder || item.isFolder;
@@ -194,14 +190,12 @@ InfoPanel::InfoPanel(WindowState& window, QStringList urls, WindowFocus& focus, 
         }
     }
 
-    auto* column = new QVBoxLayout(m_card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = cardColumn();
     column->setSizeConstraint(QLayout::SetFixedSize);
     buildHeader();
 
     // The separator runs across the card inside its outline.
-    auto* separator = new QWidget(m_card);
+    auto* separator = new QWidget(surface);
     separator->setFixedHeight(1);
     separator->setAutoFillBackground(true);
     const auto paintSeparator = [separator] {
@@ -216,7 +210,7 @@ InfoPanel::InfoPanel(WindowState& window, QStringList urls, WindowFocus& focus, 
     separatorLine->addWidget(separator);
     column->addLayout(separatorLine);
 
-    auto* rowsBox = new QWidget(m_card);
+    auto* rowsBox = new QWidget(surface);
     rowsBox->setFixedWidth(cardWidth);
     auto* rowsColumn = new QVBoxLayout(rowsBox);
     rowsColumn->setContentsMargins(infoRowsInset, infoRowsInset, infoRowsInset, infoRowsInset);
@@ -247,11 +241,7 @@ InfoPanel::InfoPanel(WindowState& window, QStringList urls, WindowFocus& focus, 
     column->addWidget(rowsBox);
 
     connect(&FinderTags::shared(), &FinderTags::revisionChanged, this, &InfoPanel::refresh);
-    ControlStyle::followTheme(this, [this] {
-        refresh();
-        update();
-    });
-    connect(&focus, &WindowFocus::changed, this, &InfoPanel::followFocus);
+    ControlStyle::followTheme(this, [this] { refresh(); });
 
     // The item's facts first, so they show before the first size; then the sizes as they come.
     if (isSingle())
@@ -263,15 +253,6 @@ InfoPanel::InfoPanel(WindowState& window, QStringList urls, WindowFocus& focus, 
     });
 
     refresh();
-    if (parent)
-        setGeometry(parent->rect());
-    placeCard();
-
-    QTimer::singleShot(focusClaimDelayMs, this, [this] {
-        if (m_focus)
-            m_focus->setValue(FocusTarget::customize());
-        followFocus();
-    });
 }
 
 // The measuring stops with its stream.
@@ -279,21 +260,19 @@ InfoPanel::~InfoPanel() = default;
 
 void InfoPanel::buildHeader()
 {
-    auto* header = new QWidget(m_card);
-    header->setFixedWidth(cardWidth);
-    auto* line = new QHBoxLayout(header);
-    line->setContentsMargins(infoHeaderInset, infoHeaderInset, infoHeaderInset, infoHeaderInset);
-    line->setSpacing(infoHeaderSpacing);
+    QWidget* picture = nullptr;
     if (isSingle()) {
-        auto* picture = new Thumbnail(FileItem(m_urls.first()), infoPictureSide, header);
-        picture->setFixedSize(infoPictureSide, infoPictureSide);
-        line->addWidget(picture, 0, Qt::AlignVCenter);
+        picture = new Thumbnail(FileItem(m_urls.first()), infoPictureSide);
     } else {
-        // The several-items picture: the stack symbol in the accent colour.
-        line->addWidget(new SymbolView(QStringLiteral("square.stack.3d.up"), infoStackSymbolSize, Theme::accent,
-                                       QSize(infoPictureSide, infoPictureSide), header),
-                        0, Qt::AlignVCenter);
+        // Several items: the stack symbol in the accent colour.
+        picture = new SymbolView(QStringLiteral("square.stack.3d.up"), infoStackSymbolSize, Theme::accent, infoPictureSide);
     }
+    picture->setFixedSize(infoPictureSide, infoPictureSide);
+    PanelHeader* header = addHeader({.symbol = {},
+                                     .picture = picture,
+                                     .margins = {infoHeaderInset, infoHeaderInset, infoHeaderInset, infoHeaderInset},
+                                     .spacing = infoHeaderSpacing});
+    header->setFixedWidth(cardWidth);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(infoNameKindSpacing);
     texts->setContentsMargins(0, 0, 0, 0);
@@ -302,12 +281,7 @@ void InfoPanel::buildHeader()
     m_kind->setTextFormat(Qt::PlainText);
     texts->addWidget(m_name);
     texts->addWidget(m_kind);
-    line->addLayout(texts, 1);
-    line->setAlignment(texts, Qt::AlignVCenter);
-    line->addWidget(new GhostButton(QStringLiteral("Close (Esc)"), QStringLiteral("xmark"), false, [this] { close(); },
-                                    header),
-                    0, Qt::AlignVCenter);
-    static_cast<QVBoxLayout*>(m_card->layout())->addWidget(header);
+    header->add(texts, 1);
 }
 
 QString InfoPanel::nameText() const
@@ -415,20 +389,6 @@ QString InfoPanel::accessoryTitle(const QString& label) const
     return button ? button->title() : QString();
 }
 
-QRect InfoPanel::cardRect() const
-{
-    return m_card->geometry();
-}
-
-void InfoPanel::placeCard()
-{
-    m_card->layout()->activate();
-    m_card->adjustSize();
-    const QSize card = m_card->size();
-    m_card->move((width() - card.width()) / 2, (height() - card.height()) / 2);
-    update();
-}
-
 void InfoPanel::close()
 {
     if (!m_window)
@@ -514,71 +474,4 @@ QString InfoPanel::elided(const QString& text, const QFont& font, int width, int
             high = middle - 1;
     }
     return candidate(low);
-}
-
-void InfoPanel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    paintDimmedCard(painter, rect(), dimOpacity, m_shadow, cardRect(), cardRadius, devicePixelRatioF());
-}
-
-void InfoPanel::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeCard();
-}
-
-void InfoPanel::keyPressEvent(QKeyEvent* event)
-{
-    // Also what the panel's selectable texts leave unhandled.
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        close();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
-void InfoPanel::mousePressEvent(QMouseEvent* event)
-{
-    m_pressedOutside = !cardRect().contains(event->position().toPoint());
-    event->accept();
-}
-
-void InfoPanel::mouseReleaseEvent(QMouseEvent* event)
-{
-    // A click on the card (outside its controls) does nothing; one on the dimmed layer closes.
-    const bool click = m_pressedOutside && !cardRect().contains(event->position().toPoint());
-    m_pressedOutside = false;
-    event->accept();
-    if (click)
-        close();
-}
-
-void InfoPanel::followFocus()
-{
-    if (!m_focus || m_focus->value() != FocusTarget::customize() || !isVisible())
-        return;
-    const QWidget* current = QApplication::focusWidget();
-    if (current != this && !isAncestorOf(current))
-        setFocus(Qt::OtherFocusReason);
-}
-
-void InfoPanel::focusInEvent(QFocusEvent* event)
-{
-    QWidget::focusInEvent(event);
-    if (m_focus)
-        m_focus->setValue(FocusTarget::customize());
-}
-
-void InfoPanel::focusOutEvent(QFocusEvent* event)
-{
-    QWidget::focusOutEvent(event);
-    // Another window, a popup or one of the panel's own texts taking the keyboard leaves the slot as it is.
-    if (event->reason() == Qt::ActiveWindowFocusReason || event->reason() == Qt::PopupFocusReason)
-        return;
-    if (isAncestorOf(QApplication::focusWidget()))
-        return;
-    if (m_focus && m_focus->value() == FocusTarget::customize())
-        m_focus->setValue(std::nullopt);
 }

@@ -3,7 +3,7 @@
 #include "services/info/FolderSize.h"
 #include "services/info/InfoFacts.h"
 #include "support/TaskOwner.h"
-#include "views/controls/CardShadow.h"
+#include "views/window/PanelCard.h"
 
 #include <QPointer>
 #include <QStringList>
@@ -26,7 +26,7 @@ class WindowState;
 // measured while it shows, the checksum only on request. It claims the
 // window's keyboard focus as `FocusTarget::customize` shortly after it is
 // made; Escape, the close button and a click on the dimmed layer close it.
-class InfoPanel : public QWidget {
+class InfoPanel : public PanelCard {
     Q_OBJECT
 public:
     using Details = InfoFacts::Details;
@@ -65,8 +65,6 @@ public:
     QString accessoryTitle(const QString& label) const;
     // What a row's value shows (shortened to three lines).
     QString shownValue(const QString& label) const;
-    // The card, in this panel's coordinates.
-    QRect cardRect() const;
     // The header's name (in full) and kind lines.
     QString nameText() const;
     QString kindText() const;
@@ -76,27 +74,15 @@ public:
     // in the middle or at the end.
     static QString elided(const QString& text, const QFont& font, int width, int lines, Qt::TextElideMode mode);
 
-protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void focusInEvent(QFocusEvent* event) override;
-    void focusOutEvent(QFocusEvent* event) override;
-
 private:
     void buildHeader();
     void refresh();
-    void placeCard();
-    void followFocus();
     void copyPath();
     void copyChecksum();
     QList<InfoFactRow*> rows() const;
     InfoFactRow* shownRow(const QString& label) const;
 
     QPointer<WindowState> m_window;
-    QPointer<WindowFocus> m_focus;
     QStringList m_urls;
     bool m_anyFolder = false;
     bool m_showsChecksum = false;
@@ -108,7 +94,6 @@ private:
     TaskOwner m_hashing; // the checksum's read, kept until it ends
     std::unique_ptr<FolderSize::Stream> m_measuring;
 
-    QWidget* m_card;
     InfoText* m_name = nullptr;
     QLabel* m_kind = nullptr;
     InfoFactRow* m_sizeRow = nullptr;
@@ -123,7 +108,5 @@ private:
     InfoFactRow* m_checksumRow = nullptr;
     GhostButton* m_calculateButton = nullptr;
     GhostButton* m_copyChecksumButton = nullptr;
-    CardShadow m_shadow;
-    bool m_pressedOutside = false;
 };
 

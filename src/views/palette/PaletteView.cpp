@@ -6,7 +6,6 @@
 #include "services/ExternalApps.h"
 #include "services/git/Projects.h"
 #include "services/themes/Theme.h"
-#include "views/controls/CardShadow.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/KeyHint.h"
 #include "views/controls/SymbolView.h"
@@ -24,6 +23,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <cmath>
 
 namespace {
 
@@ -31,6 +31,17 @@ constexpr qreal paletteModeSymbolSize = 14;
 constexpr qreal paletteFieldFontSize = 15;
 constexpr int paletteHintSpacing = 14;
 constexpr int paletteHintGap = 5;
+
+// The card: the black over the window is 45 of 255 (18 %, rounded down).
+PanelCard::Look paletteLook()
+{
+    return {.radius = PaletteView::cardRadius,
+            .dim = std::floor(255 * PaletteView::backdropOpacity) / 255,
+            .shadowOpacity = 0.25,
+            .shadowBlur = 30,
+            .shadowOffset = 12,
+            .clipsToShape = false};
+}
 
 QString paletteKeyName(QKeyCombination keys)
 {
@@ -40,16 +51,21 @@ QString paletteKeyName(QKeyCombination keys)
 } // namespace
 
 PaletteView::PaletteView(WindowState& window, WindowFocus& focus, QWidget* parent)
-    : QWidget(parent), m_window(window), m_palette(window.palette()), m_focus(&focus),
-      m_shadow(new CardShadow(cardRadius, 0.25, 30, 12))
+    : PanelCard(window, focus, paletteLook(),
+                {.size = [this](QSize) { return QSize(cardWidth, cardHeight()); }, .heightMargin = 0, .top = cardTop},
+                {.onEscape = true, .onOutsidePress = true, .close = [this] { m_palette.close(); }},
+                {.target = FocusTarget::palette(), .claimDelayMs = -1, .take = Take::always, .claimsWhenShown = true,
+                 .keepsSlot = true},
+                parent),
+      m_window(window), m_palette(window.palette()), m_focus(&focus)
 {
     setObjectName(QStringLiteral("PaletteView"));
-    m_card = new QWidget(this);
-    auto* column = new QVBoxLayout(m_card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    // The keyboard goes to the query field, never to the view itself.
+    setFocusPolicy(Qt::NoFocus);
+    QWidget* surface = card();
+    QVBoxLayout* column = cardColumn();
 
-    auto* fieldRow = new QWidget(m_card);
+    auto* fieldRow = new QWidget(surface);
     fieldRow->setFixedHeight(fieldHeight);
     auto* fieldLayout = new QHBoxLayout(fieldRow);
     fieldLayout->setContentsMargins(sideInset, 0, sideInset, 0);
@@ -67,7 +83,7 @@ PaletteView::PaletteView(WindowState& window, WindowFocus& focus, QWidget* paren
     column->addWidget(fieldRow);
     column->addSpacing(1); // divider, painted
 
-    auto* results = new QWidget(m_card);
+    auto* results = new QWidget(surface);
     auto* resultsLayout = new QVBoxLayout(results);
     resultsLayout->setContentsMargins(0, 0, 0, PaletteListModel::listInset);
     resultsLayout->setSpacing(0);
@@ -87,7 +103,7 @@ PaletteView::PaletteView(WindowState& window, WindowFocus& focus, QWidget* paren
     column->addWidget(results);
     column->addSpacing(1); // divider, painted
 
-    auto* footer = new QWidget(m_card);
+    auto* footer = new QWidget(surface);
     footer->setFixedHeight(footerHeight);
     m_footer = new QHBoxLayout(footer);
     m_footer->setContentsMargins(sideInset, 0, sideInset, 0);
@@ -132,17 +148,10 @@ PaletteView::PaletteView(WindowState& window, WindowFocus& focus, QWidget* paren
             m_palette.run(chosen);
         }
     });
+    setKeyboardWidget(m_field);
     connect(&focus, &WindowFocus::changed, this, [this] {
-        if (!m_focus)
-            return;
-        if (m_focus->value() == FocusTarget::palette())
+        if (m_focus && m_focus->value() == FocusTarget::palette())
             QTimer::singleShot(0, this, &PaletteView::putCaretAtEnd);
-        else if (m_palette.isOpen())
-            claimFocus();
-    });
-    connect(qApp, &QGuiApplication::focusWindowChanged, this, [this] {
-        if (m_palette.isOpen())
-            claimFocus();
     });
     connect(&Projects::shared(), &Projects::allChanged, this, &PaletteView::watchProjects);
     for (const Projects::Project& project : Projects::shared().all())
@@ -152,14 +161,9 @@ PaletteView::PaletteView(WindowState& window, WindowFocus& focus, QWidget* paren
     layoutCard();
 }
 
-PaletteView::~PaletteView()
+bool PaletteView::isCovering() const
 {
-    delete m_shadow;
-}
-
-QRect PaletteView::cardRect() const
-{
-    return m_card->geometry();
+    return m_palette.isOpen();
 }
 
 QStringList PaletteView::hintTexts() const
@@ -228,9 +232,13 @@ void PaletteView::layoutCard()
     m_list->setFixedHeight(listHeight);
     m_list->setVerticalScrollBarPolicy(m_model->contentHeight() > maximumListHeight ? Qt::ScrollBarAlwaysOn
                                                                                     : Qt::ScrollBarAlwaysOff);
-    const int height = fieldHeight + 1 + listHeight + PaletteListModel::listInset + 1 + footerHeight;
-    m_card->setGeometry((width() - cardWidth) / 2, cardTop, cardWidth, height);
-    update();
+    placeCard();
+}
+
+int PaletteView::cardHeight() const
+{
+    return fieldHeight + 1 + std::min(m_model->contentHeight(), maximumListHeight) + PaletteListModel::listInset + 1
+        + footerHeight;
 }
 
 void PaletteView::scrollToHighlight()
@@ -238,18 +246,6 @@ void PaletteView::scrollToHighlight()
     const int row = m_model->rowOfFlatIndex(m_palette.highlighted());
     if (row >= 0)
         m_list->scrollTo(m_model->index(row), QAbstractItemView::EnsureVisible);
-}
-
-void PaletteView::claimFocus()
-{
-    QTimer::singleShot(0, this, [this] {
-        if (!m_palette.isOpen())
-            return;
-        if (m_focus)
-            m_focus->setValue(FocusTarget::palette());
-        if (!m_field->hasFocus())
-            m_field->setFocus(Qt::OtherFocusReason);
-    });
 }
 
 void PaletteView::putCaretAtEnd()
@@ -270,46 +266,11 @@ void PaletteView::watchProjects()
     m_list->viewport()->update();
 }
 
-void PaletteView::paintEvent(QPaintEvent*)
+void PaletteView::paintOnCard(QPainter& painter, const QRectF& card)
 {
-    QPainter painter(this);
-    painter.fillRect(rect(), QColor(0, 0, 0, int(255 * backdropOpacity)));
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF card = cardRect();
-    m_shadow->paint(painter, card, devicePixelRatioF());
-    ControlStyle::fillShape(painter, card, cardRadius, Theme::elevated.color());
     const QColor divider = Theme::border.color();
     painter.fillRect(QRectF(card.left(), card.top() + fieldHeight, card.width(), 1), divider);
     painter.fillRect(QRectF(card.left(), card.bottom() + 1 - footerHeight - 1, card.width(), 1), divider);
-    ControlStyle::strokeInside(painter, card, cardRadius, Theme::borderStrong.color());
-}
-
-void PaletteView::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-    m_pressedOutside = !cardRect().contains(event->position().toPoint());
-}
-
-void PaletteView::mouseReleaseEvent(QMouseEvent* event)
-{
-    // A click on the backdrop closes; one on the card does nothing.
-    const bool click = m_pressedOutside && !cardRect().contains(event->position().toPoint());
-    m_pressedOutside = false;
-    event->accept();
-    if (click)
-        m_palette.close();
-}
-
-void PaletteView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    layoutCard();
-}
-
-void PaletteView::showEvent(QShowEvent* event)
-{
-    QWidget::showEvent(event);
-    claimFocus();
 }
 
 bool PaletteView::eventFilter(QObject* watched, QEvent* event)
@@ -361,7 +322,7 @@ bool PaletteView::handleKey(QKeyEvent* event)
         putCaretAtEnd();
         return true;
     case Qt::Key_Escape:
-        m_palette.close();
+        requestClose();
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:

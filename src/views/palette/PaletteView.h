@@ -1,5 +1,7 @@
 #pragma once
 
+#include "views/window/PanelCard.h"
+
 #include <QPointer>
 #include <QStringList>
 #include <QWidget>
@@ -18,7 +20,7 @@ class WindowState;
 // draws the window's `PaletteState` and turns keys, clicks and hovers into
 // its operations; while the palette is open it keeps the keyboard on its
 // field. The overlay stack shows it while the palette is open.
-class PaletteView : public QWidget {
+class PaletteView : public PanelCard {
     Q_OBJECT
 public:
     static constexpr int cardWidth = 640;
@@ -31,32 +33,26 @@ public:
     static constexpr qreal backdropOpacity = 0.18;
 
     PaletteView(WindowState& window, WindowFocus& focus, QWidget* parent = nullptr);
-    ~PaletteView() override;
 
     QLineEdit* field() const { return m_field; }
     QListView* list() const { return m_list; }
     PaletteListModel* listModel() const { return m_model; }
-    // The card, in this view's coordinates.
-    QRect cardRect() const;
     // The footer's hints as "key label" texts, left to right.
     QStringList hintTexts() const;
     // The symbol the query row shows.
     const QString& modeSymbol() const { return m_modeSymbol; }
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
-    void showEvent(QShowEvent* event) override;
+    bool isCovering() const override;
+    void paintOnCard(QPainter& painter, const QRectF& card) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void followQuery();
     void rebuildFooter();
     void layoutCard();
+    int cardHeight() const;
     void scrollToHighlight();
-    void claimFocus();
     void putCaretAtEnd();
     void watchProjects();
     bool handleKey(class QKeyEvent* event);
@@ -64,7 +60,6 @@ private:
     WindowState& m_window;
     PaletteState& m_palette;
     QPointer<WindowFocus> m_focus;
-    QWidget* m_card = nullptr;
     QWidget* m_symbol = nullptr;
     QString m_modeSymbol;
     QLineEdit* m_field = nullptr;
@@ -73,6 +68,4 @@ private:
     QHBoxLayout* m_footer = nullptr;
     QStringList m_hintTexts;
     QStringList m_projectURLs;
-    class CardShadow* m_shadow = nullptr;
-    bool m_pressedOutside = false;
 };

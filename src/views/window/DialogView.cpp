@@ -2,7 +2,6 @@
 
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
-#include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
@@ -137,32 +136,39 @@ QStringList DialogView::wrappedLines(const QString& text, const QFont& font, int
 }
 
 DialogView::DialogView(std::shared_ptr<DialogRequest> request, QWidget* parent)
-    : QWidget(parent)
+    : PanelCard({.radius = cardRadius,
+                 .dim = dimOpacity,
+                 .shadowOpacity = dialogShadowOpacity,
+                 .shadowBlur = dialogShadowBlur,
+                 .shadowOffset = dialogShadowOffset,
+                 .clipsToShape = false},
+                PanelCard::Placement::fixedWidth(cardWidth),
+                // Escape and a click on the dimmed layer answer with the cancel button, when there is one.
+                {.onEscape = true, .onOutsidePress = request->cancelIndex().has_value(), .close = [this] { cancel(); }},
+                parent)
     , m_request(std::move(request))
-    , m_card(new CardSurface(this))
-    , m_shadow(cardRadius, dialogShadowOpacity, dialogShadowBlur, dialogShadowOffset)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    m_card->setFixedWidth(cardWidth);
+    QWidget* surface = card();
+    surface->setFixedWidth(cardWidth);
 
-    auto* column = new QVBoxLayout(m_card);
+    QVBoxLayout* column = cardColumn();
     column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(spacing);
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(new DialogBadge(m_request->symbol, m_request->tint, m_card), 0, Qt::AlignTop);
+    header->addWidget(new DialogBadge(m_request->symbol, m_request->tint, surface), 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(5);
-    texts->addWidget(new DialogText(m_request->title, true, m_card));
+    texts->addWidget(new DialogText(m_request->title, true, surface));
     if (m_request->message)
-        texts->addWidget(new DialogText(*m_request->message, false, m_card));
+        texts->addWidget(new DialogText(*m_request->message, false, surface));
     header->addLayout(texts, 1);
     column->addLayout(header);
 
     if (m_request->field) {
         m_field = new TollinField(m_request->field->placeholder, m_request->field->text, Qt::AlignLeading,
-                                  [this] { choose(int(m_request->buttons.size()) - 1); }, true, m_card);
+                                  [this] { choose(int(m_request->buttons.size()) - 1); }, true, surface);
         if (m_request->field->isSecret)
             m_field->lineEdit()->setEchoMode(QLineEdit::Password);
         column->addWidget(m_field);
@@ -173,40 +179,20 @@ DialogView::DialogView(std::shared_ptr<DialogRequest> request, QWidget* parent)
     row->addStretch(1);
     for (int i = 0; i < m_request->buttons.size(); ++i) {
         const DialogButton& button = m_request->buttons[i];
-        auto* widget = new TollinButton(button.title, button.kind, m_card);
+        auto* widget = new TollinButton(button.title, button.kind, surface);
         connect(widget, &QAbstractButton::clicked, this, [this, i] { choose(i); });
         row->addWidget(widget, 0, Qt::AlignVCenter);
         m_buttons.append(widget);
     }
     column->addLayout(row);
 
-    ControlStyle::followTheme(this, [this] {
-        placeCard();
-        update();
-    });
-    if (parent)
-        setGeometry(parent->rect());
+    ControlStyle::followTheme(this, [this] { placeCard(); });
     placeCard();
 }
 
 QString DialogView::text() const
 {
     return m_field ? m_field->text() : QString();
-}
-
-QRect DialogView::cardRect() const
-{
-    return m_card->geometry();
-}
-
-void DialogView::placeCard()
-{
-    QLayout* layout = m_card->layout();
-    layout->invalidate();
-    const int height = layout->hasHeightForWidth() ? layout->totalHeightForWidth(cardWidth)
-                                                   : layout->totalSizeHint().height();
-    m_card->setFixedHeight(height);
-    m_card->move((width() - cardWidth) / 2, (this->height() - height) / 2);
 }
 
 void DialogView::choose(int index)
@@ -222,21 +208,9 @@ void DialogView::cancel()
         choose(*index);
 }
 
-void DialogView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    paintDimmedCard(painter, rect(), dimOpacity, m_shadow, cardRect(), cardRadius, devicePixelRatioF());
-}
-
-void DialogView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeCard();
-}
-
 void DialogView::showEvent(QShowEvent* event)
 {
-    QWidget::showEvent(event);
+    PanelCard::showEvent(event);
     // Without a field, the dialog itself takes the keys (the field takes them otherwise).
     if (!m_field)
         setFocus(Qt::OtherFocusReason);
@@ -249,25 +223,7 @@ void DialogView::keyPressEvent(QKeyEvent* event)
     case Qt::Key_Enter:
         choose(int(m_request->buttons.size()) - 1);
         return;
-    case Qt::Key_Escape:
-        cancel();
-        return;
     default:
-        QWidget::keyPressEvent(event);
+        PanelCard::keyPressEvent(event);
     }
-}
-
-void DialogView::mousePressEvent(QMouseEvent* event)
-{
-    m_pressedOutside = !cardRect().contains(event->position().toPoint());
-    event->accept();
-}
-
-void DialogView::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = m_pressedOutside && !cardRect().contains(event->position().toPoint());
-    m_pressedOutside = false;
-    event->accept();
-    if (click)
-        cancel();
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/window/DialogRequest.h"
-#include "views/controls/CardShadow.h"
+#include "views/window/PanelCard.h"
 
 #include <QStringList>
 #include <QWidget>
@@ -15,7 +15,7 @@ class TollinField;
 // optional field and the buttons, right-aligned). The last button answers
 // Return, the first cancel button Escape and a click on the dimmed layer;
 // the answer is given once. Made by the window's `OverlayStack`, one per request.
-class DialogView : public QWidget {
+class DialogView : public PanelCard {
     Q_OBJECT
 public:
     static constexpr int cardWidth = 400;
@@ -30,8 +30,6 @@ public:
     // The field's text, else empty.
     QString text() const;
 
-    // The card, in this view's coordinates.
-    QRect cardRect() const;
     TollinField* field() const { return m_field; }
     const QList<TollinButton*>& buttons() const { return m_buttons; }
 
@@ -45,20 +43,11 @@ public:
     static QStringList wrappedLines(const QString& text, const QFont& font, int width);
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void placeCard();
-
     std::shared_ptr<DialogRequest> m_request;
-    QWidget* m_card;
     TollinField* m_field = nullptr;
     QList<TollinButton*> m_buttons;
-    CardShadow m_shadow;
-    bool m_pressedOutside = false;
 };
