@@ -13,6 +13,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 
 PanelCard::Placement PanelCard::Placement::fixedWidth(int width, std::optional<int> top)

@@ -199,6 +199,8 @@ private:
 // What a panel's header row shows, leading to trailing: the symbol (or a
 // picture in its place), the title, the subtitle, the panel's own widgets
 // (`PanelHeader::add`) and the Close button, all centred on the row.
+// Given with designated initializers, it names `symbol` first (`.symbol = {}`
+// without one): g++ warns of a leading member left out.
 struct PanelHeaderSpec {
     // The symbol, in a square frame unless `symbolFrameWidth` is positive.
     QString symbol;
