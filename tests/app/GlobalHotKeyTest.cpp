@@ -20,7 +20,6 @@ class GlobalHotKeyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         GlobalHotKey::shared().setWindowActions({
             .hide = [this] { ++hides; },
             .show = [this](WindowState& front) { shown.append(&front); },
@@ -30,8 +29,6 @@ protected:
     {
         GlobalHotKey::shared().choose(Choice::off);
         GlobalHotKey::shared().setWindowActions({});
-        Windows::setOpenNew(nullptr);
-        Windows::setKeyWindow(nullptr);
     }
 
     FakeHotKeyGrabber grabber;
@@ -121,7 +118,6 @@ TEST_F(GlobalHotKeyTest, APressHidesTheActiveProgramOrBringsTheFrontWindowOrOpen
     GlobalHotKey::shared().toggle();
     EXPECT_EQ(shown, QList<WindowState*>{&window});
     EXPECT_EQ(opened, 1);
-    Windows::unregisterWindow(&window);
 }
 
 } // namespace

@@ -61,17 +61,12 @@ class MainWindowTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         LaunchArguments::setCurrent({});
         Session::resetForNewWindow();
         OpenRouter::clearPending();
         QDir(TestEnvironment::home()).mkpath(QStringLiteral("Work"));
     }
-    void TearDown() override
-    {
-        LaunchArguments::setCurrent({});
-        Windows::setOpenNew(nullptr);
-    }
+    void TearDown() override { LaunchArguments::setCurrent({}); }
 
     // A shown window of 1400 by 800 points, active.
     std::unique_ptr<MainWindow> shownWindow()

@@ -38,7 +38,6 @@ class MenuBarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         LaunchArguments::setCurrent({});
         Session::resetForNewWindow();
         window = std::make_unique<MainWindow>([] {});
@@ -49,7 +48,6 @@ protected:
         window->window().activeTab()->activePane()->navigate(tree.path(QStringLiteral("F")));
         ASSERT_TRUE(loaded(pane()));
     }
-    void TearDown() override { Windows::setOpenNew(nullptr); }
 
     MenuBar& bar() { return *window->menuBar(); }
     PaneState& pane() { return *window->window().activeTab()->activePane(); }

@@ -21,18 +21,10 @@ class OpenRouterTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         OpenRouter::clearPending();
-        Windows::setOpenNew(nullptr);
         QDir(TestEnvironment::home()).mkpath(QStringLiteral("Routed Docs"));
     }
-    void TearDown() override
-    {
-        if (window)
-            Windows::unregisterWindow(window.get());
-        Windows::setOpenNew(nullptr);
-        OpenRouter::clearPending();
-    }
+    void TearDown() override { OpenRouter::clearPending(); }
 
     WindowState& frontWindow()
     {

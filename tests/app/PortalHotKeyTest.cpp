@@ -168,7 +168,6 @@ class PortalHotKeyTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         ASSERT_TRUE(bus.isRunning());
         GlobalHotKey::shared().setWindowActions({.hide = [this] { ++hides; }, .show = [](WindowState&) {}});
     }
@@ -177,7 +176,6 @@ protected:
         GlobalHotKey::shared().choose(GlobalHotKey::Choice::off);
         GlobalHotKey::shared().setWindowActions({});
         HotKeyGrabber::setShared(nullptr);
-        Windows::setOpenNew(nullptr);
         grabber.reset();
         portal.reset();
     }

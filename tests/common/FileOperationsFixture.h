@@ -4,28 +4,23 @@
 #include "services/Toasts.h"
 #include "services/fileops/FileOperations.h"
 
+#include "SharedState.h"
+
 #include <QStringList>
 #include <gtest/gtest.h>
 
 // The shared file operations service with its failures collected in `errors`
-// instead of shown, no toast left over from an earlier test, and a window's
-// undo manager. A fixture that sets more hooks calls SetUp/TearDown first.
+// instead of shown, and a window's undo manager. A fixture that sets more hooks calls SetUp/TearDown first.
 class FileOperationsFixture : public ::testing::Test {
 protected:
     void SetUp() override
     {
         ops().reportErrors = [this](const QString& text) { errors << text; };
-        clearToasts();
     }
     void TearDown() override { ops().reportErrors = {}; }
 
     static FileOperations& ops() { return FileOperations::shared(); }
-    static void clearToasts()
-    {
-        const QList<Toasts::Toast> shown = Toasts::shared().items();
-        for (const Toasts::Toast& toast : shown)
-            Toasts::shared().dismiss(toast.id);
-    }
+    static void clearToasts() { SharedState::dismissToasts(); }
     // The messages of the toasts shown now.
     static QStringList toastMessages()
     {

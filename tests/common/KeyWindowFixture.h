@@ -22,19 +22,12 @@ protected:
 
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         FileOperationsFixture::SetUp();
         window.undoManager = &undo;
         window.nsWindow = &platformWindow;
         Windows::registerWindow(&window);
         Windows::setKeyWindow(&platformWindow);
         ASSERT_TRUE(loaded(pane()));
-    }
-    void TearDown() override
-    {
-        Windows::setKeyWindow(nullptr);
-        Windows::unregisterWindow(&window);
-        FileOperationsFixture::TearDown();
     }
 
     PaneState& pane() const { return *window.activeTab()->activePane(); }

@@ -1,5 +1,7 @@
 // The shared main of every test program: a fresh home for the run, then the
-// application object (QApplication on the offscreen platform for view tests).
+// application object (QApplication on the offscreen platform for view tests),
+// and the process-wide state reset around every test.
+#include "SharedState.h"
 #include "TestEnvironment.h"
 #include "app/commands/AppCommands.h"
 #include "platform/ThreadPriority.h"
@@ -32,5 +34,6 @@ int main(int argc, char** argv)
     HeifImagePlugin::registerFormats();
     AppCommands::registerAll();
     ::testing::InitGoogleMock(&argc, argv);
+    SharedState::resetAroundEachTest();
     return RUN_ALL_TESTS();
 }

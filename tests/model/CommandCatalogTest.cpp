@@ -26,6 +26,7 @@
 #include "GitTestRepo.h"
 #include "QtPrinters.h"
 #include "PaneTestSupport.h"
+#include "SharedState.h"
 #include "TreeBuilder.h"
 
 #include <QDir>
@@ -167,8 +168,6 @@ void run(const char* id, WindowState& window)
 
 class CommandCatalogTest : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
-
     PaneState& pane() { return *window->activeTab()->activePane(); }
     void select(const QString& name) { pane().setSelection({tree.path(name)}); }
 
@@ -467,8 +466,7 @@ TEST_F(CommandCatalogTest, GitCommandsActOnTheActivePanesRepository)
     // The actions get the repository's root, not the pane's folder: the
     // stash action finds no status read for the root yet.
     Windows::registerWindow(&inRepo);
-    for (const Toasts::Toast& toast : QList<Toasts::Toast>(Toasts::shared().items()))
-        Toasts::shared().dismiss(toast.id);
+    SharedState::dismissToasts();
     run("gitNewBranch", inRepo);
     ASSERT_TRUE(waitUntil([&] { return inRepo.dialog() != nullptr; }));
     EXPECT_EQ(inRepo.dialog()->title, QStringLiteral("New Branch"));

@@ -19,7 +19,6 @@ class ComparisonCandidatesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         ASSERT_TRUE(loaded(*tab().activePane()));
     }
 

@@ -28,14 +28,6 @@ const QList<DialogButton> conflictButtons{
 
 class DialogsTest : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
-    void TearDown() override
-    {
-        for (WindowState* window : {first.get(), second.get()})
-            Windows::unregisterWindow(window);
-        Windows::setKeyWindow(nullptr);
-    }
-
     // Starts an ask; the answer lands in the returned slot.
     std::shared_ptr<std::optional<Dialogs::Answer>> ask(const QString& title,
                                                          std::optional<DialogRequest::Field> field = std::nullopt)

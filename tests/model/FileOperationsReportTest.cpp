@@ -42,5 +42,4 @@ TEST(FileOperationsReports, failuresReachTheFrontWindowUnlessTheHookTakesThem)
     ops.reportErrors = {};
     EXPECT_EQ(taken, (QStringList{QStringLiteral("Disk full."), QStringLiteral("Own words.")}));
     EXPECT_EQ(window.dialog(), nullptr);
-    Windows::unregisterWindow(&window);
 }

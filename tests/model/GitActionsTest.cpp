@@ -12,6 +12,7 @@
 #include "EventLoop.h"
 #include "GitRemoteRepos.h"
 #include "GitTestRepo.h"
+#include "SharedState.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -29,25 +30,8 @@ QByteArray actionBytes(const QString& path)
 
 class GitActionsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        UserDefaults::shared().removeAll();
-        clearToasts();
-        Windows::registerWindow(&window);
-    }
-
-    void TearDown() override
-    {
-        Windows::unregisterWindow(&window);
-        Git::shared().setBusy({});
-        clearToasts();
-    }
-
-    static void clearToasts()
-    {
-        for (const Toasts::Toast& toast : QList<Toasts::Toast>(Toasts::shared().items()))
-            Toasts::shared().dismiss(toast.id);
-    }
+    void SetUp() override { Windows::registerWindow(&window); }
+    void TearDown() override { Git::shared().setBusy({}); }
 
     static QStringList toasts()
     {
@@ -63,7 +47,7 @@ protected:
         if (!waitUntil([] { return !Toasts::shared().items().isEmpty(); }, 30000))
             return QStringLiteral("<no toast>");
         const QString message = Toasts::shared().items().constLast().message;
-        clearToasts();
+        SharedState::dismissToasts();
         return message;
     }
 

@@ -33,12 +33,7 @@ protected:
         ASSERT_TRUE(waitUntil([&] { return Git::shared().status(repo.root()).has_value(); }, 20000));
     }
 
-    void TearDown() override
-    {
-        IgnoredHiding::setHidesIgnored(false);
-        Windows::unregisterWindow(first.get());
-        Windows::unregisterWindow(second.get());
-    }
+    void TearDown() override { IgnoredHiding::setHidesIgnored(false); }
 
     QStringList shown(WindowState& window) { return names(window.tabs().first()->activePane()->items()); }
 

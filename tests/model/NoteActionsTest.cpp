@@ -44,7 +44,6 @@ protected:
         Windows::registerWindow(&window);
         ASSERT_TRUE(loaded(pane()));
     }
-    void TearDown() override { Windows::unregisterWindow(&window); }
     PaneState& pane() const { return *window.activeTab()->activePane(); }
     void select(const QString& name)
     {

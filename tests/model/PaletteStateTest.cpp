@@ -39,7 +39,6 @@ class PaletteStateTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         window.undoManager = &undo;
         ASSERT_TRUE(loaded(pane()));
     }

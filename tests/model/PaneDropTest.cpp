@@ -78,8 +78,6 @@ TEST(PaneDropGeometry, IndicatorsPreviewsAndHits)
 
 class OpenDroppedTest : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
-
     TempTree tree{QStringLiteral("A/\nB/\nB/one.txt\nB/two.txt\nC/three.txt\nB/inner/\nlinked -> B")};
     WindowState window{tree.path(QStringLiteral("A"))};
     TabState& tab() { return *window.activeTab(); }

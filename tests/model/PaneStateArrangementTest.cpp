@@ -15,8 +15,6 @@
 namespace {
 
 class PaneStateArrangementTest : public ::testing::Test {
-protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
 };
 
 TEST_F(PaneStateArrangementTest, SortingByAKeyChoosesItsDirection)

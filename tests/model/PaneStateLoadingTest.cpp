@@ -18,7 +18,6 @@ namespace {
 
 class PaneStateLoadingTest : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
     void TearDown() override { Clock::setMonotonicForTesting({}); Clock::setNowForTesting({}); }
 };
 

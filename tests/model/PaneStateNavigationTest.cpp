@@ -12,7 +12,6 @@ namespace {
 
 class PaneStateNavigationTest : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
     TempTree tree{QStringLiteral("A/\nA/inner.txt\nB/\nB/b.txt\nC/")};
     QString a = tree.path(QStringLiteral("A"));
     QString b = tree.path(QStringLiteral("B"));

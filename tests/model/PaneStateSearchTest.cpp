@@ -26,7 +26,6 @@ class PaneStateSearchTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         ASSERT_TRUE(loaded(pane));
         // The pane makes its reload delay first, then its search delay.
         debounce = delays.made().at(1);

@@ -21,7 +21,6 @@ class PaneStateSelectionTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         ASSERT_TRUE(loaded(pane));
         ASSERT_EQ(names(pane.items()), (QStringList{"dir", "alpha.txt", "beta.txt", "bravo.txt", "charlie.txt"}));
     }

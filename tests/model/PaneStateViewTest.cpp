@@ -18,7 +18,6 @@ class PaneStateViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         ViewPreferences::shared().forgetFolderModes();
     }
 

@@ -13,8 +13,6 @@ namespace {
 
 class PanelCatalogTest : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
-
     WindowState window{QDir::homePath()};
 };
 

@@ -11,6 +11,7 @@
 #include "EventLoop.h"
 #include "GitTestRepo.h"
 #include "ManualDelay.h"
+#include "SharedState.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -20,25 +21,8 @@ namespace {
 
 class ReviewPanelTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        UserDefaults::shared().removeAll();
-        clearToasts();
-        Windows::registerWindow(&window);
-    }
-
-    void TearDown() override
-    {
-        Windows::unregisterWindow(&window);
-        Git::shared().setBusy({});
-        clearToasts();
-    }
-
-    static void clearToasts()
-    {
-        for (const Toasts::Toast& toast : QList<Toasts::Toast>(Toasts::shared().items()))
-            Toasts::shared().dismiss(toast.id);
-    }
+    void SetUp() override { Windows::registerWindow(&window); }
+    void TearDown() override { Git::shared().setBusy({}); }
 
     // A repository with a first commit of a.txt, b.txt, c.txt and docs/d.md.
     static void seed(GitTestRepo& repo)
@@ -268,7 +252,7 @@ TEST_F(ReviewPanelTest, CommitAmendAndTheirOutcomes)
 
     // The next commit that succeeds removes the error.
     QFile::remove(repo.path(QStringLiteral(".git/hooks/pre-commit")));
-    clearToasts();
+    SharedState::dismissToasts();
     panel.commit();
     ASSERT_TRUE(waitUntil([&] { return !panel.isCommitting(); }, 20000));
     EXPECT_EQ(panel.commitError(), std::nullopt);

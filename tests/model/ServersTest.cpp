@@ -23,17 +23,12 @@ class ServersTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         Servers::shared().cancel();
         for (const QString& address : QStringList(Servers::shared().recent()))
             Servers::shared().forget(address);
         Windows::registerWindow(window.get());
     }
-    void TearDown() override
-    {
-        Servers::shared().cancel();
-        Windows::unregisterWindow(window.get());
-    }
+    void TearDown() override { Servers::shared().cancel(); }
 
     // Starts connecting to the address of `text`; the result lands in the slot.
     std::shared_ptr<std::optional<std::optional<QString>>> connect(const QString& text)

@@ -17,8 +17,6 @@ using Grid = QList<QList<Pane>>;
 
 class TabStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
-
     // Splits so that the grid becomes [[A, B], [C]] and returns A, B, C.
     std::tuple<Pane, Pane, Pane> threePanes(TabState& tab)
     {

@@ -19,7 +19,6 @@ class TerminalsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         m_shell = qgetenv("SHELL");
         qputenv("SHELL", "/bin/sh");
     }

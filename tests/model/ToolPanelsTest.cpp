@@ -27,7 +27,6 @@ class ToolPanelsTest : public FileOperationsFixture {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         FileOperationsFixture::SetUp();
         window.undoManager = &undo;
         ASSERT_TRUE(loaded(pane()));

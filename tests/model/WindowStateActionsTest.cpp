@@ -33,7 +33,6 @@ class WindowStateActionsTest : public FileOperationsFixture {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         FileOperationsFixture::SetUp();
         window.undoManager = &undo;
         ASSERT_TRUE(loaded(pane()));
@@ -379,7 +378,4 @@ TEST_F(WindowStateActionsTest, ABrokenLinkIsExplainedAndCanBeTrashedWithUndo)
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move to Trash"));
     undo.undo();
     EXPECT_TRUE(QFileInfo(link).isSymLink());
-
-    Windows::setKeyWindow(nullptr);
-    Windows::unregisterWindow(&window);
 }

@@ -44,8 +44,6 @@ qsizetype activePaneIndex(const TabState& tab)
 
 class WindowStateSessionTest : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
-
     TempTree tree{QStringLiteral("F/\nG/\nH/\nI/\nfile.txt\nlink -> G")};
     QString f = tree.path(QStringLiteral("F"));
     QString g = tree.path(QStringLiteral("G"));

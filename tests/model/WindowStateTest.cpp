@@ -36,8 +36,6 @@ QList<QString> folders(const WindowState& window)
 
 class WindowStateTest : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
-
     // A window with tabs on F, G and H, the first selected.
     std::unique_ptr<WindowState> threeTabs()
     {

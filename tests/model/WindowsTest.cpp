@@ -11,20 +11,6 @@ namespace {
 
 class WindowsTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        UserDefaults::shared().removeAll();
-        Windows::setKeyWindow(nullptr);
-        Windows::setMainWindow(nullptr);
-    }
-    void TearDown() override
-    {
-        for (WindowState* state : {a.get(), b.get()})
-            Windows::unregisterWindow(state);
-        Windows::setKeyWindow(nullptr);
-        Windows::setMainWindow(nullptr);
-    }
-
     TempTree tree{QStringLiteral("F/\nG/\nH/")};
     QString f = tree.path(QStringLiteral("F"));
     QString g = tree.path(QStringLiteral("G"));
@@ -37,7 +23,6 @@ protected:
 
 TEST_F(WindowsTest, NothingRegistered)
 {
-    Windows::setOpenNew(nullptr);
     EXPECT_EQ(Windows::front(), nullptr);
     EXPECT_TRUE(Windows::allPanes().isEmpty());
     EXPECT_FALSE(Windows::openNew());
@@ -46,7 +31,6 @@ TEST_F(WindowsTest, NothingRegistered)
     Windows::setOpenNew([&] { ++opened; });
     Windows::openNew()();
     EXPECT_EQ(opened, 1);
-    Windows::setOpenNew(nullptr);
 }
 
 TEST_F(WindowsTest, FrontIsKeyThenMainThenFirst)

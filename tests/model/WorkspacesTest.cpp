@@ -54,8 +54,6 @@ QStringList setAsideFiles(const QString& folder)
 
 class WorkspacesTest : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
-
     QString file() const { return tree.path(QStringLiteral("data/workspaces.json")); }
     const Toasts::Toast& lastToast() const { return Toasts::shared().items().last(); }
 
@@ -310,5 +308,4 @@ TEST_F(WorkspacesTest, OpeningEndsTheReplacedShellsAndAsksWhenOneIsBusy)
     }
     EXPECT_EQ(window.activeTab()->activePane()->url(), tree.path(QStringLiteral("C")));
     EXPECT_TRUE(waitUntil([&] { return workspaceShellEnded(shell); }, 15000));
-    Windows::unregisterWindow(&window);
 }

@@ -25,8 +25,6 @@ QString sessionHome()
 
 class SessionTest : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
-
     TempTree tree{QStringLiteral("F/\nG/\nH/\nI/\nfile.txt\nlink -> G")};
     QString f = tree.path(QStringLiteral("F"));
     QString g = tree.path(QStringLiteral("G"));

@@ -86,7 +86,6 @@ protected:
 
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         ExternalApps::forget();
         for (const QString& name : QDir(work->path()).entryList({QStringLiteral("*.txt")}))
             QFile::remove(work->filePath(name));

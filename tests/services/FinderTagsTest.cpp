@@ -1,5 +1,6 @@
 #include "services/FinderTags.h"
 
+#include "SharedState.h"
 #include "TagAttributeWriter.h"
 #include "TreeBuilder.h"
 #include "platform/ExtendedAttributes.h"
@@ -100,13 +101,6 @@ bool tagsAttributesWork(const QString& path)
     return FinderTags::write({{QStringLiteral("probe"), 0}}, path).has_value() && FinderTags::write({}, path).has_value();
 }
 
-void tagsDismissToasts()
-{
-    const QList<Toasts::Toast> items = Toasts::shared().items();
-    for (const Toasts::Toast& toast : items)
-        Toasts::shared().dismiss(toast.id);
-}
-
 } // namespace
 
 TEST(FinderTags, WritesWhatItReadsAndRemovesTheAttributeForNoTags)
@@ -147,7 +141,7 @@ TEST(FinderTags, ASymbolicLinkCannotCarryTagsAndItsTargetIsLeftAlone)
     EXPECT_FALSE(written.error().message.isEmpty());
     EXPECT_FALSE(tagsAttributePresent(a));
 
-    tagsDismissToasts();
+    SharedState::dismissToasts();
     FinderTags tags;
     tags.apply({QStringLiteral("Red"), 6}, {tree.path(QStringLiteral("link"))}, false);
     ASSERT_EQ(Toasts::shared().items().size(), 1);
@@ -155,7 +149,7 @@ TEST(FinderTags, ASymbolicLinkCannotCarryTagsAndItsTargetIsLeftAlone)
     EXPECT_EQ(Toasts::shared().items().first().symbol, QStringLiteral("exclamationmark.triangle"));
     EXPECT_FALSE(Toasts::shared().items().first().undo);
     EXPECT_EQ(tags.revision(), 0);
-    tagsDismissToasts();
+    SharedState::dismissToasts();
 }
 
 TEST(FinderTags, TogglingAddsToAllUnlessAllHaveItAndRaisesTheRevision)

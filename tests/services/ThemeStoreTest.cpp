@@ -51,7 +51,6 @@ protected:
     void SetUp() override
     {
         QDir(ThemeStore::folder()).removeRecursively();
-        UserDefaults::shared().removeAll();
     }
 
     FakeAppearancePortal* portal = new FakeAppearancePortal;

@@ -13,16 +13,6 @@ namespace {
 
 class ToastsTest : public ::testing::Test {
 protected:
-    void SetUp() override { clear(); }
-    void TearDown() override { clear(); }
-
-    static void clear()
-    {
-        const QList<Toasts::Toast> items = Toasts::shared().items();
-        for (const Toasts::Toast& toast : items)
-            Toasts::shared().dismiss(toast.id);
-    }
-
     // Registers a step `name` that counts its undos, in a turn of its own.
     void step(UndoManager& undo, const QString& name, int* undone)
     {

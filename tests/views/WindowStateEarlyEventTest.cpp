@@ -46,7 +46,6 @@ TEST(WindowStateEarlyEvents, Actions)
 
 TEST(WindowStateEarlyEvents, TheBackAndForwardButtonsActOnTheirOwnWindowOnly)
 {
-    UserDefaults::shared().removeAll();
     TempTree tree(QStringLiteral("A/\nB/"));
     WindowState window(tree.path(QStringLiteral("A")));
     QObject platformWindow;

@@ -37,7 +37,6 @@ struct FocusWindow {
 
 TEST(WindowStateFocus, IsTypingFollowsTheFocusWidget)
 {
-    UserDefaults::shared().removeAll();
     TempTree tree;
     FocusWindow ui;
     ASSERT_TRUE(ui.show());

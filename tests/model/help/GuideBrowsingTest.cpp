@@ -121,17 +121,6 @@ TEST(GuideBrowsing, AnArticleTeachesTheFirstCatalogCommandOfItsId)
 
 class TryItTest : public ::testing::Test {
 protected:
-    // Toasts of earlier tests may still be up: each test starts and ends without any.
-    void SetUp() override { dismissToasts(); }
-    void TearDown() override { dismissToasts(); }
-
-    static void dismissToasts()
-    {
-        const QList<Toasts::Toast> shown = Toasts::shared().items();
-        for (const Toasts::Toast& toast : shown)
-            Toasts::shared().dismiss(toast.id);
-    }
-
     AppCommand counting(bool enabled)
     {
         return {.id = QStringLiteral("test.count"), .title = QStringLiteral("Count Things"),

@@ -150,12 +150,6 @@ TEST(SupportMail, ComposeOpensTheLinkAndShowsTheAttachment)
 
 class SupportReportTest : public ::testing::Test {
 protected:
-    void TearDown() override
-    {
-        Windows::unregisterWindow(&window);
-        Windows::setKeyWindow(nullptr);
-    }
-
     // Starts a problem report and answers its dialog with `button` (none: no dialog expected).
     void report(std::optional<int> button)
     {

@@ -18,6 +18,7 @@
 
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"
+#include "PanelViewFixture.h"
 #include "TestPictures.h"
 #include "TreeBuilder.h"
 
@@ -33,16 +34,20 @@ using ListedStatus = FolderDiff::Status;
 using ListedEntry = FolderDiff::Entry;
 using ListedMode = FolderDiff::SyncMode;
 
-class CompareViewsTest : public ::testing::Test {
+class CompareViewsTest : public PanelViewFixture {
 protected:
+    CompareViewsTest()
+        : PanelViewFixture(QStringLiteral("left/same.txt = same\nleft/changed.txt = left text\nleft/sized.txt = 1234\n"
+                                          "left/only/a.txt\nleft/only/deep/b.txt\nleft/x/\n"
+                                          "right/same.txt = same\nright/changed.txt = right text\nright/sized.txt = 12\n"
+                                          "right/x = a file\nright/new.md = hi\n"
+                                          "text/a.txt = one\n"
+                                          "pics/\npics/broken.png = not a picture\n"))
+    {
+    }
     void SetUp() override
     {
-        state.undoManager = &undo;
-        Windows::registerWindow(&state);
-        host.resize(1000, 700);
-        host.show();
-        QApplication::setActiveWindow(&host);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
+        PanelViewFixture::SetUp();
         // A picture with a changed corner, and a damaged one.
         QImage picture(200, 100, QImage::Format_ARGB32);
         picture.fill(QColor(30, 120, 200));
@@ -51,11 +56,6 @@ protected:
             for (int x = 0; x < 40; ++x)
                 picture.setPixelColor(x, y, Qt::yellow);
         picture.save(tree.path(QStringLiteral("pics/two.png")));
-    }
-    void TearDown() override
-    {
-        state.setPanel(std::nullopt);
-        Windows::unregisterWindow(&state);
     }
     void save(const QString& name)
     {
@@ -67,18 +67,6 @@ protected:
         state.setComparing(QList<QString>{tree.path(left), tree.path(right)});
         return qobject_cast<ComparePanelView*>(layer.view(PanelCatalog::compare));
     }
-
-    TempTree tree{QStringLiteral("left/same.txt = same\nleft/changed.txt = left text\nleft/sized.txt = 1234\n"
-                                 "left/only/a.txt\nleft/only/deep/b.txt\nleft/x/\n"
-                                 "right/same.txt = same\nright/changed.txt = right text\nright/sized.txt = 12\n"
-                                 "right/x = a file\nright/new.md = hi\n"
-                                 "text/a.txt = one\n"
-                                 "pics/\npics/broken.png = not a picture\n")};
-    UndoManager undo;
-    QWidget host;
-    WindowState state{tree.root()};
-    WindowFocus focus;
-    OverlayStack layer{state, focus, &host};
 };
 
 TEST_F(CompareViewsTest, TwoFoldersShowTheListWhoseChangedPairOpensAndEscapeGoesBack)

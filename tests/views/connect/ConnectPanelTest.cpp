@@ -35,28 +35,16 @@ class ConnectPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         Servers::shared().cancel();
         for (const QString& address : QStringList(Servers::shared().recent()))
             Servers::shared().forget(address);
-        dismissToasts();
         host.resize(900, 640);
         host.show();
         QApplication::setActiveWindow(&host);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
         Windows::registerWindow(&state);
     }
-    void TearDown() override
-    {
-        Servers::shared().cancel();
-        Windows::unregisterWindow(&state);
-        dismissToasts();
-    }
-    static void dismissToasts()
-    {
-        for (const Toasts::Toast& toast : QList<Toasts::Toast>(Toasts::shared().items()))
-            Toasts::shared().dismiss(toast.id);
-    }
+    void TearDown() override { Servers::shared().cancel(); }
 
     ConnectPanel* panel() const { return qobject_cast<ConnectPanel*>(layer.view(PanelCatalog::connect)); }
 

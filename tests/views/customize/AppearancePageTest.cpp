@@ -58,7 +58,6 @@ class AppearancePageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         resetThemes();
         ViewPreferences& preferences = ViewPreferences::shared();
         preferences.setDefault(ViewMode::list);

@@ -99,7 +99,6 @@ protected:
 
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         ExternalApps::forget();
         Workspaces::shared().setAll({});
         // Rows are hovered only by the test's own events, never by a pointer

@@ -44,7 +44,6 @@ class SidebarPageTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         resetSidebarStore();
         QCursor::setPos(QPoint(-10000, -10000));
     }

@@ -61,7 +61,6 @@ class DatabaseLayouts : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         window.undoManager = &undo;
         FileProperties::setFailureDialog([this](const QString& title, const QString&, const QString&) {
             failures.append(title);

@@ -49,7 +49,6 @@ class DatabaseViews : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         window.undoManager = &undo;
     }
 

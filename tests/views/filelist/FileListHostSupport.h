@@ -23,8 +23,6 @@
 // A window on a real folder with its active pane shown in a FileList.
 class FileListHostFixture : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
-
     // The list of the active pane, `width` by `height`, shown and loaded.
     FileList& show(int width = 800, int height = 500)
     {

@@ -13,6 +13,7 @@
 #include "EventLoop.h"
 #include "GitTestRepo.h"
 #include "PaneTestSupport.h"
+#include "SharedState.h"
 #include "WidgetImages.h"
 
 #include <QMenu>
@@ -32,7 +33,6 @@ QStringList branchMenuTitles(QMenu& menu)
 
 TEST(BranchChipInHeader, ShowsTheRepositoryAndOpensTheReviewPanel)
 {
-    UserDefaults::shared().removeAll();
     GitTestRepo repo;
     repo.write(QStringLiteral("a.txt"), "a");
     repo.commitAll();
@@ -72,8 +72,7 @@ TEST(BranchChipInHeader, ShowsTheRepositoryAndOpensTheReviewPanel)
     saveArtifactOn(*plain, Theme::background.color(), QStringLiteral("branch-chip-menu.png"));
 
     // "Apply Latest Stash" without a stash changes nothing and says so.
-    for (const Toasts::Toast& toast : QList<Toasts::Toast>(Toasts::shared().items()))
-        Toasts::shared().dismiss(toast.id);
+    SharedState::dismissToasts();
     plain->actions().constLast()->trigger();
     ASSERT_TRUE(waitUntil([] { return !Toasts::shared().items().isEmpty(); }));
     EXPECT_EQ(Toasts::shared().items().constLast().message, QStringLiteral("No stashes"));

@@ -33,7 +33,6 @@ class ImageMenuTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         FileOperations::shared().reportErrors = [this](const QString& text) { errors << text; };
         window.undoManager = &undo;
         EXPECT_TRUE(loaded(*pane()));

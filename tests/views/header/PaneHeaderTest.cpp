@@ -49,8 +49,6 @@ void saveHeaderArtifact(QWidget& widget, const QString& name)
 
 class PaneHeaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
-
     PaneHeader& header(int width = 700)
     {
         ASSERT_LOADED();

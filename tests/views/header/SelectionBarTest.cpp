@@ -30,7 +30,6 @@ class SelectionBarTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         EXPECT_TRUE(loaded(*pane()));
     }
     std::shared_ptr<PaneState> pane() { return window.activeTab()->activePane(); }

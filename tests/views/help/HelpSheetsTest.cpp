@@ -35,7 +35,6 @@ class HelpSheetsTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         host.resize(1000, 760);
         host.show();
         QApplication::setActiveWindow(&host);

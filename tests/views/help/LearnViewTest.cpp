@@ -116,7 +116,6 @@ TEST_F(LearnViewTest, MessagesWhenNothingShows)
 
 TEST_F(LearnViewTest, OpensOnTheRequestedArticleAndRecordsTheSeenVersionWhenItGoes)
 {
-    UserDefaults::shared().removeAll();
     state.setLearnArticle(QStringLiteral("trash"));
     LearnView* view = show();
     EXPECT_EQ(view->selected(), QStringLiteral("trash"));

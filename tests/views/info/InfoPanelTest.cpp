@@ -30,15 +30,6 @@ protected:
         host.show();
         QApplication::setActiveWindow(&host);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-        clearToasts();
-    }
-    void TearDown() override { clearToasts(); }
-
-    static void clearToasts()
-    {
-        const QList<Toasts::Toast> items = Toasts::shared().items();
-        for (const Toasts::Toast& toast : items)
-            Toasts::shared().dismiss(toast.id);
     }
 
     // Opens the panel for `urls` and waits for its final size.

@@ -63,12 +63,6 @@ protected:
         window.nsWindow = &host;
         host.resize(800, 600);
     }
-    void TearDown() override
-    {
-        Windows::unregisterWindow(&window);
-        for (const auto& toast : QList(Toasts::shared().items()))
-            Toasts::shared().dismiss(toast.id);
-    }
 
     TextEditorView* make(const QString& text, bool isMarkdown = true, std::optional<int> line = {})
     {

@@ -5,7 +5,6 @@
 #include "model/window/WindowState.h"
 #include "model/palette/PaletteState.h"
 #include "model/panels/PanelCatalog.h"
-#include "platform/UserDefaults.h"
 #include "services/git/Projects.h"
 #include "views/palette/PaletteListModel.h"
 #include "views/window/OverlayStack.h"
@@ -13,6 +12,7 @@
 
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"
+#include "PanelViewFixture.h"
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
@@ -26,22 +26,20 @@
 
 namespace {
 
-class PaletteViewTest : public ::testing::Test {
+class PaletteViewTest : public PanelViewFixture {
 protected:
+    PaletteViewTest() : PanelViewFixture(QStringLiteral("alpha/\nbeta/\nbeta/inner/\nreport.txt\n")) {}
+
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
-        window.resize(1000, 700);
-        window.show();
-        window.activateWindow();
-        QApplication::setActiveWindow(&window);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        PanelViewFixture::SetUp();
         ASSERT_TRUE(loaded(pane()));
     }
     void TearDown() override
     {
         if (state.palette().isOpen())
             state.palette().close();
+        PanelViewFixture::TearDown();
         waitUntil([] { return !Projects::shared().isScanning(); });
     }
 
@@ -65,11 +63,6 @@ protected:
         return shown->list()->visualRect(index).center();
     }
 
-    TempTree tree{QStringLiteral("alpha/\nbeta/\nbeta/inner/\nreport.txt\n")};
-    QWidget window;
-    WindowState state{tree.root()};
-    WindowFocus focus;
-    OverlayStack layer{state, focus, &window};
 };
 
 } // namespace
@@ -78,10 +71,10 @@ TEST_F(PaletteViewTest, OpensOverTheWindowWithTheKeyboardOnItsField)
 {
     PaletteView* shown = open();
     ASSERT_NE(shown, nullptr);
-    EXPECT_EQ(shown->geometry(), window.rect());
+    EXPECT_EQ(shown->geometry(), host.rect());
     EXPECT_EQ(shown->cardRect().width(), PaletteView::cardWidth);
     EXPECT_EQ(shown->cardRect().top(), PaletteView::cardTop);
-    EXPECT_EQ(shown->cardRect().center().x(), window.rect().center().x());
+    EXPECT_EQ(shown->cardRect().center().x(), host.rect().center().x());
     ASSERT_TRUE(waitUntil([&] { return shown->field()->hasFocus(); }));
     EXPECT_EQ(focus.value(), FocusTarget::palette());
     EXPECT_TRUE(state.isOverlayOpen());
@@ -98,7 +91,7 @@ TEST_F(PaletteViewTest, OpensOverTheWindowWithTheKeyboardOnItsField)
     EXPECT_EQ(shown->hintTexts(), QStringList({"↑↓ navigate", "Return open", "Esc close"}));
     EXPECT_EQ(shown->modeSymbol(), QStringLiteral("magnifyingglass"));
 
-    saveOverlayArtifact(window.grab().toImage(), QStringLiteral("palette.png"));
+    saveOverlayArtifact(host.grab().toImage(), QStringLiteral("palette.png"));
 
     // A focus moved away comes back to the field while the palette is open.
     focus.setValue(FocusTarget::pane(pane().id()));
@@ -125,7 +118,7 @@ TEST_F(PaletteViewTest, TypingRanksArrowsMoveAndReturnRunsTheRow)
     for (int step = 0; step < target; ++step)
         QTest::keyClick(shown->field(), Qt::Key_Down);
     EXPECT_EQ(palette().highlighted(), target);
-    saveOverlayArtifact(window.grab().toImage(), QStringLiteral("palette-typed.png"));
+    saveOverlayArtifact(host.grab().toImage(), QStringLiteral("palette-typed.png"));
     QTest::keyClick(shown->field(), Qt::Key_Return);
     EXPECT_FALSE(palette().isOpen());
     if (beta->file())
@@ -149,7 +142,7 @@ TEST_F(PaletteViewTest, PathModeCompletesWithTabAndShowsItsHints)
     EXPECT_FALSE(shown->field()->hasSelectedText());
     ASSERT_TRUE(settled());
     EXPECT_EQ(palette().flatItems().size(), 2);
-    saveOverlayArtifact(window.grab().toImage(), QStringLiteral("palette-path.png"));
+    saveOverlayArtifact(host.grab().toImage(), QStringLiteral("palette-path.png"));
 
     // No rows at all: "No results".
     shown->field()->setText(QStringLiteral("qqqqqq"));

@@ -104,12 +104,6 @@ protected:
         RemoteContent::shared().setAllowed(false);
         RemoteContent::shared().setAllowedNotes({});
     }
-    void TearDown() override
-    {
-        Windows::unregisterWindow(&window);
-        for (const auto& toast : QList(Toasts::shared().items()))
-            Toasts::shared().dismiss(toast.id);
-    }
     TabState::Pane pane() const { return window.activeTab()->activePane(); }
     QString path(const QString& name) const { return tree.path(name); }
     void select(const QString& name)

@@ -39,15 +39,6 @@ protected:
         host.show();
         QApplication::setActiveWindow(&host);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-        clearToasts();
-    }
-    void TearDown() override { clearToasts(); }
-
-    static void clearToasts()
-    {
-        const QList<Toasts::Toast> items = Toasts::shared().items();
-        for (const Toasts::Toast& toast : items)
-            Toasts::shared().dismiss(toast.id);
     }
 
     QString at(const QString& name) const { return tree.path(name); }

@@ -26,6 +26,8 @@
 
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"
+#include "PanelViewFixture.h"
+#include "SharedState.h"
 #include "GitTestRepo.h"
 
 #include <QApplication>
@@ -37,8 +39,10 @@
 
 namespace {
 
-class ReviewPanelViewTest : public ::testing::Test {
+class ReviewPanelViewTest : public PanelViewFixture {
 protected:
+    ReviewPanelViewTest() : PanelViewFixture({}, QDir::homePath()) {}
+
     void SetUp() override
     {
         // The panel's own commits need an identity (the tests' home has none).
@@ -49,27 +53,14 @@ protected:
         repo.commitAll(QStringLiteral("first commit"));
         repo.write(QStringLiteral("docs/guide.md"), "one\nthree\n");
         repo.commitAll(QStringLiteral("Explain the guide"));
-        state.undoManager = &undo;
-        Windows::registerWindow(&state);
-        host.resize(1000, 700);
-        host.show();
-        QApplication::setActiveWindow(&host);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-        clearToasts();
+        PanelViewFixture::SetUp();
     }
 
     void TearDown() override
     {
         state.setReviewing(std::nullopt);
-        Windows::unregisterWindow(&state);
+        PanelViewFixture::TearDown();
         Git::shared().setBusy({});
-        clearToasts();
-    }
-
-    static void clearToasts()
-    {
-        for (const Toasts::Toast& toast : QList<Toasts::Toast>(Toasts::shared().items()))
-            Toasts::shared().dismiss(toast.id);
     }
 
     ReviewPanelView* open()
@@ -110,11 +101,6 @@ protected:
     }
 
     GitTestRepo repo;
-    UndoManager undo;
-    QWidget host;
-    WindowState state{QDir::homePath()};
-    WindowFocus focus;
-    OverlayStack layer{state, focus, &host};
 };
 
 } // namespace
@@ -307,7 +293,7 @@ TEST_F(ReviewPanelViewTest, BranchesStashesAndTheBusyHeader)
     // Stash, then apply it from the "Stashes and More" menu.
     repo.write(QStringLiteral("a.txt"), "stashed\n");
     ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return s.files.size() == 1; }));
-    clearToasts();
+    SharedState::dismissToasts();
     QTest::mouseClick(panel->moreButton(), Qt::LeftButton);
     EXPECT_TRUE(panel->moreButton()->isActive());
     ASSERT_TRUE(panel->morePopover()->panel());
@@ -323,7 +309,7 @@ TEST_F(ReviewPanelViewTest, BranchesStashesAndTheBusyHeader)
     EXPECT_FALSE(panel->panel().moreOpen());
     ASSERT_TRUE(waitUntil([&] { return !Toasts::shared().items().isEmpty(); }, 20000));
     EXPECT_EQ(Toasts::shared().items().constLast().message, QStringLiteral("Changes stashed"));
-    clearToasts();
+    SharedState::dismissToasts();
     ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return s.files.isEmpty(); }));
 
     QTest::mouseClick(panel->moreButton(), Qt::LeftButton);

@@ -34,19 +34,8 @@ protected:
         host.show();
         QApplication::setActiveWindow(&host);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-        clearToasts();
     }
-    void TearDown() override
-    {
-        Shelf::shared().setItems({});
-        clearToasts();
-    }
-    static void clearToasts()
-    {
-        const QList<Toasts::Toast> items = Toasts::shared().items();
-        for (const Toasts::Toast& toast : items)
-            Toasts::shared().dismiss(toast.id);
-    }
+    void TearDown() override { Shelf::shared().setItems({}); }
 
     QString at(const QString& name) const { return tree.path(name); }
     PaneState& pane() const { return *state.activeTab()->activePane(); }

@@ -66,7 +66,6 @@ class SidebarViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         resetSidebarStore();
         volumes.list = {MountedVolume{QStringLiteral("/"), QStringLiteral("Computer"), false, false, true, {}, {}, {}, {}}};
         tree.add(QStringLiteral("alpha/\nbeta/\nnotes.txt\nmedia/usb/photos/"));
@@ -81,8 +80,6 @@ protected:
     {
         sidebar.reset();
         window.reset();
-        for (const Toasts::Toast& toast : Toasts::shared().items())
-            Toasts::shared().dismiss(toast.id);
         resetSidebarStore();
     }
 

@@ -26,6 +26,7 @@
 
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"
+#include "PanelViewFixture.h"
 #include "FakeVolumes.h"
 #include "TreeBuilder.h"
 
@@ -45,24 +46,20 @@ void writeViewFile(const QString& path, qint64 size)
     file.write(QByteArray(size, 'x'));
 }
 
-class SpacePanelViewTest : public ::testing::Test {
+class SpacePanelViewTest : public PanelViewFixture {
 protected:
+    SpacePanelViewTest()
+        : PanelViewFixture(QStringLiteral("big.bin\n"
+                                          "media/a.bin\nmedia/b.bin\nmedia/c.txt = small\n"
+                                          "notes.txt = hello\n"))
+    {
+    }
     void SetUp() override
     {
         writeViewFile(tree.path(QStringLiteral("big.bin")), 4'000'000);
         writeViewFile(tree.path(QStringLiteral("media/a.bin")), 2'000'000);
         writeViewFile(tree.path(QStringLiteral("media/b.bin")), 1'200'000);
-        state.undoManager = &undo;
-        Windows::registerWindow(&state);
-        host.resize(1000, 700);
-        host.show();
-        QApplication::setActiveWindow(&host);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-    }
-    void TearDown() override
-    {
-        state.setPanel(std::nullopt);
-        Windows::unregisterWindow(&state);
+        PanelViewFixture::SetUp();
     }
     SpacePanelView* open()
     {
@@ -81,15 +78,6 @@ protected:
         }
         return {-1, -1};
     }
-
-    TempTree tree{QStringLiteral("big.bin\n"
-                                 "media/a.bin\nmedia/b.bin\nmedia/c.txt = small\n"
-                                 "notes.txt = hello\n")};
-    UndoManager undo;
-    QWidget host;
-    WindowState state{tree.root()};
-    WindowFocus focus;
-    OverlayStack layer{state, focus, &host};
 };
 
 } // namespace

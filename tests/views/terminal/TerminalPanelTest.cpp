@@ -29,7 +29,6 @@ class TerminalPanelTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         m_shell = qgetenv("SHELL");
         qputenv("SHELL", "/bin/bash");
         QFile profile(QDir::homePath() + QStringLiteral("/.bash_profile"));

@@ -18,6 +18,7 @@
 
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"
+#include "PanelViewFixture.h"
 #include "TreeBuilder.h"
 
 #include <QApplication>
@@ -27,21 +28,13 @@
 
 namespace {
 
-class ToolPanelViewsTest : public ::testing::Test {
+class ToolPanelViewsTest : public PanelViewFixture {
 protected:
-    void SetUp() override
+    ToolPanelViewsTest()
+        : PanelViewFixture(QStringLiteral("app/package.json = {}\napp/node_modules/x.js = 12345\n"
+                                          "pics/one.bin size=200000\npics/two.bin size=200000\npics/three.bin size=200000\n"
+                                          "src/main.c = int main() { return find_me; }\nsrc/util.c = // find_me too\n"))
     {
-        state.undoManager = &undo;
-        Windows::registerWindow(&state);
-        host.resize(1000, 700);
-        host.show();
-        QApplication::setActiveWindow(&host);
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&host));
-    }
-    void TearDown() override
-    {
-        state.setPanel(std::nullopt);
-        Windows::unregisterWindow(&state);
     }
     void save(const QString& name)
     {
@@ -53,15 +46,6 @@ protected:
     {
         return qobject_cast<View*>(layer.view(id));
     }
-
-    TempTree tree{QStringLiteral("app/package.json = {}\napp/node_modules/x.js = 12345\n"
-                                 "pics/one.bin size=200000\npics/two.bin size=200000\npics/three.bin size=200000\n"
-                                 "src/main.c = int main() { return find_me; }\nsrc/util.c = // find_me too\n")};
-    UndoManager undo;
-    QWidget host;
-    WindowState state{tree.root()};
-    WindowFocus focus;
-    OverlayStack layer{state, focus, &host};
 };
 
 } // namespace

@@ -196,7 +196,6 @@ protected:
         window.undoManager = &undo;
         Windows::registerWindow(&window);
     }
-    void TearDown() override { Windows::unregisterWindow(&window); }
     TempTree tree{QStringLiteral("Work/\nWork/a.jpg = already here\nSrc/Photos/a.jpg = picture\nSrc/Photos/Trip/t.txt = t\n")};
     WindowState window{tree.path(QStringLiteral("Work"))};
     UndoManager undo;

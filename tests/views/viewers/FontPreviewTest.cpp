@@ -366,5 +366,4 @@ TEST_F(FontPreviewTest, InstalledStatesAndInstallWithUndo)
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Copy"));
     undo.undo();
     EXPECT_TRUE(waitUntil([&] { return !QFile::exists(copy); }));
-    Windows::unregisterWindow(&window);
 }

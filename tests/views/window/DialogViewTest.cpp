@@ -41,7 +41,6 @@ class DialogViewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         window.resize(900, 600);
         window.show();
         window.activateWindow();
@@ -49,7 +48,6 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
         Windows::registerWindow(&state);
     }
-    void TearDown() override { Windows::unregisterWindow(&state); }
 
     std::shared_ptr<std::optional<Dialogs::Answer>> ask(QList<DialogButton> buttons,
                                                          std::optional<DialogRequest::Field> field = std::nullopt,

@@ -47,7 +47,6 @@ class OverlayStackTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         host.resize(700, 500);
         host.show();
     }
@@ -177,7 +176,6 @@ class OverlayKeyboardTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         for (const char* name : {"pics/one.png", "pics/two.png", "left/pic.png", "right/pic.png"}) {
             QImage picture(40, 30, QImage::Format_ARGB32);
             picture.fill(QString::fromLatin1(name).startsWith(u'r') || QString::fromLatin1(name).endsWith(u"two.png")

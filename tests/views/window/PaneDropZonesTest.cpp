@@ -90,7 +90,6 @@ class PaneDropZonesTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        UserDefaults::shared().removeAll();
         FileDragWatcher::shared().start();
     }
     void TearDown() override

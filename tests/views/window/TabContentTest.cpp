@@ -22,8 +22,6 @@ namespace {
 
 class TabContentTest : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
-
     // The grid of the window's tab, 1000 by 700 points.
     TabContent& grid()
     {

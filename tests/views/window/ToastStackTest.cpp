@@ -5,6 +5,7 @@
 
 #include "../controls/ControlTestSupport.h"
 #include "EventLoop.h"
+#include "SharedState.h"
 #include "WindowOverlayTestSupport.h"
 
 #include <QApplication>
@@ -17,18 +18,9 @@ class ToastStackTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        clearToasts();
         window.resize(800, 500);
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-    }
-    void TearDown() override { clearToasts(); }
-
-    static void clearToasts()
-    {
-        const QList<Toasts::Toast> items = Toasts::shared().items();
-        for (const Toasts::Toast& toast : items)
-            Toasts::shared().dismiss(toast.id);
     }
 
     bool settled(ToastStack& stack)
@@ -80,7 +72,7 @@ TEST_F(ToastStackTest, ToastsStackOldestFirstAboveTheCornerInEveryWindow)
     QTest::mouseClick(views[0]->closeButton(), Qt::LeftButton);
     EXPECT_EQ(Toasts::shared().items().size(), 1);
     ASSERT_TRUE(waitUntil([&] { return stack.views().size() == 1 && other.views().size() == 1; }));
-    clearToasts();
+    SharedState::dismissToasts();
     ASSERT_TRUE(waitUntil([&] { return stack.isHidden(); }));
 }
 

@@ -28,8 +28,6 @@ namespace {
 
 class WindowHeaderTest : public ::testing::Test {
 protected:
-    void SetUp() override { UserDefaults::shared().removeAll(); }
-
     WindowHeader& header()
     {
         if (!m_header) {

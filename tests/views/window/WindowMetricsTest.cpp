@@ -35,7 +35,6 @@ TEST(WindowMetrics, ContentAndPanelLimits)
 
 TEST(WindowMetrics, TheSelectionBarShowsForASelectionOutsideARename)
 {
-    UserDefaults::shared().removeAll();
     TempTree tree(QStringLiteral("A/\nA/x.txt\nB/"));
     TabState tab(tree.path(QStringLiteral("A")));
     ASSERT_TRUE(tab.split(*tab.activePane(), PaneEdge::right, tree.path(QStringLiteral("B"))));

@@ -1,0 +1,45 @@
+#include "SharedState.h"
+
+#include "model/window/WindowState.h"
+#include "model/window/Windows.h"
+#include "platform/UserDefaults.h"
+#include "services/Toasts.h"
+
+#include <gtest/gtest.h>
+
+namespace SharedState {
+
+namespace {
+
+// Runs before a test's fixture is made and after it is gone.
+class ResetListener : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { reset(); }
+    void OnTestEnd(const ::testing::TestInfo&) override { reset(); }
+};
+
+} // namespace
+
+void dismissToasts()
+{
+    const QList<Toasts::Toast> shown = Toasts::shared().items();
+    for (const Toasts::Toast& toast : shown)
+        Toasts::shared().dismiss(toast.id);
+}
+
+void reset()
+{
+    UserDefaults::shared().removeAll();
+    Windows::setKeyWindow(nullptr);
+    Windows::setMainWindow(nullptr);
+    Windows::setOpenNew(nullptr);
+    while (WindowState* state = Windows::front())
+        Windows::unregisterWindow(state);
+    dismissToasts();
+}
+
+void resetAroundEachTest()
+{
+    ::testing::UnitTest::GetInstance()->listeners().Append(new ResetListener);
+}
+
+} // namespace SharedState
