@@ -4,7 +4,6 @@
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "platform/FileURI.h"
-#include "platform/UserDefaults.h"
 
 #include "PaneTestSupport.h"
 #include "QtPrinters.h"

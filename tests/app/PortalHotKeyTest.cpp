@@ -5,7 +5,6 @@
 #include "model/GlobalHotKey.h"
 #include "model/window/Windows.h"
 #include "platform/PortalHotKeyGrabber.h"
-#include "platform/UserDefaults.h"
 #include "views/customize/HotKeyRow.h"
 
 #include "EventLoop.h"

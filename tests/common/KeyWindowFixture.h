@@ -4,7 +4,6 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UserDefaults.h"
 
 #include "FileOperationsFixture.h"
 #include "PaneTestSupport.h"

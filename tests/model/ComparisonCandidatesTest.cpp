@@ -2,7 +2,6 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/UserDefaults.h"
 
 #include "EventLoop.h"
 #include "PaneTestSupport.h"

@@ -1,7 +1,6 @@
 #include "model/window/Dialogs.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UserDefaults.h"
 
 #include "EventLoop.h"
 #include "FakeLauncher.h"

@@ -4,7 +4,6 @@
 #include "model/commands/CommandCatalog.h"
 #include "model/palette/PaletteState.h"
 #include "platform/UndoManager.h"
-#include "platform/UserDefaults.h"
 #include "services/fileops/FileOperations.h"
 #include "services/git/Projects.h"
 #include "support/Dates.h"

@@ -1,6 +1,5 @@
 #include "model/pane/PaneState.h"
 
-#include "platform/UserDefaults.h"
 
 #include "PaneTestSupport.h"
 #include "EventLoop.h"

@@ -3,7 +3,6 @@
 #include "records/SavedSearch.h"
 #include "services/Toasts.h"
 #include "platform/Trash.h"
-#include "platform/UserDefaults.h"
 
 #include "PaneTestSupport.h"
 #include "EventLoop.h"

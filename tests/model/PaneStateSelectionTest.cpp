@@ -1,7 +1,6 @@
 #include "model/pane/PaneState.h"
 
 #include "model/window/ItemOpener.h"
-#include "platform/UserDefaults.h"
 #include "support/Clock.h"
 
 #include "PaneTestSupport.h"

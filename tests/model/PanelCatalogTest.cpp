@@ -3,7 +3,6 @@
 #include "model/palette/PaletteState.h"
 #include "model/window/DialogRequest.h"
 #include "model/window/WindowState.h"
-#include "platform/UserDefaults.h"
 
 #include <QDir>
 #include <QSignalSpy>

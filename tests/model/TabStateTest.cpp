@@ -1,6 +1,5 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
-#include "platform/UserDefaults.h"
 
 #include "TreeBuilder.h"
 

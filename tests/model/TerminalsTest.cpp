@@ -1,7 +1,6 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TerminalFollow.h"
 #include "model/window/WindowState.h"
-#include "platform/UserDefaults.h"
 #include "services/terminal/TerminalSession.h"
 
 #include "EventLoop.h"

@@ -5,7 +5,6 @@
 #include "model/tools/ToolPanels.h"
 #include "model/window/WindowState.h"
 #include "platform/AppPaths.h"
-#include "platform/UserDefaults.h"
 #include "services/tools/BuildJunk.h"
 
 #include "EventLoop.h"

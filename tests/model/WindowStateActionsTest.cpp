@@ -2,8 +2,6 @@
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UndoManager.h"
-#include "platform/UserDefaults.h"
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/FileOperations.h"
 #include "services/notes/NoteTasks.h"

@@ -1,7 +1,6 @@
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UserDefaults.h"
 
 #include "TreeBuilder.h"
 

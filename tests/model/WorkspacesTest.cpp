@@ -5,7 +5,6 @@
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "platform/UndoManager.h"
-#include "platform/UserDefaults.h"
 #include "services/Toasts.h"
 #include "services/terminal/TerminalSession.h"
 

@@ -2,7 +2,6 @@
 // own XDG data folder whose programs record how they were started.
 #include "services/ExternalApps.h"
 
-#include "platform/UserDefaults.h"
 #include "support/ThreadPools.h"
 
 #include "EventLoop.h"

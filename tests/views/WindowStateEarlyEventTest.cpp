@@ -1,7 +1,6 @@
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
 #include "model/window/WindowInput.h"
-#include "platform/UserDefaults.h"
 
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"

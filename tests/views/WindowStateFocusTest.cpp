@@ -1,5 +1,4 @@
 #include "model/window/WindowState.h"
-#include "platform/UserDefaults.h"
 
 #include "TreeBuilder.h"
 

@@ -7,14 +7,10 @@
 
 #include "model/compare/ComparePanel.h"
 #include "model/panels/PanelCatalog.h"
-#include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
-#include "model/window/Windows.h"
-#include "platform/UndoManager.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/review/DiffText.h"
 #include "views/tools/ToolRowList.h"
-#include "views/window/OverlayStack.h"
 
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"

@@ -12,7 +12,6 @@
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UserDefaults.h"
 #include "services/Toasts.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/TollinField.h"

@@ -6,7 +6,6 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/pane/PaneState.h"
-#include "platform/UserDefaults.h"
 #include "views/controls/FolderPicker.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/TollinSwitch.h"

@@ -11,7 +11,6 @@
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "platform/UndoManager.h"
-#include "platform/UserDefaults.h"
 #include "services/properties/FileProperties.h"
 #include "services/themes/Theme.h"
 #include "services/thumbnails/ThumbnailCache.h"

@@ -16,7 +16,6 @@
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "platform/UndoManager.h"
-#include "platform/UserDefaults.h"
 #include "services/properties/FileProperties.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupPanel.h"

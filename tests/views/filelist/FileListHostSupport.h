@@ -3,7 +3,6 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/UserDefaults.h"
 #include "views/filelist/FileList.h"
 #include "views/filelist/FileRow.h"
 #include "views/filelist/ListLayout.h"

@@ -4,7 +4,6 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/UserDefaults.h"
 #include "model/panels/PanelCatalog.h"
 #include "services/Toasts.h"
 #include "services/themes/Theme.h"

@@ -7,7 +7,6 @@
 #include "model/window/WindowState.h"
 #include "platform/Pasteboard.h"
 #include "platform/UndoManager.h"
-#include "platform/UserDefaults.h"
 #include "platform/media/ImageSource.h"
 #include "services/Toasts.h"
 #include "services/fileops/FileOperations.h"

@@ -6,7 +6,6 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/sidebar/SidebarStore.h"
-#include "platform/UserDefaults.h"
 #include "services/fileops/Clipboard.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/PopoverAnchor.h"

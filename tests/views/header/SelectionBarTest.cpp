@@ -6,7 +6,6 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "platform/Pasteboard.h"
-#include "platform/UserDefaults.h"
 #include "views/header/OpenWithItems.h"
 #include "views/header/SelectionMoreMenu.h"
 

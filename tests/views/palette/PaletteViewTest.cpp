@@ -7,7 +7,6 @@
 #include "model/panels/PanelCatalog.h"
 #include "services/git/Projects.h"
 #include "views/palette/PaletteListModel.h"
-#include "views/window/OverlayStack.h"
 #include "model/window/WindowFocus.h"
 
 #include "../window/WindowOverlayTestSupport.h"

@@ -4,7 +4,6 @@
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/TollinCheckbox.h"
 #include "views/rename/BatchRenameControls.h"

@@ -7,8 +7,6 @@
 #include "model/window/DialogRequest.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
-#include "model/window/Windows.h"
-#include "platform/UndoManager.h"
 #include "services/Toasts.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/PanelButton.h"
@@ -22,7 +20,6 @@
 #include "views/review/ReviewColumns.h"
 #include "views/review/ReviewControls.h"
 #include "views/review/ReviewLists.h"
-#include "views/window/OverlayStack.h"
 
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"

@@ -3,7 +3,6 @@
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
 #include "services/fileops/Shelf.h"
 #include "views/controls/PanelButton.h"
 

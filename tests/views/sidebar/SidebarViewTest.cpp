@@ -5,7 +5,6 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/sidebar/SidebarStore.h"
-#include "platform/UserDefaults.h"
 #include "services/FinderTags.h"
 #include "services/Toasts.h"
 #include "services/fileops/FileJob.h"

@@ -4,7 +4,6 @@
 #include "model/window/TabState.h"
 #include "model/window/TerminalFollow.h"
 #include "model/window/WindowState.h"
-#include "platform/UserDefaults.h"
 #include "platform/terminal/TerminalEmulator.h"
 #include "services/terminal/TerminalSession.h"
 #include "views/controls/GhostButton.h"

@@ -4,7 +4,6 @@
 #include "model/window/Windows.h"
 #include "platform/UndoManager.h"
 #include "platform/media/FontFile.h"
-#include "services/Toasts.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
 #include "services/themes/Theme.h"

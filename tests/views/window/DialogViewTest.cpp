@@ -3,7 +3,6 @@
 #include "model/window/Dialogs.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UserDefaults.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/TollinButton.h"

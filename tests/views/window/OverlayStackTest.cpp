@@ -8,7 +8,6 @@
 #include "model/window/Dialogs.h"
 #include "model/window/WindowState.h"
 #include "model/panels/PanelCatalog.h"
-#include "platform/UserDefaults.h"
 #include "views/compare/ComparePanelView.h"
 #include "views/compare/FolderComparison.h"
 #include "views/filelist/FileList.h"

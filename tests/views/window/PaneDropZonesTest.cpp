@@ -4,7 +4,6 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "platform/FileDragWatcher.h"
-#include "platform/UserDefaults.h"
 #include "views/window/TabContent.h"
 #include "model/window/WindowFocus.h"
 

@@ -3,7 +3,6 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/UserDefaults.h"
 #include "views/header/PaneHeader.h"
 #include "views/header/PaneHeaderControls.h"
 #include "views/window/SplitStack.h"
