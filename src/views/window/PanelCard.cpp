@@ -343,3 +343,8 @@ void PanelHeader::addStretch(int stretch)
 {
     m_row->insertStretch(insertionIndex(), stretch);
 }
+
+void PanelHeader::addSpacing(int size)
+{
+    m_row->insertSpacing(insertionIndex(), size);
+}

@@ -238,6 +238,7 @@ public:
     void add(QWidget* widget, int stretch = 0, Qt::Alignment alignment = Qt::AlignVCenter);
     void add(QLayout* layout, int stretch = 0, Qt::Alignment alignment = Qt::AlignVCenter);
     void addStretch(int stretch = 1);
+    void addSpacing(int size);
 
 private:
     int insertionIndex() const;
