@@ -7,7 +7,6 @@
 #include "views/compare/FileCaption.h"
 #include "views/compare/FolderComparison.h"
 #include "views/controls/ControlStyle.h"
-#include "views/controls/GhostButton.h"
 #include "views/controls/HoverButton.h"
 #include "views/controls/Spinner.h"
 #include "views/preview/QuickLookPreview.h"
@@ -119,23 +118,21 @@ QWidget* compareSpinner(QWidget* parent)
 } // namespace
 
 ComparePanelView::ComparePanelView(WindowState& window, WindowFocus& focus, QWidget* parent)
-    : ToolCard({.size = {400, 300}, .margin = margin}, parent), m_panel(new ComparePanel(window, this)), m_window(window),
-      m_focus(focus)
+    : ToolCard(window, focus, {.size = {400, 300}, .margin = margin}, [this] { m_panel->close(); }, parent),
+      m_panel(new ComparePanel(window, this))
 {
-    onClose = [this] { m_panel->close(); };
-    QHBoxLayout* header = addSymbolHeader(QStringLiteral("rectangle.split.2x1"));
-    QWidget* row = header->parentWidget();
+    PanelHeader* header = addToolHeader(QStringLiteral("rectangle.split.2x1"));
+    QWidget* row = header;
     m_title = new ReviewText(QString(), 1, QFont::DemiBold, Theme::text, Qt::ElideMiddle, row);
     m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    header->addWidget(m_title, 0, Qt::AlignVCenter);
+    header->add(m_title);
     m_verdict = new ReviewText(QString(), -1, QFont::Normal, Theme::textTertiary, Qt::ElideRight, row);
     m_verdict->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    header->addWidget(m_verdict, 0, Qt::AlignVCenter);
+    header->add(m_verdict);
     header->addStretch(1);
     header->addSpacing(12 - 10);
     m_modeSwitch = new CompareModeSwitch(*m_panel, row);
-    header->addWidget(m_modeSwitch, 0, Qt::AlignVCenter);
-    header->addWidget(closeButton(), 0, Qt::AlignVCenter);
+    header->add(m_modeSwitch);
     addRule();
     auto* host = new QWidget(card());
     m_host = new QVBoxLayout(host);
@@ -144,9 +141,8 @@ ComparePanelView::ComparePanelView(WindowState& window, WindowFocus& focus, QWid
     column()->addWidget(host, 1);
 
     connect(m_panel, &ComparePanel::changed, this, &ComparePanelView::follow);
-    connect(m_panel, &ComparePanel::focusRequested, this, [this] { takeFocus(m_window, m_focus); });
+    connect(m_panel, &ComparePanel::focusRequested, this, [this] { claimKeyboard(); });
     follow();
-    takeFocusLater(window, focus);
 }
 
 QString ComparePanelView::titleText() const

@@ -36,8 +36,6 @@ private:
     void show(QWidget* content, const QString& key);
 
     ComparePanel* m_panel;
-    WindowState& m_window;
-    WindowFocus& m_focus;
     ReviewText* m_title = nullptr;
     ReviewText* m_verdict = nullptr;
     QWidget* m_modeSwitch = nullptr;

@@ -70,22 +70,20 @@ private:
 } // namespace
 
 SpacePanelView::SpacePanelView(WindowState& window, QString folder, WindowFocus& focus, QWidget* parent)
-    : ToolCard({.size = {600, 400}, .margin = margin}, parent), m_panel(new SpacePanel(window, std::move(folder), this))
+    : ToolCard(window, focus, {.size = {600, 400}, .margin = margin}, [this] { m_panel->close(); }, parent),
+      m_panel(new SpacePanel(window, std::move(folder), this))
 {
-    onClose = [this] { m_panel->close(); };
-
-    QHBoxLayout* header = addTitle(QStringLiteral("chart.pie"), QStringLiteral("Space Used"));
-    QWidget* headerRow = header->parentWidget();
+    PanelHeader* header = addToolHeader(QStringLiteral("chart.pie"), QStringLiteral("Space Used"));
+    QWidget* headerRow = header;
     m_crumbs = new QWidget(headerRow);
     m_crumbRow = new QHBoxLayout(m_crumbs);
     m_crumbRow->setContentsMargins(0, 0, 0, 0);
     m_crumbRow->setSpacing(4);
     m_crumbs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    header->addWidget(m_crumbs, 0, Qt::AlignVCenter);
+    header->add(m_crumbs);
     m_size = new ReviewText(QString(), -1, QFont::Normal, Theme::textTertiary, Qt::ElideRight, headerRow);
-    header->addWidget(m_size, 0, Qt::AlignVCenter);
+    header->add(m_size);
     header->addStretch(1);
-    header->addWidget(closeButton(), 0, Qt::AlignVCenter);
     addRule();
 
     m_content = new QStackedWidget(card());
@@ -121,7 +119,6 @@ SpacePanelView::SpacePanelView(WindowState& window, QString folder, WindowFocus&
     connect(m_panel, &SpacePanel::revisionChanged, this, &SpacePanelView::follow);
     follow();
     m_panel->scan();
-    takeFocusLater(window, focus);
 }
 
 void SpacePanelView::follow()

@@ -5,7 +5,6 @@
 #include "services/themes/Theme.h"
 #include "views/controls/CheckboxMark.h"
 #include "views/controls/ControlStyle.h"
-#include "views/controls/GhostButton.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/Spinner.h"
 #include "views/review/ReviewParts.h"
@@ -28,13 +27,12 @@ QString cleanUpSize(const std::optional<qint64>& bytes)
 } // namespace
 
 CleanUpPanelView::CleanUpPanelView(WindowState& window, QString folder, WindowFocus& focus, QWidget* parent)
-    : ToolCard({.size = {720, 520}}, parent), m_panel(new CleanUpPanel(window, std::move(folder), this))
+    : ToolCard(window, focus, {.size = {720, 520}}, [this] { m_panel->close(); }, parent),
+      m_panel(new CleanUpPanel(window, std::move(folder), this))
 {
-    onClose = [this] { m_panel->close(); };
     onCommandDelete = [this] { m_panel->trashChosen(); };
 
-    QHBoxLayout* header = addHeader(QStringLiteral("sparkles"), QStringLiteral("Clean Up Build Folders"), m_panel->folder());
-    header->addWidget(closeButton(), 0, Qt::AlignVCenter);
+    addToolHeader(QStringLiteral("sparkles"), QStringLiteral("Clean Up Build Folders"), m_panel->folder());
     addRule();
     m_list = new ToolRowList(card());
     m_list->setPadding(6);
@@ -62,7 +60,6 @@ CleanUpPanelView::CleanUpPanelView(WindowState& window, QString folder, WindowFo
     connect(m_panel, &CleanUpPanel::scanningChanged, this, &CleanUpPanelView::follow);
     follow();
     m_panel->scan();
-    takeFocusLater(window, focus);
 }
 
 QString CleanUpPanelView::note() const

@@ -8,7 +8,6 @@
 #include "support/Paths.h"
 #include "views/controls/CheckboxMark.h"
 #include "views/controls/ControlStyle.h"
-#include "views/controls/GhostButton.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/Spinner.h"
 #include "views/controls/TollinButton.h"
@@ -92,18 +91,17 @@ private:
 } // namespace
 
 DuplicatesPanelView::DuplicatesPanelView(WindowState& window, QString folder, WindowFocus& focus, QWidget* parent)
-    : ToolCard({.size = {760, 560}}, parent), m_window(&window), m_panel(new DuplicatesPanel(window, std::move(folder), this))
+    : ToolCard(window, focus, {.size = {760, 560}}, [this] { m_panel->close(); }, parent), m_window(&window),
+      m_panel(new DuplicatesPanel(window, std::move(folder), this))
 {
     // The scan starts before anything is built: its result comes through the
     // event loop, after this constructor.
     m_panel->find();
-    onClose = [this] { m_panel->close(); };
     onCommandDelete = [this] { m_panel->trashChosen(); };
 
-    QHBoxLayout* header = addHeader(QStringLiteral("square.on.square"), QStringLiteral("Find Duplicates"), m_panel->folder());
+    PanelHeader* header = addToolHeader(QStringLiteral("square.on.square"), QStringLiteral("Find Duplicates"), m_panel->folder());
     m_sizes = new DuplicatesSizeChoices(*m_panel, card());
-    header->addWidget(m_sizes, 0, Qt::AlignVCenter);
-    header->addWidget(closeButton(), 0, Qt::AlignVCenter);
+    header->add(m_sizes);
     addRule();
     m_list = new ToolRowList(card());
     m_spinner = new Spinner;
@@ -126,7 +124,6 @@ DuplicatesPanelView::DuplicatesPanelView(WindowState& window, QString folder, Wi
 
     connect(m_panel, &DuplicatesPanel::changed, this, &DuplicatesPanelView::follow);
     follow();
-    takeFocusLater(window, focus);
 }
 
 QString DuplicatesPanelView::summary() const

@@ -2,7 +2,6 @@
 
 #include "model/palette/PaletteState.h"
 #include "model/tools/FindInFilesPanel.h"
-#include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "records/FileCategory.h"
 #include "services/themes/Theme.h"
@@ -77,12 +76,12 @@ void addFindHint(QHBoxLayout* row, const QString& key, const QString& label, QWi
 } // namespace
 
 FindInFilesPanelView::FindInFilesPanelView(WindowState& window, QString folder, WindowFocus& focus, QWidget* parent)
-    : ToolCard({.size = {780, 528}, .top = 70, .radius = 12, .dim = 0.18, .shadowOpacity = 0.25, .shadowBlur = 30,
+    : ToolCard(window, focus,
+               {.size = {780, 528}, .top = 70, .radius = 12, .dim = 0.18, .shadowOpacity = 0.25, .shadowBlur = 30,
                 .shadowOffset = 12},
-               parent),
+               [this] { m_panel->close(); }, parent, FocusTarget::palette()),
       m_panel(new FindInFilesPanel(window, std::move(folder), this))
 {
-    onClose = [this] { m_panel->close(); };
 
     QHBoxLayout* query = addRow(52, 10);
     QWidget* row = query->parentWidget();
@@ -99,6 +98,7 @@ FindInFilesPanelView::FindInFilesPanelView(WindowState& window, QString folder, 
     palette.setColor(QPalette::PlaceholderText, QColor(Theme::textTertiary));
     m_field->setPalette(palette);
     m_field->installEventFilter(this);
+    setKeyboardWidget(m_field);
     connect(m_field, &QLineEdit::textEdited, m_panel, &FindInFilesPanel::setQuery);
     query->addWidget(m_field, 1, Qt::AlignVCenter);
     m_spinner = new Spinner(row);
@@ -151,19 +151,11 @@ FindInFilesPanelView::FindInFilesPanelView(WindowState& window, QString folder, 
     });
     connect(m_panel, &FindInFilesPanel::highlightedChanged, this, &FindInFilesPanelView::followHighlight);
     followResults();
-    takeFocusLater(window, focus);
 }
 
 QString FindInFilesPanelView::summary() const
 {
     return m_summary->text();
-}
-
-void FindInFilesPanelView::takeFocus(WindowState& window, WindowFocus& focus)
-{
-    focus.setValue(FocusTarget::palette());
-    window.focusedTarget = FocusTarget::palette();
-    m_field->setFocus(Qt::OtherFocusReason);
 }
 
 bool FindInFilesPanelView::eventFilter(QObject* watched, QEvent* event)

@@ -41,7 +41,6 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
-    void takeFocus(WindowState& window, WindowFocus& focus) override;
 
 private:
     void followResults();
