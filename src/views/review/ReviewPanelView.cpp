@@ -2,7 +2,6 @@
 
 #include "model/git/GitActions.h"
 #include "model/review/ReviewPanel.h"
-#include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
@@ -22,7 +21,6 @@
 #include <QPainter>
 #include <QStackedWidget>
 #include <QTimer>
-#include <cmath>
 
 namespace {
 
@@ -37,26 +35,6 @@ constexpr qreal reviewShadowOpacity = 0.28;
 constexpr qreal reviewShadowBlur = 40;
 constexpr qreal reviewShadowOffset = 16;
 constexpr qreal reviewHeaderSymbolSize = 14;
-
-// The header's "arrow.triangle.branch" in the accent colour.
-class ReviewHeaderSymbol : public QWidget {
-public:
-    explicit ReviewHeaderSymbol(QWidget* parent) : QWidget(parent)
-    {
-        const int side = int(std::ceil(ControlStyle::symbolSide(reviewHeaderSymbolSize)));
-        setFixedSize(side, side);
-        ControlStyle::followTheme(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        ControlStyle::drawSymbol(painter, QStringLiteral("arrow.triangle.branch"), QRectF(rect()).center(),
-                                 reviewHeaderSymbolSize, Theme::accent);
-    }
-};
 
 std::optional<ReviewPanel::Key> reviewKey(const QKeyEvent* event)
 {
@@ -105,26 +83,29 @@ QRect ReviewPanelView::cardRect(QSize size)
 }
 
 ReviewPanelView::ReviewPanelView(WindowState& window, QString root, WindowFocus& focus, QWidget* parent)
-    : QWidget(parent), m_window(&window), m_focus(focus), m_panel(new ReviewPanel(window, std::move(root), this)),
-      m_card(new CardSurface(this)),
-      m_shadow(radius, reviewShadowOpacity, reviewShadowBlur, reviewShadowOffset)
+    : PanelCard(window, focus,
+                {.radius = radius, .dim = backdropOpacity, .shadowOpacity = reviewShadowOpacity,
+                 .shadowBlur = reviewShadowBlur, .shadowOffset = reviewShadowOffset},
+                {.size = [](QSize area) { return cardRect(area).size(); }, .heightMargin = 0, .top = std::nullopt},
+                // Escape goes to the panel's state with its other keys.
+                {.onEscape = false, .close = [this] { m_panel->close(); }},
+                {.target = FocusTarget::customize(), .claimDelayMs = focusDelayMs, .take = Take::always,
+                 .setsFocusedTarget = true, .clearsSlotWhenGone = true},
+                parent),
+      m_panel(new ReviewPanel(window, std::move(root), this))
 {
-    setFocusPolicy(Qt::StrongFocus);
-    setAttribute(Qt::WA_NoMousePropagation);
-
-    auto* column = new QVBoxLayout(m_card);
+    QVBoxLayout* column = cardColumn();
     column->setContentsMargins(1, 1, 1, 1); // the outline stays visible
-    column->setSpacing(0);
-    column->addWidget(buildHeader());
-    column->addWidget(new BorderLine(Qt::Horizontal, m_card));
-    m_banner = new OperationBanner(m_card);
-    m_bannerRule = new BorderLine(Qt::Horizontal, m_card);
+    buildHeader();
+    column->addWidget(new BorderLine(Qt::Horizontal, card()));
+    m_banner = new OperationBanner(card());
+    m_bannerRule = new BorderLine(Qt::Horizontal, card());
     column->addWidget(m_banner);
     column->addWidget(m_bannerRule);
 
     auto* body = new QHBoxLayout;
     body->setSpacing(0);
-    m_left = new QStackedWidget(m_card);
+    m_left = new QStackedWidget(card());
     m_left->setFixedWidth(leftColumnWidth);
     auto* changes = new QWidget(m_left);
     auto* changesColumn = new QVBoxLayout(changes);
@@ -138,18 +119,18 @@ ReviewPanelView::ReviewPanelView(WindowState& window, QString root, WindowFocus&
     m_commitList = new CommitList(*m_panel, m_left);
     m_left->addWidget(changes);
     m_left->addWidget(m_commitList);
-    m_right = new QStackedWidget(m_card);
+    m_right = new QStackedWidget(card());
     m_diffPane = new DiffPane(*m_panel, m_right);
     m_commitView = new CommitView(*m_panel, m_right);
     m_right->addWidget(m_diffPane);
     m_right->addWidget(m_commitView);
     body->addWidget(m_left);
-    body->addWidget(new BorderLine(Qt::Vertical, m_card));
+    body->addWidget(new BorderLine(Qt::Vertical, card()));
     body->addWidget(m_right, 1);
     column->addLayout(body, 1);
-    column->addWidget(new BorderLine(Qt::Horizontal, m_card));
+    column->addWidget(new BorderLine(Qt::Horizontal, card()));
 
-    auto* footerRow = new QWidget(m_card);
+    auto* footerRow = new QWidget(card());
     footerRow->setFixedHeight(footerHeight);
     auto* footerLine = new QHBoxLayout(footerRow);
     footerLine->setContentsMargins(reviewHeaderInset, 0, reviewHeaderInset, 0);
@@ -165,38 +146,32 @@ ReviewPanelView::ReviewPanelView(WindowState& window, QString root, WindowFocus&
         m_more->setActive(m_panel->moreOpen());
         m_morePopover->setPresented(m_panel->moreOpen());
     });
-    ControlStyle::followTheme(this, [this] { update(); });
     followStatus();
     followBusy();
     followMode();
-
-    if (parent)
-        setGeometry(parent->rect());
     placeCard();
-    QTimer::singleShot(focusDelayMs, this, [this] { takeFocus(); });
 }
 
 ReviewPanelView::~ReviewPanelView()
 {
     // The card's views read the panel's state: they go first.
-    delete m_card;
-    if (m_focus.value() == FocusTarget::customize())
-        m_focus.setValue(std::nullopt);
+    qDeleteAll(card()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly));
 }
 
-QWidget* ReviewPanelView::buildHeader()
+void ReviewPanelView::buildHeader()
 {
-    auto* header = new QWidget(m_card);
-    header->setFixedHeight(headerHeight);
-    auto* row = new QHBoxLayout(header);
-    row->setContentsMargins(reviewHeaderInset, 0, reviewHeaderInset, 0);
-    row->setSpacing(reviewHeaderSpacing);
-    row->addWidget(new ReviewHeaderSymbol(header), 0, Qt::AlignVCenter);
-    m_title = new ReviewText(Paths::fileName(m_panel->root()), 2, QFont::DemiBold, Theme::text, Qt::ElideRight, header);
-    m_title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-    row->addWidget(m_title, 0, Qt::AlignVCenter);
+    auto* title = new ReviewText(Paths::fileName(m_panel->root()), 2, QFont::DemiBold, Theme::text, Qt::ElideRight, card());
+    title->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    m_title = title;
+    PanelHeader* header = addHeader({.symbol = QStringLiteral("arrow.triangle.branch"),
+                                     .symbolSize = reviewHeaderSymbolSize,
+                                     .title = title,
+                                     .height = headerHeight,
+                                     .margins = {reviewHeaderInset, 0, reviewHeaderInset, 0},
+                                     .spacing = reviewHeaderSpacing});
+    m_close = header->closeButton();
     m_branchButton = new BranchButton(*m_panel, header);
-    row->addWidget(m_branchButton, 0, Qt::AlignVCenter);
+    header->add(m_branchButton);
     m_busyRow = new QWidget(header);
     auto* busyLine = new QHBoxLayout(m_busyRow);
     busyLine->setContentsMargins(0, 0, 0, 0);
@@ -204,11 +179,11 @@ QWidget* ReviewPanelView::buildHeader()
     busyLine->addWidget(new Spinner(reviewSpinner, m_busyRow), 0, Qt::AlignVCenter);
     m_busyLabel = new ReviewText(QString(), -1, QFont::Normal, Theme::textTertiary, Qt::ElideRight, m_busyRow);
     busyLine->addWidget(m_busyLabel, 0, Qt::AlignVCenter);
-    row->addWidget(m_busyRow, 0, Qt::AlignVCenter);
-    row->addStretch(1);
+    header->add(m_busyRow);
+    header->addStretch(1);
     m_modePicker = new ModePicker([this] { return m_panel->mode(); }, [this](ReviewPanel::Mode mode) { m_panel->setMode(mode); },
                                   header);
-    row->addWidget(m_modePicker, 0, Qt::AlignVCenter);
+    header->add(m_modePicker);
 
     auto* group = new QWidget(header);
     auto* groupLine = new QHBoxLayout(group);
@@ -237,11 +212,7 @@ QWidget* ReviewPanelView::buildHeader()
     groupLine->addWidget(m_pull);
     groupLine->addWidget(m_push);
     groupLine->addWidget(m_more);
-    row->addWidget(group, 0, Qt::AlignVCenter);
-    m_close = new GhostButton(QStringLiteral("Close (Esc)"), QStringLiteral("xmark"), false, [this] { m_panel->close(); },
-                              header);
-    row->addWidget(m_close, 0, Qt::AlignVCenter);
-    return header;
+    header->add(group);
 }
 
 QString ReviewPanelView::footer() const
@@ -286,26 +257,7 @@ void ReviewPanelView::followMode()
     m_modePicker->update();
 }
 
-QRect ReviewPanelView::cardRect() const
-{
-    return m_card->geometry();
-}
-
-void ReviewPanelView::placeCard()
-{
-    m_card->setGeometry(cardRect(size()));
-    update();
-}
-
-void ReviewPanelView::takeFocus()
-{
-    m_focus.setValue(FocusTarget::customize());
-    if (m_window)
-        m_window->focusedTarget = FocusTarget::customize();
-    setFocus(Qt::OtherFocusReason);
-}
-
-bool ReviewPanelView::handles(const QKeyEvent* event) const
+bool ReviewPanelView::takesShortcut(const QKeyEvent* event) const
 {
     if (isCommitKey(event))
         return true;
@@ -333,20 +285,6 @@ bool ReviewPanelView::handles(const QKeyEvent* event) const
     return false;
 }
 
-bool ReviewPanelView::event(QEvent* event)
-{
-    // The panel's keys come before the menu bar's shortcuts (Ctrl+Return,
-    // Ctrl+Backspace) while it or one of its views has the keyboard.
-    if (event->type() == QEvent::ShortcutOverride) {
-        auto* key = static_cast<QKeyEvent*>(event);
-        if (handles(key)) {
-            key->accept();
-            return true;
-        }
-    }
-    return QWidget::event(event);
-}
-
 void ReviewPanelView::keyPressEvent(QKeyEvent* event)
 {
     if (isCommitKey(event)) {
@@ -359,32 +297,5 @@ void ReviewPanelView::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
-    QWidget::keyPressEvent(event);
-}
-
-void ReviewPanelView::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    paintDimmedCard(painter, rect(), backdropOpacity, m_shadow, cardRect(), radius, devicePixelRatioF());
-}
-
-void ReviewPanelView::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeCard();
-}
-
-void ReviewPanelView::mousePressEvent(QMouseEvent* event)
-{
-    m_pressedOutside = !cardRect().contains(event->position().toPoint());
-    event->accept();
-}
-
-void ReviewPanelView::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = m_pressedOutside && !cardRect().contains(event->position().toPoint());
-    m_pressedOutside = false;
-    event->accept();
-    if (click)
-        m_panel->close();
+    PanelCard::keyPressEvent(event);
 }

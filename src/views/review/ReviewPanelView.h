@@ -1,9 +1,6 @@
 #pragma once
 
-#include "views/controls/CardShadow.h"
-
-#include <QPointer>
-#include <QWidget>
+#include "views/window/PanelCard.h"
 
 class BranchButton;
 class ChangedFileList;
@@ -16,16 +13,12 @@ class GhostButton;
 class ModePicker;
 class OperationBanner;
 class PopoverAnchor;
-class QKeyEvent;
-class QLabel;
 class QStackedWidget;
 class ReviewPanel;
 class ReviewText;
-class WindowFocus;
-class WindowState;
 
-// The git review panel of a window: a card over the window's content on a
-// dimmed backdrop, for one repository. The header holds the repository's
+// The git review panel of a window: a panel card over the window's content,
+// for one repository. The header holds the repository's
 // name, the branch button, the running action, the Changes / History switch,
 // Fetch, Pull, Push, "Stashes and More" and Close; under it the banner of an
 // operation in progress; then two columns (the changed files and the commit
@@ -34,7 +27,7 @@ class WindowState;
 // button and Escape close it. It owns the panel's state (`ReviewPanel`), made
 // anew at every opening, and takes the keyboard while it is shown: its keys
 // come before the menu bar's shortcuts.
-class ReviewPanelView : public QWidget {
+class ReviewPanelView : public PanelCard {
     Q_OBJECT
 public:
     static constexpr int maximumWidth = 1100;
@@ -57,7 +50,7 @@ public:
     ~ReviewPanelView() override;
 
     ReviewPanel& panel() const { return *m_panel; }
-    QRect cardRect() const;
+    using PanelCard::cardRect;
     ChangedFileList* fileList() const { return m_fileList; }
     CommitBox* commitBox() const { return m_commitBox; }
     CommitList* commitList() const { return m_commitList; }
@@ -76,28 +69,17 @@ public:
     QString busyText() const;
 
 protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    // The panel's keys (Escape among them) come before the menu bar's shortcuts.
+    bool takesShortcut(const QKeyEvent* event) const override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QWidget* buildHeader();
+    void buildHeader();
     void followStatus();
     void followBusy();
     void followMode();
-    void placeCard();
-    void takeFocus();
-    // Whether the panel acts on `event` (a key press or its shortcut override).
-    bool handles(const QKeyEvent* event) const;
 
-    QPointer<WindowState> m_window;
-    WindowFocus& m_focus;
     ReviewPanel* m_panel;
-    QWidget* m_card;
-    CardShadow m_shadow;
     ReviewText* m_title = nullptr;
     BranchButton* m_branchButton = nullptr;
     QWidget* m_busyRow = nullptr;
@@ -119,5 +101,4 @@ private:
     DiffPane* m_diffPane = nullptr;
     CommitView* m_commitView = nullptr;
     ReviewText* m_footer = nullptr;
-    bool m_pressedOutside = false;
 };

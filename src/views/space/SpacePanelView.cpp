@@ -5,7 +5,6 @@
 #include "services/themes/Theme.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
-#include "views/controls/GhostButton.h"
 #include "views/controls/Spinner.h"
 #include "views/controls/SymbolView.h"
 #include "views/review/ReviewParts.h"
