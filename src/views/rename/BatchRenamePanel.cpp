@@ -6,7 +6,6 @@
 #include "support/ThreadPools.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
-#include "views/controls/GhostButton.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/TollinCheckbox.h"
 #include "views/rename/BatchRenameControls.h"
@@ -17,11 +16,9 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
-#include <QPainter>
 #include <QRegularExpression>
 #include <QTimer>
 #include <algorithm>
-#include <cmath>
 
 namespace {
 
@@ -51,26 +48,6 @@ void renameSetTextColor(QWidget* widget, const QColor& color)
     widget->setPalette(palette);
 }
 
-// The header's symbol in the accent colour.
-class RenameHeaderSymbol : public QWidget {
-public:
-    explicit RenameHeaderSymbol(QWidget* parent) : QWidget(parent)
-    {
-        const int side = int(std::ceil(ControlStyle::symbolSide(renameHeaderSymbolSize)));
-        setFixedSize(side, side);
-        ControlStyle::followTheme(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        ControlStyle::drawSymbol(painter, QStringLiteral("pencil.and.list.clipboard"), QRectF(rect()).center(),
-                                 renameHeaderSymbolSize, Theme::accent);
-    }
-};
-
 QHBoxLayout* renameRow(QWidget* owner, int spacing)
 {
     auto* row = new QHBoxLayout(owner);
@@ -91,33 +68,28 @@ QColor BatchRenamePanel::problemColor()
     return QColor::fromRgbF(0.92f, 0.40f, 0.40f);
 }
 
-BatchRenamePanel::BatchRenamePanel(WindowState& window, QStringList urls, WindowFocus&, QWidget* parent)
-    : QWidget(parent)
-    , m_window(&window)
+BatchRenamePanel::BatchRenamePanel(WindowState& window, QStringList urls, WindowFocus& focus, QWidget* parent)
+    : PanelCard(window, focus,
+                {.radius = cardRadius, .dim = dimOpacity, .shadowOpacity = renameShadowOpacity,
+                 .shadowBlur = renameShadowBlur, .shadowOffset = renameShadowOffset},
+                PanelCard::Placement::fixedWidth(cardWidth), {.close = [this] { close(); }},
+                // The sheet leaves the window's focus slot alone: its first field takes the keyboard.
+                {}, parent)
     , m_urls(std::move(urls))
-    , m_card(new QWidget(this))
-    , m_shadow(cardRadius, renameShadowOpacity, renameShadowBlur, renameShadowOffset)
 {
-    setFocusPolicy(Qt::StrongFocus);
-    m_card->setFixedWidth(cardWidth);
-    auto* column = new QVBoxLayout(m_card);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    QVBoxLayout* column = cardColumn();
     column->setSizeConstraint(QLayout::SetFixedSize);
-    column->addWidget(buildHeader());
-    column->addWidget(new BorderLine(Qt::Horizontal, m_card));
+    buildHeader();
+    addRule();
     column->addWidget(buildSettings());
-    column->addWidget(new BorderLine(Qt::Horizontal, m_card));
-    m_preview = new BatchRenamePreview(m_card);
+    addRule();
+    m_preview = new BatchRenamePreview(card());
     m_preview->setFixedWidth(cardWidth);
     column->addWidget(m_preview);
-    column->addWidget(new BorderLine(Qt::Horizontal, m_card));
+    addRule();
     column->addWidget(buildFooter());
 
-    ControlStyle::followTheme(this, [this] {
-        restyle();
-        update();
-    });
+    ControlStyle::followTheme(this, [this] { restyle(); });
     restyle();
     showSettings();
     // The first drawing shows every name unchanged until the first plan arrives.
@@ -128,31 +100,27 @@ BatchRenamePanel::BatchRenamePanel(WindowState& window, QStringList urls, Window
     showPlan();
     replan();
 
-    if (parent)
-        setGeometry(parent->rect());
     placeCard();
     QTimer::singleShot(focusDelayMs, this, [this] { focusFirstField(); });
 }
 
-QWidget* BatchRenamePanel::buildHeader()
+void BatchRenamePanel::buildHeader()
 {
-    auto* header = new QWidget(m_card);
-    header->setFixedWidth(cardWidth);
-    auto* line = renameRow(header, renameHeaderSpacing);
-    line->setContentsMargins(renameHeaderInset, renameHeaderInset, renameHeaderInset, renameHeaderInset);
-    line->addWidget(new RenameHeaderSymbol(header), 0, Qt::AlignVCenter);
-    m_title = new QLabel(titleText(), header);
+    m_title = new QLabel(titleText(), card());
     m_title->setTextFormat(Qt::PlainText);
-    line->addWidget(m_title, 0, Qt::AlignVCenter);
-    line->addStretch(1);
-    line->addWidget(new GhostButton(QStringLiteral("Cancel (Esc)"), QStringLiteral("xmark"), false, [this] { close(); }, header),
-                    0, Qt::AlignVCenter);
-    return header;
+    PanelHeader* header = addHeader({.symbol = QStringLiteral("pencil.and.list.clipboard"),
+                                     .symbolSize = renameHeaderSymbolSize,
+                                     .title = m_title,
+                                     .closeTitle = QStringLiteral("Cancel (Esc)"),
+                                     .margins = {renameHeaderInset, renameHeaderInset, renameHeaderInset, renameHeaderInset},
+                                     .spacing = renameHeaderSpacing});
+    header->setFixedWidth(cardWidth);
+    header->addStretch(1);
 }
 
 QWidget* BatchRenamePanel::buildSettings()
 {
-    auto* area = new QWidget(m_card);
+    auto* area = new QWidget(card());
     area->setFixedWidth(cardWidth);
     auto* stack = new QVBoxLayout(area);
     stack->setContentsMargins(renameSettingsInset, renameSettingsInset, renameSettingsInset, renameSettingsInset);
@@ -261,7 +229,7 @@ QWidget* BatchRenamePanel::buildSettings()
 
 QWidget* BatchRenamePanel::buildFooter()
 {
-    auto* footer = new QWidget(m_card);
+    auto* footer = new QWidget(card());
     footer->setFixedWidth(cardWidth);
     auto* line = renameRow(footer, renameFooterSpacing);
     line->setContentsMargins(renameFooterInsetX, renameFooterInsetY, renameFooterInsetX, renameFooterInsetY);
@@ -460,16 +428,18 @@ void BatchRenamePanel::focusFirstField()
 
 void BatchRenamePanel::close()
 {
-    if (!m_window)
+    WindowState* window = windowState();
+    if (!window)
         return;
-    if (m_window->batchRenaming())
-        m_window->setBatchRenaming(std::nullopt);
-    m_window->setListFocusRequest(m_window->listFocusRequest() + 1);
+    if (window->batchRenaming())
+        window->setBatchRenaming(std::nullopt);
+    window->setListFocusRequest(window->listFocusRequest() + 1);
 }
 
 void BatchRenamePanel::commit()
 {
-    if (!m_window)
+    WindowState* window = windowState();
+    if (!window)
         return;
     // A typed start number counts even while its field still has the keyboard.
     if (m_startField->lineEdit()->hasFocus())
@@ -489,74 +459,20 @@ void BatchRenamePanel::commit()
         showPlan();
         return;
     }
-    m_window->commitBatchRename(fresh);
+    window->commitBatchRename(fresh);
 }
 
-QRect BatchRenamePanel::cardRect() const
+bool BatchRenamePanel::takesShortcut(const QKeyEvent* event) const
 {
-    return m_card->geometry();
-}
-
-void BatchRenamePanel::placeCard()
-{
-    m_card->layout()->activate();
-    m_card->adjustSize();
-    const QSize card = m_card->size();
-    m_card->move((width() - card.width()) / 2, (height() - card.height()) / 2);
-    update();
-}
-
-bool BatchRenamePanel::event(QEvent* event)
-{
-    // Escape and Return belong to the sheet, never to a menu shortcut of the window.
-    if (event->type() == QEvent::ShortcutOverride) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Escape || isRenameSubmitKey(key)) {
-            event->accept();
-            return true;
-        }
-    }
-    return QWidget::event(event);
-}
-
-void BatchRenamePanel::paintEvent(QPaintEvent*)
-{
-    QPainter painter(this);
-    paintDimmedCard(painter, rect(), dimOpacity, m_shadow, cardRect(), cardRadius, devicePixelRatioF());
-}
-
-void BatchRenamePanel::resizeEvent(QResizeEvent* event)
-{
-    QWidget::resizeEvent(event);
-    placeCard();
+    return isRenameSubmitKey(event->key());
 }
 
 void BatchRenamePanel::keyPressEvent(QKeyEvent* event)
 {
-    if (event->key() == Qt::Key_Escape) {
-        event->accept();
-        close();
-        return;
-    }
     if (isRenameSubmitKey(event->key())) {
         event->accept();
         commit();
         return;
     }
-    QWidget::keyPressEvent(event);
-}
-
-void BatchRenamePanel::mousePressEvent(QMouseEvent* event)
-{
-    m_pressedOutside = !cardRect().contains(event->position().toPoint());
-    event->accept();
-}
-
-void BatchRenamePanel::mouseReleaseEvent(QMouseEvent* event)
-{
-    const bool click = m_pressedOutside && !cardRect().contains(event->position().toPoint());
-    m_pressedOutside = false;
-    event->accept();
-    if (click)
-        close();
+    PanelCard::keyPressEvent(event);
 }

@@ -2,11 +2,9 @@
 
 #include "records/BatchRename.h"
 #include "support/Async.h"
-#include "views/controls/CardShadow.h"
+#include "views/window/PanelCard.h"
 
-#include <QPointer>
 #include <QStringList>
-#include <QWidget>
 #include <optional>
 
 class BatchRenamePreview;
@@ -18,11 +16,8 @@ class BatchRenameField;
 class BatchRenameSegments;
 class BatchRenameStepper;
 class TollinCheckbox;
-class WindowFocus;
-class WindowState;
 
-// The batch-rename sheet over a window's content: a dimmed layer with a
-// 560-wide card: a header (count and close button), the mode picker (Replace
+// The batch-rename sheet over a window's content: a panel card 560 wide: a header (count and close button), the mode picker (Replace
 // Text, Add Text, Number), the inputs of the chosen mode, a preview of every
 // item's old and new name with its problem, and a footer with the counts and
 // the Cancel and Rename buttons. The settings (`rename`) live only as long as
@@ -30,7 +25,7 @@ class WindowState;
 // thread (the newest plan wins); Rename plans afresh on the main thread and
 // renames only when some name changes and no entry has a problem. Escape, the
 // close button, Cancel and a click on the dimmed layer close it.
-class BatchRenamePanel : public QWidget {
+class BatchRenamePanel : public PanelCard {
     Q_OBJECT
 public:
     static constexpr int cardWidth = 560;
@@ -75,7 +70,7 @@ public:
     // hands the plan to the window, which closes the sheet and renames.
     void commit();
 
-    QRect cardRect() const;
+    using PanelCard::cardRect;
     BatchRenamePreview* preview() const { return m_preview; }
     PanelButton* renameButton() const { return m_renameButton; }
     PanelButton* cancelButton() const { return m_cancelButton; }
@@ -85,15 +80,12 @@ signals:
     void planned();
 
 protected:
-    bool event(QEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
-    void resizeEvent(QResizeEvent* event) override;
+    // Return and Enter come before the window's shortcuts, as Escape does.
+    bool takesShortcut(const QKeyEvent* event) const override;
     void keyPressEvent(QKeyEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    QWidget* buildHeader();
+    void buildHeader();
     QWidget* buildSettings();
     QWidget* buildFooter();
     void replan();
@@ -103,11 +95,9 @@ private:
     void showSettings();
     void restyle();
     void focusFirstField();
-    void placeCard();
     void takeStartNumber();
     QList<BatchRenameField*> modeFields() const;
 
-    QPointer<WindowState> m_window;
     QStringList m_urls;
     BatchRename m_rename;
     QList<BatchRename::Entry> m_entries;
@@ -116,7 +106,6 @@ private:
     bool m_isPlanning = false;
     Async::Generation m_planning;
 
-    QWidget* m_card;
     QLabel* m_title = nullptr;
     BatchRenameSegments* m_modes = nullptr;
     QWidget* m_replaceRows = nullptr;
@@ -137,6 +126,4 @@ private:
     QLabel* m_status = nullptr;
     PanelButton* m_cancelButton = nullptr;
     PanelButton* m_renameButton = nullptr;
-    CardShadow m_shadow;
-    bool m_pressedOutside = false;
 };
