@@ -1,6 +1,6 @@
 // The shared main of the benchmark programs: an application object, and the
 // program's own files kept in a temporary folder, away from the user's home.
-#include "app/commands/AppCommands.h"
+#include "app/registry/AppRegistry.h"
 #include "platform/MemoryReuse.h"
 #include "platform/ThreadPriority.h"
 #include "platform/media/HeifImagePlugin.h"
@@ -30,7 +30,7 @@ int main(int argc, char** argv)
 #endif
     ThreadPriority::lowerBackgroundPools();
     HeifImagePlugin::registerFormats();
-    AppCommands::registerAll();
+    AppRegistry::registerAll();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

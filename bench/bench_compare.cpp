@@ -10,8 +10,9 @@
 // the panel's limit of 50,000 items).
 #include "BenchSupport.h"
 
+#include "app/registry/AppPanelViews.h"
 #include "model/compare/ComparePanel.h"
-#include "model/panels/PanelCatalog.h"
+#include "model/compare/ComparePanels.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "services/compare/FolderDiff.h"
@@ -19,7 +20,6 @@
 #include "views/compare/FolderComparison.h"
 #include "views/tools/ToolRowList.h"
 #include "views/window/OverlayStack.h"
-#include "views/window/PanelViews.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -193,7 +193,7 @@ void BM_FolderDiffForPanel(benchmark::State& state)
 // Opening the panel on the two folders until its list of differences is laid out and painted.
 void BM_ComparePanelList(benchmark::State& state)
 {
-    PanelViews::install();
+    AppPanelViews::registerAll();
     const QString left = panelTrees() + QStringLiteral("/left");
     const QString right = panelTrees() + QStringLiteral("/right");
     FolderDiff::compareNow(left, right, ComparePanel::folderLimit); // warm the caches

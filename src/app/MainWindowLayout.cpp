@@ -4,6 +4,8 @@
 
 #include "model/pane/PaneState.h"
 #include "model/panels/PanelCatalog.h"
+#include "model/preview/PreviewPanels.h"
+#include "model/terminal/TerminalPanels.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
@@ -14,7 +16,6 @@
 #include "views/terminal/TerminalPanel.h"
 #include "services/fileops/FileOperations.h"
 #include "views/window/OverlayStack.h"
-#include "views/window/PanelViews.h"
 #include "views/window/PanelSizes.h"
 #include "views/shelf/ShelfView.h"
 #include "views/window/ProgressCard.h"
@@ -90,9 +91,6 @@ void MainWindow::buildLayout()
     auto* row = new QHBoxLayout(m_contentRow);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(0);
-    // Beside the panes: the catalog's panel of that place (the preview), made
-    // when first shown.
-    PanelViews::install();
     column->addWidget(m_contentRow, 1);
 
     connect(&window, &WindowState::showPreviewChanged, this, &MainWindow::showPreview);

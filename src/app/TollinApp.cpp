@@ -2,7 +2,8 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
-#include "app/commands/AppCommands.h"
+#include "app/registry/AppPanelViews.h"
+#include "app/registry/AppRegistry.h"
 #include "model/window/Dialogs.h"
 #include "model/window/NewTagDialog.h"
 #include "services/ExternalApps.h"
@@ -30,7 +31,8 @@ int run(int argc, char** argv)
     QApplication::setApplicationName(QStringLiteral("Tollin"));
     QApplication::setOrganizationName(QStringLiteral("Tollin"));
     QGuiApplication::setDesktopFileName(QStringLiteral("tollin"));
-    AppCommands::registerAll();
+    AppRegistry::registerAll();
+    AppPanelViews::registerAll();
 
     QList<QByteArray> arguments;
     for (int index = 1; index < argc; ++index)

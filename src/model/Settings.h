@@ -3,13 +3,22 @@
 #include "platform/Setting.h"
 
 #include <QList>
+#include <initializer_list>
 
 // Every declared setting of the program, gathered from the lists of their
-// owners, in a fixed order: the view preferences, the window, the pane, the
-// sidebar, git, themes, folder sizes, link updates, web content in notes, the session, the
-// launch argument and the outside applications. Each key is declared once.
+// owners (each owner's `settings()`, in its own folder) in the order the
+// program's one list (`AppRegistry`, src/app) adds them. Each key is declared
+// once. Main thread only.
 namespace Settings {
 
+// An owner's list of its declared settings.
+using List = QList<SettingBase*> (*)();
+
+// Adds owners' lists after those added before; a list added already is left
+// out, so adding the same lists again changes nothing.
+void addLists(std::initializer_list<List> lists);
+
+// The settings of every list added, in their order.
 QList<SettingBase*> all();
 
 } // namespace Settings

@@ -1,4 +1,5 @@
 #include "model/pane/PaneState.h"
+#include "model/review/ReviewPanels.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/commands/CommandCatalog.h"

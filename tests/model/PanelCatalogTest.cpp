@@ -1,6 +1,11 @@
+#include "model/compare/ComparePanels.h"
+#include "model/palette/PalettePanels.h"
 #include "model/panels/PanelCatalog.h"
 
 #include "model/palette/PaletteState.h"
+#include "model/preview/PreviewPanels.h"
+#include "model/review/ReviewPanels.h"
+#include "model/window/DialogPanels.h"
 #include "model/window/DialogRequest.h"
 #include "model/window/WindowState.h"
 

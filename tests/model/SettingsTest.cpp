@@ -47,8 +47,34 @@ QHash<QString, QJsonValue> samples()
         {"terminalApp", "org.kde.konsole.desktop"},
         {"globalHotKey", "optionSpace"},
         {"recentServers", QJsonArray{"smb://nas/share", "sftp://me@host/"}},
+        {"welcomeSeen", true},
+        {"guideSeenVersion", "0.9"},
     };
 }
+
+// Every key of the program's user defaults, as its table of settings keys
+// lists them: each is declared, by itself or as the legacy key of the one that
+// replaced it. Keys with no counterpart on Linux are left out, with why.
+const char* const userDefaultKeys[] = {
+    "appearanceMode", "theme", "accentColor",
+    "defaultViewMode", "viewMode", "gridForMedia", "folderViewModes", "vimKeys", "gridIconSize",
+    "showSidebar", "session",
+    "folderSizes",
+    "hideIgnored",
+    "globalHotKey",
+    // "redirectFinderWindows": no desktop here lets another program take its icons' double-clicks.
+    "editorApp", "terminalApp", "recentServers",
+    // "movedFromOldBundleID": the program has had one identity on Linux, so nothing is copied or recorded.
+    "previewWidth", "terminalHeight",
+    "pinnedFolders",
+    "updateLinksOnMove", "loadRemoteContent",
+    "spaceBreakdown",
+    "welcomeSeen", "guideSeenVersion",
+    // The launch argument, outside the stored keys, declared all the same.
+    "open",
+    // "NSFileViewer": the default file manager is the desktop's default application
+    // for folders (mimeapps.list), not a key of ours.
+};
 
 TEST(Settings, EachKeyIsDeclaredOnce)
 {
@@ -63,6 +89,18 @@ TEST(Settings, EachKeyIsDeclaredOnce)
             EXPECT_FALSE(keys.contains(setting->legacyKey())) << setting->legacyKey().toStdString();
         }
     }
+}
+
+TEST(Settings, EveryKeyOfTheUserDefaultsIsDeclared)
+{
+    QSet<QString> declared;
+    for (const SettingBase* setting : Settings::all()) {
+        declared.insert(setting->key());
+        if (!setting->legacyKey().isEmpty())
+            declared.insert(setting->legacyKey());
+    }
+    for (const char* key : userDefaultKeys)
+        EXPECT_TRUE(declared.contains(QString::fromUtf8(key))) << key;
 }
 
 TEST(Settings, EveryDeclaredSettingRoundTripsThroughTheDefaultsFile)

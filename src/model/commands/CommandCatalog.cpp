@@ -7,7 +7,7 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/commands/CommandTable.h"
-#include "model/panels/PanelCatalog.h"
+#include "model/review/ReviewPanels.h"
 #include "services/ExternalApps.h"
 #include "services/git/Git.h"
 

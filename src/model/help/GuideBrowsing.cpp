@@ -2,7 +2,6 @@
 
 #include "model/commands/CommandCatalog.h"
 #include "model/window/WindowState.h"
-#include "platform/UserDefaults.h"
 #include "services/Toasts.h"
 
 #include <QPointer>
@@ -98,13 +97,25 @@ QList<GuideArticle> newArticles(const QList<GuideArticle>& articles, const QStri
 
 const QString& seenBefore()
 {
-    static const QString seen = UserDefaults::shared().string(seenVersionKey).value_or(Guide::appVersion());
+    static const QString seen = seenVersion().value().value_or(Guide::appVersion());
     return seen;
 }
 
 void recordSeen()
 {
-    UserDefaults::shared().set(seenVersionKey, Guide::appVersion());
+    seenVersion().set(Guide::appVersion());
+}
+
+Setting<std::optional<QString>>& seenVersion()
+{
+    static Setting<std::optional<QString>> seen(seenVersionKey, std::nullopt,
+                                                SettingCodecs::optional(SettingCodecs::plain<QString>()));
+    return seen;
+}
+
+QList<SettingBase*> settings()
+{
+    return {&seenVersion()};
 }
 
 std::optional<AppCommand> command(const GuideArticle& article)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/commands/AppCommand.h"
+#include "platform/Setting.h"
 #include "services/help/Guide.h"
 
 #include <QList>
@@ -45,6 +46,9 @@ const QString& seenBefore();
 // Stores the running version as the one seen (the browser leaving the screen).
 void recordSeen();
 inline const QString seenVersionKey = QStringLiteral("guideSeenVersion");
+// The declaration of "guideSeenVersion" (none when absent).
+Setting<std::optional<QString>>& seenVersion();
+QList<SettingBase*> settings();
 
 // The command an article teaches: the first of the catalog's commands whose
 // id is the article's `command`; none without one.

@@ -3,8 +3,8 @@
 #include "model/help/HelpCommands.h"
 
 #include "model/commands/CommandCatalog.h"
+#include "model/help/HelpPanels.h"
 #include "model/help/Support.h"
-#include "model/panels/PanelCatalog.h"
 #include "model/window/WindowState.h"
 #include "services/help/Guide.h"
 #include "services/help/Updater.h"

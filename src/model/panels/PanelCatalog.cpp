@@ -1,35 +1,15 @@
 #include "model/panels/PanelCatalog.h"
 
-#include "model/palette/PaletteState.h"
-#include "model/window/DialogRequest.h"
-#include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 
 #include <QHash>
 
 namespace {
 
-bool isPair(const PanelRequest& request)
+QList<PanelRow>& registeredRows()
 {
-    return request.urls.size() == 2;
-}
-
-// Get Info shows a fresh panel for each list of items.
-QVariant itemsIdentity(const PanelRequest& request)
-{
-    return QStringList(request.urls);
-}
-
-// Each dialog request gets a view of its own.
-QVariant requestIdentity(const PanelRequest& request)
-{
-    return request.argument;
-}
-
-// The terminal panel belongs to one tab: another tab gets a panel of its own.
-QVariant tabIdentity(const PanelRequest& request)
-{
-    return request.argument;
+    static QList<PanelRow> all;
+    return all;
 }
 
 QHash<QString, PanelCatalog::Factory>& factories()
@@ -42,30 +22,17 @@ QHash<QString, PanelCatalog::Factory>& factories()
 
 namespace PanelCatalog {
 
+void addRows(std::initializer_list<PanelRow> rows)
+{
+    for (const PanelRow& added : rows) {
+        if (!row(added.id))
+            registeredRows().append(added);
+    }
+}
+
 const QList<PanelRow>& rows()
 {
-    using enum PanelPlacement;
-    static const QList<PanelRow> all = {
-        {preview, QStringLiteral("Preview"), besidePanes, QStringLiteral("togglePreview")},
-        {terminal, QStringLiteral("Terminal"), bottom, QStringLiteral("toggleTerminal"), nullptr, tabIdentity},
-        {palette, QStringLiteral("Command Palette"), coversPanes, QStringLiteral("palette")},
-        {info, QStringLiteral("Get Info"), coversPanes, QStringLiteral("getInfo"), nullptr, itemsIdentity},
-        {batchRename, QStringLiteral("Batch Rename"), coversPanes, QStringLiteral("rename")},
-        {connect, QStringLiteral("Connect to Server"), sheet, QStringLiteral("connectToServer")},
-        {review, QStringLiteral("Review Changes"), coversPanes, QStringLiteral("reviewChanges")},
-        {cleanUp, QStringLiteral("Clean Up Build Folders"), coversPanes, QStringLiteral("cleanUp")},
-        {space, QStringLiteral("Show Space Used"), coversPanes, QStringLiteral("showSpace")},
-        {duplicates, QStringLiteral("Find Duplicates"), coversPanes, QStringLiteral("findDuplicates")},
-        {findInFiles, QStringLiteral("Find in Files"), coversPanes, QStringLiteral("findInFiles")},
-        {compare, QStringLiteral("Compare"), coversPanes, QStringLiteral("compare"), isPair},
-        {welcome, QStringLiteral("Welcome to Tollin"), sheet, QStringLiteral("welcome")},
-        {about, QStringLiteral("About Tollin"), sheet, QStringLiteral("about")},
-        // The settings sheet follows the theme in place: built again, it would lose
-        // its scroll position and the colour panel's target with each choice made in it.
-        {customize, QStringLiteral("Customize"), sheet, QStringLiteral("customize")},
-        {dialog, QStringLiteral("Dialog"), sheet, QString(), nullptr, requestIdentity},
-    };
-    return all;
+    return registeredRows();
 }
 
 const PanelRow* row(const QString& id)
@@ -89,20 +56,12 @@ QList<PanelRow> rows(PanelPlacement placement)
 
 std::optional<PanelRequest> request(const QString& id, const WindowState& window)
 {
-    if (id == palette)
-        return window.palette().isOpen() ? std::optional(PanelRequest{id, {}, {}}) : std::nullopt;
-    if (id == dialog)
-        return window.dialog() ? std::optional(PanelRequest{id, {}, window.dialog()->id}) : std::nullopt;
-    if (id == preview)
-        return window.showPreview() || window.previewExpanded() ? std::optional(PanelRequest{id, {}, {}}) : std::nullopt;
-    if (id == terminal) {
-        const WindowState::Tab tab = window.activeTab();
-        return tab->showTerminal() && tab->terminal() ? std::optional(PanelRequest{id, {}, tab->id()}) : std::nullopt;
-    }
+    const PanelRow* shown = row(id);
+    if (shown && shown->request)
+        return shown->request(id, window);
     const std::optional<PanelRequest>& open = window.panel();
     if (!open || open->id != id)
         return std::nullopt;
-    const PanelRow* shown = row(id);
     if (!shown || (shown->shows && !shown->shows(*open)))
         return std::nullopt;
     return open;

@@ -7,6 +7,7 @@
 #include <QString>
 #include <QVariant>
 #include <functional>
+#include <initializer_list>
 #include <optional>
 
 class QWidget;
@@ -27,34 +28,28 @@ struct PanelRow {
     // What a shown view is told apart by: when it changes the view is built
     // again from scratch; null: a view stays while its panel is open.
     QVariant (*identity)(const PanelRequest& request) = nullptr;
+    // What the window asks of the row now, for a row that keeps its own
+    // state in the window rather than the window's slot (the palette, the
+    // dialog, the preview, the terminal); null: the slot, while it holds
+    // this row.
+    std::optional<PanelRequest> (*request)(const QString& id, const WindowState& window) = nullptr;
 };
 
 // Every panel and sheet of a window, in the order they lie on each other
 // (a later row above an earlier one). A window keeps one open panel of the
 // rows in its slot (`WindowState::panel`); the palette and the in-window
 // dialog keep their own models and the preview its flags, but they are rows
-// here too, so that the window builds every view through the catalog. Views
-// register the factory of their row; the model never knows a view.
+// here too, so that the window builds every view through the catalog.
+// Each feature declares its row, and its id as a constant of this namespace,
+// in its own model folder (`PanelCatalog::review` in model/review); the
+// program's one list (`AppRegistry`, src/app) adds the rows in their order.
+// Views install the factory of their row; the model never knows a view.
 // Main thread only.
 namespace PanelCatalog {
 
-// The ids of the rows.
-inline const QString palette = QStringLiteral("palette");
-inline const QString info = QStringLiteral("info");
-inline const QString batchRename = QStringLiteral("batchRename");
-inline const QString connect = QStringLiteral("connect");
-inline const QString review = QStringLiteral("review");
-inline const QString cleanUp = QStringLiteral("cleanUp");
-inline const QString space = QStringLiteral("space");
-inline const QString duplicates = QStringLiteral("duplicates");
-inline const QString findInFiles = QStringLiteral("findInFiles");
-inline const QString compare = QStringLiteral("compare");
-inline const QString welcome = QStringLiteral("welcome");
-inline const QString about = QStringLiteral("about");
-inline const QString customize = QStringLiteral("customize");
-inline const QString dialog = QStringLiteral("dialog");
-inline const QString preview = QStringLiteral("preview");
-inline const QString terminal = QStringLiteral("terminal");
+// Adds rows above those added before; a row whose id is listed already is
+// left out, so adding the same rows again changes nothing.
+void addRows(std::initializer_list<PanelRow> rows);
 
 // Every row, bottom to top.
 const QList<PanelRow>& rows();
@@ -63,17 +58,19 @@ const PanelRow* row(const QString& id);
 // The rows at one placement, bottom to top.
 QList<PanelRow> rows(PanelPlacement placement);
 
-// What the window asks of the row `id` now: its slot for the panels it
-// keeps there (when the row shows the request), the palette while it is
-// open, the dialog while one is set, the preview while it shows, the
-// terminal while the active tab shows one of its sessions; else none.
+// What the window asks of the row `id` now: the row's own answer for the
+// rows that keep their state elsewhere (the palette while it is open, the
+// dialog while one is set, the preview while it shows, the terminal while
+// the active tab shows one of its sessions); else its slot, for the panels
+// it keeps there, when the row shows the request; else none.
 std::optional<PanelRequest> request(const QString& id, const WindowState& window);
 // The identity of the view shown for `request` (see `PanelRow::identity`).
 QVariant identity(const PanelRequest& request);
 
 // Builds a row's view as a child of `parent`.
 using Factory = std::function<QWidget*(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent)>;
-// Installs the view of a row (views call it once for each row they bring).
+// Installs the view of a row (the program's list, `AppPanelViews`, calls it
+// once for each row).
 void setFactory(const QString& id, Factory factory);
 // The installed factory, else null: the view is not built yet.
 Factory factory(const QString& id);

@@ -8,6 +8,30 @@
 
 namespace ToolPanels {
 
+PanelRow cleanUpRow()
+{
+    return {.id = PanelCatalog::cleanUp,
+            .title = QStringLiteral("Clean Up Build Folders"),
+            .placement = PanelPlacement::coversPanes,
+            .command = QStringLiteral("cleanUp")};
+}
+
+PanelRow duplicatesRow()
+{
+    return {.id = PanelCatalog::duplicates,
+            .title = QStringLiteral("Find Duplicates"),
+            .placement = PanelPlacement::coversPanes,
+            .command = QStringLiteral("findDuplicates")};
+}
+
+PanelRow findInFilesRow()
+{
+    return {.id = PanelCatalog::findInFiles,
+            .title = QStringLiteral("Find in Files"),
+            .placement = PanelPlacement::coversPanes,
+            .command = QStringLiteral("findInFiles")};
+}
+
 QString relative(const QString& folder, const QString& url)
 {
     // Below the root folder no path begins with "//": every path shows whole.

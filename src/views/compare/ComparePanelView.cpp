@@ -264,3 +264,8 @@ void ComparePanelView::follow()
     }
     }
 }
+
+QWidget* ComparePanelView::create(WindowState& window, WindowFocus& focus, const PanelRequest&, QWidget* parent)
+{
+    return new ComparePanelView(window, focus, parent);
+}

@@ -4,6 +4,7 @@
 
 class ComparePanel;
 class GhostButton;
+struct PanelRequest;
 class QVBoxLayout;
 class ReviewText;
 
@@ -20,6 +21,8 @@ public:
     static constexpr int margin = 40;
 
     ComparePanelView(WindowState& window, WindowFocus& focus, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
 
     ComparePanel& panel() const { return *m_panel; }
     QString titleText() const;

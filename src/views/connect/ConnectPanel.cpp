@@ -340,3 +340,8 @@ void RecentServerRow::placeForget()
     const QSize size = m_forget->sizeHint();
     m_forget->setGeometry(width() - inset - size.width(), (height() - size.height()) / 2, size.width(), size.height());
 }
+
+QWidget* ConnectPanel::create(WindowState& window, WindowFocus& focus, const PanelRequest&, QWidget* parent)
+{
+    return new ConnectPanel(window, focus, parent);
+}

@@ -7,6 +7,7 @@
 
 class GhostButton;
 class PanelButton;
+struct PanelRequest;
 class QLabel;
 class RecentServerRow;
 class SettingsLabel;
@@ -32,6 +33,8 @@ public:
     static constexpr int focusDelayMs = 50;
 
     ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
 
     QString address() const;
     void setAddress(const QString& address);

@@ -158,3 +158,8 @@ void CustomizePanel::showPage(std::optional<CustomizeTab> tab)
     area->addWidget(m_scroll);
     m_scroll->show();
 }
+
+QWidget* CustomizePanel::create(WindowState& window, WindowFocus& focus, const PanelRequest&, QWidget* parent)
+{
+    return new CustomizePanel(window, focus, parent);
+}

@@ -8,6 +8,7 @@
 #include <optional>
 
 class GhostButton;
+struct PanelRequest;
 class QScrollArea;
 class SegmentedTabs;
 class TabButton;
@@ -41,6 +42,8 @@ public:
     static constexpr int focusDelayMs = 50;
 
     CustomizePanel(WindowState& window, WindowFocus& focus, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
 
     // The card's size in a window of `window` size.
     static QSize cardSize(QSize window);

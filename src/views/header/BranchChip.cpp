@@ -1,7 +1,7 @@
 #include "views/header/BranchChip.h"
 
 #include "model/git/GitActions.h"
-#include "model/panels/PanelCatalog.h"
+#include "model/review/ReviewPanels.h"
 #include "model/window/WindowState.h"
 #include "services/git/Git.h"
 #include "services/themes/Theme.h"

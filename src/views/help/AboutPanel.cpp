@@ -1,6 +1,6 @@
 #include "views/help/AboutPanel.h"
 
-#include "model/panels/PanelCatalog.h"
+#include "model/help/HelpPanels.h"
 #include "model/window/WindowState.h"
 #include "platform/BuildInfo.h"
 #include "views/controls/CardParts.h"
@@ -124,4 +124,9 @@ void AboutPanel::keyPressEvent(QKeyEvent* event)
         return;
     }
     HelpSheet::keyPressEvent(event);
+}
+
+QWidget* AboutPanel::create(WindowState& window, WindowFocus& focus, const PanelRequest&, QWidget* parent)
+{
+    return new AboutPanel(window, focus, parent);
 }

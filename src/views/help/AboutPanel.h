@@ -4,6 +4,7 @@
 #include "views/help/HelpSheet.h"
 
 class PanelButton;
+struct PanelRequest;
 class QTextBrowser;
 class QTextDocument;
 
@@ -20,6 +21,8 @@ public:
     static constexpr qreal licenceFontSize = 9;
 
     AboutPanel(WindowState& window, WindowFocus& focus, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
 
     QTextBrowser* creditsView() const { return m_credits; }
     PanelButton* doneButton() const { return m_done; }

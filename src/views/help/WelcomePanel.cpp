@@ -185,3 +185,8 @@ void WelcomePanel::close()
     windowState()->setIsWelcoming(false);
     windowState()->setListFocusRequest(windowState()->listFocusRequest() + 1);
 }
+
+QWidget* WelcomePanel::create(WindowState& window, WindowFocus& focus, const PanelRequest&, QWidget* parent)
+{
+    return new WelcomePanel(window, focus, parent);
+}

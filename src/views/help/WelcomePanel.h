@@ -7,6 +7,7 @@
 #include <utility>
 
 class PanelButton;
+struct PanelRequest;
 class TollinSwitch;
 
 // The welcome sheet over one window: a dimmed backdrop (clicks on it do
@@ -26,6 +27,8 @@ public:
     inline static const QString seenKey = QStringLiteral("welcomeSeen");
 
     WelcomePanel(WindowState& window, WindowFocus& focus, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
 
     // The keys as shown, with what they do.
     static QList<std::pair<QString, QString>> keys();

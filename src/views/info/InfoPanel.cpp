@@ -1,5 +1,6 @@
 #include "views/info/InfoPanel.h"
 
+#include "model/panels/PanelRequest.h"
 #include "model/window/WindowState.h"
 #include "records/FileItem.h"
 #include "services/FinderTags.h"
@@ -474,4 +475,9 @@ QString InfoPanel::elided(const QString& text, const QFont& font, int width, int
             high = middle - 1;
     }
     return candidate(low);
+}
+
+QWidget* InfoPanel::create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent)
+{
+    return new InfoPanel(window, request.urls, focus, parent);
 }

@@ -14,6 +14,7 @@
 class GhostButton;
 class InfoFactRow;
 class InfoText;
+struct PanelRequest;
 class QLabel;
 class WindowFocus;
 class WindowState;
@@ -38,6 +39,8 @@ public:
     static constexpr int focusClaimDelayMs = 50;
 
     InfoPanel(WindowState& window, QStringList urls, WindowFocus& focus, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
     ~InfoPanel() override;
 
     const QStringList& urls() const { return m_urls; }

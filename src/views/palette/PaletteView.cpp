@@ -337,3 +337,8 @@ bool PaletteView::handleKey(QKeyEvent* event)
         return false;
     }
 }
+
+QWidget* PaletteView::create(WindowState& window, WindowFocus& focus, const PanelRequest&, QWidget* parent)
+{
+    return new PaletteView(window, focus, parent);
+}

@@ -8,6 +8,7 @@
 
 class PaletteListModel;
 class PaletteState;
+struct PanelRequest;
 class QHBoxLayout;
 class QLineEdit;
 class QListView;
@@ -33,6 +34,8 @@ public:
     static constexpr qreal backdropOpacity = 0.18;
 
     PaletteView(WindowState& window, WindowFocus& focus, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
 
     QLineEdit* field() const { return m_field; }
     QListView* list() const { return m_list; }

@@ -569,3 +569,8 @@ void PreviewPanel::keyPressEvent(QKeyEvent* event)
     }
     QWidget::keyPressEvent(event);
 }
+
+QWidget* PreviewPanel::create(WindowState& window, WindowFocus&, const PanelRequest&, QWidget* parent)
+{
+    return new PreviewPanel(window, parent);
+}

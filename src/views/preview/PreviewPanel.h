@@ -14,6 +14,7 @@ class FileIcon;
 class GhostButton;
 class MentionedIn;
 class ModeSwitch;
+struct PanelRequest;
 class PreviewContent;
 class PropertiesSection;
 class QLabel;
@@ -36,6 +37,8 @@ public:
     static constexpr int firstViewWait = 16; // ms
 
     explicit PreviewPanel(WindowState& window, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
     ~PreviewPanel() override;
 
     // The caption under the name: kind, size (when there is one), date, joined by " · ".

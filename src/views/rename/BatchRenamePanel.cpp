@@ -1,5 +1,6 @@
 #include "views/rename/BatchRenamePanel.h"
 
+#include "model/panels/PanelRequest.h"
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
@@ -475,4 +476,9 @@ void BatchRenamePanel::keyPressEvent(QKeyEvent* event)
         return;
     }
     PanelCard::keyPressEvent(event);
+}
+
+QWidget* BatchRenamePanel::create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent)
+{
+    return new BatchRenamePanel(window, request.urls, focus, parent);
 }

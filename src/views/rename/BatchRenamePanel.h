@@ -10,6 +10,7 @@
 class BatchRenamePreview;
 class GhostButton;
 class PanelButton;
+struct PanelRequest;
 class QLabel;
 class QLineEdit;
 class BatchRenameField;
@@ -39,6 +40,8 @@ public:
     static QColor problemColor();
 
     BatchRenamePanel(WindowState& window, QStringList urls, WindowFocus& focus, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
 
     const QStringList& urls() const { return m_urls; }
     const BatchRename& rename() const { return m_rename; }

@@ -1,5 +1,6 @@
 #include "views/review/ReviewPanelView.h"
 
+#include "model/panels/PanelRequest.h"
 #include "model/git/GitActions.h"
 #include "model/review/ReviewPanel.h"
 #include "model/window/WindowState.h"
@@ -298,4 +299,9 @@ void ReviewPanelView::keyPressEvent(QKeyEvent* event)
         return;
     }
     PanelCard::keyPressEvent(event);
+}
+
+QWidget* ReviewPanelView::create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent)
+{
+    return new ReviewPanelView(window, request.urls.value(0), focus, parent);
 }

@@ -12,6 +12,7 @@ class DiffPane;
 class GhostButton;
 class ModePicker;
 class OperationBanner;
+struct PanelRequest;
 class PopoverAnchor;
 class QStackedWidget;
 class ReviewPanel;
@@ -47,6 +48,8 @@ public:
     static QRect cardRect(QSize size);
 
     ReviewPanelView(WindowState& window, QString root, WindowFocus& focus, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
     ~ReviewPanelView() override;
 
     ReviewPanel& panel() const { return *m_panel; }

@@ -1,5 +1,6 @@
 #include "views/space/SpacePanelView.h"
 
+#include "model/panels/PanelRequest.h"
 #include "model/space/SpacePanel.h"
 #include "platform/ByteCountFormatter.h"
 #include "services/themes/Theme.h"
@@ -187,4 +188,9 @@ void SpacePanelView::keyPressEvent(QKeyEvent* event)
         return;
     }
     ToolCard::keyPressEvent(event);
+}
+
+QWidget* SpacePanelView::create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent)
+{
+    return new SpacePanelView(window, request.folder(), focus, parent);
 }

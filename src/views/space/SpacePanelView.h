@@ -3,6 +3,7 @@
 #include "views/tools/ToolCard.h"
 
 class BiggestList;
+struct PanelRequest;
 class QHBoxLayout;
 class QStackedWidget;
 class ReviewText;
@@ -22,6 +23,8 @@ public:
     static constexpr int margin = 40;
 
     SpacePanelView(WindowState& window, QString folder, WindowFocus& focus, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
 
     SpacePanel& panel() const { return *m_panel; }
     TreemapView* treemap() const { return m_treemap; }

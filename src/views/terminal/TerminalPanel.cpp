@@ -452,3 +452,8 @@ void TerminalPanel::paintEvent(QPaintEvent*)
     painter.fillRect(rect(), session ? session->terminal().backgroundColor() : QColor(Theme::background));
     painter.fillRect(QRect(0, 0, width(), 1), QColor(Theme::border));
 }
+
+QWidget* TerminalPanel::create(WindowState& window, WindowFocus&, const PanelRequest&, QWidget* parent)
+{
+    return new TerminalPanel(window, window.activeTab(), parent);
+}

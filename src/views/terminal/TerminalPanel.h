@@ -9,6 +9,7 @@
 #include <memory>
 
 class GhostButton;
+struct PanelRequest;
 class QHBoxLayout;
 class QLabel;
 class QScrollArea;
@@ -65,6 +66,8 @@ public:
     static constexpr int inset = 8;
 
     TerminalPanel(WindowState& window, std::shared_ptr<TabState> tab, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
     ~TerminalPanel() override;
 
     const std::shared_ptr<TabState>& tab() const { return m_tab; }

@@ -1,5 +1,6 @@
 #include "views/tools/CleanUpPanelView.h"
 
+#include "model/panels/PanelRequest.h"
 #include "model/tools/CleanUpPanel.h"
 #include "platform/ByteCountFormatter.h"
 #include "services/themes/Theme.h"
@@ -114,4 +115,9 @@ void CleanUpPanelView::paintRow(QPainter& painter, const QRect& rect, int row) c
     painter.setPen(QColor(Theme::textTertiary));
     painter.drawText(QRect(x + pathWidth + cleanUpGap, rect.top(), kindWidth, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
                      entry.found.kind);
+}
+
+QWidget* CleanUpPanelView::create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent)
+{
+    return new CleanUpPanelView(window, request.folder(), focus, parent);
 }

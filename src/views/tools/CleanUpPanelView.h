@@ -4,6 +4,7 @@
 
 class CleanUpPanel;
 class PanelButton;
+struct PanelRequest;
 class ReviewText;
 class ToolRowList;
 
@@ -18,6 +19,8 @@ public:
     static constexpr int rowHeight = 32;
 
     CleanUpPanelView(WindowState& window, QString folder, WindowFocus& focus, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
 
     CleanUpPanel& panel() const { return *m_panel; }
     ToolRowList* list() const { return m_list; }

@@ -1,5 +1,6 @@
 #include "views/tools/DuplicatesPanelView.h"
 
+#include "model/panels/PanelRequest.h"
 #include "model/tools/DuplicatesPanel.h"
 #include "model/window/WindowState.h"
 #include "platform/ByteCountFormatter.h"
@@ -239,4 +240,9 @@ void DuplicatesPanelView::clickLine(int index, const QPoint& point, const QRect&
         return;
     }
     m_panel->toggle(url, !m_panel->chosen().contains(url), group);
+}
+
+QWidget* DuplicatesPanelView::create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent)
+{
+    return new DuplicatesPanelView(window, request.folder(), focus, parent);
 }

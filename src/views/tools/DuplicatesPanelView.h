@@ -9,6 +9,7 @@
 
 class DuplicatesPanel;
 class PanelButton;
+struct PanelRequest;
 class ReviewText;
 class ToolRowList;
 class TollinButton;
@@ -26,6 +27,8 @@ public:
     static constexpr int fileRowHeight = 30;
 
     DuplicatesPanelView(WindowState& window, QString folder, WindowFocus& focus, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
 
     DuplicatesPanel& panel() const { return *m_panel; }
     ToolRowList* list() const { return m_list; }

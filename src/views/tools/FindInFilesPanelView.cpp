@@ -1,5 +1,6 @@
 #include "views/tools/FindInFilesPanelView.h"
 
+#include "model/panels/PanelRequest.h"
 #include "model/palette/PaletteState.h"
 #include "model/tools/FindInFilesPanel.h"
 #include "model/window/WindowState.h"
@@ -270,4 +271,9 @@ void FindInFilesPanelView::paintLine(QPainter& painter, const QRect& rect, int i
     layout.endLayout();
     painter.setPen(QColor(Theme::textSecondary));
     layout.draw(&painter, QPointF(left, row.top() + (row.height() - textLine.height()) / 2));
+}
+
+QWidget* FindInFilesPanelView::create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent)
+{
+    return new FindInFilesPanelView(window, request.folder(), focus, parent);
 }

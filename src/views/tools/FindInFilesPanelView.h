@@ -5,6 +5,7 @@
 #include <QList>
 
 class FindInFilesPanel;
+struct PanelRequest;
 class QLineEdit;
 class ReviewText;
 class ToolRowList;
@@ -24,6 +25,8 @@ public:
     static constexpr int listHeight = 440;
 
     FindInFilesPanelView(WindowState& window, QString folder, WindowFocus& focus, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
 
     FindInFilesPanel& panel() const { return *m_panel; }
     QLineEdit* field() const { return m_field; }

@@ -227,3 +227,8 @@ void DialogView::keyPressEvent(QKeyEvent* event)
         PanelCard::keyPressEvent(event);
     }
 }
+
+QWidget* DialogView::create(WindowState& window, WindowFocus&, const PanelRequest&, QWidget* parent)
+{
+    return new DialogView(window.dialog(), parent);
+}

@@ -7,6 +7,7 @@
 #include <QWidget>
 #include <memory>
 
+struct PanelRequest;
 class TollinButton;
 class TollinField;
 
@@ -25,6 +26,8 @@ public:
     static constexpr qreal dimOpacity = 0.22;
 
     DialogView(std::shared_ptr<DialogRequest> request, QWidget* parent = nullptr);
+    // Its row's view in the panel catalog (the factory the program installs).
+    static QWidget* create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent);
 
     const std::shared_ptr<DialogRequest>& request() const { return m_request; }
     // The field's text, else empty.

@@ -1,13 +1,14 @@
 #include "views/window/OverlayStack.h"
 
 #include "model/palette/PaletteState.h"
+#include "model/info/InfoPanels.h"
 #include "model/panels/PanelCatalog.h"
+#include "model/window/DialogPanels.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "services/themes/ThemeStore.h"
 #include "views/info/InfoPanel.h"
 #include "views/window/DialogView.h"
-#include "views/window/PanelViews.h"
 
 #include <QApplication>
 #include <QEvent>
@@ -37,7 +38,6 @@ QVariant OverlayStack::identity(const QString& id, const WindowState& window)
 OverlayStack::OverlayStack(WindowState& window, WindowFocus& focus, QWidget* host)
     : QWidget(host), m_window(window), m_focus(focus), m_host(host)
 {
-    PanelViews::install();
     hide();
     host->installEventFilter(this);
     const auto follow = [this] { redraw(); };

@@ -7,6 +7,8 @@
 
 #include "model/compare/ComparePanel.h"
 #include "model/panels/PanelCatalog.h"
+#include "model/compare/ComparePanels.h"
+#include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/review/DiffText.h"

@@ -5,7 +5,7 @@
 
 #include "model/Servers.h"
 #include "model/commands/CommandCatalog.h"
-#include "model/panels/PanelCatalog.h"
+#include "model/connect/ConnectPanels.h"
 #include "model/pane/PaneState.h"
 #include "model/window/DialogRequest.h"
 #include "model/window/TabState.h"

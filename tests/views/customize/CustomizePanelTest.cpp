@@ -3,7 +3,7 @@
 #include "views/customize/CustomizePanel.h"
 
 #include "model/commands/CommandCatalog.h"
-#include "model/panels/PanelCatalog.h"
+#include "model/customize/CustomizePanels.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "views/controls/GhostButton.h"

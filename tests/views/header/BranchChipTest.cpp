@@ -2,6 +2,7 @@
 #include "views/header/BranchChip.h"
 
 #include "model/pane/PaneState.h"
+#include "model/review/ReviewPanels.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/panels/PanelCatalog.h"

@@ -3,7 +3,7 @@
 #include "views/help/AboutPanel.h"
 #include "views/help/WelcomePanel.h"
 
-#include "model/panels/PanelCatalog.h"
+#include "model/help/HelpPanels.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "platform/UserDefaults.h"

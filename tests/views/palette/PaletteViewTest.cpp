@@ -1,5 +1,6 @@
 #include "views/palette/PaletteView.h"
 
+#include "model/palette/PalettePanels.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"

@@ -1,6 +1,6 @@
 #include "views/rename/BatchRenamePanel.h"
 
-#include "model/panels/PanelCatalog.h"
+#include "model/rename/RenamePanels.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "platform/UndoManager.h"

@@ -2,8 +2,8 @@
 // header, lists, commit box, banner, popovers and keys.
 #include "views/review/ReviewPanelView.h"
 
-#include "model/panels/PanelCatalog.h"
 #include "model/review/ReviewPanel.h"
+#include "model/review/ReviewPanels.h"
 #include "model/window/DialogRequest.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"

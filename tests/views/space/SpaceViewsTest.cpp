@@ -2,9 +2,9 @@
 // bars and breakdown lines.
 #include "views/space/SpacePanelView.h"
 
-#include "model/panels/PanelCatalog.h"
 #include "model/space/SpaceBreakdown.h"
 #include "model/space/SpacePanel.h"
+#include "model/space/SpacePanels.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "platform/ByteCountFormatter.h"

@@ -3,10 +3,11 @@
 #include "views/tools/DuplicatesPanelView.h"
 #include "views/tools/FindInFilesPanelView.h"
 
-#include "model/panels/PanelCatalog.h"
 #include "model/tools/CleanUpPanel.h"
 #include "model/tools/DuplicatesPanel.h"
 #include "model/tools/FindInFilesPanel.h"
+#include "model/tools/ToolPanels.h"
+#include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/TollinButton.h"

@@ -1,8 +1,10 @@
 #include "views/window/OverlayStack.h"
 
 #include "model/compare/ComparePanel.h"
+#include "model/compare/ComparePanels.h"
 #include "model/palette/PaletteState.h"
 #include "model/pane/PaneState.h"
+#include "model/window/DialogPanels.h"
 #include "model/window/DialogRequest.h"
 #include "model/window/TabState.h"
 #include "model/window/Dialogs.h"
