@@ -19,6 +19,7 @@ class PreviewContent;
 class PropertiesSection;
 class QLabel;
 class QVBoxLayout;
+class WindowFocus;
 class WindowState;
 
 // The window's preview panel: a 48-point header with the previewed item's

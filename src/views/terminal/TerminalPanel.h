@@ -18,6 +18,7 @@ class TabState;
 class TerminalFollow;
 class TerminalSession;
 class TollinTerminalView;
+class WindowFocus;
 class WindowState;
 
 // One session's tab in the terminal panel's strip: the terminal symbol, the

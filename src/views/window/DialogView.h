@@ -10,6 +10,8 @@
 struct PanelRequest;
 class TollinButton;
 class TollinField;
+class WindowFocus;
+class WindowState;
 
 // The view of one in-window dialog: a dimmed layer over the whole window
 // content with a 400-wide card in its centre (symbol, title, message, the
