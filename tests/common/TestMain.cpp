@@ -3,7 +3,7 @@
 // and the process-wide state reset around every test.
 #include "SharedState.h"
 #include "TestEnvironment.h"
-#include "app/commands/AppCommands.h"
+#include "app/registry/AppRegistry.h"
 #include "platform/ThreadPriority.h"
 #include "platform/media/HeifImagePlugin.h"
 
@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #ifdef TOLLIN_TEST_GUI
+#include "app/registry/AppPanelViews.h"
 #include "views/help/WelcomePanel.h"
 
 #include <QApplication>
@@ -32,7 +33,12 @@ int main(int argc, char** argv)
     QCoreApplication application(argc, argv);
 #endif
     HeifImagePlugin::registerFormats();
-    AppCommands::registerAll();
+    // What the program registers at start: commands, panel rows, settings,
+    // and in the view tests the panels' views.
+    AppRegistry::registerAll();
+#ifdef TOLLIN_TEST_GUI
+    AppPanelViews::registerAll();
+#endif
     ::testing::InitGoogleMock(&argc, argv);
     SharedState::resetAroundEachTest();
     return RUN_ALL_TESTS();
