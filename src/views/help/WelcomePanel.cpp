@@ -1,5 +1,6 @@
 #include "views/help/WelcomePanel.h"
 
+#include "model/help/HelpPanels.h"
 #include "model/commands/KeyboardShortcut.h"
 #include "model/window/WindowState.h"
 #include "platform/FileViewer.h"
@@ -50,7 +51,7 @@ QList<std::pair<QString, QString>> WelcomePanel::keys()
 bool WelcomePanel::isDue()
 {
     if (!dueFlag())
-        dueFlag() = !UserDefaults::shared().boolean(seenKey).value_or(false);
+        dueFlag() = !HelpPanels::welcomeSeen().value();
     return *dueFlag();
 }
 
@@ -179,7 +180,7 @@ void WelcomePanel::setFileViewer(bool on)
 
 void WelcomePanel::close()
 {
-    UserDefaults::shared().set(seenKey, true);
+    HelpPanels::welcomeSeen().set(true);
     if (!windowState())
         return;
     windowState()->setIsWelcoming(false);

@@ -24,6 +24,7 @@ public:
     static constexpr int inset = 22;
     static constexpr int focusDelayMs = 100;
     static constexpr qreal setupSymbolSize = 14;
+    // The key of the declared setting `HelpPanels::welcomeSeen`.
     inline static const QString seenKey = QStringLiteral("welcomeSeen");
 
     WelcomePanel(WindowState& window, WindowFocus& focus, QWidget* parent = nullptr);
