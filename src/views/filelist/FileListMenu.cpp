@@ -1,18 +1,11 @@
 #include "views/filelist/FileListMenu.h"
 
 #include "views/controls/CommandMenuEntry.h"
-#include "views/controls/MenuSymbol.h"
 
 #include <QAction>
-#include <QIcon>
 #include <QMenu>
 
 namespace FileListMenu {
-
-QIcon icon(const QString& symbol)
-{
-    return MenuSymbol::icon(symbol);
-}
 
 QAction* add(QMenu& menu, const QString& title, const QString& symbol, std::function<void()> action)
 {

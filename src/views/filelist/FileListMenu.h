@@ -4,7 +4,6 @@
 #include <functional>
 
 class QAction;
-class QIcon;
 class QMenu;
 
 // What the file list's context menus share with the menus of the file
@@ -12,9 +11,6 @@ class QMenu;
 // stand twice in a row. Entries that stand for a command of the catalog are
 // `CommandMenuEntry`s. Main thread only.
 namespace FileListMenu {
-
-// The symbol `name` as a menu icon in the theme's text colour; none for an unknown name.
-QIcon icon(const QString& symbol);
 
 // Appends an entry of the menu's own that runs `action`.
 QAction* add(QMenu& menu, const QString& title, const QString& symbol, std::function<void()> action);

@@ -13,6 +13,7 @@
 #include "support/Paths.h"
 #include "services/fileops/Shelf.h"
 #include "views/controls/CommandMenuEntry.h"
+#include "views/controls/MenuSymbol.h"
 #include "views/filelist/FileListMenu.h"
 #include "views/header/ImageMenu.h"
 #include "views/header/OpenWithItems.h"
@@ -83,7 +84,7 @@ void RowMenu::build()
         }
         AddToSidebarMenu::append(*this, folders, SidebarStore::shared());
     }
-    QMenu* openWith = addMenu(FileListMenu::icon(QStringLiteral("square.grid.2x2")), QStringLiteral("Open With"));
+    QMenu* openWith = addMenu(MenuSymbol::icon(QStringLiteral("square.grid.2x2")), QStringLiteral("Open With"));
     OpenWithItems::addTo(*openWith, targetList());
     add({.id = u"quickLook"_qs});
     add({.id = u"getInfo"_qs});

@@ -22,7 +22,7 @@
 #include "views/controls/TollinCheckbox.h"
 #include "views/controls/ThemePalette.h"
 #include "views/controls/TollinField.h"
-#include "views/filelist/FileListMenu.h"
+#include "views/controls/MenuSymbol.h"
 
 #include "EventLoop.h"
 #include "FakeVolumes.h"
@@ -739,7 +739,7 @@ TEST_F(SidebarViewTest, InTheDarkThemeMenusScrollBarsAndTheSidebarAreDarkAndTheS
         EXPECT_LT(stock->palette().color(QPalette::Window).lightness(), 128) << stock->metaObject()->className();
         EXPECT_LT(stock->palette().color(QPalette::Base).lightness(), 128) << stock->metaObject()->className();
     }
-    const QImage symbol = FileListMenu::icon(QStringLiteral("trash")).pixmap(16).toImage();
+    const QImage symbol = MenuSymbol::icon(QStringLiteral("trash")).pixmap(16).toImage();
     ASSERT_FALSE(symbol.isNull());
     EXPECT_GE(strongestContrast(symbol, symbol.rect(), menu.palette().color(QPalette::Base)), 4.5);
 
