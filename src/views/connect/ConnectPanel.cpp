@@ -259,7 +259,7 @@ void ConnectPanel::keyPressEvent(QKeyEvent* event)
 
 RecentServerRow::RecentServerRow(QString address, bool isChosen, std::function<void()> onChoose,
                                  std::function<void()> onConnect, std::function<void()> onForget, QWidget* parent)
-    : QWidget(parent)
+    : HoverWidget(parent)
     , m_address(std::move(address))
     , m_isChosen(isChosen)
     , m_onChoose(std::move(onChoose))
@@ -284,7 +284,7 @@ void RecentServerRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_isChosen || m_isHovering)
+    if (m_isChosen || isHovering())
         ControlStyle::fillShape(painter, rect(), ControlStyle::themeRadius(), Theme::hover);
     const qreal symbolSide = ControlStyle::symbolSide(connectRowSymbolSize);
     ControlStyle::drawSymbol(painter, QStringLiteral("server.rack"), QPointF(inset + symbolSide / 2, height() / 2.0),
@@ -293,26 +293,15 @@ void RecentServerRow::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(QColor(m_isChosen ? Theme::text : Theme::textSecondary));
     const int left = inset + int(std::ceil(symbolSide)) + spacing;
-    const int right = width() - inset - (m_isHovering ? m_forget->width() + spacing : 0);
+    const int right = width() - inset - (isHovering() ? m_forget->width() + spacing : 0);
     const QRect area(left, 0, std::max(0, right - left), height());
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      QFontMetrics(font).elidedText(m_address, Qt::ElideMiddle, area.width()));
 }
 
-void RecentServerRow::enterEvent(QEnterEvent* event)
+void RecentServerRow::hoverChanged()
 {
-    QWidget::enterEvent(event);
-    m_isHovering = true;
-    m_forget->show();
-    update();
-}
-
-void RecentServerRow::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    m_isHovering = false;
-    m_forget->hide();
-    update();
+    m_forget->setVisible(isHovering());
 }
 
 void RecentServerRow::mousePressEvent(QMouseEvent* event)

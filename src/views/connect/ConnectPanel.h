@@ -1,5 +1,6 @@
 #pragma once
 
+#include "views/controls/HoverWidget.h"
 #include "views/window/PanelCard.h"
 
 #include <QPointer>
@@ -76,7 +77,7 @@ private:
 // that forgets the server. The hover colour lies behind the row while the
 // pointer is over it or its address is the field's text. A click chooses the
 // address, a double click connects to it.
-class RecentServerRow : public QWidget {
+class RecentServerRow : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 26;
@@ -89,13 +90,11 @@ public:
     const QString& address() const { return m_address; }
     bool isChosen() const { return m_isChosen; }
     void setChosen(bool chosen);
-    bool isHovering() const { return m_isHovering; }
     QWidget* forgetButton() const { return m_forget; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void hoverChanged() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -108,5 +107,4 @@ private:
     std::function<void()> m_onChoose;
     std::function<void()> m_onConnect;
     QWidget* m_forget;
-    bool m_isHovering = false;
 };

@@ -4,6 +4,7 @@ void HoverButton::enterEvent(QEnterEvent* event)
 {
     m_isHovering = true;
     update();
+    hoverChanged();
     QAbstractButton::enterEvent(event);
 }
 
@@ -11,5 +12,6 @@ void HoverButton::leaveEvent(QEvent* event)
 {
     m_isHovering = false;
     update();
+    hoverChanged();
     QAbstractButton::leaveEvent(event);
 }

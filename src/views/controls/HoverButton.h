@@ -3,8 +3,8 @@
 #include <QAbstractButton>
 
 // A painted button that knows whether the pointer is over it (repainting
-// when that changes) and takes clicks anywhere in its rectangle. Subclasses
-// draw themselves and give their size.
+// when that changes, then calling `hoverChanged`) and takes clicks anywhere
+// in its rectangle. Subclasses draw themselves and give their size.
 class HoverButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -15,9 +15,9 @@ public:
     QSize minimumSizeHint() const override { return sizeHint(); }
 
 protected:
+    virtual void hoverChanged() {}
     void enterEvent(QEnterEvent* event) override;
     void leaveEvent(QEvent* event) override;
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
 
 private:
     bool m_isHovering = false;

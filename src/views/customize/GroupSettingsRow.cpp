@@ -80,7 +80,7 @@ GhostButton* keepingPlace(GhostButton* button)
 // FolderRow
 
 FolderRow::FolderRow(SidebarItem item, std::function<void()> onRemove, QWidget* parent)
-    : QWidget(parent), m_item(std::move(item))
+    : HoverWidget(parent), m_item(std::move(item))
 {
     setFixedHeight(rowHeight);
     auto* row = new QHBoxLayout(this);
@@ -108,25 +108,14 @@ QString FolderRow::parentText(const QString& path)
     return PaletteState::abbreviate(Paths::parent(Paths::normalized(path)));
 }
 
-void FolderRow::enterEvent(QEnterEvent* event)
+void FolderRow::hoverChanged()
 {
-    QWidget::enterEvent(event);
-    m_isHovering = true;
-    m_remove->show();
-    update();
-}
-
-void FolderRow::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    m_isHovering = false;
-    m_remove->hide();
-    update();
+    m_remove->setVisible(isHovering());
 }
 
 void FolderRow::paintEvent(QPaintEvent*)
 {
-    if (!m_isHovering)
+    if (!isHovering())
         return;
     QPainter painter(this);
     painter.fillRect(rect(), QColor(Theme::hover));
@@ -195,7 +184,7 @@ void GroupNameField::paintEvent(QPaintEvent* event)
 // GroupSettingsRow
 
 GroupSettingsRow::GroupSettingsRow(WindowState& window, SidebarGroup group, bool startEditing, QWidget* parent)
-    : QWidget(parent), m_window(&window), m_group(std::move(group)), m_startEditing(startEditing)
+    : HoverWidget(parent), m_window(&window), m_group(std::move(group)), m_startEditing(startEditing)
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -316,7 +305,7 @@ bool GroupSettingsRow::isEditing() const
 
 bool GroupSettingsRow::actionsShown() const
 {
-    return m_isHovering || isEditing();
+    return isHovering() || isEditing();
 }
 
 void GroupSettingsRow::showActions()
@@ -395,17 +384,8 @@ QList<FolderRow*> GroupSettingsRow::folderRows() const
     return rows;
 }
 
-void GroupSettingsRow::enterEvent(QEnterEvent* event)
+void GroupSettingsRow::hoverChanged()
 {
-    QWidget::enterEvent(event);
-    m_isHovering = true;
-    showActions();
-}
-
-void GroupSettingsRow::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    m_isHovering = false;
     showActions();
 }
 

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "records/SidebarGroup.h"
+#include "views/controls/HoverWidget.h"
 
 #include <QLineEdit>
 #include <QList>
 #include <QPointer>
-#include <QWidget>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -21,7 +21,7 @@ class WindowState;
 // One folder of an open group on the Sidebar page: its name and the folder
 // it lies in, the hover colour while the pointer is over it, and then a
 // button that takes it out of the group.
-class FolderRow : public QWidget {
+class FolderRow : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int leadingInset = 36;
@@ -38,18 +38,15 @@ public:
 
     GhostButton* removeButton() const { return m_remove; }
     SettingsLabel* parentLabel() const { return m_parent; }
-    bool isHovering() const { return m_isHovering; }
 
 protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void hoverChanged() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:
     SidebarItem m_item;
     SettingsLabel* m_parent;
     GhostButton* m_remove;
-    bool m_isHovering = false;
 };
 
 // The group's name, edited in place: plain text until it has the keyboard,
@@ -83,7 +80,7 @@ private:
 // pointer is over the row or the name is being edited). Open, it lists the
 // group's folders and a button that adds the folder the window's active pane
 // shows. Every action goes to the sidebar store at once; nothing asks first.
-class GroupSettingsRow : public QWidget {
+class GroupSettingsRow : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int leadingInset = 10;
@@ -117,7 +114,6 @@ public:
 
     bool isExpanded() const { return m_isExpanded; }
     void setExpanded(bool expanded);
-    bool isHovering() const { return m_isHovering; }
     bool isEditing() const;
     // Whether Move Up, Move Down and Delete Group are shown.
     bool actionsShown() const;
@@ -133,8 +129,7 @@ public:
     QList<FolderRow*> folderRows() const;
 
 protected:
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void hoverChanged() override;
     void showEvent(QShowEvent* event) override;
 
 private:
@@ -149,7 +144,6 @@ private:
     SidebarGroup m_group;
     bool m_startEditing;
     bool m_isExpanded = false;
-    bool m_isHovering = false;
     bool m_wasShown = false;
     QAbstractButton* m_disclosure;
     GroupNameField* m_name;

@@ -233,7 +233,7 @@ void CardProperties::paintEvent(QPaintEvent*)
 // MARK: - Card
 
 BoardCard::BoardCard(FileList& browser, const FileItem& item, QWidget* parent)
-    : QWidget(parent)
+    : HoverWidget(parent)
     , m_browser(browser)
     , m_item(item)
 {
@@ -300,7 +300,7 @@ QColor BoardCard::fill() const
 
 QColor BoardCard::outline() const
 {
-    return m_isHovering ? Theme::borderStrong.color() : Theme::border.color();
+    return isHovering() ? Theme::borderStrong.color() : Theme::border.color();
 }
 
 QStringList BoardCard::nameLines(int width) const
@@ -373,18 +373,8 @@ void BoardCard::resizeEvent(QResizeEvent*)
     place();
 }
 
-void BoardCard::enterEvent(QEnterEvent*)
+void BoardCard::hoverChanged()
 {
-    m_isHovering = true;
-    update();
-    if (parentWidget())
-        parentWidget()->update();
-}
-
-void BoardCard::leaveEvent(QEvent*)
-{
-    m_isHovering = false;
-    update();
     if (parentWidget())
         parentWidget()->update();
 }

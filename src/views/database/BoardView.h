@@ -3,6 +3,7 @@
 #include "records/FileItem.h"
 #include "services/properties/FileProperties.h"
 #include "services/properties/PropertyColumn.h"
+#include "views/controls/HoverWidget.h"
 #include "views/properties/PropertyValueView.h"
 
 #include <QFont>
@@ -77,7 +78,7 @@ private:
 // file is renamed) over its property values, filled by its selection state,
 // outlined more strongly while the pointer is over it. Clicks, drags and the
 // context menu are the file list's item behaviour.
-class BoardCard : public QWidget {
+class BoardCard : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int padding = 10;
@@ -96,7 +97,6 @@ public:
     const FileItem& item() const { return m_item; }
     void set(const FileItem& item, const QList<PropertyColumn>& others, State state);
     const State& state() const { return m_state; }
-    bool isHovering() const { return m_isHovering; }
     QColor fill() const;
     QColor outline() const;
     // The shown name: a note without its extension, an application without ".app".
@@ -118,8 +118,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void hoverChanged() override;
 
 private:
     int nameHeight(int width) const;
@@ -129,7 +128,6 @@ private:
     FileList& m_browser;
     FileItem m_item;
     State m_state;
-    bool m_isHovering = false;
     FileIcon* m_icon = nullptr;
     RenameField* m_rename = nullptr;
     CardProperties* m_properties = nullptr;

@@ -215,7 +215,7 @@ QString CalendarMonth::key(const QDate& date, QCalendar calendar)
 // MARK: - Chip
 
 CalendarChip::CalendarChip(FileList& browser, const FileItem& item, QWidget* parent)
-    : QWidget(parent)
+    : HoverWidget(parent)
     , m_item(item)
 {
     setFixedHeight(chipHeight);
@@ -252,24 +252,12 @@ QColor CalendarChip::fill() const
 {
     if (m_isSelected)
         return m_isFocused ? Theme::selection.color() : Theme::selectionUnfocused.color();
-    return m_isHovering ? Theme::pressed.color() : Theme::elevated.color();
+    return isHovering() ? Theme::pressed.color() : Theme::elevated.color();
 }
 
 QSize CalendarChip::sizeHint() const
 {
     return QSize(80, chipHeight);
-}
-
-void CalendarChip::enterEvent(QEnterEvent*)
-{
-    m_isHovering = true;
-    update();
-}
-
-void CalendarChip::leaveEvent(QEvent*)
-{
-    m_isHovering = false;
-    update();
 }
 
 void CalendarChip::paintEvent(QPaintEvent*)
@@ -293,7 +281,7 @@ void CalendarChip::paintEvent(QPaintEvent*)
 // MARK: - Day
 
 CalendarDay::CalendarDay(FileList& browser, QWidget* parent)
-    : QWidget(parent)
+    : HoverWidget(parent)
     , m_browser(browser)
 {
     setMinimumHeight(minimumHeight);
@@ -412,16 +400,9 @@ void CalendarDay::resizeEvent(QResizeEvent*)
     placeChips();
 }
 
-void CalendarDay::enterEvent(QEnterEvent*)
+void CalendarDay::hoverChanged()
 {
-    m_isHovering = true;
-    m_plus->show();
-}
-
-void CalendarDay::leaveEvent(QEvent*)
-{
-    m_isHovering = false;
-    m_plus->hide();
+    m_plus->setVisible(isHovering());
 }
 
 void CalendarDay::paintEvent(QPaintEvent*)

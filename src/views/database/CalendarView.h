@@ -3,12 +3,12 @@
 #include "records/FileItem.h"
 #include "services/properties/FileProperties.h"
 #include "services/properties/PropertyColumn.h"
+#include "views/controls/HoverWidget.h"
 
 #include <QCalendar>
 #include <QDate>
 #include <QHash>
 #include <QPointer>
-#include <QWidget>
 #include <functional>
 #include <optional>
 
@@ -35,7 +35,7 @@ struct CalendarMonth {
 // One file in a day of the calendar: its icon and name on one line, 20
 // high, filled by its selection and hover state. Clicks, drags and the
 // context menu are the file list's item behaviour.
-class CalendarChip : public QWidget {
+class CalendarChip : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int chipHeight = 20;
@@ -48,7 +48,6 @@ public:
     const FileItem& item() const { return m_item; }
     void setState(bool isSelected, bool isFocused);
     bool isSelected() const { return m_isSelected; }
-    bool isHovering() const { return m_isHovering; }
     QString title() const;
     QString symbol() const;
     QColor symbolColor() const;
@@ -58,21 +57,18 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     FileItem m_item;
     bool m_isSelected = false;
     bool m_isFocused = false;
-    bool m_isHovering = false;
 };
 
 // One day of the month grid: its number (in a filled circle today), as many
 // of its files as fit as chips, a "more" line opening a popover with all of
 // them, and while the pointer is over it a plus that makes a note dated that
 // day. Files dropped on it take the day as their date.
-class CalendarDay : public QWidget {
+class CalendarDay : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int minimumHeight = 84;
@@ -93,7 +89,6 @@ public:
     const QList<FileItem>& items() const { return m_items; }
     bool isInMonth() const { return m_isInMonth; }
     bool isToday() const { return m_day == QDate::currentDate(); }
-    bool isHovering() const { return m_isHovering; }
     QList<CalendarChip*> chips() const { return m_chips; }
     QAbstractButton* moreButton() const { return m_more; }
     HoverButton* plusButton() const { return m_plus; }
@@ -104,8 +99,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void hoverChanged() override;
 
 private:
     void placeChips();
@@ -117,7 +111,6 @@ private:
     QList<FileItem> m_items;
     bool m_isInMonth = true;
     std::function<void()> m_newItem;
-    bool m_isHovering = false;
     QList<CalendarChip*> m_chips;
     QAbstractButton* m_more = nullptr;
     HoverButton* m_plus = nullptr;

@@ -69,7 +69,7 @@ private:
 // MARK: - Card
 
 GalleryCard::GalleryCard(FileList& browser, const FileItem& item, QWidget* parent)
-    : QWidget(parent)
+    : HoverWidget(parent)
     , m_browser(browser)
     , m_item(item)
 {
@@ -97,7 +97,7 @@ std::pair<qreal, QColor> GalleryCard::outline() const
 {
     if (m_state.isSelected)
         return {2, m_state.isFocused ? Theme::accent.color() : Theme::borderStrong.color()};
-    return {1, m_isHovering ? Theme::borderStrong.color() : Theme::border.color()};
+    return {1, isHovering() ? Theme::borderStrong.color() : Theme::border.color()};
 }
 
 int GalleryCard::height(int rows)
@@ -121,7 +121,7 @@ void GalleryCard::set(const FileItem& item, const QList<PropertyColumn>& columns
 {
     if (!(item == m_item)) {
         if (item.url != m_item.url)
-            m_isHovering = false;
+            setHovering(false);
         m_item = item;
         m_cover->setItem(item);
         m_icon->setItem(item);
@@ -164,19 +164,8 @@ void GalleryCard::resizeEvent(QResizeEvent*)
     place();
 }
 
-void GalleryCard::enterEvent(QEnterEvent*)
+void GalleryCard::hoverChanged()
 {
-    m_isHovering = true;
-    update();
-    m_outline->update();
-    if (parentWidget())
-        parentWidget()->update();
-}
-
-void GalleryCard::leaveEvent(QEvent*)
-{
-    m_isHovering = false;
-    update();
     m_outline->update();
     if (parentWidget())
         parentWidget()->update();
@@ -206,22 +195,10 @@ void GalleryCard::paintEvent(QPaintEvent*)
 // MARK: - New card
 
 GalleryNewCard::GalleryNewCard(QWidget* parent)
-    : QAbstractButton(parent)
+    : HoverButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(QStringLiteral("New"));
-}
-
-void GalleryNewCard::enterEvent(QEnterEvent*)
-{
-    m_isHovering = true;
-    update();
-}
-
-void GalleryNewCard::leaveEvent(QEvent*)
-{
-    m_isHovering = false;
-    update();
 }
 
 void GalleryNewCard::paintEvent(QPaintEvent*)
@@ -229,7 +206,7 @@ void GalleryNewCard::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = rect();
-    if (m_isHovering)
+    if (isHovering())
         ControlStyle::fillShape(painter, box, GalleryCard::radius, Theme::hover.color());
     QPen dashed(Theme::border.color(), 1);
     dashed.setDashPattern({4, 3});

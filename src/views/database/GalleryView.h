@@ -3,10 +3,10 @@
 #include "records/FileItem.h"
 #include "services/properties/FileProperties.h"
 #include "services/properties/PropertyColumn.h"
+#include "views/controls/HoverButton.h"
+#include "views/controls/HoverWidget.h"
 #include "views/filelist/TiledView.h"
 
-#include <QAbstractButton>
-#include <QWidget>
 #include <functional>
 
 class CardProperties;
@@ -18,7 +18,7 @@ class RenameField;
 // One entry of the gallery: its cover over its icon and name (the rename
 // field while renamed) and its property values, on the elevated colour,
 // outlined by its selection and hover state, faded while hidden or cut.
-class GalleryCard : public QWidget {
+class GalleryCard : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int padding = 10;
@@ -38,7 +38,6 @@ public:
     const FileItem& item() const { return m_item; }
     void set(const FileItem& item, const QList<PropertyColumn>& columns, State state, int width);
     const State& state() const { return m_state; }
-    bool isHovering() const { return m_isHovering; }
     QString title() const;
     bool showsIcon() const;
     // The outline's width and colour for the state.
@@ -54,8 +53,7 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void hoverChanged() override;
 
 private:
     void place();
@@ -63,7 +61,6 @@ private:
     FileList& m_browser;
     FileItem m_item;
     State m_state;
-    bool m_isHovering = false;
     GalleryCover* m_cover = nullptr;
     FileIcon* m_icon = nullptr;
     RenameField* m_rename = nullptr;
@@ -72,22 +69,15 @@ private:
 };
 
 // The dashed "New" card after the last entry.
-class GalleryNewCard : public QAbstractButton {
+class GalleryNewCard : public HoverButton {
     Q_OBJECT
 public:
     static constexpr int cardHeight = 192;
     explicit GalleryNewCard(QWidget* parent = nullptr);
-    bool isHovering() const { return m_isHovering; }
     QSize sizeHint() const override { return QSize(210, cardHeight); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
-    bool hitButton(const QPoint& pos) const override { return rect().contains(pos); }
-
-private:
-    bool m_isHovering = false;
 };
 
 // The gallery layout: a card per entry in as many equal columns as fit

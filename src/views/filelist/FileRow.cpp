@@ -7,7 +7,6 @@
 #include "services/themes/ThemeStore.h"
 #include "support/Formatters.h"
 #include "views/controls/ControlStyle.h"
-#include "views/controls/PointerPosition.h"
 #include "views/filelist/ItemText.h"
 #include "views/filelist/RenameField.h"
 #include "views/git/GitBadge.h"
@@ -41,7 +40,7 @@ bool showsFolderSize(const FileItem& item)
 } // namespace
 
 FileRow::FileRow(QWidget* parent)
-    : QWidget(parent)
+    : HoverWidget(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(false);
@@ -210,7 +209,7 @@ QColor FileRow::background() const
 {
     if (m_cell.isSelected)
         return m_cell.isFocused ? Theme::selection.color() : Theme::selectionUnfocused.color();
-    if (m_hovering || m_cell.isDropTarget)
+    if (isHovering() || m_cell.isDropTarget)
         return Theme::hover.color();
     return Qt::transparent;
 }
@@ -337,29 +336,6 @@ void FileRow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeContent();
-}
-
-void FileRow::refreshHover()
-{
-    const bool hovering = PointerPosition::isOver(*this);
-    if (hovering == m_hovering)
-        return;
-    m_hovering = hovering;
-    update();
-}
-
-void FileRow::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    m_hovering = true;
-    update();
-}
-
-void FileRow::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    m_hovering = false;
-    update();
 }
 
 void FileRow::paintEvent(QPaintEvent*)

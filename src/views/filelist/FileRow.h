@@ -1,12 +1,12 @@
 #pragma once
 
+#include "views/controls/HoverWidget.h"
 #include "views/filelist/FileList.h"
 
 #include <QColor>
-#include <QPointer>
 #include <QFont>
+#include <QPointer>
 #include <QRect>
-#include <QWidget>
 
 class CloudBadge;
 class FileIcon;
@@ -22,7 +22,7 @@ class TagDots;
 // whichever item it shows; an equal cell changes nothing. A folder row asks
 // `FolderSizes` for its size while it is built and withdraws the request
 // when it leaves. The item behaviour (clicks, drags, menu) is the host's.
-class FileRow : public QWidget {
+class FileRow : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int cellPadding = 8;
@@ -47,9 +47,6 @@ public:
     QColor background() const;
     QString sizeText() const;
     bool sizeIsTertiary() const;
-    bool isHovering() const { return m_hovering; }
-    // Hovering again from where the pointer is (after a popup, which takes enter and leave events).
-    void refreshHover();
     // The opacity of the whole row: faded for hidden and cut items.
     qreal rowOpacity() const;
     // The opacity of the icon and the name: faded for git-ignored items.
@@ -72,8 +69,6 @@ public:
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     void placeContent();
@@ -107,5 +102,4 @@ private:
     QRect m_placeRect;
     QRect m_modifiedRect;
     QRect m_sizeRect;
-    bool m_hovering = false;
 };

@@ -5,7 +5,6 @@
 
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
-#include "views/controls/PointerPosition.h"
 #include "views/controls/SpringLoader.h"
 
 #include <QDragEnterEvent>
@@ -14,7 +13,7 @@
 #include <QPainter>
 #include <QUrl>
 
-ItemCell::ItemCell(QWidget* parent) : QWidget(parent)
+ItemCell::ItemCell(QWidget* parent) : HoverWidget(parent)
 {
     setAcceptDrops(true);
     m_spring = springLoads(this, {});
@@ -59,7 +58,7 @@ void ItemCell::setCellState(bool isSelected, bool isFocused, bool isFolder, bool
 
 void ItemCell::paintCell(QPainter& painter, const QRectF& rect, qreal radius) const
 {
-    if (const auto fill = background(m_selected, m_focused, m_hovering, m_dropTarget))
+    if (const auto fill = background(m_selected, m_focused, isHovering(), m_dropTarget))
         ControlStyle::fillShape(painter, rect, radius, *fill);
     if (m_dropTarget)
         ControlStyle::strokeInside(painter, rect, radius, Theme::accent.color(), dropBorderWidth);
@@ -82,17 +81,8 @@ void ItemCell::followRenaming(bool renaming, const QString& name,
     }
 }
 
-void ItemCell::refreshHover()
+void ItemCell::hoverChanged()
 {
-    setHovering(PointerPosition::isOver(*this));
-}
-
-void ItemCell::setHovering(bool hovering)
-{
-    if (hovering == m_hovering)
-        return;
-    m_hovering = hovering;
-    update();
     emit hoveringChanged();
 }
 
@@ -104,18 +94,6 @@ void ItemCell::setDropTarget(bool target)
     m_spring->setWhen(target);
     update();
     emit dropTargetChanged();
-}
-
-void ItemCell::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    setHovering(true);
-}
-
-void ItemCell::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    setHovering(false);
 }
 
 void ItemCell::dragEnterEvent(QDragEnterEvent* event)

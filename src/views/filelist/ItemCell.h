@@ -1,8 +1,9 @@
 #pragma once
 
+#include "views/controls/HoverWidget.h"
+
 #include <QColor>
 #include <QStringList>
-#include <QWidget>
 #include <functional>
 #include <optional>
 
@@ -17,18 +18,15 @@ class SpringLoader;
 // a folder a drag rests on for 0.75 s. The cell's whole rectangle takes the
 // pointer, and the rename field stands in for the name while renaming.
 // Main thread.
-class ItemCell : public QWidget {
+class ItemCell : public HoverWidget {
     Q_OBJECT
 
 public:
     explicit ItemCell(QWidget* parent = nullptr);
 
-    bool isHovering() const { return m_hovering; }
     bool isDropTarget() const { return m_dropTarget; }
     // The field standing in for the name while the item is renamed; null otherwise.
     RenameField* renameField() const { return m_renameField; }
-    // Hovering again from where the pointer is (after a popup, which takes enter and leave events).
-    void refreshHover();
 
     // The fill: selection (focused), selectionUnfocused, hover, or none.
     static std::optional<QColor> background(bool isSelected, bool isFocused, bool isHovering, bool isDropTarget);
@@ -57,21 +55,18 @@ protected:
     // Fills the background and draws the drop border into `rect`.
     void paintCell(class QPainter& painter, const QRectF& rect, qreal radius) const;
 
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void hoverChanged() override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
     void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
 
 private:
-    void setHovering(bool hovering);
     void setDropTarget(bool target);
 
     bool m_selected = false;
     bool m_focused = false;
     bool m_folder = false;
-    bool m_hovering = false;
     RenameField* m_renameField = nullptr;
     bool m_dropTarget = false;
     std::function<void(const QStringList&)> m_onDrop;

@@ -70,7 +70,7 @@ private:
 } // namespace
 
 NoteChip::NoteChip(const QString& note, Action linkAction, Action action, QWidget* parent)
-    : QWidget(parent)
+    : HoverWidget(parent)
     , m_note(note)
 {
     setAttribute(Qt::WA_Hover);
@@ -113,25 +113,11 @@ QString NoteChip::name(const QString& note)
     return dot > 0 ? file.left(dot) : file;
 }
 
-void NoteChip::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    m_isHovering = true;
-    update();
-}
-
-void NoteChip::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    m_isHovering = false;
-    update();
-}
-
 void NoteChip::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    ControlStyle::fillShape(painter, QRectF(rect()), 5, m_isHovering ? Theme::pressed : Theme::hover);
+    ControlStyle::fillShape(painter, QRectF(rect()), 5, isHovering() ? Theme::pressed : Theme::hover);
     if (m_link) {
         const qreal x = m_chip->geometry().right() + 1;
         painter.fillRect(QRectF(x, (height() - 12) / 2.0, 1, 12), QColor(Theme::border));

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "views/controls/HoverWidget.h"
+
 #include <functional>
 
 class HoverButton;
@@ -10,7 +11,7 @@ class QLabel;
 // a click runs `action`; with a `linkAction` the chip also carries, after a
 // thin separator, a "Link" button that runs it. The whole chip takes the
 // pressed colour while the pointer is over any part of it.
-class NoteChip final : public QWidget {
+class NoteChip final : public HoverWidget {
     Q_OBJECT
 public:
     using Action = std::function<void()>;
@@ -20,18 +21,14 @@ public:
     const QString& note() const { return m_note; }
     // The shown name: the last path component without its last extension.
     static QString name(const QString& note);
-    bool isHovering() const { return m_isHovering; }
     HoverButton* chipButton() const { return m_chip; }
     HoverButton* linkButton() const { return m_link; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
 
 private:
     QString m_note;
     HoverButton* m_chip = nullptr;
     HoverButton* m_link = nullptr;
-    bool m_isHovering = false;
 };

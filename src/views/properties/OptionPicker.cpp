@@ -302,15 +302,8 @@ void PickableOption::resizeEvent(QResizeEvent* event)
     m_menuButton->move(width() - 6 - m_menuButton->width(), (height() - m_menuButton->height()) / 2);
 }
 
-void PickableOption::enterEvent(QEnterEvent* event)
+void PickableOption::hoverChanged()
 {
-    HoverButton::enterEvent(event);
-    m_menuButton->update();
-}
-
-void PickableOption::leaveEvent(QEvent* event)
-{
-    HoverButton::leaveEvent(event);
     m_menuButton->update();
 }
 

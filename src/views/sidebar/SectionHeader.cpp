@@ -3,7 +3,6 @@
 #include "services/themes/Theme.h"
 #include "views/sidebar/SidebarRows.h"
 #include "views/controls/ControlStyle.h"
-#include "views/controls/PointerPosition.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>
@@ -20,7 +19,7 @@ QPointer<SectionHeader> hoveredSectionHeader;
 
 SectionHeader::SectionHeader(QString title, bool isCollapsed, std::function<void()> onToggle, QWidget* accessory,
                              QWidget* parent)
-    : QWidget(parent), m_title(std::move(title)), m_isCollapsed(isCollapsed), m_onToggle(std::move(onToggle)),
+    : HoverWidget(parent), m_title(std::move(title)), m_isCollapsed(isCollapsed), m_onToggle(std::move(onToggle)),
       m_accessory(accessory)
 {
     setFixedHeight(rowHeight + bottomMargin);
@@ -75,36 +74,17 @@ void SectionHeader::paintEvent(QPaintEvent*)
     }
 }
 
-void SectionHeader::setHovering(bool hovering)
+void SectionHeader::hoverChanged()
 {
-    if (hovering == m_isHovering)
-        return;
-    m_isHovering = hovering;
-    if (hovering) {
+    if (isHovering()) {
         QPointer<SectionHeader> previous = std::exchange(hoveredSectionHeader, this);
         if (previous && previous != this)
-            previous->setHovering(false);
+            previous->clearHover();
     } else if (hoveredSectionHeader == this) {
         hoveredSectionHeader = nullptr;
     }
     if (m_accessory)
-        m_accessory->setVisible(hovering);
-    update();
-}
-
-void SectionHeader::refreshHover()
-{
-    setHovering(PointerPosition::isOver(*this));
-}
-
-void SectionHeader::enterEvent(QEnterEvent*)
-{
-    setHovering(true);
-}
-
-void SectionHeader::leaveEvent(QEvent*)
-{
-    setHovering(false);
+        m_accessory->setVisible(isHovering());
 }
 
 void SectionHeader::showEvent(QShowEvent*)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "views/controls/HoverWidget.h"
+
 #include <QPointer>
-#include <QWidget>
 #include <functional>
 
 // The title line of a sidebar section: the title and a disclosure chevron
@@ -10,7 +11,7 @@
 // `onToggle`, and an optional accessory at the right end shown only while the
 // pointer is over the header (it keeps its room while hidden). 24 points tall
 // (22 and a 2-point margin below).
-class SectionHeader : public QWidget {
+class SectionHeader : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 22;
@@ -24,31 +25,23 @@ public:
 
     const QString& title() const { return m_title; }
     bool isCollapsed() const { return m_isCollapsed; }
-    bool isHovering() const { return m_isHovering; }
-    bool chevronShown() const { return m_isCollapsed || m_isHovering; }
+    bool chevronShown() const { return m_isCollapsed || isHovering(); }
     QWidget* accessory() const { return m_accessory; }
     // The area whose click toggles: the title and the chevron.
     QRectF toggleRect() const;
-
-    // Follows the pointer after the row moved under it (a scroll) without a mouse move.
-    void refreshHover();
-    // Drops the hover look (the pointer left the sidebar's rows).
-    void clearHover() { setHovering(false); }
 
     QSize sizeHint() const override { return {120, rowHeight + bottomMargin}; }
     QSize minimumSizeHint() const override { return {0, rowHeight + bottomMargin}; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void hoverChanged() override;
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
-    void setHovering(bool hovering);
     QFont titleFont() const;
     qreal accessoryWidth() const;
 
@@ -56,6 +49,5 @@ private:
     bool m_isCollapsed;
     std::function<void()> m_onToggle;
     QPointer<QWidget> m_accessory;
-    bool m_isHovering = false;
     bool m_pressedOnToggle = false;
 };

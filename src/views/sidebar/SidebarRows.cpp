@@ -3,7 +3,6 @@
 #include "platform/FileDragWatcher.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
-#include "views/controls/PointerPosition.h"
 #include "views/controls/SpringLoader.h"
 #include "views/icons/TagDots.h"
 
@@ -61,7 +60,7 @@ protected:
 } // namespace
 
 SidebarRowBase::SidebarRowBase(Action action, Drop onDrop, QWidget* parent)
-    : QWidget(parent), action(std::move(action)), onDrop(std::move(onDrop))
+    : HoverWidget(parent), action(std::move(action)), onDrop(std::move(onDrop))
 {
     setFixedHeight(rowHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -70,19 +69,15 @@ SidebarRowBase::SidebarRowBase(Action action, Drop onDrop, QWidget* parent)
     ControlStyle::followTheme(this);
 }
 
-void SidebarRowBase::setHovering(bool hovering)
+void SidebarRowBase::hoverChanged()
 {
-    if (hovering == m_isHovering)
-        return;
-    m_isHovering = hovering;
-    if (hovering) {
+    if (isHovering()) {
         QPointer<SidebarRowBase> previous = std::exchange(hoveredSidebarRow, this);
         if (previous && previous != this)
-            previous->setHovering(false);
+            previous->clearHover();
     } else if (hoveredSidebarRow == this) {
         hoveredSidebarRow = nullptr;
     }
-    update();
     Q_EMIT hoveringChanged();
 }
 
@@ -109,7 +104,7 @@ void SidebarRowBase::paintEvent(QPaintEvent*)
     const bool isSelected = selected();
     if (isSelected)
         ControlStyle::fillShape(painter, bounds, radius, Theme::pressed);
-    else if (m_isHovering || (m_isDropTarget && fillsWhileDropTarget()))
+    else if (isHovering() || (m_isDropTarget && fillsWhileDropTarget()))
         ControlStyle::fillShape(painter, bounds, radius, Theme::hover);
     if (m_isDropTarget)
         ControlStyle::strokeInside(painter, bounds, radius, Theme::accent, 1.5);
@@ -130,21 +125,6 @@ void SidebarRowBase::paintEvent(QPaintEvent*)
     painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);
     if (trailing > 0)
         paintTrailing(painter, QRectF(width() - sidePadding - trailing, 0, trailing, height()));
-}
-
-void SidebarRowBase::refreshHover()
-{
-    setHovering(PointerPosition::isOver(*this));
-}
-
-void SidebarRowBase::enterEvent(QEnterEvent*)
-{
-    setHovering(true);
-}
-
-void SidebarRowBase::leaveEvent(QEvent*)
-{
-    setHovering(false);
 }
 
 void SidebarRowBase::showEvent(QShowEvent*)

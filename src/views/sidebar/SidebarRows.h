@@ -2,10 +2,10 @@
 
 #include "model/sidebar/Place.h"
 #include "services/FinderTag.h"
+#include "views/controls/HoverWidget.h"
 
 #include <QList>
 #include <QString>
-#include <QWidget>
 #include <functional>
 
 class QMenu;
@@ -30,7 +30,7 @@ struct SidebarEventGuard {
 // runs `action`, drops of local files handed to `onDrop` as one list, and an
 // optional context menu. Whether the row is selected is asked each time it
 // paints; call update() when the answer may have changed.
-class SidebarRowBase : public QWidget {
+class SidebarRowBase : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int rowHeight = 28;
@@ -49,14 +49,8 @@ public:
     // Fills the row's context menu; absent: no context menu.
     MenuBuilder menu;
 
-    bool isHovering() const { return m_isHovering; }
     bool isDropTarget() const { return m_isDropTarget; }
     bool selected() const { return isSelected && isSelected(); }
-
-    // Follows the pointer after the row moved under it (a scroll) without a mouse move.
-    void refreshHover();
-    // Drops the hover look (the pointer left the rows' area).
-    void clearHover() { setHovering(false); }
 
     QSize sizeHint() const override { return {120, rowHeight}; }
     QSize minimumSizeHint() const override { return {0, rowHeight}; }
@@ -79,12 +73,10 @@ protected:
     virtual qreal trailingWidth() const { return 0; }
     virtual void paintTrailing(QPainter&, const QRectF&) {}
 
-    void setHovering(bool hovering);
     void setDropTarget(bool target);
 
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void hoverChanged() override;
     void showEvent(QShowEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -96,7 +88,6 @@ protected:
     QColor markColor() const;
 
 private:
-    bool m_isHovering = false;
     bool m_isDropTarget = false;
     bool m_pressed = false;
 };

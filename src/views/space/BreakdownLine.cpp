@@ -20,7 +20,7 @@ constexpr int lineBar = 5;
 
 BreakdownLine::BreakdownLine(QString symbol, QString name, std::optional<qint64> bytes, std::optional<double> fraction,
                              std::function<void()> action, QWidget* parent)
-    : QWidget(parent), m_symbol(std::move(symbol)), m_name(std::move(name)), m_bytes(bytes), m_fraction(fraction),
+    : HoverWidget(parent), m_symbol(std::move(symbol)), m_name(std::move(name)), m_bytes(bytes), m_fraction(fraction),
       m_action(std::move(action))
 {
     setFixedHeight(lineHeight);
@@ -65,7 +65,7 @@ void BreakdownLine::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_isHovering && m_action)
+    if (isHovering() && m_action)
         ControlStyle::fillShape(painter, QRectF(rect()), ControlStyle::themeRadius(), Theme::hover);
     const double base = ControlStyle::themeFontSize();
     const int middle = height() / 2;
@@ -87,20 +87,6 @@ void BreakdownLine::paintEvent(QPaintEvent*)
     painter.setPen(QColor(Theme::textSecondary));
     painter.drawText(QRect(width() - lineMargin - sizeWidth, 0, sizeWidth, height()), Qt::AlignRight | Qt::AlignVCenter,
                      sizeText());
-}
-
-void BreakdownLine::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    m_isHovering = true;
-    update();
-}
-
-void BreakdownLine::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    m_isHovering = false;
-    update();
 }
 
 void BreakdownLine::mousePressEvent(QMouseEvent* event)

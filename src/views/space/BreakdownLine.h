@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QWidget>
+#include "views/controls/HoverWidget.h"
+
 #include <functional>
 #include <optional>
 
@@ -10,7 +11,7 @@ class Spinner;
 // 240-point column, a bar of the line's share (or a spinner while the size
 // is not known yet), and the size in a 70-point column. A line with an
 // action lights up under the pointer and runs it when clicked.
-class BreakdownLine : public QWidget {
+class BreakdownLine : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int lineHeight = 32;
@@ -27,13 +28,10 @@ public:
     bool showsSpinner() const;
     // The size column's text; empty without bytes.
     QString sizeText() const;
-    bool isHovering() const { return m_isHovering; }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
@@ -46,6 +44,5 @@ private:
     std::optional<double> m_fraction;
     std::function<void()> m_action;
     Spinner* m_spinner = nullptr;
-    bool m_isHovering = false;
     bool m_pressed = false;
 };

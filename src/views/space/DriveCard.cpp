@@ -18,7 +18,7 @@ constexpr int driveGap = 10;
 } // namespace
 
 DriveCard::DriveCard(Drive drive, std::function<void()> open, std::function<void()> eject, QWidget* parent)
-    : QWidget(parent), m_drive(std::move(drive)), m_open(std::move(open)),
+    : HoverWidget(parent), m_drive(std::move(drive)), m_open(std::move(open)),
       m_eject(new GhostButton(QStringLiteral("Eject"), QStringLiteral("eject"), false, std::move(eject), this)),
       m_bar(new UsageBar(0, 6, std::nullopt, this))
 {
@@ -108,7 +108,7 @@ void DriveCard::paintEvent(QPaintEvent*)
     painter.setRenderHint(QPainter::Antialiasing);
     const qreal radius = ControlStyle::themeRadius() + 4;
     const QRectF shape = QRectF(rect());
-    ControlStyle::fillShape(painter, shape, radius, m_isHovering ? Theme::hover : Theme::elevated);
+    ControlStyle::fillShape(painter, shape, radius, isHovering() ? Theme::hover : Theme::elevated);
     ControlStyle::strokeInside(painter, shape, radius, Theme::border);
 
     const double base = ControlStyle::themeFontSize();
@@ -138,20 +138,6 @@ void DriveCard::paintEvent(QPaintEvent*)
         painter.drawText(QRect(driveInset, y, width() - 2 * driveInset, detailHeight), Qt::AlignLeft | Qt::AlignVCenter,
                          freeText(m_drive));
     }
-}
-
-void DriveCard::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    m_isHovering = true;
-    update();
-}
-
-void DriveCard::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    m_isHovering = false;
-    update();
 }
 
 void DriveCard::mousePressEvent(QMouseEvent* event)

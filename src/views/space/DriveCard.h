@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/space/Drive.h"
+#include "views/controls/HoverWidget.h"
 
-#include <QWidget>
 #include <functional>
 
 class GhostButton;
@@ -12,7 +12,7 @@ class UsageBar;
 // "Network", the file-system type), and when it reports a capacity a bar of
 // how full it is with "… free of …". A click opens the drive; a drive that
 // can be ejected carries an Eject button.
-class DriveCard : public QWidget {
+class DriveCard : public HoverWidget {
     Q_OBJECT
 public:
     DriveCard(Drive drive, std::function<void()> open, std::function<void()> eject, QWidget* parent = nullptr);
@@ -29,14 +29,11 @@ public:
 
     GhostButton* ejectButton() const { return m_eject; }
     UsageBar* bar() const { return m_bar; }
-    bool isHovering() const { return m_isHovering; }
 
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
@@ -49,6 +46,5 @@ private:
     std::function<void()> m_open;
     GhostButton* m_eject;
     UsageBar* m_bar;
-    bool m_isHovering = false;
     bool m_pressed = false;
 };

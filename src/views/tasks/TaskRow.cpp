@@ -136,7 +136,7 @@ AttributedString TaskRow::display(const QString& title, const QColor& accent)
 }
 
 TaskRow::TaskRow(NoteTask task, bool showsNote, Action onToggle, Action onOpen, QWidget* parent)
-    : QWidget(parent)
+    : HoverWidget(parent)
     , m_task(std::move(task))
     , m_showsNote(showsNote)
     , m_onToggle(std::move(onToggle))
@@ -230,7 +230,7 @@ void TaskRow::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    if (m_isHovering)
+    if (isHovering())
         ControlStyle::fillShape(painter, QRectF(rect()), ControlStyle::themeRadius(), Theme::hover);
     const QRectF title = titleRect();
     const auto document = titleDocument(m_task, title.width());
@@ -242,20 +242,6 @@ void TaskRow::paintEvent(QPaintEvent*)
     context.clip = clip;
     document->documentLayout()->draw(&painter, context);
     painter.restore();
-}
-
-void TaskRow::enterEvent(QEnterEvent* event)
-{
-    QWidget::enterEvent(event);
-    m_isHovering = true;
-    update();
-}
-
-void TaskRow::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    m_isHovering = false;
-    update();
 }
 
 void TaskRow::mouseReleaseEvent(QMouseEvent* event)

@@ -2,9 +2,9 @@
 
 #include "platform/text/AttributedString.h"
 #include "services/notes/NoteTasks.h"
+#include "views/controls/HoverWidget.h"
 
 #include <QDate>
-#include <QWidget>
 #include <functional>
 
 class HoverButton;
@@ -15,7 +15,7 @@ class QLabel;
 // the accent colour, not followed), the due or scheduled date as a chip
 // while the task is open, and the note's name when asked. A click elsewhere
 // on the row runs `onOpen`. The row changes nothing itself.
-class TaskRow final : public QWidget {
+class TaskRow final : public HoverWidget {
     Q_OBJECT
 public:
     using Action = std::function<void()>;
@@ -23,7 +23,6 @@ public:
     TaskRow(NoteTask task, bool showsNote, Action onToggle, Action onOpen, QWidget* parent = nullptr);
 
     const NoteTask& task() const { return m_task; }
-    bool isHovering() const { return m_isHovering; }
     HoverButton* checkbox() const { return m_checkbox; }
     // The date chip; null when the row shows none.
     QWidget* dueChip() const { return m_chip; }
@@ -40,8 +39,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
 
@@ -53,7 +50,6 @@ private:
     bool m_showsNote;
     Action m_onToggle;
     Action m_onOpen;
-    bool m_isHovering = false;
     HoverButton* m_checkbox = nullptr;
     QWidget* m_chip = nullptr;
     QLabel* m_note = nullptr;

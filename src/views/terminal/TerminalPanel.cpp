@@ -125,20 +125,10 @@ void TerminalTab::resizeEvent(QResizeEvent* event)
         m_close->move(width() - tabTrailingWithClose - closeSide, (height - closeSide) / 2);
 }
 
-void TerminalTab::enterEvent(QEnterEvent* event)
+void TerminalTab::hoverChanged()
 {
-    HoverButton::enterEvent(event);
     if (auto* close = static_cast<TerminalTabClose*>(m_close)) {
-        close->visibleFace = true;
-        close->update();
-    }
-}
-
-void TerminalTab::leaveEvent(QEvent* event)
-{
-    HoverButton::leaveEvent(event);
-    if (auto* close = static_cast<TerminalTabClose*>(m_close)) {
-        close->visibleFace = m_isSelected;
+        close->visibleFace = isHovering() || m_isSelected;
         close->update();
     }
 }

@@ -67,7 +67,7 @@ void TabPillCloseButton::paintEvent(QPaintEvent*)
 // TabPill
 
 TabPill::TabPill(WindowState& window, std::shared_ptr<TabState> tab, QWidget* parent)
-    : QWidget(parent), m_window(window), m_tab(std::move(tab)), m_close(new TabPillCloseButton(this))
+    : HoverWidget(parent), m_window(window), m_tab(std::move(tab)), m_close(new TabPillCloseButton(this))
 {
     setFixedHeight(pillHeight);
     setAttribute(Qt::WA_Hover);
@@ -118,7 +118,7 @@ std::optional<ThemeColor> TabPill::background() const
 {
     if (isSelected())
         return Theme::elevated;
-    if (m_isHovering || m_isDropTarget)
+    if (isHovering() || m_isDropTarget)
         return Theme::hover;
     return std::nullopt;
 }
@@ -178,7 +178,7 @@ void TabPill::moveEvent(QMoveEvent* event)
     QWidget::moveEvent(event);
     // The window system sends no leave when a pill moves away from under a
     // still pointer (a new tab laid out where another stood), so ask it.
-    if (m_isHovering && !rect().contains(mapFromGlobal(PointerPosition::global())))
+    if (isHovering() && !rect().contains(mapFromGlobal(PointerPosition::global())))
         setHovering(false);
 }
 
@@ -188,25 +188,9 @@ void TabPill::placeCloseButton()
     m_close->move(width() - trailingPaddingWithClose - TabPillCloseButton::side, (height() - TabPillCloseButton::side) / 2);
 }
 
-void TabPill::enterEvent(QEnterEvent* event)
+void TabPill::hoverChanged()
 {
-    QWidget::enterEvent(event);
-    setHovering(true);
-}
-
-void TabPill::leaveEvent(QEvent* event)
-{
-    QWidget::leaveEvent(event);
-    setHovering(false);
-}
-
-void TabPill::setHovering(bool hovering)
-{
-    if (hovering == m_isHovering)
-        return;
-    m_isHovering = hovering;
-    m_close->setShown(hovering);
-    update();
+    m_close->setShown(isHovering());
 }
 
 void TabPill::mousePressEvent(QMouseEvent* event)

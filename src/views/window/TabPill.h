@@ -1,11 +1,11 @@
 #pragma once
 
 #include "services/themes/Theme.h"
+#include "views/controls/HoverWidget.h"
 
 #include <QAbstractButton>
 #include <QList>
 #include <QMetaObject>
-#include <QWidget>
 #include <memory>
 #include <optional>
 
@@ -40,7 +40,7 @@ private:
 // border, and a close button while the window has two or more tabs. A click
 // selects the tab; the close button closes it; local files dropped on it go
 // into the folder of the tab's active pane. 28 high, at most 200 wide.
-class TabPill : public QWidget {
+class TabPill : public HoverWidget {
     Q_OBJECT
 public:
     static constexpr int pillHeight = 28;
@@ -61,7 +61,6 @@ public:
     static QString icon(const TabState& tab);
 
     bool isSelected() const;
-    bool isHovering() const { return m_isHovering; }
     bool isDropTarget() const { return m_isDropTarget; }
     bool showsCloseButton() const;
     TabPillCloseButton* closeButton() const { return m_close; }
@@ -75,8 +74,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void enterEvent(QEnterEvent* event) override;
-    void leaveEvent(QEvent* event) override;
+    void hoverChanged() override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -87,7 +85,6 @@ protected:
     void moveEvent(QMoveEvent* event) override;
 
 private:
-    void setHovering(bool hovering);
     void setDropTarget(bool target);
     void watchActivePane();
     void refresh();
@@ -96,7 +93,6 @@ private:
     WindowState& m_window;
     std::shared_ptr<TabState> m_tab;
     TabPillCloseButton* m_close;
-    bool m_isHovering = false;
     bool m_isDropTarget = false;
     bool m_pressed = false;
     QList<QMetaObject::Connection> m_paneWatch;
