@@ -10,6 +10,7 @@
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/ResizeHandle.h"
 #include "views/preview/PreviewPanel.h"
 #include "views/sidebar/SidebarView.h"
@@ -59,9 +60,7 @@ private:
 void MainWindow::buildLayout()
 {
     WindowState& window = *m_window;
-    auto* root = new QHBoxLayout(this);
-    root->setContentsMargins(0, 0, 0, 0);
-    root->setSpacing(0);
+    auto* root = Layouts::row(this);
 
     // Behind everything: the reader of the hosting window.
     m_reader = new WindowReader([this](QWidget* host) { windowMoved(host); });
@@ -76,9 +75,7 @@ void MainWindow::buildLayout()
     m_mainColumn = new ThemeFill(Theme::background, this);
     m_mainColumn->setMinimumWidth(0);
     root->addWidget(m_mainColumn, 1);
-    auto* column = new QVBoxLayout(m_mainColumn);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = Layouts::column(m_mainColumn);
 
     m_headerRow = new QWidget(m_mainColumn);
     auto* headerLayout = new QHBoxLayout(m_headerRow);
@@ -88,9 +85,7 @@ void MainWindow::buildLayout()
     column->addWidget(m_headerRow);
 
     m_contentRow = new QWidget(m_mainColumn);
-    auto* row = new QHBoxLayout(m_contentRow);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    Layouts::row(m_contentRow);
     column->addWidget(m_contentRow, 1);
 
     connect(&window, &WindowState::showPreviewChanged, this, &MainWindow::showPreview);

@@ -8,6 +8,7 @@
 #include "views/compare/FolderComparison.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/HoverButton.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/Spinner.h"
 #include "views/preview/QuickLookPreview.h"
 #include "views/review/DiffText.h"
@@ -135,9 +136,7 @@ ComparePanelView::ComparePanelView(WindowState& window, WindowFocus& focus, QWid
     header->add(m_modeSwitch);
     addRule();
     auto* host = new QWidget(card());
-    m_host = new QVBoxLayout(host);
-    m_host->setContentsMargins(0, 0, 0, 0);
-    m_host->setSpacing(0);
+    m_host = Layouts::column(host);
     column()->addWidget(host, 1);
 
     connect(m_panel, &ComparePanel::changed, this, &ComparePanelView::follow);

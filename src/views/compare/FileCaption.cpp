@@ -6,6 +6,7 @@
 #include "services/themes/Theme.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/review/ReviewParts.h"
 
 #include <QBoxLayout>
@@ -43,16 +44,12 @@ void FileCaption::paintEvent(QPaintEvent*)
 
 SideBySide::SideBySide(const QString& left, const QString& right, const Content& content, QWidget* parent) : QWidget(parent)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = Layouts::row(this);
     const QString urls[] = {left, right};
     for (int side = 0; side < 2; ++side) {
         const QString& url = urls[side];
         auto* column = new QWidget(this);
-        auto* stack = new QVBoxLayout(column);
-        stack->setContentsMargins(0, 0, 0, 0);
-        stack->setSpacing(0);
+        auto* stack = Layouts::column(column);
         QWidget* shown = content(url, column);
         shown->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
         stack->addWidget(shown, 1);

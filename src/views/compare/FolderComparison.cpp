@@ -7,6 +7,7 @@
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/HoverButton.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupDivider.h"
 #include "views/controls/PopupRow.h"
@@ -146,9 +147,7 @@ FolderComparison::FolderComparison(FolderDiff::Result result, QString left, QStr
     : QWidget(parent), m_result(std::move(result)), m_left(std::move(left)), m_right(std::move(right)),
       m_syncAction(std::move(sync)), m_openPair(std::move(openPair))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = Layouts::column(this);
     auto* bar = new QWidget(this);
     bar->setFixedHeight(barHeight);
     auto* line = new QHBoxLayout(bar);

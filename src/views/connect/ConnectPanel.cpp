@@ -12,6 +12,7 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/HoverButton.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/Spinner.h"
 #include "views/controls/TollinField.h"
@@ -114,9 +115,7 @@ ConnectPanel::ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* par
     column->addWidget(addressSection);
 
     m_recentArea = new QWidget(surface);
-    auto* recentColumn = new QVBoxLayout(m_recentArea);
-    recentColumn->setContentsMargins(0, 0, 0, 0);
-    recentColumn->setSpacing(0);
+    auto* recentColumn = Layouts::column(m_recentArea);
     recentColumn->addWidget(new BorderLine(Qt::Horizontal, m_recentArea));
     m_recentRows = new QWidget(m_recentArea);
     auto* rowsColumn = new QVBoxLayout(m_recentRows);
@@ -130,9 +129,7 @@ ConnectPanel::ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* par
     auto* footerLine = new QHBoxLayout(footer);
     footerLine->setContentsMargins(connectSectionInset, connectFooterVertical, connectSectionInset, connectFooterVertical);
     m_connecting = new QWidget(footer);
-    auto* connectingLine = new QHBoxLayout(m_connecting);
-    connectingLine->setContentsMargins(0, 0, 0, 0);
-    connectingLine->setSpacing(6);
+    auto* connectingLine = Layouts::row(m_connecting, 6);
     connectingLine->addWidget(new Spinner(m_connecting), 0, Qt::AlignVCenter);
     connectingLine->addWidget(new SettingsLabel(QStringLiteral("Connecting…"), -1, QFont::Normal, Theme::textTertiary,
                                                 SettingsLabel::Lines::wrap, m_connecting),

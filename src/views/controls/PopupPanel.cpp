@@ -1,6 +1,7 @@
 #include "views/controls/PopupPanel.h"
 
 #include "platform/WindowCompositing.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PopupChrome.h"
 
 #include <QAction>
@@ -21,9 +22,7 @@ PopupPanel::PopupPanel(QWidget* parentWindow)
     setAttribute(Qt::WA_TranslucentBackground);
     // The press that closes the panel is handed on by the panel itself.
     setAttribute(Qt::WA_NoMouseReplay);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = Layouts::column(this);
     layout->setSizeConstraint(QLayout::SetFixedSize);
     layout->addWidget(m_chrome);
     m_chrome->installEventFilter(this);

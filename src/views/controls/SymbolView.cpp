@@ -55,10 +55,19 @@ void SymbolView::setColorSource(std::function<QColor()> source)
     update();
 }
 
+void SymbolView::setBackdrop(ThemeColor fill, qreal radius)
+{
+    m_backdrop = fill;
+    m_backdropRadius = radius;
+    update();
+}
+
 void SymbolView::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (m_backdrop)
+        ControlStyle::fillShape(painter, rect(), m_backdropRadius, m_backdrop->color());
     ControlStyle::drawSymbol(painter, m_name, QRectF(rect()).center(), m_size,
                              m_colorSource ? m_colorSource() : m_color.color());
 }

@@ -6,6 +6,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <optional>
 
 // One symbol of the `Symbols` table drawn at a size in a theme colour,
 // centred in its frame; drawn again whenever the theme or the appearance
@@ -29,6 +30,8 @@ public:
     // A colour outside the theme's tokens (a system colour), read at paint
     // time in place of `color()`.
     void setColorSource(std::function<QColor()> source);
+    // A rounded fill of the whole frame behind the symbol.
+    void setBackdrop(ThemeColor fill, qreal radius);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -38,4 +41,6 @@ private:
     qreal m_size;
     ThemeColor m_color;
     std::function<QColor()> m_colorSource;
+    std::optional<ThemeColor> m_backdrop;
+    qreal m_backdropRadius = 0;
 };

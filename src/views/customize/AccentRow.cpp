@@ -5,6 +5,7 @@
 #include "views/controls/CardParts.h"
 #include "views/controls/ColorPanel.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/TollinTooltip.h"
 
 #include <QBoxLayout>
@@ -105,9 +106,7 @@ AccentRow::AccentRow(QWidget* parent)
     , m_panelTarget(new ColorPanelTarget(this))
 {
     auto* strip = new QWidget(this);
-    auto* swatches = new QHBoxLayout(strip);
-    swatches->setContentsMargins(0, 0, 0, 0);
-    swatches->setSpacing(swatchSpacing);
+    auto* swatches = Layouts::row(strip, swatchSpacing);
     m_theme = new Swatch(themeAccent(), false, true, QStringLiteral("The theme's own accent"),
                          [] { ThemeStore::shared().setAccent(std::nullopt); }, strip);
     swatches->addWidget(m_theme, 0, Qt::AlignVCenter);

@@ -8,6 +8,7 @@
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/SymbolView.h"
 #include "views/customize/AccentRow.h"
 #include "views/customize/CustomizePanel.h"
@@ -81,9 +82,7 @@ private:
 AppearanceSettings::AppearanceSettings(WindowState& window, QWidget* parent) : QWidget(parent), m_window(&window)
 {
     ThemeStore& store = ThemeStore::shared();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(sectionSpacing);
+    auto* column = Layouts::column(this, sectionSpacing);
 
     m_views = new ViewsSettings(this);
     column->addWidget(m_views);

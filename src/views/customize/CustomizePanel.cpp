@@ -4,6 +4,7 @@
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
 #include "views/controls/GhostButton.h"
+#include "views/controls/Layouts.h"
 #include "views/customize/CustomizePages.h"
 #include "views/customize/SettingsText.h"
 #include "views/customize/TabButton.h"
@@ -76,9 +77,7 @@ CustomizePanel::CustomizePanel(WindowState& window, WindowFocus& focus, QWidget*
     addRule(); // under the header
 
     m_pageArea = new QWidget(card());
-    auto* area = new QVBoxLayout(m_pageArea);
-    area->setContentsMargins(0, 0, 0, 0);
-    area->setSpacing(0);
+    Layouts::column(m_pageArea);
     column->addWidget(m_pageArea, 1);
 
     connect(&window, &WindowState::panelChanged, this, &CustomizePanel::followTab);

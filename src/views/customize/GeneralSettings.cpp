@@ -10,6 +10,7 @@
 #include "services/notes/LinkUpdater.h"
 #include "services/notes/RemoteContent.h"
 #include "services/help/Updater.h"
+#include "views/controls/Layouts.h"
 #include "views/customize/AppChoiceRow.h"
 #include "views/customize/HotKeyRow.h"
 #include "views/customize/InfoRow.h"
@@ -47,9 +48,7 @@ SwitchRow* GeneralSettings::switchFor(Setting<bool>& setting, std::function<void
 
 GeneralSettings::GeneralSettings(QWidget* parent) : QWidget(parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(sectionSpacing);
+    auto* column = Layouts::column(this, sectionSpacing);
 
     // Updates: the system's package manager updates the program, so no build
     // here has an update controller; the switch and the button follow the

@@ -11,6 +11,7 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/HoverButton.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/TollinTooltip.h"
 #include "views/customize/SettingsText.h"
 #include "views/customize/SmallButton.h"
@@ -186,9 +187,7 @@ void GroupNameField::paintEvent(QPaintEvent* event)
 GroupSettingsRow::GroupSettingsRow(WindowState& window, SidebarGroup group, bool startEditing, QWidget* parent)
     : HoverWidget(parent), m_window(&window), m_group(std::move(group)), m_startEditing(startEditing)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = Layouts::column(this);
 
     auto* header = new QWidget(this);
     header->setMinimumHeight(headerHeight);

@@ -2,6 +2,7 @@
 
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/customize/SettingsText.h"
 
 #include <QBoxLayout>
@@ -55,9 +56,7 @@ protected:
 SettingsSection::SettingsSection(QString title, std::optional<QString> note, QWidget* parent)
     : QWidget(parent), m_title(std::move(title)), m_note(std::move(note))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(spacing);
+    auto* column = Layouts::column(this, spacing);
 
     m_heading = new QHBoxLayout;
     m_heading->setContentsMargins(headingInset, 0, headingInset, 0);

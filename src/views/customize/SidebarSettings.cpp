@@ -9,6 +9,7 @@
 #include "views/controls/FolderPicker.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/HoverButton.h"
+#include "views/controls/Layouts.h"
 #include "views/customize/GroupSettingsRow.h"
 #include "views/customize/SettingsSection.h"
 #include "views/customize/SettingsText.h"
@@ -108,9 +109,7 @@ CustomFavoriteRow::CustomFavoriteRow(Place place, QWidget* parent)
 SidebarSettings::SidebarSettings(WindowState& window, QWidget* parent) : QWidget(parent), m_window(&window)
 {
     SidebarStore& store = SidebarStore::shared();
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(sectionSpacing);
+    auto* column = Layouts::column(this, sectionSpacing);
 
     m_sections = new SettingsSection(QStringLiteral("Sections"),
                                      QStringLiteral("Click a section's title in the sidebar to fold it away."), this);

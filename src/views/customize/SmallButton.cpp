@@ -8,25 +8,9 @@
 #include <cmath>
 
 SmallButton::SmallButton(QString title, QString symbol, std::function<void()> action, QWidget* parent)
-    : HoverButton(parent), m_title(std::move(title)), m_symbol(std::move(symbol)), m_action(std::move(action))
+    : TitledButton(std::move(title), std::move(symbol), std::move(action), parent)
 {
-    setAccessibleName(m_title);
     setCursor(Qt::ArrowCursor);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_action)
-            m_action();
-    });
-    ControlStyle::followTheme(this);
-}
-
-void SmallButton::setTitle(const QString& title)
-{
-    if (title == m_title)
-        return;
-    m_title = title;
-    setAccessibleName(m_title);
-    updateGeometry();
-    update();
 }
 
 void SmallButton::setDisabledOpacity(qreal opacity)
@@ -38,7 +22,7 @@ void SmallButton::setDisabledOpacity(qreal opacity)
 QSize SmallButton::sizeHint() const
 {
     const QFontMetricsF metrics(ControlStyle::font(ControlStyle::themeFontSize() - 1));
-    const qreal width = inset + ControlStyle::symbolSide(symbolSize) + spacing + metrics.horizontalAdvance(m_title) + inset;
+    const qreal width = inset + ControlStyle::symbolSide(symbolSize) + spacing + metrics.horizontalAdvance(title()) + inset;
     return {int(std::ceil(width)), buttonHeight};
 }
 
@@ -51,10 +35,10 @@ void SmallButton::paintEvent(QPaintEvent*)
     ControlStyle::fillShape(painter, rect(), radius, lit ? QColor(Theme::pressed) : QColor(Theme::hover));
     const QColor ink = lit ? QColor(Theme::text) : QColor(Theme::textSecondary);
     const qreal side = ControlStyle::symbolSide(symbolSize);
-    ControlStyle::drawSymbol(painter, m_symbol, QPointF(inset + side / 2, buttonHeight / 2.0), symbolSize, ink);
+    ControlStyle::drawSymbol(painter, symbol(), QPointF(inset + side / 2, buttonHeight / 2.0), symbolSize, ink);
     painter.setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
     painter.setPen(ink);
     const QRectF text(inset + side + spacing, 0, width() - (inset + side + spacing) - inset, buttonHeight);
     painter.drawText(text, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
-                     painter.fontMetrics().elidedText(m_title, Qt::ElideRight, int(text.width())));
+                     painter.fontMetrics().elidedText(title(), Qt::ElideRight, int(text.width())));
 }

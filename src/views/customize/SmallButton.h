@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/controls/HoverButton.h"
+#include "views/controls/TitledButton.h"
 
 #include <QString>
 #include <functional>
@@ -9,7 +9,7 @@
 // points and a one-line title at F − 1, 24 points high, on the hover colour
 // (the pressed colour while the pointer is over it), in the secondary text
 // colour (the primary while hovered). A click runs `action`.
-class SmallButton : public HoverButton {
+class SmallButton : public TitledButton {
     Q_OBJECT
 public:
     static constexpr int buttonHeight = 24;
@@ -21,12 +21,9 @@ public:
 
     SmallButton(QString title, QString symbol, std::function<void()> action, QWidget* parent = nullptr);
 
-    const QString& title() const { return m_title; }
-    void setTitle(const QString& title);
     // How strongly the button is drawn while disabled (`disabledOpacity` unless set).
     void setDisabledOpacity(qreal opacity);
     qreal drawnOpacity() const { return isEnabled() ? 1.0 : m_disabledOpacity; }
-    const QString& symbol() const { return m_symbol; }
 
     QSize sizeHint() const override;
 
@@ -34,8 +31,5 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_title;
-    QString m_symbol;
-    std::function<void()> m_action;
     qreal m_disabledOpacity = disabledOpacity;
 };

@@ -4,6 +4,7 @@
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/HoverButton.h"
+#include "views/controls/Layouts.h"
 #include "views/database/LayoutKeys.h"
 #include "views/database/NameCell.h"
 #include "views/database/PropertyDrop.h"
@@ -618,9 +619,7 @@ BoardView::BoardView(FileList& browser, NewItem newItem, QWidget* parent)
     , m_browser(browser)
     , m_newItem(std::move(newItem))
 {
-    auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    auto* stack = Layouts::column(this);
     m_scroll = new QScrollArea(this);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setFocusPolicy(Qt::NoFocus);

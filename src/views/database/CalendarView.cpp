@@ -5,6 +5,7 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/HoverButton.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupSection.h"
 #include "views/controls/TollinButton.h"
@@ -432,14 +433,10 @@ CalendarView::CalendarView(FileList& browser, NewItem newItem, QWidget* parent)
     , m_browser(browser)
     , m_newItem(std::move(newItem))
 {
-    auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    auto* stack = Layouts::column(this);
 
     m_calendar = new QWidget(this);
-    auto* column = new QVBoxLayout(m_calendar);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = Layouts::column(m_calendar);
     m_header = new QWidget(m_calendar);
     m_header->setFixedHeight(headerHeight);
     auto* row = new QHBoxLayout(m_header);

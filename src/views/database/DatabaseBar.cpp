@@ -13,13 +13,9 @@
 // MARK: - Tabs
 
 LayoutTab::LayoutTab(QString title, QString symbol, QWidget* parent)
-    : HoverButton(parent)
-    , m_title(std::move(title))
-    , m_symbol(std::move(symbol))
+    : TitledButton(std::move(title), std::move(symbol), {}, parent)
 {
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(m_title);
-    ControlStyle::followTheme(this);
 }
 
 void LayoutTab::setOn(bool isOn)
@@ -33,7 +29,7 @@ void LayoutTab::setOn(bool isOn)
 QSize LayoutTab::sizeHint() const
 {
     const QFontMetrics metrics(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
-    const int width = int(std::ceil(ControlStyle::symbolSide(11))) + spacing + metrics.horizontalAdvance(m_title);
+    const int width = int(std::ceil(ControlStyle::symbolSide(11))) + spacing + metrics.horizontalAdvance(title());
     return QSize(width + 2 * inset, tabHeight);
 }
 
@@ -45,10 +41,10 @@ void LayoutTab::paintEvent(QPaintEvent*)
         ControlStyle::fillShape(painter, rect(), 6, Theme::hover.color());
     const QColor colour = m_isOn ? Theme::text.color() : Theme::textTertiary.color();
     const qreal side = ControlStyle::symbolSide(11);
-    ControlStyle::drawSymbol(painter, m_symbol, QPointF(inset + side / 2, height() / 2.0), 11, colour);
+    ControlStyle::drawSymbol(painter, symbol(), QPointF(inset + side / 2, height() / 2.0), 11, colour);
     painter.setFont(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
     painter.setPen(colour);
-    painter.drawText(QRectF(inset + side + spacing, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    painter.drawText(QRectF(inset + side + spacing, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, title());
 }
 
 // MARK: - New

@@ -4,6 +4,7 @@
 #include "services/properties/PropertyColumn.h"
 #include "support/Binding.h"
 #include "views/controls/HoverButton.h"
+#include "views/controls/TitledButton.h"
 
 #include <QWidget>
 #include <functional>
@@ -15,7 +16,7 @@ class PaneState;
 
 // One layout tab of the database bar: symbol and title, on the hover colour
 // while selected.
-class LayoutTab : public HoverButton {
+class LayoutTab : public TitledButton {
     Q_OBJECT
 public:
     static constexpr int tabHeight = 26;
@@ -25,15 +26,12 @@ public:
     LayoutTab(QString title, QString symbol, QWidget* parent = nullptr);
     void setOn(bool isOn);
     bool isOn() const { return m_isOn; }
-    const QString& title() const { return m_title; }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_title;
-    QString m_symbol;
     bool m_isOn = false;
 };
 

@@ -7,6 +7,7 @@
 #include "support/Blanks.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/HoverButton.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PopupSection.h"
 #include "views/controls/TollinField.h"
 #include "views/properties/OptionRow.h"
@@ -49,9 +50,7 @@ OptionsEditor::OptionsEditor(PaneState& pane, PropertyColumn column, UndoManager
     , m_column(std::move(column))
     , m_undo(undo)
 {
-    m_stack = new QVBoxLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_stack->setSpacing(1);
+    m_stack = Layouts::column(this, 1);
     auto* header = new QHBoxLayout;
     header->addWidget(new PopupSection(QStringLiteral("Options"), this));
     header->addStretch(1);

@@ -5,9 +5,11 @@
 #include "services/properties/PropertyNames.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PopupDivider.h"
 #include "views/controls/PopupRow.h"
 #include "views/controls/PopupSection.h"
+#include "views/controls/SymbolView.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
 #include "views/database/OptionsEditor.h"
@@ -19,29 +21,6 @@
 #include <QPainter>
 
 namespace {
-
-// The type's symbol on the hover colour, 26 by 24, before the name field.
-class TypeBadge : public QWidget {
-public:
-    TypeBadge(QString symbol, QWidget* parent) : QWidget(parent), m_symbol(std::move(symbol)) { setFixedSize(26, 24); }
-    void setSymbol(const QString& symbol)
-    {
-        m_symbol = symbol;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        ControlStyle::fillShape(painter, rect(), 5, Theme::hover.color());
-        ControlStyle::drawSymbol(painter, m_symbol, QRectF(rect()).center(), 11, Theme::textTertiary.color());
-    }
-
-private:
-    QString m_symbol;
-};
 
 constexpr std::array<PropertyType, 6> popupTypes{PropertyType::text,     PropertyType::number, PropertyType::date,
                                                  PropertyType::checkbox, PropertyType::select, PropertyType::list};
@@ -64,7 +43,9 @@ PropertyPopup::PropertyPopup(PaneState& pane, PropertyColumn column, UndoManager
     auto* header = new QHBoxLayout;
     header->setSpacing(6);
     header->setContentsMargins(0, 0, 0, 6);
-    m_badge = new TypeBadge(PropertyTypes::symbol(m_column.type), this);
+    // The type's symbol on the hover colour, before the name field.
+    m_badge = new SymbolView(PropertyTypes::symbol(m_column.type), 11, Theme::textTertiary, QSize(26, 24), this);
+    m_badge->setBackdrop(Theme::hover, 5);
     header->addWidget(m_badge);
     m_name = new TollinField(QStringLiteral("Property name"), m_column.key, Qt::AlignLeading, [this] {
         rename();
@@ -80,7 +61,7 @@ void PropertyPopup::setColumn(const PropertyColumn& column)
 {
     const bool typeChanged = column.type != m_column.type;
     m_column = column;
-    static_cast<TypeBadge*>(m_badge)->setSymbol(PropertyTypes::symbol(column.type));
+    m_badge->setName(PropertyTypes::symbol(column.type));
     if (typeChanged)
         rebuild();
     else if (m_options)
@@ -99,9 +80,7 @@ void PropertyPopup::rebuild()
     m_deleteButton = nullptr;
     m_cancelButton = nullptr;
     m_body = new QWidget(this);
-    auto* body = new QVBoxLayout(m_body);
-    body->setContentsMargins(0, 0, 0, 0);
-    body->setSpacing(2);
+    auto* body = Layouts::column(m_body, 2);
     m_stack->addWidget(m_body);
 
     const auto addRow = [&](const QString& title, const QString& symbol, bool checked, bool destructive,

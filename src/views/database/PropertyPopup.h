@@ -12,6 +12,7 @@ class PaneState;
 class PopupRow;
 class QLabel;
 class QVBoxLayout;
+class SymbolView;
 class TollinButton;
 class TollinField;
 class UndoManager;
@@ -69,7 +70,7 @@ private:
     std::function<void()> m_close;
     bool m_isConfirmingDelete = false;
     bool m_isDeleted = false;
-    QWidget* m_badge = nullptr;
+    SymbolView* m_badge = nullptr;
     TollinField* m_name = nullptr;
     QVBoxLayout* m_stack = nullptr;
     QWidget* m_body = nullptr;

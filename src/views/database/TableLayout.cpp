@@ -6,6 +6,7 @@
 #include "services/fileops/FileOperations.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/database/BoardView.h"
 #include "views/database/CalendarView.h"
 #include "views/database/DatabaseBar.h"
@@ -29,9 +30,7 @@ TableLayout::TableLayout(FileList& browser, QWidget* parent)
         if (self)
             self->newNote(values);
     };
-    auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    auto* stack = Layouts::column(this);
     m_bar = new DatabaseBar(pane,
                             Binding<bool>{[this] { return m_isFiltering; }, [this](const bool& open) { setFiltering(open); }},
                             newItem, this);

@@ -4,6 +4,7 @@
 #include "services/fileops/Clipboard.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/filelist/ColumnRow.h"
 #include "views/filelist/FileDetails.h"
 #include "views/filelist/FolderColumn.h"
@@ -161,9 +162,7 @@ ColumnsLayout::ColumnsLayout(std::shared_ptr<PaneState> pane, Browser browser, Q
     setWidgetResizable(false);
     viewport()->setAutoFillBackground(false);
     m_strip = new QWidget;
-    m_layout = new QHBoxLayout(m_strip);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = Layouts::row(m_strip);
     m_layout->setSizeConstraint(QLayout::SetFixedSize);
     setWidget(m_strip);
     m_strip->setAutoFillBackground(false);   // set by setWidget; the pane's background shows through

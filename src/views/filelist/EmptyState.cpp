@@ -5,6 +5,7 @@
 #include "services/fileops/Clipboard.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/SymbolView.h"
 #include "views/filelist/EmptyAction.h"
 
@@ -93,9 +94,7 @@ EmptyState::Content EmptyState::content(const PaneState& pane, bool hasFiles)
 
 EmptyState::EmptyState(FileListContext context, QWidget* parent) : QWidget(parent), m_context(std::move(context))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(emptyStateSpacing);
+    auto* layout = Layouts::column(this, emptyStateSpacing);
     m_symbol = new SymbolView(QString(), emptyStateMessageSymbolSize, Theme::textTertiary, this);
     layout->addWidget(m_symbol, 0, Qt::AlignHCenter);
     m_title = new QLabel(this);

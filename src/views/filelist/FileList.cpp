@@ -7,6 +7,7 @@
 #include "platform/FileDragWatcher.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/database/TableLayout.h"
 #include "views/filelist/BackgroundMenu.h"
 #include "views/filelist/ColumnsLayout.h"
@@ -49,9 +50,7 @@ FileList::FileList(WindowState& window, std::shared_ptr<PaneState> pane, WindowF
     setFocusPolicy(Qt::StrongFocus);
     setAttribute(Qt::WA_MacShowFocusRect, false);
     setAcceptDrops(true);
-    auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    Layouts::column(this);
 
     m_wasFocused = isFocused();
     connect(&focus, &WindowFocus::changed, this, [this] {

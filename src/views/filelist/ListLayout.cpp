@@ -7,6 +7,7 @@
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/SpringLoader.h"
 #include "views/filelist/FileRow.h"
 #include "views/filelist/VirtualList.h"
@@ -191,9 +192,7 @@ ListLayout::ListLayout(FileList& browser, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     m_header = new ColumnHeader(m_pane, this);
     m_list = new VirtualList(this);
-    auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    auto* stack = Layouts::column(this);
     stack->addWidget(m_header);
     stack->addWidget(m_list, 1);
 

@@ -6,6 +6,7 @@
 #include "services/themes/Theme.h"
 #include "support/Delay.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/MiniCalendar.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupPanel.h"
@@ -187,9 +188,7 @@ void DateButton::paintEvent(QPaintEvent*)
 FilterRow::FilterRow(PaneState& pane, QList<PropertyColumn> columns, PropertyFilter filter, QWidget* parent)
     : QWidget(parent), m_pane(pane), m_columns(std::move(columns)), m_filter(std::move(filter))
 {
-    m_row = new QHBoxLayout(this);
-    m_row->setContentsMargins(0, 0, 0, 0);
-    m_row->setSpacing(6);
+    m_row = Layouts::row(this, 6);
 
     auto* property = new TollinMenu<QString>(
         {}, {[this] { return m_filter.key; }, [this](const QString& key) { chooseProperty(key); }},

@@ -5,6 +5,7 @@
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/TollinTooltip.h"
 #include "views/header/FolderMenu.h"
 
@@ -146,9 +147,7 @@ void Breadcrumbs::rebuild()
 {
     auto* row = new QWidget;
     row->setAutoFillBackground(false);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = Layouts::row(row);
     const QString home = QDir::homePath();
     const QString url = m_pane->url();
     const std::weak_ptr<PaneState> weak = m_pane;

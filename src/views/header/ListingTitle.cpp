@@ -3,6 +3,7 @@
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/SymbolView.h"
 
 #include <QHBoxLayout>
@@ -18,9 +19,7 @@ constexpr qreal listingSymbolSize = 11;
 ListingTitle::ListingTitle(Listing listing, std::function<void()> onClose, QWidget* parent)
     : QWidget(parent), m_listing(std::move(listing))
 {
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(spacing);
+    auto* layout = Layouts::row(this, spacing);
     const int symbolSide = int(ControlStyle::symbolSide(listingSymbolSize)) + 2;
     m_symbol = new SymbolView(symbol(m_listing), listingSymbolSize, Theme::accent, QSize(symbolSide, symbolSide), this);
     m_title = new QLabel(this);

@@ -5,6 +5,7 @@
 #include "services/git/Git.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/Spinner.h"
 #include "views/header/BranchChip.h"
 #include "views/header/Breadcrumbs.h"
@@ -142,9 +143,7 @@ PaneHeader::PaneHeader(WindowState& window, std::shared_ptr<PaneState> pane, boo
     : QWidget(parent), m_window(window), m_pane(std::move(pane)), m_isActive(isActive), m_onClose(std::move(onClose))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    m_stack = new QVBoxLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_stack->setSpacing(0);
+    m_stack = Layouts::column(this);
     auto* row = new HeaderRow(this);
     row->isActive = m_isActive;
     row->onResize = [this] { layoutRow(); };

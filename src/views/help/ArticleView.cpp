@@ -5,6 +5,7 @@
 #include "platform/FileLauncher.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/TollinButton.h"
 #include "views/customize/SettingsText.h"
 #include "views/help/KeyChips.h"
@@ -68,9 +69,7 @@ ArticleView::ArticleView(WindowState& window, GuideArticle article, bool isNew, 
     : QWidget(parent), m_window(&window), m_article(std::move(article)), m_open(std::move(open)),
       m_command(GuideBrowsing::command(m_article))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = Layouts::column(this);
 
     auto* header = new QWidget(this);
     auto* lines = new QVBoxLayout(header);

@@ -2,6 +2,7 @@
 
 #include "model/help/GuideBrowsing.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>
@@ -47,9 +48,7 @@ void KeyCap::paintEvent(QPaintEvent*)
 
 KeyChips::KeyChips(const QString& keys, QWidget* parent) : QWidget(parent)
 {
-    auto* line = new QHBoxLayout(this);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(spacing);
+    auto* line = Layouts::row(this, spacing);
     for (const QString& chip : GuideBrowsing::keyChips(keys)) {
         const int inset = chip.size() > 1 ? wideInset : 0;
         line->addWidget(new KeyCap(chip, {fontSize, 0, Theme::textSecondary, {minimumSide, minimumSide}, inset, false}, this),

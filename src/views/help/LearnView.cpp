@@ -5,6 +5,7 @@
 #include "services/themes/Theme.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/TollinField.h"
 #include "views/customize/SettingsText.h"
 #include "views/help/ArticleView.h"
@@ -96,15 +97,11 @@ LearnView::LearnView(WindowState& window, QWidget* parent) : LearnView(window, G
 LearnView::LearnView(WindowState& window, QList<GuideArticle> articles, QWidget* parent)
     : QWidget(parent), m_window(&window), m_articles(std::move(articles))
 {
-    auto* line = new QHBoxLayout(this);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(0);
+    auto* line = Layouts::row(this);
 
     auto* left = new QWidget(this);
     left->setFixedWidth(listWidth);
-    auto* leftColumn = new QVBoxLayout(left);
-    leftColumn->setContentsMargins(0, 0, 0, 0);
-    leftColumn->setSpacing(0);
+    auto* leftColumn = Layouts::column(left);
     auto* fieldHolder = new QWidget(left);
     auto* fieldLine = new QHBoxLayout(fieldHolder);
     fieldLine->setContentsMargins(10, 10, 10, 10);

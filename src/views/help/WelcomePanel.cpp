@@ -7,6 +7,7 @@
 #include "platform/UserDefaults.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/TollinSwitch.h"
 #include "views/customize/GeneralSettings.h"
@@ -105,9 +106,7 @@ WelcomePanel::WelcomePanel(WindowState& window, WindowFocus& focus, QWidget* par
     m_fileViewer->setAccessibleName(QStringLiteral("Use Tollin for “Show in File Manager”"));
     connect(m_fileViewer, &QAbstractButton::clicked, this, [this](bool on) { setFileViewer(on); });
     auto* setup = new QWidget(body);
-    auto* setupColumn = new QVBoxLayout(setup);
-    setupColumn->setContentsMargins(0, 0, 0, 0);
-    setupColumn->setSpacing(12);
+    auto* setupColumn = Layouts::column(setup, 12);
     setupColumn->addWidget(setupRow(QStringLiteral("arrow.uturn.right.square"),
                                     QStringLiteral("Use Tollin for “Show in File Manager”"),
                                     QStringLiteral("Other apps' Show in Folder opens Tollin instead. Change it any time in Customize."),
@@ -142,9 +141,7 @@ WelcomePanel::WelcomePanel(WindowState& window, WindowFocus& focus, QWidget* par
 QWidget* WelcomePanel::section(const QString& title, QWidget* content)
 {
     auto* holder = new QWidget(content->parentWidget());
-    auto* column = new QVBoxLayout(holder);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(10);
+    auto* column = Layouts::column(holder, 10);
     column->addWidget(new SettingsLabel(title, -2, QFont::Medium, Theme::textTertiary, SettingsLabel::Lines::one, holder));
     content->setParent(holder);
     column->addWidget(content);
@@ -154,9 +151,7 @@ QWidget* WelcomePanel::section(const QString& title, QWidget* content)
 QWidget* WelcomePanel::setupRow(const QString& symbol, const QString& title, const QString& detail, QWidget* accessory)
 {
     auto* row = new QWidget;
-    auto* line = new QHBoxLayout(row);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(12);
+    auto* line = Layouts::row(row, 12);
     auto* icon = new SettingsSymbol(symbol, setupSymbolSize, Theme::textSecondary, row);
     icon->setFixedWidth(20);
     line->addWidget(icon, 0, Qt::AlignVCenter);

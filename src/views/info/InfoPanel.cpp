@@ -10,6 +10,7 @@
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/SymbolView.h"
 #include "views/icons/Thumbnail.h"
 #include "model/window/WindowFocus.h"
@@ -105,9 +106,7 @@ class InfoFactRow : public QWidget {
 public:
     InfoFactRow(const QString& label, QWidget* parent) : QWidget(parent)
     {
-        auto* line = new QHBoxLayout(this);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(infoRowSpacing);
+        auto* line = Layouts::row(this, infoRowSpacing);
         m_texts = new QHBoxLayout;
         m_texts->setSpacing(infoRowSpacing);
         m_label = new QLabel(label, this);
@@ -119,9 +118,7 @@ public:
         m_texts->addWidget(m_value, 0, Qt::AlignTop);
         line->addLayout(m_texts);
         line->addStretch(1);
-        m_accessories = new QHBoxLayout;
-        m_accessories->setContentsMargins(0, 0, 0, 0);
-        m_accessories->setSpacing(0);
+        m_accessories = Layouts::row();
         line->addLayout(m_accessories);
         line->setAlignment(m_texts, Qt::AlignTop);
         line->setAlignment(m_accessories, Qt::AlignTop);

@@ -1,4 +1,5 @@
 #include "views/media/MediaPlayerView.h"
+#include "views/controls/Layouts.h"
 #include "views/media/MediaViewModule.h"
 
 #include "services/themes/Theme.h"
@@ -177,9 +178,7 @@ public:
         , m_position(new QSlider(Qt::Horizontal, this))
         , m_time(new QLabel(this))
     {
-        auto* column = new QVBoxLayout(this);
-        column->setContentsMargins(0, 0, 0, 0);
-        column->setSpacing(0);
+        auto* column = Layouts::column(this);
         column->addWidget(m_canvas, 1);
         auto* controls = new QWidget(this);
         controls->setFixedHeight(mediaControlsHeight);

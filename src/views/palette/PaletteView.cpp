@@ -8,6 +8,7 @@
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/KeyHint.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/SymbolView.h"
 #include "views/palette/PaletteListModel.h"
 #include "model/window/WindowFocus.h"
@@ -211,9 +212,7 @@ void PaletteView::rebuildFooter()
     }
     for (const auto& [key, label] : entries) {
         auto* hint = new QWidget;
-        auto* row = new QHBoxLayout(hint);
-        row->setContentsMargins(0, 0, 0, 0);
-        row->setSpacing(paletteHintGap);
+        auto* row = Layouts::row(hint, paletteHintGap);
         row->addWidget(new KeyHint(key, hint));
         auto* text = new QLabel(label, hint);
         text->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));

@@ -3,6 +3,7 @@
 #include "services/preview/PreviewReading.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -469,9 +470,7 @@ CSVPreview::~CSVPreview() = default;
 void CSVPreview::build()
 {
     m_look = std::make_unique<CellLook>();
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = Layouts::column(this);
     m_model = new CSVTableModel(this);
     m_view = new CSVTableView(m_model, m_look.get(), this);
     m_view->setModel(m_model);

@@ -4,6 +4,7 @@
 #include "services/preview/PreviewReading.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/icons/SymbolImage.h"
 
 #include <QApplication>
@@ -66,9 +67,7 @@ HexPreview::HexPreview(const QString& url, QWidget* parent)
     : QWidget(parent)
     , m_url(url)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = Layouts::column(this);
 
     auto* header = new QWidget(this);
     header->setFixedHeight(hexHeaderHeight);

@@ -12,6 +12,7 @@
 #include "support/NameOrder.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/preview/NoteChip.h"
 #include "views/tasks/TaskRow.h"
 
@@ -67,9 +68,7 @@ MentionedIn::MentionedIn(WindowState& window, FileItem item, QWidget* parent)
     , m_item(std::move(item))
     , m_pause(Delay::make())
 {
-    m_stack = new QVBoxLayout(this);
-    m_stack->setContentsMargins(0, 0, 0, 0);
-    m_stack->setSpacing(0);
+    m_stack = Layouts::column(this);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Maximum);
     rebuild();
     m_pause->start(std::chrono::milliseconds(queryPause), [this] { query(); });
@@ -204,9 +203,7 @@ QWidget* MentionedIn::chipRow(const QString& title, const QStringList& notes, bo
     strip->setStyleSheet(QString());
     auto* chips = new QWidget(strip);
     chips->setAutoFillBackground(false);
-    auto* chipLine = new QHBoxLayout(chips);
-    chipLine->setContentsMargins(0, 0, 0, 0);
-    chipLine->setSpacing(6);
+    auto* chipLine = Layouts::row(chips, 6);
     for (const QString& note : notes) {
         NoteChip::Action linkAction;
         if (links)

@@ -5,6 +5,7 @@
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/HoverButton.h"
+#include "views/controls/Layouts.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>
@@ -74,9 +75,7 @@ NoteChip::NoteChip(const QString& note, Action linkAction, Action action, QWidge
     , m_note(note)
 {
     setAttribute(Qt::WA_Hover);
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = Layouts::row(this);
     const bool links = bool(linkAction);
     auto* chip = new ChipPart(QStringLiteral("doc.text"), name(note), 10, 7, links ? 5 : 7, this);
     m_chip = chip;

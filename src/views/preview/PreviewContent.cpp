@@ -11,6 +11,7 @@
 #include "support/AfterUpdates.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/Spinner.h"
 #include "views/icons/SymbolImage.h"
 #include "model/pane/PaneState.h"
@@ -85,9 +86,7 @@ PreviewContent::PreviewContent(WindowState& window, FileItem item, DocumentMode 
     , m_mode(mode)
     , m_kind(m_item)
 {
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = Layouts::column(this);
     m_poll.setInterval(pollInterval);
     m_poll.setSingleShot(true);
     connect(&m_poll, &QTimer::timeout, this, &PreviewContent::poll);
@@ -541,9 +540,7 @@ void PreviewContent::showEditor(const QString& text)
         return;
     }
     auto* row = new QWidget(this);
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = Layouts::row(row);
     editor->setParent(row);
     layout->addWidget(editor, 1);
     auto* rule = new QFrame(row);

@@ -14,6 +14,7 @@
 #include "support/Formatters.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
+#include "views/controls/Layouts.h"
 #include "views/icons/FileIcon.h"
 #include "views/icons/SymbolImage.h"
 #include "views/preview/MentionedIn.h"
@@ -142,9 +143,7 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     // Its paint event fills it: nothing under it is painted first.
     setAttribute(Qt::WA_OpaquePaintEvent);
-    auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
+    auto* stack = Layouts::column(this);
 
     auto* header = new QWidget(this);
     m_header = header;
@@ -172,9 +171,7 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     // The mode region: the switch at its leading edge, then the export menu
     // (see fitModeRegion()).
     m_modeRegion = new QWidget(header);
-    auto* region = new QHBoxLayout(m_modeRegion);
-    region->setContentsMargins(0, 0, 0, 0);
-    region->setSpacing(8);
+    auto* region = Layouts::row(m_modeRegion, 8);
     m_modeSwitch = new ModeSwitch({}, DocumentMode::preview, [this](DocumentMode mode) { setMode(mode); }, m_modeRegion);
     region->addWidget(m_modeSwitch);
     m_export = new GhostButton(QStringLiteral("Export the note as a PDF or a web page"), QStringLiteral("square.and.arrow.up"),
@@ -210,9 +207,7 @@ PreviewPanel::PreviewPanel(WindowState& window, QWidget* parent)
     row->addWidget(m_close);
     stack->addWidget(header);
     stack->addSpacing(1); // the rule, painted under the header
-    m_body = new QVBoxLayout;
-    m_body->setContentsMargins(0, 0, 0, 0);
-    m_body->setSpacing(0);
+    m_body = Layouts::column();
     stack->addLayout(m_body, 1);
 
     m_paintHold.setSingleShot(true);

@@ -8,6 +8,7 @@
 #include "services/preview/PreviewKind.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/TollinButton.h"
 #include "views/icons/FileIcon.h"
 #include "views/media/MediaPlayerView.h"
@@ -142,9 +143,7 @@ qint64 fileSize(const QString& url)
 QuickLookPreview::QuickLookPreview(QWidget* parent)
     : QWidget(parent)
 {
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = Layouts::column(this);
 }
 
 QuickLookPreview::~QuickLookPreview()

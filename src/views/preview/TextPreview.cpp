@@ -6,6 +6,7 @@
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/TextFindBar.h"
 
 #include <QApplication>
@@ -403,9 +404,7 @@ TextPreview::TextPreview(const QString& text, std::optional<QString> url, QWidge
     , m_text(text)
     , m_url(std::move(url))
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = Layouts::column(this);
     auto* view = new InsetTextView(this);
     m_view = view;
     m_view->setReadOnly(true);

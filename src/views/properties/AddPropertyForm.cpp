@@ -5,6 +5,7 @@
 #include "services/themes/Theme.h"
 #include "support/Blanks.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/TollinField.h"
 #include "views/controls/TollinMenu.h"
 #include "views/properties/FlowRow.h"
@@ -62,16 +63,12 @@ QString AddPropertyForm::keyFor(const QString& name)
 AddPropertyForm::AddPropertyForm(QString folder, std::function<void(const QString&)> onAdd, QWidget* parent)
     : QWidget(parent), m_folder(std::move(folder)), m_onAdd(std::move(onAdd))
 {
-    auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(6);
+    auto* stack = Layouts::column(this, 6);
     m_chipArea = new QWidget(this);
     m_flow = new FlowRow(5, m_chipArea);
     stack->addWidget(m_chipArea);
 
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(6);
+    auto* row = Layouts::row(nullptr, 6);
     m_name = new TollinField(QStringLiteral("Custom property"), {}, Qt::AlignLeading, {}, false, this);
     m_name->setOnSubmit([this] { add(m_name->text(), m_type, {}); });
     row->addWidget(m_name, 1);

@@ -8,6 +8,7 @@
 #include "services/themes/Theme.h"
 #include "support/Blanks.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PopupDivider.h"
 #include "views/controls/PopupRow.h"
 #include "views/controls/PopupSection.h"
@@ -55,9 +56,7 @@ OptionMenu::OptionMenu(QString key, QString option, qint64 colorIndex, QString f
     stack->addSpacing(4);
 
     m_browse = new QWidget(this);
-    auto* browse = new QVBoxLayout(m_browse);
-    browse->setContentsMargins(0, 0, 0, 0);
-    browse->setSpacing(2);
+    auto* browse = Layouts::column(m_browse, 2);
     m_delete = new PopupRow(QStringLiteral("Delete"), QStringLiteral("trash"), false, true, std::nullopt, true,
                             [this] { setConfirming(true); }, m_browse);
     browse->addWidget(m_delete);
@@ -81,9 +80,7 @@ OptionMenu::OptionMenu(QString key, QString option, qint64 colorIndex, QString f
     m_message = new QLabel(m_confirm);
     m_message->setTextFormat(Qt::PlainText);
     m_message->setWordWrap(true);
-    auto* buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(8);
+    auto* buttons = Layouts::row(nullptr, 8);
     buttons->addStretch(1);
     auto* cancel = new TollinButton(QStringLiteral("Cancel"), TollinButtonStyle::Kind::secondary, m_confirm);
     auto* remove = new TollinButton(QStringLiteral("Delete"), TollinButtonStyle::Kind::destructive, m_confirm);

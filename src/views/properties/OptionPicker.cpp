@@ -5,6 +5,7 @@
 #include "services/themes/Theme.h"
 #include "support/Blanks.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupPanel.h"
 #include "views/controls/TollinField.h"
@@ -65,9 +66,7 @@ OptionPicker::OptionPicker(PropertyColumn column, std::optional<PropertyValue> v
     : QWidget(parent), m_column(std::move(column)), m_value(std::move(value)), m_folder(std::move(folder)),
       m_items(std::move(items)), m_undo(undo), m_query(std::move(query)), m_pick(std::move(pick))
 {
-    auto* stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(2);
+    auto* stack = Layouts::column(this, 2);
     m_field = new TollinField(placeholder(), m_query.get(), Qt::AlignLeading, [this] { submit(); }, true, this);
     connect(m_field, &TollinField::textChanged, this, [this](const QString& text) {
         if (text == m_query.get())

@@ -7,6 +7,7 @@
 #include "platform/UndoManager.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/properties/AddPropertyForm.h"
 #include "views/properties/PropertyEditor.h"
@@ -109,9 +110,7 @@ PropertyRow::PropertyRow(PropertyColumn column, std::optional<PropertyValue> val
     : QWidget(parent), m_column(std::move(column)), m_value(std::move(value)), m_folder(std::move(folder)),
       m_url(std::move(url)), m_items(std::move(items)), m_undo(undo)
 {
-    auto* row = new QHBoxLayout(this);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(8);
+    auto* row = Layouts::row(this, 8);
     row->addWidget(new PropertyRowLabel(m_column.key, PropertyTypes::symbol(m_column.type), this));
     m_button = new PropertyValueButton(this);
     auto* inside = new QHBoxLayout(m_button);

@@ -8,6 +8,7 @@
 #include "support/Calendar.h"
 #include "support/Clock.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/MiniCalendar.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
@@ -77,9 +78,7 @@ PropertyEditor::PropertyEditor(PropertyColumn column, std::optional<PropertyValu
     stack->setContentsMargins(padding, padding, padding, padding);
     stack->setSpacing(8);
 
-    auto* header = new QHBoxLayout;
-    header->setContentsMargins(0, 0, 0, 0);
-    header->setSpacing(6);
+    auto* header = Layouts::row(nullptr, 6);
     const QFont headerFont = ControlStyle::font(ControlStyle::themeFontSize() - 2, QFont::Medium);
     auto* title = new EditorHeaderTitle(PropertyTypes::symbol(type), m_column.key, this);
     title->setFont(headerFont);
@@ -115,9 +114,7 @@ PropertyEditor::PropertyEditor(PropertyColumn column, std::optional<PropertyValu
         break;
     }
     case PropertyType::date: {
-        auto* quick = new QHBoxLayout;
-        quick->setContentsMargins(0, 0, 0, 0);
-        quick->setSpacing(6);
+        auto* quick = Layouts::row(nullptr, 6);
         const std::pair<QString, int> days[] = {
             {QStringLiteral("Today"), 0}, {QStringLiteral("Tomorrow"), 1}, {QStringLiteral("Next Week"), 7}};
         for (const auto& [name, offset] : days) {

@@ -6,6 +6,7 @@
 #include "model/window/WindowState.h"
 #include "records/FileItem.h"
 #include "services/preview/PreviewKind.h"
+#include "views/controls/Layouts.h"
 #include "views/preview/PreviewContent.h"
 #include "views/preview/QuickLookPreview.h"
 
@@ -67,9 +68,7 @@ QuickLookPanel::QuickLookPanel(QWidget* parent)
 {
     setWindowTitle(QStringLiteral("Quick Look"));
     resize(720, 560);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = Layouts::column(this);
     m_title = new QLabel(this);
     m_title->setFixedHeight(titleHeight);
     m_title->setAlignment(Qt::AlignCenter);

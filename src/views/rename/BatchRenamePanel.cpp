@@ -7,6 +7,7 @@
 #include "support/ThreadPools.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/TollinCheckbox.h"
 #include "views/rename/BatchRenameControls.h"
@@ -51,9 +52,7 @@ void renameSetTextColor(QWidget* widget, const QColor& color)
 
 QHBoxLayout* renameRow(QWidget* owner, int spacing)
 {
-    auto* row = new QHBoxLayout(owner);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(spacing);
+    auto* row = Layouts::row(owner, spacing);
     return row;
 }
 
@@ -150,9 +149,7 @@ QWidget* BatchRenamePanel::buildSettings()
 
     // Replace Text: Find and Replace with; Ignore case, Regular expression and the pattern's error.
     m_replaceRows = new QWidget(area);
-    auto* replaceStack = new QVBoxLayout(m_replaceRows);
-    replaceStack->setContentsMargins(0, 0, 0, 0);
-    replaceStack->setSpacing(renameSettingsSpacing);
+    auto* replaceStack = Layouts::column(m_replaceRows, renameSettingsSpacing);
     auto* fieldsRow = new QHBoxLayout;
     fieldsRow->setSpacing(renameFieldSpacing);
     m_find = new BatchRenameField(QStringLiteral("Find"), m_replaceRows);

@@ -6,6 +6,7 @@
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/TollinCheckbox.h"
 #include "views/review/DiffText.h"
@@ -174,9 +175,7 @@ DiffPane::DiffPane(ReviewPanel& panel, QWidget* parent)
       m_rule(new BorderLine(Qt::Horizontal, this)),
       m_diff(new DiffText(panel.diff(), QStringLiteral("Select a file to see what changed"), this))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = Layouts::column(this);
     m_header->setFixedHeight(headerHeight);
     auto* row = new QHBoxLayout(m_header);
     row->setContentsMargins(headerInset, 0, headerInset, 0);
@@ -228,9 +227,7 @@ CommitView::CommitView(ReviewPanel& panel, QWidget* parent)
       m_meta(new QLabel(m_header)), m_rule(new BorderLine(Qt::Horizontal, this)),
       m_diff(new DiffText(panel.commitDiff(), QStringLiteral("Select a commit to see what it changed"), this))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = Layouts::column(this);
     auto* lines = new QVBoxLayout(m_header);
     lines->setContentsMargins(14, 10, 14, 10);
     lines->setSpacing(3);

@@ -6,6 +6,7 @@
 #include "support/Formatters.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupPanel.h"
@@ -124,17 +125,11 @@ QString CountButton::help(const QString& title, int count)
 }
 
 CountButton::CountButton(QString title, QString symbol, int count, std::function<void()> action, QWidget* parent)
-    : HoverButton(parent), m_title(std::move(title)), m_symbol(std::move(symbol)), m_count(count),
-      m_action(std::move(action)), m_tooltip(tollinTooltip(this, help()))
+    : TitledButton(std::move(title), std::move(symbol), std::move(action), parent), m_count(count),
+      m_tooltip(tollinTooltip(this, help()))
 {
     setFocusPolicy(Qt::NoFocus);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(m_title);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_action)
-            m_action();
-    });
-    ControlStyle::followTheme(this);
 }
 
 void CountButton::setCount(int count)
@@ -172,7 +167,7 @@ void CountButton::paintEvent(QPaintEvent*)
     const QString number = m_count > 0 ? QString::number(m_count) : QString();
     const qreal textWidth = number.isEmpty() ? 0 : spacing + QFontMetricsF(font).horizontalAdvance(number);
     const qreal left = (width() - symbol - textWidth) / 2;
-    ControlStyle::drawSymbol(painter, m_symbol, QPointF(left + symbol / 2, height() / 2.0), symbolSize, color);
+    ControlStyle::drawSymbol(painter, this->symbol(), QPointF(left + symbol / 2, height() / 2.0), symbolSize, color);
     if (!number.isEmpty()) {
         painter.setFont(font);
         painter.setPen(color);
@@ -204,9 +199,7 @@ BranchList::BranchList(QString root, std::function<void()> done, QWidget* parent
     : QWidget(parent), m_root(std::move(root)), m_done(std::move(done))
 {
     setFixedWidth(listWidth);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(1);
+    auto* column = Layouts::column(this, 1);
     m_field = new TollinField(QStringLiteral("Find a branch"), QString(), Qt::AlignLeading, [this] { submit(); }, true, this);
     column->addWidget(m_field);
     column->addSpacing(4);
@@ -218,9 +211,7 @@ BranchList::BranchList(QString root, std::function<void()> done, QWidget* parent
     scroll->viewport()->setAutoFillBackground(false);
     m_rows = new QWidget;
     m_rows->setAutoFillBackground(false);
-    m_rowsLayout = new QVBoxLayout(m_rows);
-    m_rowsLayout->setContentsMargins(0, 0, 0, 0);
-    m_rowsLayout->setSpacing(1);
+    m_rowsLayout = Layouts::column(m_rows, 1);
     scroll->setWidget(m_rows);
     column->addWidget(scroll);
     column->addWidget(new PopupDivider(this));
@@ -390,9 +381,7 @@ MoreMenu::MoreMenu(QString root, bool hasChanges, std::function<void()> done, QW
     : QWidget(parent), m_root(std::move(root)), m_hasChanges(hasChanges), m_done(std::move(done))
 {
     setFixedWidth(menuWidth);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(1);
+    auto* column = Layouts::column(this, 1);
     const auto then = [this](std::function<void(const QString&)> action) {
         return [this, action = std::move(action)] {
             const QString root = m_root;
@@ -407,9 +396,7 @@ MoreMenu::MoreMenu(QString root, bool hasChanges, std::function<void()> done, QW
     column->addWidget(new PopupRow(QStringLiteral("New Branch…"), QStringLiteral("arrow.triangle.branch"), false, false,
                                    std::nullopt, true, then([](const QString& root) { GitActions::newBranch(root); }), this));
     m_stashArea = new QWidget(this);
-    m_stashLayout = new QVBoxLayout(m_stashArea);
-    m_stashLayout->setContentsMargins(0, 0, 0, 0);
-    m_stashLayout->setSpacing(1);
+    m_stashLayout = Layouts::column(m_stashArea, 1);
     column->addWidget(m_stashArea);
     rebuildStashes();
     m_read.keep(loadStashes(QPointer<MoreMenu>(this), m_root));
@@ -437,9 +424,7 @@ void MoreMenu::rebuildStashes()
     m_stashLayout->addWidget(new PopupSection(QStringLiteral("Stashes: click to apply and remove"), m_stashArea));
     for (const GitStash& stash : std::as_const(m_stashes)) {
         auto* row = new QWidget(m_stashArea);
-        auto* line = new QHBoxLayout(row);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(2);
+        auto* line = Layouts::row(row, 2);
         const auto then = [this, stash](std::function<void(const GitStash&, const QString&)> action) {
             return [this, stash, action = std::move(action)] {
                 const QString root = m_root;

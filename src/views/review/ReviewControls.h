@@ -3,6 +3,7 @@
 #include "model/review/ReviewPanel.h"
 #include "support/TaskOwner.h"
 #include "views/controls/HoverButton.h"
+#include "views/controls/TitledButton.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -44,7 +45,7 @@ private:
 
 // An icon button that carries a number (Pull and Push): the symbol and,
 // above 0, the count, in the accent colour while there is a count.
-class CountButton : public HoverButton {
+class CountButton : public TitledButton {
     Q_OBJECT
 public:
     static constexpr int inset = 7;
@@ -59,17 +60,14 @@ public:
     CountButton(QString title, QString symbol, int count, std::function<void()> action, QWidget* parent = nullptr);
     int count() const { return m_count; }
     void setCount(int count);
-    QString help() const { return help(m_title, m_count); }
+    QString help() const { return help(title(), m_count); }
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QString m_title;
-    QString m_symbol;
     int m_count;
-    std::function<void()> m_action;
     TooltipModifier* m_tooltip;
 };
 

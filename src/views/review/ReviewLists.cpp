@@ -7,6 +7,7 @@
 #include "views/controls/CardParts.h"
 #include "views/controls/CheckboxMark.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/MenuSymbol.h"
 #include "views/controls/SymbolView.h"
 #include "views/review/ReviewParts.h"
@@ -527,9 +528,7 @@ CommitList::CommitList(ReviewPanel& panel, QWidget* parent)
       m_headerRule(new BorderLine(Qt::Horizontal, this)), m_list(new CommitListView(panel, this)),
       m_model(new CommitsModel(panel, this)), m_notice(new QLabel(QStringLiteral("No commits yet"), this))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = Layouts::column(this);
 
     m_header->setFixedHeight(historyHeaderHeight);
     auto* headerRow = new QHBoxLayout(m_header);

@@ -9,6 +9,7 @@
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupPanel.h"
 #include "views/controls/Spinner.h"
@@ -109,9 +110,7 @@ ReviewPanelView::ReviewPanelView(WindowState& window, QString root, WindowFocus&
     m_left = new QStackedWidget(card());
     m_left->setFixedWidth(leftColumnWidth);
     auto* changes = new QWidget(m_left);
-    auto* changesColumn = new QVBoxLayout(changes);
-    changesColumn->setContentsMargins(0, 0, 0, 0);
-    changesColumn->setSpacing(0);
+    auto* changesColumn = Layouts::column(changes);
     m_fileList = new ChangedFileList(*m_panel, changes);
     m_commitBox = new CommitBox(*m_panel, changes);
     changesColumn->addWidget(m_fileList, 1);
@@ -174,9 +173,7 @@ void ReviewPanelView::buildHeader()
     m_branchButton = new BranchButton(*m_panel, header);
     header->add(m_branchButton);
     m_busyRow = new QWidget(header);
-    auto* busyLine = new QHBoxLayout(m_busyRow);
-    busyLine->setContentsMargins(0, 0, 0, 0);
-    busyLine->setSpacing(reviewBusySpacing);
+    auto* busyLine = Layouts::row(m_busyRow, reviewBusySpacing);
     busyLine->addWidget(new Spinner(reviewSpinner, m_busyRow), 0, Qt::AlignVCenter);
     m_busyLabel = new ReviewText(QString(), -1, QFont::Normal, Theme::textTertiary, Qt::ElideRight, m_busyRow);
     busyLine->addWidget(m_busyLabel, 0, Qt::AlignVCenter);
@@ -187,9 +184,7 @@ void ReviewPanelView::buildHeader()
     header->add(m_modePicker);
 
     auto* group = new QWidget(header);
-    auto* groupLine = new QHBoxLayout(group);
-    groupLine->setContentsMargins(0, 0, 0, 0);
-    groupLine->setSpacing(reviewButtonSpacing);
+    auto* groupLine = Layouts::row(group, reviewButtonSpacing);
     const QString root = m_panel->root();
     m_fetch = new GhostButton(QStringLiteral("Fetch"), QStringLiteral("arrow.triangle.2.circlepath"), false,
                               [root] { GitActions::fetch(root); }, group);

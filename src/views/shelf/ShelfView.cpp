@@ -9,6 +9,7 @@
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PanelButton.h"
 #include "views/icons/FileIcon.h"
 
@@ -227,9 +228,7 @@ ShelfView::ShelfView(WindowState& window, QWidget* parent)
     buttons->addStretch(1);
     buttons->addWidget(copyHere);
     buttons->addWidget(moveHere);
-    auto* column = new QVBoxLayout(m_panel);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = Layouts::column(m_panel);
     auto* listBox = new QVBoxLayout;
     listBox->setContentsMargins(listInset, listInset, listInset, listInset);
     listBox->addWidget(m_list);

@@ -27,22 +27,16 @@
 // FooterButton
 
 FooterButton::FooterButton(QString title, QString symbol, std::function<void()> action, QWidget* parent)
-    : HoverButton(parent), m_title(std::move(title)), m_symbol(std::move(symbol))
+    : TitledButton(std::move(title), std::move(symbol), std::move(action), parent)
 {
-    setAccessibleName(m_title);
     setFocusPolicy(Qt::NoFocus);
-    connect(this, &QAbstractButton::clicked, this, [action = std::move(action)] {
-        if (action)
-            action();
-    });
-    ControlStyle::followTheme(this);
 }
 
 QSize FooterButton::sizeHint() const
 {
     const QFontMetricsF metrics(ControlStyle::font(ControlStyle::themeFontSize() - 1));
     const qreal symbol = ControlStyle::symbolSide(11);
-    return {int(std::ceil(8 + symbol + 6 + metrics.horizontalAdvance(m_title) + 8)), 26};
+    return {int(std::ceil(8 + symbol + 6 + metrics.horizontalAdvance(title()) + 8)), 26};
 }
 
 void FooterButton::paintEvent(QPaintEvent*)
@@ -53,10 +47,10 @@ void FooterButton::paintEvent(QPaintEvent*)
         ControlStyle::fillShape(painter, rect(), ControlStyle::themeRadius(), Theme::hover);
     const QColor color = isHovering() ? Theme::textSecondary.color() : Theme::textTertiary.color();
     const qreal symbol = ControlStyle::symbolSide(11);
-    ControlStyle::drawSymbol(painter, m_symbol, QPointF(8 + symbol / 2, height() / 2.0), 11, color);
+    ControlStyle::drawSymbol(painter, this->symbol(), QPointF(8 + symbol / 2, height() / 2.0), 11, color);
     painter.setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
     painter.setPen(color);
-    painter.drawText(QRectF(8 + symbol + 6, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, m_title);
+    painter.drawText(QRectF(8 + symbol + 6, 0, width(), height()), Qt::AlignLeft | Qt::AlignVCenter, title());
 }
 
 // SmallIconButton

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/controls/HoverButton.h"
+#include "views/controls/TitledButton.h"
 
 #include <QAbstractButton>
 #include <QPointer>
@@ -17,7 +17,7 @@ class WindowState;
 
 // A plain text-and-symbol button of the sidebar footer, 26 points high, on
 // the hover colour while the pointer is over it.
-class FooterButton : public HoverButton {
+class FooterButton : public TitledButton {
     Q_OBJECT
 public:
     FooterButton(QString title, QString symbol, std::function<void()> action, QWidget* parent = nullptr);
@@ -25,10 +25,6 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-
-private:
-    QString m_title;
-    QString m_symbol;
 };
 
 // A bare symbol in an 18-point square with the program's tooltip (group headers).

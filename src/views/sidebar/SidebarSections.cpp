@@ -8,6 +8,7 @@
 #include "platform/ShowInFinder.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/TollinTooltip.h"
 #include "views/sidebar/AddToSidebarMenu.h"
 #include "views/sidebar/InlineNameField.h"
@@ -47,9 +48,7 @@ namespace {
 
 QVBoxLayout* sidebarStack(QWidget* owner, int spacing = 1)
 {
-    auto* stack = new QVBoxLayout(owner);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(spacing);
+    auto* stack = Layouts::column(owner, spacing);
     return stack;
 }
 
@@ -251,9 +250,7 @@ GroupHeader::GroupHeader(WindowState& window, SidebarGroup group, bool isCollaps
     }
     WindowState* win = &window;
     auto* accessory = new QWidget;
-    auto* buttons = new QHBoxLayout(accessory);
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(2);
+    auto* buttons = Layouts::row(accessory, 2);
     buttons->addWidget(new SmallIconButton(QStringLiteral("plus"), QStringLiteral("Add Current Folder"), [win, id] {
         SidebarStore::shared().add({sidebarActivePane(*win)->url()}, id);
     }));

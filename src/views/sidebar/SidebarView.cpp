@@ -15,6 +15,7 @@
 #include "services/themes/Theme.h"
 #include "support/Async.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/sidebar/AddToSidebarMenu.h"
 #include "views/sidebar/InlineNameField.h"
 #include "views/sidebar/SectionHeader.h"
@@ -35,9 +36,7 @@ SidebarView::SidebarView(WindowState& window, QWidget* parent)
     : QWidget(parent), m_window(window), m_volumes(Place::volumes()), m_cloud(Place::cloud())
 {
     setFixedWidth(sidebarWidth);
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = Layouts::column(this);
     column->addSpacing(topStrip);
 
     m_searchButton = new SearchButton([&window] { window.palette().open(window, false); }, this);
@@ -377,9 +376,7 @@ QWidget* SidebarView::section(const QString& key)
 QWidget* SidebarView::builtInSection(const QString& title, const QString& key, const QList<Place>& places)
 {
     auto* holder = new QWidget;
-    auto* stack = new QVBoxLayout(holder);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(1);
+    auto* stack = Layouts::column(holder, 1);
     SectionHeader* top = header(title, key);
     stack->addWidget(top);
     holder->setProperty("sectionHandle", QVariant::fromValue<QWidget*>(top));
@@ -443,9 +440,7 @@ void SidebarView::placeMenu(QMenu& menu, const Place& place)
 QWidget* SidebarView::tagsSection()
 {
     auto* holder = new QWidget;
-    auto* stack = new QVBoxLayout(holder);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(1);
+    auto* stack = Layouts::column(holder, 1);
     SectionHeader* top = header(QStringLiteral("Tags"), SidebarStore::tagsKey);
     stack->addWidget(top);
     holder->setProperty("sectionHandle", QVariant::fromValue<QWidget*>(top));

@@ -3,6 +3,7 @@
 #include "model/space/SpaceBreakdown.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PanelButton.h"
 #include "views/review/ReviewParts.h"
 #include "views/space/BreakdownLine.h"
@@ -30,9 +31,7 @@ SpaceBreakdownView::SpaceBreakdownView(WindowState& window, PaneState& pane, con
     column->setSpacing(0);
 
     m_invitation = new QWidget(this);
-    auto* invite = new QHBoxLayout(m_invitation);
-    invite->setContentsMargins(0, 0, 0, 0);
-    invite->setSpacing(12);
+    auto* invite = Layouts::row(m_invitation, 12);
     auto* text = new ReviewText(
         QStringLiteral("See which folders take the most space. It reads every file in them, so it takes a moment."), -1,
         QFont::Normal, Theme::textSecondary, Qt::ElideRight, m_invitation);
@@ -46,9 +45,7 @@ SpaceBreakdownView::SpaceBreakdownView(WindowState& window, PaneState& pane, con
     column->addWidget(m_invitation);
 
     m_lines = new QWidget(this);
-    m_lineColumn = new QVBoxLayout(m_lines);
-    m_lineColumn->setContentsMargins(0, 0, 0, 0);
-    m_lineColumn->setSpacing(0);
+    m_lineColumn = Layouts::column(m_lines);
     column->addWidget(m_lines);
 
     m_footer = new QWidget(this);

@@ -6,6 +6,7 @@
 #include "services/themes/Theme.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/Spinner.h"
 #include "views/controls/SymbolView.h"
 #include "views/review/ReviewParts.h"
@@ -76,9 +77,7 @@ SpacePanelView::SpacePanelView(WindowState& window, QString folder, WindowFocus&
     PanelHeader* header = addToolHeader(QStringLiteral("chart.pie"), QStringLiteral("Space Used"));
     QWidget* headerRow = header;
     m_crumbs = new QWidget(headerRow);
-    m_crumbRow = new QHBoxLayout(m_crumbs);
-    m_crumbRow->setContentsMargins(0, 0, 0, 0);
-    m_crumbRow->setSpacing(4);
+    m_crumbRow = Layouts::row(m_crumbs, 4);
     m_crumbs->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     header->add(m_crumbs);
     m_size = new ReviewText(QString(), -1, QFont::Normal, Theme::textTertiary, Qt::ElideRight, headerRow);
@@ -98,9 +97,7 @@ SpacePanelView::SpacePanelView(WindowState& window, QString folder, WindowFocus&
     m_content->addWidget(measuring);
 
     auto* shown = new QWidget(m_content);
-    auto* row = new QHBoxLayout(shown);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
+    auto* row = Layouts::row(shown);
     auto* mapArea = new QWidget(shown);
     auto* mapPadding = new QVBoxLayout(mapArea);
     mapPadding->setContentsMargins(12, 12, 12, 12);

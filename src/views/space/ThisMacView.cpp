@@ -5,6 +5,7 @@
 #include "platform/Volumes.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/space/DriveCard.h"
 #include "views/space/SpaceBreakdownView.h"
 
@@ -110,9 +111,7 @@ ThisMacView::ThisMacView(WindowState& window, std::shared_ptr<PaneState> pane, Q
     column->addWidget(new ThisMacHeader(m_column));
 
     auto* drivesSection = new QWidget(m_column);
-    auto* drives = new QVBoxLayout(drivesSection);
-    drives->setContentsMargins(0, 0, 0, 0);
-    drives->setSpacing(10);
+    auto* drives = Layouts::column(drivesSection, 10);
     drives->addWidget(new ThisMacCaption(QStringLiteral("Drives"), drivesSection));
     m_grid = new QWidget(drivesSection);
     m_gridLayout = new QGridLayout(m_grid);
@@ -122,9 +121,7 @@ ThisMacView::ThisMacView(WindowState& window, std::shared_ptr<PaneState> pane, Q
     column->addWidget(drivesSection);
 
     m_breakdownSection = new QWidget(m_column);
-    m_breakdownColumn = new QVBoxLayout(m_breakdownSection);
-    m_breakdownColumn->setContentsMargins(0, 0, 0, 0);
-    m_breakdownColumn->setSpacing(10);
+    m_breakdownColumn = Layouts::column(m_breakdownSection, 10);
     m_breakdownLabel = new ThisMacCaption(QString(), m_breakdownSection);
     m_breakdownColumn->addWidget(m_breakdownLabel);
     m_breakdownSection->hide();

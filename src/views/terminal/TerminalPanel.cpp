@@ -11,6 +11,7 @@
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
+#include "views/controls/Layouts.h"
 #include "views/terminal/TollinTerminalView.h"
 
 #include <QDir>
@@ -78,14 +79,9 @@ protected:
 
 TerminalTab::TerminalTab(QString title, bool isSelected, bool canClose, std::function<void()> onSelect,
                          std::function<void()> onClose, QWidget* parent)
-    : HoverButton(parent), m_title(std::move(title)), m_isSelected(isSelected), m_onSelect(std::move(onSelect))
+    : TitledButton(std::move(title), QStringLiteral("terminal"), std::move(onSelect), parent), m_isSelected(isSelected)
 {
     setFocusPolicy(Qt::NoFocus);
-    setAccessibleName(m_title);
-    connect(this, &QAbstractButton::clicked, this, [this] {
-        if (m_onSelect)
-            m_onSelect();
-    });
     if (canClose) {
         auto* close = new TerminalTabClose(this);
         close->visibleFace = m_isSelected;
@@ -96,24 +92,13 @@ TerminalTab::TerminalTab(QString title, bool isSelected, bool canClose, std::fun
         m_close = close;
     }
     setFixedHeight(height);
-    ControlStyle::followTheme(this);
-}
-
-void TerminalTab::setTitle(const QString& title)
-{
-    if (title == m_title)
-        return;
-    m_title = title;
-    setAccessibleName(m_title);
-    updateGeometry();
-    update();
 }
 
 QSize TerminalTab::sizeHint() const
 {
     const QFontMetricsF metrics(ControlStyle::font(ControlStyle::themeFontSize() - 1));
     const qreal symbol = ControlStyle::symbolSide(tabSymbolSize);
-    qreal width = tabLeading + symbol + tabSpacing + metrics.horizontalAdvance(m_title);
+    qreal width = tabLeading + symbol + tabSpacing + metrics.horizontalAdvance(title());
     width += m_close ? tabSpacing + closeSide + tabTrailingWithClose : tabTrailing;
     return {std::min(maxWidth, int(std::ceil(width))), height};
 }
@@ -147,7 +132,7 @@ void TerminalTab::paintEvent(QPaintEvent*)
         ControlStyle::strokeInside(painter, bounds, radius, Theme::border, 1);
 
     const qreal symbol = ControlStyle::symbolSide(tabSymbolSize);
-    ControlStyle::drawSymbol(painter, QStringLiteral("terminal"), QPointF(tabLeading + symbol / 2, bounds.center().y()),
+    ControlStyle::drawSymbol(painter, this->symbol(), QPointF(tabLeading + symbol / 2, bounds.center().y()),
                              tabSymbolSize, m_isSelected ? Theme::accent.color() : Theme::textTertiary.color());
     const qreal textLeft = tabLeading + symbol + tabSpacing;
     const qreal textRight = m_close ? width() - tabTrailingWithClose - closeSide - tabSpacing : width() - tabTrailing;
@@ -155,7 +140,7 @@ void TerminalTab::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(m_isSelected ? Theme::text.color() : Theme::textSecondary.color());
     const QRectF textRect(textLeft, 0, std::max<qreal>(0, textRight - textLeft), height);
-    const QString shown = QFontMetricsF(font).elidedText(m_title, Qt::ElideRight, textRect.width());
+    const QString shown = QFontMetricsF(font).elidedText(title(), Qt::ElideRight, textRect.width());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }
 
@@ -279,9 +264,7 @@ void TerminalPanel::buildHeader()
     m_strip->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     auto* strip = new QWidget;
     strip->setAutoFillBackground(false);
-    m_stripRow = new QHBoxLayout(strip);
-    m_stripRow->setContentsMargins(0, 0, 0, 0);
-    m_stripRow->setSpacing(stripSpacing);
+    m_stripRow = Layouts::row(strip, stripSpacing);
     m_stripRow->setSizeConstraint(QLayout::SetFixedSize);
     m_newButton = new GhostButton(QStringLiteral("New Terminal (%1)").arg(shortcutText(Qt::CTRL | Qt::SHIFT | Qt::Key_J)),
                                   QStringLiteral("plus"), false, [this] { m_window.newTerminal(); }, strip);

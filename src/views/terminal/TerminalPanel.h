@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/controls/HoverButton.h"
+#include "views/controls/TitledButton.h"
 
 #include <QPointer>
 #include <QUuid>
@@ -24,7 +24,7 @@ class WindowState;
 // One session's tab in the terminal panel's strip: the terminal symbol, the
 // title (shortened to fit at most 180 points) and a close button that shows
 // while the tab is selected or under the pointer. A click selects it.
-class TerminalTab : public HoverButton {
+class TerminalTab : public TitledButton {
     Q_OBJECT
 public:
     static constexpr int height = 24;
@@ -33,8 +33,6 @@ public:
     TerminalTab(QString title, bool isSelected, bool canClose, std::function<void()> onSelect,
                 std::function<void()> onClose, QWidget* parent = nullptr);
 
-    const QString& title() const { return m_title; }
-    void setTitle(const QString& title);
     bool isSelected() const { return m_isSelected; }
     QAbstractButton* closeButton() const { return m_close; }
 
@@ -46,9 +44,7 @@ protected:
     void hoverChanged() override;
 
 private:
-    QString m_title;
     bool m_isSelected;
-    std::function<void()> m_onSelect;
     QAbstractButton* m_close = nullptr;
 };
 

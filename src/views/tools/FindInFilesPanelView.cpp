@@ -8,6 +8,7 @@
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/KeyHint.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/Spinner.h"
 #include "views/controls/SymbolView.h"
 #include "views/review/ReviewParts.h"
@@ -66,9 +67,7 @@ QFont findMonospace(double size)
 void addFindHint(QHBoxLayout* row, const QString& key, const QString& label, QWidget* parent)
 {
     auto* hint = new QWidget(parent);
-    auto* line = new QHBoxLayout(hint);
-    line->setContentsMargins(0, 0, 0, 0);
-    line->setSpacing(5);
+    auto* line = Layouts::row(hint, 5);
     line->addWidget(new KeyHint(key, hint), 0, Qt::AlignVCenter);
     line->addWidget(new ReviewText(label, -1, QFont::Normal, Theme::textTertiary, Qt::ElideRight, hint), 0, Qt::AlignVCenter);
     row->addWidget(hint, 0, Qt::AlignVCenter);

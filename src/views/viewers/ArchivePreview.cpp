@@ -15,6 +15,7 @@
 #include "services/fileops/FileOperations.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/Spinner.h"
 #include "views/filelist/FileListMenu.h"
@@ -84,9 +85,7 @@ ArchivePreview::ArchivePreview(WindowState& window, FileItem item, QWidget* pare
     , m_window(window)
     , m_item(std::move(item))
 {
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = Layouts::column(this);
     present(readingNotice(this));
     CancelFlag cancel = m_cancel;
     Async::deliver(ArchiveSummary::read(m_item.url, m_cancel), this, m_reads.next(),

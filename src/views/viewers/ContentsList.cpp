@@ -3,6 +3,7 @@
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/icons/FileIcon.h"
 
 #include <QContextMenuEvent>
@@ -170,9 +171,7 @@ private:
 ContentsList::ContentsList(QWidget* parent)
     : QWidget(parent)
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = Layouts::column(this);
     auto* header = new QWidget(this);
     header->setFixedHeight(headerHeight);
     m_header = new QHBoxLayout(header);

@@ -7,6 +7,7 @@
 #include "services/DirectoryLoader.h"
 #include "services/FolderSizes.h"
 #include "support/NameOrder.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/Spinner.h"
 #include "views/viewers/ContentsList.h"
 #include "views/viewers/ViewerSlot.h"
@@ -21,9 +22,7 @@ FolderPreview::FolderPreview(WindowState& window, FileItem item, QWidget* parent
     , m_window(window)
     , m_item(std::move(item))
 {
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = Layouts::column(this);
     auto* spinner = new Spinner(this);
     present(spinner);
     m_layout->setAlignment(spinner, Qt::AlignCenter);

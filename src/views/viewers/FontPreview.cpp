@@ -10,6 +10,7 @@
 #include "services/themes/Theme.h"
 #include "support/ParallelLoop.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/Spinner.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
@@ -53,9 +54,7 @@ FontPreview::FontPreview(QString url, QWidget* parent)
     : QWidget(parent)
     , m_url(std::move(url))
 {
-    m_layout = new QVBoxLayout(this);
-    m_layout->setContentsMargins(0, 0, 0, 0);
-    m_layout->setSpacing(0);
+    m_layout = Layouts::column(this);
     auto* spinner = new Spinner(this);
     present(spinner);
     m_layout->setAlignment(spinner, Qt::AlignCenter);
@@ -199,9 +198,7 @@ void FontPreview::prepare()
     // The check before the word, as one label.
     auto* mark = new QLabel(content);
     auto* installed = new QWidget(content);
-    auto* pair = new QHBoxLayout(installed);
-    pair->setContentsMargins(0, 0, 0, 0);
-    pair->setSpacing(4);
+    auto* pair = Layouts::row(installed, 4);
     pair->addWidget(mark);
     installedText->setParent(installed);
     pair->addWidget(installedText);

@@ -3,6 +3,7 @@
 #include "services/preview/PreviewKind.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/viewers/ImageScrollView.h"
 #include "views/viewers/ImageZoom.h"
 #include "views/viewers/PaletteStrip.h"
@@ -39,9 +40,7 @@ ImagePreview::ImagePreview(FileItem item, QWidget* parent)
     : QWidget(parent)
     , m_item(std::move(item))
 {
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
+    auto* column = Layouts::column(this);
     m_zoom = new ImageZoom(this);
     m_scroll = new ImageScrollView(this);
     m_scroll->setZoomState(m_zoom);

@@ -4,6 +4,7 @@
 #include "platform/ByteCountFormatter.h"
 #include "support/Clock.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/Layouts.h"
 #include "views/controls/TollinTooltip.h"
 
 #include <QBoxLayout>
@@ -182,9 +183,7 @@ JobRow::JobRow(FileOperations::Job job, QWidget* parent)
         refresh();
     });
 
-    auto* column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(4);
+    auto* column = Layouts::column(this, 4);
     auto* top = new QHBoxLayout;
     top->setSpacing(6);
     top->addWidget(m_title, 1);

@@ -2,6 +2,7 @@
 
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
+#include "views/controls/Layouts.h"
 #include "views/filelist/FileList.h"
 #include "views/header/PaneHeader.h"
 #include "views/window/PaneDropZones.h"
@@ -51,9 +52,7 @@ QWidget* TabContent::pane(const std::shared_ptr<PaneState>& pane)
     if (QWidget* existing = m_cells.value(pane->id()))
         return existing;
     auto* cell = new QWidget(this);
-    auto* layout = new QVBoxLayout(cell);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
+    auto* layout = Layouts::column(cell);
     layout->addWidget(new PaneHeader(m_window, pane, false, {}, cell));
     layout->addWidget(new FileList(m_window, pane, m_focus, cell), 1);
     new PaneDropZones(m_window, m_tab, pane, cell);
