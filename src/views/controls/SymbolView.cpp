@@ -55,9 +55,9 @@ void SymbolView::setColorSource(std::function<QColor()> source)
     update();
 }
 
-void SymbolView::setBackdrop(ThemeColor fill, qreal radius)
+void SymbolView::setBackdrop(std::function<QColor()> fill, qreal radius)
 {
-    m_backdrop = fill;
+    m_backdrop = std::move(fill);
     m_backdropRadius = radius;
     update();
 }
@@ -67,7 +67,7 @@ void SymbolView::paintEvent(QPaintEvent*)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (m_backdrop)
-        ControlStyle::fillShape(painter, rect(), m_backdropRadius, m_backdrop->color());
+        ControlStyle::fillShape(painter, rect(), m_backdropRadius, m_backdrop());
     ControlStyle::drawSymbol(painter, m_name, QRectF(rect()).center(), m_size,
                              m_colorSource ? m_colorSource() : m_color.color());
 }

@@ -6,7 +6,6 @@
 #include <QWidget>
 
 #include <functional>
-#include <optional>
 
 // One symbol of the `Symbols` table drawn at a size in a theme colour,
 // centred in its frame; drawn again whenever the theme or the appearance
@@ -30,8 +29,8 @@ public:
     // A colour outside the theme's tokens (a system colour), read at paint
     // time in place of `color()`.
     void setColorSource(std::function<QColor()> source);
-    // A rounded fill of the whole frame behind the symbol.
-    void setBackdrop(ThemeColor fill, qreal radius);
+    // A rounded fill of the whole frame behind the symbol, its colour read at paint time.
+    void setBackdrop(std::function<QColor()> fill, qreal radius);
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +40,6 @@ private:
     qreal m_size;
     ThemeColor m_color;
     std::function<QColor()> m_colorSource;
-    std::optional<ThemeColor> m_backdrop;
+    std::function<QColor()> m_backdrop;
     qreal m_backdropRadius = 0;
 };

@@ -45,7 +45,7 @@ PropertyPopup::PropertyPopup(PaneState& pane, PropertyColumn column, UndoManager
     header->setContentsMargins(0, 0, 0, 6);
     // The type's symbol on the hover colour, before the name field.
     m_badge = new SymbolView(PropertyTypes::symbol(m_column.type), 11, Theme::textTertiary, QSize(26, 24), this);
-    m_badge->setBackdrop(Theme::hover, 5);
+    m_badge->setBackdrop([] { return Theme::hover.color(); }, 5);
     header->addWidget(m_badge);
     m_name = new TollinField(QStringLiteral("Property name"), m_column.key, Qt::AlignLeading, [this] {
         rename();

@@ -3,6 +3,7 @@
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/SymbolView.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
 
@@ -95,32 +96,6 @@ private:
     bool m_isTitle;
 };
 
-// The symbol on a faint square of its tint.
-class DialogBadge : public QWidget {
-public:
-    DialogBadge(QString symbol, Tint tint, QWidget* parent)
-        : QWidget(parent), m_symbol(std::move(symbol)), m_tint(std::move(tint))
-    {
-        setFixedSize(dialogBadgeSide, dialogBadgeSide);
-        ControlStyle::followTheme(this);
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QColor tint = Theme::resolve(m_tint);
-        ControlStyle::fillShape(painter, rect(), dialogBadgeRadius, ControlStyle::faded(tint, dialogBadgeOpacity));
-        ControlStyle::drawSymbol(painter, m_symbol, QRectF(rect()).center(), dialogSymbolSize, tint);
-    }
-
-private:
-    QString m_symbol;
-    Tint m_tint;
-};
-
-
 } // namespace
 
 QStringList DialogView::wrappedLines(const QString& text, const QFont& font, int width)
@@ -157,7 +132,13 @@ DialogView::DialogView(std::shared_ptr<DialogRequest> request, QWidget* parent)
 
     auto* header = new QHBoxLayout;
     header->setSpacing(12);
-    header->addWidget(new DialogBadge(m_request->symbol, m_request->tint, surface), 0, Qt::AlignTop);
+    // The symbol in its tint on a faint square of the same tint.
+    auto* badge = new SymbolView(m_request->symbol, dialogSymbolSize, Theme::accent, QSize(dialogBadgeSide, dialogBadgeSide),
+                                 surface);
+    const Tint tint = m_request->tint;
+    badge->setColorSource([tint] { return Theme::resolve(tint); });
+    badge->setBackdrop([tint] { return ControlStyle::faded(Theme::resolve(tint), dialogBadgeOpacity); }, dialogBadgeRadius);
+    header->addWidget(badge, 0, Qt::AlignTop);
     auto* texts = new QVBoxLayout;
     texts->setSpacing(5);
     texts->addWidget(new DialogText(m_request->title, true, surface));
