@@ -6,6 +6,7 @@
 #include "model/panels/PanelCatalog.h"
 #include "model/preview/PreviewPanels.h"
 #include "model/terminal/TerminalPanels.h"
+#include "model/window/PanelCatalogRequest.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"

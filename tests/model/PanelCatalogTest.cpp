@@ -6,6 +6,7 @@
 #include "model/preview/PreviewPanels.h"
 #include "model/review/ReviewPanels.h"
 #include "model/window/DialogPanels.h"
+#include "model/window/PanelCatalogRequest.h"
 #include "model/window/DialogRequest.h"
 #include "model/window/WindowState.h"
 

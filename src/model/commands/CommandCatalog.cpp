@@ -3,11 +3,9 @@
 #include "model/commands/CommandCatalog.h"
 
 #include "model/pane/PaneState.h"
-#include "model/palette/PaletteState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/commands/CommandTable.h"
-#include "model/review/ReviewPanels.h"
 #include "services/ExternalApps.h"
 #include "services/git/Git.h"
 
@@ -204,7 +202,7 @@ QList<AppCommand> fileItems()
 QList<AppCommand> gitCommands()
 {
     // A command that opens a panel whose view is not there would do nothing.
-    if (!PanelCatalog::factory(PanelCatalog::review))
+    if (!WindowState::canReview())
         return catalogCommands({u"gitPull", u"gitPush", u"gitFetch", u"gitNewBranch", u"gitStash", u"gitPopStash"});
     return catalogCommands({u"gitPull", u"gitPush", u"gitFetch", u"gitSwitchBranch", u"gitNewBranch", u"gitStash",
                             u"gitPopStash", u"gitHistory"});
@@ -255,7 +253,7 @@ bool isRenaming(const WindowState& window)
     // Typing into the command palette's own field never counts as editing
     // text: neither while the palette holds the focus nor while it is open.
     const bool paletteFocused = window.focusedTarget && *window.focusedTarget == FocusTarget::palette();
-    return window.isTyping() && !paletteFocused && !window.palette().isOpen();
+    return window.isTyping() && !paletteFocused && !window.isPaletteOpen();
 }
 
 namespace Tests {

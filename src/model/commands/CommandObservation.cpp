@@ -1,6 +1,5 @@
 #include "model/commands/CommandObservation.h"
 
-#include "model/palette/PaletteState.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
@@ -21,9 +20,8 @@ CommandObservation::CommandObservation(WindowState& window, QObject* parent)
     for (auto signal : {&WindowState::closedTabURLsChanged, &WindowState::isTypingChanged,
                         &WindowState::showPreviewChanged, &WindowState::previewExpandedChanged,
                         &WindowState::showSidebarChanged, &WindowState::panelChanged,
-                        &WindowState::dialogChanged})
+                        &WindowState::dialogChanged, &WindowState::isPaletteOpenChanged})
         connect(&window, signal, this, &CommandObservation::notify);
-    connect(&window.palette(), &PaletteState::isOpenChanged, this, &CommandObservation::notify);
     connect(&Git::shared(), &Git::hidesIgnoredChanged, this, &CommandObservation::notify);
     connect(&FolderSizes::shared(), &FolderSizes::isEnabledChanged, this, &CommandObservation::notify);
     connect(&Shelf::shared(), &Shelf::itemsChanged, this, &CommandObservation::notify);

@@ -1,7 +1,5 @@
 #include "model/panels/PanelCatalog.h"
 
-#include "model/window/WindowState.h"
-
 #include <QHash>
 
 namespace {
@@ -52,19 +50,6 @@ QList<PanelRow> rows(PanelPlacement placement)
             placed.append(candidate);
     }
     return placed;
-}
-
-std::optional<PanelRequest> request(const QString& id, const WindowState& window)
-{
-    const PanelRow* shown = row(id);
-    if (shown && shown->request)
-        return shown->request(id, window);
-    const std::optional<PanelRequest>& open = window.panel();
-    if (!open || open->id != id)
-        return std::nullopt;
-    if (!shown || (shown->shows && !shown->shows(*open)))
-        return std::nullopt;
-    return open;
 }
 
 QVariant identity(const PanelRequest& request)

@@ -58,12 +58,8 @@ const PanelRow* row(const QString& id);
 // The rows at one placement, bottom to top.
 QList<PanelRow> rows(PanelPlacement placement);
 
-// What the window asks of the row `id` now: the row's own answer for the
-// rows that keep their state elsewhere (the palette while it is open, the
-// dialog while one is set, the preview while it shows, the terminal while
-// the active tab shows one of its sessions); else its slot, for the panels
-// it keeps there, when the row shows the request; else none.
-std::optional<PanelRequest> request(const QString& id, const WindowState& window);
+// What a window shows of a row now is `PanelCatalog::request`, beside the
+// window model (model/window/PanelCatalogRequest.h).
 // The identity of the view shown for `request` (see `PanelRow::identity`).
 QVariant identity(const PanelRequest& request);
 

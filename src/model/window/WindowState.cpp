@@ -39,6 +39,7 @@ WindowState::WindowState(const QString& url, QObject* parent)
     , m_showSidebar(stored().showSidebar.value())
 {
     m_palette = new PaletteState(this);
+    connect(m_palette, &PaletteState::isOpenChanged, this, &WindowState::isPaletteOpenChanged);
     m_previewFind = new PreviewFind(this);
     m_opener = new ItemOpener(this);
     m_tasks = new TaskOwner(this);
@@ -417,6 +418,11 @@ void WindowState::closePanel(const QString& id)
         setPanel(std::nullopt);
 }
 
+bool WindowState::isPaletteOpen() const
+{
+    return m_palette->isOpen();
+}
+
 bool WindowState::isOverlayOpen() const
 {
     if (m_dialog || m_palette->isOpen())
@@ -509,6 +515,11 @@ std::optional<QString> WindowState::reviewing() const
 void WindowState::setReviewing(const std::optional<QString>& root)
 {
     setPanelOpen(PanelCatalog::review, panelOn(PanelCatalog::review, root));
+}
+
+bool WindowState::canReview()
+{
+    return PanelCatalog::factory(PanelCatalog::review) != nullptr;
 }
 
 std::optional<QString> WindowState::cleaningUp() const

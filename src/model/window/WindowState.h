@@ -145,6 +145,9 @@ public:
     void setIsConnecting(bool connecting);
     std::optional<QString> reviewing() const;
     void setReviewing(const std::optional<QString>& root);
+    // Whether the review panel's view is installed: until then opening the
+    // panel shows nothing, so the commands that open it are left out.
+    static bool canReview();
     std::optional<QString> cleaningUp() const;
     void setCleaningUp(const std::optional<QString>& folder);
     std::optional<QString> showingSpace() const;
@@ -180,6 +183,8 @@ public:
 
     // The window's command palette, kept for the window's life.
     PaletteState& palette() const { return *m_palette; }
+    // Whether that palette is open (`isPaletteOpenChanged` follows it).
+    bool isPaletteOpen() const;
     // The window's find in the rendered note of its preview, kept for the window's life.
     PreviewFind& previewFind() const { return *m_previewFind; }
 
@@ -351,6 +356,7 @@ signals:
     void reviewStartChanged();
     void comparingFoldersChanged();
     void dialogChanged();
+    void isPaletteOpenChanged();
     void listFocusRequestChanged();
     void isTypingChanged();
     // `session()` has a new value: a tab, the selected tab, the preview flag,

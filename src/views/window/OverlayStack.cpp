@@ -4,6 +4,7 @@
 #include "model/info/InfoPanels.h"
 #include "model/panels/PanelCatalog.h"
 #include "model/window/DialogPanels.h"
+#include "model/window/PanelCatalogRequest.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "services/themes/ThemeStore.h"
