@@ -1,11 +1,11 @@
 #include "views/database/BoardView.h"
 
+#include "model/database/LayoutKeys.h"
 #include "model/pane/PaneState.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/HoverButton.h"
 #include "views/controls/Layouts.h"
-#include "views/database/LayoutKeys.h"
 #include "views/database/NameCell.h"
 #include "views/database/PropertyDrop.h"
 #include "views/filelist/FileList.h"

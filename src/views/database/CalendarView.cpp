@@ -1,5 +1,6 @@
 #include "views/database/CalendarView.h"
 
+#include "model/database/LayoutKeys.h"
 #include "model/pane/PaneState.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
@@ -9,7 +10,6 @@
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupSection.h"
 #include "views/controls/TollinButton.h"
-#include "views/database/LayoutKeys.h"
 #include "views/database/NameCell.h"
 #include "views/database/PropertyDrop.h"
 #include "views/filelist/FileList.h"
