@@ -1,6 +1,6 @@
 #include "views/database/BoardView.h"
 
-#include "model/database/LayoutKeys.h"
+#include "model/database/BoardLanes.h"
 #include "model/pane/PaneState.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
@@ -649,45 +649,10 @@ BoardView::BoardView(FileList& browser, NewItem newItem, QWidget* parent)
     connect(&browser, &FileList::isFocusedChanged, this, &BoardView::refreshStates);
 }
 
-std::optional<QString> BoardView::groupKey(const FileProperties::FolderColumns& settings,
-                                           const QList<PropertyColumn>& columns)
-{
-    return LayoutKeys::chosen(settings.groupBy, columns, PropertyType::select);
-}
-
-QList<BoardView::Lane> BoardView::board(const PropertyColumn& group, const QList<FileItem>& items,
-                                        const FileProperties::Values& values)
-{
-    QList<QString> texts;
-    texts.reserve(items.size());
-    for (const FileItem& item : items) {
-        const auto properties = values.constFind(item.url);
-        if (properties == values.constEnd()) {
-            texts.append(QString());
-            continue;
-        }
-        const auto value = properties->constFind(group.key);
-        texts.append(value == properties->constEnd() ? QString() : value->textView());
-    }
-    QList<Lane> lanes;
-    lanes.append(Lane{std::nullopt, {}});
-    for (const QString& option : group.options) {
-        Lane lane{option, {}};
-        for (qsizetype i = 0; i < items.size(); ++i)
-            if (texts[i] == option)
-                lane.items.append(items[i]);
-        lanes.append(std::move(lane));
-    }
-    for (qsizetype i = 0; i < items.size(); ++i)
-        if (texts[i].isEmpty() || !group.options.contains(texts[i]))
-            lanes.first().items.append(items[i]);
-    return lanes;
-}
-
 void BoardView::setInputs(const FileProperties::FolderColumns& settings, const QList<PropertyColumn>& columns,
                           const QList<FileItem>& items)
 {
-    const std::optional<QString> key = groupKey(settings, columns);
+    const std::optional<QString> key = BoardLanes::groupKey(settings, columns);
     const auto group = key ? std::find_if(columns.cbegin(), columns.cend(), [&](const PropertyColumn& column) {
         return column.key == *key;
     }) : columns.cend();
@@ -698,7 +663,7 @@ void BoardView::setInputs(const FileProperties::FolderColumns& settings, const Q
     }
     m_empty->hide();
     m_scroll->show();
-    const QList<Lane> lanes = board(*group, items, FileProperties::shared().values());
+    const QList<BoardLanes::Lane> lanes = BoardLanes::board(*group, items, FileProperties::shared().values());
     QList<PropertyColumn> others;
     for (const PropertyColumn& column : columns)
         if (column.key != group->key)
@@ -711,7 +676,7 @@ void BoardView::setInputs(const FileProperties::FolderColumns& settings, const Q
         for (BoardLane* lane : std::as_const(m_lanes))
             lane->deleteLater();
         m_lanes.clear();
-        for (const Lane& lane : lanes) {
+        for (const BoardLanes::Lane& lane : lanes) {
             auto* view = new BoardLane(m_browser, lane.title, m_content);
             m_row->addWidget(view, 0, Qt::AlignTop);
             m_lanes.append(view);

@@ -216,22 +216,7 @@ public:
 
     using NewItem = std::function<void(const QHash<QString, PropertyValue>&)>;
 
-    struct Lane {
-        std::optional<QString> title;
-        QList<FileItem> items;
-        bool operator==(const Lane&) const = default;
-    };
-
     BoardView(FileList& browser, NewItem newItem, QWidget* parent = nullptr);
-
-    // The select property the board groups by: the stored `groupBy` when a
-    // shown select column has that key, else the first select column.
-    static std::optional<QString> groupKey(const FileProperties::FolderColumns& settings,
-                                           const QList<PropertyColumn>& columns);
-    // The lanes for a grouping column: files whose value's text equals an
-    // option exactly go to its lane, all others to the lane without a value.
-    static QList<Lane> board(const PropertyColumn& group, const QList<FileItem>& items,
-                             const FileProperties::Values& values);
 
     void setInputs(const FileProperties::FolderColumns& settings, const QList<PropertyColumn>& columns,
                    const QList<FileItem>& items);

@@ -1,6 +1,5 @@
 #include "views/database/CalendarView.h"
 
-#include "model/database/LayoutKeys.h"
 #include "model/pane/PaneState.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
@@ -183,35 +182,6 @@ protected:
 
 
 } // namespace
-
-// MARK: - Month
-
-QList<QDate> CalendarMonth::days(const QDate& date, Qt::DayOfWeek firstWeekday, QCalendar calendar)
-{
-    if (!date.isValid())
-        return {};
-    const QCalendar::YearMonthDay parts = calendar.partsFromDate(date);
-    const QDate first = calendar.dateFromParts(parts.year, parts.month, 1);
-    if (!first.isValid())
-        return {};
-    const int leading = (first.dayOfWeek(calendar) - int(firstWeekday) + 7) % 7;
-    const QDate start = first.addDays(-leading);
-    QList<QDate> days;
-    days.reserve(42);
-    for (int offset = 0; offset < 42; ++offset) {
-        const QDate day = start.addDays(offset);
-        if (day.isValid())
-            days.append(day);
-    }
-    return days;
-}
-
-QString CalendarMonth::key(const QDate& date, QCalendar calendar)
-{
-    const QCalendar::YearMonthDay parts = date.isValid() ? calendar.partsFromDate(date) : QCalendar::YearMonthDay();
-    const auto part = [](int value) { return value == QCalendar::Unspecified ? 0 : value; };
-    return QString::asprintf("%04d-%02d-%02d", part(parts.year), part(parts.month), part(parts.day));
-}
 
 // MARK: - Chip
 
@@ -497,30 +467,6 @@ CalendarView::CalendarView(FileList& browser, NewItem newItem, QWidget* parent)
     ControlStyle::followTheme(this);
 }
 
-std::optional<QString> CalendarView::dateKey(const FileProperties::FolderColumns& settings,
-                                             const QList<PropertyColumn>& columns)
-{
-    return LayoutKeys::chosen(settings.calendarBy, columns, PropertyType::date);
-}
-
-CalendarView::Buckets CalendarView::buckets(const QString& key, const QList<FileItem>& items,
-                                            const FileProperties::Values& values)
-{
-    Buckets buckets;
-    for (const FileItem& item : items) {
-        const auto properties = values.constFind(item.url);
-        if (properties != values.constEnd()) {
-            const auto value = properties->constFind(key);
-            if (value != properties->constEnd() && value->dateView()) {
-                buckets.days[value->textView().left(10)].append(item);
-                continue;
-            }
-        }
-        ++buckets.undated;
-    }
-    return buckets;
-}
-
 void CalendarView::setInputs(const FileProperties::FolderColumns& settings, const QList<PropertyColumn>& columns,
                              const QList<FileItem>& items)
 {
@@ -584,12 +530,12 @@ QStringList CalendarView::weekdayNames() const
 
 void CalendarView::redraw()
 {
-    m_key = dateKey(m_settings, m_columns);
+    m_key = CalendarMonth::dateKey(m_settings, m_columns);
     m_calendar->setVisible(m_key.has_value());
     m_empty->setVisible(!m_key);
     if (!m_key)
         return;
-    const Buckets placed = buckets(*m_key, m_items, FileProperties::shared().values());
+    const CalendarMonth::Buckets placed = CalendarMonth::buckets(*m_key, m_items, FileProperties::shared().values());
     m_undated = placed.undated;
     const QList<QDate> grid = CalendarMonth::days(m_month, QLocale().firstDayOfWeek());
     const int month = m_month.month();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/database/CalendarMonth.h"
 #include "records/FileItem.h"
 #include "services/properties/FileProperties.h"
 #include "services/properties/PropertyColumn.h"
@@ -22,15 +23,6 @@ class PropertyDrop;
 class QAbstractButton;
 class QScrollArea;
 class TollinButton;
-
-// The month grid of the calendar and the key of a day.
-struct CalendarMonth {
-    // The 42 days shown for the month holding `date`: six weeks from the
-    // first `firstWeekday` on or before the 1st. Empty for an invalid date.
-    static QList<QDate> days(const QDate& date, Qt::DayOfWeek firstWeekday, QCalendar calendar = QCalendar());
-    // "yyyy-MM-dd" of the date's year, month and day in `calendar`.
-    static QString key(const QDate& date, QCalendar calendar = QCalendar());
-};
 
 // One file in a day of the calendar: its icon and name on one line, 20
 // high, filled by its selection and hover state. Clicks, drags and the
@@ -132,17 +124,6 @@ public:
     using NewItem = std::function<void(const QHash<QString, PropertyValue>&)>;
 
     CalendarView(FileList& browser, NewItem newItem, QWidget* parent = nullptr);
-
-    // The date property that places files: the stored `calendarBy` when a
-    // shown date column has that key, else the first date column.
-    static std::optional<QString> dateKey(const FileProperties::FolderColumns& settings,
-                                          const QList<PropertyColumn>& columns);
-    // The files of each day ("yyyy-MM-dd") by `key`, in order, and how many have no usable date.
-    struct Buckets {
-        QHash<QString, QList<FileItem>> days;
-        int undated = 0;
-    };
-    static Buckets buckets(const QString& key, const QList<FileItem>& items, const FileProperties::Values& values);
 
     void setInputs(const FileProperties::FolderColumns& settings, const QList<PropertyColumn>& columns,
                    const QList<FileItem>& items);

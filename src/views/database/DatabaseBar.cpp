@@ -1,9 +1,9 @@
 #include "views/database/DatabaseBar.h"
 
+#include "model/database/BoardLanes.h"
 #include "model/pane/PaneState.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
-#include "views/database/BoardView.h"
 #include "views/filters/FilterButton.h"
 #include "views/header/ChipMenu.h"
 
@@ -142,7 +142,7 @@ void DatabaseBar::refreshGroupMenu(const FileProperties::FolderColumns& settings
     for (const PropertyColumn& column : columns)
         if (column.type == PropertyType::select)
             candidates.append({column.key, column.key});
-    const std::optional<QString> current = BoardView::groupKey(settings, columns);
+    const std::optional<QString> current = BoardLanes::groupKey(settings, columns);
     const bool shows = settings.layout == QStringLiteral("board") && !candidates.isEmpty() && current;
     QStringList labels;
     for (const auto& candidate : std::as_const(candidates))
