@@ -8,7 +8,6 @@
 #include "views/controls/Layouts.h"
 #include "views/database/NameCell.h"
 #include "views/database/PropertyDrop.h"
-#include "views/filelist/FileList.h"
 #include "views/filelist/ItemText.h"
 #include "views/filelist/RenameField.h"
 #include "views/icons/FileIcon.h"
@@ -233,7 +232,7 @@ void CardProperties::paintEvent(QPaintEvent*)
 
 // MARK: - Card
 
-BoardCard::BoardCard(FileList& browser, const FileItem& item, QWidget* parent)
+BoardCard::BoardCard(const LayoutBrowser& browser, const FileItem& item, QWidget* parent)
     : HoverWidget(parent)
     , m_browser(browser)
     , m_item(item)
@@ -244,7 +243,8 @@ BoardCard::BoardCard(FileList& browser, const FileItem& item, QWidget* parent)
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_properties = new CardProperties(this);
     m_properties->hide();
-    browser.interactive(item, true, this);
+    if (browser.bindItem)
+        browser.bindItem(this, item);
     setToolTip(item.name);
 }
 
@@ -255,9 +255,8 @@ void BoardCard::set(const FileItem& item, const QList<PropertyColumn>& others, S
     if (changedItem) {
         m_icon->setItem(item);
         setToolTip(item.name);
-        for (QObject* child : children())
-            if (auto* behaviour = dynamic_cast<FileList::ItemBehaviour*>(child))
-                behaviour->setItem(item);
+        if (m_browser.bindItem)
+            m_browser.bindItem(this, item);
     }
     m_properties->set(item, others);
     followRename(m_rename, state.isRenaming, m_browser, item, this);
@@ -269,14 +268,13 @@ void BoardCard::set(const FileItem& item, const QList<PropertyColumn>& others, S
     place();
 }
 
-void BoardCard::followRename(RenameField*& field, bool isRenaming, FileList& browser, const FileItem& item,
-                             QWidget* card)
+void BoardCard::followRename(RenameField*& field, bool isRenaming, const LayoutBrowser& browser,
+                             const FileItem& item, QWidget* card)
 {
     if (isRenaming && !field) {
-        const QPointer<FileList> list(&browser);
-        field = new RenameField(item.name, [list, item](std::optional<QString> name) {
-            if (list)
-                list->rename(item)(name);
+        field = new RenameField(item.name, [rename = browser.rename, item](std::optional<QString> name) {
+            if (rename)
+                rename(item, std::move(name));
         }, card);
         field->show();
     } else if (!isRenaming && field) {
@@ -417,8 +415,9 @@ void BoardCard::paintShadow(QPainter& painter, const QRectF& card, qreal radius,
 
 // MARK: - Lane
 
-BoardLane::BoardLane(FileList& browser, std::optional<QString> option, QWidget* parent)
+BoardLane::BoardLane(PaneState& pane, const LayoutBrowser& browser, std::optional<QString> option, QWidget* parent)
     : QWidget(parent)
+    , m_pane(pane)
     , m_browser(browser)
     , m_option(std::move(option))
 {
@@ -429,7 +428,7 @@ BoardLane::BoardLane(FileList& browser, std::optional<QString> option, QWidget* 
         if (m_newItem)
             m_newItem();
     });
-    m_drop = new PropertyDrop(browser, this, [this] {
+    m_drop = new PropertyDrop(pane, browser.undoManager, this, [this] {
         return PropertyDrop::Write{m_group.key,
                                    m_option ? std::optional<PropertyValue>(PropertyValue::text(*m_option)) : std::nullopt};
     });
@@ -501,8 +500,8 @@ void BoardLane::relayout()
 
 BoardCard::State BoardLane::stateOf(const FileItem& item) const
 {
-    const PaneState& pane = *m_browser.pane();
-    return BoardCard::State{pane.selection().contains(item.url), m_browser.isFocused(), pane.renaming() == item.url};
+    return BoardCard::State{m_pane.selectionModel().selection().contains(item.url),
+                            m_browser.isFocused && m_browser.isFocused(), m_pane.renaming() == item.url};
 }
 
 void BoardLane::showArea(const QRect& area)
@@ -614,9 +613,10 @@ void BoardLane::paintEvent(QPaintEvent* event)
 
 // MARK: - Board
 
-BoardView::BoardView(FileList& browser, NewItem newItem, QWidget* parent)
+BoardView::BoardView(PaneState& pane, LayoutBrowser browser, NewItem newItem, QWidget* parent)
     : QWidget(parent)
-    , m_browser(browser)
+    , m_pane(pane)
+    , m_browser(std::move(browser))
     , m_newItem(std::move(newItem))
 {
     auto* stack = Layouts::column(this);
@@ -633,7 +633,8 @@ BoardView::BoardView(FileList& browser, NewItem newItem, QWidget* parent)
     m_scroll->viewport()->installEventFilter(this);
     connect(m_scroll->verticalScrollBar(), &QScrollBar::valueChanged, this, &BoardView::showAreas);
     connect(m_scroll->horizontalScrollBar(), &QScrollBar::valueChanged, this, &BoardView::showAreas);
-    new FileList::ScrollerChrome(browser, m_scroll);
+    if (m_browser.chrome)
+        m_browser.chrome(m_scroll);
     stack->addWidget(m_scroll);
 
     auto* add = new QPushButton(QStringLiteral("Add Status"));
@@ -643,10 +644,11 @@ BoardView::BoardView(FileList& browser, NewItem newItem, QWidget* parent)
     stack->addWidget(m_empty);
     m_empty->hide();
 
-    PaneState* pane = browser.pane().get();
-    connect(pane, &PaneState::selectionChanged, this, &BoardView::refreshStates);
-    connect(pane, &PaneState::renamingChanged, this, &BoardView::refreshStates);
-    connect(&browser, &FileList::isFocusedChanged, this, &BoardView::refreshStates);
+    connect(&pane.selectionModel(), &PaneSelection::changed, this, [this](PaneSelection::Fields fields) {
+        if (fields & PaneSelection::Field::selection)
+            refreshStates();
+    });
+    connect(&pane, &PaneState::renamingChanged, this, &BoardView::refreshStates);
 }
 
 void BoardView::setInputs(const FileProperties::FolderColumns& settings, const QList<PropertyColumn>& columns,
@@ -677,7 +679,7 @@ void BoardView::setInputs(const FileProperties::FolderColumns& settings, const Q
             lane->deleteLater();
         m_lanes.clear();
         for (const BoardLanes::Lane& lane : lanes) {
-            auto* view = new BoardLane(m_browser, lane.title, m_content);
+            auto* view = new BoardLane(m_pane, m_browser, lane.title, m_content);
             m_row->addWidget(view, 0, Qt::AlignTop);
             m_lanes.append(view);
         }
@@ -716,7 +718,7 @@ bool BoardView::eventFilter(QObject* watched, QEvent* event)
 void BoardView::addStatus()
 {
     const QString status = QStringLiteral("status");
-    FileProperties::shared().update(m_browser.pane()->url(), [&](FileProperties::FolderColumns& settings) {
+    FileProperties::shared().update(m_pane.url(), [&](FileProperties::FolderColumns& settings) {
         if (!settings.shown.contains(status))
             settings.shown.append(status);
         settings.types.insert(status, PropertyType::select);

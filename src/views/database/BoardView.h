@@ -1,9 +1,11 @@
 #pragma once
 
+#include "model/pane/ItemState.h"
 #include "records/FileItem.h"
 #include "services/properties/FileProperties.h"
 #include "services/properties/PropertyColumn.h"
 #include "views/controls/HoverWidget.h"
+#include "views/filelist/LayoutBrowser.h"
 #include "views/properties/PropertyValueView.h"
 
 #include <QFont>
@@ -14,9 +16,9 @@
 #include <optional>
 
 class FileIcon;
-class FileList;
 class HoverButton;
 class LayoutEmptyState;
+class PaneState;
 class PropertyDrop;
 class QHBoxLayout;
 class QPainter;
@@ -85,14 +87,9 @@ public:
     static constexpr int spacing = 6;
     static constexpr qreal radius = 8;
 
-    struct State {
-        bool isSelected = false;
-        bool isFocused = false;
-        bool isRenaming = false;
-        bool operator==(const State&) const = default;
-    };
+    using State = ItemState;
 
-    BoardCard(FileList& browser, const FileItem& item, QWidget* parent = nullptr);
+    BoardCard(const LayoutBrowser& browser, const FileItem& item, QWidget* parent = nullptr);
 
     const FileItem& item() const { return m_item; }
     void set(const FileItem& item, const QList<PropertyColumn>& others, State state);
@@ -104,7 +101,7 @@ public:
     RenameField* renameField() const { return m_rename; }
     CardProperties* properties() const { return m_properties; }
     // Shows the inline rename field in `card` while the item is renamed, and removes it after.
-    static void followRename(RenameField*& field, bool isRenaming, FileList& browser, const FileItem& item,
+    static void followRename(RenameField*& field, bool isRenaming, const LayoutBrowser& browser, const FileItem& item,
                              QWidget* card);
     // The height of the card of `item` at `width`, from its name and values, without building it.
     static int height(const FileItem& item, const QList<PropertyColumn>& others, int width);
@@ -125,7 +122,7 @@ private:
     QStringList nameLines(int width) const;
     void place();
 
-    FileList& m_browser;
+    LayoutBrowser m_browser;
     FileItem m_item;
     State m_state;
     FileIcon* m_icon = nullptr;
@@ -156,7 +153,7 @@ public:
     // How far beyond the shown area cards are built.
     static constexpr int overscan = 200;
 
-    BoardLane(FileList& browser, std::optional<QString> option, QWidget* parent = nullptr);
+    BoardLane(PaneState& pane, const LayoutBrowser& browser, std::optional<QString> option, QWidget* parent = nullptr);
 
     const std::optional<QString>& option() const { return m_option; }
     void set(const PropertyColumn& group, const QList<FileItem>& items, const QList<PropertyColumn>& others,
@@ -186,7 +183,8 @@ private:
     void placeCards();
     BoardCard::State stateOf(const FileItem& item) const;
 
-    FileList& m_browser;
+    PaneState& m_pane;
+    LayoutBrowser m_browser;
     std::optional<QString> m_option;
     PropertyColumn m_group;
     QList<FileItem> m_items;
@@ -216,7 +214,8 @@ public:
 
     using NewItem = std::function<void(const QHash<QString, PropertyValue>&)>;
 
-    BoardView(FileList& browser, NewItem newItem, QWidget* parent = nullptr);
+    // The board of `pane`'s files; `browser` gives the cards the file list's item behaviour.
+    BoardView(PaneState& pane, LayoutBrowser browser, NewItem newItem, QWidget* parent = nullptr);
 
     void setInputs(const FileProperties::FolderColumns& settings, const QList<PropertyColumn>& columns,
                    const QList<FileItem>& items);
@@ -227,15 +226,18 @@ public:
     LayoutEmptyState* emptyState() const { return m_empty; }
     QScrollArea* scroller() const { return m_scroll; }
 
+    // Selection, focus and renaming of the cards, from the pane and the browser.
+    void refreshStates();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void refreshStates();
     // Tells each lane the part of it that the scroller shows.
     void showAreas();
 
-    FileList& m_browser;
+    PaneState& m_pane;
+    LayoutBrowser m_browser;
     NewItem m_newItem;
     QScrollArea* m_scroll = nullptr;
     QWidget* m_content = nullptr;

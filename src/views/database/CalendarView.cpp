@@ -11,7 +11,6 @@
 #include "views/controls/TollinButton.h"
 #include "views/database/NameCell.h"
 #include "views/database/PropertyDrop.h"
-#include "views/filelist/FileList.h"
 #include "views/header/ChipMenu.h"
 
 #include <QHBoxLayout>
@@ -185,14 +184,15 @@ protected:
 
 // MARK: - Chip
 
-CalendarChip::CalendarChip(FileList& browser, const FileItem& item, QWidget* parent)
+CalendarChip::CalendarChip(const LayoutBrowser& browser, const FileItem& item, QWidget* parent)
     : HoverWidget(parent)
     , m_item(item)
 {
     setFixedHeight(chipHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setToolTip(item.name);
-    browser.interactive(item, true, this);
+    if (browser.bindItem)
+        browser.bindItem(this, item);
 }
 
 void CalendarChip::setState(bool isSelected, bool isFocused)
@@ -251,8 +251,9 @@ void CalendarChip::paintEvent(QPaintEvent*)
 
 // MARK: - Day
 
-CalendarDay::CalendarDay(FileList& browser, QWidget* parent)
+CalendarDay::CalendarDay(PaneState& pane, const LayoutBrowser& browser, QWidget* parent)
     : HoverWidget(parent)
+    , m_pane(pane)
     , m_browser(browser)
 {
     setMinimumHeight(minimumHeight);
@@ -266,7 +267,7 @@ CalendarDay::CalendarDay(FileList& browser, QWidget* parent)
     m_more->hide();
     m_popover = tollinPopover(m_more, false, [this] { return allFiles(); });
     connect(m_more, &QAbstractButton::clicked, this, [this] { m_popover->setPresented(true); });
-    m_drop = new PropertyDrop(browser, this, [this] {
+    m_drop = new PropertyDrop(pane, browser.undoManager, this, [this] {
         return PropertyDrop::Write{m_dateKey, PropertyValue::text(dayKey())};
     });
     ControlStyle::followTheme(this);
@@ -330,13 +331,13 @@ void CalendarDay::placeChips()
 
 void CalendarDay::refreshStates()
 {
-    const PaneState& pane = *m_browser.pane();
-    const bool focused = m_browser.isFocused();
+    const QSet<QString>& selection = m_pane.selectionModel().selection();
+    const bool focused = m_browser.isFocused && m_browser.isFocused();
     for (CalendarChip* chip : std::as_const(m_chips))
-        chip->setState(pane.selection().contains(chip->item().url), focused);
+        chip->setState(selection.contains(chip->item().url), focused);
     for (const QPointer<CalendarChip>& chip : std::as_const(m_popoverChips))
         if (chip)
-            chip->setState(pane.selection().contains(chip->item().url), focused);
+            chip->setState(selection.contains(chip->item().url), focused);
 }
 
 QWidget* CalendarDay::allFiles()
@@ -398,9 +399,10 @@ void CalendarDay::paintEvent(QPaintEvent*)
 
 // MARK: - Calendar
 
-CalendarView::CalendarView(FileList& browser, NewItem newItem, QWidget* parent)
+CalendarView::CalendarView(PaneState& pane, LayoutBrowser browser, NewItem newItem, QWidget* parent)
     : QWidget(parent)
-    , m_browser(browser)
+    , m_pane(pane)
+    , m_browser(std::move(browser))
     , m_newItem(std::move(newItem))
 {
     auto* stack = Layouts::column(this);
@@ -447,10 +449,11 @@ CalendarView::CalendarView(FileList& browser, NewItem newItem, QWidget* parent)
     auto* grid = new CalendarGrid(nullptr);
     m_grid = grid;
     for (int i = 0; i < 42; ++i)
-        m_days.append(new CalendarDay(browser, grid));
+        m_days.append(new CalendarDay(pane, m_browser, grid));
     grid->setDays(m_days);
     m_scroll->setWidget(grid);
-    new FileList::ScrollerChrome(browser, m_scroll);
+    if (m_browser.chrome)
+        m_browser.chrome(m_scroll);
     column->addWidget(m_scroll, 1);
     stack->addWidget(m_calendar);
 
@@ -461,9 +464,10 @@ CalendarView::CalendarView(FileList& browser, NewItem newItem, QWidget* parent)
     m_empty->hide();
     stack->addWidget(m_empty);
 
-    PaneState* pane = browser.pane().get();
-    connect(pane, &PaneState::selectionChanged, this, &CalendarView::refreshStates);
-    connect(&browser, &FileList::isFocusedChanged, this, &CalendarView::refreshStates);
+    connect(&pane.selectionModel(), &PaneSelection::changed, this, [this](PaneSelection::Fields fields) {
+        if (fields & PaneSelection::Field::selection)
+            refreshStates();
+    });
     ControlStyle::followTheme(this);
 }
 
@@ -493,7 +497,7 @@ void CalendarView::showToday()
 void CalendarView::addDue()
 {
     const QString due = QStringLiteral("due");
-    FileProperties::shared().update(m_browser.pane()->url(), [&](FileProperties::FolderColumns& settings) {
+    FileProperties::shared().update(m_pane.url(), [&](FileProperties::FolderColumns& settings) {
         if (!settings.shown.contains(due))
             settings.shown.append(due);
         settings.types.insert(due, PropertyType::date);
@@ -569,7 +573,7 @@ void CalendarView::redraw()
     }
     if (!m_menu && options.size() >= 2) {
         m_menu = new ChipMenu<QString>(menuTitle, options, key, [this](const QString& chosen) {
-            FileProperties::shared().update(m_browser.pane()->url(), [&](FileProperties::FolderColumns& settings) {
+            FileProperties::shared().update(m_pane.url(), [&](FileProperties::FolderColumns& settings) {
                 settings.calendarBy = chosen;
             });
         }, m_menuHolder);

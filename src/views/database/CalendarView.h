@@ -5,6 +5,7 @@
 #include "services/properties/FileProperties.h"
 #include "services/properties/PropertyColumn.h"
 #include "views/controls/HoverWidget.h"
+#include "views/filelist/LayoutBrowser.h"
 
 #include <QCalendar>
 #include <QDate>
@@ -14,10 +15,10 @@
 #include <optional>
 
 class ChipMenuButton;
-class FileList;
 class GhostButton;
 class HoverButton;
 class LayoutEmptyState;
+class PaneState;
 class PopoverAnchor;
 class PropertyDrop;
 class QAbstractButton;
@@ -35,7 +36,7 @@ public:
     static constexpr int spacing = 4;
     static constexpr qreal radius = 4;
 
-    CalendarChip(FileList& browser, const FileItem& item, QWidget* parent = nullptr);
+    CalendarChip(const LayoutBrowser& browser, const FileItem& item, QWidget* parent = nullptr);
 
     const FileItem& item() const { return m_item; }
     void setState(bool isSelected, bool isFocused);
@@ -67,7 +68,7 @@ public:
     static constexpr int padding = 4;
     static constexpr int slotHeight = 22;
 
-    CalendarDay(FileList& browser, QWidget* parent = nullptr);
+    CalendarDay(PaneState& pane, const LayoutBrowser& browser, QWidget* parent = nullptr);
 
     void set(const QDate& day, const QString& dateKey, const QList<FileItem>& items, bool isInMonth,
              std::function<void()> newItem);
@@ -97,7 +98,8 @@ private:
     void placeChips();
     QWidget* allFiles();
 
-    FileList& m_browser;
+    PaneState& m_pane;
+    LayoutBrowser m_browser;
     QDate m_day;
     QString m_dateKey;
     QList<FileItem> m_items;
@@ -123,7 +125,8 @@ public:
 
     using NewItem = std::function<void(const QHash<QString, PropertyValue>&)>;
 
-    CalendarView(FileList& browser, NewItem newItem, QWidget* parent = nullptr);
+    // The calendar of `pane`'s files; `browser` gives the chips the file list's item behaviour.
+    CalendarView(PaneState& pane, LayoutBrowser browser, NewItem newItem, QWidget* parent = nullptr);
 
     void setInputs(const FileProperties::FolderColumns& settings, const QList<PropertyColumn>& columns,
                    const QList<FileItem>& items);
@@ -145,14 +148,17 @@ public:
     TollinButton* todayButton() const { return m_today; }
     QStringList weekdayNames() const;
 
+    // Selection and focus of the chips, from the pane and the browser.
+    void refreshStates();
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
     void redraw();
-    void refreshStates();
 
-    FileList& m_browser;
+    PaneState& m_pane;
+    LayoutBrowser m_browser;
     NewItem m_newItem;
     QDate m_month = QDate::currentDate();
     FileProperties::FolderColumns m_settings;

@@ -7,7 +7,6 @@
 #include "views/database/BoardView.h"
 #include "views/database/GalleryCover.h"
 #include "views/database/NameCell.h"
-#include "views/filelist/FileList.h"
 #include "views/filelist/RenameField.h"
 #include "views/icons/FileIcon.h"
 #include "views/properties/OptionChip.h"
@@ -68,7 +67,7 @@ private:
 
 // MARK: - Card
 
-GalleryCard::GalleryCard(FileList& browser, const FileItem& item, QWidget* parent)
+GalleryCard::GalleryCard(const LayoutBrowser& browser, const FileItem& item, QWidget* parent)
     : HoverWidget(parent)
     , m_browser(browser)
     , m_item(item)
@@ -79,7 +78,8 @@ GalleryCard::GalleryCard(FileList& browser, const FileItem& item, QWidget* paren
     m_properties = new CardProperties(this);
     m_properties->hide();
     m_outline = new GalleryCardOutline(this);
-    browser.interactive(item, true, this);
+    if (browser.bindItem)
+        browser.bindItem(this, item);
     setToolTip(item.name);
 }
 
@@ -126,9 +126,8 @@ void GalleryCard::set(const FileItem& item, const QList<PropertyColumn>& columns
         m_cover->setItem(item);
         m_icon->setItem(item);
         setToolTip(item.name);
-        for (QObject* child : children())
-            if (auto* behaviour = dynamic_cast<FileList::ItemBehaviour*>(child))
-                behaviour->setItem(item);
+        if (m_browser.bindItem)
+            m_browser.bindItem(this, item);
     }
     m_icon->setVisible(showsIcon());
     m_properties->set(item, columns);
@@ -227,26 +226,30 @@ void GalleryNewCard::paintEvent(QPaintEvent*)
 
 // MARK: - Gallery
 
-GalleryView::GalleryView(FileList& browser, NewItem newItem, QWidget* parent)
+GalleryView::GalleryView(PaneState& pane, LayoutBrowser browser, NewItem newItem, QWidget* parent)
     : TiledView(parent)
-    , m_browser(browser)
+    , m_pane(pane)
+    , m_browser(std::move(browser))
     , m_newItem(std::move(newItem))
 {
     setFrameShape(QFrame::NoFrame);
     setFocusPolicy(Qt::NoFocus);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    PaneState* pane = browser.pane().get();
-    connect(pane, &PaneState::selectionChanged, this, &TiledView::reload);
-    connect(pane, &PaneState::renamingChanged, this, &TiledView::reload);
-    connect(pane, &PaneState::cursorChanged, this, &GalleryView::revealCursor);
-    connect(&browser, &FileList::isFocusedChanged, this, &TiledView::reload);
+    connect(&pane.selectionModel(), &PaneSelection::changed, this, [this](PaneSelection::Fields fields) {
+        if (fields & PaneSelection::Field::selection)
+            reload();
+        if (fields & PaneSelection::Field::cursor)
+            revealCursor();
+    });
+    connect(&pane, &PaneState::renamingChanged, this, &TiledView::reload);
     connect(&Clipboard::shared(), &Clipboard::cutURLsChanged, this, &TiledView::reload);
     connect(this, &TiledView::viewportWidthChanged, this, [this](int width) {
         m_width = width;
         relayout();
         reload();
     });
-    new FileList::ScrollerChrome(browser, this);
+    if (m_browser.chrome)
+        m_browser.chrome(this);
     ControlStyle::followTheme(this, [this] {
         relayout();
         reload();
@@ -284,20 +287,19 @@ void GalleryView::relayout()
     // Room below the last row, so that it scrolls clear of the selection bar.
     metrics.bottomInset = 56;
     setMetrics(metrics);
-    PaneState& pane = *m_browser.pane();
-    if (pane.gridColumns() != columns)
-        pane.setGridColumns(columns);
+    if (m_pane.gridColumns() != columns)
+        m_pane.setGridColumns(columns);
 }
 
 void GalleryView::showEvent(QShowEvent* event)
 {
     TiledView::showEvent(event);
-    m_browser.pane()->setGridColumns(columnCount());
+    m_pane.setGridColumns(columnCount());
 }
 
 void GalleryView::revealCursor()
 {
-    const std::optional<QString>& cursor = m_browser.pane()->cursor();
+    const std::optional<QString>& cursor = m_pane.selectionModel().cursor();
     if (!cursor)
         return;
     const auto found = m_index.constFind(*cursor);
@@ -366,11 +368,10 @@ void GalleryView::updateCell(QWidget* cell, int index)
     if (!card)
         return;
     const FileItem& item = m_items[index];
-    const PaneState& pane = *m_browser.pane();
     GalleryCard::State state;
-    state.isSelected = pane.selection().contains(item.url);
-    state.isFocused = m_browser.isFocused();
-    state.isRenaming = pane.renaming() == item.url;
+    state.isSelected = m_pane.selectionModel().selection().contains(item.url);
+    state.isFocused = m_browser.isFocused && m_browser.isFocused();
+    state.isRenaming = m_pane.renaming() == item.url;
     state.isFaded = item.isHidden || Clipboard::shared().cutURLs().contains(item.url);
     card->set(item, m_columns, state, width);
 }

@@ -1,18 +1,20 @@
 #pragma once
 
+#include "model/pane/ItemState.h"
 #include "records/FileItem.h"
 #include "services/properties/FileProperties.h"
 #include "services/properties/PropertyColumn.h"
 #include "views/controls/HoverButton.h"
 #include "views/controls/HoverWidget.h"
+#include "views/filelist/LayoutBrowser.h"
 #include "views/filelist/TiledView.h"
 
 #include <functional>
 
 class CardProperties;
 class FileIcon;
-class FileList;
 class GalleryCover;
+class PaneState;
 class RenameField;
 
 // One entry of the gallery: its cover over its icon and name (the rename
@@ -25,15 +27,13 @@ public:
     static constexpr int spacing = 6;
     static constexpr qreal radius = 10;
 
-    struct State {
-        bool isSelected = false;
-        bool isFocused = false;
-        bool isRenaming = false;
+    // The item's state, and whether it is faded (hidden or cut).
+    struct State : ItemState {
         bool isFaded = false;
         bool operator==(const State&) const = default;
     };
 
-    GalleryCard(FileList& browser, const FileItem& item, QWidget* parent = nullptr);
+    GalleryCard(const LayoutBrowser& browser, const FileItem& item, QWidget* parent = nullptr);
 
     const FileItem& item() const { return m_item; }
     void set(const FileItem& item, const QList<PropertyColumn>& columns, State state, int width);
@@ -58,7 +58,7 @@ protected:
 private:
     void place();
 
-    FileList& m_browser;
+    LayoutBrowser m_browser;
     FileItem m_item;
     State m_state;
     GalleryCover* m_cover = nullptr;
@@ -95,7 +95,8 @@ public:
 
     using NewItem = std::function<void(const QHash<QString, PropertyValue>&)>;
 
-    GalleryView(FileList& browser, NewItem newItem, QWidget* parent = nullptr);
+    // The gallery of `pane`'s files; `browser` gives the cards the file list's item behaviour.
+    GalleryView(PaneState& pane, LayoutBrowser browser, NewItem newItem, QWidget* parent = nullptr);
 
     // ⌊(width − 2 × padding + spacing) ÷ (minimum + spacing)⌋, at least 1.
     static int columnCount(double width);
@@ -122,7 +123,8 @@ private:
     void relayout();
     void revealCursor();
 
-    FileList& m_browser;
+    PaneState& m_pane;
+    LayoutBrowser m_browser;
     NewItem m_newItem;
     QList<PropertyColumn> m_columns;
     QList<FileItem> m_items;

@@ -1,13 +1,11 @@
 #include "views/database/PropertyDrop.h"
 
 #include "model/pane/PaneState.h"
-#include "model/window/WindowState.h"
 #include "platform/UndoManager.h"
 #include "services/properties/FileProperties.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
-#include "views/filelist/FileList.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -16,9 +14,11 @@
 #include <QSet>
 #include <QVBoxLayout>
 
-PropertyDrop::PropertyDrop(FileList& browser, QWidget* target, std::function<Write()> write)
+PropertyDrop::PropertyDrop(PaneState& pane, std::function<UndoManager*()> undo, QWidget* target,
+                           std::function<Write()> write)
     : QObject(target)
-    , m_browser(&browser)
+    , m_pane(&pane)
+    , m_undo(std::move(undo))
     , m_target(target)
     , m_write(std::move(write))
 {
@@ -45,13 +45,13 @@ QStringList PropertyDrop::listed(const QList<QUrl>& dropped, const QList<FileIte
 
 bool PropertyDrop::drop(const QList<QUrl>& dropped)
 {
-    if (!m_browser || !m_write)
+    if (!m_pane || !m_write)
         return false;
-    const QStringList accepted = listed(dropped, m_browser->pane()->items());
+    const QStringList accepted = listed(dropped, m_pane->items());
     if (accepted.isEmpty())
         return false;
     const Write write = m_write();
-    FileProperties::shared().set(write.key, write.value, accepted, m_browser->window().undoManager.data());
+    FileProperties::shared().set(write.key, write.value, accepted, m_undo ? m_undo() : nullptr);
     return true;
 }
 

@@ -12,7 +12,8 @@
 #include <functional>
 #include <optional>
 
-class FileList;
+class PaneState;
+class UndoManager;
 
 // Makes a widget (a board lane, a calendar day) a place that files of the
 // pane can be dropped on to give them one property value. Any drag carrying
@@ -31,7 +32,8 @@ public:
         std::optional<PropertyValue> value;
     };
 
-    PropertyDrop(FileList& browser, QWidget* target, std::function<Write()> write);
+    // Files the pane lists, written with the undo manager `undo` gives at drop time.
+    PropertyDrop(PaneState& pane, std::function<UndoManager*()> undo, QWidget* target, std::function<Write()> write);
 
     bool isDropTarget() const { return m_isDropTarget; }
 
@@ -51,7 +53,8 @@ protected:
 private:
     void setDropTarget(bool on);
 
-    QPointer<FileList> m_browser;
+    QPointer<PaneState> m_pane;
+    std::function<UndoManager*()> m_undo;
     QWidget* m_target;
     std::function<Write()> m_write;
     bool m_isDropTarget = false;

@@ -125,13 +125,16 @@ void TableLayout::showLayout(Layout layout)
         m_layoutView = m_grid = new TableGrid(m_browser, m_newItem, this);
         break;
     case Layout::board:
-        m_layoutView = m_board = new BoardView(m_browser, m_newItem, this);
+        m_layoutView = m_board = new BoardView(*m_browser.pane(), m_browser.layoutBrowser(), m_newItem, this);
+        connect(&m_browser, &FileList::isFocusedChanged, m_board, &BoardView::refreshStates);
         break;
     case Layout::gallery:
-        m_layoutView = m_gallery = new GalleryView(m_browser, m_newItem, this);
+        m_layoutView = m_gallery = new GalleryView(*m_browser.pane(), m_browser.layoutBrowser(), m_newItem, this);
+        connect(&m_browser, &FileList::isFocusedChanged, m_gallery, &TiledView::reload);
         break;
     case Layout::calendar:
-        m_layoutView = m_calendar = new CalendarView(m_browser, m_newItem, this);
+        m_layoutView = m_calendar = new CalendarView(*m_browser.pane(), m_browser.layoutBrowser(), m_newItem, this);
+        connect(&m_browser, &FileList::isFocusedChanged, m_calendar, &CalendarView::refreshStates);
         break;
     }
     static_cast<QVBoxLayout*>(QWidget::layout())->addWidget(m_layoutView, 1);

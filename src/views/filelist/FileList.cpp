@@ -5,6 +5,7 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "platform/FileDragWatcher.h"
+#include "platform/UndoManager.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"
@@ -201,6 +202,7 @@ LayoutBrowser FileList::layoutBrowser()
         if (self)
             new ScrollerChrome(*self, area);
     };
+    browser.undoManager = [self]() -> UndoManager* { return self ? self->window().undoManager.data() : nullptr; };
     return browser;
 }
 

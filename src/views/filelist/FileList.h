@@ -149,6 +149,8 @@ public:
     ListLayout* listLayout() const;
     // What the empty state, the menus and the rename field get of the host.
     FileListContext context();
+    // The host operations the layouts call back into.
+    LayoutBrowser layoutBrowser();
     EmptyState* emptyState() const { return m_emptyState; }
     SelectionBar* selectionBar() const { return m_selectionBar; }
 
@@ -181,8 +183,6 @@ private:
     friend class ScrollerChrome;
 
     void chooseLayout();
-    // The host operations the grid and the Miller columns call back into.
-    LayoutBrowser layoutBrowser();
     void followFocus();
     void viewModeChanged();
     void selectionChanged();

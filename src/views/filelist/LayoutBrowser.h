@@ -11,6 +11,7 @@
 class PaneState;
 class QAbstractScrollArea;
 class TiledView;
+class UndoManager;
 class QWidget;
 
 // What the grid and the Miller columns ask of the file list that hosts them
@@ -40,6 +41,9 @@ struct LayoutBrowser {
     std::function<void(QAbstractScrollArea* area)> chrome = {};
     // The pane's empty state, laid over the current Miller column.
     std::function<QWidget*(QWidget* parent)> makeEmptyState = {};
+    // The window's undo manager, for the edits a layout makes itself (the
+    // values files dropped on a lane or a day take); null while it has none.
+    std::function<UndoManager*()> undoManager = {};
 
     // Routes the presses, double-clicks, drags and menus of a tiled view of
     // the pane's items to the pane and this browser, and applies the chrome.
