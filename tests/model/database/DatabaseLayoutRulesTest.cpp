@@ -1,24 +1,9 @@
 #include "model/database/BoardLanes.h"
 #include "model/database/CalendarMonth.h"
 
+#include "LayoutColumns.h"
+
 #include <gtest/gtest.h>
-
-namespace {
-
-PropertyColumn layoutColumn(const QString& key, PropertyType type, QStringList options = {})
-{
-    return PropertyColumn{key, type, std::move(options), {}};
-}
-
-FileItem layoutItem(const QString& path)
-{
-    FileItem item;
-    item.url = path;
-    item.name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    return item;
-}
-
-} // namespace
 
 TEST(DatabaseLayoutRules, GroupingAndDateKeys)
 {

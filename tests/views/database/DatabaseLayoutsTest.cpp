@@ -27,6 +27,7 @@
 #include "views/icons/Thumbnail.h"
 
 #include "EventLoop.h"
+#include "LayoutColumns.h"
 #include "NotesFolder.h"
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
@@ -42,19 +43,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-PropertyColumn layoutColumn(const QString& key, PropertyType type, QStringList options = {})
-{
-    return PropertyColumn{key, type, std::move(options), {}};
-}
-
-FileItem layoutItem(const QString& path)
-{
-    FileItem item;
-    item.url = path;
-    item.name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    return item;
-}
 
 class DatabaseLayouts : public ::testing::Test {
 protected:
