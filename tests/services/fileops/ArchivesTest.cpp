@@ -16,11 +16,19 @@
 #include <QDirIterator>
 #include <QFile>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QTimer>
 #include <QUuid>
 #include <gtest/gtest.h>
+#include <atomic>
+#include <chrono>
+#include <optional>
+#include <thread>
 
+#include <csignal>
 #include <fcntl.h>
+#include <poll.h>
+#include <pthread.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +114,70 @@ QByteArray archiveTestContent(const QString& path)
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
+
+// Stands a named pipe in for an archive: a thread feeds the tool the first
+// half of the archive's bytes and then waits, without writing more, until the
+// tool has closed its end. The archive is put back as it was afterwards.
+class HeldBackArchive {
+public:
+    explicit HeldBackArchive(const QString& archive) : m_archive(Paths::encoded(archive))
+    {
+        QFile file(archive);
+        if (file.open(QIODevice::ReadOnly))
+            m_bytes = file.readAll();
+        EXPECT_FALSE(m_bytes.isEmpty());
+        EXPECT_EQ(::unlink(m_archive.constData()), 0);
+        EXPECT_EQ(::mkfifo(m_archive.constData(), 0644), 0);
+        m_feeder = std::thread([this] {
+            // A write after the tool is gone fails instead of ending the tests.
+            sigset_t pipe;
+            sigemptyset(&pipe);
+            sigaddset(&pipe, SIGPIPE);
+            pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+            const int fd = ::open(m_archive.constData(), O_WRONLY);
+            if (fd < 0)
+                return;
+            const QByteArray half = m_bytes.left(m_bytes.size() / 2);
+            qsizetype written = 0;
+            while (written < half.size()) {
+                const ssize_t n = ::write(fd, half.constData() + written, size_t(half.size() - written));
+                if (n <= 0)
+                    break;
+                written += n;
+            }
+            m_fed = true;
+            // The reader's end closing shows as an error on ours.
+            pollfd end{fd, 0, 0};
+            ::poll(&end, 1, 120000);
+            ::close(fd);
+        });
+    }
+    ~HeldBackArchive()
+    {
+        if (!m_fed) {
+            // The tool never read it: read what the feeder holds so that it ends.
+            const int reader = ::open(m_archive.constData(), O_RDONLY | O_NONBLOCK);
+            char buffer[65536];
+            while (reader >= 0 && !m_fed) {
+                if (::read(reader, buffer, sizeof buffer) <= 0)
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            if (reader >= 0)
+                ::close(reader);
+        }
+        m_feeder.join();
+        ::unlink(m_archive.constData());
+        QFile file(QString::fromUtf8(m_archive));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(m_bytes);
+    }
+
+private:
+    QByteArray m_archive;
+    QByteArray m_bytes;
+    std::atomic<bool> m_fed = false;
+    std::thread m_feeder;
+};
 
 // The service as the fixture sets it up, with jobs' titles noted; and, when
 // asked, the job cancelled as it appears (or a while after).
@@ -294,7 +366,14 @@ TEST_F(ArchivesTest, HostileArchivesWriteNothingOutside)
 
 TEST_F(ArchivesTest, ACancelledExtractionLeavesOnlyWhatWasThere)
 {
-    TempTree source(QStringLiteral("big.bin size=209715200\nsmall.txt = s"));
+    // Bytes that do not compress, so that half the archive brings half the file.
+    TempTree source(QStringLiteral("small.txt = s"));
+    QFile big(source.path("big.bin"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    QByteArray noise(4 << 20, Qt::Uninitialized);
+    QRandomGenerator(7).fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    big.write(noise);
+    big.close();
     TempTree folder(QStringLiteral("mine.txt = mine"));
     makeArchive(folder.path("big.tar.gz"), source.root(), {"big.bin", "small.txt"});
 
@@ -302,7 +381,14 @@ TEST_F(ArchivesTest, ACancelledExtractionLeavesOnlyWhatWasThere)
         SCOPED_TRACE(partWay);
         titles.clear();
         cancelAt = partWay ? folder.root() : QString();
+        // Part way, the archive comes through a pipe that holds back its
+        // second half until the tool is stopped: the tool has written
+        // something when the job is cancelled and cannot have finished.
+        std::optional<HeldBackArchive> held;
+        if (partWay)
+            held.emplace(folder.path("big.tar.gz"));
         EXPECT_EQ(extract(folder.path("big.tar.gz")), std::nullopt);
+        held.reset();
         EXPECT_EQ(archiveTestEntries(folder.root()), (QStringList{"big.tar.gz", "mine.txt"}));
         EXPECT_TRUE(errors.isEmpty());
         EXPECT_TRUE(Toasts::shared().items().isEmpty());
