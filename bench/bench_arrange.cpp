@@ -5,7 +5,7 @@
 
 #include "model/pane/Arrangement.h"
 #include "model/pane/PaneState.h"
-#include "services/DirectoryLoader.h"
+#include "services/folders/DirectoryLoader.h"
 #include "support/Dates.h"
 
 #include <QCoreApplication>

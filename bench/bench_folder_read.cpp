@@ -2,7 +2,7 @@
 // against `find -printf` (readdir + lstat), and the heap its entries hold.
 #include "BenchSupport.h"
 
-#include "services/DirectoryLoader.h"
+#include "services/folders/DirectoryLoader.h"
 
 #include <QFile>
 #include <benchmark/benchmark.h>

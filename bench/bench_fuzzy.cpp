@@ -5,7 +5,7 @@
 // repeated up to 1,000,000 lines. Figures to compare: items_per_second.
 #include "BenchSupport.h"
 
-#include "services/Frecency.h"
+#include "services/folders/Frecency.h"
 #include "support/FuzzyMatch.h"
 
 #include <QDir>

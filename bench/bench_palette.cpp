@@ -11,13 +11,13 @@
 // candidates (BM_Fzf) and `find DIR -maxdepth 1 -type d` (BM_Find).
 #include "BenchSupport.h"
 
-#include "model/pane/PaneState.h"
-#include "model/window/TabState.h"
-#include "model/window/WindowState.h"
 #include "model/commands/CommandCatalog.h"
 #include "model/palette/PaletteRanking.h"
 #include "model/palette/PaletteState.h"
-#include "services/Frecency.h"
+#include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
+#include "model/window/WindowState.h"
+#include "services/folders/Frecency.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -3,7 +3,7 @@
 // query returns once cancelled.
 #include "BenchSupport.h"
 
-#include "services/Spotlight.h"
+#include "services/folders/Spotlight.h"
 
 #include <QElapsedTimer>
 #include <QFile>

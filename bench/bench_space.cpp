@@ -10,7 +10,7 @@
 #include "model/space/SpacePanel.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
-#include "services/SpaceScan.h"
+#include "services/space/SpaceScan.h"
 #include "views/space/SpacePanelView.h"
 #include "views/space/TreemapView.h"
 

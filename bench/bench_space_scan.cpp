@@ -2,7 +2,7 @@
 // generated tree of 300,000 files in 30,000 folders and on /usr.
 #include "BenchSupport.h"
 
-#include "services/SpaceScan.h"
+#include "services/space/SpaceScan.h"
 
 #include <QDir>
 #include <QFile>

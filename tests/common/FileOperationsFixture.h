@@ -1,8 +1,8 @@
 #pragma once
 
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
 #include "services/fileops/FileOperations.h"
+#include "services/toasts/Toasts.h"
 
 #include "SharedState.h"
 

@@ -3,7 +3,7 @@
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "platform/UserDefaults.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/ExtendedAttributes.h"
-#include "services/FinderTags.h"
+#include "services/tags/FinderTags.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "services/DirectoryWatcher.h"
+#include "services/folders/DirectoryWatcher.h"
 
 #include "platform/FolderEvents.h"
 

@@ -1,6 +1,6 @@
 // Outside editors and terminals, over desktop entries written into the test's
 // own XDG data folder whose programs record how they were started.
-#include "services/ExternalApps.h"
+#include "services/apps/ExternalApps.h"
 
 #include "support/ThreadPools.h"
 

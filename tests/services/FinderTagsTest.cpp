@@ -1,11 +1,11 @@
-#include "services/FinderTags.h"
+#include "services/tags/FinderTags.h"
 
 #include "SharedState.h"
 #include "TagAttributeWriter.h"
 #include "TreeBuilder.h"
 #include "platform/ExtendedAttributes.h"
 
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 
 #include <QCoreApplication>
 #include <QFile>

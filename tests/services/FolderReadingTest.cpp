@@ -1,5 +1,5 @@
-#include "services/DirectoryLoader.h"
-#include "services/FastDirectoryReader.h"
+#include "services/folders/DirectoryLoader.h"
+#include "services/folders/FastDirectoryReader.h"
 #include "support/Paths.h"
 
 #include "TreeBuilder.h"

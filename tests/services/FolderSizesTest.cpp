@@ -1,4 +1,4 @@
-#include "services/FolderSizes.h"
+#include "services/folders/FolderSizes.h"
 
 #include "EventLoop.h"
 #include "TestEnvironment.h"

@@ -1,11 +1,11 @@
 #include "TestFiles.h"
-#include "services/ListingLoader.h"
+#include "services/folders/ListingLoader.h"
 
-#include "platform/metadata/MetadataQuery.h"
 #include "platform/RecentFiles.h"
 #include "platform/Screenshots.h"
 #include "platform/Trash.h"
-#include "services/TrashLog.h"
+#include "platform/metadata/MetadataQuery.h"
+#include "services/folders/TrashLog.h"
 
 #include "QtPrinters.h"
 #include "TreeBuilder.h"

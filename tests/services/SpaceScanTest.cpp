@@ -1,4 +1,4 @@
-#include "services/SpaceScan.h"
+#include "services/space/SpaceScan.h"
 
 #include "TreeBuilder.h"
 

@@ -1,5 +1,5 @@
 #include "TestFiles.h"
-#include "services/Spotlight.h"
+#include "services/folders/Spotlight.h"
 
 #include "platform/metadata/MetadataQuery.h"
 

@@ -1,4 +1,4 @@
-#include "services/SubfolderList.h"
+#include "services/folders/SubfolderList.h"
 
 #include "TreeBuilder.h"
 

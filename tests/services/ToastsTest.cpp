@@ -1,4 +1,4 @@
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 
 #include "platform/UndoManager.h"
 

@@ -1,5 +1,5 @@
 #include "TestFiles.h"
-#include "services/TrashLog.h"
+#include "services/folders/TrashLog.h"
 
 #include "QtPrinters.h"
 #include "TreeBuilder.h"

@@ -6,7 +6,7 @@
 #include "platform/ByteCountFormatter.h"
 #include "platform/FileSystem.h"
 #include "platform/Pasteboard.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 #include "support/Async.h"
 #include "support/Paths.h"
 #include "support/ThreadPools.h"

@@ -2,11 +2,11 @@
 // commands themselves are rows of the tables in CommandCatalogCommands.cpp.
 #include "model/commands/CommandCatalog.h"
 
+#include "model/commands/CommandTable.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "model/commands/CommandTable.h"
-#include "services/ExternalApps.h"
+#include "services/apps/ExternalApps.h"
 #include "services/git/Git.h"
 
 #include <QHash>

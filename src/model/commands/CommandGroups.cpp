@@ -10,9 +10,9 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Workspaces.h"
-#include "services/FinderTags.h"
-#include "services/Toasts.h"
+#include "services/tags/FinderTags.h"
 #include "services/themes/ThemeStore.h"
+#include "services/toasts/Toasts.h"
 
 namespace {
 

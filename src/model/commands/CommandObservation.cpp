@@ -3,9 +3,9 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "services/ExternalApps.h"
-#include "services/FolderSizes.h"
+#include "services/apps/ExternalApps.h"
 #include "services/fileops/Shelf.h"
+#include "services/folders/FolderSizes.h"
 #include "services/git/Git.h"
 
 CommandObservation::CommandObservation(WindowState& window, QObject* parent)

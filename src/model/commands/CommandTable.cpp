@@ -1,17 +1,17 @@
 // The catalog's rows: id, title, symbol, shortcut, keywords, enabled test and action.
 #include "model/commands/CommandTable.h"
 
+#include "model/commands/CommandCatalog.h"
 #include "model/pane/PaneState.h"
 #include "model/window/PreviewFind.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "model/commands/CommandCatalog.h"
 #include "records/Listing.h"
 #include "records/PaneEdge.h"
 #include "records/SortKey.h"
 #include "records/ViewMode.h"
-#include "services/FolderSizes.h"
+#include "services/folders/FolderSizes.h"
 #include "services/git/Git.h"
 #include "services/help/Guide.h"
 

@@ -6,9 +6,9 @@
 #include "model/window/WindowState.h"
 #include "platform/UndoManager.h"
 #include "platform/Volumes.h"
-#include "services/Toasts.h"
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/FileOperations.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 #include "support/TaskOwner.h"
 

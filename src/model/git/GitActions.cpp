@@ -2,7 +2,7 @@
 
 #include "model/window/Dialogs.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 #include "support/Calendar.h"
 #include "support/Clock.h"
 #include "support/Formatters.h"

@@ -2,7 +2,7 @@
 
 #include "model/commands/CommandCatalog.h"
 #include "model/window/WindowState.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -7,11 +7,11 @@
 #include "model/window/WindowState.h"
 #include "platform/Pasteboard.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
 #include "services/fileops/FileOperations.h"
 #include "services/images/ImageSets.h"
 #include "services/images/ImageTools.h"
 #include "services/notes/NoteAttachments.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 #include "support/TaskOwner.h"
 

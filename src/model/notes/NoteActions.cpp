@@ -10,11 +10,11 @@
 #include "model/window/WindowState.h"
 #include "platform/FileRewriter.h"
 #include "platform/FileSystem.h"
-#include "services/Toasts.h"
 #include "services/fileops/FileOperations.h"
 #include "services/notes/DailyNotes.h"
 #include "services/notes/NoteTasks.h"
 #include "services/preview/PreviewKind.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 #include "support/TaskOwner.h"
 

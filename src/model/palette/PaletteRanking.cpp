@@ -1,7 +1,7 @@
 #include "model/palette/PaletteRanking.h"
 
 #include "platform/AppPaths.h"
-#include "services/SubfolderList.h"
+#include "services/folders/SubfolderList.h"
 #include "support/FuzzyMatch.h"
 #include "support/NameOrder.h"
 #include "support/ParallelLoop.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/FileItem.h"
-#include "services/Frecency.h"
+#include "services/folders/Frecency.h"
 
 #include <QList>
 #include <QString>

@@ -3,7 +3,7 @@
 #include "model/commands/AppCommand.h"
 #include "model/palette/PaletteItem.h"
 #include "records/TransferMode.h"
-#include "services/Frecency.h"
+#include "services/folders/Frecency.h"
 #include "support/Async.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 // Creation and the stored fields of a pane.
 #include "model/pane/PaneState.h"
 
-#include "services/Frecency.h"
+#include "services/folders/Frecency.h"
 #include "services/git/Git.h"
 #include "support/Delay.h"
 #include "support/ObservedField.h"

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "model/ViewPreferences.h"
+#include "model/pane/Arrangement.h"
+#include "model/pane/PaneSelection.h"
 #include "records/FileItem.h"
 #include "records/Listing.h"
 #include "records/SearchQuery.h"
 #include "records/SortKey.h"
-#include "model/pane/Arrangement.h"
-#include "model/pane/PaneSelection.h"
-#include "model/ViewPreferences.h"
-#include "services/DirectoryWatcher.h"
+#include "services/folders/DirectoryWatcher.h"
 #include "services/git/RepoStatus.h"
 #include "services/properties/PropertyValue.h"
 #include "support/Async.h"

@@ -1,10 +1,10 @@
 // Loading: reading the folder or listing, arranging in the background, publishing.
 #include "model/pane/PaneState.h"
 
-#include "services/DirectoryLoader.h"
-#include "services/FinderTags.h"
-#include "services/ListingLoader.h"
+#include "services/folders/DirectoryLoader.h"
+#include "services/folders/ListingLoader.h"
 #include "services/git/Git.h"
+#include "services/tags/FinderTags.h"
 #include "support/Clock.h"
 #include "support/Delay.h"
 #include "support/ThreadPools.h"

@@ -1,7 +1,7 @@
 // Navigation: going to folders, revealing items, listings and the history.
 #include "model/pane/PaneState.h"
 
-#include "services/Frecency.h"
+#include "services/folders/Frecency.h"
 #include "support/ObservedField.h"
 #include "support/Paths.h"
 

@@ -3,7 +3,7 @@
 #include "model/pane/PaneState.h"
 
 #include "records/SavedSearch.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 #include "support/Blanks.h"
 #include "support/Delay.h"
 

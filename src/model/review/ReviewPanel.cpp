@@ -4,7 +4,7 @@
 #include "model/window/WindowState.h"
 #include "platform/FileLauncher.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 #include "support/Delay.h"
 #include "support/ObservedField.h"
 

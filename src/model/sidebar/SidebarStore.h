@@ -5,7 +5,7 @@
 #include "records/SavedSearch.h"
 #include "records/SearchQuery.h"
 #include "records/SidebarGroup.h"
-#include "services/Frecency.h"
+#include "services/folders/Frecency.h"
 #include "support/Error.h"
 
 #include <QByteArray>

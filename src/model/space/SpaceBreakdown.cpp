@@ -2,8 +2,8 @@
 
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
-#include "services/SpaceScan.h"
-#include "services/SubfolderList.h"
+#include "services/folders/SubfolderList.h"
+#include "services/space/SpaceScan.h"
 #include "support/Formatters.h"
 #include "support/Paths.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/SpaceScan.h"
+#include "services/space/SpaceScan.h"
 #include "support/CancelFlag.h"
 
 #include <QList>

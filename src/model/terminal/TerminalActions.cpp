@@ -4,7 +4,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "services/ExternalApps.h"
+#include "services/apps/ExternalApps.h"
 #include "services/terminal/TerminalSession.h"
 
 #include <QPointer>

@@ -3,7 +3,7 @@
 #include "model/tools/ToolPanels.h"
 #include "model/window/WindowState.h"
 #include "platform/ByteCountFormatter.h"
-#include "services/SpaceScan.h"
+#include "services/space/SpaceScan.h"
 #include "support/Async.h"
 
 #include <QFileInfo>

@@ -3,7 +3,7 @@
 #include "model/notes/NoteActions.h"
 #include "model/tools/ToolPanels.h"
 #include "model/window/WindowState.h"
-#include "services/ExternalApps.h"
+#include "services/apps/ExternalApps.h"
 #include "services/git/Git.h"
 #include "support/Delay.h"
 

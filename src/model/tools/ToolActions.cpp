@@ -6,10 +6,10 @@
 #include "model/window/Dialogs.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "services/Toasts.h"
-#include "services/TrashLog.h"
 #include "services/fileops/FileOperations.h"
 #include "services/fileops/TidyUp.h"
+#include "services/folders/TrashLog.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 #include "support/TaskOwner.h"
 

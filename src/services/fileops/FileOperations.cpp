@@ -3,10 +3,10 @@
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
-#include "services/TrashLog.h"
 #include "services/fileops/CopyEngine.h"
+#include "services/folders/TrashLog.h"
 #include "services/notes/LinkUpdater.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 
 #include <QPointer>

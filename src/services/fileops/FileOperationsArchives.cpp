@@ -3,9 +3,9 @@
 #include "services/fileops/FileOperations.h"
 
 #include "platform/FileSystem.h"
-#include "services/Toasts.h"
 #include "services/fileops/ArchiveTools.h"
 #include "services/fileops/CopyEngine.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "platform/FolderHandle.h"
 #include "platform/Trash.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 
 #include <QPointer>

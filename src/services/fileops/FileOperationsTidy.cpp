@@ -3,7 +3,7 @@
 #include "platform/FileSystem.h"
 #include "platform/FolderEntries.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "services/fileops/Shelf.h"
 
-#include "services/Toasts.h"
 #include "services/fileops/FileOperations.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 
 #include <QFileInfo>

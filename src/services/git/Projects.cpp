@@ -1,7 +1,7 @@
 #include "services/git/Projects.h"
 
 #include "platform/FolderEntries.h"
-#include "services/Frecency.h"
+#include "services/folders/Frecency.h"
 #include "services/git/GitProcess.h"
 #include "support/Async.h"
 #include "support/Dates.h"

@@ -4,10 +4,10 @@
 #include "platform/FileRewriter.h"
 #include "platform/FolderEntries.h"
 #include "platform/UndoManager.h"
-#include "services/Spotlight.h"
-#include "services/Toasts.h"
+#include "services/folders/Spotlight.h"
 #include "services/notes/Notes.h"
 #include "services/preview/PreviewKind.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 #include "support/ThreadPools.h"
 

@@ -3,7 +3,7 @@
 #include "platform/AppPaths.h"
 #include "platform/FileRewriter.h"
 #include "platform/FolderEntries.h"
-#include "services/Spotlight.h"
+#include "services/folders/Spotlight.h"
 #include "services/notes/LinkUpdater.h"
 #include "services/notes/Notes.h"
 #include "services/preview/PreviewKind.h"

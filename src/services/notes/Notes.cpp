@@ -2,7 +2,7 @@
 
 #include "platform/AppPaths.h"
 #include "platform/FolderEntries.h"
-#include "services/Spotlight.h"
+#include "services/folders/Spotlight.h"
 #include "support/Paths.h"
 #include "support/ThreadPools.h"
 

@@ -2,7 +2,7 @@
 
 #include "platform/ApplicationAppearance.h"
 #include "platform/Setting.h"
-#include "services/DirectoryWatcher.h"
+#include "services/folders/DirectoryWatcher.h"
 #include "services/themes/ResolvedTheme.h"
 #include "services/themes/ThemeDefinition.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/ExternalApps.h"
+#include "services/apps/ExternalApps.h"
 #include "views/controls/HoverButton.h"
 
 #include <QAbstractButton>

@@ -4,7 +4,7 @@
 #include "model/pane/PaneState.h"
 #include "model/sidebar/SidebarStore.h"
 #include "platform/ShowInFinder.h"
-#include "services/ExternalApps.h"
+#include "services/apps/ExternalApps.h"
 #include "services/fileops/Clipboard.h"
 #include "views/controls/CommandMenuEntry.h"
 #include "views/filelist/FileListMenu.h"

@@ -1,8 +1,8 @@
 #include "views/filelist/FileRow.h"
 
-#include "services/FinderTags.h"
-#include "services/FolderSizes.h"
+#include "services/folders/FolderSizes.h"
 #include "services/git/Git.h"
+#include "services/tags/FinderTags.h"
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
 #include "support/Formatters.h"

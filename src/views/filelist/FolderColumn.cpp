@@ -1,7 +1,7 @@
 #include "views/filelist/FolderColumn.h"
 
 #include "model/pane/Arrangement.h"
-#include "services/DirectoryLoader.h"
+#include "services/folders/DirectoryLoader.h"
 #include "services/themes/Theme.h"
 #include "support/ThreadPools.h"
 #include "views/controls/ControlStyle.h"

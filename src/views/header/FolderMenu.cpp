@@ -1,6 +1,6 @@
 #include "views/header/FolderMenu.h"
 
-#include "services/SubfolderList.h"
+#include "services/folders/SubfolderList.h"
 #include "support/Paths.h"
 #include "views/controls/MenuSymbol.h"
 

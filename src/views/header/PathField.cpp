@@ -3,7 +3,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
 #include "platform/AppPaths.h"
-#include "services/SubfolderList.h"
+#include "services/folders/SubfolderList.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"

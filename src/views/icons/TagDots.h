@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/FinderTags.h"
+#include "services/tags/FinderTags.h"
 
 #include <QWidget>
 

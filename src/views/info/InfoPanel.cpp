@@ -1,11 +1,12 @@
 #include "views/info/InfoPanel.h"
 
 #include "model/panels/PanelRequest.h"
+#include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "records/FileItem.h"
-#include "services/FinderTags.h"
-#include "services/Toasts.h"
+#include "services/tags/FinderTags.h"
 #include "services/themes/Theme.h"
+#include "services/toasts/Toasts.h"
 #include "support/Formatters.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
@@ -13,7 +14,6 @@
 #include "views/controls/Layouts.h"
 #include "views/controls/SymbolView.h"
 #include "views/icons/Thumbnail.h"
-#include "model/window/WindowFocus.h"
 
 #include <QApplication>
 #include <QBoxLayout>

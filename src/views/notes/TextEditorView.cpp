@@ -4,17 +4,17 @@
 #include "model/window/Dialogs.h"
 #include "platform/FileRewriter.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
 #include "services/fileops/KeptCopies.h"
 #include "services/notes/ListEditing.h"
 #include "services/notes/Mentions.h"
 #include "services/preview/PreviewKind.h"
 #include "services/themes/Theme.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
-#include "views/notes/EditorTextView.h"
-#include "views/notes/MarkdownStyler.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/TextFindBar.h"
+#include "views/notes/EditorTextView.h"
+#include "views/notes/MarkdownStyler.h"
 
 #include <QFileInfo>
 #include <QKeyEvent>

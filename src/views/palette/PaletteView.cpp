@@ -1,9 +1,10 @@
 #include "views/palette/PaletteView.h"
 
-#include "model/window/WindowState.h"
 #include "model/commands/CommandCatalog.h"
 #include "model/palette/PaletteState.h"
-#include "services/ExternalApps.h"
+#include "model/window/WindowFocus.h"
+#include "model/window/WindowState.h"
+#include "services/apps/ExternalApps.h"
 #include "services/git/Projects.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
@@ -11,7 +12,6 @@
 #include "views/controls/Layouts.h"
 #include "views/controls/SymbolView.h"
 #include "views/palette/PaletteListModel.h"
-#include "model/window/WindowFocus.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

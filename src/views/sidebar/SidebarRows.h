@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/sidebar/Place.h"
-#include "services/FinderTag.h"
+#include "services/tags/FinderTag.h"
 #include "views/controls/HoverWidget.h"
 
 #include <QList>

@@ -1,8 +1,8 @@
 #include "views/viewers/PaletteStrip.h"
 
 #include "platform/Pasteboard.h"
-#include "services/Toasts.h"
 #include "services/themes/Theme.h"
+#include "services/toasts/Toasts.h"
 #include "views/controls/ControlStyle.h"
 
 #include <QFontDatabase>

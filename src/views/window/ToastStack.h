@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 #include "views/controls/CardShadow.h"
 
 #include <QAbstractButton>

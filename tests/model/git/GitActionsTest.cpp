@@ -6,7 +6,7 @@
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 
 #include "EventLoop.h"
 #include "GitRemoteRepos.h"

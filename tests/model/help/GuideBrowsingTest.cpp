@@ -8,7 +8,7 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "platform/UserDefaults.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 
 #include "EventLoop.h"
 

@@ -1,8 +1,8 @@
 // A large mixed folder read and arranged on several threads gives exactly what
 // one thread gives: the same entries in the same order, the same sort orders.
 #include "model/pane/Arrangement.h"
-#include "services/DirectoryLoader.h"
-#include "services/FastDirectoryReader.h"
+#include "services/folders/DirectoryLoader.h"
+#include "services/folders/FastDirectoryReader.h"
 
 #include <gtest/gtest.h>
 

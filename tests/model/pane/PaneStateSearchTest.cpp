@@ -1,8 +1,8 @@
 #include "model/pane/PaneState.h"
 
-#include "records/SavedSearch.h"
-#include "services/Toasts.h"
 #include "platform/Trash.h"
+#include "records/SavedSearch.h"
+#include "services/toasts/Toasts.h"
 
 #include "PaneTestSupport.h"
 #include "EventLoop.h"

@@ -5,7 +5,7 @@
 #include "model/window/DialogRequest.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 
 #include "EventLoop.h"
 #include "GitTestRepo.h"

@@ -3,7 +3,7 @@
 #include "model/window/DialogRequest.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "services/FinderTags.h"
+#include "services/tags/FinderTags.h"
 
 #include "EventLoop.h"
 #include "TreeBuilder.h"

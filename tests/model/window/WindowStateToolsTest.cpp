@@ -4,7 +4,7 @@
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "platform/UserDefaults.h"
-#include "services/TrashLog.h"
+#include "services/folders/TrashLog.h"
 
 #include "EventLoop.h"
 #include "KeyWindowFixture.h"

@@ -1,12 +1,12 @@
 #include "model/window/Workspaces.h"
 
-#include "model/window/DialogRequest.h"
 #include "model/pane/PaneState.h"
+#include "model/window/DialogRequest.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
 #include "services/terminal/TerminalSession.h"
+#include "services/toasts/Toasts.h"
 
 #include "EventLoop.h"
 #include "TreeBuilder.h"

@@ -1,9 +1,9 @@
 #include "services/fileops/FileOperations.h"
 
 #include "platform/FileSystem.h"
-#include "services/DirectoryWatcher.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
+#include "services/folders/DirectoryWatcher.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 
 #include "EventLoop.h"

@@ -1,6 +1,6 @@
 #include "services/fileops/CopyEngine.h"
 
-#include "services/DirectoryLoader.h"
+#include "services/folders/DirectoryLoader.h"
 
 #include "QtPrinters.h"
 #include "TreeBuilder.h"

@@ -3,8 +3,8 @@
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
-#include "services/TrashLog.h"
+#include "services/folders/TrashLog.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 
 #include "EventLoop.h"

@@ -2,9 +2,9 @@
 
 #include "platform/FileSystem.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
-#include "services/TrashLog.h"
 #include "services/compare/FolderDiff.h"
+#include "services/folders/TrashLog.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 
 #include "FileOperationsFixture.h"

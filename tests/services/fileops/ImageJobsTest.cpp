@@ -2,7 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/UndoManager.h"
-#include "services/TrashLog.h"
+#include "services/folders/TrashLog.h"
 #include "support/Paths.h"
 
 #include "FileOperationsFixture.h"

@@ -2,8 +2,8 @@
 
 #include "platform/FileSystem.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
 #include "services/fileops/FileOperations.h"
+#include "services/toasts/Toasts.h"
 
 #include "FileOperationsFixture.h"
 #include "QtPrinters.h"

@@ -2,7 +2,7 @@
 
 #include "platform/FileSystem.h"
 #include "platform/UndoManager.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 
 #include "FileOperationsFixture.h"

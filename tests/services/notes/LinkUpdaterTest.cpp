@@ -3,7 +3,7 @@
 #include "platform/UndoManager.h"
 #include "platform/UserDefaults.h"
 #include "services/notes/NoteTasks.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 
 #include "QtPrinters.h"
 #include "TestFiles.h"

@@ -12,7 +12,7 @@
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/TollinField.h"
 #include "views/window/OverlayStack.h"

@@ -1,8 +1,8 @@
 #include "FileListHostSupport.h"
 
 #include "records/Listing.h"
-#include "services/FolderSizes.h"
 #include "services/fileops/Clipboard.h"
+#include "services/folders/FolderSizes.h"
 #include "services/themes/Theme.h"
 #include "views/filelist/BackgroundMenu.h"
 #include "views/filelist/EmptyState.h"

@@ -1,6 +1,6 @@
-#include "services/FinderTags.h"
 #include "services/git/Git.h"
 #include "services/preview/MediaInfo.h"
+#include "services/tags/FinderTags.h"
 #include "services/themes/Theme.h"
 #include "views/filelist/ColumnRow.h"
 #include "views/filelist/FileDetails.h"

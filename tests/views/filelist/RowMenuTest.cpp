@@ -2,9 +2,9 @@
 
 #include "model/palette/PaletteState.h"
 #include "platform/Pasteboard.h"
-#include "services/TrashLog.h"
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/Shelf.h"
+#include "services/folders/TrashLog.h"
 
 #include "../sidebar/SidebarTestSupport.h"
 #include "FileListTestSupport.h"

@@ -2,12 +2,12 @@
 #include "views/header/BranchChip.h"
 
 #include "model/pane/PaneState.h"
+#include "model/panels/PanelCatalog.h"
 #include "model/review/ReviewPanels.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "model/panels/PanelCatalog.h"
-#include "services/Toasts.h"
 #include "services/themes/Theme.h"
+#include "services/toasts/Toasts.h"
 #include "views/header/PaneHeader.h"
 
 #include "EventLoop.h"

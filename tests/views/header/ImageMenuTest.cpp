@@ -8,8 +8,8 @@
 #include "platform/Pasteboard.h"
 #include "platform/UndoManager.h"
 #include "platform/media/ImageSource.h"
-#include "services/Toasts.h"
 #include "services/fileops/FileOperations.h"
+#include "services/toasts/Toasts.h"
 #include "views/header/SelectionMoreMenu.h"
 
 #include "EventLoop.h"

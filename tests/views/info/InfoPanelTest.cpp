@@ -1,12 +1,12 @@
 #include "views/info/InfoPanel.h"
 #include "views/window/OverlayStack.h"
 
+#include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
-#include "services/FinderTags.h"
-#include "services/Toasts.h"
+#include "services/tags/FinderTags.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 #include "views/controls/GhostButton.h"
-#include "model/window/WindowFocus.h"
 
 #include "../controls/ControlTestSupport.h"
 #include "../window/WindowOverlayTestSupport.h"

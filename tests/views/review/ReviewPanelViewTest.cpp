@@ -7,7 +7,7 @@
 #include "model/window/DialogRequest.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/PopoverAnchor.h"

@@ -1,6 +1,6 @@
 #include "views/tags/TagsMenu.h"
 
-#include "services/FinderTags.h"
+#include "services/tags/FinderTags.h"
 #include "views/icons/TagDots.h"
 
 #include "../controls/ControlTestSupport.h"

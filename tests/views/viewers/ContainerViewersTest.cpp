@@ -8,9 +8,9 @@
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "platform/UndoManager.h"
-#include "services/FolderSizes.h"
-#include "services/Toasts.h"
 #include "services/fileops/ArchiveMember.h"
+#include "services/folders/FolderSizes.h"
+#include "services/toasts/Toasts.h"
 #include "views/preview/QuickLookPreview.h"
 
 #include "EventLoop.h"

@@ -6,8 +6,8 @@
 #include "views/viewers/ZoomControls.h"
 
 #include "platform/Pasteboard.h"
-#include "services/Toasts.h"
 #include "services/preview/PreviewKind.h"
+#include "services/toasts/Toasts.h"
 #include "views/controls/HoverButton.h"
 
 #include "EventLoop.h"

@@ -1,4 +1,4 @@
-#include "services/Frecency.h"
+#include "services/folders/Frecency.h"
 
 #include "platform/AppPaths.h"
 #include "platform/FolderEntries.h"

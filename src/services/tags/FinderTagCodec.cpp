@@ -1,4 +1,4 @@
-#include "services/FinderTag.h"
+#include "services/tags/FinderTag.h"
 
 #include <cstdlib>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "services/SubfolderList.h"
+#include "services/folders/SubfolderList.h"
 
 #include "platform/FolderEntries.h"
 #include "support/NameOrder.h"

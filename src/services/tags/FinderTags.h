@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/FinderTag.h"
+#include "services/tags/FinderTag.h"
 #include "support/Error.h"
 #include "support/TaskOwner.h"
 

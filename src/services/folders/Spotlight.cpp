@@ -1,8 +1,8 @@
-#include "services/Spotlight.h"
+#include "services/folders/Spotlight.h"
 
-#include "records/SearchQuery.h"
 #include "platform/metadata/MetadataQuery.h"
-#include "services/FinderTags.h"
+#include "records/SearchQuery.h"
+#include "services/tags/FinderTags.h"
 #include "support/Paths.h"
 #include "support/ThreadPools.h"
 

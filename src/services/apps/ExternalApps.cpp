@@ -1,4 +1,4 @@
-#include "services/ExternalApps.h"
+#include "services/apps/ExternalApps.h"
 
 #include "platform/DesktopApps.h"
 #include "support/Paths.h"

@@ -1,4 +1,4 @@
-#include "services/FastDirectoryReader.h"
+#include "services/folders/FastDirectoryReader.h"
 
 #include "platform/FolderEntries.h"
 #include "platform/HugePages.h"

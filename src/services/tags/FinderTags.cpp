@@ -1,8 +1,8 @@
-#include "services/FinderTags.h"
+#include "services/tags/FinderTags.h"
 
 #include "platform/ExtendedAttributes.h"
 #include "platform/FileLabels.h"
-#include "services/Toasts.h"
+#include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 
 #include <QSet>

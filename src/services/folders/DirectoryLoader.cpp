@@ -1,8 +1,8 @@
-#include "services/DirectoryLoader.h"
+#include "services/folders/DirectoryLoader.h"
 
 #include "platform/FolderEntries.h"
-#include "services/FastDirectoryReader.h"
 #include "services/fileops/CopyEngine.h"
+#include "services/folders/FastDirectoryReader.h"
 #include "support/Paths.h"
 
 

@@ -1,4 +1,4 @@
-#include "services/TrashLog.h"
+#include "services/folders/TrashLog.h"
 
 #include "platform/AppPaths.h"
 #include "support/JsonFile.h"

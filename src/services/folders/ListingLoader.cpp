@@ -1,9 +1,9 @@
-#include "services/ListingLoader.h"
+#include "services/folders/ListingLoader.h"
 
 #include "platform/Trash.h"
-#include "services/DirectoryLoader.h"
-#include "services/Spotlight.h"
-#include "services/TrashLog.h"
+#include "services/folders/DirectoryLoader.h"
+#include "services/folders/Spotlight.h"
+#include "services/folders/TrashLog.h"
 #include "support/Paths.h"
 #include "support/ThreadPools.h"
 

@@ -1,7 +1,7 @@
-#include "services/FolderSizes.h"
+#include "services/folders/FolderSizes.h"
 
 #include "platform/UserDefaults.h"
-#include "services/SpaceScan.h"
+#include "services/space/SpaceScan.h"
 #include "support/Async.h"
 #include "support/CacheTrimming.h"
 #include "support/Clock.h"
