@@ -2,10 +2,10 @@
 #include "services/properties/PropertyValueJSON.h"
 
 #include "platform/ExtendedAttributes.h"
-#include "platform/FileSystem.h"
 #include "platform/FileRewriter.h"
-#include "services/notes/render/FrontMatter.h"
+#include "platform/FileSystem.h"
 #include "services/preview/PreviewKind.h"
+#include "services/properties/FrontMatter.h"
 #include "support/Paths.h"
 
 #include <QJsonDocument>

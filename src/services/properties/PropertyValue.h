@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/notes/render/FrontMatter.h"
+#include "services/properties/FrontMatter.h"
 #include "support/RawValues.h"
 
 #include <QDateTime>

@@ -1,4 +1,4 @@
-#include "services/notes/render/FrontMatter.h"
+#include "services/properties/FrontMatter.h"
 
 #include "QtPrinters.h"
 

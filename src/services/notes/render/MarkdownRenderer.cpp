@@ -2,10 +2,10 @@
 
 #include "platform/markdown/MarkdownDocument.h"
 #include "services/notes/Notes.h"
-#include "services/notes/render/FrontMatter.h"
 #include "services/notes/render/MarkdownExtras.h"
 #include "services/notes/render/MarkdownHTML.h"
 #include "services/notes/render/NoteCodeHighlighting.h"
+#include "services/properties/FrontMatter.h"
 #include "services/themes/Theme.h"
 
 namespace MarkdownRenderer {
