@@ -2,7 +2,6 @@
 
 #include "platform/FileSystem.h"
 #include "platform/FolderEntries.h"
-#include "support/Clock.h"
 #include "support/Paths.h"
 
 #include <QRandomGenerator>
@@ -10,7 +9,6 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <memory>
@@ -64,9 +62,6 @@ struct CreatedItem {
 // A method of moving file data that the volumes of this copy turned out not to
 // support is not tried again for later files.
 enum class Support { unknown, yes, no };
-
-constexpr std::string_view partialPrefix = ".tollin-partial-";
-constexpr size_t partialRandomLength = 12;
 
 // Creates a fresh temporary file in `folder` and returns its descriptor (-1
 // with errno), its name in `name`.
@@ -571,57 +566,6 @@ std::expected<void, Error> copy(const QString& source, const QString& destinatio
             s.failure = failure;
     });
     return std::unexpected(FileSystem::posixError(failure));
-}
-
-bool isPartialName(std::string_view name)
-{
-    if (name.size() != partialPrefix.size() + partialRandomLength || !name.starts_with(partialPrefix))
-        return false;
-    for (const char c : name.substr(partialPrefix.size())) {
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')))
-            return false;
-    }
-    return true;
-}
-
-namespace {
-
-// Removes the temporary file `name` of `folder` when it is stale (see removeStalePartials).
-void removeIfStale(int folder, const char* name, std::time_t now, std::chrono::seconds olderThan)
-{
-    if (!isPartialName(name))
-        return;
-    struct stat info {};
-    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
-        || info.st_uid != ::getuid() || now - info.st_ctim.tv_sec < olderThan.count())
-        return;
-    // A copy still writing it holds its lock; the name must still be that very file.
-    CopyEngineFd file(::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
-    struct stat opened {};
-    if (file.fd < 0 || ::fstat(file.fd, &opened) != 0 || opened.st_dev != info.st_dev || opened.st_ino != info.st_ino
-        || ::flock(file.fd, LOCK_EX | LOCK_NB) != 0)
-        return;
-    ::unlinkat(folder, name, 0);
-}
-
-} // namespace
-
-void removeStalePartials(const QString& folder, std::chrono::seconds olderThan)
-{
-    const int fd = ::open(Paths::encoded(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    FolderEntries listing(FolderEntries::Descriptor{fd}, FolderEntries::Types::asListed);
-    const std::time_t now = Clock::now().toSecsSinceEpoch();
-    while (const FolderEntries::Entry* entry = listing.next())
-        removeIfStale(listing.fd(), entry->name.data(), now, olderThan);
-}
-
-void removeStalePartials(int folder, const std::vector<std::string>& names, std::chrono::seconds olderThan)
-{
-    const std::time_t now = Clock::now().toSecsSinceEpoch();
-    for (const std::string& name : names)
-        removeIfStale(folder, name.c_str(), now, olderThan);
 }
 
 bool isCancellation(const Error& error)

@@ -1,14 +1,11 @@
 #pragma once
 
 #include "services/fileops/CopyProgress.h"
+#include "services/folders/PartialCopies.h"
 #include "support/Error.h"
 
 #include <QString>
-#include <chrono>
 #include <expected>
-#include <string>
-#include <string_view>
-#include <vector>
 
 // Copies a file, a symbolic link or a whole folder tree to a new place with
 // byte progress, and counts the bytes an item holds. Each file is cloned
@@ -34,25 +31,6 @@ inline constexpr int cancelledCode = 125; // ECANCELED
 // returns the first system error met. Either way, what this call created is
 // removed again, and nothing else.
 std::expected<void, Error> copy(const QString& source, const QString& destination, qint64 size, CopyProgress& progress);
-
-// Whether `name` (a bare file name) has the shape of the temporary names the
-// copy writes files under: ".tollin-partial-" and twelve letters or digits.
-// Folder listings never show such items, hidden files shown or not.
-bool isPartialName(std::string_view name);
-
-// How long a temporary file must have gone unchanged before it is taken for
-// the remains of a copy that died. A copy still writing holds its file's
-// lock; the pause only covers the instant between making the file and locking it.
-inline constexpr std::chrono::seconds stalePartialAge = std::chrono::seconds(5);
-
-// Removes the remains of copies that died in `folder` (not below it): regular
-// files of this user with a temporary name, unchanged (status change time, by
-// `Clock::now`) for at least `olderThan` and not locked by a copy still
-// writing them. Anything else is left alone; never fails. `copy` does this for
-// the folder it copies into, and the folder readers for the temporary names
-// they pass over (the overload taking the open folder and those names). Any thread.
-void removeStalePartials(const QString& folder, std::chrono::seconds olderThan = stalePartialAge);
-void removeStalePartials(int folder, const std::vector<std::string>& names, std::chrono::seconds olderThan = stalePartialAge);
 
 // Whether `error` is the one a cancelled copy returns.
 bool isCancellation(const Error& error);

@@ -1,8 +1,8 @@
 #include "services/folders/DirectoryLoader.h"
 
 #include "platform/FolderEntries.h"
-#include "services/fileops/CopyEngine.h"
 #include "services/folders/FastDirectoryReader.h"
+#include "services/folders/PartialCopies.h"
 #include "support/Paths.h"
 
 

@@ -2,7 +2,7 @@
 
 #include "platform/FolderEntries.h"
 #include "platform/HugePages.h"
-#include "services/fileops/CopyEngine.h"
+#include "services/folders/PartialCopies.h"
 #include "support/Dates.h"
 #include "support/ParallelLoop.h"
 #include "support/Paths.h"
