@@ -1,7 +1,7 @@
 #include "services/preview/SyntaxHighlighter.h"
 
-#include "services/notes/render/MarkdownHTML.h"
 #include "services/themes/ThemeStore.h"
+#include "support/HtmlText.h"
 
 namespace SyntaxHighlighter {
 
@@ -31,10 +31,10 @@ KindColours kindColours(Kind kind)
     return {0, "#000000", "#000000"};
 }
 
-// Pieces of the code escaped for element content by the note renderer's own rule.
+// Pieces of the code escaped for element content by the note pages' own rule.
 void appendEscapedHtml(QString& out, QStringView text)
 {
-    out.append(MarkdownHTML::escape(text.toString()));
+    out.append(HtmlText::escaped(text.toString()));
 }
 
 QColor toColor(const RGBA& colour)

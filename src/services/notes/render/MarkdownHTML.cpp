@@ -4,6 +4,7 @@
 #include "services/notes/render/Callout.h"
 #include "services/notes/render/NoteCodeHighlighting.h"
 #include "services/preview/PreviewKind.h"
+#include "support/HtmlText.h"
 #include "support/Paths.h"
 
 #include <QLocale>
@@ -144,11 +145,7 @@ void MarkdownHTML::appendAttribute(std::string& out, std::string_view text)
 
 QString MarkdownHTML::escape(const QString& text)
 {
-    if (!text.contains(u'&') && !text.contains(u'<') && !text.contains(u'>'))
-        return text;
-    QString out = text;
-    out.replace(u'&', QLatin1String("&amp;")).replace(u'<', QLatin1String("&lt;")).replace(u'>', QLatin1String("&gt;"));
-    return out;
+    return HtmlText::escaped(text);
 }
 
 // MARK: Blocks
