@@ -8,6 +8,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/UndoManager.h"
 #include "services/fileops/FileOperations.h"
+#include "services/images/ImageConverter.h"
 #include "services/images/ImageSets.h"
 #include "services/images/ImageTools.h"
 #include "services/notes/NoteAttachments.h"

@@ -13,6 +13,7 @@
 #include "model/panels/PanelRequest.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
+#include "services/images/ImageConverter.h"
 
 #include <QList>
 #include <QMetaObject>

@@ -5,7 +5,6 @@
 #include "platform/UndoManager.h"
 #include "services/fileops/CopyEngine.h"
 #include "services/folders/TrashLog.h"
-#include "services/notes/LinkUpdater.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 
@@ -191,12 +190,6 @@ QList<QString> FileOperations::performMoves(const QList<Move>& moves, const QStr
         registerInverse(undo, actionName, done, {}, replaced);
     updateLinks(done, undo);
     return destinations;
-}
-
-void FileOperations::updateLinks(const QList<Move>& moves, UndoManager* undo)
-{
-    LinkUpdater::shared().filesMoved(
-        moves.size(), [moves](qsizetype i) { return LinkUpdater::Moved{moves[i].from, moves[i].to}; }, undo);
 }
 
 void FileOperations::registerInverse(UndoManager* undo, const QString& actionName, const QList<Move>& moved,

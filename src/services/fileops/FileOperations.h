@@ -5,8 +5,6 @@
 #include "records/ButtonKind.h"
 #include "records/TransferMode.h"
 #include "services/fileops/FileJob.h"
-#include "services/images/ImageConverter.h"
-#include "services/images/ImageTools.h"
 #include "support/ColorToken.h"
 #include "support/Error.h"
 
@@ -22,9 +20,19 @@
 #include <memory>
 #include <optional>
 
+// The image and sync operations are defined with their front-ends
+// (services/images, services/compare); here they are only declared.
 namespace FolderDiff {
 struct SyncPlan;
 }
+namespace ImageConverter {
+struct Format;
+struct Resize;
+} // namespace ImageConverter
+namespace ImageTools {
+struct Failure;
+using Recognized = std::expected<std::optional<QString>, Failure>;
+} // namespace ImageTools
 namespace OpenFiles {
 struct File;
 }
@@ -394,7 +402,8 @@ private:
     // taken back count as done. Its undo and redo work the same way. Returns
     // the moves done.
     QList<Move> performAllOrNothing(const QList<Move>& moves, const QString& actionName, UndoManager* undo);
-    // Tells the link updater of moves made (their pairs are made off this thread).
+    // Tells the link updater of moves made (their pairs are made off this
+    // thread). Defined beside the link updater, in services/notes.
     static void updateLinks(const QList<Move>& moves, UndoManager* undo);
 
     // The copy step of a sync (a worker thread): the copies made, in order,

@@ -1,6 +1,8 @@
 // The batch file transforms and the image-set job.
 
 #include "services/fileops/FileOperations.h"
+#include "services/images/ImageConverter.h"
+#include "services/images/ImageTools.h"
 
 #include "platform/FileSystem.h"
 #include "platform/Trash.h"

@@ -1,6 +1,7 @@
 #include "services/images/ImageSets.h"
 
 #include "platform/media/ImageFileReader.h"
+#include "services/images/ImageTools.h"
 
 #include "platform/media/PdfFile.h"
 #include "services/images/PictureIO.h"

@@ -3,6 +3,8 @@
 #include "platform/FileSystem.h"
 #include "platform/UndoManager.h"
 #include "services/folders/TrashLog.h"
+#include "services/images/ImageConverter.h"
+#include "services/images/ImageTools.h"
 #include "support/Paths.h"
 
 #include "FileOperationsFixture.h"

@@ -1,5 +1,6 @@
 // The Image submenu in the selection bar's More menu and in the row menu,
 // and the image actions it runs on the window.
+#include "services/images/ImageConverter.h"
 #include "views/header/ImageMenu.h"
 
 #include "model/pane/PaneState.h"
