@@ -1,6 +1,6 @@
 // libFuzzer target: the tag attribute reader on any bytes; every tag it reads
 // that the stored form can carry is written and read back unchanged.
-#include "services/FinderTag.h"
+#include "services/tags/FinderTag.h"
 
 #include <cstdint>
 #include <cstdlib>

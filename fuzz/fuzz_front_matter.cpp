@@ -9,10 +9,10 @@
 //
 //   S=src; Q="-I/usr/include/x86_64-linux-gnu/qt6 -I/usr/include/x86_64-linux-gnu/qt6/QtCore"
 //   clang++-14 -std=c++2b -g -O1 -fsanitize=fuzzer,address,undefined -I$S $Q fuzz/fuzz_front_matter.cpp \
-//     $S/services/notes/render/FrontMatter.cpp $S/services/properties/PropertyValue.cpp $S/support/NameOrder.cpp \
+//     $S/services/properties/FrontMatter.cpp $S/services/properties/PropertyValue.cpp $S/support/NameOrder.cpp \
 //     -lQt6Core -o fuzz_front_matter
 //   ./fuzz_front_matter -max_total_time=600 -max_len=2048 corpus/
-#include "services/notes/render/FrontMatter.h"
+#include "services/properties/FrontMatter.h"
 #include "services/properties/PropertyValue.h"
 
 #include <QStringDecoder>
