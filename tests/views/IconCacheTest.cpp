@@ -4,7 +4,7 @@
 #include "WidgetImages.h"
 #include "platform/IconTheme.h"
 #include "services/themes/Theme.h"
-#include "views/icons/SymbolImage.h"
+#include "views/controls/SymbolImage.h"
 
 #include <QFile>
 #include <QImage>

@@ -4,8 +4,8 @@
 #include "platform/ApplicationPalette.h"
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
+#include "views/controls/SymbolImage.h"
 #include "views/controls/ThemePalette.h"
-#include "views/icons/SymbolImage.h"
 
 #include <QApplication>
 #include <QFontMetricsF>

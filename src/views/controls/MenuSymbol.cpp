@@ -2,7 +2,7 @@
 
 #include "services/themes/Theme.h"
 #include "support/Symbols.h"
-#include "views/icons/SymbolImage.h"
+#include "views/controls/SymbolImage.h"
 
 #include <QGuiApplication>
 #include <QPixmap>

@@ -1,7 +1,7 @@
 #include "views/icons/CloudBadge.h"
 
 #include "services/themes/Theme.h"
-#include "views/icons/SymbolImage.h"
+#include "views/controls/SymbolImage.h"
 
 #include <QPainter>
 #include <QProgressBar>

@@ -1,8 +1,8 @@
 #include "views/icons/FileIcon.h"
 
 #include "services/themes/Theme.h"
+#include "views/controls/SymbolImage.h"
 #include "views/icons/AppIconImage.h"
-#include "views/icons/SymbolImage.h"
 
 #include <QPainter>
 

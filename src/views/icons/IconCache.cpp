@@ -7,7 +7,7 @@
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
 #include "support/ThreadPools.h"
-#include "views/icons/SymbolImage.h"
+#include "views/controls/SymbolImage.h"
 
 #include <QCache>
 #include <QCoreApplication>

@@ -5,7 +5,7 @@
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"
-#include "views/icons/SymbolImage.h"
+#include "views/controls/SymbolImage.h"
 
 #include <QApplication>
 #include <QClipboard>

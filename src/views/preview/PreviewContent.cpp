@@ -16,7 +16,7 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"
 #include "views/controls/Spinner.h"
-#include "views/icons/SymbolImage.h"
+#include "views/controls/SymbolImage.h"
 #include "views/notes/MarkdownDisplay.h"
 #include "views/notes/NoteEditor.h"
 #include "views/notes/TextEditorView.h"

@@ -4,8 +4,8 @@
 #include "services/themes/Theme.h"
 #include "views/controls/CardShadow.h"
 #include "views/controls/ControlStyle.h"
+#include "views/controls/SymbolImage.h"
 #include "views/controls/TollinButton.h"
-#include "views/icons/SymbolImage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -7,7 +7,7 @@
 #include "support/Async.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"
-#include "views/icons/SymbolImage.h"
+#include "views/controls/SymbolImage.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

@@ -5,7 +5,7 @@
 #include "support/Formatters.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/HoverButton.h"
-#include "views/icons/SymbolImage.h"
+#include "views/controls/SymbolImage.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

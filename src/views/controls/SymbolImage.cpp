@@ -1,4 +1,4 @@
-#include "views/icons/SymbolImage.h"
+#include "views/controls/SymbolImage.h"
 
 #include "support/Symbols.h"
 
