@@ -10,9 +10,9 @@
 #include "views/controls/HoverButton.h"
 #include "views/controls/Layouts.h"
 #include "views/controls/Spinner.h"
-#include "views/preview/QuickLookPreview.h"
 #include "views/review/DiffText.h"
 #include "views/review/ReviewParts.h"
+#include "views/viewers/QuickLookPreview.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>

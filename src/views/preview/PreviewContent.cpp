@@ -23,10 +23,10 @@
 #include "views/preview/CSVPreview.h"
 #include "views/preview/HexPreview.h"
 #include "views/preview/PreviewFindBar.h"
-#include "views/preview/QuickLookPreview.h"
 #include "views/preview/RemoteBlockedBar.h"
 #include "views/preview/TextPreview.h"
 #include "views/viewers/FileViewers.h"
+#include "views/viewers/QuickLookPreview.h"
 
 #include <QApplication>
 #include <QCoroTask>

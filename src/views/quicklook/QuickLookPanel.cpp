@@ -1,14 +1,14 @@
 #include "views/quicklook/QuickLookPanel.h"
 
-#include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
 #include "model/window/QuickLook.h"
 #include "model/window/WindowState.h"
 #include "records/FileItem.h"
 #include "services/preview/PreviewKind.h"
+#include "services/themes/Theme.h"
+#include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"
 #include "views/preview/PreviewContent.h"
-#include "views/preview/QuickLookPreview.h"
+#include "views/viewers/QuickLookPreview.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -19,8 +19,8 @@
 #include "views/controls/PanelButton.h"
 #include "views/controls/Spinner.h"
 #include "views/filelist/FileListMenu.h"
-#include "views/preview/QuickLookPreview.h"
 #include "views/viewers/ContentsList.h"
+#include "views/viewers/QuickLookPreview.h"
 #include "views/viewers/ViewerSlot.h"
 
 #include <QCoroFuture>

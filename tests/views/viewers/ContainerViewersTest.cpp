@@ -11,7 +11,7 @@
 #include "services/fileops/ArchiveMember.h"
 #include "services/folders/FolderSizes.h"
 #include "services/toasts/Toasts.h"
-#include "views/preview/QuickLookPreview.h"
+#include "views/viewers/QuickLookPreview.h"
 
 #include "EventLoop.h"
 #include "FakeLauncher.h"

@@ -5,9 +5,9 @@
 #include "model/window/WindowState.h"
 #include "views/media/MediaPlayerView.h"
 #include "views/preview/PreviewContent.h"
-#include "views/preview/QuickLookPreview.h"
 #include "views/preview/TextPreview.h"
 #include "views/viewers/ImagePreview.h"
+#include "views/viewers/QuickLookPreview.h"
 
 #include "EventLoop.h"
 #include "TestPictures.h"

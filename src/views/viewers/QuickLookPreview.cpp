@@ -1,4 +1,4 @@
-#include "views/preview/QuickLookPreview.h"
+#include "views/viewers/QuickLookPreview.h"
 
 #include "platform/ByteCountFormatter.h"
 #include "platform/FileLauncher.h"
