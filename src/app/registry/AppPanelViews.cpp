@@ -17,7 +17,9 @@
 #include "views/compare/ComparePanelView.h"
 #include "views/connect/ConnectPanel.h"
 #include "views/customize/CustomizePanel.h"
+#include "views/customize/CustomizePages.h"
 #include "views/help/AboutPanel.h"
+#include "views/help/LearnView.h"
 #include "views/help/WelcomePanel.h"
 #include "views/info/InfoPanel.h"
 #include "views/palette/PaletteView.h"
@@ -51,6 +53,11 @@ void registerAll()
     PanelCatalog::setFactory(PanelCatalog::about, AboutPanel::create);
     PanelCatalog::setFactory(PanelCatalog::customize, CustomizePanel::create);
     PanelCatalog::setFactory(PanelCatalog::dialog, DialogView::create);
+    // The settings sheet's Learn tab is the guide browser, which builds on the
+    // sheet's own settings blocks: it is registered here, not by the sheet.
+    CustomizePages::setPage(CustomizeTab::learn,
+                            {[](WindowState& window, QWidget* parent) -> QWidget* { return new LearnView(window, parent); },
+                             false});
 }
 
 } // namespace AppPanelViews

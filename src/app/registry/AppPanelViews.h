@@ -5,7 +5,8 @@
 // the view tests. The rows themselves are listed by `AppRegistry`.
 namespace AppPanelViews {
 
-// Installs the factory of every row; calling it again changes nothing.
+// Installs the factory of every row, and the settings sheet's Learn page
+// (the guide browser of views/help); calling it again changes nothing.
 void registerAll();
 
 } // namespace AppPanelViews

@@ -3,7 +3,6 @@
 #include "views/customize/AppearanceSettings.h"
 #include "views/customize/GeneralSettings.h"
 #include "views/customize/SidebarSettings.h"
-#include "views/help/LearnView.h"
 
 #include <QHash>
 
@@ -74,8 +73,6 @@ void install()
         setPage(CustomizeTab::appearance,
                 {[](WindowState& window, QWidget* parent) -> QWidget* { return new AppearanceSettings(window, parent); }});
         setPage(CustomizeTab::general, {[](WindowState&, QWidget* parent) -> QWidget* { return new GeneralSettings(parent); }});
-        setPage(CustomizeTab::learn,
-                {[](WindowState& window, QWidget* parent) -> QWidget* { return new LearnView(window, parent); }, false});
         return true;
     }();
     (void)installed;

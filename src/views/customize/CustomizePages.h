@@ -37,7 +37,9 @@ QList<CustomizeTab> tabs();
 // tab that has one; none without any page.
 std::optional<CustomizeTab> shown(std::optional<CustomizeTab> requested);
 
-// Registers the pages the program has (Sidebar, Appearance, General, Learn). Safe to call more than once.
+// Registers the sheet's own pages (Sidebar, Appearance, General); the Learn
+// page comes from the guide browser, which the program's list of panel views
+// registers. Safe to call more than once.
 void install();
 
 } // namespace CustomizePages
