@@ -9,9 +9,9 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/HoverButton.h"
 #include "views/controls/Layouts.h"
+#include "views/controls/ReviewText.h"
 #include "views/controls/Spinner.h"
 #include "views/review/DiffText.h"
-#include "views/review/ReviewParts.h"
 #include "views/viewers/QuickLookPreview.h"
 
 #include <QBoxLayout>

@@ -7,7 +7,7 @@
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"
-#include "views/review/ReviewParts.h"
+#include "views/controls/ReviewText.h"
 
 #include <QBoxLayout>
 #include <QPainter>

@@ -12,9 +12,9 @@
 #include "views/controls/PopupDivider.h"
 #include "views/controls/PopupRow.h"
 #include "views/controls/PopupSection.h"
+#include "views/controls/ReviewText.h"
 #include "views/controls/TollinButtonStyle.h"
-#include "views/review/ReviewParts.h"
-#include "views/tools/ToolRowList.h"
+#include "views/controls/ToolRowList.h"
 
 #include <QBoxLayout>
 #include <QHelpEvent>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "views/controls/HoverWidget.h"
-#include "views/window/PanelCard.h"
+#include "views/panels/PanelCard.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -3,7 +3,7 @@
 #include "services/info/FolderSize.h"
 #include "services/info/InfoFacts.h"
 #include "support/TaskOwner.h"
-#include "views/window/PanelCard.h"
+#include "views/panels/PanelCard.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/window/PanelCard.h"
+#include "views/panels/PanelCard.h"
 
 #include <QPointer>
 #include <QStringList>

@@ -2,7 +2,7 @@
 
 #include "records/BatchRename.h"
 #include "support/Async.h"
-#include "views/window/PanelCard.h"
+#include "views/panels/PanelCard.h"
 
 #include <QStringList>
 #include <optional>

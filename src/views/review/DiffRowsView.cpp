@@ -2,7 +2,7 @@
 
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
-#include "views/review/ReviewParts.h"
+#include "views/controls/ReviewText.h"
 
 #include <QApplication>
 #include <QClipboard>

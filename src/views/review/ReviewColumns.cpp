@@ -8,9 +8,9 @@
 #include "views/controls/GhostButton.h"
 #include "views/controls/Layouts.h"
 #include "views/controls/PanelButton.h"
+#include "views/controls/ReviewText.h"
 #include "views/controls/TollinCheckbox.h"
 #include "views/review/DiffText.h"
-#include "views/review/ReviewParts.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>

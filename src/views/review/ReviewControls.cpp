@@ -9,13 +9,13 @@
 #include "views/controls/Layouts.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/PopoverAnchor.h"
-#include "views/controls/PopupPanel.h"
 #include "views/controls/PopupDivider.h"
+#include "views/controls/PopupPanel.h"
 #include "views/controls/PopupRow.h"
 #include "views/controls/PopupSection.h"
+#include "views/controls/ReviewText.h"
 #include "views/controls/TollinField.h"
 #include "views/controls/TollinTooltip.h"
-#include "views/review/ReviewParts.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>

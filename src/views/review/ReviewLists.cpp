@@ -9,8 +9,8 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"
 #include "views/controls/MenuSymbol.h"
+#include "views/controls/ReviewText.h"
 #include "views/controls/SymbolView.h"
-#include "views/review/ReviewParts.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>

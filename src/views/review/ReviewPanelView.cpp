@@ -1,7 +1,7 @@
 #include "views/review/ReviewPanelView.h"
 
-#include "model/panels/PanelRequest.h"
 #include "model/git/GitActions.h"
+#include "model/panels/PanelRequest.h"
 #include "model/review/ReviewPanel.h"
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
@@ -12,11 +12,11 @@
 #include "views/controls/Layouts.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupPanel.h"
+#include "views/controls/ReviewText.h"
 #include "views/controls/Spinner.h"
 #include "views/review/ReviewColumns.h"
 #include "views/review/ReviewControls.h"
 #include "views/review/ReviewLists.h"
-#include "views/review/ReviewParts.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>

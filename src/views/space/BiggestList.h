@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/tools/ToolRowList.h"
+#include "views/controls/ToolRowList.h"
 
 #include <QPointer>
 

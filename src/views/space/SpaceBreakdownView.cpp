@@ -5,7 +5,7 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"
 #include "views/controls/PanelButton.h"
-#include "views/review/ReviewParts.h"
+#include "views/controls/ReviewText.h"
 #include "views/space/BreakdownLine.h"
 
 #include <QBoxLayout>

@@ -7,9 +7,9 @@
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"
+#include "views/controls/ReviewText.h"
 #include "views/controls/Spinner.h"
 #include "views/controls/SymbolView.h"
-#include "views/review/ReviewParts.h"
 #include "views/space/BiggestList.h"
 #include "views/space/TreemapView.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/tools/ToolCard.h"
+#include "views/panels/ToolCard.h"
 
 class BiggestList;
 struct PanelRequest;

@@ -7,9 +7,9 @@
 #include "views/controls/CheckboxMark.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/PanelButton.h"
+#include "views/controls/ReviewText.h"
 #include "views/controls/Spinner.h"
-#include "views/review/ReviewParts.h"
-#include "views/tools/ToolRowList.h"
+#include "views/controls/ToolRowList.h"
 
 #include <QBoxLayout>
 #include <QPainter>

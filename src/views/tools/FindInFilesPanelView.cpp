@@ -1,7 +1,7 @@
 #include "views/tools/FindInFilesPanelView.h"
 
-#include "model/panels/PanelRequest.h"
 #include "model/palette/PaletteState.h"
+#include "model/panels/PanelRequest.h"
 #include "model/tools/FindInFilesPanel.h"
 #include "model/window/WindowState.h"
 #include "records/FileCategory.h"
@@ -9,10 +9,10 @@
 #include "views/controls/ControlStyle.h"
 #include "views/controls/KeyHint.h"
 #include "views/controls/Layouts.h"
+#include "views/controls/ReviewText.h"
 #include "views/controls/Spinner.h"
 #include "views/controls/SymbolView.h"
-#include "views/review/ReviewParts.h"
-#include "views/tools/ToolRowList.h"
+#include "views/controls/ToolRowList.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/window/DialogRequest.h"
-#include "views/window/PanelCard.h"
+#include "views/panels/PanelCard.h"
 
 #include <QStringList>
 #include <QWidget>

@@ -6,13 +6,13 @@
 #include "views/compare/FolderComparison.h"
 
 #include "model/compare/ComparePanel.h"
-#include "model/panels/PanelCatalog.h"
 #include "model/compare/ComparePanels.h"
+#include "model/panels/PanelCatalog.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "views/controls/PopoverAnchor.h"
+#include "views/controls/ToolRowList.h"
 #include "views/review/DiffText.h"
-#include "views/tools/ToolRowList.h"
 
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"

@@ -11,7 +11,7 @@
 #include "model/window/WindowState.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/TollinButton.h"
-#include "views/tools/ToolRowList.h"
+#include "views/controls/ToolRowList.h"
 
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"

@@ -1,8 +1,8 @@
-#include "views/tools/ToolCard.h"
+#include "views/panels/ToolCard.h"
 
 #include "model/palette/PaletteState.h"
 #include "services/themes/Theme.h"
-#include "views/review/ReviewParts.h"
+#include "views/controls/ReviewText.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>

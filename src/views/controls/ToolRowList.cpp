@@ -1,4 +1,4 @@
-#include "views/tools/ToolRowList.h"
+#include "views/controls/ToolRowList.h"
 
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"

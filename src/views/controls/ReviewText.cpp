@@ -1,4 +1,4 @@
-#include "views/review/ReviewParts.h"
+#include "views/controls/ReviewText.h"
 
 #include "views/controls/ControlStyle.h"
 

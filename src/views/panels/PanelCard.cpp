@@ -1,4 +1,4 @@
-#include "views/window/PanelCard.h"
+#include "views/panels/PanelCard.h"
 
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
