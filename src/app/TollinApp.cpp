@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
+#include "app/registry/AppLayouts.h"
 #include "app/registry/AppPanelViews.h"
 #include "app/registry/AppRegistry.h"
 #include "model/window/Dialogs.h"
@@ -33,6 +34,7 @@ int run(int argc, char** argv)
     QGuiApplication::setDesktopFileName(QStringLiteral("tollin"));
     AppRegistry::registerAll();
     AppPanelViews::registerAll();
+    AppLayouts::registerAll();
 
     QList<QByteArray> arguments;
     for (int index = 1; index < argc; ++index)

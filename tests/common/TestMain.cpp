@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #ifdef TOLLIN_TEST_GUI
+#include "app/registry/AppLayouts.h"
 #include "app/registry/AppPanelViews.h"
 #include "views/help/WelcomePanel.h"
 
@@ -34,10 +35,11 @@ int main(int argc, char** argv)
 #endif
     HeifImagePlugin::registerFormats();
     // What the program registers at start: commands, panel rows, settings,
-    // and in the view tests the panels' views.
+    // and in the view tests the panels' and the pane layouts' views.
     AppRegistry::registerAll();
 #ifdef TOLLIN_TEST_GUI
     AppPanelViews::registerAll();
+    AppLayouts::registerAll();
 #endif
     ::testing::InitGoogleMock(&argc, argv);
     SharedState::resetAroundEachTest();

@@ -9,17 +9,16 @@
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"
-#include "views/database/TableLayout.h"
 #include "views/filelist/BackgroundMenu.h"
 #include "views/filelist/ColumnsLayout.h"
 #include "views/filelist/EmptyState.h"
+#include "views/filelist/FileListLayouts.h"
 #include "views/filelist/FileRow.h"
 #include "views/filelist/GridLayout.h"
 #include "views/filelist/ItemCell.h"
 #include "views/filelist/ListLayout.h"
 #include "views/filelist/RowMenu.h"
 #include "views/header/SelectionBar.h"
-#include "views/space/ThisMacView.h"
 #include "model/window/WindowFocus.h"
 
 #include <QAbstractScrollArea>
@@ -143,14 +142,12 @@ void FileList::chooseLayout()
             m_content = columns;
             break;
         }
-        case Layout::table:
-            m_content = new TableLayout(*this, this);
-            break;
-        case Layout::thisMac:
-            m_content = new ThisMacView(m_window, m_pane, this);
-            break;
         default:
-            m_content = new ListLayout(*this, this);
+            // The table and the drives page come from their own folders.
+            if (const FileListLayouts::Factory build = FileListLayouts::factory(shown))
+                m_content = build(*this, this);
+            else
+                m_content = new ListLayout(*this, this);
             break;
         }
         static_cast<QVBoxLayout*>(QWidget::layout())->addWidget(m_content);
