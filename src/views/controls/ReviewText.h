@@ -6,7 +6,8 @@
 #include <functional>
 #include <optional>
 
-// Small pieces the review panel's views share.
+// Small pieces the review panel's views share with the tool, space and
+// compare panels.
 
 // The colours of the review panel's marks, the same in both appearances.
 namespace ReviewColors {
