@@ -7,6 +7,8 @@
 
 #include <QCoreApplication>
 #ifdef TOLLIN_BENCH_GUI
+#include "app/registry/AppLayouts.h"
+
 #include <QApplication>
 #endif
 #include <QDir>
@@ -31,6 +33,10 @@ int main(int argc, char** argv)
     ThreadPriority::lowerBackgroundPools();
     HeifImagePlugin::registerFormats();
     AppRegistry::registerAll();
+#ifdef TOLLIN_BENCH_GUI
+    // The pane layouts that live outside the file list (the table, the drives page).
+    AppLayouts::registerAll();
+#endif
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
