@@ -1,9 +1,9 @@
 // The shared main of the benchmark programs: an application object, and the
 // program's own files kept in a temporary folder, away from the user's home.
 #include "app/registry/AppRegistry.h"
-#include "platform/MemoryReuse.h"
-#include "platform/ThreadPriority.h"
 #include "platform/media/HeifImagePlugin.h"
+#include "platform/processes/MemoryReuse.h"
+#include "platform/processes/ThreadPriority.h"
 
 #include <QCoreApplication>
 #ifdef TOLLIN_BENCH_GUI

@@ -14,7 +14,7 @@
 
 #include "records/BatchRename.h"
 #include "services/fileops/FileOperations.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/rename/BatchRenamePreview.h"
 
 #include <QCoreApplication>

@@ -3,7 +3,7 @@
 // TOLLIN_BENCH_DIR names) and for one 2 GB file.
 #include "BenchSupport.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "services/fileops/CopyEngine.h"
 
 #include <QDir>

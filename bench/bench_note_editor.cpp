@@ -15,7 +15,7 @@
 // spans and fenced blocks. TOLLIN_BENCH_DIR is not used.
 #include "BenchSupport.h"
 
-#include "support/Delay.h"
+#include "support/concurrency/Delay.h"
 #include "views/notes/EditorTextView.h"
 #include "views/notes/MarkdownStyler.h"
 #include "views/notes/TextEditorView.h"

@@ -25,7 +25,7 @@
 #include "services/tools/BuildJunk.h"
 #include "services/tools/ContentSearch.h"
 #include "services/tools/Duplicates.h"
-#include "support/Delay.h"
+#include "support/concurrency/Delay.h"
 #include "views/tools/DuplicatesPanelView.h"
 #include "views/tools/FindInFilesPanelView.h"
 

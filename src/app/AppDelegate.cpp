@@ -4,7 +4,7 @@
 #include "model/GlobalHotKey.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/FileURI.h"
+#include "platform/files/FileURI.h"
 #include "services/fileops/ArchiveMember.h"
 
 #include <QApplication>

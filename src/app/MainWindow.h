@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/UndoManager.h"
 #include "records/FocusTarget.h"
+#include "support/UndoManager.h"
 
 #include <QPoint>
 #include <QPointer>

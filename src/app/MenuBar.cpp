@@ -1,13 +1,13 @@
 #include "app/MenuBar.h"
 
-#include "model/window/PreviewFind.h"
-#include "model/window/WindowState.h"
-#include "model/window/WindowInput.h"
 #include "model/commands/CommandCatalog.h"
 #include "model/commands/CommandObservation.h"
 #include "model/sidebar/SidebarStore.h"
-#include "platform/UndoManager.h"
+#include "model/window/PreviewFind.h"
+#include "model/window/WindowInput.h"
+#include "model/window/WindowState.h"
 #include "services/themes/ThemeStore.h"
+#include "support/UndoManager.h"
 #include "views/terminal/TollinTerminalView.h"
 
 #include <QAction>

@@ -3,7 +3,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 #include "support/Paths.h"
 
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "app/TollinApp.h"
-#include "platform/MemoryReuse.h"
-#include "platform/ThreadPriority.h"
 #include "platform/media/HeifImagePlugin.h"
+#include "platform/processes/MemoryReuse.h"
+#include "platform/processes/ThreadPriority.h"
 
 #include <QApplication>
 

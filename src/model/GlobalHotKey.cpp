@@ -2,7 +2,7 @@
 
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/HotKeyGrabber.h"
+#include "platform/desktop/HotKeyGrabber.h"
 
 #include <QGuiApplication>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/commands/KeyboardShortcut.h"
-#include "platform/Setting.h"
+#include "platform/settings/Setting.h"
 #include "support/RawValues.h"
 
 #include <QObject>

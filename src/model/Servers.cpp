@@ -1,7 +1,7 @@
 #include "model/Servers.h"
 
 #include "model/window/Dialogs.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QPromise>
 #include <QUrlQuery>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/NetworkMounts.h"
-#include "platform/Setting.h"
+#include "platform/mounts/NetworkMounts.h"
+#include "platform/settings/Setting.h"
 
 #include <QCoroTask>
 #include <QObject>

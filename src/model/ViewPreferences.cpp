@@ -1,6 +1,6 @@
 #include "model/ViewPreferences.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 #include "support/ObservedField.h"
 #include "support/Paths.h"
 

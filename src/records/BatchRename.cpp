@@ -1,7 +1,7 @@
 #include "records/BatchRename.h"
 
-#include "platform/FileSystem.h"
-#include "platform/FolderEntries.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderEntries.h"
 #include "support/Paths.h"
 
 #include <QHash>

@@ -1,7 +1,7 @@
 #include "records/FileCategory.h"
 
-#include "platform/DesktopEntry.h"
-#include "platform/FileTypes.h"
+#include "platform/desktop/DesktopEntry.h"
+#include "platform/files/FileTypes.h"
 #include "support/Paths.h"
 
 const QSet<QString>& FileCategory::codeExtensions()

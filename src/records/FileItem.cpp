@@ -1,6 +1,6 @@
 #include "records/FileItem.h"
 
-#include "platform/FileTypes.h"
+#include "platform/files/FileTypes.h"
 #include "support/Dates.h"
 #include "support/Paths.h"
 

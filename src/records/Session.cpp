@@ -1,6 +1,6 @@
 #include "records/Session.h"
 
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 #include "support/Paths.h"
 
 #include <QDateTime>

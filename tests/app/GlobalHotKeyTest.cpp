@@ -1,7 +1,7 @@
 #include "model/GlobalHotKey.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 
 #include "EventLoop.h"
 #include "FakeHotKeyGrabber.h"

@@ -4,7 +4,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/LaunchArguments.h"
+#include "platform/desktop/LaunchArguments.h"
 #include "records/Session.h"
 #include "services/themes/ThemeStore.h"
 #include "views/review/DiffRowsView.h"

@@ -3,7 +3,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/FileURI.h"
+#include "platform/files/FileURI.h"
 
 #include "PaneTestSupport.h"
 #include "QtPrinters.h"

@@ -4,7 +4,7 @@
 // declining, and a portal without shortcuts.
 #include "model/GlobalHotKey.h"
 #include "model/window/Windows.h"
-#include "platform/PortalHotKeyGrabber.h"
+#include "platform/desktop/PortalHotKeyGrabber.h"
 #include "views/customize/HotKeyRow.h"
 
 #include "EventLoop.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/AppearancePortal.h"
+#include "platform/appearance/AppearancePortal.h"
 
 // Stands in for the desktop portal: answers what the test sends.
 class FakeAppearancePortal : public AppearancePortal {

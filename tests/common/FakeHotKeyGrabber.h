@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/HotKeyGrabber.h"
+#include "platform/desktop/HotKeyGrabber.h"
 
 #include <QList>
 #include <QSet>

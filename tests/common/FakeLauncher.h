@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FileLauncher.h"
+#include "platform/desktop/FileLauncher.h"
 
 #include <QStringList>
 

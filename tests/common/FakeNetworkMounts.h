@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/NetworkMounts.h"
+#include "platform/mounts/NetworkMounts.h"
 
 #include <vector>
 

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "platform/UndoManager.h"
 #include "services/fileops/FileOperations.h"
 #include "services/toasts/Toasts.h"
+#include "support/UndoManager.h"
 
 #include "SharedState.h"
 

@@ -3,7 +3,7 @@
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UndoManager.h"
+#include "support/UndoManager.h"
 #include "views/window/OverlayStack.h"
 
 #include "TreeBuilder.h"

@@ -2,7 +2,7 @@
 
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 #include "services/toasts/Toasts.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ExtendedAttributes.h"
+#include "platform/files/ExtendedAttributes.h"
 #include "services/tags/FinderTags.h"
 
 #include <QFile>

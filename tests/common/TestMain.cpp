@@ -4,8 +4,8 @@
 #include "SharedState.h"
 #include "TestEnvironment.h"
 #include "app/registry/AppRegistry.h"
-#include "platform/ThreadPriority.h"
 #include "platform/media/HeifImagePlugin.h"
+#include "platform/processes/ThreadPriority.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
 #include "model/Settings.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 #include "records/Session.h"
 
 #include <QJsonArray>

@@ -1,6 +1,6 @@
 #include "model/ViewPreferences.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,4 +1,4 @@
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "platform/ByteCountFormatter.h"
+#include "support/ByteCountFormatter.h"
 
 #include <gtest/gtest.h>
 #include <limits>

@@ -1,4 +1,4 @@
-#include "platform/ContentTypes.h"
+#include "platform/files/ContentTypes.h"
 
 #include <gtest/gtest.h>
 

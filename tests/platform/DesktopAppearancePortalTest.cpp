@@ -1,4 +1,4 @@
-#include "platform/AppearancePortal.h"
+#include "platform/appearance/AppearancePortal.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -1,6 +1,6 @@
 // The desktop's applications through GIO, over desktop entries written into
 // the test's own XDG data folder.
-#include "platform/DesktopApps.h"
+#include "platform/desktop/DesktopApps.h"
 
 #include "EventLoop.h"
 

@@ -1,4 +1,4 @@
-#include "platform/FileLauncher.h"
+#include "platform/desktop/FileLauncher.h"
 
 #include "EventLoop.h"
 #include "TreeBuilder.h"

@@ -1,4 +1,4 @@
-#include "platform/FileRewriter.h"
+#include "platform/files/FileRewriter.h"
 
 #include "TestFiles.h"
 

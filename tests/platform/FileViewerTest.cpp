@@ -1,8 +1,8 @@
 // The default file manager through GIO, over desktop entries written into the
 // test's own XDG data folder and the test's own mimeapps.list.
-#include "platform/FileViewer.h"
+#include "platform/desktop/FileViewer.h"
 
-#include "platform/DesktopApps.h"
+#include "platform/desktop/DesktopApps.h"
 
 #include "EventLoop.h"
 

@@ -1,4 +1,4 @@
-#include "platform/FolderEntries.h"
+#include "platform/files/FolderEntries.h"
 
 #include "TreeBuilder.h"
 #include "support/Paths.h"

@@ -1,4 +1,4 @@
-#include "platform/GioVolumes.h"
+#include "platform/mounts/GioVolumes.h"
 
 #include "EventLoop.h"
 

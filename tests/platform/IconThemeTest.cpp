@@ -1,4 +1,4 @@
-#include "platform/IconTheme.h"
+#include "platform/appearance/IconTheme.h"
 
 #include "TreeBuilder.h"
 

@@ -1,4 +1,4 @@
-#include "platform/InstanceBus.h"
+#include "platform/desktop/InstanceBus.h"
 
 #include "EventLoop.h"
 

@@ -1,5 +1,5 @@
-#include "platform/FileURI.h"
-#include "platform/LaunchArguments.h"
+#include "platform/desktop/LaunchArguments.h"
+#include "platform/files/FileURI.h"
 #include "support/Paths.h"
 
 #include "TreeBuilder.h"

@@ -4,8 +4,8 @@
 // as the user would, the share's folder through gvfs-fuse among the volumes,
 // and its eject. Runs in a process of its own (GIO keeps the first session
 // bus it met); skipped where sshd or gvfs's sftp backend is missing.
-#include "platform/GioVolumes.h"
-#include "platform/NetworkMounts.h"
+#include "platform/mounts/GioVolumes.h"
+#include "platform/mounts/NetworkMounts.h"
 #include "support/Paths.h"
 
 #include "EventLoop.h"

@@ -1,6 +1,6 @@
 // The mount table: parsing the kernel's mountinfo lines and choosing the
 // mounts that stand for the user's volumes.
-#include "platform/MountTable.h"
+#include "platform/mounts/MountTable.h"
 
 #include <QDir>
 #include <QFile>

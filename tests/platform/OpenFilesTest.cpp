@@ -1,4 +1,4 @@
-#include "platform/OpenFiles.h"
+#include "platform/processes/OpenFiles.h"
 
 #include "support/Paths.h"
 

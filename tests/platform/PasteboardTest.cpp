@@ -1,4 +1,4 @@
-#include "platform/Pasteboard.h"
+#include "platform/desktop/Pasteboard.h"
 
 #include "QtPrinters.h"
 

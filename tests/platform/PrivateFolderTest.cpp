@@ -1,6 +1,6 @@
-#include "platform/PrivateFolder.h"
+#include "platform/files/PrivateFolder.h"
 
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 #include "support/Paths.h"
 
 #include <QDir>

@@ -1,4 +1,4 @@
-#include "platform/RecentFiles.h"
+#include "platform/desktop/RecentFiles.h"
 
 #include "QtPrinters.h"
 #include "TreeBuilder.h"

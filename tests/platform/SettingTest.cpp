@@ -1,4 +1,4 @@
-#include "platform/Setting.h"
+#include "platform/settings/Setting.h"
 
 #include "records/ViewMode.h"
 

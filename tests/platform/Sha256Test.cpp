@@ -1,4 +1,4 @@
-#include "platform/Sha256.h"
+#include "support/Sha256.h"
 
 #include <QCryptographicHash>
 

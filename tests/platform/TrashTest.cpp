@@ -1,4 +1,4 @@
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
 
 #include "QtPrinters.h"
 #include "TreeBuilder.h"

@@ -1,4 +1,4 @@
-#include "platform/UndoManager.h"
+#include "support/UndoManager.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 
 #include "TreeBuilder.h"
 

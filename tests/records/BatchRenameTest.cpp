@@ -1,8 +1,8 @@
 #include "records/BatchRename.h"
 
-#include "platform/FileSystem.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
+#include "platform/files/FileSystem.h"
 
 #include <QSet>
 #include <gtest/gtest.h>

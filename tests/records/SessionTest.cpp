@@ -1,7 +1,7 @@
 #include "records/Session.h"
 
-#include "platform/AppPaths.h"
-#include "platform/UserDefaults.h"
+#include "platform/settings/AppPaths.h"
+#include "platform/settings/UserDefaults.h"
 #include "support/Paths.h"
 
 #include "TreeBuilder.h"

@@ -1,4 +1,4 @@
-#include "support/AfterUpdates.h"
+#include "support/concurrency/AfterUpdates.h"
 
 #include <QCoreApplication>
 #include <QEvent>

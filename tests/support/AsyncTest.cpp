@@ -1,4 +1,4 @@
-#include "support/Async.h"
+#include "support/concurrency/Async.h"
 
 #include "EventLoop.h"
 

@@ -1,4 +1,4 @@
-#include "support/CancelFlag.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "support/ParallelLoop.h"
+#include "support/concurrency/ParallelLoop.h"
 
 #include <QSemaphore>
 

@@ -1,4 +1,4 @@
-#include "support/TaskOwner.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QCoroFuture>
 #include <QFuture>

@@ -1,4 +1,4 @@
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QSemaphore>
 #include <QSet>

@@ -1,4 +1,4 @@
-#include "platform/ApplicationAppearance.h"
+#include "platform/appearance/ApplicationAppearance.h"
 
 #include "FakeAppearancePortal.h"
 

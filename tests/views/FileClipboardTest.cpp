@@ -1,6 +1,6 @@
 #include "services/fileops/Clipboard.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/desktop/Pasteboard.h"
 
 #include "QtPrinters.h"
 

@@ -2,7 +2,7 @@
 
 #include "TreeBuilder.h"
 #include "WidgetImages.h"
-#include "platform/IconTheme.h"
+#include "platform/appearance/IconTheme.h"
 #include "services/themes/Theme.h"
 #include "views/controls/SymbolImage.h"
 

@@ -1,7 +1,7 @@
 #include "views/icons/TagDots.h"
 
-#include "platform/FileLabels.h"
 #include "services/themes/Theme.h"
+#include "support/FileLabels.h"
 
 #include "TagAttributeWriter.h"
 #include "TreeBuilder.h"

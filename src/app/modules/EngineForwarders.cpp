@@ -6,9 +6,9 @@
 #include "platform/media/OcrModule.h"
 #include "platform/media/PdfModule.h"
 #include "platform/media/QpdfModule.h"
-#include "support/Async.h"
-#include "views/notes/WebModule.h"
+#include "support/concurrency/Async.h"
 #include "views/media/MediaViewModule.h"
+#include "views/notes/WebModule.h"
 #include "views/pdf/PdfViewModule.h"
 
 #include <QCoreApplication>

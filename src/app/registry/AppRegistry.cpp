@@ -24,7 +24,7 @@
 #include "model/tools/ToolPanels.h"
 #include "model/window/DialogPanels.h"
 #include "model/window/WindowState.h"
-#include "platform/LaunchArguments.h"
+#include "platform/desktop/LaunchArguments.h"
 #include "records/Session.h"
 #include "services/apps/ExternalApps.h"
 #include "services/folders/FolderSizes.h"

@@ -3,13 +3,13 @@
 
 #include "model/window/Dialogs.h"
 #include "model/window/WindowState.h"
-#include "platform/ByteCountFormatter.h"
-#include "platform/FileSystem.h"
-#include "platform/Pasteboard.h"
+#include "platform/desktop/Pasteboard.h"
+#include "platform/files/FileSystem.h"
 #include "services/toasts/Toasts.h"
-#include "support/Async.h"
+#include "support/ByteCountFormatter.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QLocale>
 #include <QMimeDatabase>

@@ -7,7 +7,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/ShowInFinder.h"
+#include "platform/desktop/ShowInFinder.h"
 
 namespace CopyCommands {
 namespace {

@@ -2,14 +2,14 @@
 
 #include "model/window/Dialogs.h"
 #include "model/window/WindowState.h"
-#include "platform/UndoManager.h"
 #include "records/FileCategory.h"
 #include "services/compare/FileCompare.h"
 #include "services/fileops/FileOperations.h"
 #include "services/toasts/Toasts.h"
 #include "support/Formatters.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/UndoManager.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QFileInfo>
 

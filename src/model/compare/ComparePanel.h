@@ -1,9 +1,9 @@
 #pragma once
 
 #include "services/compare/FolderDiff.h"
-#include "support/Async.h"
-#include "support/CancelFlag.h"
 #include "support/RawValues.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <QCoroTask>
 #include <QLocale>

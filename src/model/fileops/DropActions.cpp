@@ -3,10 +3,10 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/UndoManager.h"
 #include "services/fileops/FileOperations.h"
 #include "support/Paths.h"
-#include "support/TaskOwner.h"
+#include "support/UndoManager.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QGuiApplication>
 #include <QPointer>

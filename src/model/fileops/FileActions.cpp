@@ -4,13 +4,13 @@
 #include "model/window/Dialogs.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/UndoManager.h"
-#include "platform/Volumes.h"
+#include "platform/mounts/Volumes.h"
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/FileOperations.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
-#include "support/TaskOwner.h"
+#include "support/UndoManager.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -6,10 +6,10 @@
 #include "model/window/QuickLook.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/UndoManager.h"
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/Shelf.h"
-#include "support/TaskOwner.h"
+#include "support/UndoManager.h"
+#include "support/concurrency/TaskOwner.h"
 
 namespace FileCommands {
 namespace {

@@ -1,12 +1,12 @@
 #include "model/git/GitActions.h"
 
 #include "model/window/Dialogs.h"
-#include "platform/UndoManager.h"
 #include "services/toasts/Toasts.h"
 #include "support/Calendar.h"
 #include "support/Clock.h"
 #include "support/Formatters.h"
-#include "support/TaskOwner.h"
+#include "support/UndoManager.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QKeySequence>
 #include <QLocale>

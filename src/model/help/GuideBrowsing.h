@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/commands/AppCommand.h"
-#include "platform/Setting.h"
+#include "platform/settings/Setting.h"
 #include "services/help/Guide.h"
 
 #include <QList>

@@ -8,7 +8,7 @@
 #include "model/window/WindowState.h"
 #include "services/help/Guide.h"
 #include "services/help/Updater.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/TaskOwner.h"
 
 namespace HelpCommands {
 

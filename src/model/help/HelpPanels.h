@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/panels/PanelCatalog.h"
-#include "platform/Setting.h"
+#include "platform/settings/Setting.h"
 
 #include <QList>
 

@@ -1,8 +1,8 @@
 #include "model/help/Support.h"
 
 #include "model/window/Dialogs.h"
-#include "platform/BuildInfo.h"
-#include "platform/ShowInFinder.h"
+#include "platform/desktop/ShowInFinder.h"
+#include "platform/settings/BuildInfo.h"
 #include "services/help/About.h"
 
 #include <QDesktopServices>

@@ -5,8 +5,7 @@
 #include "model/window/Dialogs.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/Pasteboard.h"
-#include "platform/UndoManager.h"
+#include "platform/desktop/Pasteboard.h"
 #include "services/fileops/FileOperations.h"
 #include "services/images/ImageConverter.h"
 #include "services/images/ImageSets.h"
@@ -14,7 +13,8 @@
 #include "services/notes/NoteAttachments.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
-#include "support/TaskOwner.h"
+#include "support/UndoManager.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/notes/Mentions.h"
-#include "support/Delay.h"
+#include "support/concurrency/Delay.h"
 
 #include <QCoroTask>
 #include <QList>

@@ -8,15 +8,15 @@
 #include "model/window/PreviewFind.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/FileRewriter.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileRewriter.h"
+#include "platform/files/FileSystem.h"
 #include "services/fileops/FileOperations.h"
 #include "services/notes/DailyNotes.h"
 #include "services/notes/NoteTasks.h"
 #include "services/preview/PreviewKind.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QCoroTask>
 #include <QDateTime>

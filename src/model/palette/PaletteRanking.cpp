@@ -1,11 +1,11 @@
 #include "model/palette/PaletteRanking.h"
 
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 #include "services/folders/SubfolderList.h"
 #include "support/FuzzyMatch.h"
 #include "support/NameOrder.h"
-#include "support/ParallelLoop.h"
 #include "support/Paths.h"
+#include "support/concurrency/ParallelLoop.h"
 
 #include <QSet>
 #include <algorithm>

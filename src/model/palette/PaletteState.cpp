@@ -6,13 +6,13 @@
 #include "model/sidebar/SidebarStore.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/UndoManager.h"
 #include "services/apps/ExternalApps.h"
 #include "services/fileops/FileOperations.h"
 #include "services/git/Projects.h"
 #include "support/Paths.h"
-#include "support/TaskOwner.h"
-#include "support/ThreadPools.h"
+#include "support/UndoManager.h"
+#include "support/concurrency/TaskOwner.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QCoroTask>
 #include <QDir>

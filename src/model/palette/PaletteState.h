@@ -4,7 +4,7 @@
 #include "model/palette/PaletteItem.h"
 #include "records/TransferMode.h"
 #include "services/folders/Frecency.h"
-#include "support/Async.h"
+#include "support/concurrency/Async.h"
 
 #include <QList>
 #include <QObject>

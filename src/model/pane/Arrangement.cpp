@@ -1,12 +1,12 @@
 // Sorting, date grouping and filtering of a pane's items.
 #include "model/pane/Arrangement.h"
 
-#include "platform/HugePages.h"
+#include "platform/processes/HugePages.h"
 #include "support/Calendar.h"
 #include "support/DateGroup.h"
 #include "support/FuzzyMatch.h"
 #include "support/NameOrder.h"
-#include "support/ParallelLoop.h"
+#include "support/concurrency/ParallelLoop.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,9 +3,9 @@
 
 #include "services/folders/Frecency.h"
 #include "services/git/Git.h"
-#include "support/Delay.h"
 #include "support/ObservedField.h"
 #include "support/Paths.h"
+#include "support/concurrency/Delay.h"
 
 namespace {
 

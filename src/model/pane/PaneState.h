@@ -10,8 +10,8 @@
 #include "services/folders/DirectoryWatcher.h"
 #include "services/git/RepoStatus.h"
 #include "services/properties/PropertyValue.h"
-#include "support/Async.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QCoroTask>
 #include <QDateTime>

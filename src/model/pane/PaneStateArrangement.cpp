@@ -3,9 +3,9 @@
 
 #include "services/git/Git.h"
 #include "services/properties/FileProperties.h"
-#include "support/Async.h"
 #include "support/Clock.h"
 #include "support/ObservedField.h"
+#include "support/concurrency/Async.h"
 
 #include <QThreadPool>
 

@@ -6,8 +6,8 @@
 #include "services/git/Git.h"
 #include "services/tags/FinderTags.h"
 #include "support/Clock.h"
-#include "support/Delay.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/Delay.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QPointer>

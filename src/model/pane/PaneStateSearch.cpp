@@ -5,7 +5,7 @@
 #include "records/SavedSearch.h"
 #include "services/toasts/Toasts.h"
 #include "support/Blanks.h"
-#include "support/Delay.h"
+#include "support/concurrency/Delay.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -2,11 +2,11 @@
 
 #include "model/git/GitActions.h"
 #include "model/window/WindowState.h"
-#include "platform/FileLauncher.h"
-#include "platform/UndoManager.h"
+#include "platform/desktop/FileLauncher.h"
 #include "services/toasts/Toasts.h"
-#include "support/Delay.h"
 #include "support/ObservedField.h"
+#include "support/UndoManager.h"
+#include "support/concurrency/Delay.h"
 
 #include <algorithm>
 

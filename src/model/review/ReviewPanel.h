@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/git/Git.h"
-#include "support/Async.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QObject>
 #include <QPointer>

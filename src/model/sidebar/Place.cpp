@@ -1,6 +1,6 @@
 #include "model/sidebar/Place.h"
 
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 #include "support/Formatters.h"
 #include "support/Paths.h"
 

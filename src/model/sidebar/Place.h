@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Volumes.h"
+#include "platform/mounts/Volumes.h"
 
 #include <QKeyCombination>
 #include <QList>

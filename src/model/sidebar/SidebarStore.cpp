@@ -1,6 +1,6 @@
 #include "model/sidebar/SidebarStore.h"
 
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 #include "support/JsonFile.h"
 #include "support/ObservedField.h"
 #include "support/Paths.h"

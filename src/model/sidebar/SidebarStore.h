@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/sidebar/Place.h"
-#include "platform/Setting.h"
+#include "platform/settings/Setting.h"
 #include "records/SavedSearch.h"
 #include "records/SearchQuery.h"
 #include "records/SidebarGroup.h"

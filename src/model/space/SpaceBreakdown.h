@@ -1,9 +1,9 @@
 #pragma once
 
-#include "platform/Setting.h"
+#include "platform/settings/Setting.h"
 #include "services/space/Drive.h"
-#include "support/Async.h"
-#include "support/CancelFlag.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <QDateTime>
 #include <QList>

@@ -3,9 +3,9 @@
 #include "model/palette/PaletteState.h"
 #include "model/tools/ToolPanels.h"
 #include "model/window/WindowState.h"
-#include "platform/ByteCountFormatter.h"
 #include "services/fileops/FileOperations.h"
-#include "support/Async.h"
+#include "support/ByteCountFormatter.h"
+#include "support/concurrency/Async.h"
 
 #include <QCoreApplication>
 #include <QLocale>

@@ -2,9 +2,9 @@
 
 #include "model/tools/ToolPanels.h"
 #include "model/window/WindowState.h"
-#include "platform/ByteCountFormatter.h"
 #include "services/space/SpaceScan.h"
-#include "support/Async.h"
+#include "support/ByteCountFormatter.h"
+#include "support/concurrency/Async.h"
 
 #include <QFileInfo>
 #include <algorithm>

@@ -2,8 +2,8 @@
 
 #include "model/tools/ToolPanels.h"
 #include "model/window/WindowState.h"
-#include "platform/ByteCountFormatter.h"
-#include "support/Async.h"
+#include "support/ByteCountFormatter.h"
+#include "support/concurrency/Async.h"
 
 #include <QLocale>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/tools/Duplicates.h"
-#include "support/CancelFlag.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <QList>
 #include <QObject>

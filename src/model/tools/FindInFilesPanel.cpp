@@ -5,7 +5,7 @@
 #include "model/window/WindowState.h"
 #include "services/apps/ExternalApps.h"
 #include "services/git/Git.h"
-#include "support/Delay.h"
+#include "support/concurrency/Delay.h"
 
 #include <QLocale>
 #include <QRegularExpression>

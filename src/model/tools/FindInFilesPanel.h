@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/tools/ContentSearch.h"
-#include "support/CancelFlag.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/CancelFlag.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QList>
 #include <QObject>

@@ -11,7 +11,7 @@
 #include "services/folders/TrashLog.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QDir>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QCoroFuture>
 #include <QFuture>

@@ -4,11 +4,11 @@
 #include "model/window/Dialogs.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/AppPaths.h"
-#include "platform/FileLauncher.h"
-#include "platform/UndoManager.h"
+#include "platform/desktop/FileLauncher.h"
+#include "platform/settings/AppPaths.h"
 #include "services/fileops/FileOperations.h"
 #include "support/Paths.h"
+#include "support/UndoManager.h"
 
 #include <QCoroTask>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/FileItem.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QList>
 #include <QObject>

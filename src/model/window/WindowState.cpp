@@ -24,9 +24,9 @@
 #include "model/window/ItemOpener.h"
 #include "model/window/PreviewFind.h"
 #include "model/window/WindowInput.h"
-#include "platform/UndoManager.h"
 #include "support/ObservedField.h"
-#include "support/TaskOwner.h"
+#include "support/UndoManager.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QGuiApplication>
 

@@ -1,6 +1,9 @@
 #pragma once
 
-#include "platform/Setting.h"
+#include "model/pane/PaneState.h"
+#include "model/panels/PanelRequest.h"
+#include "model/window/TabState.h"
+#include "platform/settings/Setting.h"
 #include "records/BatchRename.h"
 #include "records/CustomizeTab.h"
 #include "records/DocumentMode.h"
@@ -10,9 +13,6 @@
 #include "records/ReviewStart.h"
 #include "records/Session.h"
 #include "records/TransferMode.h"
-#include "model/panels/PanelRequest.h"
-#include "model/pane/PaneState.h"
-#include "model/window/TabState.h"
 #include "services/images/ImageConverter.h"
 
 #include <QList>

@@ -2,7 +2,7 @@
 
 #include "model/window/Dialogs.h"
 #include "model/window/WindowState.h"
-#include "platform/FileLauncher.h"
+#include "platform/desktop/FileLauncher.h"
 #include "services/fileops/FileOperations.h"
 
 namespace {

@@ -3,13 +3,13 @@
 #include "model/pane/PaneState.h"
 #include "model/window/Dialogs.h"
 #include "model/window/WindowState.h"
-#include "platform/AppPaths.h"
-#include "platform/UndoManager.h"
+#include "platform/settings/AppPaths.h"
 #include "services/terminal/TerminalSession.h"
 #include "services/toasts/Toasts.h"
 #include "support/JsonFile.h"
 #include "support/NameOrder.h"
 #include "support/Paths.h"
+#include "support/UndoManager.h"
 
 #include <QCoroTask>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/Session.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QList>
 #include <QObject>

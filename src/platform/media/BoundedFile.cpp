@@ -1,6 +1,6 @@
 #include "platform/media/BoundedFile.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <algorithm>
 #include <ctime>

@@ -1,6 +1,6 @@
 #include "platform/media/FontFile.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <QStandardPaths>
 #include <QtEndian>

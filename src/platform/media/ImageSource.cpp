@@ -1,6 +1,6 @@
 #include "platform/media/ImageSource.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "platform/media/BoundedFile.h"
 #include "platform/media/HeifFile.h"
 

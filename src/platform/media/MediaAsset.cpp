@@ -1,6 +1,6 @@
 #include "platform/media/MediaAsset.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <QElapsedTimer>
 #include <QFile>

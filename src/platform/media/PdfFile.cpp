@@ -1,6 +1,6 @@
 #include "platform/media/PdfFile.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <QFile>
 #include <QPainter>

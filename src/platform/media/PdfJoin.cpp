@@ -1,6 +1,6 @@
 #include "platform/media/PdfJoin.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <QFile>
 

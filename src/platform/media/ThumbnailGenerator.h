@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/CancelFlag.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <QImage>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "platform/media/ThumbnailGenerator.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "platform/metadata/CompiledPredicate.h"
 
-#include "platform/ContentTypes.h"
+#include "platform/files/ContentTypes.h"
 #include "platform/metadata/MetadataQuery.h"
 #include "support/Paths.h"
 

@@ -1,11 +1,11 @@
 #include "platform/metadata/MetadataQuery.h"
 
-#include "platform/RecentFiles.h"
-#include "platform/Screenshots.h"
+#include "platform/desktop/RecentFiles.h"
+#include "platform/files/Screenshots.h"
 #include "platform/metadata/CompiledPredicate.h"
 #include "platform/metadata/QueryWalk.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/metadata/MetadataPredicate.h"
-#include "support/CancelFlag.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <QFuture>
 #include <QSet>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/FileIdentities.h"
-#include "platform/FolderEntries.h"
+#include "platform/files/FileIdentities.h"
+#include "platform/files/FolderEntries.h"
 #include "platform/metadata/CompiledPredicate.h"
 #include "platform/metadata/MetadataQuery.h"
 

@@ -1,8 +1,8 @@
 #include "services/apps/ExternalApps.h"
 
-#include "platform/DesktopApps.h"
+#include "platform/desktop/DesktopApps.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QFileInfo>
 #include <QFuture>

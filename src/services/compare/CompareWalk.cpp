@@ -1,9 +1,9 @@
 #include "services/compare/CompareWalk.h"
 
-#include "platform/FolderEntries.h"
-#include "support/CancelFlag.h"
-#include "support/ParallelLoop.h"
+#include "platform/files/FolderEntries.h"
 #include "support/Paths.h"
+#include "support/concurrency/CancelFlag.h"
+#include "support/concurrency/ParallelLoop.h"
 
 #include <atomic>
 #include <climits>

@@ -2,7 +2,7 @@
 
 #include "services/compare/ContentCompare.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QFileInfo>

@@ -1,15 +1,15 @@
 #include "services/fileops/FileOperations.h"
 
-#include "platform/FileSystem.h"
-#include "platform/Trash.h"
-#include "platform/UndoManager.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/Trash.h"
 #include "services/compare/FolderDiff.h"
 #include "services/fileops/CopyEngine.h"
 #include "services/folders/TrashLog.h"
 #include "services/toasts/Toasts.h"
 #include "support/Formatters.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/UndoManager.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QLocale>

@@ -1,10 +1,10 @@
 #include "services/compare/FolderDiff.h"
 
-#include "services/compare/ContentCompare.h"
 #include "services/compare/CompareWalk.h"
+#include "services/compare/ContentCompare.h"
 #include "support/NameOrder.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/fileops/FileOperations.h"
-#include "support/CancelFlag.h"
 #include "support/RawValues.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <QCoroTask>
 #include <QDateTime>

@@ -1,8 +1,8 @@
 #include "services/fileops/ArchiveMember.h"
 
-#include "platform/ChildProcess.h"
-#include "platform/FileSystem.h"
-#include "platform/PrivateFolder.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/PrivateFolder.h"
+#include "platform/processes/ChildProcess.h"
 #include "services/fileops/ArchiveTools.h"
 #include "support/Paths.h"
 

@@ -1,7 +1,7 @@
 #include "services/fileops/CopyEngine.h"
 
-#include "platform/FileSystem.h"
-#include "platform/FolderEntries.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderEntries.h"
 #include "support/Paths.h"
 
 #include <QRandomGenerator>

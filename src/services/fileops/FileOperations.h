@@ -1,12 +1,12 @@
 #pragma once
 
-#include "platform/UndoManager.h"
 #include "records/BatchRename.h"
 #include "records/ButtonKind.h"
 #include "records/TransferMode.h"
 #include "services/fileops/FileJob.h"
 #include "support/ColorToken.h"
 #include "support/Error.h"
+#include "support/UndoManager.h"
 
 #include <QCoroTask>
 #include <QHashFunctions>

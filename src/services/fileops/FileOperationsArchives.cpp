@@ -2,7 +2,7 @@
 
 #include "services/fileops/FileOperations.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "services/fileops/ArchiveTools.h"
 #include "services/fileops/CopyEngine.h"
 #include "services/toasts/Toasts.h"

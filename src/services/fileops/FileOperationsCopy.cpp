@@ -1,10 +1,10 @@
 #include "services/fileops/FileOperations.h"
 
-#include "platform/FileSystem.h"
-#include "platform/UndoManager.h"
+#include "platform/files/FileSystem.h"
 #include "services/fileops/CopyEngine.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/UndoManager.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QFuture>

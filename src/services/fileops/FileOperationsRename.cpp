@@ -1,11 +1,11 @@
 #include "services/fileops/FileOperations.h"
 
-#include "platform/FolderEvents.h"
-#include "platform/FolderHandle.h"
-#include "platform/Trash.h"
-#include "platform/UndoManager.h"
+#include "platform/files/FolderEvents.h"
+#include "platform/files/FolderHandle.h"
+#include "platform/files/Trash.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
+#include "support/UndoManager.h"
 
 #include <QPointer>
 #include <QSet>

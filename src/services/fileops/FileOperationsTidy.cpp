@@ -1,10 +1,10 @@
 #include "services/fileops/FileOperations.h"
 
-#include "platform/FileSystem.h"
-#include "platform/FolderEntries.h"
-#include "platform/UndoManager.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FolderEntries.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
+#include "support/UndoManager.h"
 
 #include <QPointer>
 

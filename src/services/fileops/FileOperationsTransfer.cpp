@@ -1,9 +1,9 @@
 #include "services/fileops/FileOperations.h"
 
-#include "platform/FileSystem.h"
-#include "platform/UndoManager.h"
+#include "platform/files/FileSystem.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
+#include "support/UndoManager.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "services/fileops/KeptCopies.h"
 
-#include "platform/AppPaths.h"
-#include "platform/FileSystem.h"
-#include "platform/PrivateFolder.h"
-#include "platform/Trash.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/PrivateFolder.h"
+#include "platform/files/Trash.h"
+#include "platform/settings/AppPaths.h"
 #include "services/fileops/CopyEngine.h"
 #include "services/fileops/FileOperations.h"
 #include "support/Paths.h"

@@ -1,8 +1,8 @@
 #include "services/fileops/TidyUp.h"
 
-#include "platform/ContentTypes.h"
-#include "platform/FileSystem.h"
-#include "platform/FileTypes.h"
+#include "platform/files/ContentTypes.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/FileTypes.h"
 #include "records/FileCategory.h"
 #include "support/Paths.h"
 

@@ -4,10 +4,10 @@
 
 #include "services/fileops/FileOperations.h"
 
-#include "platform/ChildProcess.h"
-#include "platform/OpenFiles.h"
+#include "platform/processes/ChildProcess.h"
+#include "platform/processes/OpenFiles.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QPointer>
 #include <QTimer>

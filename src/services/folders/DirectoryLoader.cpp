@@ -1,6 +1,6 @@
 #include "services/folders/DirectoryLoader.h"
 
-#include "platform/FolderEntries.h"
+#include "platform/files/FolderEntries.h"
 #include "services/folders/FastDirectoryReader.h"
 #include "services/folders/PartialCopies.h"
 #include "support/Paths.h"

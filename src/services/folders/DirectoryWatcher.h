@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FolderEvents.h"
+#include "platform/files/FolderEvents.h"
 
 #include <QString>
 #include <functional>

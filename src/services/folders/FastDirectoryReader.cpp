@@ -1,11 +1,11 @@
 #include "services/folders/FastDirectoryReader.h"
 
-#include "platform/FolderEntries.h"
-#include "platform/HugePages.h"
+#include "platform/files/FolderEntries.h"
+#include "platform/processes/HugePages.h"
 #include "services/folders/PartialCopies.h"
 #include "support/Dates.h"
-#include "support/ParallelLoop.h"
 #include "support/Paths.h"
+#include "support/concurrency/ParallelLoop.h"
 
 #include <QHash>
 

@@ -1,10 +1,10 @@
 #include "services/folders/FolderSizes.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 #include "services/space/SpaceScan.h"
-#include "support/Async.h"
 #include "support/CacheTrimming.h"
 #include "support/Clock.h"
+#include "support/concurrency/Async.h"
 
 // The pool runs as many measurements as the folder sizes let run at once.
 static_assert(ThreadPools::declaration(ThreadPools::Pool::folderSizes).threads == FolderSizes::maxRunning);

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/Setting.h"
-#include "support/ThreadPools.h"
+#include "platform/settings/Setting.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QDateTime>
 #include <QHash>

@@ -1,13 +1,13 @@
 #include "services/folders/Frecency.h"
 
-#include "platform/AppPaths.h"
-#include "platform/FolderEntries.h"
-#include "support/Async.h"
+#include "platform/files/FolderEntries.h"
+#include "platform/settings/AppPaths.h"
 #include "support/Clock.h"
-#include "support/Delay.h"
 #include "support/JsonFile.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/Delay.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QCoreApplication>
 #include <QDir>

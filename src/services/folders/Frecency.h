@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QByteArray>
 #include <QHash>

@@ -1,11 +1,11 @@
 #include "services/folders/ListingLoader.h"
 
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
 #include "services/folders/DirectoryLoader.h"
 #include "services/folders/Spotlight.h"
 #include "services/folders/TrashLog.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent>

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/metadata/MetadataPredicate.h"
 #include "records/FileItem.h"
 #include "records/Listing.h"
-#include "platform/metadata/MetadataPredicate.h"
-#include "support/CancelFlag.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <QCoroTask>
 #include <QList>

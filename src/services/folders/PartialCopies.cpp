@@ -1,6 +1,6 @@
 #include "services/folders/PartialCopies.h"
 
-#include "platform/FolderEntries.h"
+#include "platform/files/FolderEntries.h"
 #include "support/Clock.h"
 #include "support/Paths.h"
 

@@ -4,7 +4,7 @@
 #include "records/SearchQuery.h"
 #include "services/tags/FinderTags.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QDir>

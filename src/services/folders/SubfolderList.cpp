@@ -1,6 +1,6 @@
 #include "services/folders/SubfolderList.h"
 
-#include "platform/FolderEntries.h"
+#include "platform/files/FolderEntries.h"
 #include "support/NameOrder.h"
 #include "support/Paths.h"
 

@@ -1,6 +1,6 @@
 #include "services/folders/TrashLog.h"
 
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 #include "support/JsonFile.h"
 #include "support/Paths.h"
 

@@ -1,13 +1,13 @@
 #pragma once
 
-#include "platform/Setting.h"
+#include "platform/settings/Setting.h"
 #include "services/git/GitBranch.h"
 #include "services/git/GitCommit.h"
 #include "services/git/GitStash.h"
 #include "services/git/RepoStatus.h"
-#include "support/Async.h"
-#include "support/CancelFlag.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/CancelFlag.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QCoroTask>
 #include <QHash>

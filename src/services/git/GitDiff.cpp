@@ -1,7 +1,7 @@
 // The diff of one changed entry: git's own for tracked entries, one made up
 // for untracked files and folders.
+#include "platform/files/FolderEntries.h"
 #include "services/git/Git.h"
-#include "platform/FolderEntries.h"
 #include "services/git/GitProcess.h"
 #include "support/Paths.h"
 

@@ -3,10 +3,10 @@
 // commit; the copies can be put back in place.
 #include "services/git/Git.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "services/fileops/KeptCopies.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "services/git/Git.h"
-#include "support/CancelFlag.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/CancelFlag.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QByteArray>
 #include <QProcessEnvironment>

@@ -1,12 +1,12 @@
 #include "services/git/Projects.h"
 
-#include "platform/FolderEntries.h"
+#include "platform/files/FolderEntries.h"
 #include "services/folders/Frecency.h"
 #include "services/git/GitProcess.h"
-#include "support/Async.h"
 #include "support/Dates.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QDir>
 #include <QFile>

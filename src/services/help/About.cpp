@@ -1,6 +1,6 @@
 #include "services/help/About.h"
 
-#include "platform/BuildInfo.h"
+#include "platform/settings/BuildInfo.h"
 
 #include <QFile>
 #include <QStringDecoder>

@@ -1,6 +1,6 @@
 #include "services/help/Guide.h"
 
-#include "platform/BuildInfo.h"
+#include "platform/settings/BuildInfo.h"
 #include "support/NameOrder.h"
 
 #include <QDir>

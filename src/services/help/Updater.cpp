@@ -1,6 +1,6 @@
 #include "services/help/Updater.h"
 
-#include "platform/BuildInfo.h"
+#include "platform/settings/BuildInfo.h"
 
 Updater& Updater::shared()
 {

@@ -1,7 +1,7 @@
 #include "services/images/ImageConverter.h"
 
-#include "platform/FileSystem.h"
-#include "platform/Pasteboard.h"
+#include "platform/desktop/Pasteboard.h"
+#include "platform/files/FileSystem.h"
 #include "services/fileops/FileOperations.h"
 #include "services/images/PictureIO.h"
 #include "support/Paths.h"

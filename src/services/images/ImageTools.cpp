@@ -2,7 +2,7 @@
 
 #include "platform/media/ImageFileReader.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "platform/media/ImageSource.h"
 #include "platform/media/PdfFile.h"
 #include "platform/media/PdfJoin.h"

@@ -1,9 +1,9 @@
 #include "services/info/FolderSize.h"
 
-#include "platform/FolderEntries.h"
-#include "platform/FileIdentities.h"
+#include "platform/files/FileIdentities.h"
+#include "platform/files/FolderEntries.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -1,11 +1,11 @@
 #include "services/info/InfoFacts.h"
 
-#include "platform/ByteCountFormatter.h"
-#include "platform/FileSystem.h"
-#include "platform/Sha256.h"
+#include "platform/files/FileSystem.h"
 #include "records/FileItem.h"
+#include "support/ByteCountFormatter.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/Sha256.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QMimeDatabase>

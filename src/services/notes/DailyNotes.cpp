@@ -1,6 +1,6 @@
 #include "services/notes/DailyNotes.h"
 
-#include "platform/FileRewriter.h"
+#include "platform/files/FileRewriter.h"
 #include "services/notes/Notes.h"
 #include "support/Paths.h"
 

@@ -1,15 +1,15 @@
 #include "services/notes/LinkUpdater.h"
 
-#include "platform/AppPaths.h"
-#include "platform/FileRewriter.h"
-#include "platform/FolderEntries.h"
-#include "platform/UndoManager.h"
+#include "platform/files/FileRewriter.h"
+#include "platform/files/FolderEntries.h"
+#include "platform/settings/AppPaths.h"
 #include "services/folders/Spotlight.h"
 #include "services/notes/Notes.h"
 #include "services/preview/PreviewKind.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/UndoManager.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,15 +1,15 @@
 #include "services/notes/Mentions.h"
 
-#include "platform/AppPaths.h"
-#include "platform/FileRewriter.h"
-#include "platform/FolderEntries.h"
+#include "platform/files/FileRewriter.h"
+#include "platform/files/FolderEntries.h"
+#include "platform/settings/AppPaths.h"
 #include "services/folders/Spotlight.h"
 #include "services/notes/LinkUpdater.h"
 #include "services/notes/Notes.h"
 #include "services/preview/PreviewKind.h"
 #include "support/NameOrder.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QFileInfo>
 #include <QFuture>

@@ -2,7 +2,7 @@
 
 #include "records/FileCategory.h"
 #include "services/notes/NoteTasks.h"
-#include "support/CancelFlag.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <QCoroTask>
 #include <QList>

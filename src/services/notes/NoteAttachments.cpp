@@ -1,6 +1,6 @@
 #include "services/notes/NoteAttachments.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "services/fileops/FileOperations.h"
 #include "support/Paths.h"
 

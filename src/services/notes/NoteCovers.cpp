@@ -1,11 +1,11 @@
 #include "services/notes/NoteCovers.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "services/notes/NoteAttachments.h"
 #include "services/notes/Notes.h"
 #include "support/CacheTrimming.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QFuture>
 #include <QStringDecoder>

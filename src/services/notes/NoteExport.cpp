@@ -1,7 +1,7 @@
 #include "services/notes/NoteExport.h"
 
-#include "platform/FileRewriter.h"
-#include "platform/FileSystem.h"
+#include "platform/files/FileRewriter.h"
+#include "platform/files/FileSystem.h"
 #include "services/fileops/FileOperations.h"
 #include "support/Paths.h"
 

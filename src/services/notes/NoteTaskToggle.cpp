@@ -1,6 +1,6 @@
 #include "services/notes/NoteTasks.h"
 
-#include "platform/FileRewriter.h"
+#include "platform/files/FileRewriter.h"
 #include "services/notes/TaskDates.h"
 
 #include <QRegularExpression>

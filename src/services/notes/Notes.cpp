@@ -1,10 +1,10 @@
 #include "services/notes/Notes.h"
 
-#include "platform/AppPaths.h"
-#include "platform/FolderEntries.h"
+#include "platform/files/FolderEntries.h"
+#include "platform/settings/AppPaths.h"
 #include "services/folders/Spotlight.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QDir>
 #include <QFileInfo>

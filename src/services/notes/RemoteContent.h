@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ContentRuleList.h"
-#include "platform/Setting.h"
+#include "platform/settings/Setting.h"
+#include "support/ContentRuleList.h"
 
 #include <QList>
 #include <QObject>

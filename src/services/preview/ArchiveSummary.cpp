@@ -1,7 +1,7 @@
 #include "services/preview/ArchiveSummary.h"
 
 #include "support/NameOrder.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>

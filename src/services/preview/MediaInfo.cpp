@@ -4,11 +4,11 @@
 #include "platform/media/ImageSource.h"
 #include "platform/media/MediaAsset.h"
 #include "platform/media/PdfFile.h"
-#include "support/Async.h"
 #include "support/CacheTrimming.h"
 #include "support/Clock.h"
 #include "support/Formatters.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QFileInfo>
 #include <QtConcurrent/QtConcurrentRun>

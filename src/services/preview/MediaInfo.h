@@ -2,8 +2,8 @@
 
 #include "records/FileCategory.h"
 #include "records/FileItem.h"
-#include "support/Async.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QDateTime>
 #include <QFuture>

@@ -1,6 +1,6 @@
 #include "services/preview/PreviewReading.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/text/AttributedString.h"
+#include "records/AttributedString.h"
 #include "services/themes/ResolvedTheme.h"
 #include "support/RGBA.h"
 

@@ -1,9 +1,9 @@
 #include "services/properties/FileProperties.h"
 
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 #include "support/JsonFile.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QJsonDocument>
 #include <QPointer>

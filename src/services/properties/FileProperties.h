@@ -3,8 +3,8 @@
 #include "records/FileItem.h"
 #include "services/properties/PropertyFilter.h"
 #include "services/properties/PropertyValue.h"
-#include "support/CancelFlag.h"
 #include "support/Error.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <QCoroTask>
 #include <QHash>

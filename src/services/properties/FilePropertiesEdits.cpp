@@ -1,6 +1,6 @@
 #include "services/properties/FileProperties.h"
 
-#include "platform/UndoManager.h"
+#include "support/UndoManager.h"
 
 #include <QPointer>
 

@@ -1,9 +1,9 @@
 #include "services/properties/FileProperties.h"
 #include "services/properties/PropertyValueJSON.h"
 
-#include "platform/ExtendedAttributes.h"
-#include "platform/FileRewriter.h"
-#include "platform/FileSystem.h"
+#include "platform/files/ExtendedAttributes.h"
+#include "platform/files/FileRewriter.h"
+#include "platform/files/FileSystem.h"
 #include "services/preview/PreviewKind.h"
 #include "services/properties/FrontMatter.h"
 #include "support/Paths.h"

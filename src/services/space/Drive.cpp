@@ -1,6 +1,6 @@
 #include "services/space/Drive.h"
 
-#include "platform/Volumes.h"
+#include "platform/mounts/Volumes.h"
 #include "support/NameOrder.h"
 
 #include <QFileInfo>

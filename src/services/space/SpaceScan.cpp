@@ -1,10 +1,10 @@
 #include "services/space/SpaceScan.h"
 
-#include "platform/FolderEntries.h"
-#include "platform/FileIdentities.h"
-#include "support/CancelFlag.h"
-#include "support/ParallelLoop.h"
+#include "platform/files/FileIdentities.h"
+#include "platform/files/FolderEntries.h"
 #include "support/Paths.h"
+#include "support/concurrency/CancelFlag.h"
+#include "support/concurrency/ParallelLoop.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
 #include "services/tags/FinderTags.h"
 
-#include "platform/ExtendedAttributes.h"
-#include "platform/FileLabels.h"
+#include "platform/files/ExtendedAttributes.h"
 #include "services/toasts/Toasts.h"
+#include "support/FileLabels.h"
 #include "support/Paths.h"
 
 #include <QSet>

@@ -2,7 +2,7 @@
 
 #include "services/tags/FinderTag.h"
 #include "support/Error.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QCoroTask>
 #include <QHash>

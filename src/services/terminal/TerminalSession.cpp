@@ -1,6 +1,6 @@
 #include "services/terminal/TerminalSession.h"
 
-#include "platform/ApplicationAppearance.h"
+#include "platform/appearance/ApplicationAppearance.h"
 #include "platform/terminal/ProcessInfo.h"
 #include "services/notes/LinkUpdater.h"
 #include "services/themes/ThemeStore.h"

@@ -1,6 +1,6 @@
 #include "services/themes/Theme.h"
 
-#include "platform/ApplicationAppearance.h"
+#include "platform/appearance/ApplicationAppearance.h"
 #include "services/themes/ThemeStore.h"
 
 namespace {

@@ -1,6 +1,6 @@
 #include "services/themes/ThemeStore.h"
 
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 #include "services/themes/BuiltInThemes.h"
 #include "support/Paths.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/ApplicationAppearance.h"
-#include "platform/Setting.h"
+#include "platform/appearance/ApplicationAppearance.h"
+#include "platform/settings/Setting.h"
 #include "services/folders/DirectoryWatcher.h"
 #include "services/themes/ResolvedTheme.h"
 #include "services/themes/ThemeDefinition.h"

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "support/CancelFlag.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/CancelFlag.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QDateTime>
 #include <QFuture>

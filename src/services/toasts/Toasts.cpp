@@ -1,7 +1,7 @@
 #include "services/toasts/Toasts.h"
 
-#include "platform/UndoManager.h"
-#include "support/Delay.h"
+#include "support/UndoManager.h"
+#include "support/concurrency/Delay.h"
 
 #include <QPointer>
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "services/tools/BuildJunk.h"
 
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 #include "services/tools/ListedFolder.h"
 #include "support/Paths.h"
 

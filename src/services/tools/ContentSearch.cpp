@@ -1,6 +1,6 @@
 #include "services/tools/ContentSearch.h"
 
-#include "platform/ChildProcess.h"
+#include "platform/processes/ChildProcess.h"
 #include "services/git/Git.h"
 #include "support/Paths.h"
 

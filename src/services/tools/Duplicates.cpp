@@ -1,10 +1,10 @@
 #include "services/tools/Duplicates.h"
 
-#include "platform/Sha256.h"
 #include "services/tools/ListedFolder.h"
 #include "support/Dates.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/Sha256.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QHash>
 #include <QRegularExpression>

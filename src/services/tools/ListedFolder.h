@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/FolderEntries.h"
+#include "platform/files/FolderEntries.h"
 
 #include <QByteArray>
 

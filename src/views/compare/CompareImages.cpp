@@ -2,7 +2,7 @@
 
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Spinner.h"
 

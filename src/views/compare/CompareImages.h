@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/images/ImageDiff.h"
-#include "support/Async.h"
+#include "support/concurrency/Async.h"
 
 #include <QImage>
 #include <QString>

@@ -1,9 +1,9 @@
 #include "views/compare/FileCaption.h"
 
-#include "platform/ByteCountFormatter.h"
 #include "records/FileItem.h"
 #include "services/preview/MediaInfo.h"
 #include "services/themes/Theme.h"
+#include "support/ByteCountFormatter.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"

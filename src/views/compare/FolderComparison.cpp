@@ -1,8 +1,8 @@
 #include "views/compare/FolderComparison.h"
 
-#include "platform/ByteCountFormatter.h"
 #include "records/FileCategory.h"
 #include "services/themes/Theme.h"
+#include "support/ByteCountFormatter.h"
 #include "support/Paths.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"

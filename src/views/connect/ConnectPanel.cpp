@@ -7,7 +7,7 @@
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
 #include "services/toasts/Toasts.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/TaskOwner.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"

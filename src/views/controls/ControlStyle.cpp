@@ -1,7 +1,7 @@
 #include "views/controls/ControlStyle.h"
 
-#include "platform/ApplicationAppearance.h"
-#include "platform/ApplicationPalette.h"
+#include "platform/appearance/ApplicationAppearance.h"
+#include "platform/appearance/ApplicationPalette.h"
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
 #include "views/controls/SymbolImage.h"

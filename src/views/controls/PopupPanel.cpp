@@ -1,6 +1,6 @@
 #include "views/controls/PopupPanel.h"
 
-#include "platform/WindowCompositing.h"
+#include "platform/appearance/WindowCompositing.h"
 #include "views/controls/Layouts.h"
 #include "views/controls/PopupChrome.h"
 

@@ -1,6 +1,6 @@
 #include "views/controls/SpringLoader.h"
 
-#include "support/Delay.h"
+#include "support/concurrency/Delay.h"
 
 SpringLoader::SpringLoader(QObject* view, std::function<void()> open)
     : QObject(view), m_open(std::move(open)), m_delay(Delay::make())

@@ -1,8 +1,8 @@
 #include "views/controls/TollinTooltip.h"
 
-#include "platform/WindowCompositing.h"
+#include "platform/appearance/WindowCompositing.h"
 #include "services/themes/Theme.h"
-#include "support/Delay.h"
+#include "support/concurrency/Delay.h"
 #include "views/controls/ControlStyle.h"
 
 #include <QApplication>

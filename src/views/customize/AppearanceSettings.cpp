@@ -4,7 +4,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/ApplicationAppearance.h"
+#include "platform/appearance/ApplicationAppearance.h"
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
 #include "views/controls/ControlStyle.h"

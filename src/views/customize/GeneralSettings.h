@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/Setting.h"
+#include "platform/settings/Setting.h"
 
 #include <QString>
 #include <QWidget>

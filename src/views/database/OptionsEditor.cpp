@@ -1,10 +1,10 @@
 #include "views/database/OptionsEditor.h"
 
 #include "model/pane/PaneState.h"
-#include "platform/UndoManager.h"
 #include "services/properties/FileProperties.h"
 #include "services/themes/Theme.h"
 #include "support/Blanks.h"
+#include "support/UndoManager.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/HoverButton.h"
 #include "views/controls/Layouts.h"

@@ -1,10 +1,10 @@
 #include "views/database/PropertyDrop.h"
 
 #include "model/pane/PaneState.h"
-#include "platform/UndoManager.h"
 #include "services/properties/FileProperties.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
+#include "support/UndoManager.h"
 #include "views/controls/ControlStyle.h"
 
 #include <QDragEnterEvent>

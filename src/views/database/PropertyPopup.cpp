@@ -1,9 +1,9 @@
 #include "views/database/PropertyPopup.h"
 
 #include "model/pane/PaneState.h"
-#include "platform/UndoManager.h"
 #include "services/properties/PropertyNames.h"
 #include "services/themes/Theme.h"
+#include "support/UndoManager.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"
 #include "views/controls/PopupDivider.h"

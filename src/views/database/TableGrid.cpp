@@ -2,10 +2,10 @@
 
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
-#include "platform/UndoManager.h"
 #include "services/fileops/Clipboard.h"
 #include "services/properties/PropertyNames.h"
 #include "services/themes/Theme.h"
+#include "support/UndoManager.h"
 #include "views/controls/ControlStyle.h"
 #include "views/database/AddColumnButton.h"
 #include "views/database/HeaderCell.h"

@@ -2,9 +2,9 @@
 
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
-#include "platform/UndoManager.h"
 #include "services/fileops/FileOperations.h"
 #include "services/themes/Theme.h"
+#include "support/UndoManager.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"
 #include "views/database/BoardView.h"

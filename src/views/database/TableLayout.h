@@ -2,8 +2,8 @@
 
 #include "services/properties/FileProperties.h"
 #include "services/properties/PropertyColumn.h"
-#include "support/CancelFlag.h"
-#include "support/CoalescedCall.h"
+#include "support/concurrency/CancelFlag.h"
+#include "support/concurrency/CoalescedCall.h"
 
 #include <QWidget>
 #include <functional>

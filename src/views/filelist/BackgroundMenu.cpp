@@ -3,7 +3,7 @@
 #include "model/commands/CommandCatalog.h"
 #include "model/pane/PaneState.h"
 #include "model/sidebar/SidebarStore.h"
-#include "platform/ShowInFinder.h"
+#include "platform/desktop/ShowInFinder.h"
 #include "services/apps/ExternalApps.h"
 #include "services/fileops/Clipboard.h"
 #include "views/controls/CommandMenuEntry.h"

@@ -1,7 +1,7 @@
 #include "views/filelist/FileDetails.h"
 
-#include "platform/ByteCountFormatter.h"
 #include "services/themes/Theme.h"
+#include "support/ByteCountFormatter.h"
 #include "support/Formatters.h"
 #include "views/controls/ControlStyle.h"
 #include "views/filelist/ItemText.h"

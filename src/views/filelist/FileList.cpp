@@ -3,10 +3,11 @@
 #include "model/pane/PaneState.h"
 #include "model/window/QuickLook.h"
 #include "model/window/TabState.h"
+#include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
-#include "platform/FileDragWatcher.h"
-#include "platform/UndoManager.h"
+#include "platform/desktop/FileDragWatcher.h"
 #include "services/themes/Theme.h"
+#include "support/UndoManager.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"
 #include "views/filelist/BackgroundMenu.h"
@@ -19,7 +20,6 @@
 #include "views/filelist/ListLayout.h"
 #include "views/filelist/RowMenu.h"
 #include "views/header/SelectionBar.h"
-#include "model/window/WindowFocus.h"
 
 #include <QAbstractScrollArea>
 #include <QApplication>

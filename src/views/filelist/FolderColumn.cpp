@@ -3,7 +3,7 @@
 #include "model/pane/Arrangement.h"
 #include "services/folders/DirectoryLoader.h"
 #include "services/themes/Theme.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/controls/ControlStyle.h"
 #include "views/filelist/ColumnRow.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/FileItem.h"
-#include "support/Async.h"
+#include "support/concurrency/Async.h"
 #include "views/filelist/TiledView.h"
 
 #include <QList>

@@ -1,6 +1,6 @@
 #include "views/filelist/ItemCell.h"
 
-#include "platform/FileDragWatcher.h"
+#include "platform/desktop/FileDragWatcher.h"
 #include "views/filelist/RenameField.h"
 
 #include "services/themes/Theme.h"

@@ -6,7 +6,7 @@
 #include "model/sidebar/SidebarStore.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/ShowInFinder.h"
+#include "platform/desktop/ShowInFinder.h"
 #include "services/apps/ExternalApps.h"
 #include "services/fileops/FileOperations.h"
 #include "services/fileops/Shelf.h"

@@ -1,6 +1,6 @@
 #include "views/filelist/VirtualList.h"
 
-#include "platform/FileDragWatcher.h"
+#include "platform/desktop/FileDragWatcher.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

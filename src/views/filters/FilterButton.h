@@ -2,8 +2,8 @@
 
 #include "services/properties/PropertyColumn.h"
 #include "support/Binding.h"
+#include "support/concurrency/CoalescedCall.h"
 #include "views/controls/HoverButton.h"
-#include "support/CoalescedCall.h"
 
 #include <QList>
 #include <QMap>

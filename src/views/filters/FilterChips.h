@@ -2,7 +2,7 @@
 
 #include "services/properties/PropertyColumn.h"
 #include "services/properties/PropertyFilter.h"
-#include "support/CoalescedCall.h"
+#include "support/concurrency/CoalescedCall.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,10 +1,10 @@
 #include "views/filters/FilterRow.h"
 
-#include "services/properties/PropertyNames.h"
 #include "model/pane/PaneState.h"
 #include "services/properties/FileProperties.h"
+#include "services/properties/PropertyNames.h"
 #include "services/themes/Theme.h"
-#include "support/Delay.h"
+#include "support/concurrency/Delay.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"
 #include "views/controls/MiniCalendar.h"

@@ -1,7 +1,7 @@
 #include "views/header/Breadcrumbs.h"
 
 #include "model/pane/PaneState.h"
-#include "platform/GioVolumes.h"
+#include "platform/mounts/GioVolumes.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
 #include "views/controls/ControlStyle.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/DesktopApps.h"
+#include "platform/desktop/DesktopApps.h"
 
 #include <QList>
 #include <QStringList>

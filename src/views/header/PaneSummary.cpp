@@ -1,8 +1,8 @@
 #include "views/header/PaneSummary.h"
 
 #include "model/pane/PaneState.h"
-#include "platform/ByteCountFormatter.h"
 #include "services/git/Git.h"
+#include "support/ByteCountFormatter.h"
 
 QString PaneSummary::text() const
 {

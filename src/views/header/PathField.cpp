@@ -2,7 +2,7 @@
 
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 #include "services/folders/SubfolderList.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"

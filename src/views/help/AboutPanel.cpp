@@ -2,7 +2,7 @@
 
 #include "model/help/HelpPanels.h"
 #include "model/window/WindowState.h"
-#include "platform/BuildInfo.h"
+#include "platform/settings/BuildInfo.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/PanelButton.h"

@@ -2,7 +2,7 @@
 
 #include "model/help/GuideBrowsing.h"
 #include "model/window/WindowState.h"
-#include "platform/FileLauncher.h"
+#include "platform/desktop/FileLauncher.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"

@@ -1,9 +1,9 @@
 #include "views/help/HelpSheet.h"
 
-#include "platform/IconTheme.h"
+#include "platform/appearance/IconTheme.h"
 #include "services/themes/Theme.h"
-#include "support/Async.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/controls/ControlStyle.h"
 #include "views/icons/IconCache.h"
 

@@ -1,10 +1,10 @@
 #include "views/help/WelcomePanel.h"
 
-#include "model/help/HelpPanels.h"
 #include "model/commands/KeyboardShortcut.h"
+#include "model/help/HelpPanels.h"
 #include "model/window/WindowState.h"
-#include "platform/FileViewer.h"
-#include "platform/UserDefaults.h"
+#include "platform/desktop/FileViewer.h"
+#include "platform/settings/UserDefaults.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"

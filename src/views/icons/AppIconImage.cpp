@@ -1,7 +1,7 @@
 #include "views/icons/AppIconImage.h"
 
 #include "services/themes/Theme.h"
-#include "support/Async.h"
+#include "support/concurrency/Async.h"
 #include "views/icons/IconCache.h"
 
 #include <QPainter>

@@ -1,12 +1,12 @@
 #include "views/icons/IconCache.h"
 
-#include "platform/ApplicationAppearance.h"
-#include "platform/DesktopEntry.h"
-#include "platform/FileTypes.h"
-#include "platform/IconTheme.h"
+#include "platform/appearance/ApplicationAppearance.h"
+#include "platform/appearance/IconTheme.h"
+#include "platform/desktop/DesktopEntry.h"
+#include "platform/files/FileTypes.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/controls/SymbolImage.h"
 
 #include <QCache>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "records/FileItem.h"
-#include "support/Async.h"
-#include "support/CancelFlag.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <QImage>
 #include <QWidget>

@@ -2,7 +2,7 @@
 
 #include "services/info/FolderSize.h"
 #include "services/info/InfoFacts.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/TaskOwner.h"
 #include "views/panels/PanelCard.h"
 
 #include <QPointer>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/window/PreviewFind.h"
-#include "support/Async.h"
+#include "support/concurrency/Async.h"
 #include "views/notes/MarkdownDisplay.h"
 
 #include <QPointer>

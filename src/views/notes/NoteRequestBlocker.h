@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ContentRuleList.h"
+#include "support/ContentRuleList.h"
 
 #include <QWebEngineUrlRequestInterceptor>
 #include <optional>

@@ -1,6 +1,6 @@
 #include "views/notes/NoteScheme.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "support/Paths.h"
 #include "views/notes/PageLibraries.h"
 

@@ -2,8 +2,7 @@
 
 #include "model/notes/MentionState.h"
 #include "model/window/Dialogs.h"
-#include "platform/FileRewriter.h"
-#include "platform/UndoManager.h"
+#include "platform/files/FileRewriter.h"
 #include "services/fileops/KeptCopies.h"
 #include "services/notes/ListEditing.h"
 #include "services/notes/Mentions.h"
@@ -11,6 +10,7 @@
 #include "services/themes/Theme.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
+#include "support/UndoManager.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/TextFindBar.h"
 #include "views/notes/EditorTextView.h"

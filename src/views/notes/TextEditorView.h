@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Delay.h"
+#include "support/concurrency/Delay.h"
 
 #include <QPointer>
 #include <QPointF>

@@ -1,6 +1,6 @@
 #include "views/pdf/PdfPagesView.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "views/pdf/PdfViewModule.h"
 
 #include <QFile>

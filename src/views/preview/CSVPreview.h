@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/preview/DataFormats.h"
-#include "support/Async.h"
+#include "support/concurrency/Async.h"
 
 #include <QList>
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Async.h"
+#include "support/concurrency/Async.h"
 
 #include <QString>
 #include <QStringList>

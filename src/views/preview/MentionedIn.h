@@ -2,7 +2,7 @@
 
 #include "records/FileItem.h"
 #include "services/notes/Mentions.h"
-#include "support/CancelFlag.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <QList>
 #include <QWidget>

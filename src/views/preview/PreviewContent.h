@@ -4,7 +4,7 @@
 #include "records/FileItem.h"
 #include "services/preview/PreviewKind.h"
 #include "services/preview/PreviewReading.h"
-#include "support/Async.h"
+#include "support/concurrency/Async.h"
 #include "views/notes/MarkdownDisplay.h"
 #include "views/notes/NoteEditor.h"
 #include "views/preview/PreviewFindBar.h"

@@ -2,7 +2,7 @@
 
 #include "model/window/PreviewFind.h"
 #include "services/themes/Theme.h"
-#include "support/Delay.h"
+#include "support/concurrency/Delay.h"
 #include "views/controls/CardShadow.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/HoverButton.h"

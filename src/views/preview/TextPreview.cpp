@@ -1,7 +1,7 @@
 #include "views/preview/TextPreview.h"
 
 #include "model/window/PreviewFind.h"
-#include "platform/ApplicationAppearance.h"
+#include "platform/appearance/ApplicationAppearance.h"
 #include "services/preview/SyntaxHighlighter.h"
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"

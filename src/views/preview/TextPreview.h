@@ -1,6 +1,6 @@
 #pragma once
 
-#include "support/Async.h"
+#include "support/concurrency/Async.h"
 
 #include <QPlainTextEdit>
 #include <QString>

@@ -1,6 +1,6 @@
 #include "views/properties/OptionChip.h"
 
-#include "platform/ApplicationAppearance.h"
+#include "platform/appearance/ApplicationAppearance.h"
 #include "services/properties/PropertyColumn.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"

@@ -1,9 +1,9 @@
 #include "views/properties/OptionPicker.h"
 
-#include "platform/UndoManager.h"
 #include "services/properties/FileProperties.h"
 #include "services/themes/Theme.h"
 #include "support/Blanks.h"
+#include "support/UndoManager.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"
 #include "views/controls/PopoverAnchor.h"

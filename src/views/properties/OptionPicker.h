@@ -3,8 +3,8 @@
 #include "records/FileItem.h"
 #include "services/properties/PropertyColumn.h"
 #include "support/Binding.h"
+#include "support/concurrency/CoalescedCall.h"
 #include "views/controls/HoverButton.h"
-#include "support/CoalescedCall.h"
 
 #include <QPointer>
 #include <QWidget>

@@ -1,8 +1,8 @@
 #include "views/properties/OptionRow.h"
 
-#include "platform/UndoManager.h"
 #include "services/properties/FileProperties.h"
 #include "services/themes/Theme.h"
+#include "support/UndoManager.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupPanel.h"

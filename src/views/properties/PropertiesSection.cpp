@@ -1,19 +1,19 @@
 #include "views/properties/PropertiesSection.h"
 
-#include "services/properties/PropertyNames.h"
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/UndoManager.h"
+#include "services/properties/PropertyNames.h"
 #include "services/themes/Theme.h"
+#include "support/UndoManager.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"
 #include "views/controls/PopoverAnchor.h"
+#include "views/controls/PopupChrome.h"
+#include "views/controls/PopupPanel.h"
 #include "views/properties/AddPropertyForm.h"
 #include "views/properties/PropertyEditor.h"
 #include "views/properties/PropertyValueView.h"
-#include "views/controls/PopupChrome.h"
-#include "views/controls/PopupPanel.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

@@ -4,9 +4,9 @@
 #include "services/properties/FileProperties.h"
 #include "services/properties/PropertyColumn.h"
 #include "support/Binding.h"
-#include "support/CancelFlag.h"
+#include "support/concurrency/CancelFlag.h"
+#include "support/concurrency/CoalescedCall.h"
 #include "views/controls/HoverButton.h"
-#include "support/CoalescedCall.h"
 
 #include <QMap>
 #include <QPointer>

@@ -4,7 +4,7 @@
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/BatchRename.h"
-#include "support/Async.h"
+#include "support/concurrency/Async.h"
 #include "views/panels/PanelCard.h"
 
 #include <QStringList>

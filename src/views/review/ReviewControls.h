@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/review/ReviewPanel.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/TaskOwner.h"
 #include "views/controls/HoverButton.h"
 #include "views/controls/TitledButton.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/TransferMode.h"
-#include "support/TaskOwner.h"
+#include "support/concurrency/TaskOwner.h"
 #include "views/controls/CardShadow.h"
 
 #include <QAbstractListModel>

@@ -1,6 +1,6 @@
 #include "views/sidebar/SidebarRows.h"
 
-#include "platform/FileDragWatcher.h"
+#include "platform/desktop/FileDragWatcher.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/SpringLoader.h"

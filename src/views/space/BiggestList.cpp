@@ -1,9 +1,9 @@
 #include "views/space/BiggestList.h"
 
 #include "model/space/SpacePanel.h"
-#include "platform/ByteCountFormatter.h"
 #include "records/FileCategory.h"
 #include "services/themes/Theme.h"
+#include "support/ByteCountFormatter.h"
 #include "views/controls/ControlStyle.h"
 
 #include <QHelpEvent>

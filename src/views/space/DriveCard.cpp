@@ -1,7 +1,7 @@
 #include "views/space/DriveCard.h"
 
-#include "platform/ByteCountFormatter.h"
 #include "services/themes/Theme.h"
+#include "support/ByteCountFormatter.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/UsageBar.h"

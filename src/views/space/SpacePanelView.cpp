@@ -2,8 +2,8 @@
 
 #include "model/panels/PanelRequest.h"
 #include "model/space/SpacePanel.h"
-#include "platform/ByteCountFormatter.h"
 #include "services/themes/Theme.h"
+#include "support/ByteCountFormatter.h"
 #include "views/controls/CardParts.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"

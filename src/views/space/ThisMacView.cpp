@@ -2,7 +2,7 @@
 
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
-#include "platform/Volumes.h"
+#include "platform/mounts/Volumes.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"

@@ -1,11 +1,11 @@
 #include "views/space/TreemapView.h"
 
-#include "platform/ByteCountFormatter.h"
 #include "records/FileCategory.h"
 #include "services/space/TreemapLayout.h"
 #include "services/themes/Theme.h"
-#include "support/Async.h"
+#include "support/ByteCountFormatter.h"
 #include "support/Paths.h"
+#include "support/concurrency/Async.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/SymbolImage.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "model/space/SpacePanel.h"
-#include "support/CancelFlag.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <QColor>
 #include <QFont>

@@ -2,8 +2,8 @@
 
 #include "model/panels/PanelRequest.h"
 #include "model/tools/CleanUpPanel.h"
-#include "platform/ByteCountFormatter.h"
 #include "services/themes/Theme.h"
+#include "support/ByteCountFormatter.h"
 #include "views/controls/CheckboxMark.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/PanelButton.h"

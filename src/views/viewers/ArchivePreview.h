@@ -2,8 +2,8 @@
 
 #include "records/FileItem.h"
 #include "services/preview/ArchiveSummary.h"
-#include "support/Async.h"
-#include "support/CancelFlag.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <QList>
 #include <QPointer>

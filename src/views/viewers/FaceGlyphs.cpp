@@ -1,7 +1,7 @@
 #include "views/viewers/FaceGlyphs.h"
 
 #include "platform/media/FontFile.h"
-#include "support/ParallelLoop.h"
+#include "support/concurrency/ParallelLoop.h"
 
 #include <QSet>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/preview/FontFace.h"
-#include "support/Async.h"
+#include "support/concurrency/Async.h"
 #include "views/viewers/FaceSheet.h"
 
 #include <QList>

@@ -3,7 +3,7 @@
 #include "records/FileItem.h"
 #include "services/preview/ColorPalette.h"
 #include "services/preview/PhotoDetails.h"
-#include "support/Async.h"
+#include "support/concurrency/Async.h"
 
 #include <QList>
 #include <QPointer>

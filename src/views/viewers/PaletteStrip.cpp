@@ -1,6 +1,6 @@
 #include "views/viewers/PaletteStrip.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/desktop/Pasteboard.h"
 #include "services/themes/Theme.h"
 #include "services/toasts/Toasts.h"
 #include "views/controls/ControlStyle.h"

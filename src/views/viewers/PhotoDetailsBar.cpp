@@ -1,6 +1,6 @@
 #include "views/viewers/PhotoDetailsBar.h"
 
-#include "platform/MapLink.h"
+#include "platform/desktop/MapLink.h"
 #include "services/themes/Theme.h"
 #include "support/Formatters.h"
 #include "views/controls/ControlStyle.h"

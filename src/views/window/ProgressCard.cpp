@@ -1,7 +1,7 @@
 #include "views/window/ProgressCard.h"
 
-#include "platform/ApplicationAppearance.h"
-#include "platform/ByteCountFormatter.h"
+#include "platform/appearance/ApplicationAppearance.h"
+#include "support/ByteCountFormatter.h"
 #include "support/Clock.h"
 #include "views/controls/ControlStyle.h"
 #include "views/controls/Layouts.h"

@@ -4,7 +4,7 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 
 #include "EventLoop.h"
 #include "KeyWindowFixture.h"

@@ -5,8 +5,8 @@
 #include "model/window/DialogRequest.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UndoManager.h"
 #include "services/toasts/Toasts.h"
+#include "support/UndoManager.h"
 
 #include "EventLoop.h"
 #include "GitRemoteRepos.h"

@@ -3,9 +3,9 @@
 #include "model/window/PreviewFind.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UndoManager.h"
 #include "services/notes/DailyNotes.h"
 #include "services/notes/NoteExport.h"
+#include "support/UndoManager.h"
 
 #include "EventLoop.h"
 #include "PaneTestSupport.h"

@@ -1,6 +1,6 @@
 #include "model/pane/PaneState.h"
 
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
 #include "records/SavedSearch.h"
 #include "services/toasts/Toasts.h"
 

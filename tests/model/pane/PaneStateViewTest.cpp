@@ -1,6 +1,6 @@
 #include "model/pane/PaneState.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 
 #include "PaneTestSupport.h"
 #include "EventLoop.h"

@@ -1,6 +1,6 @@
 #include "model/sidebar/SidebarStore.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 
 #include "SearchQueries.h"
 #include "TestEnvironment.h"

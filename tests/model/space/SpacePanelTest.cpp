@@ -3,7 +3,7 @@
 #include "model/space/SpacePanel.h"
 
 #include "model/window/WindowState.h"
-#include "platform/UndoManager.h"
+#include "support/UndoManager.h"
 
 #include "EventLoop.h"
 #include "TreeBuilder.h"

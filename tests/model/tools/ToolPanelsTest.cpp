@@ -4,7 +4,7 @@
 #include "model/tools/FindInFilesPanel.h"
 #include "model/tools/ToolPanels.h"
 #include "model/window/WindowState.h"
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 #include "services/tools/BuildJunk.h"
 
 #include "EventLoop.h"

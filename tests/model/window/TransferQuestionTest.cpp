@@ -3,7 +3,7 @@
 #include "model/window/DialogRequest.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UndoManager.h"
+#include "support/UndoManager.h"
 
 #include "EventLoop.h"
 #include "QtPrinters.h"

@@ -11,7 +11,7 @@
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 
 #include <QDir>
 #include <QFile>

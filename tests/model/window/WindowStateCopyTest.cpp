@@ -4,8 +4,8 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/Pasteboard.h"
-#include "platform/UserDefaults.h"
+#include "platform/desktop/Pasteboard.h"
+#include "platform/settings/UserDefaults.h"
 
 #include "EventLoop.h"
 #include "KeyWindowFixture.h"

@@ -1,6 +1,6 @@
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 #include "records/Session.h"
 #include "support/Paths.h"
 

@@ -1,8 +1,8 @@
-#include "model/window/DialogRequest.h"
 #include "model/pane/PaneState.h"
+#include "model/window/DialogRequest.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 
 #include "EventLoop.h"
 #include "FakeLauncher.h"

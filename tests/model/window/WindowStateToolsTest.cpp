@@ -3,7 +3,7 @@
 #include "model/window/DialogRequest.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 #include "services/folders/TrashLog.h"
 
 #include "EventLoop.h"

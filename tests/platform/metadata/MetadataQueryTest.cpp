@@ -1,8 +1,8 @@
 #include "MetadataTestSupport.h"
-#include "platform/RecentFiles.h"
-#include "platform/Screenshots.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
+#include "platform/desktop/RecentFiles.h"
+#include "platform/files/Screenshots.h"
 
 #include <QDateTime>
 #include <QUrl>

@@ -2,7 +2,7 @@
 // own XDG data folder whose programs record how they were started.
 #include "services/apps/ExternalApps.h"
 
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include "EventLoop.h"
 

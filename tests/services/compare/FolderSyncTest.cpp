@@ -1,11 +1,11 @@
 #include "services/fileops/FileOperations.h"
 
-#include "platform/FileSystem.h"
-#include "platform/UndoManager.h"
+#include "platform/files/FileSystem.h"
 #include "services/compare/FolderDiff.h"
 #include "services/folders/TrashLog.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
+#include "support/UndoManager.h"
 
 #include "FileOperationsFixture.h"
 #include "QtPrinters.h"

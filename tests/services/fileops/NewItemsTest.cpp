@@ -1,10 +1,10 @@
 #include "services/fileops/FileOperations.h"
 
-#include "platform/FileSystem.h"
-#include "platform/Trash.h"
-#include "platform/UndoManager.h"
+#include "platform/files/FileSystem.h"
+#include "platform/files/Trash.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
+#include "support/UndoManager.h"
 
 #include "FileOperationsFixture.h"
 #include "QtPrinters.h"

@@ -1,9 +1,9 @@
 #include "services/fileops/Shelf.h"
 
-#include "platform/FileSystem.h"
-#include "platform/UndoManager.h"
+#include "platform/files/FileSystem.h"
 #include "services/fileops/FileOperations.h"
 #include "services/toasts/Toasts.h"
+#include "support/UndoManager.h"
 
 #include "FileOperationsFixture.h"
 #include "QtPrinters.h"

@@ -1,6 +1,6 @@
 #include "services/fileops/FileOperations.h"
 
-#include "platform/OpenFiles.h"
+#include "platform/processes/OpenFiles.h"
 #include "services/fileops/ArchiveTools.h"
 
 #include "EventLoop.h"

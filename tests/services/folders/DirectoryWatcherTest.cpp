@@ -1,6 +1,6 @@
 #include "services/folders/DirectoryWatcher.h"
 
-#include "platform/FolderEvents.h"
+#include "platform/files/FolderEvents.h"
 
 #include "EventLoop.h"
 #include "TreeBuilder.h"

@@ -3,8 +3,8 @@
 #include "EventLoop.h"
 #include "TestEnvironment.h"
 #include "TreeBuilder.h"
-#include "platform/ThreadPriority.h"
-#include "platform/UserDefaults.h"
+#include "platform/processes/ThreadPriority.h"
+#include "platform/settings/UserDefaults.h"
 #include "support/Clock.h"
 
 #include <QCoreApplication>

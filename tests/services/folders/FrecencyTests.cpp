@@ -1,6 +1,6 @@
 #include "services/folders/Frecency.h"
 
-#include "platform/AppPaths.h"
+#include "platform/settings/AppPaths.h"
 #include "support/Clock.h"
 
 #include "ManualDelay.h"

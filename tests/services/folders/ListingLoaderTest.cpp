@@ -1,9 +1,9 @@
 #include "TestFiles.h"
 #include "services/folders/ListingLoader.h"
 
-#include "platform/RecentFiles.h"
-#include "platform/Screenshots.h"
-#include "platform/Trash.h"
+#include "platform/desktop/RecentFiles.h"
+#include "platform/files/Screenshots.h"
+#include "platform/files/Trash.h"
 #include "platform/metadata/MetadataQuery.h"
 #include "services/folders/TrashLog.h"
 

@@ -1,6 +1,6 @@
 #include "services/git/Git.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 
 #include "EventLoop.h"
 #include "GitTestRepo.h"

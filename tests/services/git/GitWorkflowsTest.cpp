@@ -2,8 +2,8 @@
 // machine serving as the remote; and the parsers of their listings.
 #include "services/git/Git.h"
 
-#include "platform/AppPaths.h"
-#include "platform/Trash.h"
+#include "platform/files/Trash.h"
+#include "platform/settings/AppPaths.h"
 #include "support/Paths.h"
 
 #include "EventLoop.h"

@@ -1,6 +1,6 @@
 #include "services/images/ImageConverter.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/desktop/Pasteboard.h"
 #include "platform/media/ImageSource.h"
 
 #include "QtPrinters.h"

@@ -1,7 +1,7 @@
 #include "services/info/FolderSize.h"
 #include "services/info/InfoFacts.h"
 
-#include "platform/ByteCountFormatter.h"
+#include "support/ByteCountFormatter.h"
 #include "support/Paths.h"
 
 #include "EventLoop.h"

@@ -1,9 +1,9 @@
 #include "services/notes/LinkUpdater.h"
 
-#include "platform/UndoManager.h"
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 #include "services/notes/NoteTasks.h"
 #include "services/toasts/Toasts.h"
+#include "support/UndoManager.h"
 
 #include "QtPrinters.h"
 #include "TestFiles.h"

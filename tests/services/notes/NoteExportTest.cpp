@@ -1,6 +1,6 @@
 #include "services/notes/NoteExport.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "services/notes/RemoteContent.h"
 
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 
 #include <QSignalSpy>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 // for what they are. A FIFO nobody writes hangs whoever opens it for reading
 // the usual way; the watchdog below lets such a reader go after a while (and
 // the test fails), so a fault never hangs the test run.
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "platform/media/ImageSource.h"
 #include "platform/media/ThumbnailGenerator.h"
 #include "records/FileItem.h"

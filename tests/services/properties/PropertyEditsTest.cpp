@@ -1,10 +1,10 @@
 #include "services/properties/FileProperties.h"
 
-#include "platform/ExtendedAttributes.h"
-#include "platform/FileRewriter.h"
-#include "platform/UndoManager.h"
 #include "QtPrinters.h"
 #include "TestFiles.h"
+#include "platform/files/ExtendedAttributes.h"
+#include "platform/files/FileRewriter.h"
+#include "support/UndoManager.h"
 
 #include <QCoroTask>
 #include <QDir>

@@ -1,9 +1,9 @@
 #include "services/properties/FileProperties.h"
 
-#include "platform/ExtendedAttributes.h"
-#include "platform/FileRewriter.h"
 #include "QtPrinters.h"
 #include "TestFiles.h"
+#include "platform/files/ExtendedAttributes.h"
+#include "platform/files/FileRewriter.h"
 
 #include <QCoroTask>
 #include <QJsonDocument>

@@ -1,7 +1,7 @@
 // Drives from the mounted volumes: their fields, defaults and order.
 #include "services/space/Drive.h"
 
-#include "platform/Volumes.h"
+#include "platform/mounts/Volumes.h"
 
 #include "FakeVolumes.h"
 

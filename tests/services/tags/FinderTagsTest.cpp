@@ -3,7 +3,7 @@
 #include "SharedState.h"
 #include "TagAttributeWriter.h"
 #include "TreeBuilder.h"
-#include "platform/ExtendedAttributes.h"
+#include "platform/files/ExtendedAttributes.h"
 
 #include "services/toasts/Toasts.h"
 

@@ -3,8 +3,8 @@
 
 #include "FakeAppearancePortal.h"
 
+#include "platform/settings/UserDefaults.h"
 #include "records/FileCategory.h"
-#include "platform/UserDefaults.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -1,6 +1,6 @@
 #include "services/toasts/Toasts.h"
 
-#include "platform/UndoManager.h"
+#include "support/UndoManager.h"
 
 #include "ManualDelay.h"
 

@@ -1,6 +1,6 @@
 #include "services/tools/ContentSearch.h"
 
-#include "platform/FileSystem.h"
+#include "platform/files/FileSystem.h"
 #include "support/Paths.h"
 
 #include "TestFiles.h"

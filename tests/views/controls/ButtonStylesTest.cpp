@@ -7,7 +7,7 @@
 
 #include "ControlTestSupport.h"
 #include "EventLoop.h"
-#include "platform/ApplicationAppearance.h"
+#include "platform/appearance/ApplicationAppearance.h"
 #include "services/themes/Theme.h"
 #include "views/controls/ControlStyle.h"
 

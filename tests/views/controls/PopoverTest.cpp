@@ -1,4 +1,4 @@
-#include "platform/WindowCompositing.h"
+#include "platform/appearance/WindowCompositing.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupChrome.h"
 #include "views/controls/PopupPanel.h"

@@ -7,7 +7,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 #include "services/themes/ThemeStore.h"
 #include "views/controls/ColorPanel.h"
 #include "views/controls/TollinSwitch.h"

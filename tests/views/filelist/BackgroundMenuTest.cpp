@@ -1,6 +1,6 @@
 #include "views/filelist/BackgroundMenu.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/desktop/Pasteboard.h"
 
 #include "../sidebar/SidebarTestSupport.h"
 #include "FileListTestSupport.h"

@@ -1,6 +1,6 @@
 #include "views/filelist/EmptyState.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/desktop/Pasteboard.h"
 #include "records/SearchQuery.h"
 #include "views/filelist/EmptyAction.h"
 

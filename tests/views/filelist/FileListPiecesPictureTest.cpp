@@ -2,7 +2,7 @@
 // context menus) on one sheet saved as artifacts/filelist-pieces.png in the
 // build folder, for a person to look at. Nothing is compared.
 
-#include "platform/Pasteboard.h"
+#include "platform/desktop/Pasteboard.h"
 #include "services/themes/Theme.h"
 #include "views/filelist/BackgroundMenu.h"
 #include "views/filelist/EmptyState.h"

@@ -1,7 +1,7 @@
 #include "views/filelist/RowMenu.h"
 
 #include "model/palette/PaletteState.h"
-#include "platform/Pasteboard.h"
+#include "platform/desktop/Pasteboard.h"
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/Shelf.h"
 #include "services/folders/TrashLog.h"

@@ -6,11 +6,11 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/Pasteboard.h"
-#include "platform/UndoManager.h"
+#include "platform/desktop/Pasteboard.h"
 #include "platform/media/ImageSource.h"
 #include "services/fileops/FileOperations.h"
 #include "services/toasts/Toasts.h"
+#include "support/UndoManager.h"
 #include "views/header/SelectionMoreMenu.h"
 
 #include "EventLoop.h"

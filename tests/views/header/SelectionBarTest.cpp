@@ -5,7 +5,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/Pasteboard.h"
+#include "platform/desktop/Pasteboard.h"
 #include "views/header/OpenWithItems.h"
 #include "views/header/SelectionMoreMenu.h"
 

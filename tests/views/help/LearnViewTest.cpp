@@ -5,7 +5,7 @@
 #include "model/help/GuideBrowsing.h"
 #include "model/palette/PaletteState.h"
 #include "model/window/WindowState.h"
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 #include "views/controls/TollinField.h"
 #include "views/help/KeyChips.h"
 

@@ -3,7 +3,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "support/ThreadPools.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/TextFindBar.h"
 #include "views/notes/MarkdownView.h"

@@ -10,10 +10,10 @@
 #include "views/properties/PropertyEditor.h"
 #include "views/properties/PropertyValueView.h"
 
-#include "platform/ApplicationAppearance.h"
-#include "platform/UndoManager.h"
+#include "platform/appearance/ApplicationAppearance.h"
 #include "services/themes/Theme.h"
 #include "support/Clock.h"
+#include "support/UndoManager.h"
 #include "views/controls/MiniCalendar.h"
 #include "views/controls/PopoverAnchor.h"
 #include "views/controls/PopupPanel.h"

@@ -3,7 +3,7 @@
 #include "model/rename/RenamePanels.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
-#include "platform/UndoManager.h"
+#include "support/UndoManager.h"
 #include "views/controls/PanelButton.h"
 #include "views/controls/TollinCheckbox.h"
 #include "views/rename/BatchRenameControls.h"

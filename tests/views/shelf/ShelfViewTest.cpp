@@ -2,8 +2,8 @@
 
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
-#include "platform/UndoManager.h"
 #include "services/fileops/Shelf.h"
+#include "support/UndoManager.h"
 #include "views/controls/PanelButton.h"
 
 #include "../controls/ControlTestSupport.h"

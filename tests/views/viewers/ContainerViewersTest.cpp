@@ -7,10 +7,10 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UndoManager.h"
 #include "services/fileops/ArchiveMember.h"
 #include "services/folders/FolderSizes.h"
 #include "services/toasts/Toasts.h"
+#include "support/UndoManager.h"
 #include "views/viewers/QuickLookPreview.h"
 
 #include "EventLoop.h"

@@ -2,11 +2,11 @@
 
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
-#include "platform/UndoManager.h"
 #include "platform/media/FontFile.h"
+#include "services/themes/Theme.h"
+#include "support/UndoManager.h"
 #include "views/controls/TollinButton.h"
 #include "views/controls/TollinField.h"
-#include "services/themes/Theme.h"
 #include "views/viewers/FaceGlyphs.h"
 #include "views/viewers/FaceSheet.h"
 

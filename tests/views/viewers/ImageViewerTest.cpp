@@ -5,7 +5,7 @@
 #include "views/viewers/PhotoDetailsBar.h"
 #include "views/viewers/ZoomControls.h"
 
-#include "platform/Pasteboard.h"
+#include "platform/desktop/Pasteboard.h"
 #include "services/preview/PreviewKind.h"
 #include "services/toasts/Toasts.h"
 #include "views/controls/HoverButton.h"

@@ -2,10 +2,10 @@
 
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
-#include "model/window/WindowState.h"
-#include "platform/FileDragWatcher.h"
-#include "views/window/TabContent.h"
 #include "model/window/WindowFocus.h"
+#include "model/window/WindowState.h"
+#include "platform/desktop/FileDragWatcher.h"
+#include "views/window/TabContent.h"
 
 #include "../controls/ControlTestSupport.h"
 #include "EventLoop.h"

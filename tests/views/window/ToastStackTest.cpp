@@ -1,6 +1,6 @@
 #include "views/window/ToastStack.h"
 
-#include "platform/UndoManager.h"
+#include "support/UndoManager.h"
 #include "views/controls/TollinTooltip.h"
 
 #include "../controls/ControlTestSupport.h"

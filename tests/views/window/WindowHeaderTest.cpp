@@ -3,7 +3,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "platform/UserDefaults.h"
+#include "platform/settings/UserDefaults.h"
 #include "views/controls/GhostButton.h"
 #include "views/controls/ReorderContainer.h"
 #include "views/window/TabPill.h"

@@ -1,7 +1,0 @@
-#include "platform/Setting.h"
-
-SettingBase::SettingBase(QString key, QString legacyKey)
-    : m_key(std::move(key))
-    , m_legacyKey(std::move(legacyKey))
-{
-}

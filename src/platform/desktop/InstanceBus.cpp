@@ -1,0 +1,151 @@
+#include "platform/desktop/InstanceBus.h"
+
+#include "platform/files/FileURI.h"
+
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+
+#include <unistd.h>
+
+const QString InstanceBus::serviceName = QStringLiteral("app.tollin.Tollin");
+const QString InstanceBus::objectPath = QStringLiteral("/app/tollin/Tollin");
+const QString InstanceBus::interfaceName = QStringLiteral("app.tollin.Tollin");
+const QString InstanceBus::fileManagerName = QStringLiteral("org.freedesktop.FileManager1");
+const QString InstanceBus::fileManagerPath = QStringLiteral("/org/freedesktop/FileManager1");
+
+namespace {
+
+// Whether the caller of the message being served runs as this user. The
+// session bus normally admits only its own user; this holds even where a
+// bus's policy is wider.
+bool callerIsThisUser(const QDBusConnection& connection, const QDBusMessage& message)
+{
+    QDBusConnectionInterface* bus = connection.interface();
+    if (!bus)
+        return false;
+    const QDBusReply<uint> uid = bus->serviceUid(message.service());
+    return uid.isValid() && uid.value() == ::getuid();
+}
+
+QStringList localPaths(const QStringList& uris)
+{
+    QStringList paths;
+    for (const QString& uri : uris) {
+        if (const std::optional<QString> path = FileURI::toPath(uri))
+            paths.append(*path);
+    }
+    return paths;
+}
+
+} // namespace
+
+InstanceBus::InstanceBus(QDBusConnection bus, Handlers handlers, QObject* parent)
+    : QObject(parent)
+    , m_bus(std::move(bus))
+    , m_handlers(std::move(handlers))
+{
+}
+
+InstanceBus::~InstanceBus()
+{
+    if (!m_serving)
+        return;
+    m_bus.unregisterObject(objectPath);
+    m_bus.unregisterObject(fileManagerPath);
+    if (QDBusConnectionInterface* bus = m_bus.interface()) {
+        bus->unregisterService(serviceName);
+        bus->unregisterService(fileManagerName);
+    }
+}
+
+bool InstanceBus::claim()
+{
+    if (m_serving)
+        return true;
+    QDBusConnectionInterface* bus = m_bus.isConnected() ? m_bus.interface() : nullptr;
+    if (!bus)
+        return false;
+    // The objects first, so that a call arriving the moment the name is ours finds them.
+    if (!m_tollinObject) {
+        m_tollinObject = new InstanceBusTollinObject(this);
+        m_fileManagerObject = new InstanceBusFileManagerObject(this);
+    }
+    m_bus.registerObject(objectPath, m_tollinObject, QDBusConnection::ExportAllSlots);
+    m_bus.registerObject(fileManagerPath, m_fileManagerObject, QDBusConnection::ExportAllSlots);
+    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply
+        = bus->registerService(serviceName, QDBusConnectionInterface::DontQueueService,
+                               QDBusConnectionInterface::DontAllowReplacement);
+    if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
+        m_bus.unregisterObject(objectPath);
+        m_bus.unregisterObject(fileManagerPath);
+        return false;
+    }
+    // Another file manager may hold the desktop's name; we stay reachable under ours.
+    bus->registerService(fileManagerName, QDBusConnectionInterface::DontQueueService,
+                         QDBusConnectionInterface::DontAllowReplacement);
+    m_serving = true;
+    return true;
+}
+
+bool InstanceBus::handOver(QDBusConnection bus, const QStringList& requests, int timeoutMs)
+{
+    if (!bus.isConnected())
+        return false;
+    QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Open"));
+    call << requests;
+    const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}
+
+InstanceBusTollinObject::InstanceBusTollinObject(InstanceBus* owner)
+    : QObject(owner)
+    , m_owner(owner)
+{
+}
+
+void InstanceBusTollinObject::Open(const QStringList& requests)
+{
+    if (!callerIsThisUser(connection(), message())) {
+        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Only this user's programs may open items here."));
+        return;
+    }
+    if (m_owner->handlers().open)
+        m_owner->handlers().open(requests);
+}
+
+InstanceBusFileManagerObject::InstanceBusFileManagerObject(InstanceBus* owner)
+    : QObject(owner)
+    , m_owner(owner)
+{
+}
+
+void InstanceBusFileManagerObject::ShowFolders(const QStringList& uris, const QString&)
+{
+    if (!callerIsThisUser(connection(), message())) {
+        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Only this user's programs may open folders here."));
+        return;
+    }
+    if (m_owner->handlers().show)
+        m_owner->handlers().show(localPaths(uris), false);
+}
+
+void InstanceBusFileManagerObject::ShowItems(const QStringList& uris, const QString&)
+{
+    if (!callerIsThisUser(connection(), message())) {
+        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Only this user's programs may show items here."));
+        return;
+    }
+    if (m_owner->handlers().show)
+        m_owner->handlers().show(localPaths(uris), true);
+}
+
+void InstanceBusFileManagerObject::ShowItemProperties(const QStringList& uris, const QString&)
+{
+    if (!callerIsThisUser(connection(), message())) {
+        sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Only this user's programs may show items here."));
+        return;
+    }
+    if (m_owner->handlers().showProperties)
+        m_owner->handlers().showProperties(localPaths(uris));
+}

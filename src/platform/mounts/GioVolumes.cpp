@@ -1,0 +1,270 @@
+#include "platform/mounts/GioVolumes.h"
+
+#include "platform/mounts/MountTable.h"
+#include "support/Paths.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/ThreadPools.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPointer>
+#include <QSet>
+#include <QStorageInfo>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <memory>
+
+// GLib names a struct member "signals", which Qt defines as a macro. This file
+// is kept out of unity batches, so GLib's macros reach no other file.
+#pragma push_macro("signals")
+#undef signals
+#include <gio/gio.h>
+#include <gio/gunixmounts.h>
+#pragma pop_macro("signals")
+
+namespace {
+
+void announceMountChange(GVolumeMonitor*, GMount*, gpointer volumes)
+{
+    Q_EMIT static_cast<GioVolumes*>(volumes)->changed();
+}
+
+void announceMountTableChange(GUnixMountMonitor*, gpointer volumes)
+{
+    Q_EMIT static_cast<GioVolumes*>(volumes)->changed();
+}
+
+// The remote volume monitors the desktop's gvfs installs, and its daemon.
+constexpr const char* remoteMonitorFolder = "/usr/share/gvfs/remote-volume-monitors";
+
+// Starts the services that making GIO's volume monitor waits for, all at once
+// (each D-Bus activation starts a process); those that run already answer at
+// once. Blocks until every one has answered.
+void startMonitorServices()
+{
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    if (!bus)
+        return;
+    QList<QByteArray> names{"org.gtk.vfs.Daemon"};
+    const QDir folder(QString::fromLatin1(remoteMonitorFolder));
+    for (const QString& entry : folder.entryList({QStringLiteral("*.monitor")}, QDir::Files, QDir::Name)) {
+        QFile file(folder.filePath(entry));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.startsWith("DBusName="))
+                names.append(line.mid(9).trimmed());
+        }
+    }
+    // The answers come to a context of this thread's own.
+    GMainContext* context = g_main_context_new();
+    g_main_context_push_thread_default(context);
+    int waiting = int(names.size());
+    const auto answered = [](GObject* connection, GAsyncResult* result, gpointer count) {
+        if (GVariant* reply = g_dbus_connection_call_finish(G_DBUS_CONNECTION(connection), result, nullptr))
+            g_variant_unref(reply);
+        --*static_cast<int*>(count);
+    };
+    for (const QByteArray& name : std::as_const(names)) {
+        g_dbus_connection_call(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+                               "StartServiceByName", g_variant_new("(su)", name.constData(), 0u), nullptr,
+                               G_DBUS_CALL_FLAGS_NONE, -1, nullptr, answered, &waiting);
+    }
+    while (waiting > 0)
+        g_main_context_iteration(context, TRUE);
+    g_main_context_pop_thread_default(context);
+    g_main_context_unref(context);
+    g_object_unref(bus);
+}
+
+QString takeText(char* text)
+{
+    QString result = text ? QString::fromUtf8(text) : QString();
+    g_free(text);
+    return result;
+}
+
+MountedVolume describe(GMount* mount)
+{
+    MountedVolume volume;
+    GFile* root = g_mount_get_root(mount);
+    if (char* path = g_file_get_path(root)) {
+        volume.path = Paths::normalized(Paths::decoded(path));
+        g_free(path);
+    }
+    g_object_unref(root);
+    if (const QString name = takeText(g_mount_get_name(mount)); !name.isEmpty())
+        volume.name = name;
+    volume.isEjectable = g_mount_can_eject(mount) != FALSE;
+    volume.isRemovable = g_mount_can_unmount(mount) != FALSE;
+    if (GDrive* drive = g_mount_get_drive(mount)) {
+        volume.isInternal = !g_drive_is_removable(drive) && !g_drive_is_media_removable(drive);
+        g_object_unref(drive);
+    }
+    std::tie(volume.availableCapacity, volume.totalCapacity) = Volumes::capacities(volume.path);
+    std::tie(volume.format, volume.isLocal) = Volumes::fileSystem(volume.path);
+    return volume;
+}
+
+} // namespace
+
+GioVolumes::GioVolumes(QObject* parent)
+    : Volumes(parent)
+{
+    // Making the monitor starts the session's volume monitor services and
+    // waits for each, about a second where none runs yet (a new session):
+    // they are started, all at once, on a thread of their own pool first, and
+    // the monitor is made once they run. Until then only the root is listed;
+    // `changed` tells of the rest.
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::desktopServices), [] {
+                       startMonitorServices();
+                       // Loads GIO's modules (gvfs) here, so that the main thread's
+                       // first use of GIO finds them loaded.
+                       g_vfs_get_default();
+                   }),
+                   this, [this] { attachMonitor(); });
+}
+
+void GioVolumes::attachMonitor()
+{
+    // Mounts the monitor does not show (a tmpfs in /mnt) come and go unannounced
+    // by it: the kernel's mount table tells of every change. Its first use loads
+    // GIO's modules, which wait for the gvfs daemon: it is made here, once the
+    // pool has done that, never while the window is being built.
+    m_mountTable = g_unix_mount_monitor_get();
+    m_mountTableHandler = g_signal_connect(m_mountTable, "mounts-changed", G_CALLBACK(announceMountTableChange), this);
+    m_monitor = g_volume_monitor_get();
+    for (const char* signal : {"mount-added", "mount-removed", "mount-changed"})
+        m_handlers.append(g_signal_connect(m_monitor, signal, G_CALLBACK(announceMountChange), this));
+    Q_EMIT changed();
+}
+
+GioVolumes::~GioVolumes()
+{
+    if (!m_monitor)
+        return;
+    g_signal_handler_disconnect(m_mountTable, m_mountTableHandler);
+    g_object_unref(m_mountTable);
+    for (const unsigned long handler : std::as_const(m_handlers))
+        g_signal_handler_disconnect(m_monitor, handler);
+    g_object_unref(m_monitor);
+}
+
+QString GioVolumes::rootName()
+{
+    const QString label = QStorageInfo::root().name();
+    return label.isEmpty() ? QStringLiteral("Computer") : label;
+}
+
+QList<MountedVolume> GioVolumes::mounted() const
+{
+    QList<MountedVolume> result;
+    MountedVolume root;
+    root.path = QStringLiteral("/");
+    root.name = rootName();
+    root.isEjectable = false;
+    root.isRemovable = false;
+    root.isInternal = true;
+    std::tie(root.availableCapacity, root.totalCapacity) = capacities(root.path);
+    std::tie(root.format, root.isLocal) = fileSystem(root.path);
+    result.append(root);
+
+    QSet<QString> seen{root.path};
+    GList* mounts = m_monitor ? g_volume_monitor_get_mounts(m_monitor) : nullptr;
+    for (GList* node = mounts; node; node = node->next) {
+        auto* mount = static_cast<GMount*>(node->data);
+        if (g_mount_is_shadowed(mount))
+            continue;
+        MountedVolume volume = describe(mount);
+        // Mounts without a local path (no FUSE bridge) cannot be shown in a
+        // pane. gvfs's own FUSE folder is that bridge, not a volume (the
+        // monitor lists it when the runtime folder lies in the home folder);
+        // the shares inside it are volumes.
+        if (volume.path.isEmpty() || seen.contains(volume.path))
+            continue;
+        if (volume.format && MountTable::isServiceFileSystem(*volume.format)
+            && QStorageInfo(volume.path).rootPath() == volume.path)
+            continue;
+        seen.insert(volume.path);
+        result.append(std::move(volume));
+    }
+    g_list_free_full(mounts, g_object_unref);
+    // Then the mounts of the kernel's table that the user put where volumes go.
+    for (MountedVolume& volume : MountTable::userMounts()) {
+        if (!seen.contains(volume.path)) {
+            seen.insert(volume.path);
+            result.append(std::move(volume));
+        }
+    }
+    return result;
+}
+
+namespace {
+
+struct PendingEject {
+    QPointer<GioVolumes> volumes;
+    Volumes::EjectDone done;
+    GMountOperation* operation = nullptr;
+};
+
+void finishEject(GObject* source, GAsyncResult* result, gpointer data)
+{
+    std::unique_ptr<PendingEject> pending(static_cast<PendingEject*>(data));
+    auto* mount = G_MOUNT(source);
+    GError* error = nullptr;
+    const bool ejecting = g_object_get_data(G_OBJECT(pending->operation), "tollin-ejecting") != nullptr;
+    const gboolean ok = ejecting ? g_mount_eject_with_operation_finish(mount, result, &error)
+                                 : g_mount_unmount_with_operation_finish(mount, result, &error);
+    g_object_unref(pending->operation);
+    std::optional<QString> failure;
+    if (!ok) {
+        failure = error && error->message ? QString::fromUtf8(error->message)
+                                          : QStringLiteral("The volume could not be unmounted.");
+    }
+    if (error)
+        g_error_free(error);
+    if (pending->volumes && pending->done)
+        pending->done(failure);
+}
+
+} // namespace
+
+void GioVolumes::eject(const QString& path, EjectDone done)
+{
+    const QString wanted = Paths::normalized(path);
+    GMount* found = nullptr;
+    GList* mounts = m_monitor ? g_volume_monitor_get_mounts(m_monitor) : nullptr;
+    for (GList* node = mounts; node && !found; node = node->next) {
+        auto* mount = static_cast<GMount*>(node->data);
+        GFile* root = g_mount_get_root(mount);
+        if (char* rootPath = g_file_get_path(root)) {
+            if (Paths::normalized(Paths::decoded(rootPath)) == wanted)
+                found = G_MOUNT(g_object_ref(mount));
+            g_free(rootPath);
+        }
+        g_object_unref(root);
+    }
+    g_list_free_full(mounts, g_object_unref);
+
+    const auto failNow = [this, done](const QString& why) {
+        QMetaObject::invokeMethod(this, [done, why] { done(why); }, Qt::QueuedConnection);
+    };
+    if (!found) {
+        failNow(QStringLiteral("It is not mounted any more."));
+        return;
+    }
+    const bool canEject = g_mount_can_eject(found);
+    if (!canEject && !g_mount_can_unmount(found)) {
+        g_object_unref(found);
+        failNow(QStringLiteral("The system does not allow it to be unmounted."));
+        return;
+    }
+    auto* pending = new PendingEject{QPointer<GioVolumes>(this), std::move(done), g_mount_operation_new()};
+    if (canEject) {
+        g_object_set_data(G_OBJECT(pending->operation), "tollin-ejecting", GINT_TO_POINTER(1));
+        g_mount_eject_with_operation(found, G_MOUNT_UNMOUNT_NONE, pending->operation, nullptr, finishEject, pending);
+    } else {
+        g_mount_unmount_with_operation(found, G_MOUNT_UNMOUNT_NONE, pending->operation, nullptr, finishEject, pending);
+    }
+    g_object_unref(found);
+}

@@ -1,0 +1,125 @@
+#include "platform/mounts/MountTable.h"
+
+#include "support/Paths.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSet>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+// mountinfo writes space, tab, newline and backslash in paths as \ooo.
+QString unescapedMountPath(const QByteArray& field)
+{
+    QByteArray bytes;
+    bytes.reserve(field.size());
+    for (qsizetype i = 0; i < field.size(); ++i) {
+        const char c = field[i];
+        if (c == '\\' && i + 3 < field.size() && field[i + 1] >= '0' && field[i + 1] <= '3'
+            && field[i + 2] >= '0' && field[i + 2] <= '7' && field[i + 3] >= '0' && field[i + 3] <= '7') {
+            bytes.append(char(((field[i + 1] - '0') << 6) | ((field[i + 2] - '0') << 3) | (field[i + 3] - '0')));
+            i += 3;
+        } else {
+            bytes.append(c);
+        }
+    }
+    return Paths::normalized(Paths::decoded(bytes));
+}
+
+bool isInside(const QString& path, const QString& folder)
+{
+    return folder.size() > 1 && path.size() > folder.size() + 1 && path.startsWith(folder)
+           && path[folder.size()] == u'/';
+}
+
+QString currentUserName()
+{
+    if (const passwd* entry = ::getpwuid(::getuid()); entry && entry->pw_name)
+        return QString::fromLocal8Bit(entry->pw_name);
+    return qEnvironmentVariable("USER");
+}
+
+} // namespace
+
+namespace MountTable {
+
+bool isServiceFileSystem(const QString& type)
+{
+    static const QSet<QString> types{
+        QStringLiteral("proc"), QStringLiteral("sysfs"), QStringLiteral("devtmpfs"), QStringLiteral("devpts"),
+        QStringLiteral("cgroup"), QStringLiteral("cgroup2"), QStringLiteral("securityfs"), QStringLiteral("debugfs"),
+        QStringLiteral("tracefs"), QStringLiteral("pstore"), QStringLiteral("bpf"), QStringLiteral("configfs"),
+        QStringLiteral("fusectl"), QStringLiteral("mqueue"), QStringLiteral("hugetlbfs"), QStringLiteral("autofs"),
+        QStringLiteral("binfmt_misc"), QStringLiteral("efivarfs"), QStringLiteral("selinuxfs"),
+        QStringLiteral("rpc_pipefs"), QStringLiteral("nfsd"), QStringLiteral("nsfs"), QStringLiteral("overlay"),
+        QStringLiteral("fuse.gvfsd-fuse"), QStringLiteral("fuse.portal"), QStringLiteral("fuse.xdg-document-portal"),
+    };
+    return types.contains(type);
+}
+
+QList<Entry> parse(const QByteArray& mountinfo)
+{
+    QList<Entry> entries;
+    for (const QByteArray& line : mountinfo.split('\n')) {
+        // id parent major:minor root mount-point options [optional fields…] - type source super-options
+        const QList<QByteArray> fields = line.split(' ');
+        const qsizetype separator = fields.indexOf(QByteArrayLiteral("-"), 6);
+        if (fields.size() < 6 || separator < 0 || separator + 2 >= fields.size())
+            continue;
+        Entry entry;
+        entry.path = unescapedMountPath(fields[4]);
+        entry.type = QString::fromUtf8(fields[separator + 1]);
+        entry.source = Paths::decoded(fields[separator + 2]);
+        if (entry.path.startsWith(u'/') && !entry.type.isEmpty())
+            entries.append(std::move(entry));
+    }
+    return entries;
+}
+
+bool isShownToUser(const Entry& entry, const QString& home, const QString& userName)
+{
+    const QString& path = entry.path;
+    if (path == QStringLiteral("/") || isServiceFileSystem(entry.type))
+        return false;
+    if (path.contains(QStringLiteral("/.")))
+        return false; // a hidden folder: someone meant it to stay out of sight
+    if (isInside(path, QStringLiteral("/media")))
+        return true;
+    if (!userName.isEmpty() && isInside(path, QStringLiteral("/run/media/") + userName))
+        return true;
+    if (path == QStringLiteral("/mnt") || (isInside(path, QStringLiteral("/mnt")) && !path.mid(5).contains(u'/')))
+        return true;
+    const QString normalizedHome = Paths::normalized(home);
+    return normalizedHome != QStringLiteral("/") && isInside(path, normalizedHome);
+}
+
+QList<MountedVolume> userMounts(const QString& source)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QString home = QDir::homePath();
+    const QString userName = currentUserName();
+    QList<MountedVolume> volumes;
+    for (const Entry& entry : parse(file.readAll())) {
+        if (!isShownToUser(entry, home, userName))
+            continue;
+        // A later mount on the same point hides the earlier one.
+        volumes.removeIf([&](const MountedVolume& volume) { return volume.path == entry.path; });
+        if (::access(Paths::encoded(entry.path).constData(), R_OK | X_OK) != 0)
+            continue;
+        MountedVolume volume;
+        volume.path = entry.path;
+        volume.isEjectable = false;
+        volume.isRemovable = false;
+        std::tie(volume.availableCapacity, volume.totalCapacity) = Volumes::capacities(entry.path);
+        std::tie(volume.format, volume.isLocal) = Volumes::fileSystem(entry.path);
+        volumes.append(std::move(volume));
+    }
+    return volumes;
+}
+
+} // namespace MountTable
