@@ -18,7 +18,7 @@
 #include "services/compare/FolderDiff.h"
 #include "views/compare/ComparePanelView.h"
 #include "views/compare/FolderComparison.h"
-#include "views/controls/ToolRowList.h"
+#include "views/controls/layout/ToolRowList.h"
 #include "views/window/OverlayStack.h"
 
 #include <QApplication>

@@ -36,7 +36,7 @@
 #include "views/database/TableGrid.h"
 #include "views/database/TableLayout.h"
 #include "views/filelist/FileList.h"
-#include "views/filelist/VirtualList.h"
+#include "views/filelist/layouts/VirtualList.h"
 
 #include <QApplication>
 #include <QCoroTask>

@@ -16,12 +16,12 @@
 
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
+#include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "views/filelist/FileList.h"
-#include "views/filelist/GridTile.h"
-#include "views/filelist/ListLayout.h"
-#include "views/filelist/VirtualList.h"
-#include "model/window/WindowFocus.h"
+#include "views/filelist/layouts/ListLayout.h"
+#include "views/filelist/layouts/VirtualList.h"
+#include "views/filelist/rows/GridTile.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

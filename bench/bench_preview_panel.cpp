@@ -32,11 +32,11 @@
 #include "services/preview/PreviewReading.h"
 #include "services/preview/SyntaxHighlighter.h"
 #include "services/themes/ThemeStore.h"
+#include "views/content/panel/CSVPreview.h"
+#include "views/content/panel/PreviewContent.h"
+#include "views/content/panel/PreviewPanel.h"
+#include "views/content/panel/TextPreview.h"
 #include "views/notes/MarkdownDisplay.h"
-#include "views/preview/CSVPreview.h"
-#include "views/preview/PreviewContent.h"
-#include "views/preview/PreviewPanel.h"
-#include "views/preview/TextPreview.h"
 
 #include <QApplication>
 #include <QDir>

@@ -21,11 +21,11 @@
 #include "BenchSupport.h"
 
 #include "records/FileItem.h"
-#include "views/viewers/FaceSheet.h"
-#include "views/viewers/FontPreview.h"
-#include "views/viewers/ImagePreview.h"
-#include "views/viewers/ImageScrollView.h"
-#include "views/viewers/ImageZoom.h"
+#include "views/content/viewers/FaceSheet.h"
+#include "views/content/viewers/FontPreview.h"
+#include "views/content/viewers/ImagePreview.h"
+#include "views/content/viewers/ImageScrollView.h"
+#include "views/content/viewers/ImageZoom.h"
 
 #include <QApplication>
 #include <QDirIterator>

@@ -17,9 +17,9 @@
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
 #include "support/concurrency/TaskOwner.h"
-#include "views/controls/ApplicationStyle.h"
-#include "views/controls/ThemePalette.h"
-#include "views/quicklook/QuickLookPanel.h"
+#include "views/content/quicklook/QuickLookPanel.h"
+#include "views/controls/style/ApplicationStyle.h"
+#include "views/controls/style/ThemePalette.h"
 
 #include <QApplication>
 #include <QDBusConnection>

@@ -19,10 +19,10 @@
 #include "services/terminal/TerminalSession.h"
 #include "services/toasts/Toasts.h"
 #include "support/Clock.h"
-#include "views/controls/ResizeHandle.h"
+#include "views/content/panel/PreviewPanel.h"
+#include "views/controls/layout/ResizeHandle.h"
 #include "views/info/InfoPanel.h"
 #include "views/notes/EditorTextView.h"
-#include "views/preview/PreviewPanel.h"
 #include "views/shelf/ShelfView.h"
 #include "views/sidebar/SidebarView.h"
 #include "views/terminal/TerminalPanel.h"
@@ -41,12 +41,12 @@
 #include "TestEnvironment.h"
 #include "TreeBuilder.h"
 
-#include "views/controls/PanelButton.h"
-#include "views/filelist/FileList.h"
-#include "views/compare/ComparePanelView.h"
-#include "views/help/WelcomePanel.h"
 #include "../views/window/WindowOverlayTestSupport.h"
+#include "views/compare/ComparePanelView.h"
+#include "views/controls/buttons/PanelButton.h"
+#include "views/filelist/FileList.h"
 #include "views/header/SelectionBar.h"
+#include "views/help/WelcomePanel.h"
 #include <QApplication>
 #include <QDir>
 #include <QFile>

@@ -9,9 +9,9 @@
 #include "platform/media/SubjectCutout.h"
 #include "platform/media/TextRecognizer.h"
 #include "platform/media/ThumbnailGenerator.h"
-#include "views/media/MediaPlayerView.h"
+#include "views/content/media/MediaPlayerView.h"
+#include "views/content/pdf/PdfPagesView.h"
 #include "views/notes/MarkdownDisplay.h"
-#include "views/pdf/PdfPagesView.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -4,7 +4,7 @@
 #include "WidgetImages.h"
 #include "platform/appearance/IconTheme.h"
 #include "services/themes/Theme.h"
-#include "views/controls/SymbolImage.h"
+#include "views/controls/style/SymbolImage.h"
 
 #include <QFile>
 #include <QImage>

@@ -7,9 +7,9 @@
 #include "platform/media/PdfModule.h"
 #include "platform/media/QpdfModule.h"
 #include "support/concurrency/Async.h"
-#include "views/media/MediaViewModule.h"
+#include "views/content/media/MediaViewModule.h"
+#include "views/content/pdf/PdfViewModule.h"
 #include "views/notes/WebModule.h"
-#include "views/pdf/PdfViewModule.h"
 
 #include <QCoreApplication>
 #include <QOpenGLContext>

@@ -3,8 +3,8 @@
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
 #include "support/concurrency/ThreadPools.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/Spinner.h"
+#include "views/controls/indicators/Spinner.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QMouseEvent>
 #include <QPainter>

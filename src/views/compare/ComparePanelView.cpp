@@ -6,13 +6,13 @@
 #include "views/compare/CompareImages.h"
 #include "views/compare/FileCaption.h"
 #include "views/compare/FolderComparison.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/HoverButton.h"
-#include "views/controls/Layouts.h"
-#include "views/controls/ReviewText.h"
-#include "views/controls/Spinner.h"
+#include "views/content/viewers/QuickLookPreview.h"
+#include "views/controls/buttons/HoverButton.h"
+#include "views/controls/indicators/Spinner.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/style/ControlStyle.h"
+#include "views/controls/style/ReviewText.h"
 #include "views/review/DiffText.h"
-#include "views/viewers/QuickLookPreview.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>

@@ -4,10 +4,10 @@
 #include "services/preview/MediaInfo.h"
 #include "services/themes/Theme.h"
 #include "support/ByteCountFormatter.h"
-#include "views/controls/CardParts.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/Layouts.h"
-#include "views/controls/ReviewText.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/style/CardParts.h"
+#include "views/controls/style/ControlStyle.h"
+#include "views/controls/style/ReviewText.h"
 
 #include <QBoxLayout>
 #include <QPainter>

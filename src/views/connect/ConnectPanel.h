@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/controls/HoverWidget.h"
+#include "views/controls/buttons/HoverWidget.h"
 #include "views/panels/PanelCard.h"
 
 #include <QPointer>

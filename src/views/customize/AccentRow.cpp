@@ -2,11 +2,11 @@
 
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
-#include "views/controls/CardParts.h"
-#include "views/controls/ColorPanel.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/Layouts.h"
-#include "views/controls/TollinTooltip.h"
+#include "views/controls/fields/ColorPanel.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/popovers/TollinTooltip.h"
+#include "views/controls/style/CardParts.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QBoxLayout>
 #include <QConicalGradient>

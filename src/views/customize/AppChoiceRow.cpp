@@ -2,9 +2,9 @@
 
 #include "records/FileItem.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/PopoverAnchor.h"
-#include "views/controls/PopupPanel.h"
+#include "views/controls/popovers/PopoverAnchor.h"
+#include "views/controls/popovers/PopupPanel.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/customize/SettingsText.h"
 #include "views/icons/FileIcon.h"
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/apps/ExternalApps.h"
-#include "views/controls/HoverButton.h"
+#include "views/controls/buttons/HoverButton.h"
 
 #include <QAbstractButton>
 #include <QList>

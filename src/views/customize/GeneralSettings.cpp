@@ -10,7 +10,7 @@
 #include "services/notes/LinkUpdater.h"
 #include "services/notes/RemoteContent.h"
 #include "services/toasts/Toasts.h"
-#include "views/controls/Layouts.h"
+#include "views/controls/layout/Layouts.h"
 #include "views/customize/AppChoiceRow.h"
 #include "views/customize/HotKeyRow.h"
 #include "views/customize/InfoRow.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/SidebarGroup.h"
-#include "views/controls/HoverWidget.h"
+#include "views/controls/buttons/HoverWidget.h"
 
 #include <QLineEdit>
 #include <QList>

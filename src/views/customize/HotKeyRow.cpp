@@ -1,6 +1,6 @@
 #include "views/customize/HotKeyRow.h"
 
-#include "views/controls/TollinMenu.h"
+#include "views/controls/menus/TollinMenu.h"
 #include "views/customize/SettingsText.h"
 #include "views/icons/FileIcon.h"
 

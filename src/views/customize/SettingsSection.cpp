@@ -1,8 +1,8 @@
 #include "views/customize/SettingsSection.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/Layouts.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/customize/SettingsText.h"
 
 #include <QBoxLayout>

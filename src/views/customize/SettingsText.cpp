@@ -1,6 +1,6 @@
 #include "views/customize/SettingsText.h"
 
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QPainter>
 #include <QStyle>

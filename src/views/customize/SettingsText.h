@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/themes/Theme.h"
-#include "views/controls/SymbolView.h"
+#include "views/controls/indicators/SymbolView.h"
 
 #include <QFont>
 #include <QLabel>

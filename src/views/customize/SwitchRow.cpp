@@ -1,7 +1,7 @@
 #include "views/customize/SwitchRow.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/TollinSwitch.h"
+#include "views/controls/buttons/TollinSwitch.h"
 #include "views/customize/SettingsText.h"
 
 #include <QBoxLayout>

@@ -1,6 +1,6 @@
 #include "views/customize/ThemeCard.h"
 
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -2,7 +2,7 @@
 
 #include "services/themes/ResolvedTheme.h"
 #include "services/themes/Theme.h"
-#include "views/controls/HoverButton.h"
+#include "views/controls/buttons/HoverButton.h"
 
 #include <functional>
 

@@ -2,7 +2,7 @@
 
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
-#include "views/controls/GhostButton.h"
+#include "views/controls/buttons/GhostButton.h"
 #include "views/customize/SettingsText.h"
 
 #include <QBoxLayout>

@@ -1,8 +1,8 @@
 #include "views/database/AddColumnButton.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/PopoverAnchor.h"
+#include "views/controls/popovers/PopoverAnchor.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/properties/AddPropertyForm.h"
 
 #include <QLabel>

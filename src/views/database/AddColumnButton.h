@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/controls/HoverButton.h"
+#include "views/controls/buttons/HoverButton.h"
 
 class PopoverAnchor;
 

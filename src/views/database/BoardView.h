@@ -4,7 +4,7 @@
 #include "records/FileItem.h"
 #include "services/properties/FileProperties.h"
 #include "services/properties/PropertyColumn.h"
-#include "views/controls/HoverWidget.h"
+#include "views/controls/buttons/HoverWidget.h"
 #include "views/filelist/LayoutBrowser.h"
 #include "views/properties/PropertyValueView.h"
 

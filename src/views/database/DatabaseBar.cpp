@@ -3,7 +3,7 @@
 #include "model/database/BoardLanes.h"
 #include "model/pane/PaneState.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/filters/FilterButton.h"
 #include "views/header/ChipMenu.h"
 

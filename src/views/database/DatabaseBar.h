@@ -3,8 +3,8 @@
 #include "services/properties/FileProperties.h"
 #include "services/properties/PropertyColumn.h"
 #include "support/Binding.h"
-#include "views/controls/HoverButton.h"
-#include "views/controls/TitledButton.h"
+#include "views/controls/buttons/HoverButton.h"
+#include "views/controls/buttons/TitledButton.h"
 
 #include <QWidget>
 #include <functional>

@@ -4,7 +4,7 @@
 #include "services/themes/Theme.h"
 #include "services/thumbnails/ThumbnailCache.h"
 #include "support/Dates.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/database/NameCell.h"
 #include "views/icons/Thumbnail.h"
 

@@ -3,11 +3,11 @@
 #include "model/pane/PaneState.h"
 #include "services/fileops/Clipboard.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/database/BoardView.h"
 #include "views/database/GalleryCover.h"
 #include "views/database/NameCell.h"
-#include "views/filelist/RenameField.h"
+#include "views/filelist/rows/RenameField.h"
 #include "views/icons/FileIcon.h"
 #include "views/properties/OptionChip.h"
 

@@ -4,10 +4,10 @@
 #include "records/FileItem.h"
 #include "services/properties/FileProperties.h"
 #include "services/properties/PropertyColumn.h"
-#include "views/controls/HoverButton.h"
-#include "views/controls/HoverWidget.h"
+#include "views/controls/buttons/HoverButton.h"
+#include "views/controls/buttons/HoverWidget.h"
 #include "views/filelist/LayoutBrowser.h"
-#include "views/filelist/TiledView.h"
+#include "views/filelist/layouts/TiledView.h"
 
 #include <functional>
 

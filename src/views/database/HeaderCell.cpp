@@ -1,8 +1,8 @@
 #include "views/database/HeaderCell.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/PopoverAnchor.h"
+#include "views/controls/popovers/PopoverAnchor.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QMouseEvent>
 #include <QPainter>

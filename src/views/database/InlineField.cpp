@@ -1,6 +1,6 @@
 #include "views/database/InlineField.h"
 
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QFocusEvent>
 #include <QPointer>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/controls/NameField.h"
+#include "views/controls/fields/NameField.h"
 
 // The one-line field a text or number cell of the table turns into while it
 // is edited: it starts from the cell's text, takes the keyboard on the next

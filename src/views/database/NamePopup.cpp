@@ -1,8 +1,8 @@
 #include "views/database/NamePopup.h"
 
 #include "model/pane/PaneState.h"
-#include "views/controls/PopupRow.h"
-#include "views/controls/PopupSection.h"
+#include "views/controls/popovers/PopupRow.h"
+#include "views/controls/popovers/PopupSection.h"
 
 #include <QVBoxLayout>
 

@@ -5,11 +5,11 @@
 #include "services/themes/Theme.h"
 #include "support/Blanks.h"
 #include "support/UndoManager.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/HoverButton.h"
-#include "views/controls/Layouts.h"
-#include "views/controls/PopupSection.h"
-#include "views/controls/TollinField.h"
+#include "views/controls/buttons/HoverButton.h"
+#include "views/controls/fields/TollinField.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/popovers/PopupSection.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/properties/OptionRow.h"
 
 #include <QHBoxLayout>

@@ -5,7 +5,7 @@
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>

@@ -6,14 +6,14 @@
 #include "services/properties/PropertyNames.h"
 #include "services/themes/Theme.h"
 #include "support/UndoManager.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/database/AddColumnButton.h"
 #include "views/database/HeaderCell.h"
 #include "views/database/NamePopup.h"
 #include "views/database/PropertyPopup.h"
 #include "views/database/TableRow.h"
 #include "views/filelist/FileList.h"
-#include "views/filelist/VirtualList.h"
+#include "views/filelist/layouts/VirtualList.h"
 
 #include <QPainter>
 #include <QScrollBar>

@@ -1,7 +1,7 @@
 #include "views/filelist/EmptyAction.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -4,9 +4,9 @@
 #include "model/window/WindowState.h"
 #include "services/fileops/Clipboard.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/Layouts.h"
-#include "views/controls/SymbolView.h"
+#include "views/controls/indicators/SymbolView.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/filelist/EmptyAction.h"
 
 #include <QClipboard>

@@ -3,7 +3,7 @@
 #include "records/FileItem.h"
 #include "views/filelist/FileListContext.h"
 #include "views/filelist/LayoutBrowser.h"
-#include "views/filelist/ListColumns.h"
+#include "views/filelist/layouts/ListColumns.h"
 
 #include <QDateTime>
 #include <QList>

@@ -1,7 +1,7 @@
 #include "views/filelist/LayoutBrowser.h"
 
 #include "model/pane/PaneState.h"
-#include "views/filelist/TiledView.h"
+#include "views/filelist/layouts/TiledView.h"
 
 void LayoutBrowser::wireTiledView(TiledView& view, const std::shared_ptr<PaneState>& pane) const
 {

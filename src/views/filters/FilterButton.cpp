@@ -3,9 +3,9 @@
 #include "model/pane/PaneState.h"
 #include "services/properties/FileProperties.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/PopoverAnchor.h"
-#include "views/controls/PopupPanel.h"
+#include "views/controls/popovers/PopoverAnchor.h"
+#include "views/controls/popovers/PopupPanel.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/filters/FilterRow.h"
 
 #include <QFontMetricsF>

@@ -3,7 +3,7 @@
 #include "services/properties/PropertyColumn.h"
 #include "support/Binding.h"
 #include "support/concurrency/CoalescedCall.h"
-#include "views/controls/HoverButton.h"
+#include "views/controls/buttons/HoverButton.h"
 
 #include <QList>
 #include <QMap>

@@ -1,11 +1,11 @@
 #include "views/filters/FilterChips.h"
 
-#include "services/properties/PropertyNames.h"
 #include "model/pane/PaneState.h"
 #include "services/properties/FileProperties.h"
+#include "services/properties/PropertyNames.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/TollinTooltip.h"
+#include "views/controls/popovers/TollinTooltip.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/properties/PlainTextButton.h"
 
 #include <QFontMetricsF>

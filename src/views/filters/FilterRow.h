@@ -2,7 +2,7 @@
 
 #include "services/properties/PropertyColumn.h"
 #include "services/properties/PropertyFilter.h"
-#include "views/controls/HoverButton.h"
+#include "views/controls/buttons/HoverButton.h"
 
 #include <QDateTime>
 #include <QPointer>

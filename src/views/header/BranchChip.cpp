@@ -5,9 +5,9 @@
 #include "model/window/WindowState.h"
 #include "services/git/Git.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/MenuSymbol.h"
-#include "views/controls/Spinner.h"
+#include "views/controls/indicators/Spinner.h"
+#include "views/controls/menus/MenuSymbol.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QFontMetricsF>
 #include <QKeySequence>

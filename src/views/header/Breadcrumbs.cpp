@@ -4,9 +4,9 @@
 #include "platform/mounts/GioVolumes.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/Layouts.h"
-#include "views/controls/TollinTooltip.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/popovers/TollinTooltip.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/header/FolderMenu.h"
 
 #include <QDir>

@@ -1,10 +1,10 @@
 #include "views/header/ChipMenu.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/PopoverAnchor.h"
-#include "views/controls/PopupPanel.h"
-#include "views/controls/PopupRow.h"
+#include "views/controls/popovers/PopoverAnchor.h"
+#include "views/controls/popovers/PopupPanel.h"
+#include "views/controls/popovers/PopupRow.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

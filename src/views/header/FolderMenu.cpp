@@ -2,7 +2,7 @@
 
 #include "services/folders/SubfolderList.h"
 #include "support/Paths.h"
-#include "views/controls/MenuSymbol.h"
+#include "views/controls/menus/MenuSymbol.h"
 
 #include <QCursor>
 #include <QMenu>

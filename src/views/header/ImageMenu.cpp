@@ -2,8 +2,8 @@
 
 #include "model/window/WindowState.h"
 #include "services/images/ImageConverter.h"
-#include "views/controls/CommandMenuEntry.h"
-#include "views/controls/MenuSymbol.h"
+#include "views/controls/menus/CommandMenuEntry.h"
+#include "views/controls/menus/MenuSymbol.h"
 
 #include <QMenu>
 

@@ -1,10 +1,10 @@
 #include "views/header/ListingTitle.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/GhostButton.h"
-#include "views/controls/Layouts.h"
-#include "views/controls/SymbolView.h"
+#include "views/controls/buttons/GhostButton.h"
+#include "views/controls/indicators/SymbolView.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QHBoxLayout>
 #include <QLabel>

@@ -5,11 +5,11 @@
 #include "model/window/WindowState.h"
 #include "services/fileops/Clipboard.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/PopoverAnchor.h"
-#include "views/controls/PopupPanel.h"
-#include "views/controls/PopupDivider.h"
-#include "views/controls/PopupRow.h"
+#include "views/controls/popovers/PopoverAnchor.h"
+#include "views/controls/popovers/PopupDivider.h"
+#include "views/controls/popovers/PopupPanel.h"
+#include "views/controls/popovers/PopupRow.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QFontMetricsF>
 #include <QKeySequence>

@@ -1,6 +1,6 @@
 #include "views/header/OpenWithItems.h"
 
-#include "views/controls/MenuSymbol.h"
+#include "views/controls/menus/MenuSymbol.h"
 
 #include <QFileInfo>
 #include <QIcon>

@@ -2,7 +2,7 @@
 
 #include "model/pane/PaneState.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QHBoxLayout>
 #include <QKeySequence>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "records/ViewMode.h"
-#include "views/controls/HoverButton.h"
+#include "views/controls/buttons/HoverButton.h"
 
 #include <QAbstractButton>
 #include <QWidget>

@@ -6,7 +6,7 @@
 #include "services/folders/SubfolderList.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,14 +1,14 @@
 #include "views/header/SearchBar.h"
 
 #include "model/pane/PaneState.h"
-#include "model/window/WindowState.h"
 #include "model/sidebar/SidebarStore.h"
+#include "model/window/WindowState.h"
 #include "records/SavedSearch.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/GhostButton.h"
-#include "views/controls/TollinButtonStyle.h"
+#include "views/controls/buttons/GhostButton.h"
+#include "views/controls/buttons/TollinButtonStyle.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/header/ChipMenu.h"
 
 #include <QFontMetricsF>

@@ -3,8 +3,8 @@
 #include "model/pane/PaneState.h"
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
-#include "views/controls/CardShadow.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/CardShadow.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/header/SelectionMoreMenu.h"
 
 #include <QFontMetricsF>

@@ -2,9 +2,9 @@
 
 #include "model/commands/CommandCatalog.h"
 #include "support/Paths.h"
-#include "views/controls/CommandMenuEntry.h"
+#include "views/controls/menus/CommandMenuEntry.h"
+#include "views/controls/menus/MenuSymbol.h"
 #include "views/header/ImageMenu.h"
-#include "views/controls/MenuSymbol.h"
 #include "views/header/OpenWithItems.h"
 #include "views/tags/TagsMenu.h"
 

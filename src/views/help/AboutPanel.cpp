@@ -3,9 +3,9 @@
 #include "model/help/HelpPanels.h"
 #include "model/window/WindowState.h"
 #include "platform/settings/BuildInfo.h"
-#include "views/controls/CardParts.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/PanelButton.h"
+#include "views/controls/buttons/PanelButton.h"
+#include "views/controls/style/CardParts.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/customize/SettingsText.h"
 
 #include <QBoxLayout>

@@ -4,7 +4,7 @@
 #include "services/themes/Theme.h"
 #include "support/concurrency/Async.h"
 #include "support/concurrency/ThreadPools.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/icons/IconCache.h"
 
 #include <QApplication>

@@ -1,8 +1,8 @@
 #include "views/help/KeyChips.h"
 
 #include "model/help/GuideBrowsing.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/Layouts.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>

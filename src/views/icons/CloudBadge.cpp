@@ -1,7 +1,7 @@
 #include "views/icons/CloudBadge.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/SymbolImage.h"
+#include "views/controls/style/SymbolImage.h"
 
 #include <QPainter>
 #include <QProgressBar>

@@ -1,7 +1,7 @@
 #include "views/icons/FileIcon.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/SymbolImage.h"
+#include "views/controls/style/SymbolImage.h"
 #include "views/icons/AppIconImage.h"
 
 #include <QPainter>

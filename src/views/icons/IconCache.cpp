@@ -7,7 +7,7 @@
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
 #include "support/concurrency/ThreadPools.h"
-#include "views/controls/SymbolImage.h"
+#include "views/controls/style/SymbolImage.h"
 
 #include <QCache>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "views/icons/Thumbnail.h"
 
-#include "services/thumbnails/ThumbnailCache.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
+#include "services/thumbnails/ThumbnailCache.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/icons/AppIconImage.h"
 #include "views/icons/FileIcon.h"
 

@@ -9,10 +9,10 @@
 #include "services/toasts/Toasts.h"
 #include "support/Formatters.h"
 #include "support/Paths.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/GhostButton.h"
-#include "views/controls/Layouts.h"
-#include "views/controls/SymbolView.h"
+#include "views/controls/buttons/GhostButton.h"
+#include "views/controls/indicators/SymbolView.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/icons/Thumbnail.h"
 
 #include <QApplication>

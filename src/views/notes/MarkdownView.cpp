@@ -9,7 +9,7 @@
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
 #include "support/concurrency/ThreadPools.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/notes/NoteRequestBlocker.h"
 #include "views/notes/NoteScheme.h"
 #include "views/notes/NoteWebPage.h"

@@ -3,7 +3,7 @@
 #include "model/notes/MentionState.h"
 #include "services/preview/PreviewKind.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QFileInfo>
 #include <QMouseEvent>

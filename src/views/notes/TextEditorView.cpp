@@ -11,8 +11,8 @@
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/TextFindBar.h"
+#include "views/controls/fields/TextFindBar.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/notes/EditorTextView.h"
 #include "views/notes/MarkdownStyler.h"
 

@@ -2,7 +2,7 @@
 
 #include "model/palette/PaletteState.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/palette/PaletteRow.h"
 
 #include <QFontMetricsF>

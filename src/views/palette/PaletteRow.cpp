@@ -1,8 +1,8 @@
 #include "views/palette/PaletteRow.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/KeyHint.h"
+#include "views/controls/indicators/KeyHint.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -7,10 +7,10 @@
 #include "services/apps/ExternalApps.h"
 #include "services/git/Projects.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/KeyHint.h"
-#include "views/controls/Layouts.h"
-#include "views/controls/SymbolView.h"
+#include "views/controls/indicators/KeyHint.h"
+#include "views/controls/indicators/SymbolView.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/palette/PaletteListModel.h"
 
 #include <QApplication>

@@ -2,10 +2,10 @@
 
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
-#include "views/controls/CardParts.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/GhostButton.h"
-#include "views/controls/SymbolView.h"
+#include "views/controls/buttons/GhostButton.h"
+#include "views/controls/indicators/SymbolView.h"
+#include "views/controls/style/CardParts.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QApplication>
 #include <QBoxLayout>

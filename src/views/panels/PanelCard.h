@@ -2,7 +2,7 @@
 
 #include "records/FocusTarget.h"
 #include "services/themes/Theme.h"
-#include "views/controls/CardShadow.h"
+#include "views/controls/style/CardShadow.h"
 
 #include <QMargins>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "model/palette/PaletteState.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ReviewText.h"
+#include "views/controls/style/ReviewText.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>

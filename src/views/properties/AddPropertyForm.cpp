@@ -1,13 +1,13 @@
 #include "views/properties/AddPropertyForm.h"
 
-#include "services/properties/PropertyNames.h"
 #include "services/properties/FileProperties.h"
+#include "services/properties/PropertyNames.h"
 #include "services/themes/Theme.h"
 #include "support/Blanks.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/Layouts.h"
-#include "views/controls/TollinField.h"
-#include "views/controls/TollinMenu.h"
+#include "views/controls/fields/TollinField.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/menus/TollinMenu.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/properties/FlowRow.h"
 
 #include <QFontMetricsF>

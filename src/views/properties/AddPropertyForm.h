@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/properties/PropertyValue.h"
-#include "views/controls/HoverButton.h"
+#include "views/controls/buttons/HoverButton.h"
 
 #include <QList>
 #include <QWidget>

@@ -1,7 +1,7 @@
 #include "views/properties/ColorRow.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -1,7 +1,7 @@
 #include "views/properties/HoverRow.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QHBoxLayout>
 #include <QPainter>

@@ -3,7 +3,7 @@
 #include "platform/appearance/ApplicationAppearance.h"
 #include "services/properties/PropertyColumn.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

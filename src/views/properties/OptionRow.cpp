@@ -3,9 +3,9 @@
 #include "services/properties/FileProperties.h"
 #include "services/themes/Theme.h"
 #include "support/UndoManager.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/PopoverAnchor.h"
-#include "views/controls/PopupPanel.h"
+#include "views/controls/popovers/PopoverAnchor.h"
+#include "views/controls/popovers/PopupPanel.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/properties/OptionChip.h"
 #include "views/properties/OptionMenu.h"
 

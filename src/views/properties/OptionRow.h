@@ -2,7 +2,7 @@
 
 #include "records/FileItem.h"
 #include "services/properties/PropertyColumn.h"
-#include "views/controls/HoverButton.h"
+#include "views/controls/buttons/HoverButton.h"
 
 #include <QPoint>
 #include <QPointer>

@@ -6,7 +6,7 @@
 #include "support/Binding.h"
 #include "support/concurrency/CancelFlag.h"
 #include "support/concurrency/CoalescedCall.h"
-#include "views/controls/HoverButton.h"
+#include "views/controls/buttons/HoverButton.h"
 
 #include <QMap>
 #include <QPointer>

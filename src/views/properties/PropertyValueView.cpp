@@ -2,8 +2,8 @@
 
 #include "services/themes/Theme.h"
 #include "support/Formatters.h"
-#include "views/controls/CheckboxMark.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/buttons/CheckboxMark.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/properties/OptionChip.h"
 
 #include <QFontMetricsF>

@@ -2,7 +2,7 @@
 
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/rename/BatchRenamePanel.h"
 
 #include <QFontMetrics>

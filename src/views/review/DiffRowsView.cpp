@@ -1,8 +1,8 @@
 #include "views/review/DiffRowsView.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/ReviewText.h"
+#include "views/controls/style/ControlStyle.h"
+#include "views/controls/style/ReviewText.h"
 
 #include <QApplication>
 #include <QClipboard>

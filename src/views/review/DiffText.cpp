@@ -1,7 +1,7 @@
 #include "views/review/DiffText.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/review/DiffRowsView.h"
 
 #include <QLabel>

@@ -2,8 +2,8 @@
 
 #include "model/review/ReviewPanel.h"
 #include "support/concurrency/TaskOwner.h"
-#include "views/controls/HoverButton.h"
-#include "views/controls/TitledButton.h"
+#include "views/controls/buttons/HoverButton.h"
+#include "views/controls/buttons/TitledButton.h"
 
 #include <QPointer>
 #include <QWidget>

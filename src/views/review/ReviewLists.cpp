@@ -4,13 +4,13 @@
 #include "services/themes/Theme.h"
 #include "support/Clock.h"
 #include "support/Formatters.h"
-#include "views/controls/CardParts.h"
-#include "views/controls/CheckboxMark.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/Layouts.h"
-#include "views/controls/MenuSymbol.h"
-#include "views/controls/ReviewText.h"
-#include "views/controls/SymbolView.h"
+#include "views/controls/buttons/CheckboxMark.h"
+#include "views/controls/indicators/SymbolView.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/menus/MenuSymbol.h"
+#include "views/controls/style/CardParts.h"
+#include "views/controls/style/ControlStyle.h"
+#include "views/controls/style/ReviewText.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>

@@ -8,9 +8,9 @@
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/Layouts.h"
-#include "views/controls/PanelButton.h"
+#include "views/controls/buttons/PanelButton.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/icons/FileIcon.h"
 
 #include <QBoxLayout>

@@ -2,7 +2,7 @@
 
 #include "records/TransferMode.h"
 #include "support/concurrency/TaskOwner.h"
-#include "views/controls/CardShadow.h"
+#include "views/controls/style/CardShadow.h"
 
 #include <QAbstractListModel>
 #include <QListView>

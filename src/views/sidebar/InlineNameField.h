@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/controls/NameField.h"
+#include "views/controls/fields/NameField.h"
 
 // The in-place name field of a sidebar row: opens with the current name,
 // takes the keyboard focus when shown, and reports once how editing ended:

@@ -1,8 +1,8 @@
 #include "views/sidebar/SectionHeader.h"
 
 #include "services/themes/Theme.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/sidebar/SidebarRows.h"
-#include "views/controls/ControlStyle.h"
 
 #include <QFontMetricsF>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/controls/TitledButton.h"
+#include "views/controls/buttons/TitledButton.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -1,7 +1,7 @@
 #include "views/sidebar/SidebarReorder.h"
 
 #include "support/Reorderer.h"
-#include "views/controls/ReorderContainer.h"
+#include "views/controls/layout/ReorderContainer.h"
 
 QWidget* sidebarReorderList(const QString& space, int spacing, const QList<SidebarReorderEntry>& entries,
                             SidebarReorderMove move, QWidget* parent)

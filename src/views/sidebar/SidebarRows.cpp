@@ -2,8 +2,8 @@
 
 #include "platform/desktop/FileDragWatcher.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/SpringLoader.h"
+#include "views/controls/layout/SpringLoader.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/icons/TagDots.h"
 
 #include <QAbstractButton>

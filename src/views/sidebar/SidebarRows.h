@@ -2,7 +2,7 @@
 
 #include "model/sidebar/Place.h"
 #include "services/tags/FinderTag.h"
-#include "views/controls/HoverWidget.h"
+#include "views/controls/buttons/HoverWidget.h"
 
 #include <QList>
 #include <QString>

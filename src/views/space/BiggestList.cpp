@@ -4,7 +4,7 @@
 #include "records/FileCategory.h"
 #include "services/themes/Theme.h"
 #include "support/ByteCountFormatter.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/controls/ToolRowList.h"
+#include "views/controls/layout/ToolRowList.h"
 
 #include <QPointer>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "views/controls/HoverWidget.h"
+#include "views/controls/buttons/HoverWidget.h"
 
 #include <functional>
 #include <optional>

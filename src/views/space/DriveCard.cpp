@@ -2,9 +2,9 @@
 
 #include "services/themes/Theme.h"
 #include "support/ByteCountFormatter.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/GhostButton.h"
-#include "views/controls/UsageBar.h"
+#include "views/controls/buttons/GhostButton.h"
+#include "views/controls/indicators/UsageBar.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QMouseEvent>
 #include <QPainter>

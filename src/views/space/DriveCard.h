@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/space/Drive.h"
-#include "views/controls/HoverWidget.h"
+#include "views/controls/buttons/HoverWidget.h"
 
 #include <functional>
 

@@ -2,10 +2,10 @@
 
 #include "model/space/SpaceBreakdown.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/Layouts.h"
-#include "views/controls/PanelButton.h"
-#include "views/controls/ReviewText.h"
+#include "views/controls/buttons/PanelButton.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/style/ControlStyle.h"
+#include "views/controls/style/ReviewText.h"
 #include "views/space/BreakdownLine.h"
 
 #include <QBoxLayout>

@@ -4,8 +4,8 @@
 #include "model/window/WindowState.h"
 #include "platform/mounts/Volumes.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/Layouts.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/space/DriveCard.h"
 #include "views/space/SpaceBreakdownView.h"
 

@@ -6,8 +6,8 @@
 #include "support/ByteCountFormatter.h"
 #include "support/Paths.h"
 #include "support/concurrency/Async.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/SymbolImage.h"
+#include "views/controls/style/ControlStyle.h"
+#include "views/controls/style/SymbolImage.h"
 
 #include <QHelpEvent>
 #include <QMouseEvent>

@@ -1,7 +1,7 @@
 #include "views/tags/TagsMenu.h"
 
 #include "support/NameOrder.h"
-#include "views/controls/SymbolImage.h"
+#include "views/controls/style/SymbolImage.h"
 #include "views/icons/TagDots.h"
 
 #include <QApplication>

@@ -3,8 +3,8 @@
 #include "services/notes/TaskDates.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/HoverButton.h"
+#include "views/controls/buttons/HoverButton.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QFontDatabase>

@@ -2,7 +2,7 @@
 
 #include "records/AttributedString.h"
 #include "services/notes/NoteTasks.h"
-#include "views/controls/HoverWidget.h"
+#include "views/controls/buttons/HoverWidget.h"
 
 #include <QDate>
 #include <functional>

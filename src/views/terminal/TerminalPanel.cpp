@@ -9,9 +9,9 @@
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/GhostButton.h"
-#include "views/controls/Layouts.h"
+#include "views/controls/buttons/GhostButton.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/terminal/TollinTerminalView.h"
 
 #include <QDir>

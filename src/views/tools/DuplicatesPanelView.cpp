@@ -7,13 +7,13 @@
 #include "support/ByteCountFormatter.h"
 #include "support/Formatters.h"
 #include "support/Paths.h"
-#include "views/controls/CheckboxMark.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/PanelButton.h"
-#include "views/controls/ReviewText.h"
-#include "views/controls/Spinner.h"
-#include "views/controls/TollinButton.h"
-#include "views/controls/ToolRowList.h"
+#include "views/controls/buttons/CheckboxMark.h"
+#include "views/controls/buttons/PanelButton.h"
+#include "views/controls/buttons/TollinButton.h"
+#include "views/controls/indicators/Spinner.h"
+#include "views/controls/layout/ToolRowList.h"
+#include "views/controls/style/ControlStyle.h"
+#include "views/controls/style/ReviewText.h"
 
 #include <QBoxLayout>
 #include <QMouseEvent>

@@ -6,13 +6,13 @@
 #include "model/window/WindowState.h"
 #include "records/FileCategory.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/KeyHint.h"
-#include "views/controls/Layouts.h"
-#include "views/controls/ReviewText.h"
-#include "views/controls/Spinner.h"
-#include "views/controls/SymbolView.h"
-#include "views/controls/ToolRowList.h"
+#include "views/controls/indicators/KeyHint.h"
+#include "views/controls/indicators/Spinner.h"
+#include "views/controls/indicators/SymbolView.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/layout/ToolRowList.h"
+#include "views/controls/style/ControlStyle.h"
+#include "views/controls/style/ReviewText.h"
 
 #include <QAbstractButton>
 #include <QBoxLayout>

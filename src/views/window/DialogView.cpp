@@ -2,10 +2,10 @@
 
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/SymbolView.h"
-#include "views/controls/TollinButton.h"
-#include "views/controls/TollinField.h"
+#include "views/controls/buttons/TollinButton.h"
+#include "views/controls/fields/TollinField.h"
+#include "views/controls/indicators/SymbolView.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QLineEdit>
 #include <QBoxLayout>

@@ -5,7 +5,7 @@
 #include "model/window/WindowState.h"
 #include "platform/desktop/FileDragWatcher.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QDropEvent>
 #include <QEasingCurve>

@@ -3,9 +3,9 @@
 #include "platform/appearance/ApplicationAppearance.h"
 #include "support/ByteCountFormatter.h"
 #include "support/Clock.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/Layouts.h"
-#include "views/controls/TollinTooltip.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/popovers/TollinTooltip.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QBoxLayout>
 #include <QFontMetricsF>

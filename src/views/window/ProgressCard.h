@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/fileops/FileOperations.h"
-#include "views/controls/CardShadow.h"
+#include "views/controls/style/CardShadow.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -2,7 +2,7 @@
 
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
-#include "views/controls/Layouts.h"
+#include "views/controls/layout/Layouts.h"
 #include "views/filelist/FileList.h"
 #include "views/header/PaneHeader.h"
 #include "views/window/PaneDropZones.h"

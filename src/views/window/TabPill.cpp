@@ -6,9 +6,9 @@
 #include "platform/desktop/FileDragWatcher.h"
 #include "records/Listing.h"
 #include "support/Paths.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/PointerPosition.h"
-#include "views/controls/TollinTooltip.h"
+#include "views/controls/layout/PointerPosition.h"
+#include "views/controls/popovers/TollinTooltip.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/header/ListingTitle.h"
 
 #include <QDropEvent>

@@ -1,8 +1,8 @@
 #include "views/window/ToastStack.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/TollinTooltip.h"
+#include "views/controls/popovers/TollinTooltip.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QFontMetricsF>
 #include <QGraphicsOpacityEffect>

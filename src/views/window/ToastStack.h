@@ -1,7 +1,7 @@
 #pragma once
 
 #include "services/toasts/Toasts.h"
-#include "views/controls/CardShadow.h"
+#include "views/controls/style/CardShadow.h"
 
 #include <QAbstractButton>
 #include <QPointer>

@@ -4,9 +4,9 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/GhostButton.h"
-#include "views/controls/ReorderContainer.h"
+#include "views/controls/buttons/GhostButton.h"
+#include "views/controls/layout/ReorderContainer.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/window/TabPill.h"
 
 #include <QGraphicsOpacityEffect>

@@ -10,8 +10,8 @@
 #include "model/panels/PanelCatalog.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
-#include "views/controls/PopoverAnchor.h"
-#include "views/controls/ToolRowList.h"
+#include "views/controls/layout/ToolRowList.h"
+#include "views/controls/popovers/PopoverAnchor.h"
 #include "views/review/DiffText.h"
 
 #include "../window/WindowOverlayTestSupport.h"

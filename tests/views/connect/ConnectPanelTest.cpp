@@ -13,8 +13,8 @@
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "services/toasts/Toasts.h"
-#include "views/controls/PanelButton.h"
-#include "views/controls/TollinField.h"
+#include "views/controls/buttons/PanelButton.h"
+#include "views/controls/fields/TollinField.h"
 #include "views/window/OverlayStack.h"
 
 #include "../window/WindowOverlayTestSupport.h"

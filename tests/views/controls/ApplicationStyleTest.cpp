@@ -1,4 +1,4 @@
-#include "views/controls/ApplicationStyle.h"
+#include "views/controls/style/ApplicationStyle.h"
 
 #include <QApplication>
 #include <QImage>

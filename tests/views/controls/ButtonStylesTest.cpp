@@ -1,15 +1,15 @@
-#include "views/controls/CheckboxMark.h"
-#include "views/controls/FocusRing.h"
-#include "views/controls/PanelButton.h"
-#include "views/controls/TollinButton.h"
-#include "views/controls/TollinCheckbox.h"
-#include "views/controls/TollinSwitch.h"
+#include "views/controls/buttons/CheckboxMark.h"
+#include "views/controls/buttons/PanelButton.h"
+#include "views/controls/buttons/TollinButton.h"
+#include "views/controls/buttons/TollinCheckbox.h"
+#include "views/controls/buttons/TollinSwitch.h"
+#include "views/controls/style/FocusRing.h"
 
 #include "ControlTestSupport.h"
 #include "EventLoop.h"
 #include "platform/appearance/ApplicationAppearance.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>

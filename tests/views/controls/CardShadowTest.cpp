@@ -1,4 +1,4 @@
-#include "views/controls/CardShadow.h"
+#include "views/controls/style/CardShadow.h"
 
 #include <QImage>
 #include <QPainter>

@@ -1,6 +1,6 @@
-#include "views/controls/PopoverAnchor.h"
-#include "views/controls/PopupPanel.h"
-#include "views/controls/TollinField.h"
+#include "views/controls/fields/TollinField.h"
+#include "views/controls/popovers/PopoverAnchor.h"
+#include "views/controls/popovers/PopupPanel.h"
 
 #include "ControlTestSupport.h"
 #include "EventLoop.h"

@@ -1,5 +1,5 @@
-#include "views/controls/MiniCalendar.h"
-#include "views/controls/TollinTooltip.h"
+#include "views/controls/fields/MiniCalendar.h"
+#include "views/controls/popovers/TollinTooltip.h"
 
 #include "ControlTestSupport.h"
 #include "services/themes/Theme.h"

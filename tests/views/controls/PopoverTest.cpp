@@ -1,7 +1,7 @@
 #include "platform/appearance/WindowCompositing.h"
-#include "views/controls/PopoverAnchor.h"
-#include "views/controls/PopupChrome.h"
-#include "views/controls/PopupPanel.h"
+#include "views/controls/popovers/PopoverAnchor.h"
+#include "views/controls/popovers/PopupChrome.h"
+#include "views/controls/popovers/PopupPanel.h"
 
 #include "ControlTestSupport.h"
 #include "EventLoop.h"

@@ -1,15 +1,15 @@
-#include "views/controls/GhostButton.h"
-#include "views/controls/KeyHint.h"
-#include "views/controls/ResizeHandle.h"
-#include "views/controls/Spinner.h"
-#include "views/controls/SpringLoader.h"
-#include "views/controls/SymbolView.h"
-#include "views/controls/TollinTooltip.h"
+#include "views/controls/buttons/GhostButton.h"
+#include "views/controls/indicators/KeyHint.h"
+#include "views/controls/indicators/Spinner.h"
+#include "views/controls/indicators/SymbolView.h"
+#include "views/controls/layout/ResizeHandle.h"
+#include "views/controls/layout/SpringLoader.h"
+#include "views/controls/popovers/TollinTooltip.h"
 
 #include "ControlTestSupport.h"
 #include "ManualDelay.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QFontMetricsF>
 #include <QHBoxLayout>

@@ -1,4 +1,4 @@
-#include "views/controls/TollinTooltip.h"
+#include "views/controls/popovers/TollinTooltip.h"
 
 #include "ControlTestSupport.h"
 #include "ManualDelay.h"

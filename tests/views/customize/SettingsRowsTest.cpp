@@ -7,8 +7,8 @@
 #include "views/customize/SwitchRow.h"
 
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/TollinSwitch.h"
+#include "views/controls/buttons/TollinSwitch.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include "../controls/ControlTestSupport.h"
 

@@ -2,13 +2,13 @@
 // and the folder groups with their rows.
 #include "views/customize/SidebarSettings.h"
 
+#include "model/pane/PaneState.h"
 #include "model/sidebar/SidebarStore.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
-#include "model/pane/PaneState.h"
-#include "views/controls/FolderPicker.h"
-#include "views/controls/GhostButton.h"
-#include "views/controls/TollinSwitch.h"
+#include "views/controls/buttons/GhostButton.h"
+#include "views/controls/buttons/TollinSwitch.h"
+#include "views/controls/fields/FolderPicker.h"
 #include "views/customize/GroupSettingsRow.h"
 #include "views/customize/SettingsSection.h"
 #include "views/customize/SettingsText.h"

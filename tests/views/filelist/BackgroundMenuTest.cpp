@@ -1,4 +1,4 @@
-#include "views/filelist/BackgroundMenu.h"
+#include "views/filelist/menus/BackgroundMenu.h"
 
 #include "platform/desktop/Pasteboard.h"
 

@@ -1,9 +1,9 @@
 #include "model/pane/PaneState.h"
 #include "model/window/ItemOpener.h"
 #include "services/themes/Theme.h"
-#include "views/filelist/ColumnsLayout.h"
-#include "views/filelist/FileDetails.h"
-#include "views/filelist/FolderColumn.h"
+#include "views/filelist/layouts/ColumnsLayout.h"
+#include "views/filelist/layouts/FileDetails.h"
+#include "views/filelist/layouts/FolderColumn.h"
 
 #include "FakeLauncher.h"
 #include "PaneTestSupport.h"

@@ -2,12 +2,12 @@
 
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
+#include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "views/filelist/FileList.h"
-#include "views/filelist/FileRow.h"
-#include "views/filelist/ListLayout.h"
-#include "views/filelist/VirtualList.h"
-#include "model/window/WindowFocus.h"
+#include "views/filelist/layouts/ListLayout.h"
+#include "views/filelist/layouts/VirtualList.h"
+#include "views/filelist/rows/FileRow.h"
 
 #include "EventLoop.h"
 #include "PaneTestSupport.h"

@@ -4,10 +4,10 @@
 
 #include "platform/desktop/Pasteboard.h"
 #include "services/themes/Theme.h"
-#include "views/filelist/BackgroundMenu.h"
 #include "views/filelist/EmptyState.h"
-#include "views/filelist/RenameField.h"
-#include "views/filelist/RowMenu.h"
+#include "views/filelist/menus/BackgroundMenu.h"
+#include "views/filelist/menus/RowMenu.h"
+#include "views/filelist/rows/RenameField.h"
 
 #include "../sidebar/SidebarTestSupport.h"
 #include "FileListTestSupport.h"

@@ -1,6 +1,6 @@
 #include "services/themes/Theme.h"
-#include "views/filelist/ColumnRow.h"
-#include "views/filelist/FolderColumn.h"
+#include "views/filelist/layouts/FolderColumn.h"
+#include "views/filelist/rows/ColumnRow.h"
 
 #include "TestFiles.h"
 

@@ -1,7 +1,7 @@
 #include "model/pane/PaneState.h"
 #include "services/themes/Theme.h"
-#include "views/filelist/GridLayout.h"
-#include "views/filelist/GridTile.h"
+#include "views/filelist/layouts/GridLayout.h"
+#include "views/filelist/rows/GridTile.h"
 
 #include "PaneTestSupport.h"
 #include "TestFiles.h"

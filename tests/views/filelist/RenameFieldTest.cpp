@@ -1,4 +1,4 @@
-#include "views/filelist/RenameField.h"
+#include "views/filelist/rows/RenameField.h"
 
 #include "EventLoop.h"
 

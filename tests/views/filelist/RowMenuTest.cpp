@@ -1,4 +1,4 @@
-#include "views/filelist/RowMenu.h"
+#include "views/filelist/menus/RowMenu.h"
 
 #include "model/palette/PaletteState.h"
 #include "platform/desktop/Pasteboard.h"

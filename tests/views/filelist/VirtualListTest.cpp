@@ -1,4 +1,4 @@
-#include "views/filelist/VirtualList.h"
+#include "views/filelist/layouts/VirtualList.h"
 
 #include "EventLoop.h"
 

@@ -6,7 +6,7 @@
 #include "model/palette/PaletteState.h"
 #include "model/window/WindowState.h"
 #include "platform/settings/UserDefaults.h"
-#include "views/controls/TollinField.h"
+#include "views/controls/fields/TollinField.h"
 #include "views/help/KeyChips.h"
 
 #include "../window/WindowOverlayTestSupport.h"

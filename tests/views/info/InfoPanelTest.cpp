@@ -6,7 +6,7 @@
 #include "services/tags/FinderTags.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
-#include "views/controls/GhostButton.h"
+#include "views/controls/buttons/GhostButton.h"
 
 #include "../controls/ControlTestSupport.h"
 #include "../window/WindowOverlayTestSupport.h"

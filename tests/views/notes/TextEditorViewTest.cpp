@@ -6,7 +6,7 @@
 #include "services/themes/ThemeStore.h"
 #include "services/toasts/Toasts.h"
 #include "support/UndoManager.h"
-#include "views/controls/TextFindBar.h"
+#include "views/controls/fields/TextFindBar.h"
 #include "views/notes/EditorTextView.h"
 #include "views/notes/MentionPopup.h"
 #include "views/notes/NoteEditor.h"

@@ -4,7 +4,7 @@
 #include "model/window/WindowState.h"
 #include "services/fileops/Shelf.h"
 #include "support/UndoManager.h"
-#include "views/controls/PanelButton.h"
+#include "views/controls/buttons/PanelButton.h"
 
 #include "../controls/ControlTestSupport.h"
 #include "../window/WindowOverlayTestSupport.h"

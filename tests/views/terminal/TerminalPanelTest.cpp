@@ -6,7 +6,7 @@
 #include "model/window/WindowState.h"
 #include "platform/terminal/TerminalEmulator.h"
 #include "services/terminal/TerminalSession.h"
-#include "views/controls/GhostButton.h"
+#include "views/controls/buttons/GhostButton.h"
 #include "views/terminal/TollinTerminalView.h"
 
 #include "EventLoop.h"

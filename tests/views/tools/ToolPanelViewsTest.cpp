@@ -9,9 +9,9 @@
 #include "model/tools/ToolPanels.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
-#include "views/controls/PanelButton.h"
-#include "views/controls/TollinButton.h"
-#include "views/controls/ToolRowList.h"
+#include "views/controls/buttons/PanelButton.h"
+#include "views/controls/buttons/TollinButton.h"
+#include "views/controls/layout/ToolRowList.h"
 
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"

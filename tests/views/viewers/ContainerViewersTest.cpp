@@ -1,6 +1,6 @@
-#include "views/viewers/ArchivePreview.h"
-#include "views/viewers/ContentsList.h"
-#include "views/viewers/FolderPreview.h"
+#include "views/content/viewers/ArchivePreview.h"
+#include "views/content/viewers/ContentsList.h"
+#include "views/content/viewers/FolderPreview.h"
 
 #include "model/pane/PaneState.h"
 #include "model/window/DialogRequest.h"
@@ -11,7 +11,7 @@
 #include "services/folders/FolderSizes.h"
 #include "services/toasts/Toasts.h"
 #include "support/UndoManager.h"
-#include "views/viewers/QuickLookPreview.h"
+#include "views/content/viewers/QuickLookPreview.h"
 
 #include "EventLoop.h"
 #include "FakeLauncher.h"

@@ -1,14 +1,14 @@
 #include "views/window/DialogView.h"
 
 #include "model/window/Dialogs.h"
+#include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "services/themes/Theme.h"
-#include "views/controls/ControlStyle.h"
-#include "views/controls/TollinButton.h"
-#include "views/controls/TollinField.h"
+#include "views/controls/buttons/TollinButton.h"
+#include "views/controls/fields/TollinField.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/window/OverlayStack.h"
-#include "model/window/WindowFocus.h"
 
 #include "../controls/ControlTestSupport.h"
 #include "EventLoop.h"

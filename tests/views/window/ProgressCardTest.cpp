@@ -1,7 +1,7 @@
 #include "views/window/ProgressCard.h"
 
 #include "support/Clock.h"
-#include "views/controls/TollinTooltip.h"
+#include "views/controls/popovers/TollinTooltip.h"
 
 #include "EventLoop.h"
 #include "WindowOverlayTestSupport.h"

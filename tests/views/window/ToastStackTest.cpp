@@ -1,7 +1,7 @@
 #include "views/window/ToastStack.h"
 
 #include "support/UndoManager.h"
-#include "views/controls/TollinTooltip.h"
+#include "views/controls/popovers/TollinTooltip.h"
 
 #include "../controls/ControlTestSupport.h"
 #include "EventLoop.h"

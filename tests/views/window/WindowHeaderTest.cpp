@@ -4,8 +4,8 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "platform/settings/UserDefaults.h"
-#include "views/controls/GhostButton.h"
-#include "views/controls/ReorderContainer.h"
+#include "views/controls/buttons/GhostButton.h"
+#include "views/controls/layout/ReorderContainer.h"
 #include "views/window/TabPill.h"
 
 #include "../controls/ControlTestSupport.h"

@@ -1,0 +1,208 @@
+#include "views/content/quicklook/QuickLookPanel.h"
+
+#include "model/window/QuickLook.h"
+#include "model/window/WindowState.h"
+#include "records/FileItem.h"
+#include "services/preview/PreviewKind.h"
+#include "services/themes/Theme.h"
+#include "views/content/panel/PreviewContent.h"
+#include "views/content/viewers/QuickLookPreview.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/style/ControlStyle.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPainter>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace {
+
+constexpr int titleHeight = 36;
+
+QPointer<QuickLookPanel>& onePanel()
+{
+    static QPointer<QuickLookPanel> panel;
+    return panel;
+}
+
+QuickLookPanel& made()
+{
+    if (!onePanel())
+        onePanel() = new QuickLookPanel;
+    return *onePanel();
+}
+
+} // namespace
+
+void QuickLookPanel::install()
+{
+    QuickLook::shared().setPresenter({
+        .isVisible = [] { return onePanel() && onePanel()->isVisible(); },
+        .show =
+            [] {
+                QuickLookPanel& panel = made();
+                panel.show();
+                panel.raise();
+                panel.activateWindow();
+            },
+        .hide =
+            [] {
+                if (onePanel())
+                    onePanel()->hide();
+            },
+        .reload = [] { made().reload(); },
+    });
+}
+
+QuickLookPanel* QuickLookPanel::shared()
+{
+    return onePanel();
+}
+
+QuickLookPanel::QuickLookPanel(QWidget* parent)
+    : QWidget(parent, Qt::Tool)
+{
+    setWindowTitle(QStringLiteral("Quick Look"));
+    resize(720, 560);
+    auto* column = Layouts::column(this);
+    m_title = new QLabel(this);
+    m_title->setFixedHeight(titleHeight);
+    m_title->setAlignment(Qt::AlignCenter);
+    m_title->setTextFormat(Qt::PlainText);
+    m_title->setFont(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
+    column->addWidget(m_title);
+    m_preview = new QuickLookPreview(this);
+    column->addWidget(m_preview, 1);
+    setFocusPolicy(Qt::StrongFocus);
+    ControlStyle::followTheme(this);
+    // The arrow keys step through items even while a page or a player has the focus.
+    qApp->installEventFilter(this);
+}
+
+bool QuickLookPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::KeyPress && isVisible()) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if (widget && widget != this && widget->window() == this) {
+            keyPressEvent(static_cast<QKeyEvent*>(event));
+            if (event->isAccepted())
+                return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void QuickLookPanel::hideEvent(QHideEvent* event)
+{
+    QWidget::hideEvent(event);
+    // Nothing plays on or is read on in a hidden panel.
+    m_preview->close();
+    dropContent();
+}
+
+void QuickLookPanel::reload()
+{
+    m_index = 0;
+    showIndex(0);
+}
+
+void QuickLookPanel::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    showIndex(m_index);
+}
+
+void QuickLookPanel::showIndex(int index)
+{
+    const std::optional<QString> url = QuickLook::shared().previewItem(index);
+    if (!url)
+        return;
+    m_index = index;
+    const QString name = QFileInfo(*url).fileName();
+    const qsizetype count = QuickLook::shared().urls().size();
+    m_title->setText(count > 1 ? QStringLiteral("%1 (%2 of %3)").arg(name).arg(index + 1).arg(count) : name);
+    setWindowTitle(name);
+    QPalette palette = m_title->palette();
+    palette.setColor(QPalette::WindowText, Theme::text);
+    m_title->setPalette(palette);
+    // The kinds the preview panel shows itself are shown by its viewers.
+    const FileItem item(*url);
+    const PreviewKind kind(item);
+    WindowState* window = QuickLook::shared().window();
+    const bool ownViewer = window && (kind == PreviewKind::markdown || kind == PreviewKind::text ||
+                                      kind == PreviewKind::archive || kind == PreviewKind::font);
+    if (!ownViewer) {
+        dropContent();
+        m_preview->show();
+        m_preview->setURL(*url);
+        return;
+    }
+    m_preview->close();
+    m_preview->hide();
+    if (m_content && &m_content->window() == window && m_content->item().url == item.url)
+        return;
+    dropContent();
+    m_content = new PreviewContent(*window, item, DocumentMode::preview, this);
+    m_content->setReadOnly(true);
+    // A window that closes takes its viewers with it.
+    m_windowGone = connect(window, &QObject::destroyed, this, [this] { dropContent(); });
+    static_cast<QVBoxLayout*>(layout())->addWidget(m_content, 1);
+    m_content->show();
+}
+
+PreviewContent* QuickLookPanel::content() const
+{
+    return m_content;
+}
+
+void QuickLookPanel::dropContent()
+{
+    disconnect(m_windowGone);
+    if (!m_content)
+        return;
+    m_content->stop();
+    m_content->hide();
+    delete m_content;
+}
+
+void QuickLookPanel::keyPressEvent(QKeyEvent* event)
+{
+    event->accept();
+    if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+        if (QuickLook::shared().handleKey(event->key()))
+            return;
+        switch (event->key()) {
+        case Qt::Key_Left:
+            showIndex(m_index - 1);
+            return;
+        case Qt::Key_Right:
+            showIndex(m_index + 1);
+            return;
+        case Qt::Key_Escape:
+        case Qt::Key_Space:
+            hide();
+            return;
+        default:
+            break;
+        }
+    }
+    event->ignore();
+}
+
+void QuickLookPanel::closeEvent(QCloseEvent* event)
+{
+    // Closing only hides: the one panel is used again.
+    event->ignore();
+    hide();
+}
+
+void QuickLookPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), QColor(Theme::background));
+    painter.fillRect(QRect(0, titleHeight, width(), 1), QColor(Theme::border));
+}

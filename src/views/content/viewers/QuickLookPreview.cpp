@@ -1,0 +1,232 @@
+#include "views/content/viewers/QuickLookPreview.h"
+
+#include "platform/desktop/FileLauncher.h"
+#include "platform/files/FileSystem.h"
+#include "records/FileCategory.h"
+#include "records/FileItem.h"
+#include "services/preview/PreviewKind.h"
+#include "services/themes/Theme.h"
+#include "support/ByteCountFormatter.h"
+#include "views/content/media/MediaPlayerView.h"
+#include "views/content/pdf/PdfPagesView.h"
+#include "views/content/viewers/ImagePreview.h"
+#include "views/controls/buttons/TollinButton.h"
+#include "views/controls/layout/Layouts.h"
+#include "views/controls/style/ControlStyle.h"
+#include "views/icons/FileIcon.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMimeDatabase>
+#include <QMovie>
+#include <QPainter>
+#include <QResizeEvent>
+#include <QSvgRenderer>
+#include <QVBoxLayout>
+
+
+namespace {
+
+// Files larger than these are shown as a card rather than rendered.
+constexpr qint64 maxPdfBytes = qint64(512) * 1024 * 1024;
+constexpr qint64 maxSvgBytes = 32 * 1024 * 1024;
+constexpr qint64 maxAnimationBytes = 256 * 1024 * 1024;
+
+// An SVG drawing fitted into the view with its proportions kept.
+class SvgCanvas final : public QWidget {
+public:
+    SvgCanvas(const QString& path, QWidget* parent)
+        : QWidget(parent)
+    {
+        if (QFile file; FileSystem::openRegular(file, path))
+            m_renderer.load(file.readAll());
+        m_renderer.setAspectRatioMode(Qt::KeepAspectRatio);
+    }
+    bool isValid() const { return m_renderer.isValid(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        QSizeF size = m_renderer.defaultSize();
+        if (size.isEmpty())
+            size = QSizeF(width(), height());
+        const QSizeF fitted = size.scaled(QSizeF(rect().adjusted(16, 16, -16, -16).size()), Qt::KeepAspectRatio);
+        const QRectF area(QPointF((width() - fitted.width()) / 2, (height() - fitted.height()) / 2), fitted);
+        m_renderer.render(&painter, area);
+    }
+
+private:
+    QSvgRenderer m_renderer;
+};
+
+// An animated GIF, shrunk to fit, centred.
+class AnimationView final : public QLabel {
+public:
+    AnimationView(const QString& path, QWidget* parent)
+        : QLabel(parent)
+    {
+        setAlignment(Qt::AlignCenter);
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
+        auto* file = new QFile(this);
+        FileSystem::openRegular(*file, path);
+        m_movie = new QMovie(file, QByteArray(), this);
+        m_natural = m_movie->jumpToFrame(0) ? m_movie->currentImage().size() : QSize();
+        setMovie(m_movie);
+        m_movie->start();
+    }
+    bool isValid() const { return m_movie->isValid() && m_natural.isValid(); }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QLabel::resizeEvent(event);
+        if (m_natural.isValid()) {
+            const QSize room = event->size() - QSize(32, 32);
+            const QSize shown = m_natural.width() > room.width() || m_natural.height() > room.height()
+                                    ? m_natural.scaled(room.expandedTo(QSize(1, 1)), Qt::KeepAspectRatio)
+                                    : m_natural;
+            m_movie->setScaledSize(shown);
+        }
+    }
+
+private:
+    QMovie* m_movie = nullptr;
+    QSize m_natural;
+};
+
+QLabel* cardLabel(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(ControlStyle::font(size, weight));
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    return label;
+}
+
+// A large icon, the name, kind and size, and a button that opens the file.
+QWidget* card(const QString& url, QWidget* parent)
+{
+    const FileItem item(url);
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(16, 16, 16, 16);
+    column->setSpacing(8);
+    column->addStretch(1);
+    column->addWidget(new FileIcon(item, 96, box), 0, Qt::AlignHCenter);
+    column->addWidget(cardLabel(item.name, ControlStyle::themeFontSize() + 2, QFont::Medium, Theme::text, box));
+    QString facts = item.kind;
+    if (item.size)
+        facts += QStringLiteral(" · ") + ByteCountFormatter::file(*item.size);
+    column->addWidget(cardLabel(facts, ControlStyle::themeFontSize() - 1, QFont::Normal, Theme::textTertiary, box));
+    auto* open = new TollinButton(QStringLiteral("Open in Default App"), TollinButtonStyle::Kind::secondary, box);
+    QObject::connect(open, &QAbstractButton::clicked, box, [url] { FileLauncher::shared().open(url); });
+    column->addSpacing(4);
+    column->addWidget(open, 0, Qt::AlignHCenter);
+    column->addStretch(1);
+    return box;
+}
+
+qint64 fileSize(const QString& url)
+{
+    return QFileInfo(url).size();
+}
+
+} // namespace
+
+QuickLookPreview::QuickLookPreview(QWidget* parent)
+    : QWidget(parent)
+{
+    m_layout = Layouts::column(this);
+}
+
+QuickLookPreview::~QuickLookPreview()
+{
+    close();
+}
+
+QuickLookPreview::Renderer QuickLookPreview::renderer(const QString& url)
+{
+    // A FIFO, socket or device is shown as what it is, never read.
+    if (FileItem(url).isSpecial)
+        return Renderer::card;
+    const QString ext = QFileInfo(url).suffix().toLower();
+    if (ViewerExtensions::image().contains(ext))
+        return Renderer::image;
+    if (ext == u"pdf")
+        return fileSize(url) <= maxPdfBytes ? Renderer::pdf : Renderer::card;
+    if (ext == u"svg" || ext == u"svgz")
+        return fileSize(url) <= maxSvgBytes ? Renderer::svg : Renderer::card;
+    if (ext == u"gif")
+        return fileSize(url) <= maxAnimationBytes ? Renderer::animation : Renderer::card;
+    const FileCategory category = FileCategory::forExtension(ext, false, false);
+    if (category == FileCategory::video || category == FileCategory::audio)
+        return Renderer::media;
+    return Renderer::card;
+}
+
+void QuickLookPreview::setURL(const QString& url)
+{
+    if (url == m_url && m_content)
+        return;
+    close();
+    m_url = url;
+    m_renderer = renderer(url);
+    QWidget* view = make(m_renderer);
+    if (!view) {
+        m_renderer = Renderer::card;
+        view = card(url, this);
+    }
+    ++m_loads;
+    m_content = view;
+    m_layout->addWidget(view, 1);
+    view->show();
+}
+
+void QuickLookPreview::close()
+{
+    if (!m_content)
+        return;
+    m_layout->removeWidget(m_content);
+    m_content->hide();
+    m_content->deleteLater();
+    m_content = nullptr;
+}
+
+QWidget* QuickLookPreview::make(Renderer renderer)
+{
+    switch (renderer) {
+    case Renderer::image:
+        return new ImagePreview(FileItem(m_url), this);
+    case Renderer::pdf: {
+        return PdfPagesView::open(m_url, this);
+    }
+    case Renderer::svg: {
+        auto* canvas = new SvgCanvas(m_url, this);
+        if (!canvas->isValid()) {
+            delete canvas;
+            return nullptr;
+        }
+        return canvas;
+    }
+    case Renderer::animation: {
+        auto* animation = new AnimationView(m_url, this);
+        if (!animation->isValid()) {
+            delete animation;
+            return nullptr;
+        }
+        return animation;
+    }
+    case Renderer::media:
+        return MediaPlayerView::open(m_url, this);
+    case Renderer::card:
+        break;
+    }
+    return nullptr;
+}
