@@ -6,8 +6,8 @@
 #include "services/fileops/Shelf.h"
 #include "services/folders/TrashLog.h"
 
-#include "../sidebar/SidebarTestSupport.h"
-#include "FileListTestSupport.h"
+#include "../../sidebar/SidebarTestSupport.h"
+#include "../FileListTestSupport.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "views/controls/popovers/PopoverAnchor.h"
 #include "views/controls/popovers/PopupPanel.h"
 
-#include "ControlTestSupport.h"
+#include "../ControlTestSupport.h"
 #include "EventLoop.h"
 #include "services/themes/Theme.h"
 

@@ -1,6 +1,6 @@
 #include "views/controls/popovers/TollinTooltip.h"
 
-#include "ControlTestSupport.h"
+#include "../ControlTestSupport.h"
 #include "ManualDelay.h"
 
 #include <QPushButton>

@@ -3,7 +3,7 @@
 #include "views/controls/popovers/PopupChrome.h"
 #include "views/controls/popovers/PopupPanel.h"
 
-#include "ControlTestSupport.h"
+#include "../ControlTestSupport.h"
 #include "EventLoop.h"
 
 #include <QLabel>

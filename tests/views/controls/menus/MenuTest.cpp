@@ -6,7 +6,7 @@
 #include "views/controls/popovers/PopupRow.h"
 #include "views/controls/popovers/PopupSection.h"
 
-#include "ControlTestSupport.h"
+#include "../ControlTestSupport.h"
 #include "EventLoop.h"
 #include "services/themes/Theme.h"
 

@@ -15,7 +15,7 @@
 #include "views/controls/fields/TextFindBar.h"
 #include "views/notes/MarkdownView.h"
 
-#include "../controls/ControlTestSupport.h"
+#include "../../controls/ControlTestSupport.h"
 #include "EventLoop.h"
 #include "FakeLauncher.h"
 #include "PaneTestSupport.h"

@@ -1,4 +1,4 @@
-#include "FileListHostSupport.h"
+#include "../FileListHostSupport.h"
 
 #include "records/Listing.h"
 #include "services/themes/Theme.h"

@@ -2,8 +2,8 @@
 
 #include "platform/desktop/Pasteboard.h"
 
-#include "../sidebar/SidebarTestSupport.h"
-#include "FileListTestSupport.h"
+#include "../../sidebar/SidebarTestSupport.h"
+#include "../FileListTestSupport.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>

@@ -6,7 +6,7 @@
 #include "views/controls/layout/SpringLoader.h"
 #include "views/controls/popovers/TollinTooltip.h"
 
-#include "ControlTestSupport.h"
+#include "../ControlTestSupport.h"
 #include "ManualDelay.h"
 #include "services/themes/Theme.h"
 #include "views/controls/style/ControlStyle.h"

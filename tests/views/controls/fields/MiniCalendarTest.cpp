@@ -1,7 +1,7 @@
 #include "views/controls/fields/MiniCalendar.h"
 #include "views/controls/popovers/TollinTooltip.h"
 
-#include "ControlTestSupport.h"
+#include "../ControlTestSupport.h"
 #include "services/themes/Theme.h"
 #include "support/Clock.h"
 

@@ -5,7 +5,7 @@
 #include "views/controls/buttons/TollinSwitch.h"
 #include "views/controls/style/FocusRing.h"
 
-#include "ControlTestSupport.h"
+#include "../ControlTestSupport.h"
 #include "EventLoop.h"
 #include "platform/appearance/ApplicationAppearance.h"
 #include "services/themes/Theme.h"
