@@ -8,7 +8,7 @@
 //     $S/services/notes/render/MarkdownExtras.cpp $S/services/notes/render/MarkdownHTML.cpp \
 //     $S/support/HtmlText.cpp $S/services/notes/render/Callout.cpp $S/services/notes/render/NoteCodeHighlighting.cpp \
 //     $S/platform/markdown/MarkdownDocument.cpp $S/services/preview/PreviewKind.cpp $S/support/Paths.cpp \
-//     $S/support/Formatters.cpp $S/support/Calendar.cpp $S/support/Clock.cpp $S/platform/AppPaths.cpp \
+//     $S/support/Formatters.cpp $S/support/Calendar.cpp $S/support/Clock.cpp $S/platform/settings/AppPaths.cpp \
 //     -lQt6Core -lQt6Gui -lcmark-gfm -lcmark-gfm-extensions -o fuzz_notes
 //   ./fuzz_notes -max_total_time=150 -max_len=4096 corpus/
 #include "services/notes/Notes.h"
