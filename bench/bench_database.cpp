@@ -1,10 +1,13 @@
 // A folder of 10,000 notes with 6 properties each shown as a table on the
 // offscreen platform, beside the same folder in the list layout.
 //
-// BM_TableFirstScreen times showing the pane as a table (building the bar,
-// header and first rows and their first paint; property values fill in as
-// they arrive), next to BM_ListFirstScreen, the list layout of the same
-// folder. BM_TablePageScroll pages through the table with a repaint after
+// BM_TableFirstScreen times the first visit of the folder as a table: the
+// store of property values is emptied before each turn, and the clock runs
+// from building the pane's view until its first screen is drawn with the
+// property values of every visible row (`names_ms`: until the first paint,
+// names only; `all_values_ms`: until every file's values are loaded). Next to
+// it BM_ListFirstScreen, the list layout's first screen of the same folder
+// (target: the table within 1.5× of it). BM_TablePageScroll pages through the table with a repaint after
 // each step: `longest_frame_cpu_ms` is the main thread's processor time of
 // the slowest page (target: under 16 ms). BM_SortByProperty times a sort of
 // the pane by a loaded property until the pane has re-arranged, next to
@@ -112,18 +115,102 @@ void showColumns(const QString& folder)
     });
 }
 
-void firstScreen(benchmark::State& state, ViewMode mode)
+// Forgets every loaded property value, as a start of the program does: a
+// load of nothing under a cap of nothing keeps nothing.
+void forgetValues()
+{
+    FileProperties& store = FileProperties::shared();
+    store.setCacheLimit(0);
+    auto load = store.load({});
+    QCoro::waitFor(load);
+    store.setCacheLimit(FileProperties::defaultCacheLimit);
+}
+
+// Whether every file row in view shows loaded values.
+bool visibleValuesLoaded(TableGrid& grid)
+{
+    const FileProperties::Values& values = FileProperties::shared().values();
+    VirtualList* rows = grid.list();
+    const VirtualList::Range range = rows->rows(rows->viewportRect());
+    if (range.isEmpty())
+        return false;
+    for (int index = range.lower; index < range.upper && index < grid.items().size(); ++index)
+        if (!values.contains(grid.items().at(index).url))
+            return false;
+    return true;
+}
+
+void BM_TableFirstScreen(benchmark::State& state)
 {
     const QString folder = notesFolder();
     showColumns(folder);
     WindowState window(folder);
     PaneState& pane = *window.activeTab()->activePane();
-    choose(pane, mode);
+    choose(pane, ViewMode::table);
     WindowFocus focus;
-    if (mode == ViewMode::table && !shows<TableLayout>(window, focus, [](TableLayout* host) { return host->grid(); })) {
+    if (!shows<TableLayout>(window, focus, [](TableLayout* host) { return host->grid(); })) {
         state.SkipWithError("the table was not shown");
         return;
     }
+    FileProperties& store = FileProperties::shared();
+    // How many files hold values once the whole folder is loaded.
+    auto load = store.load(pane.unsortedItems());
+    QCoro::waitFor(load);
+    const qsizetype holding = store.values().size();
+    double names = 0;
+    double all = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        forgetValues();
+        state.ResumeTiming();
+        QElapsedTimer clock;
+        clock.start();
+        FileList list(window, window.activeTab()->activePane(), focus);
+        list.resize(1000, 800);
+        list.show();
+        list.repaint();
+        names += double(clock.nsecsElapsed()) / 1e6;
+        auto* host = list.findChild<TableLayout*>();
+        TableGrid* grid = host ? host->grid() : nullptr;
+        if (!grid) {
+            state.SkipWithError("the table was not shown");
+            return;
+        }
+        QEventLoop loop;
+        QObject::connect(&store, &FileProperties::revisionChanged, &loop, [&] {
+            if (visibleValuesLoaded(*grid))
+                loop.quit();
+        });
+        QTimer::singleShot(20'000, &loop, &QEventLoop::quit);
+        if (!visibleValuesLoaded(*grid))
+            loop.exec();
+        if (!visibleValuesLoaded(*grid)) {
+            state.SkipWithError("the values did not arrive");
+            return;
+        }
+        // The table's own refresh (column types guessed from the values) runs on the next turn.
+        QCoreApplication::processEvents();
+        list.repaint();
+        state.PauseTiming();
+        // The rest of the folder loads before the next turn empties the store again.
+        for (int turn = 0; store.values().size() < holding && turn < 20'000; ++turn)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        all += double(clock.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+    }
+    state.counters["items"] = double(pane.items().size());
+    state.counters["names_ms"] = benchmark::Counter(names, benchmark::Counter::kAvgIterations);
+    state.counters["all_values_ms"] = benchmark::Counter(all, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TableFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+
+void BM_ListFirstScreen(benchmark::State& state)
+{
+    const QString folder = notesFolder();
+    WindowState window(folder);
+    PaneState& pane = *window.activeTab()->activePane();
+    choose(pane, ViewMode::list);
+    WindowFocus focus;
     for (auto _ : state) {
         FileList list(window, window.activeTab()->activePane(), focus);
         list.resize(1000, 800);
@@ -131,17 +218,6 @@ void firstScreen(benchmark::State& state, ViewMode mode)
         list.repaint();
     }
     state.counters["items"] = double(pane.items().size());
-}
-
-void BM_TableFirstScreen(benchmark::State& state)
-{
-    firstScreen(state, ViewMode::table);
-}
-BENCHMARK(BM_TableFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
-
-void BM_ListFirstScreen(benchmark::State& state)
-{
-    firstScreen(state, ViewMode::list);
 }
 BENCHMARK(BM_ListFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
 
