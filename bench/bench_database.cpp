@@ -131,10 +131,10 @@ bool visibleValuesLoaded(TableGrid& grid)
 {
     const FileProperties::Values& values = FileProperties::shared().values();
     VirtualList* rows = grid.list();
-    const VirtualList::Range range = rows->rows(rows->viewportRect());
-    if (range.isEmpty())
+    const QRectF view = rows->viewportRect();
+    if (view.isEmpty())
         return false;
-    for (int index = range.lower; index < range.upper && index < grid.items().size(); ++index)
+    for (int index = rows->row(view.top()); index <= rows->row(view.bottom()) && index < grid.items().size(); ++index)
         if (!values.contains(grid.items().at(index).url))
             return false;
     return true;

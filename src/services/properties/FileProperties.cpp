@@ -98,78 +98,123 @@ double FileProperties::FolderColumns::width(const QString& key) const
 
 // MARK: - Loading
 
-QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel)
+QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel, QList<FileItem> first)
 {
-    QList<std::pair<QString, bool>> pairs;
-    pairs.reserve(items.size());
+    // The files in the order they are read: those of `first`, then the others.
+    QList<std::pair<QString, bool>> files;
+    files.reserve(items.size() + first.size());
+    QSet<QString> firstURLs;
+    for (const FileItem& item : std::as_const(first)) {
+        if (!firstURLs.contains(item.url)) {
+            firstURLs.insert(item.url);
+            files.append({item.url, item.isFolder});
+        }
+    }
+    const qsizetype firstPart = files.size();
     // Read through a const view: the list is shared with the caller's, and a detach copies every item.
     for (const FileItem& item : std::as_const(items))
-        pairs.append({item.url, item.isFolder});
+        if (firstURLs.isEmpty() || !firstURLs.contains(item.url))
+            files.append({item.url, item.isFolder});
     const quint64 startedAt = m_editClock;
 
-    struct Found {
-        Values values;
-        QSet<QString> unreadable;
-    };
-    QFuture<Found> reads = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [pairs] {
-        Found found;
-        for (const auto& [url, isFolder] : pairs) {
-            std::optional<Properties> properties = readStoredIfReadable(url, isFolder);
-            if (!properties)
-                found.unreadable.insert(url);
-            else if (!properties->isEmpty())
-                found.values.insert(url, std::move(*properties));
-        }
-        return found;
-    });
-    QPointer<FileProperties> self(this);
-    const Found loaded = co_await reads;
-    if (!self || cancel.isCancelled())
-        co_return;
+    QList<std::pair<qsizetype, qsizetype>> parts; // start and length in `files`
+    if (firstPart > 0)
+        parts.append({0, firstPart});
+    for (qsizetype start = firstPart; start < files.size(); start += loadPartSize)
+        parts.append({start, std::min(loadPartSize, files.size() - start)});
 
-    Values merged = m_values;
-    QSet<QString> unreadable = m_unreadable;
+    // A few parts are read at once; each merged part lets the next one start.
+    QList<QFuture<LoadedPart>> reads;
+    reads.reserve(parts.size());
+    const auto startReads = [&](qsizetype merged) {
+        while (reads.size() < parts.size() && reads.size() < merged + loadPartsAtOnce) {
+            const auto [start, length] = parts.at(reads.size());
+            reads.append(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                           [part = files.mid(start, length), cancel] { return readPart(part, cancel); }));
+        }
+    };
+    startReads(0);
+    QPointer<FileProperties> self(this);
+    if (reads.isEmpty()) {
+        // Nothing to read: only the cap applies.
+        mergeLoaded({}, startedAt, files);
+        co_return;
+    }
+    for (qsizetype next = 0; next < reads.size();) {
+        QFuture<LoadedPart> read = reads.at(next);
+        LoadedPart loaded = co_await read;
+        ++next;
+        // The parts that arrived meanwhile are merged with it.
+        while (next < reads.size() && reads.at(next).isFinished()) {
+            LoadedPart more = reads.at(next).result();
+            loaded.urls.append(more.urls);
+            loaded.values.insert(more.values);
+            loaded.unreadable.unite(more.unreadable);
+            ++next;
+        }
+        if (!self || cancel.isCancelled())
+            co_return;
+        startReads(next);
+        mergeLoaded(loaded, startedAt, files);
+    }
+}
+
+FileProperties::LoadedPart FileProperties::readPart(const QList<std::pair<QString, bool>>& files, const CancelFlag& cancel)
+{
+    LoadedPart part;
+    part.urls.reserve(files.size());
+    for (const auto& [url, isFolder] : files) {
+        // An abandoned load reads no further.
+        if (cancel.isCancelled())
+            break;
+        part.urls.append(url);
+        std::optional<Properties> properties = readStoredIfReadable(url, isFolder);
+        if (!properties)
+            part.unreadable.insert(url);
+        else if (!properties->isEmpty())
+            part.values.insert(url, std::move(*properties));
+    }
+    return part;
+}
+
+void FileProperties::mergeLoaded(const LoadedPart& part, quint64 startedAt, const QList<std::pair<QString, bool>>& all)
+{
     bool changed = false;
-    for (const auto& pair : std::as_const(pairs)) {
-        const QString& url = pair.first;
+    for (const QString& url : part.urls) {
         // A file written since this load began keeps what the edit cached.
         if (m_editedAt.value(url) > startedAt)
             continue;
-        const auto fresh = loaded.values.constFind(url);
-        const auto old = merged.constFind(url);
-        if (fresh == loaded.values.constEnd()) {
-            if (old != merged.constEnd()) {
-                merged.erase(old);
+        const auto fresh = part.values.constFind(url);
+        const auto old = m_values.constFind(url);
+        if (fresh == part.values.constEnd()) {
+            if (old != m_values.constEnd()) {
+                m_values.remove(url);
                 changed = true;
             }
-        } else if (old == merged.constEnd() || *old != *fresh) {
-            merged.insert(url, *fresh);
+        } else if (old == m_values.constEnd() || *old != *fresh) {
+            m_values.insert(url, *fresh);
             changed = true;
         }
-        if (loaded.unreadable.contains(url) != unreadable.contains(url)) {
-            if (loaded.unreadable.contains(url))
-                unreadable.insert(url);
+        const bool unreadable = part.unreadable.contains(url);
+        if (unreadable != m_unreadable.contains(url)) {
+            if (unreadable)
+                m_unreadable.insert(url);
             else
-                unreadable.remove(url);
+                m_unreadable.remove(url);
             changed = true;
         }
     }
-    if (merged.size() > m_cacheLimit) {
+    if (m_values.size() > m_cacheLimit) {
         QSet<QString> keep;
-        for (const auto& pair : std::as_const(pairs))
-            keep.insert(pair.first);
-        merged.removeIf([&](Values::iterator entry) { return !keep.contains(entry.key()); });
-        unreadable.removeIf([&](const QString& url) { return !keep.contains(url); });
-        m_values = std::move(merged);
-        m_unreadable = std::move(unreadable);
+        keep.reserve(all.size());
+        for (const auto& file : all)
+            keep.insert(file.first);
+        m_values.removeIf([&](Values::iterator entry) { return !keep.contains(entry.key()); });
+        m_unreadable.removeIf([&](const QString& url) { return !keep.contains(url); });
         m_editedAt.removeIf([&](QHash<QString, quint64>::iterator entry) { return !keep.contains(entry.key()); });
-        emit valuesChanged();
-        bumpRevision();
-        co_return;
+        changed = true;
     }
     if (changed) {
-        m_values = std::move(merged);
-        m_unreadable = std::move(unreadable);
         emit valuesChanged();
         bumpRevision();
     }

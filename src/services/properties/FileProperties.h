@@ -74,6 +74,10 @@ public:
     static inline const QString attributeName = QStringLiteral("app.tollin.properties#S");
     // A load that leaves more files cached than this keeps only its own.
     static constexpr qsizetype defaultCacheLimit = 20000;
+    // How many files a part of a load reads after the first part, and how
+    // many parts are read at once.
+    static constexpr qsizetype loadPartSize = 1000;
+    static constexpr int loadPartsAtOnce = 3;
     // How much of a note is read for its front matter.
     static constexpr qsizetype frontMatterReadLimit = 16384;
 
@@ -94,10 +98,12 @@ public:
     const QHash<QString, FolderColumns>& folders() const { return m_folders; }
 
     // Reads the items' properties off the main thread and merges them into
-    // `values` (a file without properties leaves the cache). When `cancel` is
-    // raised before the reads end, nothing is applied. Hold the task in a named
-    // local before awaiting it.
-    QCoro::Task<void> load(QList<FileItem> items, CancelFlag cancel = {});
+    // `values` (a file without properties leaves the cache), in parts: the
+    // items of `first` (the rows in view) on their own, then the other items
+    // in parts of `loadPartSize`, each merged as it arrives (parts that
+    // arrive together are merged at once). Once `cancel` is raised no further
+    // part is read or applied. Hold the task in a named local before awaiting it.
+    QCoro::Task<void> load(QList<FileItem> items, CancelFlag cancel = {}, QList<FileItem> first = {});
 
     // The type declared for `key` in the folder's settings, else one guessed from the items' cached values.
     PropertyType type(const QString& key, const QString& folder, const QList<FileItem>& items) const;
@@ -169,6 +175,18 @@ signals:
     void foldersChanged();
 
 private:
+    // What one part of a load read: its files in order, those with
+    // properties, and those whose properties can't be read.
+    struct LoadedPart {
+        QStringList urls;
+        Values values;
+        QSet<QString> unreadable;
+    };
+    static LoadedPart readPart(const QList<std::pair<QString, bool>>& files, const CancelFlag& cancel);
+    // Merges a part read by a load that began at `startedAt` (the edit
+    // clock); over the cache cap only the files of the load (`all`) stay.
+    void mergeLoaded(const LoadedPart& part, quint64 startedAt, const QList<std::pair<QString, bool>>& all);
+
     void readColumnsFile();
     // A note's properties from its first bytes; nothing when they can't be read.
     static std::optional<Properties> readNote(const QString& path);

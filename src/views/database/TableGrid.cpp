@@ -16,6 +16,7 @@
 #include "views/filelist/layouts/VirtualList.h"
 
 #include <QPainter>
+#include <QScreen>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -284,6 +285,18 @@ void TableGrid::newItem()
 {
     if (m_newItem)
         m_newItem({});
+}
+
+QList<FileItem> TableGrid::itemsInView() const
+{
+    QRectF view = m_list->viewportRect();
+    if (!m_list->isVisible() || view.isEmpty()) {
+        const QScreen* screen = this->screen();
+        view = QRectF(0, m_list->position(), 1, screen ? screen->availableGeometry().height() : 1000);
+    }
+    const int first = std::min(int(m_items.size()), m_list->row(view.top()));
+    const int end = std::min(int(m_items.size()), m_list->row(view.bottom()) + 1);
+    return m_items.mid(first, std::max(0, end - first));
 }
 
 TableRow* TableGrid::row(int index) const

@@ -155,7 +155,8 @@ void TableLayout::loadValues()
     // entry the load read: the arranged items may still be on their way.
     if (pane.isLoading())
         return;
-    FileProperties::shared().load(pane.unsortedItems(), m_load);
+    // The rows in view are read first; the rest follow in parts.
+    FileProperties::shared().load(pane.unsortedItems(), m_load, m_grid ? m_grid->itemsInView() : QList<FileItem>());
 }
 
 void TableLayout::revisionChanged()
