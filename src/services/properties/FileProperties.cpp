@@ -241,34 +241,82 @@ std::optional<PropertyValue> FileProperties::cachedValue(const QString& url, con
 
 PropertyType FileProperties::type(const QString& key, const QString& folder, const QList<FileItem>& items) const
 {
+    return types({key}, folder, items).constFirst();
+}
+
+QList<PropertyType> FileProperties::types(const QStringList& keys, const QString& folder,
+                                          const QList<FileItem>& items) const
+{
     const FolderColumns settings = columns(folder);
-    const auto declared = settings.types.constFind(key);
-    if (declared != settings.types.constEnd())
-        return *declared;
-    QList<PropertyValue> samples;
+    QList<PropertyType> result(keys.size(), PropertyType::text);
+    // The samples of each key whose type is not declared, in item order.
+    QList<QList<PropertyValue>> samples(keys.size());
+    QList<qsizetype> sampling;
+    for (qsizetype k = 0; k < keys.size(); ++k) {
+        const auto declared = settings.types.constFind(keys.at(k));
+        if (declared != settings.types.constEnd())
+            result[k] = *declared;
+        else
+            sampling.append(k);
+    }
+    // One look-up per item serves every key.
     for (const FileItem& item : items) {
-        if (auto value = cachedValue(item.url, key)) {
-            samples.append(std::move(*value));
-            if (samples.size() >= PropertyTypes::sampleLimit)
-                break;
+        if (sampling.isEmpty())
+            break;
+        const auto entry = m_values.constFind(item.url);
+        if (entry == m_values.constEnd())
+            continue;
+        for (qsizetype i = 0; i < sampling.size();) {
+            const qsizetype k = sampling.at(i);
+            const auto value = entry->constFind(keys.at(k));
+            if (value != entry->constEnd())
+                samples[k].append(*value);
+            if (samples.at(k).size() >= PropertyTypes::sampleLimit)
+                sampling.removeAt(i);
+            else
+                ++i;
         }
     }
-    return PropertyTypes::guess(samples);
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        if (!settings.types.contains(keys.at(k)))
+            result[k] = PropertyTypes::guess(samples.at(k));
+    return result;
 }
 
 QStringList FileProperties::options(const QString& key, const QString& folder, const QList<FileItem>& items) const
 {
-    QStringList result = columns(folder).options.value(key);
-    QSet<QString> seen(result.cbegin(), result.cend());
+    return options(QStringList{key}, folder, items).constFirst();
+}
+
+QList<QStringList> FileProperties::options(const QStringList& keys, const QString& folder,
+                                           const QList<FileItem>& items) const
+{
+    const FolderColumns settings = columns(folder);
+    QList<QStringList> result;
+    QList<QSet<QString>> seen;
+    result.reserve(keys.size());
+    seen.reserve(keys.size());
+    for (const QString& key : keys) {
+        result.append(settings.options.value(key));
+        seen.append(QSet<QString>(result.constLast().cbegin(), result.constLast().cend()));
+    }
+    if (keys.isEmpty())
+        return result;
+    // One look-up per item serves every key.
     for (const FileItem& item : items) {
-        const std::optional<PropertyValue> value = cachedValue(item.url, key);
-        if (!value)
+        const auto entry = m_values.constFind(item.url);
+        if (entry == m_values.constEnd())
             continue;
-        for (const QString& entry : value->listView()) {
-            if (entry.isEmpty() || seen.contains(entry))
+        for (qsizetype k = 0; k < keys.size(); ++k) {
+            const auto value = entry->constFind(keys.at(k));
+            if (value == entry->constEnd())
                 continue;
-            seen.insert(entry);
-            result.append(entry);
+            for (const QString& option : value->listView()) {
+                if (option.isEmpty() || seen.at(k).contains(option))
+                    continue;
+                seen[k].insert(option);
+                result[k].append(option);
+            }
         }
     }
     return result;

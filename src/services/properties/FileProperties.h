@@ -109,6 +109,9 @@ public:
     PropertyType type(const QString& key, const QString& folder, const QList<FileItem>& items) const;
     // The declared options of `key`, then each entry found in the items' cached values, once, in order.
     QStringList options(const QString& key, const QString& folder, const QList<FileItem>& items) const;
+    // The same for several keys at once, in one pass over the items.
+    QList<PropertyType> types(const QStringList& keys, const QString& folder, const QList<FileItem>& items) const;
+    QList<QStringList> options(const QStringList& keys, const QString& folder, const QList<FileItem>& items) const;
 
     // The folder's stored settings, or fresh ones.
     FolderColumns columns(const QString& folder) const;

@@ -14,15 +14,33 @@ PropertyColumn PropertyColumn::make(const QString& key, const QString& folder, c
 PropertyColumn PropertyColumn::make(const QString& key, const QString& folder, const QList<FileItem>& items,
                                     const FileProperties& store)
 {
-    PropertyColumn column;
-    column.key = key;
-    column.type = store.type(key, folder, items);
-    if (column.type == PropertyType::select || column.type == PropertyType::list)
-        column.options = store.options(key, folder, items);
+    return make(QStringList{key}, folder, items, store).constFirst();
+}
+
+QList<PropertyColumn> PropertyColumn::make(const QStringList& keys, const QString& folder, const QList<FileItem>& items,
+                                           const FileProperties& store)
+{
+    const QList<PropertyType> types = store.types(keys, folder, items);
+    // Options only for select and list properties.
+    QStringList listed;
+    for (qsizetype k = 0; k < keys.size(); ++k)
+        if (types.at(k) == PropertyType::select || types.at(k) == PropertyType::list)
+            listed.append(keys.at(k));
+    const QList<QStringList> options = store.options(listed, folder, items);
     const FileProperties::FolderColumns settings = store.columns(folder);
-    if (settings.optionColors)
-        column.colors = settings.optionColors->value(key);
-    return column;
+    QList<PropertyColumn> columns;
+    columns.reserve(keys.size());
+    for (qsizetype k = 0, o = 0; k < keys.size(); ++k) {
+        PropertyColumn column;
+        column.key = keys.at(k);
+        column.type = types.at(k);
+        if (column.type == PropertyType::select || column.type == PropertyType::list)
+            column.options = options.at(o++);
+        if (settings.optionColors)
+            column.colors = settings.optionColors->value(column.key);
+        columns.append(std::move(column));
+    }
+    return columns;
 }
 
 qint64 PropertyColumn::colorIndex(const QString& text) const

@@ -34,6 +34,9 @@ struct PropertyColumn {
     static PropertyColumn make(const QString& key, const QString& folder, const QList<FileItem>& items);
     static PropertyColumn make(const QString& key, const QString& folder, const QList<FileItem>& items,
                                const FileProperties& store);
+    // The columns of several keys, in their order, in one pass over the items.
+    static QList<PropertyColumn> make(const QStringList& keys, const QString& folder, const QList<FileItem>& items,
+                                      const FileProperties& store);
 
     // An option's colour index, never negative: the stored colour (a negative
     // stored index, possible only in a hand-edited file, counts as 0), else the

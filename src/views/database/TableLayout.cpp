@@ -75,11 +75,8 @@ void TableLayout::refresh()
     FileProperties& store = FileProperties::shared();
     const QString folder = pane.url();
     m_settings = store.columns(folder);
-    m_columns.clear();
-    m_columns.reserve(m_settings.shown.size());
     // Types and options take every listed file into account, also those the filters hide.
-    for (const QString& key : std::as_const(m_settings.shown))
-        m_columns.append(PropertyColumn::make(key, folder, pane.items(), store));
+    m_columns = PropertyColumn::make(m_settings.shown, folder, pane.items(), store);
     m_items = store.filtered(pane.items(), folder);
     m_bar->setInputs(m_settings, m_columns);
     m_chips->setColumns(m_columns);
