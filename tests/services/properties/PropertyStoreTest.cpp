@@ -188,6 +188,52 @@ TEST_F(PropertyStore, LoadCapsTheCache)
     EXPECT_EQ(store.revision(), before + 1);
 }
 
+// Enough notes for parts that are not all read by the time the first is merged.
+QList<FileItem> manyNotes(const std::function<QString(const QString&, const QByteArray&)>& make)
+{
+    QList<FileItem> notes;
+    const qsizetype count = FileProperties::loadPartSize * (FileProperties::loadPartsAtOnce + 1);
+    for (qsizetype i = 0; i < count; ++i)
+        notes.append(FileItem(make(QStringLiteral("n%1.md").arg(i), "---\na: " + QByteArray::number(i) + "\n---\n")));
+    return notes;
+}
+
+TEST_F(PropertyStore, LoadMergesTheFirstItemsBeforeTheRest)
+{
+    FileProperties store(columnsFile());
+    const QList<FileItem> notes = manyNotes([this](const QString& name, const QByteArray& text) { return item(name, text); });
+    const QList<FileItem> first = {notes.last(), notes.at(notes.size() / 2)};
+    QList<qsizetype> sizes;
+    bool firstShown = false;
+    QObject::connect(&store, &FileProperties::revisionChanged, [&] {
+        if (sizes.isEmpty())
+            firstShown = store.values().contains(first.at(0).url) && store.values().contains(first.at(1).url);
+        sizes.append(store.values().size());
+    });
+    auto task = store.load(notes, {}, first);
+    QCoro::waitFor(task);
+    ASSERT_GE(sizes.size(), 2);
+    EXPECT_TRUE(firstShown);
+    EXPECT_LT(sizes.first(), notes.size());
+    EXPECT_EQ(sizes.last(), notes.size());
+    EXPECT_EQ(store.values().value(notes.at(7).url).value("a"), PV::number(7));
+
+    // Cancelled once the first part is in: nothing after it is applied.
+    FileProperties other(columnsFile());
+    CancelFlag cancel;
+    qsizetype atCancel = -1;
+    QObject::connect(&other, &FileProperties::revisionChanged, [&] {
+        if (atCancel < 0) {
+            atCancel = other.values().size();
+            cancel.cancel();
+        }
+    });
+    auto cancelled = other.load(notes, cancel, first);
+    QCoro::waitFor(cancelled);
+    EXPECT_EQ(other.values().size(), atCancel);
+    EXPECT_LT(atCancel, notes.size());
+}
+
 TEST_F(PropertyStore, TypeAndOptionsComeFromSettingsAndCachedValues)
 {
     FileProperties store(columnsFile());
