@@ -1,6 +1,7 @@
 // Arranging a pane's items: 100,000 and 1,000,000 entries sorted by name,
 // and grouped by date with headings; and a pane loading a folder of that size
-// end to end (read, arrange, publish) beside the bare read.
+// end to end (read, arrange, publish) beside the bare read, on their own and
+// alternating in one benchmark that reports their ratio.
 #include "BenchSupport.h"
 
 #include "model/pane/Arrangement.h"
@@ -10,10 +11,14 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
 #include <QRandomGenerator>
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <vector>
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -93,24 +98,72 @@ void BM_BareRead(benchmark::State& state)
     countProcessCpu(state, start);
 }
 
-// The main thread waits in its event loop, as the program's does, so that it
-// takes no core from the load while it waits.
+// A pane on `folder` loaded to its published, arranged items. The main
+// thread waits in its event loop, as the program's does, so that it takes no
+// core from the load while it waits.
+qsizetype loadPane(const QString& folder)
+{
+    PaneState pane(folder);
+    QEventLoop loaded;
+    QObject::connect(&pane, &PaneState::isLoadingChanged, &loaded, [&] {
+        if (!pane.isLoading())
+            loaded.quit();
+    });
+    if (pane.isLoading())
+        loaded.exec();
+    return pane.items().size();
+}
+
 void BM_PaneLoad(benchmark::State& state)
 {
     const QString folder = benchFolder(state);
     const double start = BenchSupport::processCpuSeconds();
-    for (auto _ : state) {
-        PaneState pane(folder);
-        QEventLoop loaded;
-        QObject::connect(&pane, &PaneState::isLoadingChanged, &loaded, [&] {
-            if (!pane.isLoading())
-                loaded.quit();
-        });
-        if (pane.isLoading())
-            loaded.exec();
-        benchmark::DoNotOptimize(pane.items().size());
-    }
+    for (auto _ : state)
+        benchmark::DoNotOptimize(loadPane(folder));
     countProcessCpu(state, start);
+}
+
+double median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const size_t middle = values.size() / 2;
+    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
+}
+
+// The pane load against the bare read of the same folder, alternating within
+// each iteration (which goes first alternates too), so that both meet the
+// same load of a shared machine. The iteration's time is the pane load's;
+// the counters give the medians of both and of the ratio of each pair.
+void BM_PaneLoadBesideRead(benchmark::State& state)
+{
+    const QString folder = benchFolder(state);
+    DirectoryLoader::read(folder, false); // warm the caches
+    std::vector<double> bare, pane, ratios;
+    const auto seconds = [](auto&& work) {
+        QElapsedTimer timer;
+        timer.start();
+        work();
+        return double(timer.nsecsElapsed()) / 1e9;
+    };
+    for (auto _ : state) {
+        double bareSeconds = 0, paneSeconds = 0;
+        const auto readBare = [&] { bareSeconds = seconds([&] { benchmark::DoNotOptimize(DirectoryLoader::read(folder, false)); }); };
+        const auto readPane = [&] { paneSeconds = seconds([&] { benchmark::DoNotOptimize(loadPane(folder)); }); };
+        if (bare.size() % 2 == 0) {
+            readBare();
+            readPane();
+        } else {
+            readPane();
+            readBare();
+        }
+        bare.push_back(bareSeconds);
+        pane.push_back(paneSeconds);
+        ratios.push_back(paneSeconds / bareSeconds);
+        state.SetIterationTime(paneSeconds);
+    }
+    state.counters["bare_ms"] = median(bare) * 1000.0;
+    state.counters["pane_ms"] = median(pane) * 1000.0;
+    state.counters["ratio"] = median(ratios);
 }
 
 } // namespace
@@ -119,3 +172,5 @@ BENCHMARK(BM_ArrangeByName)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMill
 BENCHMARK(BM_ArrangeByDateWithGroups)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_BareRead)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_PaneLoad)->Arg(100'000)->Arg(1'000'000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_PaneLoadBesideRead)->Arg(100'000)->Iterations(15)->Unit(benchmark::kMillisecond)->UseManualTime();
+BENCHMARK(BM_PaneLoadBesideRead)->Arg(1'000'000)->Iterations(7)->Unit(benchmark::kMillisecond)->UseManualTime();
