@@ -1,7 +1,6 @@
 // Sorting, date grouping and filtering of a pane's items.
 #include "model/pane/Arrangement.h"
 
-#include "platform/processes/HugePages.h"
 #include "support/Calendar.h"
 #include "support/DateGroup.h"
 #include "support/FuzzyMatch.h"
@@ -48,8 +47,12 @@ QList<FileItem> gathered(const QList<FileItem>& items, const std::vector<qsizety
     if (count == 0)
         return {};
     QArrayDataPointer<FileItem> block(QTypedArrayData<FileItem>::allocate(count));
+    // No huge pages here, unlike the reader's buffers: the copy comes on top
+    // of a read that has just taken the free memory's large blocks, and a huge
+    // page the kernel must find (compacting) or zero at first touch cost a
+    // million-item load far more than the small pages the copy's threads
+    // fault in side by side.
     FileItem* out = block.data();
-    HugePages::advise(out, size_t(count) * sizeof(FileItem));
     const FileItem* in = items.constData();
     // Copying an item only takes references to its shared texts: nothing here throws.
     forEachArrangeBatch(order.size(), parallel, [&](size_t first, size_t end) {
