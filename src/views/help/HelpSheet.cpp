@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QBoxLayout>
+#include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
 #include <QPainter>
@@ -44,7 +45,10 @@ QFuture<QImage> applicationIconImage(int pixels)
         const QString file = IconTheme::shared().lookup(QStringLiteral("system-file-manager"), pixels);
         if (file.isEmpty())
             return QImage();
-        QImageReader reader(file);
+        // Theme files are named by their format: read as that format, as
+        // guessing it would load every image plug-in to ask each in turn.
+        QImageReader reader(file, QFileInfo(file).suffix().toLower().toLatin1());
+        reader.setAutoDetectImageFormat(false);
         // A bitmap smaller than the side would be drawn blurred: the symbol is sharper.
         const QSize size = reader.size();
         if (!file.endsWith(QLatin1String(".svg")) && (size.width() < pixels || size.height() < pixels))
@@ -63,8 +67,12 @@ ApplicationIcon::ApplicationIcon(int side, QWidget* parent)
     , m_image(applicationIconImage(int(std::ceil(side * qApp->devicePixelRatio()))))
 {
     setFixedSize(side, side);
+    // No image leaves the symbol drawn already: nothing to repaint then.
     if (!m_image.isFinished())
-        Async::deliver(m_image, this, [this](const QImage&) { update(); });
+        Async::deliver(m_image, this, [this](const QImage& image) {
+            if (!image.isNull())
+                update();
+        });
 }
 
 void ApplicationIcon::paintEvent(QPaintEvent*)
