@@ -15,7 +15,8 @@
 # program on these libraries pays here.
 # Environment: STARTUP_RUNS (3), STARTUP_LARGE (100000), STARTUP_PEERS ("pcmanfm-qt dolphin"),
 #              STARTUP_DATA (where the folders are made and kept), STARTUP_PROGRAMS (all:
-#              "floor tollin pcmanfm-qt dolphin", to pick some), STARTUP_USER (run the programs
+#              "floor tollin pcmanfm-qt dolphin", to pick some; a path to a program measures that
+#              program, e.g. an earlier build of tollin), STARTUP_USER (run the programs
 #              as this user; needed for Dolphin when run as root, default "nobody" then).
 set -euo pipefail
 boost=()
@@ -115,22 +116,38 @@ median() { # FIELD LINES
 
 bare=$(bare_ms "$big")
 printf 'bare read of %s files (find -printf): %s ms\n' "$large" "$bare"
-printf '%-11s %-14s %12s %10s %9s %9s %9s\n' program folder first_window settled rss_MB pss_MB cpu_ms
+# Runs alternate between the programs (floor, tollin, floor, tollin, …), so that
+# a change in the machine's load falls on each alike; each program's settled
+# time is also given as a ratio to the floor's of the same run.
+declare -A bins lines
 for p in $programs; do
   bin=$p
   [ "$p" = tollin ] && bin=$(realpath "$tollin")
   [ "$p" = floor ] && bin=$(realpath "$build/bench/startup_floor")
-  command -v "$bin" >/dev/null || { printf '%-11s not installed\n' "$p"; continue; }
+  command -v "$bin" >/dev/null && bins[$p]=$bin
+done
+for _ in $(seq 1 "$runs"); do
   for folder in "$small" "$big"; do
-    lines=""
-    for _ in $(seq 1 "$runs"); do
-      line=$(measure "$bin" "$folder") || continue
-      lines+="$line"$'\n'
+    for p in $programs; do
+      [ -n "${bins[$p]:-}" ] || continue
+      line=$(measure "${bins[$p]}" "$folder") || continue
+      lines[$p,$folder]+="$line"$'\n'
     done
-    [ -n "$lines" ] || { printf '%-11s %-14s failed\n' "$p" "$(basename "$folder")"; continue; }
-    printf '%-11s %-14s %9s ms %7s ms %9s %9s %9s\n' "$p" "$(basename "$folder")" \
-      "$(median first_window_ms "$lines")" "$(median settled_ms "$lines")" \
-      "$(( $(median rss_kb "$lines") / 1024 ))" "$(( $(median pss_kb "$lines") / 1024 ))" "$(median cpu_ms "$lines")"
-    [ -n "${STARTUP_VERBOSE:-}" ] && printf '%s' "$lines" | sed 's/^/    /'
+  done
+done
+printf '%-11s %-14s %12s %10s %9s %9s %9s %9s\n' program folder first_window settled rss_MB pss_MB cpu_ms x_floor
+for p in $programs; do
+  [ -n "${bins[$p]:-}" ] || { printf '%-11s not installed\n' "$p"; continue; }
+  for folder in "$small" "$big"; do
+    runs_of=${lines[$p,$folder]:-}
+    [ -n "$runs_of" ] || { printf '%-11s %-14s failed\n' "$p" "$(basename "$folder")"; continue; }
+    settled=$(median settled_ms "$runs_of")
+    floor_settled=$(median settled_ms "${lines[floor,$folder]:-}")
+    ratio=-
+    [ -n "$floor_settled" ] && [ "$floor_settled" -gt 0 ] && ratio=$(awk -v a="$settled" -v b="$floor_settled" 'BEGIN {printf "%.2f", a / b}')
+    printf '%-11s %-14s %9s ms %7s ms %9s %9s %9s %9s\n' "$p" "$(basename "$folder")" \
+      "$(median first_window_ms "$runs_of")" "$settled" \
+      "$(( $(median rss_kb "$runs_of") / 1024 ))" "$(( $(median pss_kb "$runs_of") / 1024 ))" "$(median cpu_ms "$runs_of")" "$ratio"
+    [ -n "${STARTUP_VERBOSE:-}" ] && printf '%s' "$runs_of" | sed 's/^/    /'
   done
 done
