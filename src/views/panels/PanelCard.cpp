@@ -187,6 +187,13 @@ int PanelCard::contentHeight(int width) const
 
 void PanelCard::placeCard()
 {
+    if (testAttribute(Qt::WA_PendingResizeEvent))
+        return;
+    placeCardNow();
+}
+
+void PanelCard::placeCardNow()
+{
     const QSize wanted = m_placement.size ? m_placement.size(size()) : QSize(0, -1);
     const int width = wanted.width();
     int height = wanted.height();
@@ -241,7 +248,7 @@ void PanelCard::paintEvent(QPaintEvent*)
 void PanelCard::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    placeCard();
+    placeCardNow();
 }
 
 void PanelCard::showEvent(QShowEvent* event)

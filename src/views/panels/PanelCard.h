@@ -158,6 +158,9 @@ protected:
     virtual bool isCovering() const { return true; }
 
     // Sizes and places the card after its content or the panel's size changed.
+    // A panel not shown yet is placed by the resize event that showing it
+    // sends, with its content as it is then: laying the card out before
+    // that as well would do it twice.
     void placeCard();
     void setPlacement(Placement placement);
 
@@ -177,6 +180,7 @@ protected:
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
+    void placeCardNow();
     void setUp();
     int contentHeight(int width) const;
     void followSlot();
