@@ -136,13 +136,7 @@ void GioVolumes::attachMonitor()
     m_monitor = g_volume_monitor_get();
     for (const char* signal : {"mount-added", "mount-removed", "mount-changed"})
         m_handlers.append(g_signal_connect(m_monitor, signal, G_CALLBACK(announceMountChange), this));
-    // Until now only the monitor's mounts were left out of the list: when it
-    // has none, the list stands as it was and nobody need read it again.
-    GList* mounts = g_volume_monitor_get_mounts(m_monitor);
-    const bool adds = mounts != nullptr;
-    g_list_free_full(mounts, g_object_unref);
-    if (adds)
-        Q_EMIT changed();
+    Q_EMIT changed();
 }
 
 GioVolumes::~GioVolumes()
