@@ -135,9 +135,10 @@ QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel,
     };
     startReads(0);
     QPointer<FileProperties> self(this);
+    std::optional<QSet<QString>> kept;
     if (reads.isEmpty()) {
         // Nothing to read: only the cap applies.
-        mergeLoaded({}, startedAt, files);
+        mergeLoaded({}, startedAt, files, kept, true);
         co_return;
     }
     for (qsizetype next = 0; next < reads.size();) {
@@ -155,7 +156,7 @@ QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel,
         if (!self || cancel.isCancelled())
             co_return;
         startReads(next);
-        mergeLoaded(loaded, startedAt, files);
+        mergeLoaded(loaded, startedAt, files, kept, next == parts.size());
     }
 }
 
@@ -177,7 +178,8 @@ FileProperties::LoadedPart FileProperties::readPart(const QList<std::pair<QStrin
     return part;
 }
 
-void FileProperties::mergeLoaded(const LoadedPart& part, quint64 startedAt, const QList<std::pair<QString, bool>>& all)
+void FileProperties::mergeLoaded(const LoadedPart& part, quint64 startedAt, const QList<std::pair<QString, bool>>& all,
+                                 std::optional<QSet<QString>>& kept, bool isLast)
 {
     bool changed = false;
     for (const QString& url : part.urls) {
@@ -204,11 +206,17 @@ void FileProperties::mergeLoaded(const LoadedPart& part, quint64 startedAt, cons
             changed = true;
         }
     }
-    if (m_values.size() > m_cacheLimit) {
-        QSet<QString> keep;
-        keep.reserve(all.size());
-        for (const auto& file : all)
-            keep.insert(file.first);
+    // Over the cap the cache is cut back to the load's files when it first
+    // goes over and once more after the last part (for what others cached
+    // meanwhile), not at every part of a large folder.
+    if (m_values.size() > m_cacheLimit && (!kept || isLast)) {
+        if (!kept) {
+            kept.emplace();
+            kept->reserve(all.size());
+            for (const auto& file : all)
+                kept->insert(file.first);
+        }
+        const QSet<QString>& keep = *kept;
         m_values.removeIf([&](Values::iterator entry) { return !keep.contains(entry.key()); });
         m_unreadable.removeIf([&](const QString& url) { return !keep.contains(url); });
         m_editedAt.removeIf([&](QHash<QString, quint64>::iterator entry) { return !keep.contains(entry.key()); });

@@ -187,8 +187,10 @@ private:
     };
     static LoadedPart readPart(const QList<std::pair<QString, bool>>& files, const CancelFlag& cancel);
     // Merges a part read by a load that began at `startedAt` (the edit
-    // clock); over the cache cap only the files of the load (`all`) stay.
-    void mergeLoaded(const LoadedPart& part, quint64 startedAt, const QList<std::pair<QString, bool>>& all);
+    // clock); over the cache cap only the files of the load (`all`, kept as
+    // a set in `kept` once made) stay.
+    void mergeLoaded(const LoadedPart& part, quint64 startedAt, const QList<std::pair<QString, bool>>& all,
+                     std::optional<QSet<QString>>& kept, bool isLast);
 
     void readColumnsFile();
     // A note's properties from its first bytes; nothing when they can't be read.

@@ -1,7 +1,6 @@
 #include "views/header/BranchChip.h"
 
 #include "model/git/GitActions.h"
-#include "model/review/ReviewPanels.h"
 #include "model/window/WindowState.h"
 #include "services/git/Git.h"
 #include "services/themes/Theme.h"
@@ -187,7 +186,7 @@ QMenu* BranchChipMenu::build(WindowState& window, const QString& root)
         add(title, symbol, [run, root] { run(root); });
     };
     QPointer<WindowState> target(&window);
-    const bool canReview = PanelCatalog::factory(PanelCatalog::review) != nullptr;
+    const bool canReview = WindowState::canReview();
     if (canReview) {
         add(QStringLiteral("Review Changes"), QStringLiteral("arrow.triangle.branch"), [target, root] {
             if (target)
