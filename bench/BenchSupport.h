@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <vector>
 
 // Shared pieces of the benchmark programs.
 namespace BenchSupport {
@@ -37,5 +38,8 @@ qint64 heapBytes();
 // for programs that work on several threads, where the time of the
 // benchmark's own thread says little.
 double processCpuSeconds();
+
+// The median of `values` (the mean of the middle two of an even count); 0 for none.
+double median(std::vector<double> values);
 
 } // namespace BenchSupport

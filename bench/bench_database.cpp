@@ -4,10 +4,12 @@
 // BM_TableFirstScreen times the first visit of the folder as a table: the
 // store of property values is emptied before each turn, and the clock runs
 // from building the pane's view until its first screen is drawn with the
-// property values of every visible row (`names_ms`: until the first paint,
-// names only; `all_values_ms`: until every file's values are loaded). Next to
-// it BM_ListFirstScreen, the list layout's first screen of the same folder
-// (target: the table within 1.5× of it). BM_TablePageScroll pages through the table with a repaint after
+// property values of every visible row (`values_in_first_paint`: the share
+// of turns whose first paint held them; `all_values_ms`: until every file's
+// values are loaded). Next to it BM_ListFirstScreen, the list layout's first
+// screen of the same folder, and BM_TableBesideList, both alternating in one
+// run with the median of their ratio (target: the table within 1.5× of the
+// list). Taking a view down is not timed. BM_TablePageScroll pages through the table with a repaint after
 // each step: `longest_frame_cpu_ms` is the main thread's processor time of
 // the slowest page (target: under 16 ms). BM_SortByProperty times a sort of
 // the pane by a loaded property until the pane has re-arranged, next to
@@ -53,6 +55,7 @@
 #include <benchmark/benchmark.h>
 
 #include <ctime>
+#include <optional>
 
 namespace {
 
@@ -140,69 +143,126 @@ bool visibleValuesLoaded(TableGrid& grid)
     return true;
 }
 
-void BM_TableFirstScreen(benchmark::State& state)
+// Builds a view of the window's pane in `list` and draws its first screen.
+void showFirstScreen(std::optional<FileList>& list, WindowState& window, WindowFocus& focus)
 {
-    const QString folder = notesFolder();
-    showColumns(folder);
-    WindowState window(folder);
-    PaneState& pane = *window.activeTab()->activePane();
-    choose(pane, ViewMode::table);
-    WindowFocus focus;
-    if (!shows<TableLayout>(window, focus, [](TableLayout* host) { return host->grid(); })) {
-        state.SkipWithError("the table was not shown");
-        return;
-    }
+    list.emplace(window, window.activeTab()->activePane(), focus);
+    list->resize(1000, 800);
+    list->show();
+    list->repaint();
+}
+
+// One first visit of the pane's folder as a table, its values forgotten
+// before: the time until the first screen is drawn with the values of every
+// visible row, whether the first paint already held them, and the time until
+// the store holds `holding` files' values.
+struct TableVisit {
+    double firstScreenMs = 0;
+    bool valuesInFirstPaint = false;
+    double allValuesMs = 0;
+    const char* error = nullptr;
+};
+
+TableVisit visitTable(WindowState& window, WindowFocus& focus, qsizetype holding)
+{
     FileProperties& store = FileProperties::shared();
-    // How many files hold values once the whole folder is loaded.
-    auto load = store.load(pane.unsortedItems());
-    QCoro::waitFor(load);
-    const qsizetype holding = store.values().size();
-    double names = 0;
-    double all = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        forgetValues();
-        state.ResumeTiming();
-        QElapsedTimer clock;
-        clock.start();
-        FileList list(window, window.activeTab()->activePane(), focus);
-        list.resize(1000, 800);
-        list.show();
-        list.repaint();
-        names += double(clock.nsecsElapsed()) / 1e6;
-        auto* host = list.findChild<TableLayout*>();
-        TableGrid* grid = host ? host->grid() : nullptr;
-        if (!grid) {
-            state.SkipWithError("the table was not shown");
-            return;
-        }
+    forgetValues();
+    TableVisit visit;
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<FileList> list;
+    showFirstScreen(list, window, focus);
+    auto* host = list->findChild<TableLayout*>();
+    TableGrid* grid = host ? host->grid() : nullptr;
+    if (!grid) {
+        visit.error = "the table was not shown";
+        return visit;
+    }
+    // Values read in time are drawn in the first paint; later ones take the
+    // table's own refresh (column types guessed from the values) and a second paint.
+    visit.valuesInFirstPaint = visibleValuesLoaded(*grid);
+    if (!visit.valuesInFirstPaint) {
         QEventLoop loop;
         QObject::connect(&store, &FileProperties::revisionChanged, &loop, [&] {
             if (visibleValuesLoaded(*grid))
                 loop.quit();
         });
         QTimer::singleShot(20'000, &loop, &QEventLoop::quit);
-        if (!visibleValuesLoaded(*grid))
-            loop.exec();
+        loop.exec();
         if (!visibleValuesLoaded(*grid)) {
-            state.SkipWithError("the values did not arrive");
+            visit.error = "the values did not arrive";
+            return visit;
+        }
+        QCoreApplication::processEvents();
+        list->repaint();
+    }
+    visit.firstScreenMs = double(clock.nsecsElapsed()) / 1e6;
+    // The rest of the folder loads before the next visit empties the store again.
+    for (int turn = 0; store.values().size() < holding && turn < 20'000; ++turn)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+    visit.allValuesMs = double(clock.nsecsElapsed()) / 1e6;
+    // Taking the view down is not part of its first screen.
+    return visit;
+}
+
+// One first screen of the pane's folder in its list layout.
+double visitList(WindowState& window, WindowFocus& focus)
+{
+    QElapsedTimer clock;
+    clock.start();
+    std::optional<FileList> list;
+    showFirstScreen(list, window, focus);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
+
+// The window on the notes folder shown as a table, once shown to set up
+// what any first view pays once, and how many files hold values once the
+// whole folder is loaded.
+struct TableSetup {
+    std::unique_ptr<WindowState> window;
+    qsizetype holding = 0;
+};
+
+std::optional<TableSetup> setUpTable(benchmark::State& state, WindowFocus& focus)
+{
+    const QString folder = notesFolder();
+    showColumns(folder);
+    TableSetup setup{std::make_unique<WindowState>(folder)};
+    PaneState& pane = *setup.window->activeTab()->activePane();
+    choose(pane, ViewMode::table);
+    if (!shows<TableLayout>(*setup.window, focus, [](TableLayout* host) { return host->grid(); })) {
+        state.SkipWithError("the table was not shown");
+        return std::nullopt;
+    }
+    auto load = FileProperties::shared().load(pane.unsortedItems());
+    QCoro::waitFor(load);
+    setup.holding = FileProperties::shared().values().size();
+    return setup;
+}
+
+void BM_TableFirstScreen(benchmark::State& state)
+{
+    WindowFocus focus;
+    std::optional<TableSetup> setup = setUpTable(state, focus);
+    if (!setup)
+        return;
+    double all = 0;
+    int drawnFirst = 0;
+    for (auto _ : state) {
+        const TableVisit visit = visitTable(*setup->window, focus, setup->holding);
+        if (visit.error) {
+            state.SkipWithError(visit.error);
             return;
         }
-        // The table's own refresh (column types guessed from the values) runs on the next turn.
-        QCoreApplication::processEvents();
-        list.repaint();
-        state.PauseTiming();
-        // The rest of the folder loads before the next turn empties the store again.
-        for (int turn = 0; store.values().size() < holding && turn < 20'000; ++turn)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        all += double(clock.nsecsElapsed()) / 1e6;
-        state.ResumeTiming();
+        state.SetIterationTime(visit.firstScreenMs / 1e3);
+        drawnFirst += visit.valuesInFirstPaint ? 1 : 0;
+        all += visit.allValuesMs;
     }
-    state.counters["items"] = double(pane.items().size());
-    state.counters["names_ms"] = benchmark::Counter(names, benchmark::Counter::kAvgIterations);
+    state.counters["items"] = double(setup->window->activeTab()->activePane()->items().size());
+    state.counters["values_in_first_paint"] = benchmark::Counter(drawnFirst, benchmark::Counter::kAvgIterations);
     state.counters["all_values_ms"] = benchmark::Counter(all, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_TableFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_TableFirstScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
 
 void BM_ListFirstScreen(benchmark::State& state)
 {
@@ -211,15 +271,55 @@ void BM_ListFirstScreen(benchmark::State& state)
     PaneState& pane = *window.activeTab()->activePane();
     choose(pane, ViewMode::list);
     WindowFocus focus;
-    for (auto _ : state) {
-        FileList list(window, window.activeTab()->activePane(), focus);
-        list.resize(1000, 800);
-        list.show();
-        list.repaint();
-    }
+    for (auto _ : state)
+        state.SetIterationTime(visitList(window, focus) / 1e3);
     state.counters["items"] = double(pane.items().size());
 }
-BENCHMARK(BM_ListFirstScreen)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(5);
+BENCHMARK(BM_ListFirstScreen)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(5);
+
+// The cold table's first screen against the list's of the same folder,
+// alternating within each iteration (which goes first alternates too), so
+// that both meet the same load of a shared machine: the medians of both and
+// of the ratio of each pair (target: at most 1.5).
+void BM_TableBesideList(benchmark::State& state)
+{
+    WindowFocus focus;
+    std::optional<TableSetup> setup = setUpTable(state, focus);
+    if (!setup)
+        return;
+    PaneState& pane = *setup->window->activeTab()->activePane();
+    std::vector<double> tables, lists, ratios;
+    int drawnFirst = 0;
+    bool tableFirst = false;
+    for (auto _ : state) {
+        tableFirst = !tableFirst;
+        double list = 0;
+        TableVisit table;
+        for (int side = 0; side < 2; ++side) {
+            if ((side == 0) == tableFirst) {
+                choose(pane, ViewMode::table);
+                table = visitTable(*setup->window, focus, setup->holding);
+            } else {
+                choose(pane, ViewMode::list);
+                list = visitList(*setup->window, focus);
+            }
+        }
+        if (table.error) {
+            state.SkipWithError(table.error);
+            return;
+        }
+        state.SetIterationTime(table.firstScreenMs / 1e3);
+        tables.push_back(table.firstScreenMs);
+        lists.push_back(list);
+        ratios.push_back(table.firstScreenMs / list);
+        drawnFirst += table.valuesInFirstPaint ? 1 : 0;
+    }
+    state.counters["table_ms"] = BenchSupport::median(tables);
+    state.counters["list_ms"] = BenchSupport::median(lists);
+    state.counters["ratio"] = BenchSupport::median(ratios);
+    state.counters["values_in_first_paint"] = benchmark::Counter(drawnFirst, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_TableBesideList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
 
 void BM_TablePageScroll(benchmark::State& state)
 {

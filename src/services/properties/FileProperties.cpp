@@ -5,8 +5,10 @@
 #include "support/Paths.h"
 #include "support/concurrency/ThreadPools.h"
 
+#include <QCoroTimer>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QSemaphore>
 #include <QSet>
 #include <QtConcurrent>
 
@@ -98,65 +100,101 @@ double FileProperties::FolderColumns::width(const QString& key) const
 
 // MARK: - Loading
 
-QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel, QList<FileItem> first)
+QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel, QList<FileItem> first,
+                                       std::chrono::milliseconds waitForFirst)
 {
-    // The files in the order they are read: those of `first`, then the others.
-    QList<std::pair<QString, bool>> files;
-    files.reserve(items.size() + first.size());
-    QSet<QString> firstURLs;
+    // The files of `first` make a part of their own, read before the others.
+    QList<std::pair<QString, bool>> firstFiles;
+    auto firstURLs = std::make_shared<QSet<QString>>();
     for (const FileItem& item : std::as_const(first)) {
-        if (!firstURLs.contains(item.url)) {
-            firstURLs.insert(item.url);
-            files.append({item.url, item.isFolder});
+        if (!firstURLs->contains(item.url)) {
+            firstURLs->insert(item.url);
+            firstFiles.append({item.url, item.isFolder});
         }
     }
-    const qsizetype firstPart = files.size();
-    // Read through a const view: the list is shared with the caller's, and a detach copies every item.
-    for (const FileItem& item : std::as_const(items))
-        if (firstURLs.isEmpty() || !firstURLs.contains(item.url))
-            files.append({item.url, item.isFolder});
     const quint64 startedAt = m_editClock;
-
-    QList<std::pair<qsizetype, qsizetype>> parts; // start and length in `files`
-    if (firstPart > 0)
-        parts.append({0, firstPart});
-    for (qsizetype start = firstPart; start < files.size(); start += loadPartSize)
-        parts.append({start, std::min(loadPartSize, files.size() - start)});
+    // Then the items in runs of `loadPartSize`, which skip the files of the
+    // first part; each run is listed by its reader, off this thread.
+    const qsizetype firstParts = firstFiles.isEmpty() ? 0 : 1;
+    const qsizetype partCount = firstParts + (items.size() + loadPartSize - 1) / loadPartSize;
 
     // A few parts are read at once; each merged part lets the next one start.
     QList<QFuture<LoadedPart>> reads;
-    reads.reserve(parts.size());
-    const auto startReads = [&](qsizetype merged) {
-        while (reads.size() < parts.size() && reads.size() < merged + loadPartsAtOnce) {
-            const auto [start, length] = parts.at(reads.size());
-            reads.append(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
-                                           [part = files.mid(start, length), cancel] { return readPart(part, cancel); }));
+    reads.reserve(partCount);
+    // Released when the first part has been read, for a caller that waits for it.
+    const auto firstRead = firstParts > 0 && waitForFirst.count() > 0 ? std::make_shared<QSemaphore>() : nullptr;
+    QThreadPool* pool = &ThreadPools::pool(ThreadPools::Pool::shared);
+    const auto startReads = [&](qsizetype upTo) {
+        while (reads.size() < std::min(partCount, upTo)) {
+            if (reads.size() < firstParts) {
+                reads.append(QtConcurrent::run(pool, [firstFiles, cancel, firstRead] {
+                    LoadedPart loaded = readPart(firstFiles, cancel);
+                    if (firstRead)
+                        firstRead->release();
+                    return loaded;
+                }));
+                continue;
+            }
+            const qsizetype start = (reads.size() - firstParts) * loadPartSize;
+            // The items are read through a const view: the list is shared, and a detach copies every item.
+            reads.append(QtConcurrent::run(pool, [items, start, firstURLs, cancel] {
+                const qsizetype end = std::min(items.size(), start + loadPartSize);
+                QList<std::pair<QString, bool>> files;
+                files.reserve(end - start);
+                for (qsizetype i = start; i < end; ++i) {
+                    const FileItem& item = items.at(i);
+                    if (!firstURLs->contains(item.url))
+                        files.append({item.url, item.isFolder});
+                }
+                return readPart(files, cancel);
+            }));
         }
     };
-    startReads(0);
+    // A caller that waits has only the first part read meanwhile; the
+    // others start once it is merged, after the caller's turn.
+    startReads(firstRead ? 1 : loadPartsAtOnce);
+    // Read in time, the first part is merged below before this call returns:
+    // awaiting a finished read does not suspend.
+    if (firstRead && firstRead->tryAcquire(1, int(waitForFirst.count())))
+        reads.first().waitForFinished();
     QPointer<FileProperties> self(this);
     std::optional<QSet<QString>> kept;
+    const auto loaded = [&] {
+        QSet<QString> files = *firstURLs;
+        files.reserve(items.size() + files.size());
+        for (const FileItem& item : std::as_const(items))
+            files.insert(item.url);
+        return files;
+    };
     if (reads.isEmpty()) {
         // Nothing to read: only the cap applies.
-        mergeLoaded({}, startedAt, files, kept, true);
+        mergeLoaded({}, startedAt, loaded, kept, true);
         co_return;
     }
     for (qsizetype next = 0; next < reads.size();) {
         QFuture<LoadedPart> read = reads.at(next);
-        LoadedPart loaded = co_await read;
+        LoadedPart part = co_await read;
         ++next;
         // The parts that arrived meanwhile are merged with it.
         while (next < reads.size() && reads.at(next).isFinished()) {
             LoadedPart more = reads.at(next).result();
-            loaded.urls.append(more.urls);
-            loaded.values.insert(more.values);
-            loaded.unreadable.unite(more.unreadable);
+            part.urls.append(more.urls);
+            part.values.insert(more.values);
+            part.unreadable.unite(more.unreadable);
             ++next;
         }
         if (!self || cancel.isCancelled())
             co_return;
-        startReads(next);
-        mergeLoaded(loaded, startedAt, files, kept, next == parts.size());
+        if (firstRead && next == 1) {
+            mergeLoaded(part, startedAt, loaded, kept, next == partCount);
+            co_await QCoro::sleepFor(std::chrono::milliseconds(0));
+            if (!self || cancel.isCancelled())
+                co_return;
+            startReads(next + loadPartsAtOnce);
+            continue;
+        }
+        startReads(next + loadPartsAtOnce);
+        mergeLoaded(part, startedAt, loaded, kept, next == partCount);
     }
 }
 
@@ -178,7 +216,7 @@ FileProperties::LoadedPart FileProperties::readPart(const QList<std::pair<QStrin
     return part;
 }
 
-void FileProperties::mergeLoaded(const LoadedPart& part, quint64 startedAt, const QList<std::pair<QString, bool>>& all,
+void FileProperties::mergeLoaded(const LoadedPart& part, quint64 startedAt, const std::function<QSet<QString>()>& all,
                                  std::optional<QSet<QString>>& kept, bool isLast)
 {
     bool changed = false;
@@ -210,12 +248,8 @@ void FileProperties::mergeLoaded(const LoadedPart& part, quint64 startedAt, cons
     // goes over and once more after the last part (for what others cached
     // meanwhile), not at every part of a large folder.
     if (m_values.size() > m_cacheLimit && (!kept || isLast)) {
-        if (!kept) {
-            kept.emplace();
-            kept->reserve(all.size());
-            for (const auto& file : all)
-                kept->insert(file.first);
-        }
+        if (!kept)
+            kept = all();
         const QSet<QString>& keep = *kept;
         m_values.removeIf([&](Values::iterator entry) { return !keep.contains(entry.key()); });
         m_unreadable.removeIf([&](const QString& url) { return !keep.contains(url); });
@@ -252,8 +286,42 @@ PropertyType FileProperties::type(const QString& key, const QString& folder, con
     return types({key}, folder, items).constFirst();
 }
 
+FileProperties::Cached FileProperties::cached(const QList<FileItem>& items) const
+{
+    Cached found;
+    if (m_values.isEmpty())
+        return found;
+    for (const FileItem& item : items) {
+        const auto entry = m_values.constFind(item.url);
+        if (entry != m_values.constEnd())
+            found.append(&*entry);
+    }
+    return found;
+}
+
 QList<PropertyType> FileProperties::types(const QStringList& keys, const QString& folder,
                                           const QList<FileItem>& items) const
+{
+    // Looked up as the samples are taken: enough of them end the pass.
+    qsizetype next = 0;
+    return typesOf(keys, folder, [&]() -> const Properties* {
+        while (next < items.size()) {
+            const auto entry = m_values.constFind(items.at(next++).url);
+            if (entry != m_values.constEnd())
+                return &*entry;
+        }
+        return nullptr;
+    });
+}
+
+QList<PropertyType> FileProperties::types(const QStringList& keys, const QString& folder, const Cached& cached) const
+{
+    qsizetype next = 0;
+    return typesOf(keys, folder, [&] { return next < cached.size() ? cached.at(next++) : nullptr; });
+}
+
+QList<PropertyType> FileProperties::typesOf(const QStringList& keys, const QString& folder,
+                                            const std::function<const Properties*()>& next) const
 {
     const FolderColumns settings = columns(folder);
     QList<PropertyType> result(keys.size(), PropertyType::text);
@@ -267,13 +335,8 @@ QList<PropertyType> FileProperties::types(const QStringList& keys, const QString
         else
             sampling.append(k);
     }
-    // One look-up per item serves every key.
-    for (const FileItem& item : items) {
-        if (sampling.isEmpty())
-            break;
-        const auto entry = m_values.constFind(item.url);
-        if (entry == m_values.constEnd())
-            continue;
+    for (const Properties* entry = sampling.isEmpty() ? nullptr : next(); entry;
+         entry = sampling.isEmpty() ? nullptr : next()) {
         for (qsizetype i = 0; i < sampling.size();) {
             const qsizetype k = sampling.at(i);
             const auto value = entry->constFind(keys.at(k));
@@ -299,6 +362,11 @@ QStringList FileProperties::options(const QString& key, const QString& folder, c
 QList<QStringList> FileProperties::options(const QStringList& keys, const QString& folder,
                                            const QList<FileItem>& items) const
 {
+    return options(keys, folder, keys.isEmpty() ? Cached() : cached(items));
+}
+
+QList<QStringList> FileProperties::options(const QStringList& keys, const QString& folder, const Cached& cached) const
+{
     const FolderColumns settings = columns(folder);
     QList<QStringList> result;
     QList<QSet<QString>> seen;
@@ -310,11 +378,7 @@ QList<QStringList> FileProperties::options(const QStringList& keys, const QStrin
     }
     if (keys.isEmpty())
         return result;
-    // One look-up per item serves every key.
-    for (const FileItem& item : items) {
-        const auto entry = m_values.constFind(item.url);
-        if (entry == m_values.constEnd())
-            continue;
+    for (const Properties* entry : cached) {
         for (qsizetype k = 0; k < keys.size(); ++k) {
             const auto value = entry->constFind(keys.at(k));
             if (value == entry->constEnd())

@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <optional>
@@ -102,8 +103,13 @@ public:
     // items of `first` (the rows in view) on their own, then the other items
     // in parts of `loadPartSize`, each merged as it arrives (parts that
     // arrive together are merged at once). Once `cancel` is raised no further
-    // part is read or applied. Hold the task in a named local before awaiting it.
-    QCoro::Task<void> load(QList<FileItem> items, CancelFlag cancel = {}, QList<FileItem> first = {});
+    // part is read or applied. With `waitForFirst` the caller's thread waits up
+    // to that long for the `first` items and, when they came in time, they are
+    // merged before the call returns (a first screen drawn with its values); a
+    // slow disk only delays them as without it. The other parts then start
+    // after the caller's turn. Hold the task in a named local before awaiting it.
+    QCoro::Task<void> load(QList<FileItem> items, CancelFlag cancel = {}, QList<FileItem> first = {},
+                           std::chrono::milliseconds waitForFirst = {});
 
     // The type declared for `key` in the folder's settings, else one guessed from the items' cached values.
     PropertyType type(const QString& key, const QString& folder, const QList<FileItem>& items) const;
@@ -112,6 +118,13 @@ public:
     // The same for several keys at once, in one pass over the items.
     QList<PropertyType> types(const QStringList& keys, const QString& folder, const QList<FileItem>& items) const;
     QList<QStringList> options(const QStringList& keys, const QString& folder, const QList<FileItem>& items) const;
+    // The cached properties of those items that have some, in item order:
+    // one look-up per item serves several of the questions above. Valid
+    // until the cached values next change.
+    using Cached = QList<const Properties*>;
+    Cached cached(const QList<FileItem>& items) const;
+    QList<PropertyType> types(const QStringList& keys, const QString& folder, const Cached& cached) const;
+    QList<QStringList> options(const QStringList& keys, const QString& folder, const Cached& cached) const;
 
     // The folder's stored settings, or fresh ones.
     FolderColumns columns(const QString& folder) const;
@@ -187,9 +200,9 @@ private:
     };
     static LoadedPart readPart(const QList<std::pair<QString, bool>>& files, const CancelFlag& cancel);
     // Merges a part read by a load that began at `startedAt` (the edit
-    // clock); over the cache cap only the files of the load (`all`, kept as
-    // a set in `kept` once made) stay.
-    void mergeLoaded(const LoadedPart& part, quint64 startedAt, const QList<std::pair<QString, bool>>& all,
+    // clock); over the cache cap only the files of the load (made by `all`
+    // and kept in `kept` once made) stay.
+    void mergeLoaded(const LoadedPart& part, quint64 startedAt, const std::function<QSet<QString>()>& all,
                      std::optional<QSet<QString>>& kept, bool isLast);
 
     void readColumnsFile();
@@ -199,6 +212,9 @@ private:
     static void reportFailure(const QString& title, const QString& message);
     void bumpRevision();
     std::optional<PropertyValue> cachedValue(const QString& url, const QString& key) const;
+    // The types of `keys` from the cached properties `next` gives in item order (null at the end).
+    QList<PropertyType> typesOf(const QStringList& keys, const QString& folder,
+                                const std::function<const Properties*()>& next) const;
     // Caches what a file holds after an edit: `properties`, or none when it can't be read.
     void cacheEdited(const QString& url, const std::optional<Properties>& properties);
     // Puts back one side of the changes of an edit of `key` and registers the converse.

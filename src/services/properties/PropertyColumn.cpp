@@ -20,13 +20,14 @@ PropertyColumn PropertyColumn::make(const QString& key, const QString& folder, c
 QList<PropertyColumn> PropertyColumn::make(const QStringList& keys, const QString& folder, const QList<FileItem>& items,
                                            const FileProperties& store)
 {
-    const QList<PropertyType> types = store.types(keys, folder, items);
+    const FileProperties::Cached cached = store.cached(items);
+    const QList<PropertyType> types = store.types(keys, folder, cached);
     // Options only for select and list properties.
     QStringList listed;
     for (qsizetype k = 0; k < keys.size(); ++k)
         if (types.at(k) == PropertyType::select || types.at(k) == PropertyType::list)
             listed.append(keys.at(k));
-    const QList<QStringList> options = store.options(listed, folder, items);
+    const QList<QStringList> options = store.options(listed, folder, cached);
     const FileProperties::FolderColumns settings = store.columns(folder);
     QList<PropertyColumn> columns;
     columns.reserve(keys.size());

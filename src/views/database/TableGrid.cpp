@@ -287,16 +287,17 @@ void TableGrid::newItem()
         m_newItem({});
 }
 
-QList<FileItem> TableGrid::itemsInView() const
+QList<FileItem> TableGrid::itemsInView(const QList<FileItem>& items) const
 {
     QRectF view = m_list->viewportRect();
     if (!m_list->isVisible() || view.isEmpty()) {
         const QScreen* screen = this->screen();
         view = QRectF(0, m_list->position(), 1, screen ? screen->availableGeometry().height() : 1000);
     }
-    const int first = std::min(int(m_items.size()), m_list->row(view.top()));
-    const int end = std::min(int(m_items.size()), m_list->row(view.bottom()) + 1);
-    return m_items.mid(first, std::max(0, end - first));
+    // Rows are all one height, with no padding: the grid may not hold `items` yet.
+    const int first = std::clamp(int(view.top() / rowHeight), 0, int(items.size()));
+    const int end = std::clamp(int(view.bottom() / rowHeight) + 1, first, int(items.size()));
+    return items.mid(first, end - first);
 }
 
 TableRow* TableGrid::row(int index) const

@@ -111,9 +111,10 @@ public:
     TableHeader* header() const { return m_header; }
     VirtualList* list() const { return m_list; }
     QScrollBar* horizontalBar() const { return m_hbar; }
-    // The items of the rows in view; before the grid is shown, those from
-    // the top of the scroll position that would fill the screen.
-    QList<FileItem> itemsInView() const;
+    // Those of `items` (the grid's rows in order) whose rows are in view;
+    // before the grid is shown, those from the top of the scroll position
+    // that would fill the screen.
+    QList<FileItem> itemsInView(const QList<FileItem>& items) const;
     // The row widget of the item at `index` (items().size() is the "New" line); null when not built.
     TableRow* row(int index) const;
 

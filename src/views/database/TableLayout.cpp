@@ -75,12 +75,18 @@ void TableLayout::refresh()
     FileProperties& store = FileProperties::shared();
     const QString folder = pane.url();
     m_settings = store.columns(folder);
+    m_items = store.filtered(pane.items(), folder);
+    showLayout(layoutFor(m_settings.layout));
+    // A new load may take in the values of the rows in view at once: the
+    // columns and the filters then see them.
+    if (loadValues()) {
+        m_refresh.cancel();
+        m_items = store.filtered(pane.items(), folder);
+    }
     // Types and options take every listed file into account, also those the filters hide.
     m_columns = PropertyColumn::make(m_settings.shown, folder, pane.items(), store);
-    m_items = store.filtered(pane.items(), folder);
     m_bar->setInputs(m_settings, m_columns);
     m_chips->setColumns(m_columns);
-    showLayout(layoutFor(m_settings.layout));
     if (m_grid)
         m_grid->setInputs(m_settings, m_columns, m_items);
     if (m_board)
@@ -89,7 +95,6 @@ void TableLayout::refresh()
         m_gallery->setInputs(m_columns, m_items);
     if (m_calendar)
         m_calendar->setInputs(m_settings, m_columns, m_items);
-    loadValues();
 }
 
 TableLayout::Layout TableLayout::layoutFor(const std::optional<QString>& layout)
@@ -138,22 +143,27 @@ void TableLayout::showLayout(Layout layout)
     m_layoutView->show();
 }
 
-void TableLayout::loadValues()
+bool TableLayout::loadValues()
 {
     PaneState& pane = *m_browser.pane();
     const QString key = pane.url() + QLatin1Char('|') + (pane.isLoading() ? QStringLiteral("true") : QStringLiteral("false"))
         + QLatin1Char('|') + QString::number(pane.unsortedItems().size());
     if (key == m_loadKey)
-        return;
+        return false;
     m_loadKey = key;
     m_load.cancel();
     m_load = CancelFlag();
     // The load that follows the end of loading does the work. It reads every
     // entry the load read: the arranged items may still be on their way.
     if (pane.isLoading())
-        return;
-    // The rows in view are read first; the rest follow in parts.
-    FileProperties::shared().load(pane.unsortedItems(), m_load, m_grid ? m_grid->itemsInView() : QList<FileItem>());
+        return false;
+    // The rows in view are read first, the rest follow in parts. A table
+    // waits a moment for its rows in view, so that its first screen is drawn
+    // with their values.
+    const qint64 revision = FileProperties::shared().revision();
+    FileProperties::shared().load(pane.unsortedItems(), m_load, m_grid ? m_grid->itemsInView(m_items) : QList<FileItem>(),
+                                  m_grid ? firstScreenWait : std::chrono::milliseconds());
+    return FileProperties::shared().revision() != revision;
 }
 
 void TableLayout::revisionChanged()

@@ -6,6 +6,7 @@
 #include "support/concurrency/CoalescedCall.h"
 
 #include <QWidget>
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -54,6 +55,10 @@ public:
     // Reads everything again now (it otherwise waits for the next turn).
     void refresh();
 
+    // How long a table waits for the values of its rows in view before it is
+    // first drawn: a few frames; a slower disk brings them a moment later.
+    static constexpr std::chrono::milliseconds firstScreenWait{50};
+
 protected:
     void paintEvent(QPaintEvent* event) override;
 
@@ -63,7 +68,8 @@ private:
     static Layout layoutFor(const std::optional<QString>& layout);
     void showLayout(Layout layout);
     void scheduleRefresh();
-    void loadValues();
+    // Starts loading the pane's values when its files changed; whether values came in at once.
+    bool loadValues();
     void revisionChanged();
 
     FileList& m_browser;

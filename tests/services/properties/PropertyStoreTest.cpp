@@ -232,6 +232,15 @@ TEST_F(PropertyStore, LoadMergesTheFirstItemsBeforeTheRest)
     QCoro::waitFor(cancelled);
     EXPECT_EQ(other.values().size(), atCancel);
     EXPECT_LT(atCancel, notes.size());
+
+    // A caller that waits for the first items holds exactly them when the
+    // call returns; the others follow after its turn.
+    FileProperties waiting(columnsFile());
+    auto waited = waiting.load(notes, {}, first, std::chrono::minutes(1));
+    EXPECT_EQ(waiting.values().size(), first.size());
+    EXPECT_TRUE(waiting.values().contains(first.at(0).url) && waiting.values().contains(first.at(1).url));
+    QCoro::waitFor(waited);
+    EXPECT_EQ(waiting.values().size(), notes.size());
 }
 
 TEST_F(PropertyStore, TypeAndOptionsComeFromSettingsAndCachedValues)

@@ -362,6 +362,8 @@ TEST_F(WindowHeaderTest, ManyTabsScrollWhileTheButtonsStay)
     const QPoint toggles = header().splitToggle()->mapTo(&header(), QPoint(0, 0));
     for (int i = 0; i < 14; ++i)
         window.newTab(tree.path(QStringLiteral("B")));
+    // The strip grows as the new pills are laid out, which a loaded machine takes longer to do.
+    waitUntil([&] { return header().strip()->widget()->width() > header().strip()->viewport()->width(); });
     drainEvents(50);
     EXPECT_EQ(header().splitToggle()->mapTo(&header(), QPoint(0, 0)), toggles);
     EXPECT_EQ(header().backButton()->mapTo(&header(), QPoint(0, 0)).x(), 10 + 28 + 4);
