@@ -77,6 +77,27 @@ void startMonitorServices()
     g_object_unref(bus);
 }
 
+// GIO's volume monitor, made on the calling pool thread once the services it
+// waits for run. GIO's objects send their signals to the context that is the
+// thread's default when they are made; a pool thread has a context of its own
+// that no loop runs, so the monitor is made outside it, where the default is
+// the process's global context: the one the main thread's event loop runs.
+// Every signal of the monitor thus reaches the main thread, which alone uses it.
+std::shared_ptr<GVolumeMonitor> makeMonitor()
+{
+    startMonitorServices();
+    // Loads GIO's modules (gvfs) and waits for the gvfs daemon here, so that
+    // the main thread's first use of GIO finds them ready.
+    g_vfs_get_default();
+    GMainContext* own = g_main_context_get_thread_default();
+    if (own)
+        g_main_context_pop_thread_default(own);
+    std::shared_ptr<GVolumeMonitor> monitor(g_volume_monitor_get(), g_object_unref);
+    if (own)
+        g_main_context_push_thread_default(own);
+    return monitor;
+}
+
 QString takeText(char* text)
 {
     QString result = text ? QString::fromUtf8(text) : QString();
@@ -112,28 +133,24 @@ GioVolumes::GioVolumes(QObject* parent)
     : Volumes(parent)
 {
     // Making the monitor starts the session's volume monitor services and
-    // waits for each, about a second where none runs yet (a new session):
-    // they are started, all at once, on a thread of their own pool first, and
-    // the monitor is made once they run. Until then only the root is listed;
+    // waits for each, about a second where none runs yet (a new session), and
+    // then asks each for its volumes, a D-Bus round trip at a time: all of it
+    // happens on a thread of their own pool, so that the main thread never
+    // waits for a service. Until the monitor comes only the root is listed;
     // `changed` tells of the rest.
-    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::desktopServices), [] {
-                       startMonitorServices();
-                       // Loads GIO's modules (gvfs) here, so that the main thread's
-                       // first use of GIO finds them loaded.
-                       g_vfs_get_default();
-                   }),
-                   this, [this] { attachMonitor(); });
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::desktopServices),
+                                     [] { return makeMonitor(); }),
+                   this, [this](const std::shared_ptr<GVolumeMonitor>& monitor) { attachMonitor(monitor); });
 }
 
-void GioVolumes::attachMonitor()
+void GioVolumes::attachMonitor(const std::shared_ptr<GVolumeMonitor>& monitor)
 {
     // Mounts the monitor does not show (a tmpfs in /mnt) come and go unannounced
-    // by it: the kernel's mount table tells of every change. Its first use loads
-    // GIO's modules, which wait for the gvfs daemon: it is made here, once the
-    // pool has done that, never while the window is being built.
+    // by it: the kernel's mount table tells of every change. Made here, it
+    // announces changes in the main thread's context.
     m_mountTable = g_unix_mount_monitor_get();
     m_mountTableHandler = g_signal_connect(m_mountTable, "mounts-changed", G_CALLBACK(announceMountTableChange), this);
-    m_monitor = g_volume_monitor_get();
+    m_monitor = G_VOLUME_MONITOR(g_object_ref(monitor.get()));
     for (const char* signal : {"mount-added", "mount-removed", "mount-changed"})
         m_handlers.append(g_signal_connect(m_monitor, signal, G_CALLBACK(announceMountChange), this));
     Q_EMIT changed();

@@ -2,6 +2,8 @@
 
 #include "platform/mounts/Volumes.h"
 
+#include <memory>
+
 struct _GVolumeMonitor;
 struct _GUnixMountMonitor;
 
@@ -11,10 +13,11 @@ struct _GUnixMountMonitor;
 // kernel's table that the monitor leaves out (MountTable::userMounts).
 // Follows the monitor's mount-added, mount-removed and mount-changed signals
 // and the mount table's mounts-changed, which arrive through the main
-// thread's GLib main context (Qt's event loop). The monitor is made
-// once the session's volume monitor services run (started on the pool first,
-// so a new session's start-up does not wait for them); until then only the
-// root is listed, and `changed` follows. Main thread only.
+// thread's GLib main context (Qt's event loop). The monitor is made on the
+// pool, once the session's volume monitor services run (started there first),
+// so that neither a new session's start-up nor the main thread waits for
+// them; until it comes only the root is listed, and `changed` follows. Main
+// thread only.
 class GioVolumes : public Volumes {
     Q_OBJECT
 
@@ -32,7 +35,7 @@ public:
     static QString rootName();
 
 private:
-    void attachMonitor();
+    void attachMonitor(const std::shared_ptr<_GVolumeMonitor>& monitor);
 
     _GVolumeMonitor* m_monitor = nullptr;
     _GUnixMountMonitor* m_mountTable = nullptr;

@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -253,11 +254,15 @@ TEST_F(LoopbackMountTest, MountsTheShareAsksAboutTheServerKeyListsItsFolderAndEj
     const MountedVolume share = *listed();
     EXPECT_TRUE(share.name && !share.name->isEmpty());
     EXPECT_EQ(share.isLocal, false);
+    // The share's going is the monitor's own news (the kernel's mount table
+    // keeps gvfs's FUSE folder): it reaches the main thread as `changed`.
+    QSignalSpy changes(&volumes, &Volumes::changed);
     std::optional<std::optional<QString>> ejected;
     volumes.eject(mountPoint, [&](const std::optional<QString>& failure) { ejected = failure; });
     ASSERT_TRUE(waitUntil([&] { return ejected.has_value(); }, 30000));
     EXPECT_EQ(*ejected, std::nullopt) << ejected->value_or(QString()).toStdString();
     EXPECT_TRUE(waitUntil([&] { return !listed().has_value(); }, 10000));
+    EXPECT_TRUE(waitUntil([&] { return !changes.isEmpty(); }, 10000));
 }
 
 } // namespace
