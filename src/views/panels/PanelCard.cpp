@@ -11,10 +11,12 @@
 #include <QBoxLayout>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QWindow>
 #include <algorithm>
+#include <cmath>
 
 PanelCard::Placement PanelCard::Placement::fixedWidth(int width, std::optional<int> top)
 {
@@ -233,13 +235,23 @@ bool PanelCard::event(QEvent* event)
     return QWidget::event(event);
 }
 
-void PanelCard::paintEvent(QPaintEvent*)
+void PanelCard::paintEvent(QPaintEvent* event)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), QColor(0, 0, 0, qRound(255 * m_look.dim)));
     const QRectF card = cardRect();
-    m_shadow.paint(painter, card, devicePixelRatioF());
+    // A repaint beside the card (what changes in the window below it, such as
+    // a column of sizes) draws only what reaches there: the card's shape and
+    // outline, costly to trace, would be cut away whole, and so would the
+    // shadow further off.
+    const QRegion& dirty = event->region();
+    const QRect shape = card.toAlignedRect().adjusted(-1, -1, 1, 1);
+    const int reach = m_shadow.reach() + int(std::ceil(std::abs(m_look.shadowOffset))) + 1;
+    if (dirty.intersects(shape.adjusted(-reach, -reach, reach, reach)))
+        m_shadow.paint(painter, card, devicePixelRatioF());
+    if (!dirty.intersects(shape))
+        return;
     ControlStyle::fillShape(painter, card, m_look.radius, Theme::elevated);
     paintOnCard(painter, card);
     ControlStyle::strokeInside(painter, card, m_look.radius, Theme::borderStrong);
