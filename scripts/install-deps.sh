@@ -12,6 +12,8 @@ packages=(
   libplist-dev
   # SHA-256 with the processor's SHA instructions (duplicate finder)
   libssl-dev
+  # name sort keys straight from ICU's collator (the one Qt's collation uses)
+  libicu-dev
   # preview engines: photo metadata, media details, PDF pages, font faces, image formats
   libexiv2-dev libavformat-dev libavcodec-dev libswscale-dev qt6-pdf-dev libfreetype-dev libfontconfig-dev qt6-image-formats-plugins webp
   # audio and video playback in the Quick Look preview (Qt Multimedia and its media back end)

@@ -3,18 +3,28 @@
 #include <QCollator>
 #include <QLocale>
 
+#include <unicode/ucol.h>
+
+#include <array>
+
 namespace NameOrder {
 
 namespace {
 
+// The locale names are ordered in. The C locale collates by code point; names
+// then take the root order.
+QLocale orderLocale()
+{
+    QLocale locale = QLocale::system();
+    if (locale.language() == QLocale::C)
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    return locale;
+}
+
 QCollator& collator()
 {
     thread_local QCollator collator = [] {
-        // The C locale collates by code point; names then take the root order.
-        QLocale locale = QLocale::system();
-        if (locale.language() == QLocale::C)
-            locale = QLocale(QLocale::English, QLocale::UnitedStates);
-        QCollator c(locale);
+        QCollator c(orderLocale());
         c.setCaseSensitivity(Qt::CaseInsensitive);
         c.setNumericMode(true);
         c.setIgnorePunctuation(false);
@@ -22,6 +32,49 @@ QCollator& collator()
     }();
     return collator;
 }
+
+// ICU's collator set up as `collator()` sets up its own (Qt's collation is
+// ICU's): normalization on, case ignored (the secondary strength: accents
+// count, case does not), digits by value, punctuation counted. Its keys are
+// the bytes of `sortKey`'s, made without a key object each. Null when ICU
+// cannot open one; every key is then empty, as `sortKey`'s are.
+UCollator* icuCollator()
+{
+    struct Owned {
+        UCollator* collator = nullptr;
+        ~Owned()
+        {
+            if (collator)
+                ucol_close(collator);
+        }
+    };
+    thread_local Owned owned = [] {
+        Owned made;
+        QByteArray name = orderLocale().bcp47Name().toLatin1();
+        name.replace('-', '_');
+        UErrorCode status = U_ZERO_ERROR;
+        made.collator = ucol_open(name.constData(), &status);
+        if (U_FAILURE(status)) {
+            made.collator = nullptr;
+            return made;
+        }
+        const std::pair<UColAttribute, UColAttributeValue> settings[] = {
+            {UCOL_NORMALIZATION_MODE, UCOL_ON},
+            {UCOL_STRENGTH, UCOL_SECONDARY},
+            {UCOL_NUMERIC_COLLATION, UCOL_ON},
+            {UCOL_ALTERNATE_HANDLING, UCOL_NON_IGNORABLE},
+        };
+        for (const auto& [attribute, value] : settings) {
+            status = U_ZERO_ERROR;
+            ucol_setAttribute(made.collator, attribute, value, &status);
+        }
+        return made;
+    }();
+    return owned.collator;
+}
+
+// Keys' memory is taken in pieces of this size (a longer key gets its own).
+constexpr size_t keyPieceSize = 64 * 1024;
 
 } // namespace
 
@@ -33,6 +86,50 @@ int compare(const QString& a, const QString& b)
 QCollatorSortKey sortKey(const QString& name)
 {
     return collator().sortKey(name);
+}
+
+char* KeyBlock::take(size_t size)
+{
+    if (size > m_left) {
+        const size_t pieceSize = std::max(size, keyPieceSize);
+        m_pieces.push_back(std::make_unique_for_overwrite<char[]>(pieceSize));
+        m_free = m_pieces.back().get();
+        m_left = pieceSize;
+    }
+    char* taken = m_free;
+    m_free += size;
+    m_left -= size;
+    return taken;
+}
+
+PackedKey KeyBlock::key(QStringView name)
+{
+    PackedKey packed;
+    UCollator* icu = icuCollator();
+    if (!icu)
+        return packed;
+    std::array<uint8_t, 256> onStack;
+    std::vector<uint8_t> onHeap;
+    uint8_t* bytes = onStack.data();
+    const auto* text = reinterpret_cast<const UChar*>(name.utf16());
+    const auto length = int32_t(name.size());
+    // The size includes the key's closing zero byte.
+    int32_t size = ucol_getSortKey(icu, text, length, bytes, int32_t(onStack.size()));
+    if (size > int32_t(onStack.size())) {
+        onHeap.resize(size_t(size));
+        bytes = onHeap.data();
+        size = ucol_getSortKey(icu, text, length, bytes, size);
+    }
+    if (size <= 0)
+        return packed;
+    for (int32_t i = 0; i < 8; ++i)
+        packed.prefix = (packed.prefix << 8) | (i < size ? bytes[i] : 0);
+    if (size > 8) {
+        char* rest = take(size_t(size - 8));
+        std::memcpy(rest, bytes + 8, size_t(size - 8));
+        packed.rest = rest;
+    }
+    return packed;
 }
 
 } // namespace NameOrder

@@ -2,6 +2,11 @@
 
 #include <QCollatorSortKey>
 #include <QString>
+#include <QStringView>
+
+#include <cstring>
+#include <memory>
+#include <vector>
 
 // The file browser's order of names: locale-aware, case-insensitive, runs of
 // digits compared by value ("file2" before "file10"). Each thread uses its
@@ -18,5 +23,38 @@ inline bool lessThan(const QString& a, const QString& b)
 
 // A key whose comparison gives the same order, for sorting many names.
 QCollatorSortKey sortKey(const QString& name);
+
+// The same key as `sortKey`'s, packed for sorting a great many names: its
+// first eight bytes as one number, which settles most comparisons, and the
+// rest (ending in a zero byte) in a `KeyBlock`'s memory. Equal keys are the
+// names `sortKey` finds equal. Valid while the block that made it lives.
+struct PackedKey {
+    quint64 prefix = 0;
+    const char* rest = nullptr; // null when the key ends within the prefix
+
+    int compare(const PackedKey& other) const
+    {
+        if (prefix != other.prefix)
+            return prefix < other.prefix ? -1 : 1;
+        // Keys hold no zero byte but their last: equal prefixes end at the same place.
+        if (!rest)
+            return 0;
+        return std::strcmp(rest, other.rest);
+    }
+};
+
+// The memory of many packed keys, taken in large pieces (no allocation per
+// key) and freed with the block. One thread at a time.
+class KeyBlock {
+public:
+    PackedKey key(QStringView name);
+
+private:
+    char* take(size_t size);
+
+    std::vector<std::unique_ptr<char[]>> m_pieces;
+    char* m_free = nullptr;
+    size_t m_left = 0;
+};
 
 } // namespace NameOrder

@@ -15,4 +15,50 @@ TEST(NameOrder, CaseInsensitiveWithNumbersByValue)
     EXPECT_LT(NameOrder::sortKey(QStringLiteral("file2")).compare(NameOrder::sortKey(QStringLiteral("file10"))), 0);
 }
 
+int sign(int value)
+{
+    return (value > 0) - (value < 0);
+}
+
+// Packed keys order every pair of names as the collator and its sort keys do,
+// equal names included.
+TEST(NameOrder, PackedKeysOrderAsTheCollator)
+{
+    const QStringList names{
+        // digits by value, leading zeros, digits against letters
+        "file2", "file10", "file02", "file002", "file1", "file01", "file 2", "file-2", "file_2", "file2a", "file2.txt",
+        "0", "00", "007", "10", "9", "1e3", "x99999999999999999999", "x100000000000000000000", "٣ arabic digit",
+        // case and accents
+        "File", "file", "FILE", "fIlE", "résumé", "resume", "Résumé", "RESUME", "e\u0301", "\u00e9", "E\u0301", "ß", "ss",
+        "Æther", "aether", "ﬁle", "Ω", "ω",
+        // punctuation and spaces
+        "a b", "a  b", "ab", "a-b", "a_b", "a.b", ".hidden", "#tag", "(x)", "~backup", "!", " leading", "trailing ",
+        // other scripts, emoji
+        "日本語", "日本", "中文", "한국어", "Привет", "привет", "🙂", "🙂🙂", "a🙂", "\U0001F468\u200D\U0001F469",
+        // short, long, and long shared prefixes past the packed part
+        "a", "b", "z", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa", "aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaab", "abcdefghijklmnop1",
+        "abcdefghijklmnop2", "Abcdefghijklmnop10", "abcdefghijklmnoq", QString(300, QChar('m')),
+        QString(300, QChar('m')) + "n",
+    };
+    NameOrder::KeyBlock block;
+    std::vector<NameOrder::PackedKey> packed;
+    std::vector<QCollatorSortKey> keys;
+    for (const QString& name : names) {
+        packed.push_back(block.key(name));
+        keys.push_back(NameOrder::sortKey(name));
+    }
+    int equalPairs = 0;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        for (qsizetype j = 0; j < names.size(); ++j) {
+            const int expected = sign(NameOrder::compare(names[i], names[j]));
+            ASSERT_EQ(sign(keys[size_t(i)].compare(keys[size_t(j)])), expected)
+                << names[i].toStdString() << " / " << names[j].toStdString();
+            EXPECT_EQ(sign(packed[size_t(i)].compare(packed[size_t(j)])), expected)
+                << names[i].toStdString() << " / " << names[j].toStdString();
+            equalPairs += i != j && expected == 0;
+        }
+    }
+    EXPECT_GT(equalPairs, 0); // the table holds names the collator finds equal
+}
+
 } // namespace

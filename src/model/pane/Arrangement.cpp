@@ -63,18 +63,26 @@ QList<FileItem> gathered(const QList<FileItem>& items, const std::vector<qsizety
     return QList<FileItem>(std::move(block));
 }
 
-// Takes the items in `order`, folders ahead of the other items, each part keeping its order.
-QList<FileItem> foldersFirst(const QList<FileItem>& items, const std::vector<qsizetype>& order, bool parallel)
+// Takes the items in `order`, folders ahead of the other items, each part
+// keeping its order. `isFolder(i)` tells whether item i is a folder.
+template <typename IsFolder>
+QList<FileItem> foldersFirst(const QList<FileItem>& items, const std::vector<qsizetype>& order, bool parallel,
+                             const IsFolder& isFolder)
 {
     std::vector<qsizetype> placed;
     placed.reserve(order.size());
     for (qsizetype index : order)
-        if (items.at(index).isFolder)
+        if (isFolder(index))
             placed.push_back(index);
     for (qsizetype index : order)
-        if (!items.at(index).isFolder)
+        if (!isFolder(index))
             placed.push_back(index);
     return gathered(items, placed, parallel);
+}
+
+QList<FileItem> foldersFirst(const QList<FileItem>& items, const std::vector<qsizetype>& order, bool parallel)
+{
+    return foldersFirst(items, order, parallel, [&](qsizetype index) { return items.at(index).isFolder; });
 }
 
 std::vector<qsizetype> identityOrder(qsizetype count)
@@ -84,26 +92,34 @@ std::vector<qsizetype> identityOrder(qsizetype count)
     return order;
 }
 
-// Collation keys of the items' names, computed once per item.
-std::vector<std::optional<QCollatorSortKey>> nameKeys(const QList<FileItem>& items, bool parallel)
+// Makes store(i, block) for each i in [0, count), in batches on several
+// threads when `parallel`, each batch putting its name keys in a block of its
+// own. The blocks hold the keys' memory: they are freed at once, in a few
+// pieces, instead of key by key.
+template <typename Store>
+std::vector<NameOrder::KeyBlock> packedNameKeys(size_t count, bool parallel, const Store& store)
 {
-    std::vector<std::optional<QCollatorSortKey>> keys(size_t(items.size()));
-    forEachArrangeBatch(keys.size(), parallel, [&](size_t first, size_t end) {
+    std::vector<NameOrder::KeyBlock> blocks(std::max<size_t>(1, (count + arrangeBatch - 1) / arrangeBatch));
+    forEachArrangeBatch(count, parallel, [&](size_t first, size_t end) {
+        NameOrder::KeyBlock& block = blocks[first / arrangeBatch];
         for (size_t i = first; i < end; ++i)
-            keys[i].emplace(NameOrder::sortKey(items.at(qsizetype(i)).name));
+            store(i, block);
     });
-    return keys;
+    return blocks;
 }
 
-// Frees the keys on the pool as well: dropping a hundred thousand keys one by
-// one costs as much as a step of the sort.
-void releaseNameKeys(std::vector<std::optional<QCollatorSortKey>>& keys, bool parallel)
-{
-    forEachArrangeBatch(keys.size(), parallel, [&](size_t first, size_t end) {
-        for (size_t i = first; i < end; ++i)
-            keys[i].reset();
-    });
-}
+// An item's name key beside its place in the list, sorted as one: the keys'
+// leading bytes settle most comparisons without a look elsewhere.
+struct NamedItem {
+    NameOrder::PackedKey key;
+    qsizetype index = 0;
+};
+
+// The items in name order, and whether each is a folder.
+struct NameSorted {
+    std::vector<qsizetype> order;
+    std::vector<char> isFolder; // by item index
+};
 
 // The rank of each item's kind text in name order; equal kinds share a rank.
 std::vector<int> kindRanks(const QList<FileItem>& items)
@@ -128,8 +144,8 @@ std::vector<int> kindRanks(const QList<FileItem>& items)
 
 // The split of a stable merge of a and b at output position `at`: the number
 // of items taken from a (the rest from b), ties going to a as std::merge does.
-template <typename Less>
-size_t mergeSplit(const qsizetype* a, size_t aSize, const qsizetype* b, size_t bSize, size_t at, Less& less)
+template <typename T, typename Less>
+size_t mergeSplit(const T* a, size_t aSize, const T* b, size_t bSize, size_t at, Less& less)
 {
     size_t low = at > bSize ? at - bSize : 0;
     size_t high = std::min(at, aSize);
@@ -148,8 +164,8 @@ size_t mergeSplit(const qsizetype* a, size_t aSize, const qsizetype* b, size_t b
 // A stable sort of `order`: runs sorted on several threads, then merged in
 // rounds, each merge split into independent pieces. The same order as
 // std::stable_sort, which the calling thread uses below the threshold.
-template <typename Less>
-void stableSortOrder(std::vector<qsizetype>& order, bool parallel, Less less)
+template <typename T, typename Less>
+void stableSortOrder(std::vector<T>& order, bool parallel, Less less)
 {
     const size_t count = order.size();
     if (!parallel || count <= 2 * arrangeBatch) {
@@ -164,9 +180,9 @@ void stableSortOrder(std::vector<qsizetype>& order, bool parallel, Less less)
         std::stable_sort(order.begin() + qsizetype(bounds[r]), order.begin() + qsizetype(bounds[r + 1]), less);
     });
 
-    std::vector<qsizetype> buffer(count);
-    qsizetype* from = order.data();
-    qsizetype* to = buffer.data();
+    std::vector<T> buffer(count);
+    T* from = order.data();
+    T* to = buffer.data();
     for (size_t width = 1; width < runs; width *= 2) {
         // Each pair of neighbouring runs merges into one, in pieces of about one batch.
         struct Piece {
@@ -182,8 +198,8 @@ void stableSortOrder(std::vector<qsizetype>& order, bool parallel, Less less)
         }
         ParallelLoop::perform(arrangePool(), pieces.size(), [&](size_t p) {
             const Piece& piece = pieces[p];
-            const qsizetype* a = from + piece.first;
-            const qsizetype* b = from + piece.middle;
+            const T* a = from + piece.first;
+            const T* b = from + piece.middle;
             const size_t aSize = piece.middle - piece.first;
             const size_t bSize = piece.end - piece.middle;
             const size_t aFirst = mergeSplit(a, aSize, b, bSize, piece.outFirst - piece.first, less);
@@ -198,13 +214,34 @@ void stableSortOrder(std::vector<qsizetype>& order, bool parallel, Less less)
         std::copy(from, from + count, order.data());
 }
 
-template <typename Less>
-void stableSortOrder(std::vector<qsizetype>& order, bool ascending, bool parallel, Less less)
+template <typename T, typename Less>
+void stableSortOrder(std::vector<T>& order, bool ascending, bool parallel, Less less)
 {
     if (ascending)
         stableSortOrder(order, parallel, less);
     else
-        stableSortOrder(order, parallel, [&](qsizetype a, qsizetype b) { return less(b, a); });
+        stableSortOrder(order, parallel, [&](const T& a, const T& b) { return less(b, a); });
+}
+
+NameSorted sortedByName(const QList<FileItem>& items, bool ascending, bool parallel)
+{
+    NameSorted result;
+    std::vector<NamedItem> named(size_t(items.size()));
+    result.isFolder.resize(named.size());
+    const auto blocks = packedNameKeys(named.size(), parallel, [&](size_t i, NameOrder::KeyBlock& block) {
+        const FileItem& item = items.at(qsizetype(i));
+        named[i] = {block.key(item.name), qsizetype(i)};
+        result.isFolder[i] = item.isFolder;
+    });
+    // Stable: names the keys find equal keep their order in the list.
+    stableSortOrder(named, ascending, parallel,
+                    [](const NamedItem& a, const NamedItem& b) { return a.key.compare(b.key) < 0; });
+    result.order.resize(named.size());
+    forEachArrangeBatch(named.size(), parallel, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            result.order[i] = named[i].index;
+    });
+    return result;
 }
 
 } // namespace
@@ -212,15 +249,14 @@ void stableSortOrder(std::vector<qsizetype>& order, bool ascending, bool paralle
 QList<FileItem> Arrangement::sorted(const QList<FileItem>& items, SortKey key, bool ascending, qsizetype parallelFrom)
 {
     const bool parallel = items.size() >= parallelFrom;
+    if (key == SortKey::name) {
+        const NameSorted byName = sortedByName(items, ascending, parallel);
+        return foldersFirst(items, byName.order, parallel, [&](qsizetype i) { return byName.isFolder[size_t(i)] != 0; });
+    }
     std::vector<qsizetype> order = identityOrder(items.size());
     switch (key) {
-    case SortKey::name: {
-        auto keys = nameKeys(items, parallel);
-        stableSortOrder(order, ascending, parallel,
-                        [&](qsizetype a, qsizetype b) { return keys[size_t(a)]->compare(*keys[size_t(b)]) < 0; });
-        releaseNameKeys(keys, parallel);
+    case SortKey::name:
         break;
-    }
     case SortKey::kind: {
         const auto ranks = kindRanks(items);
         stableSortOrder(order, ascending, parallel, [&](qsizetype a, qsizetype b) { return ranks[size_t(a)] < ranks[size_t(b)]; });
@@ -256,14 +292,11 @@ template <typename ValueAt>
 QList<FileItem> sortedByProperty(const QList<FileItem>& items, bool ascending, bool parallel, bool anyValues,
                                  const ValueAt& valueAt)
 {
-    std::vector<qsizetype> order = identityOrder(items.size());
     if (!anyValues) {
-        auto names = nameKeys(items, parallel);
-        stableSortOrder(order, parallel,
-                        [&](qsizetype a, qsizetype b) { return names[size_t(a)]->compare(*names[size_t(b)]) < 0; });
-        releaseNameKeys(names, parallel);
-        return foldersFirst(items, order, parallel);
+        const NameSorted byName = sortedByName(items, true, parallel);
+        return foldersFirst(items, byName.order, parallel, [&](qsizetype i) { return byName.isFolder[size_t(i)] != 0; });
     }
+    std::vector<qsizetype> order = identityOrder(items.size());
 
     // A total order (has a value, number before text, the value, then the
     // name), so the sort is well defined; a NaN sorts as the text "nan".
@@ -325,18 +358,16 @@ QList<FileItem> sortedByProperty(const QList<FileItem>& items, bool ascending, b
         first = end;
     }
     if (!runs.empty()) {
-        std::vector<std::optional<QCollatorSortKey>> names(size_t(items.size()));
-        forEachArrangeBatch(tied.size(), parallel, [&](size_t first, size_t end) {
-            for (size_t i = first; i < end; ++i)
-                names[size_t(tied[i])].emplace(NameOrder::sortKey(items.at(tied[i]).name));
+        std::vector<NameOrder::PackedKey> names(size_t(items.size()));
+        const auto blocks = packedNameKeys(tied.size(), parallel, [&](size_t i, NameOrder::KeyBlock& block) {
+            names[size_t(tied[i])] = block.key(items.at(tied[i]).name);
         });
-        const auto byName = [&](qsizetype a, qsizetype b) { return names[size_t(a)]->compare(*names[size_t(b)]) < 0; };
+        const auto byName = [&](qsizetype a, qsizetype b) { return names[size_t(a)].compare(names[size_t(b)]) < 0; };
         for (const auto& [first, end] : runs) {
             std::vector<qsizetype> run(order.begin() + qsizetype(first), order.begin() + qsizetype(end));
             stableSortOrder(run, parallel, byName);
             std::copy(run.begin(), run.end(), order.begin() + qsizetype(first));
         }
-        releaseNameKeys(names, parallel);
     }
     return foldersFirst(items, order, parallel);
 }
