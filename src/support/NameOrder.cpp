@@ -102,12 +102,11 @@ char* KeyBlock::take(size_t size)
     return taken;
 }
 
-PackedKey KeyBlock::key(QStringView name)
+const char* KeyBlock::key(QStringView name)
 {
-    PackedKey packed;
     UCollator* icu = icuCollator();
     if (!icu)
-        return packed;
+        return "";
     std::array<uint8_t, 256> onStack;
     std::vector<uint8_t> onHeap;
     uint8_t* bytes = onStack.data();
@@ -121,15 +120,34 @@ PackedKey KeyBlock::key(QStringView name)
         size = ucol_getSortKey(icu, text, length, bytes, size);
     }
     if (size <= 0)
-        return packed;
-    for (int32_t i = 0; i < 8; ++i)
-        packed.prefix = (packed.prefix << 8) | (i < size ? bytes[i] : 0);
-    if (size > 8) {
-        char* rest = take(size_t(size - 8));
-        std::memcpy(rest, bytes + 8, size_t(size - 8));
-        packed.rest = rest;
-    }
-    return packed;
+        return "";
+    char* kept = take(size_t(size));
+    std::memcpy(kept, bytes, size_t(size));
+    return kept;
+}
+
+PackedKey packed(const char* key, size_t skip)
+{
+    PackedKey result;
+    const char* bytes = key + skip;
+    size_t i = 0;
+    for (; i < 8 && bytes[i]; ++i)
+        result.prefix = (result.prefix << 8) | uchar(bytes[i]);
+    if (i == 0)
+        result.prefix = 0;
+    else if (i < 8)
+        result.prefix <<= 8 * (8 - i); // the key ends within the prefix
+    else
+        result.rest = bytes + 8;
+    return result;
+}
+
+size_t sharedLength(const char* a, const char* b, size_t limit)
+{
+    size_t i = 0;
+    while (i < limit && a[i] && a[i] == b[i])
+        ++i;
+    return i;
 }
 
 } // namespace NameOrder

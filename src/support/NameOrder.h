@@ -24,10 +24,12 @@ inline bool lessThan(const QString& a, const QString& b)
 // A key whose comparison gives the same order, for sorting many names.
 QCollatorSortKey sortKey(const QString& name);
 
-// The same key as `sortKey`'s, packed for sorting a great many names: its
-// first eight bytes as one number, which settles most comparisons, and the
-// rest (ending in a zero byte) in a `KeyBlock`'s memory. Equal keys are the
-// names `sortKey` finds equal. Valid while the block that made it lives.
+// The same keys as `sortKey`'s, as bytes for sorting a great many names:
+// each key ends in its only zero byte, and byte order is the names' order.
+
+// A key packed for sorting: its next eight bytes as one number, which
+// settles most comparisons, and the bytes after them. Keys sorted together
+// all skip the same number of leading bytes, which they share.
 struct PackedKey {
     quint64 prefix = 0;
     const char* rest = nullptr; // null when the key ends within the prefix
@@ -43,11 +45,18 @@ struct PackedKey {
     }
 };
 
-// The memory of many packed keys, taken in large pieces (no allocation per
-// key) and freed with the block. One thread at a time.
+// `key` packed past its first `skip` bytes (at most its length without the closing zero).
+PackedKey packed(const char* key, size_t skip = 0);
+
+// The number of leading bytes keys `a` and `b` share, at most `limit`.
+size_t sharedLength(const char* a, const char* b, size_t limit);
+
+// The memory of many keys, taken in large pieces (no allocation per key)
+// and freed with the block. One thread at a time.
 class KeyBlock {
 public:
-    PackedKey key(QStringView name);
+    // The key of `name`, kept in this block.
+    const char* key(QStringView name);
 
 private:
     char* take(size_t size);

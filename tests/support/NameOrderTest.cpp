@@ -21,7 +21,7 @@ int sign(int value)
 }
 
 // Packed keys order every pair of names as the collator and its sort keys do,
-// equal names included.
+// equal names included, whole or past the bytes the pair's keys share.
 TEST(NameOrder, PackedKeysOrderAsTheCollator)
 {
     const QStringList names{
@@ -41,10 +41,10 @@ TEST(NameOrder, PackedKeysOrderAsTheCollator)
         QString(300, QChar('m')) + "n",
     };
     NameOrder::KeyBlock block;
-    std::vector<NameOrder::PackedKey> packed;
+    std::vector<const char*> bytes;
     std::vector<QCollatorSortKey> keys;
     for (const QString& name : names) {
-        packed.push_back(block.key(name));
+        bytes.push_back(block.key(name));
         keys.push_back(NameOrder::sortKey(name));
     }
     int equalPairs = 0;
@@ -53,8 +53,12 @@ TEST(NameOrder, PackedKeysOrderAsTheCollator)
             const int expected = sign(NameOrder::compare(names[i], names[j]));
             ASSERT_EQ(sign(keys[size_t(i)].compare(keys[size_t(j)])), expected)
                 << names[i].toStdString() << " / " << names[j].toStdString();
-            EXPECT_EQ(sign(packed[size_t(i)].compare(packed[size_t(j)])), expected)
-                << names[i].toStdString() << " / " << names[j].toStdString();
+            const char* a = bytes[size_t(i)];
+            const char* b = bytes[size_t(j)];
+            const size_t shared = NameOrder::sharedLength(a, b, size_t(-1));
+            for (size_t skip : {size_t(0), shared / 2, shared})
+                EXPECT_EQ(sign(NameOrder::packed(a, skip).compare(NameOrder::packed(b, skip))), expected)
+                    << names[i].toStdString() << " / " << names[j].toStdString() << " past " << skip;
             equalPairs += i != j && expected == 0;
         }
     }

@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <functional>
 #include <numeric>
 #include <vector>
@@ -97,7 +98,7 @@ std::vector<qsizetype> identityOrder(qsizetype count)
 // own. The blocks hold the keys' memory: they are freed at once, in a few
 // pieces, instead of key by key.
 template <typename Store>
-std::vector<NameOrder::KeyBlock> packedNameKeys(size_t count, bool parallel, const Store& store)
+std::vector<NameOrder::KeyBlock> nameKeys(size_t count, bool parallel, const Store& store)
 {
     std::vector<NameOrder::KeyBlock> blocks(std::max<size_t>(1, (count + arrangeBatch - 1) / arrangeBatch));
     forEachArrangeBatch(count, parallel, [&](size_t first, size_t end) {
@@ -226,18 +227,34 @@ void stableSortOrder(std::vector<T>& order, bool ascending, bool parallel, Less 
 NameSorted sortedByName(const QList<FileItem>& items, bool ascending, bool parallel)
 {
     NameSorted result;
-    std::vector<NamedItem> named(size_t(items.size()));
-    result.isFolder.resize(named.size());
-    const auto blocks = packedNameKeys(named.size(), parallel, [&](size_t i, NameOrder::KeyBlock& block) {
+    const size_t count = size_t(items.size());
+    std::vector<const char*> keys(count);
+    result.isFolder.resize(count);
+    // The leading bytes every key shares (a folder of "IMG_1234"s) settle no
+    // comparison: the packed keys start after them. Each batch finds how many
+    // of the first key's bytes its own keys share.
+    NameOrder::KeyBlock firstBlock;
+    const char* firstKey = count > 0 ? firstBlock.key(items.first().name) : "";
+    std::vector<size_t> sharedByBatch(std::max<size_t>(1, (count + arrangeBatch - 1) / arrangeBatch), std::strlen(firstKey));
+    const auto blocks = nameKeys(count, parallel, [&](size_t i, NameOrder::KeyBlock& block) {
         const FileItem& item = items.at(qsizetype(i));
-        named[i] = {block.key(item.name), qsizetype(i)};
+        keys[i] = block.key(item.name);
         result.isFolder[i] = item.isFolder;
+        size_t& shared = sharedByBatch[i / arrangeBatch];
+        shared = NameOrder::sharedLength(firstKey, keys[i], shared);
+    });
+    const size_t shared = *std::min_element(sharedByBatch.begin(), sharedByBatch.end());
+
+    std::vector<NamedItem> named(count);
+    forEachArrangeBatch(count, parallel, [&](size_t first, size_t end) {
+        for (size_t i = first; i < end; ++i)
+            named[i] = {NameOrder::packed(keys[i], shared), qsizetype(i)};
     });
     // Stable: names the keys find equal keep their order in the list.
     stableSortOrder(named, ascending, parallel,
                     [](const NamedItem& a, const NamedItem& b) { return a.key.compare(b.key) < 0; });
-    result.order.resize(named.size());
-    forEachArrangeBatch(named.size(), parallel, [&](size_t first, size_t end) {
+    result.order.resize(count);
+    forEachArrangeBatch(count, parallel, [&](size_t first, size_t end) {
         for (size_t i = first; i < end; ++i)
             result.order[i] = named[i].index;
     });
@@ -359,8 +376,8 @@ QList<FileItem> sortedByProperty(const QList<FileItem>& items, bool ascending, b
     }
     if (!runs.empty()) {
         std::vector<NameOrder::PackedKey> names(size_t(items.size()));
-        const auto blocks = packedNameKeys(tied.size(), parallel, [&](size_t i, NameOrder::KeyBlock& block) {
-            names[size_t(tied[i])] = block.key(items.at(tied[i]).name);
+        const auto blocks = nameKeys(tied.size(), parallel, [&](size_t i, NameOrder::KeyBlock& block) {
+            names[size_t(tied[i])] = NameOrder::packed(block.key(items.at(tied[i]).name));
         });
         const auto byName = [&](qsizetype a, qsizetype b) { return names[size_t(a)].compare(names[size_t(b)]) < 0; };
         for (const auto& [first, end] : runs) {

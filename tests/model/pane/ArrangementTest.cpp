@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -56,6 +57,39 @@ TEST(Arrangement, SortsByKeyWithFoldersFirstInBothDirections)
     for (const Case& c : cases)
         EXPECT_EQ(names(Arrangement::sorted(items, c.key, c.ascending)), c.expected)
             << SortKeys::rawValue(c.key).toStdString() << " " << c.ascending;
+}
+
+// The name order is the collator's, equal names keeping their order in the
+// list in both directions, on one thread or several: names that all share a
+// long start (and so their keys' first bytes), and names that do not.
+TEST(Arrangement, SortsByNameAsTheCollatorDoes)
+{
+    for (const QString& start : {QStringLiteral("Screenshot 2024-05-01 at "), QString()}) {
+        QList<FileItem> items;
+        for (int i = 0; i < 12'000; ++i) {
+            const int n = (i * 7919) % 4000;
+            QString name = start + (i % 3 == 0 ? QStringLiteral("IMG_%1") : QStringLiteral("img_%1")).arg(n);
+            if (start.isEmpty() && i % 5 == 0)
+                name = QStringLiteral("résumé %1").arg(n % 50);
+            FileItem item = entry(name, i % 11 == 0);
+            item.url = QStringLiteral("/f/%1").arg(i); // tells equal names apart
+            items.append(item);
+        }
+        for (bool ascending : {true, false}) {
+            QList<FileItem> expected = items;
+            std::stable_sort(expected.begin(), expected.end(), [&](const FileItem& a, const FileItem& b) {
+                return (ascending ? NameOrder::compare(a.name, b.name) : NameOrder::compare(b.name, a.name)) < 0;
+            });
+            std::stable_partition(expected.begin(), expected.end(), [](const FileItem& item) { return item.isFolder; });
+            for (qsizetype parallelFrom : {qsizetype(0), std::numeric_limits<qsizetype>::max()}) {
+                const QList<FileItem> sorted = Arrangement::sorted(items, SortKey::name, ascending, parallelFrom);
+                ASSERT_EQ(sorted.size(), expected.size());
+                for (qsizetype i = 0; i < sorted.size(); ++i)
+                    ASSERT_EQ(sorted.at(i).url, expected.at(i).url)
+                        << start.toStdString() << " " << ascending << " " << parallelFrom << " at " << i;
+            }
+        }
+    }
 }
 
 TEST(Arrangement, PropertySortIsATotalOrder)
