@@ -509,7 +509,7 @@ Arrangement::Positions Arrangement::positions(const QList<FileItem>& items)
     std::vector<size_t> hashes(size_t(items.size()));
     forEachArrangeBatch(hashes.size(), items.size() >= parallelThreshold, [&](size_t first, size_t end) {
         for (size_t i = first; i < end; ++i)
-            hashes[i] = qHash(items.at(qsizetype(i)).url);
+            hashes[i] = PositionTable::hash(items.at(qsizetype(i)).url);
     });
     return PositionTable(items, hashes);
 }

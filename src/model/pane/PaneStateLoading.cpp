@@ -7,6 +7,7 @@
 #include "services/tags/FinderTags.h"
 #include "support/Clock.h"
 #include "support/concurrency/Delay.h"
+#include "support/concurrency/ParallelLoop.h"
 #include "support/concurrency/ThreadPools.h"
 
 #include <QCoroFuture>
@@ -37,9 +38,22 @@ struct Computed {
 Computed arrangeLoaded(const QList<FileItem>& loaded, const PaneState::Arrangement& arrangement, const QDateTime& now)
 {
     Computed computed;
-    computed.arranged = arrangement.arranged(loaded);
-    computed.shown = arrangement.shown(computed.arranged, now);
-    computed.isMostlyMedia = ViewPreferences::isMostlyMedia(loaded);
+    const auto part = [&](size_t which) {
+        if (which == 0) {
+            computed.arranged = arrangement.arranged(loaded);
+            computed.shown = arrangement.shown(computed.arranged, now);
+        } else {
+            computed.isMostlyMedia = ViewPreferences::isMostlyMedia(loaded);
+        }
+    };
+    // The media count reads every item once: for a long list a thread of its
+    // own does it beside the arrangement.
+    if (loaded.size() >= Arrangement::parallelThreshold) {
+        ParallelLoop::perform(ThreadPools::Pool::shared, 2, part);
+    } else {
+        part(0);
+        part(1);
+    }
     return computed;
 }
 

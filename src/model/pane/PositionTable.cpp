@@ -1,8 +1,7 @@
 #include "model/pane/PositionTable.h"
 
-#include <QHash>
-
 #include <bit>
+#include <cstring>
 
 PositionTable::PositionTable(const QList<FileItem>& items, const std::vector<size_t>& hashes)
     : m_items(items)
@@ -35,7 +34,7 @@ std::optional<int> PositionTable::row(const QString& url) const
 {
     if (m_slots.empty())
         return std::nullopt;
-    const size_t hash = qHash(url);
+    const size_t hash = PositionTable::hash(url);
     const auto tag = quint32(quint64(hash) >> 32);
     const size_t mask = m_slots.size() - 1;
     for (size_t at = hash & mask; m_slots[at].row >= 0; at = (at + 1) & mask) {
@@ -44,4 +43,29 @@ std::optional<int> PositionTable::row(const QString& url) const
             return slot.row;
     }
     return std::nullopt;
+}
+
+size_t PositionTable::hash(QStringView url)
+{
+    constexpr quint64 multiplier = 0xbf58476d1ce4e5b9ULL;
+    const auto* bytes = reinterpret_cast<const char*>(url.utf16());
+    size_t left = size_t(url.size()) * sizeof(char16_t);
+    quint64 hash = 0x9e3779b97f4a7c15ULL ^ left;
+    quint64 word = 0;
+    for (; left >= sizeof(word); left -= sizeof(word), bytes += sizeof(word)) {
+        std::memcpy(&word, bytes, sizeof(word));
+        hash = (hash ^ word) * multiplier;
+        hash ^= hash >> 29;
+    }
+    word = 0;
+    if (left > 0)
+        std::memcpy(&word, bytes, left);
+    hash = (hash ^ word) * multiplier;
+    // The last mix spreads every bit over the slot (low bits) and the tag (high bits).
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdULL;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ULL;
+    hash ^= hash >> 33;
+    return size_t(hash);
 }

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringView>
 
 #include <cstdint>
 #include <optional>
@@ -16,9 +17,14 @@
 class PositionTable {
 public:
     PositionTable() = default;
-    // `hashes` holds qHash(url) of each item, in list order (the caller may
+    // `hashes` holds hash(url) of each item, in list order (the caller may
     // compute them on several threads).
     PositionTable(const QList<FileItem>& items, const std::vector<size_t>& hashes);
+
+    // The table's hash of a url: a multiply-and-mix over its text, several
+    // times quicker than qHash's SipHash for the long urls of a folder (the
+    // table's look-ups compare urls in full, so no key is needed).
+    static size_t hash(QStringView url);
 
     std::optional<int> row(const QString& url) const;
     int value(const QString& url, int fallback = -1) const { return row(url).value_or(fallback); }
