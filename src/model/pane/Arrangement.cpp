@@ -55,10 +55,28 @@ QList<FileItem> gathered(const QList<FileItem>& items, const std::vector<qsizety
     // fault in side by side.
     FileItem* out = block.data();
     const FileItem* in = items.constData();
-    // Copying an item only takes references to its shared texts: nothing here throws.
+    // Copying an item only takes references to its shared texts: nothing here
+    // throws. The items lie scattered, and so do their texts, whose counts the
+    // copy raises: each is fetched a few items ahead, the item first, then its
+    // texts.
+    constexpr size_t itemAhead = 16;
+    constexpr size_t textsAhead = 8;
+    const auto prefetchTexts = [](const FileItem& item) {
+        for (const QString* text : {&item.url, &item.name, &item.kind})
+            if (const auto* header = const_cast<QString*>(text)->data_ptr().d_ptr())
+                __builtin_prefetch(header, 1);
+    };
     forEachArrangeBatch(order.size(), parallel, [&](size_t first, size_t end) {
-        for (size_t i = first; i < end; ++i)
+        for (size_t i = first; i < end; ++i) {
+            if (i + itemAhead < end) {
+                const char* ahead = reinterpret_cast<const char*>(in + order[i + itemAhead]);
+                for (size_t line = 0; line < sizeof(FileItem); line += 64)
+                    __builtin_prefetch(ahead + line);
+            }
+            if (i + textsAhead < end)
+                prefetchTexts(in[order[i + textsAhead]]);
             new (out + i) FileItem(in[order[i]]);
+        }
     });
     block.size = count;
     return QList<FileItem>(std::move(block));
@@ -508,8 +526,13 @@ Arrangement::Positions Arrangement::positions(const QList<FileItem>& items)
 {
     std::vector<size_t> hashes(size_t(items.size()));
     forEachArrangeBatch(hashes.size(), items.size() >= parallelThreshold, [&](size_t first, size_t end) {
-        for (size_t i = first; i < end; ++i)
+        // The urls' texts lie scattered: each is fetched a few items ahead.
+        constexpr size_t textAhead = 8;
+        for (size_t i = first; i < end; ++i) {
+            if (i + textAhead < end)
+                __builtin_prefetch(items.at(qsizetype(i + textAhead)).url.constData());
             hashes[i] = PositionTable::hash(items.at(qsizetype(i)).url);
+        }
     });
     return PositionTable(items, hashes);
 }

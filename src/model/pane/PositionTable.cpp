@@ -10,7 +10,11 @@ PositionTable::PositionTable(const QList<FileItem>& items, const std::vector<siz
         return;
     m_slots.resize(std::bit_ceil(size_t(items.size()) * 2));
     const size_t mask = m_slots.size() - 1;
+    // The slots are met at random: each is fetched a few rows ahead.
+    constexpr size_t slotAhead = 16;
     for (qsizetype i = 0; i < items.size(); ++i) {
+        if (size_t(i) + slotAhead < hashes.size())
+            __builtin_prefetch(&m_slots[hashes[size_t(i) + slotAhead] & mask], 1);
         const size_t hash = hashes[size_t(i)];
         const auto tag = quint32(quint64(hash) >> 32);
         size_t at = hash & mask;
