@@ -34,6 +34,28 @@ struct FileItem {
     // what cannot be read takes the defaults above. Callable from any thread.
     explicit FileItem(const QString& url);
 
+    // A copy of `other` whose kind text is `kind`, equal to other's. Threads
+    // that copy many items of one kind each give the copies a text of their
+    // own, instead of all raising the count of the one text they share (a
+    // contended count costs more than the rest of the copy). Names every
+    // field: a new field is copied here too.
+    FileItem(const FileItem& other, const QString& kind)
+        : url(other.url)
+        , destination(other.destination)
+        , name(other.name)
+        , isFolder(other.isFolder)
+        , isPackage(other.isPackage)
+        , isHidden(other.isHidden)
+        , isSpecial(other.isSpecial)
+        , category(other.category)
+        , cloud(other.cloud)
+        , size(other.size)
+        , modified(other.modified)
+        , kind(kind)
+        , brokenTarget(other.brokenTarget)
+    {
+    }
+
     const QString& id() const { return url; }
 
     bool operator==(const FileItem&) const = default;
@@ -45,6 +67,9 @@ struct FileItem {
     // "Character device", "Block device") by its mode; empty for anything else.
     static QString specialKindText(unsigned mode);
 };
+
+// A field added to FileItem changes its size: the copy with a kind text above must name it.
+static_assert(sizeof(FileItem) == 160 || sizeof(void*) != 8, "FileItem(other, kind) must copy every field");
 
 size_t qHash(const FileItem& item, size_t seed = 0);
 

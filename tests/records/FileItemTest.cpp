@@ -135,4 +135,24 @@ TEST(FileItem, EqualityCoversEveryFieldIdentityOnlyTheUrl)
     EXPECT_NE(first, second); // present-but-empty differs from absent
 }
 
+// The copy that takes its kind text from elsewhere copies every other field.
+TEST(FileItem, CopyWithItsOwnKindTextEqualsTheItem)
+{
+    FileItem item;
+    item.url = QStringLiteral("/f/link");
+    item.destination = QStringLiteral("/g/target");
+    item.name = QStringLiteral("link");
+    item.isFolder = item.isPackage = item.isHidden = item.isSpecial = true;
+    item.category = FileCategory::image;
+    item.cloud = FileItem::CloudState::downloading;
+    item.size = 42;
+    item.modified = QDateTime(QDate(2024, 5, 1), QTime(12, 0), Qt::UTC);
+    item.kind = QStringLiteral("Alias");
+    item.brokenTarget = QStringLiteral("/gone");
+    const QString ownKind(item.kind.constData(), item.kind.size());
+    const FileItem copy(item, ownKind);
+    EXPECT_EQ(copy, item);
+    EXPECT_EQ(copy.kind.constData(), ownKind.constData());
+}
+
 } // namespace

@@ -62,11 +62,28 @@ QList<FileItem> gathered(const QList<FileItem>& items, const std::vector<qsizety
     constexpr size_t itemAhead = 16;
     constexpr size_t textsAhead = 8;
     const auto prefetchTexts = [](const FileItem& item) {
-        for (const QString* text : {&item.url, &item.name, &item.kind})
+        for (const QString* text : {&item.url, &item.name})
             if (const auto* header = const_cast<QString*>(text)->data_ptr().d_ptr())
                 __builtin_prefetch(header, 1);
     };
     forEachArrangeBatch(order.size(), parallel, [&](size_t first, size_t end) {
+        // Every item of a kind shares its kind text: each batch copies its
+        // items with kind texts of its own, so that the threads do not all
+        // raise one text's count (a few kinds, looked up in a short list).
+        constexpr size_t ownKindsAtMost = 16;
+        std::vector<std::pair<const QChar*, QString>> ownKinds;
+        ownKinds.reserve(ownKindsAtMost);
+        const auto ownKind = [&](const QString& kind) -> const QString* {
+            if (!const_cast<QString&>(kind).data_ptr().d_ptr())
+                return nullptr; // a text without a count
+            for (const auto& [shared, own] : ownKinds)
+                if (shared == kind.constData())
+                    return &own;
+            if (ownKinds.size() == ownKindsAtMost)
+                return nullptr;
+            ownKinds.emplace_back(kind.constData(), QString(kind.constData(), kind.size()));
+            return &ownKinds.back().second;
+        };
         for (size_t i = first; i < end; ++i) {
             if (i + itemAhead < end) {
                 const char* ahead = reinterpret_cast<const char*>(in + order[i + itemAhead]);
@@ -75,7 +92,11 @@ QList<FileItem> gathered(const QList<FileItem>& items, const std::vector<qsizety
             }
             if (i + textsAhead < end)
                 prefetchTexts(in[order[i + textsAhead]]);
-            new (out + i) FileItem(in[order[i]]);
+            const FileItem& item = in[order[i]];
+            if (const QString* kind = parallel ? ownKind(item.kind) : nullptr)
+                new (out + i) FileItem(item, *kind);
+            else
+                new (out + i) FileItem(item);
         }
     });
     block.size = count;

@@ -64,6 +64,9 @@ TEST(Arrangement, SortsByKeyWithFoldersFirstInBothDirections)
 // long start (and so their keys' first bytes), and names that do not.
 TEST(Arrangement, SortsByNameAsTheCollatorDoes)
 {
+    QStringList kinds; // more than a batch copies with texts of its own
+    for (int k = 0; k < 20; ++k)
+        kinds.append(QStringLiteral("Kind %1").arg(k));
     for (const QString& start : {QStringLiteral("Screenshot 2024-05-01 at "), QString()}) {
         QList<FileItem> items;
         for (int i = 0; i < 12'000; ++i) {
@@ -73,6 +76,7 @@ TEST(Arrangement, SortsByNameAsTheCollatorDoes)
                 name = QStringLiteral("résumé %1").arg(n % 50);
             FileItem item = entry(name, i % 11 == 0);
             item.url = QStringLiteral("/f/%1").arg(i); // tells equal names apart
+            item.kind = kinds[i % kinds.size()]; // shared texts, as a read makes them
             items.append(item);
         }
         for (bool ascending : {true, false}) {
@@ -85,7 +89,7 @@ TEST(Arrangement, SortsByNameAsTheCollatorDoes)
                 const QList<FileItem> sorted = Arrangement::sorted(items, SortKey::name, ascending, parallelFrom);
                 ASSERT_EQ(sorted.size(), expected.size());
                 for (qsizetype i = 0; i < sorted.size(); ++i)
-                    ASSERT_EQ(sorted.at(i).url, expected.at(i).url)
+                    ASSERT_EQ(sorted.at(i), expected.at(i))
                         << start.toStdString() << " " << ascending << " " << parallelFrom << " at " << i;
             }
         }
