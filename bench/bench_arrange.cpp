@@ -123,13 +123,6 @@ void BM_PaneLoad(benchmark::State& state)
     countProcessCpu(state, start);
 }
 
-double median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const size_t middle = values.size() / 2;
-    return values.size() % 2 ? values[middle] : (values[middle - 1] + values[middle]) / 2;
-}
-
 // The pane load against the bare read of the same folder, alternating within
 // each iteration (which goes first alternates too), so that both meet the
 // same load of a shared machine. The iteration's time is the pane load's;
@@ -161,9 +154,9 @@ void BM_PaneLoadBesideRead(benchmark::State& state)
         ratios.push_back(paneSeconds / bareSeconds);
         state.SetIterationTime(paneSeconds);
     }
-    state.counters["bare_ms"] = median(bare) * 1000.0;
-    state.counters["pane_ms"] = median(pane) * 1000.0;
-    state.counters["ratio"] = median(ratios);
+    state.counters["bare_ms"] = BenchSupport::median(bare) * 1000.0;
+    state.counters["pane_ms"] = BenchSupport::median(pane) * 1000.0;
+    state.counters["ratio"] = BenchSupport::median(ratios);
 }
 
 } // namespace

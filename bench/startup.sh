@@ -107,6 +107,11 @@ end_leftovers() { # HOME
     file=${file#/proc/}
     kill "${file%/environ}" 2>/dev/null || true
   done
+  # gvfsd-fuse's folder may stay mounted a moment after it ends.
+  if mountpoint -q "$1/runtime/gvfs" 2>/dev/null; then
+    fusermount3 -uz "$1/runtime/gvfs" 2>/dev/null || fusermount -uz "$1/runtime/gvfs" 2>/dev/null ||
+      umount -l "$1/runtime/gvfs" 2>/dev/null || true
+  fi
 }
 
 # The median of a field over the lines of runs.
