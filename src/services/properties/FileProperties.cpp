@@ -286,11 +286,22 @@ PropertyType FileProperties::type(const QString& key, const QString& folder, con
     return types({key}, folder, items).constFirst();
 }
 
-FileProperties::Cached FileProperties::cached(const QList<FileItem>& items) const
+FileProperties::Cached FileProperties::cached(const QList<FileItem>& items, const RowOf& rowOf) const
 {
     Cached found;
     if (m_values.isEmpty())
         return found;
+    if (rowOf && m_values.size() < items.size()) {
+        QList<std::pair<qsizetype, const Properties*>> rows;
+        for (auto entry = m_values.cbegin(); entry != m_values.cend(); ++entry)
+            if (const std::optional<qsizetype> row = rowOf(entry.key()))
+                rows.append({*row, &entry.value()});
+        std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        found.reserve(rows.size());
+        for (const auto& row : std::as_const(rows))
+            found.append(row.second);
+        return found;
+    }
     for (const FileItem& item : items) {
         const auto entry = m_values.constFind(item.url);
         if (entry != m_values.constEnd())

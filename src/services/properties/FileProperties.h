@@ -122,7 +122,11 @@ public:
     // one look-up per item serves several of the questions above. Valid
     // until the cached values next change.
     using Cached = QList<const Properties*>;
-    Cached cached(const QList<FileItem>& items) const;
+    // With `rowOf` (an item's row among `items` by its path, as a pane's
+    // table of rows answers it), the store walks its own values instead
+    // when it holds fewer files than there are items.
+    using RowOf = std::function<std::optional<qsizetype>(const QString& url)>;
+    Cached cached(const QList<FileItem>& items, const RowOf& rowOf = {}) const;
     QList<PropertyType> types(const QStringList& keys, const QString& folder, const Cached& cached) const;
     QList<QStringList> options(const QStringList& keys, const QString& folder, const Cached& cached) const;
 

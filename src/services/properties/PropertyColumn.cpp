@@ -20,7 +20,13 @@ PropertyColumn PropertyColumn::make(const QString& key, const QString& folder, c
 QList<PropertyColumn> PropertyColumn::make(const QStringList& keys, const QString& folder, const QList<FileItem>& items,
                                            const FileProperties& store)
 {
-    const FileProperties::Cached cached = store.cached(items);
+    return make(keys, folder, store.cached(items), store);
+}
+
+QList<PropertyColumn> PropertyColumn::make(const QStringList& keys, const QString& folder,
+                                           const QList<const QHash<QString, PropertyValue>*>& cached,
+                                           const FileProperties& store)
+{
     const QList<PropertyType> types = store.types(keys, folder, cached);
     // Options only for select and list properties.
     QStringList listed;

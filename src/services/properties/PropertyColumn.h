@@ -37,6 +37,10 @@ struct PropertyColumn {
     // The columns of several keys, in their order, in one pass over the items.
     static QList<PropertyColumn> make(const QStringList& keys, const QString& folder, const QList<FileItem>& items,
                                       const FileProperties& store);
+    // The same from the store's findings on the items (`FileProperties::cached`).
+    static QList<PropertyColumn> make(const QStringList& keys, const QString& folder,
+                                      const QList<const QHash<QString, PropertyValue>*>& cached,
+                                      const FileProperties& store);
 
     // An option's colour index, never negative: the stored colour (a negative
     // stored index, possible only in a hand-edited file, counts as 0), else the

@@ -83,8 +83,13 @@ void TableLayout::refresh()
         m_refresh.cancel();
         m_items = store.filtered(pane.items(), folder);
     }
-    // Types and options take every listed file into account, also those the filters hide.
-    m_columns = PropertyColumn::make(m_settings.shown, folder, pane.items(), store);
+    // Types and options take every listed file into account, also those the
+    // filters hide. A folder whose values are partly loaded (a first screen)
+    // is looked up from the values' side, through the pane's rows.
+    const FileProperties::Cached cached = store.cached(pane.items(), [&pane](const QString& url) {
+        return std::optional<qsizetype>(pane.positions().row(url));
+    });
+    m_columns = PropertyColumn::make(m_settings.shown, folder, cached, store);
     m_bar->setInputs(m_settings, m_columns);
     m_chips->setColumns(m_columns);
     if (m_grid)

@@ -262,6 +262,21 @@ TEST_F(PropertyStore, TypeAndOptionsComeFromSettingsAndCachedValues)
     EXPECT_EQ(store.type("n", folder, {a, b, c}), PropertyType::select);
     EXPECT_EQ(store.options("status", folder, {a, b, c}), QStringList({"Done", "Open", "Later", "later"}));
     EXPECT_EQ(store.options("status", folder, {}), QStringList({"Done", "Open"}));
+
+    // Found from the values' side through the items' rows, the store's
+    // findings are the same and in the items' order, whether it holds fewer
+    // files than the items or holds some the items lack.
+    const FileItem d(item("d.md", "plain"));
+    for (const QList<FileItem>& items : {QList<FileItem>{c, d, a, b, d}, QList<FileItem>{b, d, a, d}}) {
+        const auto rowOf = [&items](const QString& url) -> std::optional<qsizetype> {
+            for (qsizetype row = 0; row < items.size(); ++row)
+                if (items.at(row).url == url)
+                    return row;
+            return std::nullopt;
+        };
+        EXPECT_EQ(store.cached(items, rowOf), store.cached(items));
+    }
+    EXPECT_EQ(store.cached({c, d, a, b, d}).size(), 3);
 }
 
 } // namespace
