@@ -300,18 +300,23 @@ NameSorted sortedByName(const QList<FileItem>& items, bool ascending, bool paral
     return result;
 }
 
+// The items in name order, folders first.
+QList<FileItem> foldersFirstByName(const QList<FileItem>& items, bool ascending, bool parallel)
+{
+    const NameSorted byName = sortedByName(items, ascending, parallel);
+    return foldersFirst(items, byName.order, parallel, [&](qsizetype i) { return byName.isFolder[size_t(i)] != 0; });
+}
+
 } // namespace
 
 QList<FileItem> Arrangement::sorted(const QList<FileItem>& items, SortKey key, bool ascending, qsizetype parallelFrom)
 {
     const bool parallel = items.size() >= parallelFrom;
-    if (key == SortKey::name) {
-        const NameSorted byName = sortedByName(items, ascending, parallel);
-        return foldersFirst(items, byName.order, parallel, [&](qsizetype i) { return byName.isFolder[size_t(i)] != 0; });
-    }
+    if (key == SortKey::name)
+        return foldersFirstByName(items, ascending, parallel);
     std::vector<qsizetype> order = identityOrder(items.size());
     switch (key) {
-    case SortKey::name:
+    case SortKey::name: // sorted above
         break;
     case SortKey::kind: {
         const auto ranks = kindRanks(items);
@@ -348,10 +353,8 @@ template <typename ValueAt>
 QList<FileItem> sortedByProperty(const QList<FileItem>& items, bool ascending, bool parallel, bool anyValues,
                                  const ValueAt& valueAt)
 {
-    if (!anyValues) {
-        const NameSorted byName = sortedByName(items, true, parallel);
-        return foldersFirst(items, byName.order, parallel, [&](qsizetype i) { return byName.isFolder[size_t(i)] != 0; });
-    }
+    if (!anyValues)
+        return foldersFirstByName(items, true, parallel);
     std::vector<qsizetype> order = identityOrder(items.size());
 
     // A total order (has a value, number before text, the value, then the
