@@ -7,6 +7,7 @@
 #include "app/registry/AppRegistry.h"
 #include "model/window/Dialogs.h"
 #include "model/window/NewTagDialog.h"
+#include "platform/appearance/SystemFonts.h"
 #include "platform/desktop/InstanceBus.h"
 #include "platform/desktop/LaunchArguments.h"
 #include "platform/files/FileURI.h"
@@ -54,8 +55,10 @@ int run(int argc, char** argv)
         QStringList requests = launch.requests;
         if (launch.open)
             requests.append(FileURI::fromPath(Paths::normalized(AppPaths::expandingTilde(*launch.open))));
-        if (InstanceBus::handOver(QDBusConnection::sessionBus(), requests))
+        if (InstanceBus::handOver(QDBusConnection::sessionBus(), requests)) {
+            SystemFonts::waitUntilRead(); // no thread is left reading as the program ends
             return 0;
+        }
         // The running one did not answer: this one runs on its own.
     }
 
@@ -78,6 +81,8 @@ int run(int argc, char** argv)
     // Requests of the command line wait for the first window.
     if (!launch.requests.isEmpty())
         AppDelegate::open(launch.requests);
+    // The window's first text measures with the fonts read at start.
+    SystemFonts::waitUntilRead();
     MainWindow::openBrowserWindow();
     const int status = QApplication::exec();
     // File work still running (a copy, a paste, an image job) ends before the program does.

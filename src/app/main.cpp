@@ -1,4 +1,5 @@
 #include "app/TollinApp.h"
+#include "platform/appearance/SystemFonts.h"
 #include "platform/media/HeifImagePlugin.h"
 #include "platform/processes/MemoryReuse.h"
 #include "platform/processes/ThreadPriority.h"
@@ -8,12 +9,15 @@
 int main(int argc, char** argv)
 {
     MemoryReuse::keepFreedMemory(); // before any thread starts
+    // The fonts are read beside the display's connection and the first steps.
+    SystemFonts::startReading();
     // Qt::AA_ShareOpenGLContexts is not set here: it would make the OpenGL
     // context that the web engine shares at start-up (the driver, about a
     // second and 60 MB under a software renderer). The web engine's module
     // makes it when it opens (src/app/modules).
     // Takes Qt's own options (-platform, -style, …) out of the arguments.
     QApplication application(argc, argv);
+    SystemFonts::startListing();
     ThreadPriority::lowerBackgroundPools();
     HeifImagePlugin::registerFormats();
     return TollinApp::run(argc, argv);
