@@ -1,33 +1,30 @@
 #include "support/Sha256.h"
 
-#include <QCryptographicHash>
+#include "support/Sha256Engine.h"
 
-#include <openssl/evp.h>
+#include <QCryptographicHash>
 
 #include <memory>
 #include <utility>
 
-// libcrypto's context, or Qt's hash when OpenSSL could not set one up.
+// libcrypto's computation, or Qt's hash when libcrypto could not set one up.
 struct Sha256::Context {
-    EVP_MD_CTX* evp = nullptr;
+    Sha256Engine::Context* engine = nullptr;
     std::unique_ptr<QCryptographicHash> fallback;
 };
 
 Sha256::Sha256() : m_context(new Context)
 {
-    m_context->evp = EVP_MD_CTX_new();
-    if (m_context->evp && EVP_DigestInit_ex(m_context->evp, EVP_sha256(), nullptr) == 1)
-        return;
-    EVP_MD_CTX_free(m_context->evp);
-    m_context->evp = nullptr;
-    m_context->fallback = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
+    m_context->engine = Sha256Engine::start();
+    if (!m_context->engine)
+        m_context->fallback = std::make_unique<QCryptographicHash>(QCryptographicHash::Sha256);
 }
 
 Sha256::~Sha256()
 {
     if (!m_context)
         return;
-    EVP_MD_CTX_free(m_context->evp);
+    Sha256Engine::end(m_context->engine);
     delete m_context;
 }
 
@@ -41,34 +38,29 @@ Sha256& Sha256::operator=(Sha256&& other) noexcept
 
 std::optional<Sha256> Sha256::copy() const
 {
-    if (!m_context->evp)
+    if (!m_context->engine)
         return std::nullopt; // Qt's hash, the fallback, cannot be copied
-    EVP_MD_CTX* evp = EVP_MD_CTX_new();
-    if (!evp || EVP_MD_CTX_copy_ex(evp, m_context->evp) != 1) {
-        EVP_MD_CTX_free(evp);
+    Sha256Engine::Context* engine = Sha256Engine::copy(m_context->engine);
+    if (!engine)
         return std::nullopt;
-    }
     auto* context = new Context;
-    context->evp = evp;
+    context->engine = engine;
     return Sha256(context);
 }
 
 void Sha256::add(const char* data, size_t size)
 {
-    if (m_context->evp)
-        EVP_DigestUpdate(m_context->evp, data, size);
+    if (m_context->engine)
+        Sha256Engine::add(m_context->engine, data, size);
     else
         m_context->fallback->addData(QByteArrayView(data, qsizetype(size)));
 }
 
 QByteArray Sha256::result()
 {
-    if (!m_context->evp)
+    if (!m_context->engine)
         return m_context->fallback->result();
-    unsigned char digest[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_DigestFinal_ex(m_context->evp, digest, &length);
-    return QByteArray(reinterpret_cast<const char*>(digest), int(length));
+    return Sha256Engine::finish(m_context->engine);
 }
 
 QString Sha256::hex(const QByteArray& digest)

@@ -6,9 +6,10 @@
 #include <cstddef>
 #include <optional>
 
-// SHA-256 through OpenSSL's libcrypto, which uses the processor's SHA
-// instructions where it has them (several times faster than
-// QCryptographicHash). One object per computation; not shared between threads.
+// SHA-256 through OpenSSL's libcrypto (`Sha256Engine`, opened on first use),
+// which uses the processor's SHA instructions where it has them (several
+// times faster than QCryptographicHash, which stands in when libcrypto cannot
+// be opened). One object per computation; not shared between threads.
 class Sha256 {
 public:
     Sha256();

@@ -9,10 +9,12 @@
 #include "platform/media/SubjectCutout.h"
 #include "platform/media/TextRecognizer.h"
 #include "platform/media/ThumbnailGenerator.h"
+#include "support/Sha256.h"
 #include "views/content/media/MediaPlayerView.h"
 #include "views/content/pdf/PdfPagesView.h"
 #include "views/notes/MarkdownDisplay.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -55,7 +57,7 @@ const QStringList engineLibraries{QStringLiteral("libQt6WebEngineCore"), QString
                                   QStringLiteral("libavcodec"), QStringLiteral("libexiv2"),
                                   QStringLiteral("libQt6Multimedia"), QStringLiteral("libheif"),
                                   QStringLiteral("libtesseract"), QStringLiteral("libopencv_imgproc"),
-                                  QStringLiteral("libqpdf")};
+                                  QStringLiteral("libqpdf"), QStringLiteral("libcrypto")};
 
 class EngineModulesTest : public ::testing::Test {
 protected:
@@ -70,6 +72,22 @@ TEST_F(EngineModulesTest, NoEngineIsLoadedBeforeItsFirstUse)
 {
     for (const QString& library : engineLibraries)
         EXPECT_FALSE(isMapped(library)) << qPrintable(library);
+}
+
+// Before the media engines, some of whose libraries load libcrypto too.
+TEST_F(EngineModulesTest, TheHashEngineOpensOnFirstUseAndCopiesItsState)
+{
+    ASSERT_FALSE(isMapped(QStringLiteral("libcrypto")));
+    Sha256 hash;
+    hash.add("head|");
+    EXPECT_TRUE(isMapped(QStringLiteral("libcrypto")));
+    // Only libcrypto's computation can be copied: a copy shows the engine, not Qt's hash, answered.
+    std::optional<Sha256> copy = hash.copy();
+    ASSERT_TRUE(copy);
+    copy->add("tail");
+    EXPECT_EQ(Sha256::hex(copy->result()), Sha256::hex(Sha256::digest("head|tail")));
+    EXPECT_EQ(Sha256::hex(hash.result()), Sha256::hex(QCryptographicHash::hash("head|", QCryptographicHash::Sha256)));
+    EXPECT_EQ(Sha256::hex(Sha256::digest("abc")), QStringLiteral("ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"));
 }
 
 TEST_F(EngineModulesTest, TheMediaEnginesOpenOnFirstUseAndAnswer)
@@ -188,7 +206,7 @@ TEST_F(EngineModulesTest, AnInstalledProgramFindsItsModules)
     ASSERT_TRUE(QFileInfo(program + QStringLiteral("/tollin")).isExecutable());
     qunsetenv("TOLLIN_MODULE_DIR");
     const QStringList folders = EngineModules::folders(program);
-    for (const char* name : {"web", "pdf", "pdfview", "mediaview", "av", "exif", "heif", "ocr", "cutout", "qpdf"}) {
+    for (const char* name : {"web", "pdf", "pdfview", "mediaview", "av", "exif", "heif", "ocr", "cutout", "qpdf", "sha256"}) {
         const auto found = std::find_if(folders.begin(), folders.end(), [&](const QString& where) {
             return QFileInfo::exists(where + QLatin1Char('/') + QLatin1String(name) + QStringLiteral(".so"));
         });

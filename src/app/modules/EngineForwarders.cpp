@@ -6,6 +6,7 @@
 #include "platform/media/OcrModule.h"
 #include "platform/media/PdfModule.h"
 #include "platform/media/QpdfModule.h"
+#include "support/Sha256Module.h"
 #include "support/concurrency/Async.h"
 #include "views/content/media/MediaViewModule.h"
 #include "views/content/pdf/PdfViewModule.h"
@@ -110,6 +111,39 @@ std::expected<void, Failure> join(const QList<Input>& inputs, const QString& out
 }
 
 } // namespace PdfJoin
+
+namespace Sha256Engine {
+
+// Without the module no computation starts, and `Sha256` uses Qt's hash; the
+// other functions are only called with a context the module made.
+Context* start()
+{
+    const Sha256Module* module = EngineModules::get<Sha256Module>("sha256");
+    return module ? module->start() : nullptr;
+}
+
+Context* copy(const Context* context)
+{
+    return EngineModules::get<Sha256Module>("sha256")->copy(context);
+}
+
+void add(Context* context, const char* data, size_t size)
+{
+    EngineModules::get<Sha256Module>("sha256")->add(context, data, size);
+}
+
+QByteArray finish(Context* context)
+{
+    return EngineModules::get<Sha256Module>("sha256")->finish(context);
+}
+
+void end(Context* context)
+{
+    if (context)
+        EngineModules::get<Sha256Module>("sha256")->end(context);
+}
+
+} // namespace Sha256Engine
 
 namespace TextRecognizer {
 

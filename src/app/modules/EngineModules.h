@@ -5,10 +5,11 @@
 
 // The engines the program opens on first use. Each is a shared library of
 // its own ("<name>.so": "web", "pdf", "pdfview", "mediaview", "av", "exif",
-// "heif", "ocr", "cutout", "qpdf") with one entry point,
+// "heif", "ocr", "cutout", "qpdf", "sha256") with one entry point,
 // "tollin_engine_<name>", that gives the engine's table of functions
 // (`WebModule`, `PdfModule`, `PdfViewModule`, `MediaViewModule`, `AvModule`,
-// `ExifModule`, `HeifModule`, `OcrModule`, `CutoutModule`, `QpdfModule`). The program links none
+// `ExifModule`, `HeifModule`, `OcrModule`, `CutoutModule`, `QpdfModule`,
+// `Sha256Module`). The program links none
 // of them: the forwarders of this folder stand for the engines' functions and
 // open the module the first time one is called. Tests and benchmarks link
 // the engines themselves, and not this folder.
