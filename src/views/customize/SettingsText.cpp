@@ -36,6 +36,22 @@ QSize SettingsLabel::minimumSizeHint() const
     return QLabel::minimumSizeHint();
 }
 
+int SettingsLabel::heightForWidth(int width) const
+{
+    constexpr qsizetype widthsKept = 8;
+    if (m_heights.text != text() || m_heights.font != font() || m_heights.margins != contentsMargins()
+        || m_heights.margin != margin() || m_heights.indent != indent())
+        m_heights = {text(), font(), contentsMargins(), margin(), indent(), {}};
+    for (const auto& [known, height] : std::as_const(m_heights.byWidth))
+        if (known == width)
+            return height;
+    const int height = QLabel::heightForWidth(width);
+    if (m_heights.byWidth.size() == widthsKept)
+        m_heights.byWidth.removeFirst();
+    m_heights.byWidth.append({width, height});
+    return height;
+}
+
 void SettingsLabel::paintEvent(QPaintEvent* event)
 {
     if (m_lines == Lines::wrap) {

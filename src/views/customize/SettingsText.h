@@ -5,9 +5,12 @@
 
 #include <QFont>
 #include <QLabel>
+#include <QList>
+#include <QMargins>
 #include <QString>
 #include <QWidget>
 #include <optional>
+#include <utility>
 
 // The texts and symbols the settings rows are made of. Sizes follow the
 // active theme's font size F (a text is given as F plus a step), colours are
@@ -34,6 +37,7 @@ public:
     QColor shownColor() const { return m_fixedColor.value_or(QColor(m_color)); }
 
     QSize minimumSizeHint() const override;
+    int heightForWidth(int width) const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -41,6 +45,18 @@ protected:
 private:
     void restyle();
 
+    // The heights of a wrapping text at the widths asked lately: a layout asks
+    // the same few widths many times while it places a panel, and each answer
+    // lays the whole text out again. Kept while the text, font and margins stay.
+    struct Heights {
+        QString text;
+        QFont font;
+        QMargins margins;
+        int margin = 0;
+        int indent = 0;
+        QList<std::pair<int, int>> byWidth;
+    };
+    mutable Heights m_heights;
     qreal m_step;
     QFont::Weight m_weight;
     ThemeColor m_color;

@@ -165,3 +165,32 @@ TEST(SmallButton, FillsWithThePressedColourAndThePrimaryTextWhileHovered)
     QTest::mouseClick(&button, Qt::LeftButton);
     EXPECT_EQ(clicks, 1);
 }
+
+// A wrapping text keeps its heights per width, and answers anew once its text,
+// font or margins change.
+TEST(SettingsLabel, AWrappingTextsHeightFollowsItsTextFontAndMargins)
+{
+    SettingsLabel label(QStringLiteral("short"), 0, QFont::Normal, Theme::text, SettingsLabel::Lines::wrap);
+    QLabel reference;
+    reference.setWordWrap(true);
+    reference.setTextFormat(Qt::PlainText);
+    const auto expectSame = [&](int width) {
+        reference.setText(label.text());
+        reference.setFont(label.font());
+        reference.setContentsMargins(label.contentsMargins());
+        EXPECT_EQ(label.heightForWidth(width), reference.heightForWidth(width)) << width;
+    };
+    const int oneLine = label.heightForWidth(120);
+    expectSame(120);
+    label.setText(QStringLiteral("A much longer text that wraps onto several lines at this width"));
+    EXPECT_GT(label.heightForWidth(120), oneLine);
+    expectSame(120);
+    expectSame(300);
+    QFont larger = label.font();
+    larger.setPointSizeF(larger.pointSizeF() * 2);
+    label.setFont(larger);
+    expectSame(120);
+    label.setContentsMargins(0, 10, 0, 10);
+    expectSame(120);
+    expectSame(300);
+}
