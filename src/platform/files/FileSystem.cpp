@@ -294,9 +294,17 @@ std::optional<QByteArray> readRegularHead(const QString& path, qsizetype limit)
     const int fd = openRegular(path);
     if (fd < 0)
         return std::nullopt;
-    QByteArray bytes(std::max<qsizetype>(0, limit), Qt::Uninitialized);
+    limit = std::max<qsizetype>(0, limit);
+    // A buffer of the file's size (and a byte to see it grew), not of the
+    // limit: most heads are far shorter, and a large block per file makes the
+    // allocator gather every small block freed before it, on the reader's time.
+    struct stat status {};
+    const qsizetype expected = ::fstat(fd, &status) == 0 ? qsizetype(status.st_size) + 1 : limit;
+    QByteArray bytes(std::min(limit, std::max<qsizetype>(expected, 1)), Qt::Uninitialized);
     qsizetype filled = 0;
-    while (filled < bytes.size()) {
+    while (filled < limit) {
+        if (filled == bytes.size())
+            bytes.resize(std::min(limit, bytes.size() * 2)); // it grew since
         const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
         if (got < 0 && errno == EINTR)
             continue;
