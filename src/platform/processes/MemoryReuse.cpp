@@ -10,6 +10,7 @@ void keepFreedMemory()
     mallopt(M_TRIM_THRESHOLD, 64 * mebibyte);
     mallopt(M_TOP_PAD, 8 * mebibyte);
     mallopt(M_MMAP_THRESHOLD, 32 * mebibyte); // the largest the allocator takes on 64-bit systems
+    mallopt(M_MXFAST, 0);
 }
 
 } // namespace MemoryReuse
