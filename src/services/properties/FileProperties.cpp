@@ -100,41 +100,68 @@ double FileProperties::FolderColumns::width(const QString& key) const
 
 // MARK: - Loading
 
+// What a first part started ahead holds: its files, the edit clock when it
+// began, its read, and a count released when the read is done.
+struct FileProperties::FirstPart::Read {
+    QList<std::pair<QString, bool>> files;
+    std::shared_ptr<QSet<QString>> urls = std::make_shared<QSet<QString>>();
+    quint64 startedAt = 0;
+    std::shared_ptr<QSemaphore> done = std::make_shared<QSemaphore>();
+    QFuture<LoadedPart> read;
+};
+
+FileProperties::FirstPart FileProperties::startFirstPart(const QList<FileItem>& first, const CancelFlag& cancel)
+{
+    FirstPart part;
+    if (first.isEmpty())
+        return part;
+    auto read = std::make_shared<FirstPart::Read>();
+    for (const FileItem& item : first) {
+        if (!read->urls->contains(item.url)) {
+            read->urls->insert(item.url);
+            read->files.append({item.url, item.isFolder});
+        }
+    }
+    read->startedAt = m_editClock;
+    read->read = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                   [files = read->files, cancel, done = read->done] {
+                                       LoadedPart loaded = readPart(files, cancel);
+                                       done->release();
+                                       return loaded;
+                                   });
+    part.m_read = std::move(read);
+    return part;
+}
+
 QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel, QList<FileItem> first,
                                        std::chrono::milliseconds waitForFirst)
 {
+    FirstPart part = startFirstPart(first, cancel);
+    return load(std::move(items), std::move(cancel), std::move(part), waitForFirst);
+}
+
+QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel, FirstPart first,
+                                       std::chrono::milliseconds waitForFirst)
+{
     // The files of `first` make a part of their own, read before the others.
-    QList<std::pair<QString, bool>> firstFiles;
-    auto firstURLs = std::make_shared<QSet<QString>>();
-    for (const FileItem& item : std::as_const(first)) {
-        if (!firstURLs->contains(item.url)) {
-            firstURLs->insert(item.url);
-            firstFiles.append({item.url, item.isFolder});
-        }
-    }
-    const quint64 startedAt = m_editClock;
+    const std::shared_ptr<FirstPart::Read> ahead = first.m_read;
+    const auto firstURLs = ahead ? ahead->urls : std::make_shared<QSet<QString>>();
+    const quint64 startedAt = ahead ? ahead->startedAt : m_editClock;
     // Then the items in runs of `loadPartSize`, which skip the files of the
     // first part; each run is listed by its reader, off this thread.
-    const qsizetype firstParts = firstFiles.isEmpty() ? 0 : 1;
+    const qsizetype firstParts = ahead ? 1 : 0;
     const qsizetype partCount = firstParts + (items.size() + loadPartSize - 1) / loadPartSize;
 
     // A few parts are read at once; each merged part lets the next one start.
     QList<QFuture<LoadedPart>> reads;
     reads.reserve(partCount);
-    // Released when the first part has been read, for a caller that waits for it.
-    const auto firstRead = firstParts > 0 && waitForFirst.count() > 0 ? std::make_shared<QSemaphore>() : nullptr;
+    if (ahead)
+        reads.append(ahead->read);
+    // A caller that waits for the first part has only it read meanwhile.
+    const bool waits = ahead && waitForFirst.count() > 0;
     QThreadPool* pool = &ThreadPools::pool(ThreadPools::Pool::shared);
     const auto startReads = [&](qsizetype upTo) {
         while (reads.size() < std::min(partCount, upTo)) {
-            if (reads.size() < firstParts) {
-                reads.append(QtConcurrent::run(pool, [firstFiles, cancel, firstRead] {
-                    LoadedPart loaded = readPart(firstFiles, cancel);
-                    if (firstRead)
-                        firstRead->release();
-                    return loaded;
-                }));
-                continue;
-            }
             const qsizetype start = (reads.size() - firstParts) * loadPartSize;
             // The items are read through a const view: the list is shared, and a detach copies every item.
             reads.append(QtConcurrent::run(pool, [items, start, firstURLs, cancel] {
@@ -150,12 +177,11 @@ QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel,
             }));
         }
     };
-    // A caller that waits has only the first part read meanwhile; the
-    // others start once it is merged, after the caller's turn.
-    startReads(firstRead ? 1 : loadPartsAtOnce);
+    // The others start once the first part is merged, after the caller's turn.
+    startReads(waits ? 1 : loadPartsAtOnce);
     // Read in time, the first part is merged below before this call returns:
     // awaiting a finished read does not suspend.
-    if (firstRead && firstRead->tryAcquire(1, int(waitForFirst.count())))
+    if (waits && ahead->done->tryAcquire(1, int(waitForFirst.count())))
         reads.first().waitForFinished();
     QPointer<FileProperties> self(this);
     std::optional<QSet<QString>> kept;
@@ -185,7 +211,7 @@ QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel,
         }
         if (!self || cancel.isCancelled())
             co_return;
-        if (firstRead && next == 1) {
+        if (waits && next == 1) {
             mergeLoaded(part, startedAt, loaded, kept, next == partCount);
             co_await QCoro::sleepFor(std::chrono::milliseconds(0));
             if (!self || cancel.isCancelled())

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <expected>
 #include <functional>
+#include <memory>
 #include <optional>
 
 class UndoManager;
@@ -110,6 +111,24 @@ public:
     // after the caller's turn. Hold the task in a named local before awaiting it.
     QCoro::Task<void> load(QList<FileItem> items, CancelFlag cancel = {}, QList<FileItem> first = {},
                            std::chrono::milliseconds waitForFirst = {});
+    // The `first` part of a load, started ahead of it: its files are read on
+    // the pool from now on, while the caller goes on (building the view that
+    // shows them), and the load given it takes it as its first part. Edits
+    // made after this call keep their values, as for a load begun now. A part
+    // no load takes is read for nothing.
+    class FirstPart {
+    public:
+        FirstPart() = default;
+        bool isEmpty() const { return !m_read; }
+
+    private:
+        friend class FileProperties;
+        struct Read;
+        std::shared_ptr<Read> m_read;
+    };
+    FirstPart startFirstPart(const QList<FileItem>& first, const CancelFlag& cancel);
+    QCoro::Task<void> load(QList<FileItem> items, CancelFlag cancel, FirstPart first,
+                           std::chrono::milliseconds waitForFirst);
 
     // The type declared for `key` in the folder's settings, else one guessed from the items' cached values.
     PropertyType type(const QString& key, const QString& folder, const QList<FileItem>& items) const;

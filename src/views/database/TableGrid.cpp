@@ -289,11 +289,20 @@ void TableGrid::newItem()
 
 QList<FileItem> TableGrid::itemsInView(const QList<FileItem>& items) const
 {
-    QRectF view = m_list->viewportRect();
-    if (!m_list->isVisible() || view.isEmpty()) {
-        const QScreen* screen = this->screen();
-        view = QRectF(0, m_list->position(), 1, screen ? screen->availableGeometry().height() : 1000);
-    }
+    const QRectF view = m_list->viewportRect();
+    if (!m_list->isVisible() || view.isEmpty())
+        return itemsOnFirstScreen(items, this, m_list->position());
+    return itemsIn(items, view);
+}
+
+QList<FileItem> TableGrid::itemsOnFirstScreen(const QList<FileItem>& items, const QWidget* on, qreal position)
+{
+    const QScreen* screen = on->screen();
+    return itemsIn(items, QRectF(0, position, 1, screen ? screen->availableGeometry().height() : 1000));
+}
+
+QList<FileItem> TableGrid::itemsIn(const QList<FileItem>& items, const QRectF& view)
+{
     // Rows are all one height, with no padding: the grid may not hold `items` yet.
     const int first = std::clamp(int(view.top() / rowHeight), 0, int(items.size()));
     const int end = std::clamp(int(view.bottom() / rowHeight) + 1, first, int(items.size()));

@@ -115,6 +115,9 @@ public:
     // before the grid is shown, those from the top of the scroll position
     // that would fill the screen.
     QList<FileItem> itemsInView(const QList<FileItem>& items) const;
+    // The same for a grid not shown yet, scrolled to `position`: a screen's
+    // height of rows (the screen `on` is on).
+    static QList<FileItem> itemsOnFirstScreen(const QList<FileItem>& items, const QWidget* on, qreal position = 0);
     // The row widget of the item at `index` (items().size() is the "New" line); null when not built.
     TableRow* row(int index) const;
 
@@ -126,6 +129,7 @@ protected:
     void resizeEvent(QResizeEvent* event) override;
 
 private:
+    static QList<FileItem> itemsIn(const QList<FileItem>& items, const QRectF& view);
     void placeParts();
     void updateScrollRange();
     void refreshRows();

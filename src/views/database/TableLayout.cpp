@@ -25,6 +25,7 @@ TableLayout::TableLayout(FileList& browser, QWidget* parent)
     : QWidget(parent)
     , m_browser(browser)
 {
+    startRowsInView();
     PaneState& pane = *browser.pane();
     const auto newItem = [self = QPointer<TableLayout>(this)](const QHash<QString, PropertyValue>& values) {
         if (self)
@@ -156,8 +157,12 @@ bool TableLayout::loadValues()
     if (key == m_loadKey)
         return false;
     m_loadKey = key;
-    m_load.cancel();
-    m_load = CancelFlag();
+    // Rows in view started as the table was made were started for this load, with its flag.
+    FileProperties::FirstPart first = std::exchange(m_rowsInView, {});
+    if (first.isEmpty()) {
+        m_load.cancel();
+        m_load = CancelFlag();
+    }
     // The load that follows the end of loading does the work. It reads every
     // entry the load read: the arranged items may still be on their way.
     if (pane.isLoading())
@@ -165,10 +170,22 @@ bool TableLayout::loadValues()
     // The rows in view are read first, the rest follow in parts. A table
     // waits a moment for its rows in view, so that its first screen is drawn
     // with their values.
-    const qint64 revision = FileProperties::shared().revision();
-    FileProperties::shared().load(pane.unsortedItems(), m_load, m_grid ? m_grid->itemsInView(m_items) : QList<FileItem>(),
-                                  m_grid ? firstScreenWait : std::chrono::milliseconds());
-    return FileProperties::shared().revision() != revision;
+    FileProperties& store = FileProperties::shared();
+    const qint64 revision = store.revision();
+    if (first.isEmpty() && m_grid)
+        first = store.startFirstPart(m_grid->itemsInView(m_items), m_load);
+    store.load(pane.unsortedItems(), m_load, std::move(first), m_grid ? firstScreenWait : std::chrono::milliseconds());
+    return store.revision() != revision;
+}
+
+void TableLayout::startRowsInView()
+{
+    PaneState& pane = *m_browser.pane();
+    FileProperties& store = FileProperties::shared();
+    const QString folder = pane.url();
+    if (pane.isLoading() || layoutFor(store.columns(folder).layout) != Layout::table)
+        return;
+    m_rowsInView = store.startFirstPart(TableGrid::itemsOnFirstScreen(store.filtered(pane.items(), folder), this), m_load);
 }
 
 void TableLayout::revisionChanged()

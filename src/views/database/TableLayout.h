@@ -68,6 +68,9 @@ private:
     static Layout layoutFor(const std::optional<QString>& layout);
     void showLayout(Layout layout);
     void scheduleRefresh();
+    // A table's rows in view start reading as it is made, while the bar and
+    // the grid are built; the first load takes them as its first part.
+    void startRowsInView();
     // Starts loading the pane's values when its files changed; whether values came in at once.
     bool loadValues();
     void revisionChanged();
@@ -79,6 +82,7 @@ private:
     QList<FileItem> m_items;
     QString m_loadKey;
     CancelFlag m_load;
+    FileProperties::FirstPart m_rowsInView;
     CoalescedCall m_refresh{this, [this] { refresh(); }};
     DatabaseBar* m_bar = nullptr;
     FilterChips* m_chips = nullptr;

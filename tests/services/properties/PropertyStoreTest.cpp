@@ -241,6 +241,20 @@ TEST_F(PropertyStore, LoadMergesTheFirstItemsBeforeTheRest)
     EXPECT_TRUE(waiting.values().contains(first.at(0).url) && waiting.values().contains(first.at(1).url));
     QCoro::waitFor(waited);
     EXPECT_EQ(waiting.values().size(), notes.size());
+
+    // A first part started ahead of its load is that load's first part; an
+    // edit made after it started keeps what the edit wrote.
+    FileProperties ahead(columnsFile());
+    CancelFlag aheadCancel;
+    FileProperties::FirstPart part = ahead.startFirstPart(first, aheadCancel);
+    ahead.set("a", PV::text("edited"), {first.at(0).url}, nullptr);
+    auto aheadLoad = ahead.load(notes, aheadCancel, std::move(part), std::chrono::minutes(1));
+    EXPECT_EQ(ahead.values().size(), first.size());
+    EXPECT_EQ(ahead.values().value(first.at(0).url).value("a"), PV::text("edited"));
+    QCoro::waitFor(aheadLoad);
+    EXPECT_EQ(ahead.values().size(), notes.size());
+    EXPECT_EQ(ahead.values().value(first.at(0).url).value("a"), PV::text("edited"));
+    EXPECT_EQ(ahead.values().value(first.at(1).url).value("a"), PV::number(notes.size() / 2));
 }
 
 TEST_F(PropertyStore, TypeAndOptionsComeFromSettingsAndCachedValues)
