@@ -246,7 +246,9 @@ TEST_F(TerminalsTest, ListingsAndSessionsThatDontFollowCancelAMove)
     WindowState window(f);
     window.newTerminal();
     const TabState::Terminal session = window.activeTab()->terminal();
-    ASSERT_TRUE(waitUntil([&] { return session->isIdle(); }));
+    // The shell has started once it reports its folder: before that, a
+    // command of its profile could pass for the command sent below.
+    ASSERT_TRUE(waitUntil([&] { return session->isIdle() && session->currentDirectory() == f; }));
     TerminalFollow follow(window);
     const TabState::Pane pane = window.activeTab()->activePane();
 
