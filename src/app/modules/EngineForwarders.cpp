@@ -114,33 +114,44 @@ std::expected<void, Failure> join(const QList<Input>& inputs, const QString& out
 
 namespace Sha256Engine {
 
+namespace {
+
+// Asked once: `add` runs for every block hashed, on many threads at once.
+const Sha256Module* sha256Module()
+{
+    static const Sha256Module* const module = EngineModules::get<Sha256Module>("sha256");
+    return module;
+}
+
+} // namespace
+
 // Without the module no computation starts, and `Sha256` uses Qt's hash; the
 // other functions are only called with a context the module made.
 Context* start()
 {
-    const Sha256Module* module = EngineModules::get<Sha256Module>("sha256");
+    const Sha256Module* module = sha256Module();
     return module ? module->start() : nullptr;
 }
 
 Context* copy(const Context* context)
 {
-    return EngineModules::get<Sha256Module>("sha256")->copy(context);
+    return sha256Module()->copy(context);
 }
 
 void add(Context* context, const char* data, size_t size)
 {
-    EngineModules::get<Sha256Module>("sha256")->add(context, data, size);
+    sha256Module()->add(context, data, size);
 }
 
 QByteArray finish(Context* context)
 {
-    return EngineModules::get<Sha256Module>("sha256")->finish(context);
+    return sha256Module()->finish(context);
 }
 
 void end(Context* context)
 {
     if (context)
-        EngineModules::get<Sha256Module>("sha256")->end(context);
+        sha256Module()->end(context);
 }
 
 } // namespace Sha256Engine

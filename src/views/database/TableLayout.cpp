@@ -25,6 +25,7 @@ TableLayout::TableLayout(FileList& browser, QWidget* parent)
     : QWidget(parent)
     , m_browser(browser)
 {
+    readFolder();
     startRowsInView();
     PaneState& pane = *browser.pane();
     const auto newItem = [self = QPointer<TableLayout>(this)](const QHash<QString, PropertyValue>& values) {
@@ -48,7 +49,7 @@ TableLayout::TableLayout(FileList& browser, QWidget* parent)
     connect(&store, &FileProperties::valuesChanged, this, &TableLayout::scheduleRefresh);
     connect(&store, &FileProperties::revisionChanged, this, &TableLayout::revisionChanged);
     ControlStyle::followTheme(this);
-    refresh();
+    showFolder();
 }
 
 TableLayout::~TableLayout()
@@ -71,12 +72,24 @@ void TableLayout::scheduleRefresh()
 
 void TableLayout::refresh()
 {
+    readFolder();
+    showFolder();
+}
+
+void TableLayout::readFolder()
+{
+    const PaneState& pane = *m_browser.pane();
+    const FileProperties& store = FileProperties::shared();
+    m_settings = store.columns(pane.url());
+    m_items = store.filtered(pane.items(), pane.url());
+}
+
+void TableLayout::showFolder()
+{
     m_refresh.cancel();
     PaneState& pane = *m_browser.pane();
     FileProperties& store = FileProperties::shared();
     const QString folder = pane.url();
-    m_settings = store.columns(folder);
-    m_items = store.filtered(pane.items(), folder);
     showLayout(layoutFor(m_settings.layout));
     // A new load may take in the values of the rows in view at once: the
     // columns and the filters then see them.
@@ -180,12 +193,9 @@ bool TableLayout::loadValues()
 
 void TableLayout::startRowsInView()
 {
-    PaneState& pane = *m_browser.pane();
-    FileProperties& store = FileProperties::shared();
-    const QString folder = pane.url();
-    if (pane.isLoading() || layoutFor(store.columns(folder).layout) != Layout::table)
+    if (m_browser.pane()->isLoading() || layoutFor(m_settings.layout) != Layout::table)
         return;
-    m_rowsInView = store.startFirstPart(TableGrid::itemsOnFirstScreen(store.filtered(pane.items(), folder), this), m_load);
+    m_rowsInView = FileProperties::shared().startFirstPart(TableGrid::itemsOnFirstScreen(m_items, this), m_load);
 }
 
 void TableLayout::revisionChanged()

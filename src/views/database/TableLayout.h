@@ -68,8 +68,13 @@ private:
     static Layout layoutFor(const std::optional<QString>& layout);
     void showLayout(Layout layout);
     void scheduleRefresh();
-    // A table's rows in view start reading as it is made, while the bar and
-    // the grid are built; the first load takes them as its first part.
+    // The folder's settings and its items through the filters.
+    void readFolder();
+    // Shows what `readFolder` read: the layout, the load, the columns.
+    void showFolder();
+    // A table's rows in view (of what `readFolder` read) start reading as it
+    // is made, while the bar and the grid are built; the first load takes
+    // them as its first part.
     void startRowsInView();
     // Starts loading the pane's values when its files changed; whether values came in at once.
     bool loadValues();
