@@ -21,7 +21,7 @@ KeyCap::KeyCap(QString text, Look look, QWidget* parent) : QWidget(parent), m_te
 QFont KeyCap::capFont() const
 {
     QFont font = ControlStyle::font(m_look.fontSize.value_or(ControlStyle::themeFontSize() + m_look.step), QFont::Medium);
-    if (m_look.rounded)
+    if (m_look.rounded && !ControlStyle::isGenericSansSerif(font))
         font.setStyleHint(QFont::SansSerif);
     return font;
 }

@@ -8,12 +8,16 @@
 #include "views/controls/style/ThemePalette.h"
 
 #include <QApplication>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QFontMetricsF>
+#include <QHash>
 #include <QGraphicsOpacityEffect>
 #include <QPainter>
 #include <QPixmapCache>
 #include <QWidget>
 #include <algorithm>
+#include <climits>
 #include <cmath>
 
 namespace ControlStyle {
@@ -51,8 +55,55 @@ QFont font(double size, QFont::Weight weight)
 {
     QFont result = QApplication::font();
     result.setPixelSize(std::max(1, int(std::lround(size))));
-    result.setWeight(weight);
+    result.setWeight(drawnWeight(result, weight));
     return result;
+}
+
+QFont::Weight drawnWeight(const QFont& font, QFont::Weight weight)
+{
+    if (weight >= QFont::Bold)
+        return weight;
+    // The weights of the upright faces of the family that draws `font`, found
+    // once for each family asked for.
+    static QHash<QString, QList<int>> faces;
+    auto found = faces.constFind(font.family());
+    if (found == faces.cend()) {
+        QFont upright = font;
+        upright.setWeight(QFont::Normal);
+        upright.setStyle(QFont::StyleNormal);
+        const QString family = QFontInfo(upright).family();
+        QList<int> weights;
+        for (const QString& style : QFontDatabase::styles(family)) {
+            if (!QFontDatabase::italic(family, style))
+                weights.append(QFontDatabase::weight(family, style));
+        }
+        found = faces.insert(font.family(), weights);
+    }
+    // The face of the nearest weight draws it; only a lighter face nearer
+    // than any other names the weight asked for instead.
+    int nearest = -1;
+    bool tie = false;
+    for (const int face : *found) {
+        const int distance = std::abs(face - int(weight));
+        const int best = nearest < 0 ? INT_MAX : std::abs(nearest - int(weight));
+        if (distance < best) {
+            nearest = face;
+            tie = false;
+        } else if (distance == best && face != nearest) {
+            tie = true;
+        }
+    }
+    if (nearest < 0 || tie || nearest >= int(weight))
+        return weight;
+    return QFont::Weight(nearest);
+}
+
+bool isGenericSansSerif(const QFont& font)
+{
+    const QString family = font.family();
+    return family.compare(QLatin1String("Sans Serif"), Qt::CaseInsensitive) == 0
+           || family.compare(QLatin1String("sans-serif"), Qt::CaseInsensitive) == 0
+           || family.compare(QLatin1String("Sans"), Qt::CaseInsensitive) == 0;
 }
 
 QPainterPath continuousRect(const QRectF& rect, qreal radius)

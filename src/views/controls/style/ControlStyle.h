@@ -29,6 +29,18 @@ double themeRadius();
 // The application's font at `size` points (device-independent pixels).
 QFont font(double size, QFont::Weight weight = QFont::Normal);
 
+// The weight to ask of `font`'s family for text of `weight`: `weight` itself,
+// unless the family has no face of it below Bold and the face that draws it
+// is a lighter one (a "Medium" the family lacks is drawn with its regular
+// face); then that face's weight. The text draws and measures the same
+// either way, and both weights share the toolkit's font data instead of
+// each loading its own.
+QFont::Weight drawnWeight(const QFont& font, QFont::Weight weight);
+
+// Whether `font` names the system's generic sans-serif family, which a
+// sans-serif style hint would only ask for again.
+bool isGenericSansSerif(const QFont& font);
+
 // A rectangle with smoothly curved corners of `radius`; a radius too large for
 // the smooth curve (a capsule) gives circular corners, at most half the
 // shorter side.

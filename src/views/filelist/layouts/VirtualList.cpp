@@ -186,7 +186,8 @@ VirtualList::Range VirtualList::rows(const QRectF& in) const
 int VirtualList::slotCount(const Range& range) const
 {
     const int visible = int(std::ceil(m_scroll.viewport.height() / m_rowHeight));
-    return std::max(range.size(), visible + 2 + 2 * overscan);
+    // A short list makes a widget for each of its rows and no more.
+    return std::max(range.size(), std::min(m_count, visible + 2 + 2 * overscan));
 }
 
 std::optional<int> VirtualList::index(const Range& in, int slot, int of)

@@ -121,6 +121,28 @@ TEST(VirtualListTest, OnlyRowsNearTheViewportAreBuiltWhateverTheCount)
     EXPECT_FALSE(list.rowWidget(5));
 }
 
+TEST(VirtualListTest, AShortListMakesAWidgetForEachRowAndNoMore)
+{
+    LabelledList fixture(10);
+    VirtualList& list = fixture.list;
+    EXPECT_EQ(list.findChildren<QLabel*>().size(), 10);
+    EXPECT_EQ(fixture.label(9), 9);
+
+    // Rows added make their widgets, and each row is shown in one.
+    list.setCount(12);
+    QApplication::processEvents();
+    EXPECT_EQ(list.findChildren<QLabel*>().size(), 12);
+    for (const int row : {0, 3, 9, 10, 11})
+        EXPECT_EQ(fixture.label(row), row);
+
+    // Fewer rows keep the widgets made, and show no row twice.
+    list.setCount(4);
+    QApplication::processEvents();
+    EXPECT_EQ(list.findChildren<QLabel*>().size(), 12);
+    EXPECT_EQ(fixture.label(3), 3);
+    EXPECT_FALSE(list.rowWidget(4));
+}
+
 TEST(VirtualListTest, RevealScrollsTheLeastAndOnlyOnAChange)
 {
     LabelledList fixture(1000, {0, 300}, 400);
