@@ -46,11 +46,11 @@ MenuBar::MenuBar(WindowState& window, QWidget* parent)
     : QMenuBar(parent)
     , m_window(window)
     , m_observation(new CommandObservation(window, this))
-    , m_fileMenu(addMenu(tr("File")))
-    , m_editMenu(addMenu(tr("Edit")))
-    , m_viewMenu(addMenu(tr("View")))
-    , m_goMenu(addMenu(tr("Go")))
-    , m_helpMenu(addMenu(tr("Help")))
+    , m_fileMenu(addOwnMenu(tr("File")))
+    , m_editMenu(addOwnMenu(tr("Edit")))
+    , m_viewMenu(addOwnMenu(tr("View")))
+    , m_goMenu(addOwnMenu(tr("Go")))
+    , m_helpMenu(addOwnMenu(tr("Help")))
 {
     buildFileMenu();
     buildEditMenu();
@@ -83,7 +83,22 @@ MenuBar::MenuBar(WindowState& window, QWidget* parent)
     }
 }
 
-MenuBar::~MenuBar() = default;
+MenuBar::~MenuBar()
+{
+    for (QMenu* menu : {m_fileMenu, m_editMenu, m_viewMenu, m_goMenu, m_helpMenu})
+        delete menu;
+}
+
+QMenu* MenuBar::addOwnMenu(const QString& title)
+{
+    // A menu is a window of its own, not a child of the bar: showing the
+    // window would otherwise size every menu and its items, long before one
+    // opens (the menu does that as it opens). Its items' keys reach it
+    // through the bar, as before.
+    auto* menu = new QMenu(title);
+    addMenu(menu);
+    return menu;
+}
 
 QAction* MenuBar::action(const QString& id) const
 {

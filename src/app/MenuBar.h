@@ -64,6 +64,8 @@ public:
     static bool sendTextAction(QObject* responder, TextAction edit);
 
 private:
+    // A menu of the bar titled `title`, which the bar deletes as it ends.
+    QMenu* addOwnMenu(const QString& title);
     // Removes every item of `menu` with its catalog items (submenus are kept).
     void clearMenu(QMenu& menu);
     void buildFileMenu();

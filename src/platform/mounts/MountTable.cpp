@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSet>
+#include <QVarLengthArray>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -12,8 +13,10 @@
 namespace {
 
 // mountinfo writes space, tab, newline and backslash in paths as \ooo.
-QString unescapedMountPath(const QByteArray& field)
+QString unescapedMountPath(QByteArrayView field)
 {
+    if (!field.contains('\\'))
+        return Paths::normalized(Paths::decoded(field.data(), field.size()));
     QByteArray bytes;
     bytes.reserve(field.size());
     for (qsizetype i = 0; i < field.size(); ++i) {
@@ -63,16 +66,36 @@ bool isServiceFileSystem(const QString& type)
 QList<Entry> parse(const QByteArray& mountinfo)
 {
     QList<Entry> entries;
-    for (const QByteArray& line : mountinfo.split('\n')) {
+    QVarLengthArray<QByteArrayView, 16> fields;
+    for (qsizetype start = 0; start < mountinfo.size();) {
+        qsizetype end = mountinfo.indexOf('\n', start);
+        if (end < 0)
+            end = mountinfo.size();
         // id parent major:minor root mount-point options [optional fields…] - type source super-options
-        const QList<QByteArray> fields = line.split(' ');
-        const qsizetype separator = fields.indexOf(QByteArrayLiteral("-"), 6);
+        fields.clear();
+        for (qsizetype from = start;;) {
+            qsizetype space = mountinfo.indexOf(' ', from);
+            if (space < 0 || space > end)
+                space = end;
+            fields.append(QByteArrayView(mountinfo.constData() + from, space - from));
+            if (space == end)
+                break;
+            from = space + 1;
+        }
+        start = end + 1;
+        qsizetype separator = -1;
+        for (qsizetype i = 6; i < fields.size(); ++i) {
+            if (fields[i] == "-") {
+                separator = i;
+                break;
+            }
+        }
         if (fields.size() < 6 || separator < 0 || separator + 2 >= fields.size())
             continue;
         Entry entry;
         entry.path = unescapedMountPath(fields[4]);
         entry.type = QString::fromUtf8(fields[separator + 1]);
-        entry.source = Paths::decoded(fields[separator + 2]);
+        entry.source = Paths::decoded(fields[separator + 2].data(), fields[separator + 2].size());
         if (entry.path.startsWith(u'/') && !entry.type.isEmpty())
             entries.append(std::move(entry));
     }
