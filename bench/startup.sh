@@ -13,10 +13,12 @@
 # work on the machine (builds) skews the figures less; it is the same for every program.
 # "floor" is bench/startup_floor, the least Qt Widgets program that lists a folder: what any
 # program on these libraries pays here.
+# "tollin" starts as on a first launch (its welcome sheet over the folder); "tollin-seen" is
+# the same program once the welcome sheet has been seen, as every later launch starts.
 # Environment: STARTUP_RUNS (3), STARTUP_LARGE (100000), STARTUP_PEERS ("pcmanfm-qt dolphin"),
 #              STARTUP_DATA (where the folders are made and kept), STARTUP_PROGRAMS (all:
-#              "floor tollin pcmanfm-qt dolphin", to pick some; a path to a program measures that
-#              program, e.g. an earlier build of tollin), STARTUP_USER (run the programs
+#              "floor tollin tollin-seen pcmanfm-qt dolphin", to pick some; a path to a program
+#              measures that program, e.g. an earlier build of tollin), STARTUP_USER (run the programs
 #              as this user; needed for Dolphin when run as root, default "nobody" then).
 set -euo pipefail
 boost=()
@@ -27,9 +29,9 @@ large=${STARTUP_LARGE:-100000}
 data=${STARTUP_DATA:-${TMPDIR:-/tmp}/tollin-startup-folders}
 probe=$build/bench/startup_probe
 tollin=$build/tollin
-programs=${STARTUP_PROGRAMS:-"floor tollin ${STARTUP_PEERS:-pcmanfm-qt dolphin}"}
+programs=${STARTUP_PROGRAMS:-"floor tollin tollin-seen ${STARTUP_PEERS:-pcmanfm-qt dolphin}"}
 for f in "$probe" "$tollin"; do
-  [ "$f" = "$tollin" ] && [[ " $programs " != *" tollin "* ]] && continue
+  [ "$f" = "$tollin" ] && [[ " $programs " != *" tollin "* && " $programs " != *" tollin-seen "* ]] && continue
   [ -x "$f" ] || { echo "no $f: build it first (cmake --preset release && cmake --build --preset release)"; exit 1; }
 done
 for c in Xvfb dbus-run-session; do
@@ -76,11 +78,15 @@ run_user=${STARTUP_USER:-}
 if [ -z "$run_user" ] && [ "$(id -u)" = 0 ]; then run_user=nobody; fi
 
 # One run: a fresh home, its own session bus, the probe around the program.
-measure() { # PROGRAM FOLDER
+measure() { # PROGRAM FOLDER [seen]
   local home out
   home=$(mktemp -d "${TMPDIR:-/tmp}/tollin-startup-home-XXXXXX")
   mkdir -p "$home/.config" "$home/.local/share" "$home/.cache" "$home/runtime"
   chmod 700 "$home/runtime"
+  if [ "${3:-}" = seen ]; then
+    mkdir -p "$home/.config/Tollin"
+    printf '{"welcomeSeen": true}\n' > "$home/.config/Tollin/defaults.json"
+  fi
   local env=(HOME=$home XDG_CONFIG_HOME=$home/.config XDG_DATA_HOME=$home/.local/share
              XDG_CACHE_HOME=$home/.cache XDG_RUNTIME_DIR=$home/runtime DISPLAY=:$d
              PATH=$PATH LANG=${LANG:-C.UTF-8} QTWEBENGINE_DISABLE_SANDBOX=1)
@@ -127,7 +133,7 @@ printf 'bare read of %s files (find -printf): %s ms\n' "$large" "$bare"
 declare -A bins lines
 for p in $programs; do
   bin=$p
-  [ "$p" = tollin ] && bin=$(realpath "$tollin")
+  [ "$p" = tollin ] || [ "$p" = tollin-seen ] && bin=$(realpath "$tollin")
   [ "$p" = floor ] && bin=$(realpath "$build/bench/startup_floor")
   command -v "$bin" >/dev/null && bins[$p]=$bin
 done
@@ -135,22 +141,23 @@ for _ in $(seq 1 "$runs"); do
   for folder in "$small" "$big"; do
     for p in $programs; do
       [ -n "${bins[$p]:-}" ] || continue
-      line=$(measure "${bins[$p]}" "$folder") || continue
+      seen=; [ "$p" = tollin-seen ] && seen=seen
+      line=$(measure "${bins[$p]}" "$folder" $seen) || continue
       lines[$p,$folder]+="$line"$'\n'
     done
   done
 done
-printf '%-11s %-14s %12s %10s %9s %9s %9s %9s\n' program folder first_window settled rss_MB pss_MB cpu_ms x_floor
+printf '%-12s %-14s %12s %10s %9s %9s %9s %9s\n' program folder first_window settled rss_MB pss_MB cpu_ms x_floor
 for p in $programs; do
-  [ -n "${bins[$p]:-}" ] || { printf '%-11s not installed\n' "$p"; continue; }
+  [ -n "${bins[$p]:-}" ] || { printf '%-12s not installed\n' "$p"; continue; }
   for folder in "$small" "$big"; do
     runs_of=${lines[$p,$folder]:-}
-    [ -n "$runs_of" ] || { printf '%-11s %-14s failed\n' "$p" "$(basename "$folder")"; continue; }
+    [ -n "$runs_of" ] || { printf '%-12s %-14s failed\n' "$p" "$(basename "$folder")"; continue; }
     settled=$(median settled_ms "$runs_of")
     floor_settled=$(median settled_ms "${lines[floor,$folder]:-}")
     ratio=-
     [ -n "$floor_settled" ] && [ "$floor_settled" -gt 0 ] && ratio=$(awk -v a="$settled" -v b="$floor_settled" 'BEGIN {printf "%.2f", a / b}')
-    printf '%-11s %-14s %9s ms %7s ms %9s %9s %9s %9s\n' "$p" "$(basename "$folder")" \
+    printf '%-12s %-14s %9s ms %7s ms %9s %9s %9s %9s\n' "$p" "$(basename "$folder")" \
       "$(median first_window_ms "$runs_of")" "$settled" \
       "$(( $(median rss_kb "$runs_of") / 1024 ))" "$(( $(median pss_kb "$runs_of") / 1024 ))" "$(median cpu_ms "$runs_of")" "$ratio"
     [ -n "${STARTUP_VERBOSE:-}" ] && printf '%s' "$runs_of" | sed 's/^/    /'
