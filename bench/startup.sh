@@ -4,7 +4,8 @@
 # its own session bus every run, timed from exec to the first mapped window and
 # to "settled" (from then on the process used less than 1 ms of processor time
 # in 400 ms), with the resident and proportional set sizes at settled and the
-# processor time (all threads) used until then, which a busy machine skews less.
+# processor time used until then (all threads, and the main thread alone), which a busy
+# machine skews less.
 # Each program opens a folder of 30 items and one of 100,000 files; figures are
 # the median of the runs. Peers are measured when installed (pcmanfm-qt, dolphin).
 #
@@ -147,7 +148,7 @@ for _ in $(seq 1 "$runs"); do
     done
   done
 done
-printf '%-12s %-14s %12s %10s %9s %9s %9s %9s\n' program folder first_window settled rss_MB pss_MB cpu_ms x_floor
+printf '%-12s %-14s %12s %10s %9s %9s %9s %9s %9s\n' program folder first_window settled rss_MB pss_MB cpu_ms main_ms x_floor
 for p in $programs; do
   [ -n "${bins[$p]:-}" ] || { printf '%-12s not installed\n' "$p"; continue; }
   for folder in "$small" "$big"; do
@@ -157,9 +158,10 @@ for p in $programs; do
     floor_settled=$(median settled_ms "${lines[floor,$folder]:-}")
     ratio=-
     [ -n "$floor_settled" ] && [ "$floor_settled" -gt 0 ] && ratio=$(awk -v a="$settled" -v b="$floor_settled" 'BEGIN {printf "%.2f", a / b}')
-    printf '%-12s %-14s %9s ms %7s ms %9s %9s %9s %9s\n' "$p" "$(basename "$folder")" \
+    printf '%-12s %-14s %9s ms %7s ms %9s %9s %9s %9s %9s\n' "$p" "$(basename "$folder")" \
       "$(median first_window_ms "$runs_of")" "$settled" \
-      "$(( $(median rss_kb "$runs_of") / 1024 ))" "$(( $(median pss_kb "$runs_of") / 1024 ))" "$(median cpu_ms "$runs_of")" "$ratio"
+      "$(( $(median rss_kb "$runs_of") / 1024 ))" "$(( $(median pss_kb "$runs_of") / 1024 ))" "$(median cpu_ms "$runs_of")" \
+      "$(median main_ms "$runs_of")" "$ratio"
     [ -n "${STARTUP_VERBOSE:-}" ] && printf '%s' "$runs_of" | sed 's/^/    /'
   done
 done

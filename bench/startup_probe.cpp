@@ -3,8 +3,10 @@
 // moment after that from which the process (all its threads) used less than
 // a millisecond of processor time for the next 400 ms. At settled it reads
 // the resident and proportional set sizes, and the processor time the process
-// had used until then (all its threads). Prints one line:
-//   first_window_ms=… settled_ms=… rss_kb=… pss_kb=… cpu_ms=…
+// had used until then (all its threads, and its main thread alone: the
+// program's own work on the path to its first window, which a busy or
+// virtual machine's waits skew less than the time). Prints one line:
+//   first_window_ms=… settled_ms=… rss_kb=… pss_kb=… cpu_ms=… main_ms=…
 // Usage: startup_probe [--settle-ms N] [--timeout-ms N] -- PROGRAM [ARGS…]
 // Uses only xcb and /proc, so it measures any program (bench/startup.sh).
 
@@ -56,6 +58,19 @@ long long processorNs(pid_t pid)
     return total;
 }
 
+// Processor time of the process's main thread, in nanoseconds; -1 when it is gone.
+long long mainThreadNs(pid_t pid)
+{
+    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat";
+    long long ns = -1;
+    if (FILE* file = std::fopen(path.c_str(), "r")) {
+        if (std::fscanf(file, "%lld", &ns) != 1)
+            ns = -1;
+        std::fclose(file);
+    }
+    return ns;
+}
+
 // "Rss" and "Pss" of /proc/PID/smaps_rollup, in kB.
 std::pair<long, long> memoryKb(pid_t pid)
 {
@@ -78,6 +93,7 @@ std::pair<long, long> memoryKb(pid_t pid)
 struct Sample {
     double at;
     long long cpu;
+    long long main;
 };
 
 } // namespace
@@ -128,7 +144,7 @@ int main(int argc, char** argv)
         _exit(127);
     }
 
-    double firstWindow = -1, settled = -1, settledCpuMs = -1;
+    double firstWindow = -1, settled = -1, settledCpuMs = -1, settledMainMs = -1;
     long rss = -1, pss = -1;
     std::vector<Sample> samples;
     size_t candidate = 0;
@@ -152,7 +168,7 @@ int main(int argc, char** argv)
         }
         if (!samples.empty() && at - samples.back().at < 4)
             continue;
-        samples.push_back({at, cpu});
+        samples.push_back({at, cpu, mainThreadNs(pid)});
         if (firstWindow < 0)
             continue;
         while (candidate < samples.size() && samples[candidate].at < firstWindow)
@@ -162,6 +178,7 @@ int main(int argc, char** argv)
             if (double(cpu - samples[candidate].cpu) < quietNs) {
                 settled = samples[candidate].at;
                 settledCpuMs = double(samples[candidate].cpu) / 1e6;
+                settledMainMs = double(samples[candidate].main) / 1e6;
                 std::tie(rss, pss) = memoryKb(pid);
                 break;
             }
@@ -178,7 +195,7 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "startup_probe: no settled window within %.0f ms\n", timeoutMs);
         return 1;
     }
-    std::printf("first_window_ms=%.0f settled_ms=%.0f rss_kb=%ld pss_kb=%ld cpu_ms=%.0f\n", firstWindow, settled, rss,
-                pss, settledCpuMs);
+    std::printf("first_window_ms=%.0f settled_ms=%.0f rss_kb=%ld pss_kb=%ld cpu_ms=%.0f main_ms=%.0f\n", firstWindow, settled,
+                rss, pss, settledCpuMs, settledMainMs);
     return 0;
 }
