@@ -10,6 +10,7 @@
 
 #include <QCoroSignal>
 #include <QCoroTask>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -17,6 +18,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+#include <algorithm>
 
 namespace {
 
@@ -31,6 +33,23 @@ QByteArray readLinkedBytes(const QString& path)
 QString readLinkedNote(const QString& path)
 {
     return QString::fromUtf8(readLinkedBytes(path));
+}
+
+// The number of notes the next update rewrote, or 0 when none did within
+// `timeoutMs`. The updater is shared: an update that an earlier test's file
+// move started may end while this test runs, and its report (most often of
+// no note, its folders being gone) is not this test's.
+int waitForRewrite(QSignalSpy& updated, int timeoutMs = 10000)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    while (true) {
+        while (!updated.isEmpty()) {
+            if (const int count = updated.takeFirst().at(0).toInt(); count > 0)
+                return count;
+        }
+        if (deadline.hasExpired() || !updated.wait(int(std::max<qint64>(1, deadline.remainingTime()))))
+            return 0;
+    }
 }
 
 struct LinkVault : ::testing::Test {
@@ -168,8 +187,7 @@ TEST_F(LinkVault, FilesMovedUpdatesNotesWithUndo)
     QSignalSpy updated(&updater, &LinkUpdater::updated);
 
     updater.filesMoved({{v + "/sub/a.md", v + "/other/a.md"}}, &undo);
-    ASSERT_TRUE(updated.wait(10000));
-    EXPECT_EQ(updated.takeFirst().at(0).toInt(), 1);
+    ASSERT_EQ(waitForRewrite(updated), 1);
     EXPECT_EQ(readLinkedNote(note), "see [a](other/a.md) and [[a]]\r\nend\r\n");
     EXPECT_EQ(readLinkedNote(v + "/untouched.md"), "[b](b.md)");
     EXPECT_EQ(undo.undoActionName(), "Update Links");
@@ -189,8 +207,9 @@ TEST_F(LinkVault, FilesMovedUpdatesNotesWithUndo)
     updater.setEnabled(false);
     updater.setEnabled(false);
     EXPECT_EQ(UserDefaults::shared().boolean("updateLinksOnMove"), false);
+    updated.clear(); // the reports of the undo and redo above
     updater.filesMoved({{v + "/other/a.md", v + "/sub/a.md"}}, &undo);
-    EXPECT_FALSE(updated.wait(300));
+    EXPECT_EQ(waitForRewrite(updated, 300), 0);
     EXPECT_EQ(readLinkedNote(note), "see [a](other/a.md) and [[a]]\r\nend\r\n");
     updater.setEnabled(true);
 }
@@ -211,7 +230,7 @@ TEST_F(LinkVault, TickingAndLinkUpdatesKeepAByteOrderMark)
     updater.setEnabled(true);
     QSignalSpy updated(&updater, &LinkUpdater::updated);
     updater.filesMoved({{v + "/sub/a.md", v + "/other/a.md"}}, &undo);
-    ASSERT_TRUE(updated.wait(10000));
+    ASSERT_EQ(waitForRewrite(updated), 1);
     EXPECT_EQ(bytes(), QByteArray("\xEF\xBB\xBF- [x] see [a](other/a.md)\n"));
     undo.undo();
     EXPECT_EQ(bytes(), QByteArray("\xEF\xBB\xBF- [x] see [a](sub/a.md)\n"));
