@@ -81,9 +81,11 @@ bool InstanceBus::claim()
         m_bus.unregisterObject(fileManagerPath);
         return false;
     }
-    // Another file manager may hold the desktop's name; we stay reachable under ours.
-    bus->registerService(fileManagerName, QDBusConnectionInterface::DontQueueService,
-                         QDBusConnectionInterface::DontAllowReplacement);
+    // Another file manager may hold the desktop's name; we stay reachable under
+    // ours. Nothing waits for the answer: the bus takes a connection's
+    // requests in order, so a later question about the name finds it settled.
+    constexpr uint doNotQueue = 0x4; // DBUS_NAME_FLAG_DO_NOT_QUEUE, without replacement either way
+    bus->asyncCall(QStringLiteral("RequestName"), fileManagerName, doNotQueue);
     m_serving = true;
     return true;
 }
