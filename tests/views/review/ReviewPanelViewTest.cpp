@@ -356,6 +356,10 @@ TEST_F(ReviewPanelViewTest, AMergeInProgressShowsTheBanner)
     menu->actions()[0]->trigger();
     ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return OperationBanner::conflictCount(s) == 0; }));
     EXPECT_TRUE(panel->banner()->continueButton()->isEnabled());
+    // A status read while the resolution still runs can already show the
+    // conflict gone; Continue waits for the repository to be free (a click
+    // before that is told "Still resolving…").
+    ASSERT_TRUE(waitUntil([] { return Git::shared().busy().isEmpty(); }, 20000));
     QTest::mouseClick(panel->banner()->continueButton(), Qt::LeftButton);
     ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return !s.operation; }));
     EXPECT_TRUE(panel->banner()->isHidden());
