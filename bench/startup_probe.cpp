@@ -35,40 +35,37 @@ double nowMs()
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) / 1e6;
 }
 
-// Processor time of every thread of the process, in nanoseconds; -1 when it is gone.
-long long processorNs(pid_t pid)
+// Processor time of every thread of the process, and of its main thread, in
+// nanoseconds, read in one pass over its threads; -1 when it is gone.
+struct ProcessorNs {
+    long long all = -1;
+    long long main = -1;
+};
+
+ProcessorNs processorNs(pid_t pid)
 {
     const std::string tasks = "/proc/" + std::to_string(pid) + "/task";
     DIR* dir = opendir(tasks.c_str());
     if (!dir)
-        return -1;
-    long long total = 0;
+        return {};
+    const std::string mainTask = std::to_string(pid);
+    ProcessorNs result{0, 0};
     while (dirent* entry = readdir(dir)) {
         if (entry->d_name[0] == '.')
             continue;
         const std::string path = tasks + "/" + entry->d_name + "/schedstat";
         if (FILE* file = std::fopen(path.c_str(), "r")) {
             long long ns = 0;
-            if (std::fscanf(file, "%lld", &ns) == 1)
-                total += ns;
+            if (std::fscanf(file, "%lld", &ns) == 1) {
+                result.all += ns;
+                if (entry->d_name == mainTask)
+                    result.main = ns;
+            }
             std::fclose(file);
         }
     }
     closedir(dir);
-    return total;
-}
-
-// Processor time of the process's main thread, in nanoseconds; -1 when it is gone.
-long long mainThreadNs(pid_t pid)
-{
-    const std::string path = "/proc/" + std::to_string(pid) + "/task/" + std::to_string(pid) + "/schedstat";
-    long long ns = -1;
-    if (FILE* file = std::fopen(path.c_str(), "r")) {
-        if (std::fscanf(file, "%lld", &ns) != 1)
-            ns = -1;
-        std::fclose(file);
-    }
-    return ns;
+    return result;
 }
 
 // "Rss" and "Pss" of /proc/PID/smaps_rollup, in kB.
@@ -160,7 +157,8 @@ int main(int argc, char** argv)
             std::free(event);
         }
         const double at = nowMs() - start;
-        const long long cpu = processorNs(pid);
+        const ProcessorNs processor = processorNs(pid);
+        const long long cpu = processor.all;
         int status = 0;
         if (cpu < 0 || waitpid(pid, &status, WNOHANG) == pid) {
             std::fprintf(stderr, "startup_probe: the program ended before it settled\n");
@@ -168,7 +166,7 @@ int main(int argc, char** argv)
         }
         if (!samples.empty() && at - samples.back().at < 4)
             continue;
-        samples.push_back({at, cpu, mainThreadNs(pid)});
+        samples.push_back({at, cpu, processor.main});
         if (firstWindow < 0)
             continue;
         while (candidate < samples.size() && samples[candidate].at < firstWindow)

@@ -17,8 +17,8 @@
 #include <QPixmapCache>
 #include <QWidget>
 #include <algorithm>
-#include <climits>
 #include <cmath>
+#include <optional>
 
 namespace ControlStyle {
 namespace {
@@ -80,22 +80,19 @@ QFont::Weight drawnWeight(const QFont& font, QFont::Weight weight)
         found = faces.insert(font.family(), weights);
     }
     // The face of the nearest weight draws it; only a lighter face nearer
-    // than any other names the weight asked for instead.
-    int nearest = -1;
-    bool tie = false;
+    // than any heavier one names the weight asked for instead.
+    std::optional<int> lighter, heavier;
     for (const int face : *found) {
-        const int distance = std::abs(face - int(weight));
-        const int best = nearest < 0 ? INT_MAX : std::abs(nearest - int(weight));
-        if (distance < best) {
-            nearest = face;
-            tie = false;
-        } else if (distance == best && face != nearest) {
-            tie = true;
-        }
+        if (face == int(weight))
+            return weight;
+        if (face < int(weight))
+            lighter = std::max(lighter.value_or(face), face);
+        else
+            heavier = std::min(heavier.value_or(face), face);
     }
-    if (nearest < 0 || tie || nearest >= int(weight))
-        return weight;
-    return QFont::Weight(nearest);
+    if (lighter && (!heavier || int(weight) - *lighter < *heavier - int(weight)))
+        return QFont::Weight(*lighter);
+    return weight;
 }
 
 bool isGenericSansSerif(const QFont& font)
