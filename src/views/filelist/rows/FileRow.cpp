@@ -45,19 +45,13 @@ FileRow::FileRow(QWidget* parent)
     setFocusPolicy(Qt::NoFocus);
     setMouseTracking(false);
     m_icon = new FileIcon(FileItem(), iconSize, this);
-    m_tags = new TagDots(QString(), this);
-    m_git = new GitBadge(FileItem(), this);
-    for (QWidget* child : {static_cast<QWidget*>(m_icon), static_cast<QWidget*>(m_tags), static_cast<QWidget*>(m_git)}) {
-        child->setFocusPolicy(Qt::NoFocus);
-        child->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-    // Tag dots and badges keep their tooltips: they take hover, not clicks.
-    m_tags->setAttribute(Qt::WA_TransparentForMouseEvents, false);
-    m_git->setAttribute(Qt::WA_TransparentForMouseEvents, false);
+    m_icon->setFocusPolicy(Qt::NoFocus);
+    m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
 
-    // A tag change can bring dots that were hidden into the row.
+    // A tag change can bring dots into the row, or take them away.
     connect(&FinderTags::shared(), &FinderTags::revisionChanged, this, [this] {
         if (m_hasCell) {
+            makeBadges();
             placeContent();
             update();
         }
@@ -75,9 +69,11 @@ FileRow::FileRow(QWidget* parent)
         update();
     });
     // A new status can bring a letter that had no room in the row: the
-    // badge, connected first, has taken its new size by now.
+    // badge, connected first, has taken its new size by now; a row without
+    // one makes it here.
     connect(&Git::shared(), &Git::reposChanged, this, [this] {
         if (m_hasCell) {
+            makeBadges();
             m_ignored = ignoredOpacity();
             applyOpacity();
             placeContent();
@@ -141,7 +137,8 @@ void FileRow::setCell(const FileList::ListRowCell& cell)
         m_name = ItemText::displayName(cell.item);
         m_modified = Formatters::date(cell.item.modified);
         m_icon->setItem(cell.item);
-        m_tags->setUrl(cell.item.url);
+        if (m_tags)
+            m_tags->setUrl(cell.item.url);
         // The cloud badge is made for the first item that has a cloud state.
         if (cell.item.cloud && !m_cloud) {
             m_cloud = new CloudBadge(std::nullopt, this);
@@ -149,7 +146,9 @@ void FileRow::setCell(const FileList::ListRowCell& cell)
         }
         if (m_cloud)
             m_cloud->setState(cell.item.cloud);
-        m_git->setItem(cell.item);
+        if (m_git)
+            m_git->setItem(cell.item);
+        makeBadges();
         m_ignored = ignoredOpacity();
         askForFolderSize(true);
         updateSizeText();
@@ -180,6 +179,22 @@ void FileRow::showRenameField()
     m_renamedURL = m_cell.item.url;
     m_renameField = new RenameField(m_cell.item.name, m_cell.browser->rename(m_cell.item), this);
     m_renameField->show();
+}
+
+void FileRow::makeBadges()
+{
+    // Tag dots and the git letter are made for the first item that has tags
+    // or a status: most rows never show either. Once made they stay and
+    // follow the item; `placeContent` shows or hides them. They keep their
+    // tooltips: they take hover, not clicks.
+    if (!m_tags && !FinderTags::shared().tags(m_cell.item.url).isEmpty()) {
+        m_tags = new TagDots(m_cell.item.url, this);
+        m_tags->setFocusPolicy(Qt::NoFocus);
+    }
+    if (!m_git && GitBadge::content(m_cell.item)) {
+        m_git = new GitBadge(m_cell.item, this);
+        m_git->setFocusPolicy(Qt::NoFocus);
+    }
 }
 
 void FileRow::release()
@@ -298,9 +313,9 @@ void FileRow::placeContent()
         m_placeRect = {};
         return;
     }
-    const QSize tags = m_tags->sizeHint();
+    const QSize tags = m_tags ? m_tags->sizeHint() : QSize();
     const QSize cloud = m_cloud && m_cloud->isShown() ? m_cloud->size() : QSize();
-    const QSize git = m_git->sizeHint();
+    const QSize git = m_git ? m_git->sizeHint() : QSize();
     int badges = 0;
     for (const QSize& size : {tags, cloud, git}) {
         if (size.width() > 0)

@@ -53,9 +53,11 @@ public:
     qreal ignoredOpacity() const;
 
     FileIcon* icon() const { return m_icon; }
+    // Made for the first item with tags; null until then.
     TagDots* tagDots() const { return m_tags; }
     // Made for the first item with a cloud state; null until then.
     CloudBadge* cloudBadge() const { return m_cloud; }
+    // Made for the first item with a git status; null until then.
     GitBadge* gitBadge() const { return m_git; }
     QRect nameRect() const { return m_nameRect; }
     QRect placeRect() const { return m_placeRect; }
@@ -72,6 +74,7 @@ protected:
 
 private:
     void placeContent();
+    void makeBadges();
     void askForFolderSize(bool itemChanged);
     void applyOpacity();
     void applyTheme();

@@ -314,8 +314,9 @@ TEST(ItemCells, TagDotsAppearWhenATagIsGivenWhileShown)
     ShownCells cells(item);
     const QList<QWidget*> shown = cells.all();
     for (QWidget* widget : shown) {
+        // A list row makes its dots only for an item with tags.
         const TagDots* dots = widget->findChild<TagDots*>();
-        EXPECT_TRUE(!dots->isVisible() || dots->width() == 0) << widget->metaObject()->className();
+        EXPECT_TRUE(!dots || !dots->isVisible() || dots->width() == 0) << widget->metaObject()->className();
     }
 
     const FinderTag red{QStringLiteral("Red"), 6};
@@ -325,6 +326,7 @@ TEST(ItemCells, TagDotsAppearWhenATagIsGivenWhileShown)
     QApplication::processEvents();
     for (QWidget* widget : shown) {
         const TagDots* dots = widget->findChild<TagDots*>();
+        ASSERT_TRUE(dots) << widget->metaObject()->className();
         EXPECT_TRUE(dots->isVisible()) << widget->metaObject()->className();
         EXPECT_GT(dots->width(), 0) << widget->metaObject()->className();
         EXPECT_TRUE(widget->rect().contains(dots->geometry())) << widget->metaObject()->className();
