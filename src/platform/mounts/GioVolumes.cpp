@@ -169,7 +169,12 @@ GioVolumes::~GioVolumes()
 
 QString GioVolumes::rootName()
 {
-    const QString label = QStorageInfo::root().name();
+    return rootName(QStorageInfo::root());
+}
+
+QString GioVolumes::rootName(const QStorageInfo& root)
+{
+    const QString label = root.name();
     return label.isEmpty() ? QStringLiteral("Computer") : label;
 }
 
@@ -178,12 +183,15 @@ QList<MountedVolume> GioVolumes::mounted() const
     QList<MountedVolume> result;
     MountedVolume root;
     root.path = QStringLiteral("/");
-    root.name = rootName();
+    // Each reading of the storage reads the kernel's whole mount table: the
+    // root's name and file system come from one.
+    const QStorageInfo rootStorage = QStorageInfo::root();
+    root.name = rootName(rootStorage);
     root.isEjectable = false;
     root.isRemovable = false;
     root.isInternal = true;
     std::tie(root.availableCapacity, root.totalCapacity) = capacities(root.path);
-    std::tie(root.format, root.isLocal) = fileSystem(root.path);
+    std::tie(root.format, root.isLocal) = fileSystem(root.path, rootStorage);
     result.append(root);
 
     QSet<QString> seen{root.path};

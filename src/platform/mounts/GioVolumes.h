@@ -33,6 +33,8 @@ public:
 
     // The name shown for the root file system: its label, else "Computer".
     static QString rootName();
+    // The same from the root's storage already read.
+    static QString rootName(const QStorageInfo& root);
 
 private:
     void attachMonitor(const std::shared_ptr<_GVolumeMonitor>& monitor);

@@ -44,7 +44,12 @@ std::pair<std::optional<qint64>, std::optional<qint64>> Volumes::capacities(cons
 
 std::pair<std::optional<QString>, std::optional<bool>> Volumes::fileSystem(const QString& path)
 {
-    const QStorageInfo storage(path);
+    return fileSystem(path, QStorageInfo(path));
+}
+
+std::pair<std::optional<QString>, std::optional<bool>> Volumes::fileSystem(const QString& path,
+                                                                           const QStorageInfo& storage)
+{
     if (!storage.isValid())
         return {};
     const QString type = QString::fromUtf8(storage.fileSystemType());

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class QStorageInfo;
+
 // One mounted volume as the volume monitor reports it. Values the system
 // could not give are absent.
 struct MountedVolume {
@@ -62,6 +64,9 @@ public:
     // The file-system type of the mount at `path` and whether it is local
     // (network types and gvfs shares are not); absent when it cannot be read.
     static std::pair<std::optional<QString>, std::optional<bool>> fileSystem(const QString& path);
+    // The same from the storage already read for `path`.
+    static std::pair<std::optional<QString>, std::optional<bool>> fileSystem(const QString& path,
+                                                                              const QStorageInfo& storage);
 
 signals:
     // A volume was mounted, unmounted or changed.
