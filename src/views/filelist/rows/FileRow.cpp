@@ -139,16 +139,11 @@ void FileRow::setCell(const FileList::ListRowCell& cell)
         m_icon->setItem(cell.item);
         if (m_tags)
             m_tags->setUrl(cell.item.url);
-        // The cloud badge is made for the first item that has a cloud state.
-        if (cell.item.cloud && !m_cloud) {
-            m_cloud = new CloudBadge(std::nullopt, this);
-            m_cloud->setFocusPolicy(Qt::NoFocus);
-        }
-        if (m_cloud)
-            m_cloud->setState(cell.item.cloud);
         if (m_git)
             m_git->setItem(cell.item);
         makeBadges();
+        if (m_cloud)
+            m_cloud->setState(cell.item.cloud);
         m_ignored = ignoredOpacity();
         askForFolderSize(true);
         updateSizeText();
@@ -183,13 +178,17 @@ void FileRow::showRenameField()
 
 void FileRow::makeBadges()
 {
-    // Tag dots and the git letter are made for the first item that has tags
-    // or a status: most rows never show either. Once made they stay and
-    // follow the item; `placeContent` shows or hides them. They keep their
-    // tooltips: they take hover, not clicks.
+    // Tag dots, the cloud badge and the git letter are made for the first
+    // item that has tags, a cloud state or a status: most rows never show
+    // any. Once made they stay and follow the item; `placeContent` shows or
+    // hides them. They keep their tooltips: they take hover, not clicks.
     if (!m_tags && !FinderTags::shared().tags(m_cell.item.url).isEmpty()) {
         m_tags = new TagDots(m_cell.item.url, this);
         m_tags->setFocusPolicy(Qt::NoFocus);
+    }
+    if (!m_cloud && m_cell.item.cloud) {
+        m_cloud = new CloudBadge(std::nullopt, this);
+        m_cloud->setFocusPolicy(Qt::NoFocus);
     }
     if (!m_git && GitBadge::content(m_cell.item)) {
         m_git = new GitBadge(m_cell.item, this);
