@@ -21,6 +21,7 @@ public:
         setToolTip(m_choice.help());
         setAccessibleName(QString::fromUtf16(m_choice.name) + QStringLiteral(" view"));
         connect(this, &QAbstractButton::clicked, this, [this] { m_pane->chooseViewMode(m_choice.mode); });
+        ControlStyle::prepareSymbol(QString::fromUtf16(m_choice.symbol), symbolSize, *this);
     }
 
 protected:
@@ -32,11 +33,12 @@ protected:
         const bool current = m_pane->viewMode() == m_choice.mode;
         if (current)
             ControlStyle::fillShape(painter, rect(), 5, Theme::elevated);
-        ControlStyle::drawSymbol(painter, QString::fromUtf16(m_choice.symbol), QRectF(rect()).center(), 11,
+        ControlStyle::drawSymbol(painter, QString::fromUtf16(m_choice.symbol), QRectF(rect()).center(), symbolSize,
                                  current ? Theme::text.color() : Theme::textTertiary.color());
     }
 
 private:
+    static constexpr qreal symbolSize = 11;
     ViewModeChoice m_choice;
     std::shared_ptr<PaneState> m_pane;
 };

@@ -84,6 +84,8 @@ void FileIcon::refresh()
     if (app) {
         m_appIcon->setItem(m_item);
         m_appIcon->setGeometry(rect());
+    } else {
+        SymbolImage::prepare(symbolName(m_item), symbolRect(m_size).width(), devicePixelRatioF());
     }
     setAccessibleName(m_item.brokenTarget ? tr("Broken link") : QString());
     update();

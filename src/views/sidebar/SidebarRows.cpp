@@ -22,6 +22,9 @@
 
 namespace {
 
+// The font size the rows' symbols are drawn at.
+constexpr qreal markSymbolSize = 12;
+
 // The row under the pointer: one at most. A row that moved under a resting
 // pointer (a scroll) is lit by refreshHover() and gets no leave event from
 // the window system when the pointer moves on; the next row lit puts it out.
@@ -202,6 +205,7 @@ SidebarRow::SidebarRow(Place place, std::function<bool()> isSelectedNow, Action 
     isSelected = std::move(isSelectedNow);
     setToolTip(m_place.detail ? *m_place.detail : m_place.url);
     setAccessibleName(m_place.name);
+    ControlStyle::prepareSymbol(m_place.symbol, markSymbolSize, *this);
     m_springLoader = springLoads(this, [this] {
         if (this->action)
             this->action();
@@ -217,12 +221,13 @@ void SidebarRow::setPlace(Place place)
     m_place = std::move(place);
     setToolTip(m_place.detail ? *m_place.detail : m_place.url);
     setAccessibleName(m_place.name);
+    ControlStyle::prepareSymbol(m_place.symbol, markSymbolSize, *this);
     update();
 }
 
 void SidebarRow::paintMark(QPainter& painter, const QRectF& slot)
 {
-    ControlStyle::drawSymbol(painter, m_place.symbol, slot.center(), 12, markColor());
+    ControlStyle::drawSymbol(painter, m_place.symbol, slot.center(), markSymbolSize, markColor());
 }
 
 qreal SidebarRow::trailingWidth() const
@@ -297,9 +302,10 @@ ListingRow::ListingRow(QString title, QString symbol, std::function<bool()> isSe
 {
     isSelected = std::move(isSelectedNow);
     setAccessibleName(m_title);
+    ControlStyle::prepareSymbol(m_symbol, markSymbolSize, *this);
 }
 
 void ListingRow::paintMark(QPainter& painter, const QRectF& slot)
 {
-    ControlStyle::drawSymbol(painter, m_symbol, slot.center(), 12, markColor());
+    ControlStyle::drawSymbol(painter, m_symbol, slot.center(), markSymbolSize, markColor());
 }

@@ -21,6 +21,7 @@ GhostButton::GhostButton(QString title, QString symbol, bool isActive, std::func
             m_action();
     });
     ControlStyle::followTheme(this, [this] { update(); });
+    ControlStyle::prepareSymbol(m_symbol, symbolSize, *this);
 }
 
 void GhostButton::setTitle(const QString& title)
@@ -45,6 +46,7 @@ void GhostButton::setSymbol(const QString& symbol)
     if (symbol == m_symbol)
         return;
     m_symbol = symbol;
+    ControlStyle::prepareSymbol(m_symbol, symbolSize, *this);
     update();
 }
 

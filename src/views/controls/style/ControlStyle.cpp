@@ -213,6 +213,11 @@ void drawSymbol(QPainter& painter, const QString& name, const QPointF& centre, q
     painter.drawPixmap(QPointF(centre.x() - side / 2, centre.y() - side / 2), image);
 }
 
+void prepareSymbol(const QString& name, qreal fontSize, const QWidget& widget)
+{
+    SymbolImage::prepare(name, symbolSide(fontSize), widget.devicePixelRatioF());
+}
+
 QColor systemRed()
 {
     return systemRed(ApplicationAppearance::shared().isDark());

@@ -77,6 +77,10 @@ qreal symbolSide(qreal fontSize);
 // Draws the symbol `name` centred on `centre`, as large as at `fontSize`.
 // Unknown names draw nothing.
 void drawSymbol(QPainter& painter, const QString& name, const QPointF& centre, qreal fontSize, const QColor& color);
+// Has the symbol that `drawSymbol` draws at `fontSize` on `widget` drawn ahead
+// on the shared pool (`SymbolImage::prepare`): for controls made before their
+// window's first paint.
+void prepareSymbol(const QString& name, qreal fontSize, const QWidget& widget);
 
 // The desktop's red of destructive entries (lighter in the dark appearance).
 QColor systemRed();

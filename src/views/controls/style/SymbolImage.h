@@ -15,4 +15,11 @@ QImage render(const QString& name, int pixels, const QColor& color);
 // The same as a pixmap for `devicePixelRatio`, cached. Main thread only.
 QPixmap pixmap(const QString& name, qreal points, const QColor& color, qreal devicePixelRatio);
 
+// Starts drawing the symbol `name` for `points` at `devicePixelRatio` on the
+// shared pool, so that the first paint asking for it (in any colour) finds its
+// outline drawn: a window's controls ask when they are made, before the
+// window's first paint. The outlines asked for are kept for the process (a
+// few dozen small images). Main thread.
+void prepare(const QString& name, qreal points, qreal devicePixelRatio);
+
 } // namespace SymbolImage
