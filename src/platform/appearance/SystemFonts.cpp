@@ -3,6 +3,8 @@
 #include "support/concurrency/ThreadPools.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
+#include <QGuiApplication>
 #include <QFuture>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -37,7 +39,13 @@ void startListing()
 {
     // The toolkit's font database is shared by all threads (behind its own
     // lock); only the faces each thread opens later are its own.
-    reading() = reading().then(&pool(), [] { (void)QFontDatabase::families(); });
+    reading() = reading().then(&pool(), [] {
+        (void)QFontDatabase::families();
+        // The interface font's fallback families (fontconfig's sort of every
+        // installed font by its likeness to it) are kept by the toolkit for all
+        // threads: asked for here, the first window's text finds them.
+        (void)QFontInfo(QGuiApplication::font()).family();
+    });
 }
 
 void waitUntilRead()

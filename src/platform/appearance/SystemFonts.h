@@ -2,11 +2,13 @@
 
 // Reading the system's fonts is the longest wait before the first text can be
 // measured: fontconfig's configuration and its caches of every installed font,
-// then the toolkit's list of families made from them. Both run on a thread of
+// then the toolkit's list of families made from them, and the interface font's
+// fallback families (a sort of every installed font). All run on a thread of
 // the shared pool while the program starts: `startReading` begins the read as
 // the program starts, beside the display's connection; `startListing` adds the
-// list once the application object exists; `waitUntilRead` waits for both, so
-// that the first text finds them done instead of making them again.
+// list and the fallbacks once the application object exists; `waitUntilRead`
+// waits for all, so that the first text finds them done instead of making
+// them again.
 namespace SystemFonts {
 
 // Call once, before the application object is made. It sets the program's
