@@ -3,6 +3,7 @@
 #include "platform/media/HeifImagePlugin.h"
 #include "platform/processes/MemoryReuse.h"
 #include "platform/processes/ThreadPriority.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QApplication>
 
@@ -19,6 +20,7 @@ int main(int argc, char** argv)
     QApplication application(argc, argv);
     SystemFonts::startListing();
     ThreadPriority::lowerBackgroundPools();
+    ThreadPools::sizeToolkitPool();
     HeifImagePlugin::registerFormats();
     return TollinApp::run(argc, argv);
 }

@@ -57,6 +57,11 @@ QThreadPool& pool(Pool pool)
     return *allPools().pools[size_t(pool)];
 }
 
+void sizeToolkitPool()
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(std::max(2, QThread::idealThreadCount() / 4));
+}
+
 Lowering setBackgroundLowering(Lowering lowering)
 {
     return backgroundLowering.exchange(lowering);

@@ -86,6 +86,14 @@ int threadCount(const Declaration& declaration);
 // up; every task of ours names its pool. Any thread.
 QThreadPool& pool(Pool pool);
 
+// Qt's global pool splits the drawing of large areas (a window's first paint
+// fills it several times) and the scaling and converting of large images over
+// its threads. It is kept to max(2, cores / 4) threads, as later Qt versions
+// keep the pool they made for this work: otherwise the first paint makes a
+// thread for each core, each with its own stack and heap, for fills of well
+// under a millisecond. Call once, at start.
+void sizeToolkitPool();
+
 // Lowers the calling thread for good (the platform's nice value); installed
 // once at start by the program (and by the test and benchmark mains).
 using Lowering = void (*)();
