@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <optional>
+#include <utility>
 
 namespace SymbolImage {
 
@@ -39,18 +40,25 @@ QImage drawOutline(const QString& name, int pixels)
     return image;
 }
 
-// The outlines asked for ahead: queued on the pool, being drawn (by the pool
-// or by the first paint that needed it before the pool came to it), or drawn.
+// The outlines asked for ahead: queued on the pool, being drawn (by the pool),
+// drawn and waiting for the paint that asks for them, or taken by that paint
+// (which draws a queued one itself rather than wait for the pool to come to
+// it). A taken outline keeps its key, so that it is not asked for again.
 struct Outline {
-    enum class State { queued, drawing, drawn };
+    enum class State { queued, drawing, drawn, taken };
     State state = State::queued;
     QImage image;
 };
+
+// The most outlines queued or drawn and not yet taken; more are not asked for
+// ahead (a list's icons at every size of a zoom must not pile up).
+constexpr qsizetype waitingAtMost = 256;
 
 struct Outlines {
     std::mutex mutex;
     std::condition_variable drawn;
     QHash<QString, Outline> byKey;
+    qsizetype waiting = 0; // queued, being drawn or drawn, not yet taken
     // The outlines the pool has still to come to, drawn one after another by
     // one task at a time (more threads would each take memory of their own).
     QList<std::pair<QString, int>> queue;
@@ -68,42 +76,55 @@ QString outlineKey(const QString& name, int pixels)
     return name + u'@' + QString::number(pixels);
 }
 
-// The outline of a symbol asked for ahead. A queued one is drawn by whoever
-// comes first; a paint that finds the pool drawing it waits for it, and the
-// pool finding it taken leaves it (`waitForOthers` false). Nullopt when it was
-// not asked for ahead, or when the pool found it taken.
-std::optional<QImage> preparedOutline(const QString& name, int pixels, bool waitForOthers)
+// On the pool: draws the outline when no paint has taken it yet.
+void drawQueuedOutline(const QString& name, int pixels)
 {
     Outlines& kept = outlines();
     const QString key = outlineKey(name, pixels);
     std::unique_lock lock(kept.mutex);
     auto found = kept.byKey.find(key);
-    if (found == kept.byKey.end())
-        return std::nullopt;
-    if (found->state == Outline::State::drawn)
-        return found->image;
-    if (found->state == Outline::State::drawing) {
-        if (!waitForOthers)
-            return std::nullopt;
-        kept.drawn.wait(lock, [&] { return kept.byKey.value(key).state == Outline::State::drawn; });
-        return kept.byKey.value(key).image;
-    }
+    if (found == kept.byKey.end() || found->state != Outline::State::queued)
+        return;
     found->state = Outline::State::drawing;
     lock.unlock();
     QImage image = drawOutline(name, pixels);
     lock.lock();
-    Outline& done = kept.byKey[key];
-    done.image = image;
-    done.state = Outline::State::drawn;
+    found = kept.byKey.find(key);
+    found->image = std::move(image);
+    found->state = Outline::State::drawn;
     kept.drawn.notify_all();
-    return image;
+}
+
+// For a paint: the outline asked for ahead, waited for while the pool draws
+// it, or drawn here when the pool has not come to it; nullopt when it was not
+// asked for ahead or was taken already.
+std::optional<QImage> takePreparedOutline(const QString& name, int pixels)
+{
+    Outlines& kept = outlines();
+    const QString key = outlineKey(name, pixels);
+    std::unique_lock lock(kept.mutex);
+    auto found = kept.byKey.find(key);
+    if (found == kept.byKey.end() || found->state == Outline::State::taken)
+        return std::nullopt;
+    if (found->state == Outline::State::drawing) {
+        kept.drawn.wait(lock, [&] { return kept.byKey.value(key).state != Outline::State::drawing; });
+        found = kept.byKey.find(key);
+    }
+    const Outline::State was = found->state;
+    QImage image = std::exchange(found->image, QImage());
+    found->state = Outline::State::taken;
+    --kept.waiting;
+    if (was == Outline::State::drawn)
+        return image;
+    lock.unlock();
+    return drawOutline(name, pixels);
 }
 
 } // namespace
 
 QImage render(const QString& name, int pixels, const QColor& color)
 {
-    QImage image = preparedOutline(name, pixels, true).value_or(QImage());
+    QImage image = takePreparedOutline(name, pixels).value_or(QImage());
     if (image.isNull())
         image = drawOutline(name, pixels);
     // Phosphor draws in "currentColor": recolour whatever was drawn.
@@ -135,9 +156,10 @@ void prepare(const QString& name, qreal points, qreal devicePixelRatio)
     {
         const std::lock_guard lock(kept.mutex);
         const QString key = outlineKey(name, pixels);
-        if (kept.byKey.contains(key))
+        if (kept.byKey.contains(key) || kept.waiting >= waitingAtMost)
             return;
         kept.byKey.insert(key, Outline{});
+        ++kept.waiting;
         kept.queue.append({name, pixels});
         if (kept.draining)
             return;
@@ -154,7 +176,7 @@ void prepare(const QString& name, qreal points, qreal devicePixelRatio)
                 }
                 next = kept.queue.takeFirst();
             }
-            (void)preparedOutline(next.first, next.second, false);
+            drawQueuedOutline(next.first, next.second);
         }
     });
 }

@@ -18,8 +18,9 @@ QPixmap pixmap(const QString& name, qreal points, const QColor& color, qreal dev
 // Starts drawing the symbol `name` for `points` at `devicePixelRatio` on the
 // shared pool, so that the first paint asking for it (in any colour) finds its
 // outline drawn: a window's controls ask when they are made, before the
-// window's first paint. The outlines asked for are kept for the process (a
-// few dozen small images). Main thread.
+// window's first paint. An outline waits for that paint, which takes it (a
+// symbol asked for again afterwards is drawn at its paint, as any other);
+// at most a few hundred wait at a time. Main thread.
 void prepare(const QString& name, qreal points, qreal devicePixelRatio);
 
 } // namespace SymbolImage
