@@ -16,7 +16,9 @@
 # program on these libraries pays here.
 # "tollin" starts as on a first launch (its welcome sheet over the folder); "tollin-seen" is
 # the same program once the welcome sheet has been seen, as every later launch starts.
-# Environment: STARTUP_RUNS (3), STARTUP_LARGE (100000), STARTUP_PEERS ("pcmanfm-qt dolphin"),
+# Environment: STARTUP_RUNS (7; on a shared machine the medians of three runs move by a
+#              tenth from one run of the script to the next), STARTUP_LARGE (100000),
+#              STARTUP_PEERS ("pcmanfm-qt dolphin"),
 #              STARTUP_DATA (where the folders are made and kept), STARTUP_PROGRAMS (all:
 #              "floor tollin tollin-seen pcmanfm-qt dolphin", to pick some; a path to a program
 #              measures that program, e.g. an earlier build of tollin), STARTUP_USER (run the programs
@@ -25,7 +27,7 @@ set -euo pipefail
 boost=()
 [ "$(id -u)" = 0 ] && boost=(nice -n -20)
 build=${1:-build/release}
-runs=${STARTUP_RUNS:-3}
+runs=${STARTUP_RUNS:-7}
 large=${STARTUP_LARGE:-100000}
 data=${STARTUP_DATA:-${TMPDIR:-/tmp}/tollin-startup-folders}
 probe=$build/bench/startup_probe
