@@ -14,9 +14,12 @@
 #include "platform/desktop/LaunchArguments.h"
 #include "platform/settings/AppPaths.h"
 #include "records/Session.h"
+#include "services/folders/FolderSizes.h"
 #include "services/terminal/TerminalSession.h"
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
+#include "views/controls/buttons/HoverWidget.h"
+#include "views/controls/layout/PointerPosition.h"
 #include "views/help/WelcomePanel.h"
 #include "views/window/ProgressCard.h"
 #include "views/window/WindowMetrics.h"
@@ -206,14 +209,19 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
     if (event->type() == QEvent::Expose && watched == windowHandle()) {
         // An exposure is painted at once, ahead of the events already queued:
-        // the layouts asked for and the updates of widgets just shown go into
-        // this frame, or the window would be drawn a second time for them.
+        // the folder sizes measured meanwhile, the layouts asked for and the
+        // updates of widgets just shown go into this frame, or the window
+        // would be drawn a second time for them.
+        QCoreApplication::sendPostedEvents(&FolderSizes::shared(), QEvent::MetaCall);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);
         // The window's first paint is done when its first exposure has been
-        // handled: then the session's other tabs read their folders.
+        // handled: then the session's other tabs read their folders. The
+        // control under a resting pointer is lit in that paint already, not
+        // by the crossing the window system reports after it.
         if (!m_painted) {
             m_painted = true;
+            lightControlUnderPointer();
             QTimer::singleShot(0, this, [this] { m_window->readLaterTabs(); });
         }
     }
@@ -231,6 +239,16 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return QWidget::eventFilter(watched, event);
+}
+
+void MainWindow::lightControlUnderPointer()
+{
+    const QPoint local = mapFromGlobal(PointerPosition::global());
+    if (!rect().contains(local))
+        return;
+    for (QWidget* widget = childAt(local); widget && widget != this; widget = widget->parentWidget())
+        if (auto* control = qobject_cast<HoverWidget*>(widget))
+            control->refreshHover();
 }
 
 // Focus

@@ -122,6 +122,8 @@ private:
     void windowMoved(QWidget* window);
     void watchSelectionBar();
     void placeCorners();
+    // Lights the control under the pointer, when it rests on the window.
+    void lightControlUnderPointer();
     void placeToasts(bool animated);
 
     std::unique_ptr<WindowState> m_window;

@@ -4,7 +4,6 @@
 #include "services/space/SpaceScan.h"
 #include "support/CacheTrimming.h"
 #include "support/Clock.h"
-#include "support/concurrency/Async.h"
 
 // The pool runs as many measurements as the folder sizes let run at once.
 static_assert(ThreadPools::declaration(ThreadPools::Pool::folderSizes).threads == FolderSizes::maxRunning);
@@ -74,17 +73,27 @@ void FolderSizes::request(const QString& url, const QDateTime& modified)
     const auto failed = m_failures.constFind(url);
     if (failed != m_failures.cend() && *failed == modified)
         return;
-    if (m_waiting.contains(url))
-        return;
-    m_waiting.append(url);
-    m_requestedDates.insert(url, modified);
+    {
+        const std::lock_guard lock(m_waitingMutex);
+        if (m_waiting.contains(url))
+            return;
+        m_waiting.append(url);
+        m_requestedDates.insert(url, modified);
+    }
     startNext();
 }
 
 void FolderSizes::forget(const QString& url)
 {
+    const std::lock_guard lock(m_waitingMutex);
     m_waiting.removeAll(url);
     m_requestedDates.remove(url);
+}
+
+QStringList FolderSizes::waiting() const
+{
+    const std::lock_guard lock(m_waitingMutex);
+    return m_waiting;
 }
 
 qint64 FolderSizes::measure(const QString& url, const std::function<bool()>& whileTrue)
@@ -94,24 +103,46 @@ qint64 FolderSizes::measure(const QString& url, const std::function<bool()>& whi
 
 void FolderSizes::startNext()
 {
-    if (m_running >= maxRunning)
-        return;
-    while (!m_waiting.isEmpty()) {
-        const QString url = m_waiting.takeFirst();
-        ++m_running;
-        measureOne(url, m_requestedDates.take(url));
-        if (m_running >= maxRunning)
+    while (m_running < maxRunning) {
+        std::optional<std::pair<QString, QDateTime>> next = takeWaiting();
+        if (!next)
             return;
+        ++m_running;
+        startMeasuring(next->first, next->second);
     }
 }
 
-void FolderSizes::measureOne(const QString& url, const QDateTime& modified)
+std::optional<std::pair<QString, QDateTime>> FolderSizes::takeWaiting()
 {
-    auto measuring = m_measurements.run([measure = m_measure, url] { return measure(url); });
-    Async::deliver(std::move(measuring), this, [this, url, modified](std::optional<qint64> bytes) {
-        store(url, bytes, modified);
-        --m_running;
-        startNext();
+    const std::lock_guard lock(m_waitingMutex);
+    if (m_waiting.isEmpty())
+        return std::nullopt;
+    const QString url = m_waiting.takeFirst();
+    return std::pair(url, m_requestedDates.take(url));
+}
+
+void FolderSizes::startMeasuring(const QString& url, const QDateTime& modified)
+{
+    // The object outlives its tasks: its destructor waits for them, and a
+    // queued call to an object that is gone is dropped.
+    m_measurements.start([this, measure = m_measure, url, modified] {
+        std::pair<QString, QDateTime> folder(url, modified);
+        for (;;) {
+            const std::optional<qint64> bytes = measure(folder.first);
+            QMetaObject::invokeMethod(
+                this, [this, folder, bytes] { store(folder.first, bytes, folder.second); }, Qt::QueuedConnection);
+            std::optional<std::pair<QString, QDateTime>> next = takeWaiting();
+            if (!next)
+                break;
+            folder = std::move(*next);
+        }
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                --m_running;
+                startNext();
+            },
+            Qt::QueuedConnection);
     });
 }
 

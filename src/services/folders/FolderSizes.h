@@ -8,15 +8,21 @@
 #include <QObject>
 #include <QStringList>
 #include <functional>
+#include <mutex>
 #include <optional>
+#include <utility>
 
 // The measured sizes of folders shown in the lists. Rows ask for their folder
 // when they come into view and withdraw the request when they leave it; at
 // most two measurements run at a time, on the pool "FolderSizes" so that they
-// never hold up folder reads. A folder is measured again only when it was
-// modified after its last measurement; one that could not be measured is
-// tried again only when its modification date changes. The pool's threads run
-// at background priority. Main thread only.
+// never hold up folder reads. A measuring task that ends one folder goes on
+// with the next waiting one itself, without a turn of the main thread in
+// between, and hands each size to the main thread as a queued call on this
+// object (so a window can take the sizes that are ready before it paints:
+// `sendPostedEvents(&FolderSizes::shared(), QEvent::MetaCall)`). A folder is
+// measured again only when it was modified after its last measurement; one
+// that could not be measured is tried again only when its modification date
+// changes. The pool's threads run at background priority. Main thread only.
 class FolderSizes final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isEnabled READ isEnabled WRITE setEnabled NOTIFY isEnabledChanged)
@@ -60,7 +66,7 @@ public:
     static qint64 measure(const QString& url, const std::function<bool()>& whileTrue = {});
 
     const QHash<QString, QDateTime>& measuredAt() const { return m_measuredAt; }
-    const QStringList& waiting() const { return m_waiting; }
+    QStringList waiting() const;
     int running() const { return m_running; }
 
 signals:
@@ -71,7 +77,10 @@ private:
     // Takes a new value of the switch, notifying when it differs.
     void adoptEnabled(bool enabled);
     void startNext();
-    void measureOne(const QString& url, const QDateTime& modified);
+    // The next waiting folder and the date it was asked for with. Any thread.
+    std::optional<std::pair<QString, QDateTime>> takeWaiting();
+    // Starts a task measuring `url`, then every folder still waiting.
+    void startMeasuring(const QString& url, const QDateTime& modified);
     void store(const QString& url, std::optional<qint64> bytes, const QDateTime& modified);
 
     UserDefaults& m_defaults;
@@ -81,8 +90,10 @@ private:
     QHash<QString, QDateTime> m_measuredAt;
     QHash<QString, QDateTime> m_failures; // folder → modification date it could not be measured at
     QHash<QString, QDateTime> m_failedAt;
+    // The waiting folders, taken by the measuring tasks too.
+    mutable std::mutex m_waitingMutex;
     QStringList m_waiting;
     QHash<QString, QDateTime> m_requestedDates; // waiting folder → the date it was requested with
-    int m_running = 0;
+    int m_running = 0; // measuring tasks; main thread
     ThreadPools::TaskGroup m_measurements{ThreadPools::Pool::folderSizes};
 };

@@ -68,6 +68,16 @@ protected:
     FolderSizesTest() : defaults(TestEnvironment::home() + QStringLiteral("/folder-sizes-defaults.json")) { defaults.removeAll(); }
     UserDefaults defaults;
     const QDateTime modified = QDateTime::fromSecsSinceEpoch(1'700'000'000, Qt::UTC);
+    const QString a = QStringLiteral("/a"), b = QStringLiteral("/bb"), c = QStringLiteral("/ccc");
+
+    // Asks for a, b and c, in that order; true once the first two have started.
+    bool requestThree(FolderSizes& sizes, Gates& gates) const
+    {
+        sizes.request(a, modified);
+        sizes.request(b, modified);
+        sizes.request(c, modified);
+        return gates.waitForStarted(2);
+    }
 };
 
 } // namespace
@@ -95,12 +105,8 @@ TEST_F(FolderSizesTest, RunsTwoAtATimeAndQueuesEachFolderOnce)
 {
     Gates gates;
     FolderSizes sizes(defaults, gates.measure());
-    const QString a = QStringLiteral("/a"), b = QStringLiteral("/bb"), c = QStringLiteral("/ccc");
-    sizes.request(a, modified);
-    sizes.request(b, modified);
-    sizes.request(c, modified);
-    sizes.request(c, modified);
-    ASSERT_TRUE(gates.waitForStarted(2));
+    ASSERT_TRUE(requestThree(sizes, gates));
+    sizes.request(c, modified); // waiting already
     EXPECT_EQ(sizes.running(), 2);
     EXPECT_EQ(sizes.waiting(), QStringList{c});
     EXPECT_EQ(gates.started().size(), 2);
@@ -123,6 +129,36 @@ TEST_F(FolderSizesTest, RunsTwoAtATimeAndQueuesEachFolderOnce)
     sizes.request(a, sizes.measuredAt().value(a).addSecs(1));
     ASSERT_TRUE(gates.waitForStarted(4));
     ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0; }, 20000));
+}
+
+// A task that ends one folder goes on with the next waiting one without a
+// turn of the main thread (which may be painting), and the sizes it hands
+// over are queued calls on the object, which a window takes before it paints.
+TEST_F(FolderSizesTest, ATaskGoesOnWithTheNextFolderAndItsSizesWaitAsCallsOnTheObject)
+{
+    Gates gates;
+    FolderSizes sizes(defaults, gates.measure());
+    ASSERT_TRUE(requestThree(sizes, gates));
+
+    gates.open(a); // no event is handled from here on until the sizes are taken
+    ASSERT_TRUE(gates.waitForStarted(3));
+    EXPECT_EQ(gates.started().last(), c);
+    EXPECT_TRUE(sizes.waiting().isEmpty());
+    EXPECT_TRUE(sizes.sizes().isEmpty());
+
+    gates.open(c);
+    // The measured sizes arrive as the object's own queued calls.
+    for (int i = 0; i < 2000 && sizes.sizes().size() < 2; ++i) {
+        QCoreApplication::sendPostedEvents(&sizes, QEvent::MetaCall);
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(sizes.sizes().value(a), 2);
+    EXPECT_EQ(sizes.sizes().value(c), 4);
+    EXPECT_FALSE(sizes.sizes().contains(b));
+
+    gates.open(b);
+    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0; }, 20000));
+    EXPECT_EQ(sizes.sizes().value(b), 3);
 }
 
 TEST_F(FolderSizesTest, ForgetWithdrawsOnlyWaitingRequestsAndTurningOffKeepsTheQueue)
