@@ -38,6 +38,13 @@ FolderSizes::FolderSizes(UserDefaults& defaults, Measure measure, QObject* paren
 
 FolderSizes::~FolderSizes()
 {
+    // The running tasks end with their current folder instead of going on
+    // with the waiting ones.
+    {
+        const std::lock_guard lock(m_waitingMutex);
+        m_waiting.clear();
+        m_requestedDates.clear();
+    }
     m_measurements.waitForDone();
 }
 

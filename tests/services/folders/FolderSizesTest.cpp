@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <mutex>
 #include <sys/resource.h>
+#include <thread>
 #include <unistd.h>
 
 namespace {
@@ -159,6 +160,26 @@ TEST_F(FolderSizesTest, ATaskGoesOnWithTheNextFolderAndItsSizesWaitAsCallsOnTheO
     gates.open(b);
     ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0; }, 20000));
     EXPECT_EQ(sizes.sizes().value(b), 3);
+}
+
+// Going away, the object waits for the folders being measured, and its tasks
+// do not go on with the waiting ones.
+TEST_F(FolderSizesTest, GoingAwayWaitsOnlyForTheFoldersBeingMeasured)
+{
+    Gates gates;
+    std::thread opener;
+    {
+        FolderSizes sizes(defaults, gates.measure());
+        ASSERT_TRUE(requestThree(sizes, gates));
+        opener = std::thread([&] {
+            QThread::msleep(50);
+            gates.openAll({a, b});
+            QThread::msleep(500);
+            gates.open(c);
+        });
+    }
+    opener.join();
+    EXPECT_FALSE(gates.started().contains(c));
 }
 
 TEST_F(FolderSizesTest, ForgetWithdrawsOnlyWaitingRequestsAndTurningOffKeepsTheQueue)
