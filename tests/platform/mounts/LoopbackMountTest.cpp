@@ -217,7 +217,13 @@ TEST_F(LoopbackMountTest, MountsTheShareAsksAboutTheServerKeyListsItsFolderAndEj
                                                       << server.readAll().toStdString();
     EXPECT_EQ(passwordRequests, 0);
     ASSERT_EQ(questions.size(), 1);
-    EXPECT_TRUE(questions.first().contains(QStringLiteral("tollin-loopback-test"))) << questions.first().toStdString();
+    // The question is about this server's key: gvfs names the key's host (the
+    // alias) when it reads ssh's prompt whole, and otherwise (it can read the
+    // prompt in parts on a busy machine, and then shows "???") the address.
+    const QString& question = questions.first();
+    EXPECT_TRUE(question.contains(QStringLiteral("tollin-loopback-test"))
+                || (question.contains(QStringLiteral("127.0.0.1")) && question.contains(QStringLiteral("identity"))))
+        << question.toStdString();
 
     // The share's folder is gvfs-fuse's, and it shows the server's files.
     ASSERT_TRUE(report->mountPoint);
