@@ -43,7 +43,8 @@ QImage drawOutline(const QString& name, int pixels)
 // The outlines asked for ahead: queued on the pool, being drawn (by the pool),
 // drawn and waiting for the paint that asks for them, or taken by that paint
 // (which draws a queued one itself rather than wait for the pool to come to
-// it). A taken outline keeps its key, so that it is not asked for again.
+// it). A taken outline keeps its key, so that it is not asked for again; a
+// symbol drawn without being asked for ahead is marked taken too.
 struct Outline {
     enum class State { queued, drawing, drawn, taken };
     State state = State::queued;
@@ -97,14 +98,20 @@ void drawQueuedOutline(const QString& name, int pixels)
 
 // For a paint: the outline asked for ahead, waited for while the pool draws
 // it, or drawn here when the pool has not come to it; nullopt when it was not
-// asked for ahead or was taken already.
+// asked for ahead or was taken already. Either way the key is marked taken,
+// so that asking for it ahead later (its pixmap may be cached by then, and
+// nothing would take the outline) does nothing.
 std::optional<QImage> takePreparedOutline(const QString& name, int pixels)
 {
     Outlines& kept = outlines();
     const QString key = outlineKey(name, pixels);
     std::unique_lock lock(kept.mutex);
     auto found = kept.byKey.find(key);
-    if (found == kept.byKey.end() || found->state == Outline::State::taken)
+    if (found == kept.byKey.end()) {
+        kept.byKey.insert(key, Outline{Outline::State::taken, {}});
+        return std::nullopt;
+    }
+    if (found->state == Outline::State::taken)
         return std::nullopt;
     if (found->state == Outline::State::drawing) {
         kept.drawn.wait(lock, [&] { return kept.byKey.value(key).state != Outline::State::drawing; });

@@ -15,6 +15,17 @@ TEST(SymbolImage, ASymbolDrawnAheadIsTheSymbolInEveryColour)
     const QStringList names = Symbols::names().mid(0, 24);
     ASSERT_EQ(names.size(), 24);
     constexpr int pixels = 19; // a size no other test asks for
+    // Asked for ahead before any is drawn: a symbol drawn once is not asked
+    // for ahead again.
+    for (const QString& name : names)
+        SymbolImage::prepare(name, pixels / 2.0, 2.0);
+    QList<QImage> redAhead;
+    QList<QImage> blueAhead;
+    for (const QString& name : names) {
+        redAhead.append(SymbolImage::render(name, pixels, Qt::red));
+        blueAhead.append(SymbolImage::render(name, pixels, Qt::blue));
+    }
+    // Drawn at once now: the outlines were taken.
     QList<QImage> red;
     QList<QImage> blue;
     for (const QString& name : names) {
@@ -22,11 +33,9 @@ TEST(SymbolImage, ASymbolDrawnAheadIsTheSymbolInEveryColour)
         blue.append(SymbolImage::render(name, pixels, Qt::blue));
         ASSERT_FALSE(isTransparent(red.last())) << name.toStdString();
     }
-    for (const QString& name : names)
-        SymbolImage::prepare(name, pixels / 2.0, 2.0);
     for (qsizetype i = 0; i < names.size(); ++i) {
-        EXPECT_EQ(SymbolImage::render(names[i], pixels, Qt::red), red[i]) << names[i].toStdString();
-        EXPECT_EQ(SymbolImage::render(names[i], pixels, Qt::blue), blue[i]) << names[i].toStdString();
+        EXPECT_EQ(redAhead[i], red[i]) << names[i].toStdString();
+        EXPECT_EQ(blueAhead[i], blue[i]) << names[i].toStdString();
     }
 }
 
