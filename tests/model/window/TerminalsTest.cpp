@@ -45,6 +45,16 @@ protected:
             lines.append(session.terminal().screen().text(line));
         return lines.join(u'\n');
     }
+    // A login shell reports its folder from the start, while its profile
+    // may still run commands (`id -u` and the like) that would pass for
+    // one sent by a test. A word it prints for us shows the profile is done
+    // (after the prompt, when typed before the prompt came).
+    static bool startShell(TerminalSession& session)
+    {
+        session.terminal().sendInput("echo 'start''ed'\r");
+        static const QRegularExpression printed(QStringLiteral("started\\s*$"), QRegularExpression::MultilineOption);
+        return waitUntil([&] { return printed.match(screenOf(session)).hasMatch() && session.isIdle(); }, 15000);
+    }
 
     TempTree tree{QStringLiteral("F/\nF/app/\nF/app/src/\nG/\nH/")};
     QString f = QDir(tree.path(QStringLiteral("F"))).canonicalPath();
@@ -206,7 +216,8 @@ TEST_F(TerminalsTest, PaneMovesAreTypedIntoAnIdleShell)
     WindowState window(f);
     window.newTerminal();
     const TabState::Terminal session = window.activeTab()->terminal();
-    ASSERT_TRUE(waitUntil([&] { return session->isIdle() && session->currentDirectory() == f; }));
+    ASSERT_TRUE(startShell(*session)) << screenOf(*session).toStdString();
+    ASSERT_EQ(session->currentDirectory(), f);
     TerminalFollow follow(window);
     EXPECT_FALSE(follow.isWaiting());
 
@@ -246,9 +257,8 @@ TEST_F(TerminalsTest, ListingsAndSessionsThatDontFollowCancelAMove)
     WindowState window(f);
     window.newTerminal();
     const TabState::Terminal session = window.activeTab()->terminal();
-    // The shell has started once it reports its folder: before that, a
-    // command of its profile could pass for the command sent below.
-    ASSERT_TRUE(waitUntil([&] { return session->isIdle() && session->currentDirectory() == f; }));
+    ASSERT_TRUE(startShell(*session)) << screenOf(*session).toStdString();
+    ASSERT_EQ(session->currentDirectory(), f);
     TerminalFollow follow(window);
     const TabState::Pane pane = window.activeTab()->activePane();
 
