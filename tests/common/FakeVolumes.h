@@ -3,6 +3,7 @@
 #include "platform/mounts/Volumes.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QStringList>
 #include <QThread>
 #include <atomic>
@@ -20,9 +21,11 @@ public:
     // the reads made on the main thread.
     CapacityReader capacityReader() const override
     {
-        return [volumes = list, onMain = readsOnMainThread](const QString& path) {
+        return [volumes = list, shares = shareSpace, onMain = readsOnMainThread](const QString& path) {
             if (QThread::currentThread() == QCoreApplication::instance()->thread())
                 ++*onMain;
+            if (shares.contains(path))
+                return std::pair<std::optional<qint64>, std::optional<qint64>>(shares.value(path));
             for (const MountedVolume& volume : volumes) {
                 if (volume.path == path)
                     return std::pair(volume.availableCapacity, volume.totalCapacity);
@@ -48,6 +51,9 @@ public:
     }
 
     QList<MountedVolume> list;
+    // What a read gives for a volume listed without its space, as network
+    // shares are (free and total bytes), by path.
+    QHash<QString, std::pair<qint64, qint64>> shareSpace;
     QStringList ejected;
     std::optional<QString> ejectFailure;
     std::shared_ptr<std::atomic<int>> readsOnMainThread = std::make_shared<std::atomic<int>>(0);

@@ -105,7 +105,9 @@ QString takeText(char* text)
     return result;
 }
 
-MountedVolume describe(GMount* mount)
+// The volume of a mount; its file system from `table`, the kernel's mount
+// table read once for all mounts.
+MountedVolume describe(GMount* mount, const QList<MountTable::Entry>& table)
 {
     MountedVolume volume;
     GFile* root = g_mount_get_root(mount);
@@ -122,8 +124,12 @@ MountedVolume describe(GMount* mount)
         volume.isInternal = !g_drive_is_removable(drive) && !g_drive_is_media_removable(drive);
         g_object_unref(drive);
     }
-    std::tie(volume.availableCapacity, volume.totalCapacity) = Volumes::capacities(volume.path);
-    std::tie(volume.format, volume.isLocal) = Volumes::fileSystem(volume.path);
+    if (const std::optional<MountTable::Entry> entry = MountTable::holding(table, volume.path))
+        std::tie(volume.format, volume.isLocal) = Volumes::fileSystem(volume.path, entry->type);
+    // A network share that does not answer would hold up the caller (the main
+    // thread): its space is read in the background by those who show it.
+    if (volume.isLocal == true)
+        std::tie(volume.availableCapacity, volume.totalCapacity) = Volumes::capacities(volume.path);
     return volume;
 }
 
@@ -196,11 +202,12 @@ QList<MountedVolume> GioVolumes::mounted() const
 
     QSet<QString> seen{root.path};
     GList* mounts = m_monitor ? g_volume_monitor_get_mounts(m_monitor) : nullptr;
+    const QList<MountTable::Entry> table = mounts ? MountTable::read() : QList<MountTable::Entry>();
     for (GList* node = mounts; node; node = node->next) {
         auto* mount = static_cast<GMount*>(node->data);
         if (g_mount_is_shadowed(mount))
             continue;
-        MountedVolume volume = describe(mount);
+        MountedVolume volume = describe(mount, table);
         // Mounts without a local path (no FUSE bridge) cannot be shown in a
         // pane. gvfs's own FUSE folder is that bridge, not a volume (the
         // monitor lists it when the runtime folder lies in the home folder);
@@ -208,7 +215,7 @@ QList<MountedVolume> GioVolumes::mounted() const
         if (volume.path.isEmpty() || seen.contains(volume.path))
             continue;
         if (volume.format && MountTable::isServiceFileSystem(*volume.format)
-            && QStorageInfo(volume.path).rootPath() == volume.path)
+            && MountTable::holding(table, volume.path)->path == volume.path)
             continue;
         seen.insert(volume.path);
         result.append(std::move(volume));

@@ -102,6 +102,25 @@ QList<Entry> parse(const QByteArray& mountinfo)
     return entries;
 }
 
+QList<Entry> read(const QString& source)
+{
+    QFile file(source);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return parse(file.readAll());
+}
+
+std::optional<Entry> holding(const QList<Entry>& table, const QString& path)
+{
+    std::optional<Entry> found;
+    for (const Entry& entry : table) {
+        const bool holds = entry.path == path || entry.path == QStringLiteral("/") || isInside(path, entry.path);
+        if (holds && (!found || entry.path.size() >= found->path.size()))
+            found = entry;
+    }
+    return found;
+}
+
 bool isShownToUser(const Entry& entry, const QString& home, const QString& userName)
 {
     const QString& path = entry.path;
@@ -121,13 +140,10 @@ bool isShownToUser(const Entry& entry, const QString& home, const QString& userN
 
 QList<MountedVolume> userMounts(const QString& source)
 {
-    QFile file(source);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
     const QString home = QDir::homePath();
     const QString userName = currentUserName();
     QList<MountedVolume> volumes;
-    for (const Entry& entry : parse(file.readAll())) {
+    for (const Entry& entry : read(source)) {
         if (!isShownToUser(entry, home, userName))
             continue;
         // A later mount on the same point hides the earlier one.
@@ -138,8 +154,9 @@ QList<MountedVolume> userMounts(const QString& source)
         volume.path = entry.path;
         volume.isEjectable = false;
         volume.isRemovable = false;
-        std::tie(volume.availableCapacity, volume.totalCapacity) = Volumes::capacities(entry.path);
-        std::tie(volume.format, volume.isLocal) = Volumes::fileSystem(entry.path);
+        std::tie(volume.format, volume.isLocal) = Volumes::fileSystem(entry.path, entry.type);
+        if (volume.isLocal == true)
+            std::tie(volume.availableCapacity, volume.totalCapacity) = Volumes::capacities(entry.path);
         volumes.append(std::move(volume));
     }
     return volumes;

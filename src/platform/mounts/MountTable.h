@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <optional>
 
 // The kernel's table of the process's mounts (/proc/self/mountinfo), for the
 // volumes the desktop's volume monitor leaves out: a tmpfs or a disk mounted
@@ -25,6 +26,14 @@ bool isServiceFileSystem(const QString& type);
 
 // The entries of a mountinfo text, in its order. Lines that do not parse are skipped.
 QList<Entry> parse(const QByteArray& mountinfo);
+// The entries of the table at `source`; none when it cannot be read.
+QList<Entry> read(const QString& source = QStringLiteral("/proc/self/mountinfo"));
+
+// The mount that holds `path` (normalised): the entry of the deepest mount
+// point that is `path` or one of its folders, the later one where two share a
+// point (it hides the earlier). Found in the table alone: nothing asks the file
+// system, which a share that does not answer would hold up.
+std::optional<Entry> holding(const QList<Entry>& table, const QString& path);
 
 // Whether a mount is one the user put there to keep files on: no kernel or
 // desktop service file system, not in a hidden folder, and mounted where
@@ -34,8 +43,10 @@ bool isShownToUser(const Entry& entry, const QString& home, const QString& userN
 
 // The mounts of `source` shown to the user (the last mount wins where two
 // share a mount point) that the user can open, as volumes: no name of their
-// own, space from statvfs, neither ejectable nor removable (the desktop does
-// not know them, so it cannot unmount them). An unreadable source gives none.
+// own, neither ejectable nor removable (the desktop does not know them, so it
+// cannot unmount them), and space from statvfs for local file systems only (a
+// network share that does not answer would hold up the caller; its space is
+// read where waiting does no harm). An unreadable source gives none.
 QList<MountedVolume> userMounts(const QString& source = QStringLiteral("/proc/self/mountinfo"));
 
 } // namespace MountTable

@@ -42,17 +42,18 @@ std::pair<std::optional<qint64>, std::optional<qint64>> Volumes::capacities(cons
     return {available, total};
 }
 
-std::pair<std::optional<QString>, std::optional<bool>> Volumes::fileSystem(const QString& path)
-{
-    return fileSystem(path, QStorageInfo(path));
-}
-
 std::pair<std::optional<QString>, std::optional<bool>> Volumes::fileSystem(const QString& path,
                                                                            const QStorageInfo& storage)
 {
     if (!storage.isValid())
         return {};
-    const QString type = QString::fromUtf8(storage.fileSystemType());
+    return fileSystem(path, QString::fromUtf8(storage.fileSystemType()));
+}
+
+std::pair<std::optional<QString>, std::optional<bool>> Volumes::fileSystem(const QString& path, const QString& type)
+{
+    if (type.isEmpty())
+        return {};
     static const QSet<QString> network{
         QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"), QStringLiteral("smb3"),
         QStringLiteral("smbfs"), QStringLiteral("sshfs"), QStringLiteral("fuse.sshfs"), QStringLiteral("afs"),
@@ -65,5 +66,5 @@ std::pair<std::optional<QString>, std::optional<bool>> Volumes::fileSystem(const
     // gvfs shows network shares under the user's runtime folder.
     const QString gvfs = QStringLiteral("/run/user/") + QString::number(::getuid()) + QStringLiteral("/gvfs/");
     const bool remote = network.contains(type) || Paths::normalized(path).startsWith(gvfs);
-    return {type.isEmpty() ? std::nullopt : std::optional(type), !remote};
+    return {type, !remote};
 }

@@ -61,10 +61,11 @@ public:
     using CapacityReader = std::function<std::pair<std::optional<qint64>, std::optional<qint64>>(const QString& path)>;
     virtual CapacityReader capacityReader() const { return &Volumes::capacities; }
 
-    // The file-system type of the mount at `path` and whether it is local
-    // (network types and gvfs shares are not); absent when it cannot be read.
-    static std::pair<std::optional<QString>, std::optional<bool>> fileSystem(const QString& path);
-    // The same from the storage already read for `path`.
+    // The file-system type of the mount at `path`, given as the mount table
+    // names it (`type`), and whether it is local (network types and gvfs
+    // shares are not); both absent for an empty type.
+    static std::pair<std::optional<QString>, std::optional<bool>> fileSystem(const QString& path, const QString& type);
+    // The same from the storage already read for `path`; absent when invalid.
     static std::pair<std::optional<QString>, std::optional<bool>> fileSystem(const QString& path,
                                                                               const QStorageInfo& storage);
 

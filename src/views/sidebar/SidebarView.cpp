@@ -13,7 +13,6 @@
 #include "services/themes/Theme.h"
 #include "services/toasts/Toasts.h"
 #include "support/UndoManager.h"
-#include "support/concurrency/Async.h"
 #include "views/controls/layout/Layouts.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/sidebar/AddToSidebarMenu.h"
@@ -31,9 +30,16 @@
 #include <QScrollBar>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <algorithm>
 
 SidebarView::SidebarView(WindowState& window, QWidget* parent)
-    : QWidget(parent), m_window(window), m_volumes(Place::volumes()), m_cloud(Place::cloud())
+    : QWidget(parent)
+    , m_window(window)
+    , m_volumes(Place::volumes())
+    , m_cloud(Place::cloud())
+    , m_spaceReads(this, [this](const QString& url, std::optional<qint64> available, std::optional<qint64> total) {
+        showCapacities(url, available, total);
+    })
 {
     setFixedWidth(sidebarWidth);
     auto* column = Layouts::column(this);
@@ -93,10 +99,23 @@ SidebarView::SidebarView(WindowState& window, QWidget* parent)
         // The volume monitor's first answer usually lists what the mount
         // table gave at start: the rows stand as they are then.
         QList<Place> volumes = Place::volumes();
+        // A network share's space comes from the background (the list leaves
+        // it out): the last figures stand meanwhile.
+        for (Place& volume : volumes) {
+            if (volume.trailing)
+                continue;
+            for (const Place& known : std::as_const(m_volumes)) {
+                if (known.url == volume.url) {
+                    volume.trailing = known.trailing;
+                    volume.detail = known.detail;
+                }
+            }
+        }
         if (volumes == m_volumes)
             return;
         m_volumes = std::move(volumes);
         scheduleRebuild();
+        refreshCapacities();
     });
     connect(qApp, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState state) {
         if (state != Qt::ApplicationActive)
@@ -154,6 +173,9 @@ void SidebarView::showEvent(QShowEvent*)
         return;
     m_shownOnce = true;
     refreshRecents();
+    // Network shares are listed without their space, which is read in the background.
+    if (std::any_of(m_volumes.cbegin(), m_volumes.cend(), [](const Place& volume) { return !volume.trailing; }))
+        refreshCapacities();
 }
 
 void SidebarView::hideEvent(QHideEvent*)
@@ -175,18 +197,8 @@ void SidebarView::setCapacityRefreshInterval(std::chrono::milliseconds interval)
 
 void SidebarView::refreshCapacities()
 {
-    const Volumes::CapacityReader read = Volumes::shared().capacityReader();
-    for (const Place& volume : std::as_const(m_volumes)) {
-        const QString url = volume.url;
-        if (m_readingCapacities.contains(url))
-            continue;
-        m_readingCapacities.insert(url);
-        Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [read, url] { return read(url); }),
-                       this, [this, url](const std::pair<std::optional<qint64>, std::optional<qint64>>& capacities) {
-                           m_readingCapacities.remove(url);
-                           showCapacities(url, capacities.first, capacities.second);
-                       });
-    }
+    for (const Place& volume : std::as_const(m_volumes))
+        m_spaceReads.read(volume.url);
 }
 
 void SidebarView::showCapacities(const QString& url, std::optional<qint64> available, std::optional<qint64> total)

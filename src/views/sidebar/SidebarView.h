@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/sidebar/Place.h"
+#include "platform/mounts/SpaceReads.h"
 #include "views/sidebar/SidebarSections.h"
 
 #include <QList>
@@ -107,5 +108,5 @@ private:
     QString m_lastPaneURL;
     QList<QMetaObject::Connection> m_paneWatch;
     QTimer* m_capacityTimer;
-    QSet<QString> m_readingCapacities;
+    SpaceReads m_spaceReads;
 };

@@ -174,7 +174,19 @@ void ThisMacView::resizeEvent(QResizeEvent* event)
 
 void ThisMacView::refresh()
 {
-    m_drives = Drive::all();
+    QList<Drive> drives = Drive::all();
+    // A network drive's space comes from the background: its last figures stand meanwhile.
+    for (Drive& drive : drives) {
+        if (drive.total > 0)
+            continue;
+        for (const Drive& known : std::as_const(m_drives)) {
+            if (known.url == drive.url) {
+                drive.free = known.free;
+                drive.total = known.total;
+            }
+        }
+    }
+    m_drives = std::move(drives);
     QHash<QString, DriveCard*> kept;
     for (const Drive& drive : std::as_const(m_drives)) {
         DriveCard* card = m_cards.take(drive.url);
@@ -200,6 +212,7 @@ void ThisMacView::refresh()
     m_cards = kept;
     m_columns = 0;
     layoutCards();
+    readNetworkSpace();
 
     const auto startup = std::find_if(m_drives.cbegin(), m_drives.cend(), [](const Drive& d) { return d.isStartup; });
     if (startup == m_drives.cend()) {
@@ -214,6 +227,31 @@ void ThisMacView::refresh()
         m_breakdownColumn->addWidget(m_breakdown);
     }
     m_breakdownSection->show();
+}
+
+void ThisMacView::readNetworkSpace()
+{
+    for (const Drive& drive : std::as_const(m_drives)) {
+        if (drive.isNetwork)
+            m_spaceReads.read(drive.url);
+    }
+}
+
+void ThisMacView::showSpace(const QString& url, std::optional<qint64> available, std::optional<qint64> total)
+{
+    for (Drive& drive : m_drives) {
+        if (drive.url != url)
+            continue;
+        const qint64 free = available.value_or(0);
+        const qint64 size = total.value_or(0);
+        if (drive.free == free && drive.total == size)
+            return;
+        drive.free = free;
+        drive.total = size;
+        if (DriveCard* card = m_cards.value(url))
+            card->setDrive(drive);
+        return;
+    }
 }
 
 void ThisMacView::layoutCards()

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "platform/mounts/SpaceReads.h"
 #include "services/space/Drive.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QScrollArea>
 #include <memory>
+#include <optional>
 
 class DriveCard;
 class PaneState;
@@ -43,6 +45,10 @@ protected:
 
 private:
     void layoutCards();
+    // Reads the space of network drives in the background (a share that does
+    // not answer must not hold up the window), then shows it on their cards.
+    void readNetworkSpace();
+    void showSpace(const QString& url, std::optional<qint64> available, std::optional<qint64> total);
 
     QPointer<WindowState> m_window;
     std::shared_ptr<PaneState> m_pane;
@@ -51,6 +57,8 @@ private:
     QWidget* m_grid = nullptr;
     QGridLayout* m_gridLayout = nullptr;
     QHash<QString, DriveCard*> m_cards;
+    SpaceReads m_spaceReads{this, [this](const QString& url, std::optional<qint64> available,
+                                         std::optional<qint64> total) { showSpace(url, available, total); }};
     QWidget* m_breakdownSection = nullptr;
     QVBoxLayout* m_breakdownColumn = nullptr;
     QWidget* m_breakdownLabel = nullptr;

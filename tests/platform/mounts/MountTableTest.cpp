@@ -68,7 +68,34 @@ TEST(MountTable, ShowsMountsWhereVolumesGoAndHidesTheSystemsOwn)
     }
 }
 
-TEST(MountTable, ListsTheUsersMountsOnceWithTheirSpace)
+TEST(MountTable, TheMountHoldingAPathIsTheDeepestAndTheLaterOfTwoOnOnePoint)
+{
+    const QList<MountTable::Entry> table = MountTable::parse("1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+                                                             "2 1 0:5 / /mnt/a rw - tmpfs first rw\n"
+                                                             "3 1 0:6 / /mnt/a rw - nfs server:/a rw\n"
+                                                             "4 1 0:7 / /mnt/a/b rw - cifs //host/b rw\n");
+    struct Case {
+        const char* path;
+        const char* type;
+    };
+    const Case cases[] = {
+        {"/", "ext4"},
+        {"/home/ann", "ext4"},
+        {"/mnt/a", "nfs"},           // the later mount hides the earlier
+        {"/mnt/a/docs", "nfs"},
+        {"/mnt/ab", "ext4"},         // a longer name beside the mount is not inside it
+        {"/mnt/a/b", "cifs"},
+        {"/mnt/a/b/c", "cifs"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<MountTable::Entry> entry = MountTable::holding(table, QString::fromUtf8(c.path));
+        ASSERT_TRUE(entry.has_value()) << c.path;
+        EXPECT_EQ(entry->type, QString::fromUtf8(c.type)) << c.path;
+    }
+    EXPECT_FALSE(MountTable::holding({}, QStringLiteral("/mnt")).has_value());
+}
+
+TEST(MountTable, ListsTheUsersMountsOnceWithTheSpaceOfLocalOnes)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
@@ -76,13 +103,18 @@ TEST(MountTable, ListsTheUsersMountsOnceWithTheirSpace)
     ASSERT_TRUE(QDir().mkpath(disk));
     const QByteArray line = "70 27 0:60 / " + QFile::encodeName(disk) + " rw - tmpfs scratch rw\n";
     const QByteArray gone = "71 27 0:61 / " + QFile::encodeName(QDir::homePath()) + "/missing rw - ext4 /dev/sdc rw\n";
+    // A network share: its space is not read here (a server that does not
+    // answer would hold up the caller), though this folder would give some.
+    const QString share = QDir(QDir::homePath()).filePath(QStringLiteral("share"));
+    ASSERT_TRUE(QDir().mkpath(share));
+    const QByteArray remote = "72 27 0:62 / " + QFile::encodeName(share) + " rw - nfs4 server:/export rw\n";
     QFile table(home.filePath(QStringLiteral("mountinfo")));
     ASSERT_TRUE(table.open(QIODevice::WriteOnly));
-    table.write("27 1 254:0 / / rw - ext4 /dev/vda rw\n" + line + line + gone);
+    table.write("27 1 254:0 / / rw - ext4 /dev/vda rw\n" + line + line + gone + remote);
     table.close();
 
     const QList<MountedVolume> volumes = MountTable::userMounts(table.fileName());
-    ASSERT_EQ(volumes.size(), 1);
+    ASSERT_EQ(volumes.size(), 2);
     const MountedVolume& volume = volumes.first();
     EXPECT_EQ(volume.path, disk);
     EXPECT_FALSE(volume.name.has_value());
@@ -90,7 +122,12 @@ TEST(MountTable, ListsTheUsersMountsOnceWithTheirSpace)
     EXPECT_EQ(volume.isRemovable, false);
     ASSERT_TRUE(volume.totalCapacity && volume.availableCapacity);
     EXPECT_GT(*volume.totalCapacity, 0);
-    EXPECT_TRUE(volume.format.has_value());
+    EXPECT_EQ(volume.format, QStringLiteral("tmpfs"));
+    EXPECT_EQ(volume.isLocal, true);
+    EXPECT_EQ(volumes[1].path, share);
+    EXPECT_EQ(volumes[1].format, QStringLiteral("nfs4"));
+    EXPECT_EQ(volumes[1].isLocal, false);
+    EXPECT_FALSE(volumes[1].totalCapacity || volumes[1].availableCapacity);
 
     EXPECT_TRUE(MountTable::userMounts(home.filePath(QStringLiteral("none"))).isEmpty());
 }

@@ -39,6 +39,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -520,6 +521,37 @@ TEST_F(SidebarViewTest, FreeSpaceIsReadAgainAfterFileOperationsOnActivationAndWh
     sidebar->show();
     QApplication::setActiveWindow(sidebar.get());
     ASSERT_TRUE(shows(QStringLiteral("2 GB")));
+    EXPECT_EQ(*volumes.readsOnMainThread, 0);
+}
+
+TEST_F(SidebarViewTest, ANetworkShareShowsItsSpaceReadInTheBackgroundAndKeepsItThroughChanges)
+{
+    MountedVolume share;
+    share.path = QStringLiteral("/mnt/team");
+    share.name = QStringLiteral("Team");
+    share.isLocal = false;   // listed without its space
+    volumes.shareSpace.insert(share.path, {2'000'000'000, 8'000'000'000});
+    volumes.set(volumes.list + QList<MountedVolume>{share});
+    settle();
+    const auto trailing = [&] {
+        SidebarRow* row = rowNamed<SidebarRow>(QStringLiteral("Team"));
+        return row ? row->place().trailing : std::nullopt;
+    };
+    ASSERT_TRUE(waitUntil([&] { return trailing() == QStringLiteral("2 GB free"); }));
+
+    // Another mount comes: the share's figures stand until it is read again.
+    volumes.shareSpace.insert(share.path, {1'000'000'000, 8'000'000'000});
+    MountedVolume stick;
+    stick.path = QStringLiteral("/media/Stick");
+    stick.name = QStringLiteral("Stick");
+    volumes.set(volumes.list + QList<MountedVolume>{stick});
+    const auto listed = std::find_if(sidebar->volumes().cbegin(), sidebar->volumes().cend(),
+                                     [&](const Place& place) { return place.url == share.path; });
+    ASSERT_NE(listed, sidebar->volumes().cend());
+    EXPECT_EQ(listed->trailing, QStringLiteral("2 GB free"));
+    settle();
+    ASSERT_NE(rowNamed<SidebarRow>(QStringLiteral("Stick")), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return trailing() == QStringLiteral("1 GB free"); }));
     EXPECT_EQ(*volumes.readsOnMainThread, 0);
 }
 

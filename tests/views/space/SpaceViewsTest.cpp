@@ -373,3 +373,37 @@ TEST_F(ThisMacViewTest, TheBreakdownMeasuresOnRequestAndShowsTheFooter)
     breakdown->button(QStringLiteral("Explore Home…"))->click();
     EXPECT_EQ(state.showingSpace(), QDir::homePath());
 }
+
+TEST_F(ThisMacViewTest, ANetworkDriveShowsItsSpaceReadInTheBackgroundAndKeepsItThroughChanges)
+{
+    MountedVolume share;
+    share.path = tree.path(QStringLiteral("Scratch/usb"));
+    share.name = QStringLiteral("Team");
+    share.format = QStringLiteral("nfs4");
+    share.isLocal = false;   // listed without its space
+    volumes.shareSpace.insert(share.path, {2'000'000'000, 8'000'000'000});
+    volumes.list.append(share);
+    ThisMacView page(state, state.activeTab()->activePane());
+    page.resize(1100, 800);
+    page.show();
+    const auto card = [&]() -> DriveCard* {
+        for (DriveCard* c : page.cards())
+            if (c->drive().url == share.path)
+                return c;
+        return nullptr;
+    };
+    ASSERT_NE(card(), nullptr);
+    ASSERT_TRUE(waitUntil([&] { return card()->drive().total == 8'000'000'000; }));
+    EXPECT_EQ(card()->drive().free, 2'000'000'000);
+    EXPECT_EQ(DriveCard::freeText(card()->drive()), QStringLiteral("2 GB free of 8 GB"));
+
+    // Another mount comes: the share's figures stand until it is read again.
+    volumes.shareSpace.insert(share.path, {1'000'000'000, 8'000'000'000});
+    MountedVolume stick;
+    stick.path = QStringLiteral("/media/Stick");
+    stick.name = QStringLiteral("Stick");
+    volumes.set(volumes.list + QList<MountedVolume>{stick});
+    EXPECT_EQ(card()->drive().total, 8'000'000'000);
+    ASSERT_TRUE(waitUntil([&] { return card()->drive().free == 1'000'000'000; }));
+    EXPECT_EQ(*volumes.readsOnMainThread, 0);
+}
