@@ -248,11 +248,13 @@ void PanelCard::paintEvent(QPaintEvent* event)
     const QRegion& dirty = event->region();
     const QRect shape = card.toAlignedRect().adjusted(-1, -1, 1, 1);
     const int reach = m_shadow.reach() + int(std::ceil(std::abs(m_look.shadowOffset))) + 1;
+    const QColor fill = Theme::elevated;
     if (dirty.intersects(shape.adjusted(-reach, -reach, reach, reach)))
-        m_shadow.paint(painter, card, devicePixelRatioF());
+        m_shadow.paint(painter, card, devicePixelRatioF(),
+                       fill.alpha() == 255 ? std::optional(m_look.radius) : std::nullopt);
     if (!dirty.intersects(shape))
         return;
-    ControlStyle::fillShape(painter, card, m_look.radius, Theme::elevated);
+    ControlStyle::fillShape(painter, card, m_look.radius, fill);
     paintOnCard(painter, card);
     ControlStyle::strokeInside(painter, card, m_look.radius, Theme::borderStrong);
 }

@@ -139,7 +139,7 @@ QImage CardShadow::image(QSize card, qreal devicePixelRatio)
     return shadow;
 }
 
-void CardShadow::paint(QPainter& painter, const QRectF& card, qreal screenRatio)
+void CardShadow::paint(QPainter& painter, const QRectF& card, qreal screenRatio, std::optional<qreal> opaqueCardRadius)
 {
     const QSize size = card.size().toSize();
     if (size.isEmpty())
@@ -171,11 +171,18 @@ void CardShadow::paint(QPainter& painter, const QRectF& card, qreal screenRatio)
             {at + length - farLength, farLength, nearSide + 1, farSide},
         }};
     };
+    // The stretched middle lies under the card: an opaque card drawn next
+    // covers it whole, which is most of the shadow's pixels.
+    const auto [across, down]
+        = opaqueCardRadius ? ControlStyle::solidBands(card, *opaqueCardRadius) : std::pair<QRectF, QRectF>();
+    const auto covered = [&](const QRectF& area) {
+        return !across.isEmpty() && (across.contains(area) || down.contains(area));
+    };
     for (const Span& row : spans(shadow.height(), target.top(), target.height())) {
         for (const Span& column : spans(shadow.width(), target.left(), target.width())) {
-            if (row.length > 0 && column.length > 0 && row.pixels > 0 && column.pixels > 0)
-                painter.drawImage(QRectF(column.at, row.at, column.length, row.length), shadow,
-                                  QRectF(column.pixel, row.pixel, column.pixels, row.pixels));
+            const QRectF area(column.at, row.at, column.length, row.length);
+            if (row.length > 0 && column.length > 0 && row.pixels > 0 && column.pixels > 0 && !covered(area))
+                painter.drawImage(area, shadow, QRectF(column.pixel, row.pixel, column.pixels, row.pixels));
         }
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
@@ -186,7 +193,8 @@ void paintDimmedCard(QPainter& painter, const QRect& area, qreal dim, CardShadow
 {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(area, QColor(0, 0, 0, qRound(255 * dim)));
-    shadow.paint(painter, card, devicePixelRatio);
-    ControlStyle::fillShape(painter, card, radius, Theme::elevated);
+    const QColor fill = Theme::elevated;
+    shadow.paint(painter, card, devicePixelRatio, fill.alpha() == 255 ? std::optional(radius) : std::nullopt);
+    ControlStyle::fillShape(painter, card, radius, fill);
     ControlStyle::strokeInside(painter, card, radius, Theme::borderStrong);
 }

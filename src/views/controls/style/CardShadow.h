@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QSize>
+#include <optional>
 
 class QPainter;
 
@@ -23,7 +24,10 @@ public:
     int reach() const;
 
     // Draws the shadow of a card at `card` (in the painter's coordinates).
-    void paint(QPainter& painter, const QRectF& card, qreal screenRatio);
+    // When the caller fills the card's shape (of `opaqueCardRadius`) with an
+    // opaque colour next, what that fill covers whole is left undrawn.
+    void paint(QPainter& painter, const QRectF& card, qreal screenRatio,
+               std::optional<qreal> opaqueCardRadius = std::nullopt);
 
 private:
     QImage image(QSize card, qreal devicePixelRatio);

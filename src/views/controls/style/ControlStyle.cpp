@@ -125,6 +125,18 @@ QPainterPath continuousRect(const QRectF& rect, qreal radius)
     return path;
 }
 
+std::pair<QRectF, QRectF> solidBands(const QRectF& rect, qreal radius)
+{
+    const qreal shorter = std::min(rect.width(), rect.height());
+    // How far in from an edge the corners' curves reach (the rounded form for
+    // a shape too small for the continuous one), and a pixel more.
+    const qreal corner = radius * smoothCornerReach > shorter / 2 ? std::min(radius, shorter / 2)
+                                                                 : radius * smoothCornerReach;
+    const qreal reach = std::max<qreal>(corner, 0) + 1;
+    const auto band = [](const QRectF& r) { return r.isValid() ? r : QRectF(); };
+    return {band(rect.adjusted(1, reach, -1, -reach)), band(rect.adjusted(reach, 1, -reach, -1))};
+}
+
 void fillShape(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color)
 {
     if (color.alpha() == 0)

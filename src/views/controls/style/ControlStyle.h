@@ -7,6 +7,7 @@
 #include <QRectF>
 #include <QString>
 #include <functional>
+#include <utility>
 
 class QFontMetricsF;
 class QPainter;
@@ -45,6 +46,10 @@ bool isGenericSansSerif(const QFont& font);
 // the smooth curve (a capsule) gives circular corners, at most half the
 // shorter side.
 QPainterPath continuousRect(const QRectF& rect, qreal radius);
+// The two bands of that shape's inside that a fill of it covers whole, with
+// no pixel shared with the corners' curves or the edges: one across its width,
+// one down its height, each a pixel in from the edges (empty where none is).
+std::pair<QRectF, QRectF> solidBands(const QRectF& rect, qreal radius);
 
 // Fills the rounded shape of `rect`.
 void fillShape(QPainter& painter, const QRectF& rect, qreal radius, const QColor& color);

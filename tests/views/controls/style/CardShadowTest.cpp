@@ -1,8 +1,11 @@
 #include "views/controls/style/CardShadow.h"
 
+#include "views/controls/style/ControlStyle.h"
+
 #include <QImage>
 #include <QPainter>
 #include <gtest/gtest.h>
+#include <optional>
 #include <utility>
 
 namespace {
@@ -89,6 +92,52 @@ TEST(CardShadow, SharesItsImageOnlyWithShadowsOfTheSameLook)
     const QImage small = shadowOf(QRectF(100, 100, 10, 6), 1);
     EXPECT_EQ(alphaAt(small, 300, 250), 0);
     EXPECT_GT(alphaAt(small, 105, 110), 0);
+}
+
+// Under an opaque card the shadow's stretched middle is left undrawn: the
+// card then looks the same to the pixel.
+TEST(CardShadow, UnderAnOpaqueCardLeavesOutOnlyWhatTheCardCovers)
+{
+    const struct {
+        QRectF card;
+        qreal ratio;
+        CardShadow look;
+        qreal radius;
+    } cases[] = {
+        {QRectF(100, 100, 480, 320), 1, CardShadow(14, 0.3, 30, 10), 14},
+        {QRectF(100.5, 90.25, 300, 200), 2, CardShadow(12, 0.3, 24, 4), 12},
+        {QRectF(100, 100, 600, 260), 1, CardShadow(16, 0.3, 44, 18), 16},
+        {QRectF(100, 100, 40, 24), 1, CardShadow(12, 0.3, 24, 4), 12},   // smaller than the corners
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.card.width());
+        const auto draw = [&](std::optional<qreal> opaqueCardRadius, bool withCard) {
+            const QSize size = QSizeF(c.card.right() + 150, c.card.bottom() + 150).toSize() * c.ratio;
+            QImage image(size, QImage::Format_ARGB32_Premultiplied);
+            image.setDevicePixelRatio(c.ratio);
+            image.fill(QColor(240, 240, 240));
+            QPainter painter(&image);
+            painter.setRenderHint(QPainter::Antialiasing);
+            CardShadow shadow = c.look;
+            shadow.paint(painter, c.card, c.ratio, opaqueCardRadius);
+            if (withCard)
+                ControlStyle::fillShape(painter, c.card, c.radius, QColor(250, 250, 250));
+            return image;
+        };
+        EXPECT_EQ(draw(c.radius, true), draw(std::nullopt, true));
+        if (c.card.width() > 100) {
+            // Without the card: inside it, more is left as it was.
+            const auto untouched = [&](const QImage& image) {
+                int count = 0;
+                const QRect inside = QRectF(c.card.topLeft() * c.ratio, c.card.size() * c.ratio).toRect();
+                for (int y = inside.top(); y <= inside.bottom(); ++y)
+                    for (int x = inside.left(); x <= inside.right(); ++x)
+                        count += image.pixelColor(x, y) == QColor(240, 240, 240);
+                return count;
+            };
+            EXPECT_GT(untouched(draw(c.radius, false)), untouched(draw(std::nullopt, false)) + 100);
+        }
+    }
 }
 
 } // namespace
