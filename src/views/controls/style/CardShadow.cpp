@@ -23,6 +23,14 @@ void cardShadowBoxBlur(QImage& image, int radius, bool horizontal)
     const int length = horizontal ? w : h;
     std::vector<int> source(size_t(length), 0);
     const int window = 2 * radius + 1;
+    // The mean of a window is its sum divided by its width: by a multiplication
+    // and a shift, which give the quotient exactly for every sum of bytes
+    // while 255 · window² < 2³², and cost a fraction of a division.
+    const bool multiplies = window < 4096;
+    const quint64 reciprocal = (quint64(1) << 32) / quint64(window) + 1;
+    const auto mean = [&](int sum) {
+        return multiplies ? uchar((quint64(sum) * reciprocal) >> 32) : uchar(sum / window);
+    };
     // The bytes are reached directly: scanLine() per pixel would check the
     // image for sharing at every step.
     uchar* const bits = image.bits();
@@ -37,7 +45,7 @@ void cardShadowBoxBlur(QImage& image, int radius, bool horizontal)
         for (int i = -radius; i <= radius; ++i)
             sum += (i >= 0 && i < length) ? source[size_t(i)] : 0;
         for (int i = 0; i < length; ++i) {
-            at(i) = uchar(sum / window);
+            at(i) = mean(sum);
             const int out = i - radius;
             const int in = i + radius + 1;
             sum -= (out >= 0) ? source[size_t(out)] : 0;
