@@ -18,6 +18,7 @@
 #include "services/fileops/FileOperations.h"
 #include "services/terminal/TerminalSession.h"
 #include "services/toasts/Toasts.h"
+#include "support/concurrency/ThreadPools.h"
 #include "support/Clock.h"
 #include "views/content/panel/PreviewPanel.h"
 #include "views/controls/layout/ResizeHandle.h"
@@ -49,6 +50,7 @@
 #include "views/help/WelcomePanel.h"
 #include <QApplication>
 #include <QDir>
+#include <QExposeEvent>
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
@@ -138,6 +140,23 @@ TEST_F(MainWindowTest, TheSessionsOtherTabsReadTheirFoldersAfterTheFirstPaint)
     EXPECT_TRUE(other->items().isEmpty());
     window.show();
     ASSERT_TRUE(waitUntil([&] { return other->items().size() == 2; }));
+}
+
+// The window system may report the window exposed before the folder's read,
+// done meanwhile, has handed over its items: the exposure takes them first,
+// so that the window's first paint shows the folder.
+TEST_F(MainWindowTest, AnExposureTakesTheFolderReadDoneMeanwhileBeforeItPaints)
+{
+    LaunchArguments::setCurrent({.open = path("A"), .requests = {}});
+    MainWindow window;
+    window.resize(1400, 800);
+    window.show();
+    const TabState::Pane pane = window.window().activeTab()->activePane();
+    ThreadPools::pool(ThreadPools::Pool::shared).waitForDone();
+    ASSERT_TRUE(pane->items().isEmpty()); // read, but not handed over: no event has run
+    QExposeEvent exposure(QRegion(window.rect()));
+    QCoreApplication::sendEvent(window.windowHandle(), &exposure);
+    EXPECT_EQ(pane->items().size(), 2);
 }
 
 TEST_F(MainWindowTest, ShowingRegistersTakesQueuedRequestsAndSavesEveryLayoutChange)
