@@ -170,11 +170,13 @@ void MainWindow::placeCorners()
                                                         : height() - m_toastOffset.y();
     const QRect tray = m_shelf->trayRect();
     m_shelf->move(width() - padding - tray.right() - 1, shelfBottom - tray.bottom() - 1);
-    m_shelf->raise();
     // A panel or dialog that hides the panes is modal: the tray, which acts
-    // on the panes' items, goes under it rather than over its content.
+    // on the panes' items, goes under it rather than over its content. Each
+    // move in the stack redraws the tray's corner, so it moves only once.
     if (m_window->hidesPanes())
         m_shelf->stackUnder(m_overlays);
+    else
+        m_shelf->raise();
     m_progressCard->raise();
     m_toasts->setBottomLeading(QPoint(m_toastOffset.x(), height() - m_toastOffset.y()));
     m_toasts->raise();
