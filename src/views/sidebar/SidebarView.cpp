@@ -113,6 +113,19 @@ SidebarView::SidebarView(WindowState& window, QWidget* parent)
         }
         if (volumes == m_volumes)
             return;
+        // Only the free space changed (the disk was written to since the
+        // list was read): the rows take the new figures, nothing is rebuilt.
+        const auto withoutSpace = [](Place place) {
+            place.setCapacities(std::nullopt, std::nullopt);
+            return place;
+        };
+        if (volumes.size() == m_volumes.size()
+            && std::equal(volumes.cbegin(), volumes.cend(), m_volumes.cbegin(),
+                          [&](const Place& a, const Place& b) { return withoutSpace(a) == withoutSpace(b); })) {
+            for (qsizetype i = 0; i < volumes.size(); ++i)
+                replaceVolume(m_volumes[i], volumes[i]);
+            return;
+        }
         m_volumes = std::move(volumes);
         scheduleRebuild();
         refreshCapacities();
@@ -208,16 +221,21 @@ void SidebarView::showCapacities(const QString& url, std::optional<qint64> avail
             continue;
         Place updated = volume;
         updated.setCapacities(available, total);
-        if (updated == volume)
-            return;
-        // Only the rows that show this volume change; nothing is rebuilt.
-        for (SidebarRow* row : m_content->findChildren<SidebarRow*>()) {
-            if (row->place() == volume)
-                row->setPlace(updated);
-        }
-        volume = std::move(updated);
+        replaceVolume(volume, std::move(updated));
         return;
     }
+}
+
+void SidebarView::replaceVolume(Place& shown, Place updated)
+{
+    if (updated == shown)
+        return;
+    // Only the rows that show this volume change; nothing is rebuilt.
+    for (SidebarRow* row : m_content->findChildren<SidebarRow*>()) {
+        if (row->place() == shown)
+            row->setPlace(updated);
+    }
+    shown = std::move(updated);
 }
 
 void SidebarView::watchActivePane()

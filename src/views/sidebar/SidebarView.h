@@ -89,6 +89,9 @@ private:
     SectionHeader* header(const QString& title, const QString& key);
     QWidget* builtInSection(const QString& title, const QString& key, const QList<Place>& places);
     QWidget* tagsSection();
+    // Puts `updated` in the place of the volume `shown` (one of `m_volumes`),
+    // in the rows that show it too.
+    void replaceVolume(Place& shown, Place updated);
     QWidget* row(const Place& place);
 
     WindowState& m_window;

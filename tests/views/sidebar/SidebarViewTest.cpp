@@ -524,6 +524,31 @@ TEST_F(SidebarViewTest, FreeSpaceIsReadAgainAfterFileOperationsOnActivationAndWh
     EXPECT_EQ(*volumes.readsOnMainThread, 0);
 }
 
+TEST_F(SidebarViewTest, AListOfVolumesThatDiffersOnlyInFreeSpaceUpdatesTheRowsWithoutARebuild)
+{
+    MountedVolume& root = volumes.list.first();
+    root.availableCapacity = 5'000'000'000;
+    root.totalCapacity = 10'000'000'000;
+    volumes.set(volumes.list);
+    settle();
+    SidebarRow* row = rowNamed<SidebarRow>(QStringLiteral("Computer"));
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(row->place().trailing, QStringLiteral("5 GB free"));
+
+    root.availableCapacity = 4'000'000'000;
+    volumes.set(volumes.list);
+    EXPECT_FALSE(sidebar->isRebuildPending());
+    EXPECT_EQ(row->place().trailing, QStringLiteral("4 GB free"));
+    EXPECT_EQ(sidebar->volumes().first().trailing, QStringLiteral("4 GB free"));
+
+    // A renamed volume is rebuilt as before.
+    root.name = QStringLiteral("System");
+    volumes.set(volumes.list);
+    EXPECT_TRUE(sidebar->isRebuildPending());
+    settle();
+    EXPECT_NE(rowNamed<SidebarRow>(QStringLiteral("System")), nullptr);
+}
+
 TEST_F(SidebarViewTest, ANetworkShareShowsItsSpaceReadInTheBackgroundAndKeepsItThroughChanges)
 {
     MountedVolume share;
