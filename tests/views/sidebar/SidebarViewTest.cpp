@@ -93,6 +93,17 @@ protected:
 
     std::shared_ptr<PaneState> pane() const { return window->activeTab()->activePane(); }
 
+    // The root volume with 5 GB free of 10, its row shown; the row.
+    SidebarRow* showRootWithSpace()
+    {
+        MountedVolume& root = volumes.list.first();
+        root.availableCapacity = 5'000'000'000;
+        root.totalCapacity = 10'000'000'000;
+        volumes.set(volumes.list);
+        settle();
+        return rowNamed<SidebarRow>(QStringLiteral("Computer"));
+    }
+
     QStringList shownKeys() const
     {
         QStringList keys;
@@ -481,11 +492,7 @@ TEST_F(SidebarViewTest, VolumesFollowMountsAndEjectMovesPanesHomeFirst)
 TEST_F(SidebarViewTest, FreeSpaceIsReadAgainAfterFileOperationsOnActivationAndWhileShown)
 {
     MountedVolume& root = volumes.list.first();
-    root.availableCapacity = 5'000'000'000;
-    root.totalCapacity = 10'000'000'000;
-    volumes.set(volumes.list);
-    settle();
-    SidebarRow* row = rowNamed<SidebarRow>(QStringLiteral("Computer"));
+    SidebarRow* row = showRootWithSpace();
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->place().trailing, QStringLiteral("5 GB free"));
     const auto shows = [&](const QString& free) {
@@ -527,11 +534,7 @@ TEST_F(SidebarViewTest, FreeSpaceIsReadAgainAfterFileOperationsOnActivationAndWh
 TEST_F(SidebarViewTest, AListOfVolumesThatDiffersOnlyInFreeSpaceUpdatesTheRowsWithoutARebuild)
 {
     MountedVolume& root = volumes.list.first();
-    root.availableCapacity = 5'000'000'000;
-    root.totalCapacity = 10'000'000'000;
-    volumes.set(volumes.list);
-    settle();
-    SidebarRow* row = rowNamed<SidebarRow>(QStringLiteral("Computer"));
+    SidebarRow* row = showRootWithSpace();
     ASSERT_NE(row, nullptr);
     ASSERT_EQ(row->place().trailing, QStringLiteral("5 GB free"));
 
