@@ -209,13 +209,15 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 
     if (event->type() == QEvent::Expose && watched == windowHandle()) {
         // An exposure is painted at once, ahead of the events already queued:
-        // the results of background work done meanwhile (a folder read as the
-        // window was shown, the folder sizes measured), the layouts asked for
-        // and the updates of widgets just shown go into this frame, or the
-        // window would be drawn a second time for them. The window system's
-        // exposure can come before the read's result, which then builds the
-        // rows in a window already shown, at several times the cost.
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
+        // the folder sizes measured meanwhile, the layouts asked for and the
+        // updates of widgets just shown go into this frame, or the window
+        // would be drawn a second time for them. So do, in the first one, the
+        // results of the background work of the window's start (above all its
+        // folder, read as it was shown): the window system's exposure can come
+        // before the read's result, which then builds the rows in a window
+        // already shown, at several times the cost, and paints them again.
+        if (!m_painted)
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::FutureCallOut);
         QCoreApplication::sendPostedEvents(&FolderSizes::shared(), QEvent::MetaCall);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateLater);

@@ -143,9 +143,9 @@ TEST_F(MainWindowTest, TheSessionsOtherTabsReadTheirFoldersAfterTheFirstPaint)
 }
 
 // The window system may report the window exposed before the folder's read,
-// done meanwhile, has handed over its items: the exposure takes them first,
-// so that the window's first paint shows the folder.
-TEST_F(MainWindowTest, AnExposureTakesTheFolderReadDoneMeanwhileBeforeItPaints)
+// done meanwhile, has handed over its items: the first exposure takes them
+// first, so that the window's first paint shows the folder.
+TEST_F(MainWindowTest, TheFirstExposureTakesTheFolderReadDoneMeanwhileBeforeItPaints)
 {
     LaunchArguments::setCurrent({.open = path("A"), .requests = {}});
     MainWindow window;
