@@ -150,12 +150,15 @@ TEST_F(MainWindowTest, TheFirstExposureTakesTheFolderReadDoneMeanwhileBeforeItPa
     LaunchArguments::setCurrent({.open = path("A"), .requests = {}});
     MainWindow window;
     window.resize(1400, 800);
-    window.show();
     const TabState::Pane pane = window.window().activeTab()->activePane();
-    ThreadPools::pool(ThreadPools::Pool::shared).waitForDone();
+    ASSERT_TRUE(ThreadPools::pool(ThreadPools::Pool::shared).waitForDone(15000));
     ASSERT_TRUE(pane->items().isEmpty()); // read, but not handed over: no event has run
-    QExposeEvent exposure(QRegion(window.rect()));
-    QCoreApplication::sendEvent(window.windowHandle(), &exposure);
+    // Some platforms expose a window while showing it; else it is exposed here.
+    window.show();
+    if (pane->items().isEmpty()) {
+        QExposeEvent exposure(QRegion(window.rect()));
+        QCoreApplication::sendEvent(window.windowHandle(), &exposure);
+    }
     EXPECT_EQ(pane->items().size(), 2);
 }
 
