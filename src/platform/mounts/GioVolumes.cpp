@@ -202,7 +202,8 @@ QList<MountedVolume> GioVolumes::mounted() const
 
     QSet<QString> seen{root.path};
     GList* mounts = m_monitor ? g_volume_monitor_get_mounts(m_monitor) : nullptr;
-    const QList<MountTable::Entry> table = mounts ? MountTable::read() : QList<MountTable::Entry>();
+    // The kernel's mount table, read once for the file systems and the user's own mounts.
+    const QList<MountTable::Entry> table = MountTable::read();
     for (GList* node = mounts; node; node = node->next) {
         auto* mount = static_cast<GMount*>(node->data);
         if (g_mount_is_shadowed(mount))
@@ -222,7 +223,7 @@ QList<MountedVolume> GioVolumes::mounted() const
     }
     g_list_free_full(mounts, g_object_unref);
     // Then the mounts of the kernel's table that the user put where volumes go.
-    for (MountedVolume& volume : MountTable::userMounts()) {
+    for (MountedVolume& volume : MountTable::userMounts(table)) {
         if (!seen.contains(volume.path)) {
             seen.insert(volume.path);
             result.append(std::move(volume));

@@ -138,12 +138,12 @@ bool isShownToUser(const Entry& entry, const QString& home, const QString& userN
     return normalizedHome != QStringLiteral("/") && isInside(path, normalizedHome);
 }
 
-QList<MountedVolume> userMounts(const QString& source)
+QList<MountedVolume> userMounts(const QList<Entry>& table)
 {
     const QString home = QDir::homePath();
     const QString userName = currentUserName();
     QList<MountedVolume> volumes;
-    for (const Entry& entry : read(source)) {
+    for (const Entry& entry : table) {
         if (!isShownToUser(entry, home, userName))
             continue;
         // A later mount on the same point hides the earlier one.

@@ -113,7 +113,7 @@ TEST(MountTable, ListsTheUsersMountsOnceWithTheSpaceOfLocalOnes)
     table.write("27 1 254:0 / / rw - ext4 /dev/vda rw\n" + line + line + gone + remote);
     table.close();
 
-    const QList<MountedVolume> volumes = MountTable::userMounts(table.fileName());
+    const QList<MountedVolume> volumes = MountTable::userMounts(MountTable::read(table.fileName()));
     ASSERT_EQ(volumes.size(), 2);
     const MountedVolume& volume = volumes.first();
     EXPECT_EQ(volume.path, disk);
@@ -129,7 +129,7 @@ TEST(MountTable, ListsTheUsersMountsOnceWithTheSpaceOfLocalOnes)
     EXPECT_EQ(volumes[1].isLocal, false);
     EXPECT_FALSE(volumes[1].totalCapacity || volumes[1].availableCapacity);
 
-    EXPECT_TRUE(MountTable::userMounts(home.filePath(QStringLiteral("none"))).isEmpty());
+    EXPECT_TRUE(MountTable::userMounts(MountTable::read(home.filePath(QStringLiteral("none")))).isEmpty());
 }
 
 } // namespace
