@@ -1,5 +1,6 @@
 #include "platform/appearance/SystemFonts.h"
 
+#include "platform/processes/ThreadPriority.h"
 #include "support/concurrency/ThreadPools.h"
 
 #include <QFontDatabase>
@@ -32,7 +33,12 @@ void startReading()
 {
     // fontconfig reads the numbers in its files by the locale's decimal point.
     std::setlocale(LC_ALL, "");
-    reading() = QtConcurrent::run(&pool(), [] { (void)FcInit(); });
+    // It reads for a few milliseconds while the main thread starts the
+    // toolkit: on its own processor, not in the main thread's turns.
+    reading() = QtConcurrent::run(&pool(), [processor = ThreadPriority::currentProcessor()] {
+        ThreadPriority::leaveProcessor(processor);
+        (void)FcInit();
+    });
 }
 
 void startListing()

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <cerrno>
+#include <sched.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -28,6 +29,28 @@ void lowerCurrentThread()
 void lowerBackgroundPools()
 {
     (void)ThreadPools::setBackgroundLowering(&lowerCurrentThread);
+}
+
+int currentProcessor()
+{
+    return ::sched_getcpu();
+}
+
+void leaveProcessor(int processor)
+{
+    if (processor < 0 || ::sched_getcpu() != processor)
+        return;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || !CPU_ISSET(processor, &allowed)
+        || CPU_COUNT(&allowed) < 2)
+        return;
+    // Leaving `processor` out moves the thread at once; the whole set given
+    // back keeps it where it landed, free to move later as any thread.
+    cpu_set_t elsewhere = allowed;
+    CPU_CLR(processor, &elsewhere);
+    if (::sched_setaffinity(0, sizeof elsewhere, &elsewhere) == 0)
+        (void)::sched_setaffinity(0, sizeof allowed, &allowed);
 }
 
 } // namespace ThreadPriority
