@@ -105,9 +105,9 @@ QString takeText(char* text)
     return result;
 }
 
-// The volume of a mount; its file system from `table`, the kernel's mount
-// table read once for all mounts.
-MountedVolume describe(GMount* mount, const QList<MountTable::Entry>& table)
+// What the volume monitor tells of a mount; its file system and space come
+// from the kernel's mount table (`takeStorage`).
+MountedVolume describe(GMount* mount)
 {
     MountedVolume volume;
     GFile* root = g_mount_get_root(mount);
@@ -124,13 +124,19 @@ MountedVolume describe(GMount* mount, const QList<MountTable::Entry>& table)
         volume.isInternal = !g_drive_is_removable(drive) && !g_drive_is_media_removable(drive);
         g_object_unref(drive);
     }
-    if (const std::optional<MountTable::Entry> entry = MountTable::holding(table, volume.path))
+    return volume;
+}
+
+// The file system of `volume` from `entry`, the mount that holds it in the
+// kernel's table, and the space of a local one. A network share that does not
+// answer would hold up the caller (the main thread): its space is read in the
+// background by those who show it.
+void takeStorage(MountedVolume& volume, const std::optional<MountTable::Entry>& entry)
+{
+    if (entry)
         std::tie(volume.format, volume.isLocal) = Volumes::fileSystem(volume.path, entry->type);
-    // A network share that does not answer would hold up the caller (the main
-    // thread): its space is read in the background by those who show it.
     if (volume.isLocal == true)
         std::tie(volume.availableCapacity, volume.totalCapacity) = Volumes::capacities(volume.path);
-    return volume;
 }
 
 } // namespace
@@ -186,38 +192,37 @@ QString GioVolumes::rootName(const QStorageInfo& root)
 
 QList<MountedVolume> GioVolumes::mounted() const
 {
+    // The kernel's mount table, read once for the file systems and the user's own mounts.
+    const QList<MountTable::Entry> table = MountTable::read();
     QList<MountedVolume> result;
     MountedVolume root;
     root.path = QStringLiteral("/");
-    // Each reading of the storage reads the kernel's whole mount table: the
-    // root's name and file system come from one.
-    const QStorageInfo rootStorage = QStorageInfo::root();
-    root.name = rootName(rootStorage);
+    root.name = rootName();
     root.isEjectable = false;
     root.isRemovable = false;
     root.isInternal = true;
     std::tie(root.availableCapacity, root.totalCapacity) = capacities(root.path);
-    std::tie(root.format, root.isLocal) = fileSystem(root.path, rootStorage);
+    if (const std::optional<MountTable::Entry> entry = MountTable::holding(table, root.path))
+        std::tie(root.format, root.isLocal) = fileSystem(root.path, entry->type);
     result.append(root);
 
     QSet<QString> seen{root.path};
     GList* mounts = m_monitor ? g_volume_monitor_get_mounts(m_monitor) : nullptr;
-    // The kernel's mount table, read once for the file systems and the user's own mounts.
-    const QList<MountTable::Entry> table = MountTable::read();
     for (GList* node = mounts; node; node = node->next) {
         auto* mount = static_cast<GMount*>(node->data);
         if (g_mount_is_shadowed(mount))
             continue;
-        MountedVolume volume = describe(mount, table);
+        MountedVolume volume = describe(mount);
         // Mounts without a local path (no FUSE bridge) cannot be shown in a
         // pane. gvfs's own FUSE folder is that bridge, not a volume (the
         // monitor lists it when the runtime folder lies in the home folder);
         // the shares inside it are volumes.
         if (volume.path.isEmpty() || seen.contains(volume.path))
             continue;
-        if (volume.format && MountTable::isServiceFileSystem(*volume.format)
-            && MountTable::holding(table, volume.path)->path == volume.path)
+        const std::optional<MountTable::Entry> entry = MountTable::holding(table, volume.path);
+        if (entry && entry->path == volume.path && MountTable::isServiceFileSystem(entry->type))
             continue;
+        takeStorage(volume, entry);
         seen.insert(volume.path);
         result.append(std::move(volume));
     }

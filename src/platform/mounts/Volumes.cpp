@@ -4,7 +4,6 @@
 #include "support/Paths.h"
 
 #include <QSet>
-#include <QStorageInfo>
 
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -40,14 +39,6 @@ std::pair<std::optional<qint64>, std::optional<qint64>> Volumes::capacities(cons
         || __builtin_mul_overflow(static_cast<qint64>(info.f_blocks), unit, &total))
         return {};
     return {available, total};
-}
-
-std::pair<std::optional<QString>, std::optional<bool>> Volumes::fileSystem(const QString& path,
-                                                                           const QStorageInfo& storage)
-{
-    if (!storage.isValid())
-        return {};
-    return fileSystem(path, QString::fromUtf8(storage.fileSystemType()));
 }
 
 std::pair<std::optional<QString>, std::optional<bool>> Volumes::fileSystem(const QString& path, const QString& type)

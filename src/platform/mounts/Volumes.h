@@ -6,7 +6,6 @@
 #include <functional>
 #include <optional>
 
-class QStorageInfo;
 
 // One mounted volume as the volume monitor reports it. Values the system
 // could not give are absent.
@@ -65,9 +64,6 @@ public:
     // names it (`type`), and whether it is local (network types and gvfs
     // shares are not); both absent for an empty type.
     static std::pair<std::optional<QString>, std::optional<bool>> fileSystem(const QString& path, const QString& type);
-    // The same from the storage already read for `path`; absent when invalid.
-    static std::pair<std::optional<QString>, std::optional<bool>> fileSystem(const QString& path,
-                                                                              const QStorageInfo& storage);
 
 signals:
     // A volume was mounted, unmounted or changed.
