@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QResizeEvent>
 #include <QScrollBar>
+#include <QTimer>
 #include <QUrl>
 
 #include <algorithm>
@@ -228,7 +229,7 @@ void VirtualList::bringIntoView(int row)
 QWidget* VirtualList::rowWidget(int index) const
 {
     for (const Slot& slot : m_slots) {
-        if (slot.index == index && slot.frame->isVisible())
+        if (slot.frame && slot.index == index && slot.frame->isVisible())
             return slot.row;
     }
     return nullptr;
@@ -264,15 +265,26 @@ void VirtualList::placeSlots(bool rebind)
 {
     const Range r{std::clamp(m_shown.lower, 0, m_count), std::clamp(m_shown.upper, 0, m_count)};
     const int n = r.isEmpty() ? 0 : slotCount(r);
-    while (m_slots.size() < n)
-        m_slots.append(makeSlot());
+    if (m_slots.size() < n)
+        m_slots.resize(n);
+    // The rows in view get their widgets at once; those beyond it wait until
+    // the list has drawn, so that a new screen of rows draws sooner.
+    const Range inView = m_count > 0 ? Range{row(m_scroll.viewport.top()), std::min(m_count, row(m_scroll.viewport.bottom()) + 1)} : Range{};
+    bool waiting = false;
     const int width = viewport()->width();
     const qreal offset = position();
     for (int s = 0; s < m_slots.size(); ++s) {
         Slot& slot = m_slots[s];
         const std::optional<int> i = s < n ? index(r, s, n) : std::nullopt;
+        if (i && !slot.frame) {
+            if (!m_fillingBeyondView && (*i < inView.lower || *i >= inView.upper)) {
+                waiting = true;
+                continue;
+            }
+            slot = makeSlot();
+        }
         if (!i) {
-            if (slot.index != -1) {
+            if (slot.frame && slot.index != -1) {
                 slot.index = -1;
                 slot.frame->hide();
                 if (m_releaseRow)
@@ -309,6 +321,16 @@ void VirtualList::placeSlots(bool rebind)
         if (!slot.frame->isVisible())
             slot.frame->show();
     }
+    m_rowsWaiting = waiting;
+}
+
+void VirtualList::fillBeyondView()
+{
+    if (!m_rowsWaiting)
+        return;
+    m_fillingBeyondView = true;
+    placeSlots(false);
+    m_fillingBeyondView = false;
 }
 
 void VirtualList::updateScrollRange()
@@ -372,7 +394,16 @@ void VirtualList::showEvent(QShowEvent* event)
 
 bool VirtualList::viewportEvent(QEvent* event)
 {
-    return QAbstractScrollArea::viewportEvent(event);
+    const bool handled = QAbstractScrollArea::viewportEvent(event);
+    // Once the rows in view are drawn, those beyond it follow, in a turn of their own.
+    if (event->type() == QEvent::Paint && m_rowsWaiting && !m_fillPosted) {
+        m_fillPosted = true;
+        QTimer::singleShot(0, this, [this] {
+            m_fillPosted = false;
+            fillBeyondView();
+        });
+    }
+    return handled;
 }
 
 // Drops

@@ -12,7 +12,8 @@
 // A vertical list of `count` rows of one height, with optional group headers
 // of one height drawn directly above some rows. Only the rows near the
 // visible area exist as widgets: the visible ones and `overscan` rows on each
-// side, kept in a fixed number of reusable slots, row i always in slot
+// side (those made once the visible ones have been drawn), kept in a fixed
+// number of reusable slots, row i always in slot
 // i modulo the slot count, so a row that stays near the visible area keeps
 // its widget while the list scrolls. Every position is computed by bisection;
 // nothing walks the rows. The list scrolls a requested row into view and
@@ -118,6 +119,7 @@ private:
     void report();
     void rebuildRange();
     void placeSlots(bool rebind);
+    void fillBeyondView();
     void updateScrollRange();
     void setDropRow(std::optional<int> row);
     Slot makeSlot();
@@ -142,4 +144,8 @@ private:
     Range m_shown;
     QList<Slot> m_slots;
     bool m_settingPosition = false;
+    // Slots for rows beyond the view not made yet, and whether their turn is posted.
+    bool m_rowsWaiting = false;
+    bool m_fillingBeyondView = false;
+    bool m_fillPosted = false;
 };

@@ -14,6 +14,21 @@
 
 namespace {
 
+// Counts the paints of the widget it watches.
+class PaintCounter : public QObject {
+public:
+    PaintCounter(int& count, QObject* parent) : QObject(parent), m_count(count) {}
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++m_count;
+        return false;
+    }
+
+private:
+    int& m_count;
+};
+
 // A list of labelled rows, counting how often rows are bound.
 struct LabelledList {
     explicit LabelledList(int count, QList<int> headed = {}, int height = 400)
@@ -119,6 +134,47 @@ TEST(VirtualListTest, OnlyRowsNearTheViewportAreBuiltWhateverTheCount)
     EXPECT_EQ(list.position(), 0);
     EXPECT_TRUE(list.rowWidget(4));
     EXPECT_FALSE(list.rowWidget(5));
+}
+
+TEST(VirtualListTest, RowsBeyondTheViewAreMadeOnceTheViewHasBeenDrawn)
+{
+    VirtualList list;
+    list.setRowHeight(31);
+    list.setPadding(0);
+    int painted = 0;
+    list.setRowBuilder(
+        [&painted](QWidget* parent) -> QWidget* {
+            auto* label = new QLabel(parent);
+            label->installEventFilter(new PaintCounter(painted, label));
+            return label;
+        },
+        [](QWidget* row, int index) { static_cast<QLabel*>(row)->setText(QString::number(index)); });
+    list.setRows(1000, {});
+    list.resize(300, 310);
+    list.show();
+    // Only the ten rows in view (and the one whose top edge meets the view's bottom) are made before the first paint.
+    EXPECT_EQ(list.findChildren<QLabel*>().size(), 11);
+    EXPECT_TRUE(list.rowWidget(10));
+    const VirtualList::Range shown = list.shown();
+    ASSERT_GT(shown.upper, 12);
+    EXPECT_FALSE(list.rowWidget(shown.upper - 1));
+
+    // Once drawn, the rows below follow, bound to their rows, without a paint of the rows in view.
+    const int paintedFirst = [&] {
+        waitUntil([&] { return painted > 0; });
+        return painted;
+    }();
+    ASSERT_TRUE(waitUntil([&] { return list.rowWidget(shown.upper - 1) != nullptr; }));
+    EXPECT_EQ(list.findChildren<QLabel*>().size(), shown.size());
+    EXPECT_EQ(static_cast<QLabel*>(list.rowWidget(shown.upper - 1))->text(), QString::number(shown.upper - 1));
+    drainEvents(50);
+    EXPECT_EQ(painted, paintedFirst);
+
+    // A jump far down shows the rows in view at once, and those around them after the next paint.
+    list.setPosition(list.top(500));
+    EXPECT_EQ(static_cast<QLabel*>(list.rowWidget(505))->text(), "505");
+    ASSERT_TRUE(waitUntil([&] { return list.rowWidget(list.shown().lower) != nullptr; }));
+    EXPECT_EQ(static_cast<QLabel*>(list.rowWidget(list.shown().lower))->text(), QString::number(list.shown().lower));
 }
 
 TEST(VirtualListTest, AShortListMakesAWidgetForEachRowAndNoMore)
