@@ -2,9 +2,26 @@
 
 #include <QLocale>
 
+#include <chrono>
+
 Calendar Calendar::current()
 {
-    return Calendar{QCalendar(), QTimeZone::systemTimeZone(), QLocale().firstDayOfWeek()};
+    // Asking for the system's zone reads the zone file's link every time, and a
+    // screen of dates asks once a date: each thread asks again at most once a
+    // second, so a change of zone shows within the second.
+    struct Asked {
+        QTimeZone zone;
+        std::chrono::steady_clock::time_point at;
+        bool done = false;
+    };
+    thread_local Asked asked;
+    const auto now = std::chrono::steady_clock::now();
+    if (!asked.done || now - asked.at >= std::chrono::seconds(1)) {
+        asked.zone = QTimeZone::systemTimeZone();
+        asked.at = now;
+        asked.done = true;
+    }
+    return Calendar{QCalendar(), asked.zone, QLocale().firstDayOfWeek()};
 }
 
 QDate Calendar::day(const QDateTime& instant) const

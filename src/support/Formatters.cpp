@@ -7,6 +7,7 @@
 #include <QLocale>
 #include <QList>
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <utility>
@@ -96,6 +97,17 @@ QString abbreviatedDateFormat(const QLocale& locale, bool withYear = true)
             ++i;
             continue;
         }
+        // A year goes with its unit ("y年M月d日", "yyyy년 MMMM d일").
+        if (isYear(tokens[i]) && i + 1 < tokens.size() && !tokens[i + 1].isField
+            && (tokens[i + 1].text.startsWith(u'年') || tokens[i + 1].text.startsWith(u'년'))) {
+            QString& unit = tokens[i + 1].text;
+            qsizetype end = 1;
+            while (end < unit.size() && unit[end].isSpace())
+                ++end;
+            unit.remove(0, end);
+            if (unit.isEmpty())
+                tokens.remove(i + 1);
+        }
         // Drop the weekday (or year) with the separator that joins it to the
         // date, on whichever side that is ("dddd, MMMM d" but "y年M月d日dddd").
         tokens.remove(i);
@@ -106,9 +118,14 @@ QString abbreviatedDateFormat(const QLocale& locale, bool withYear = true)
             --i;
         }
     }
-    // A weekday at the end can leave its joining text behind ("d MMMM yyyy, ").
+    // A weekday at the end can leave its joining text behind ("d MMMM yyyy, ", "d일 ").
     while (!tokens.isEmpty() && !tokens.last().isField && tokens.last().text.trimmed().isEmpty())
         tokens.removeLast();
+    if (!tokens.isEmpty() && !tokens.last().isField) {
+        QString& end = tokens.last().text;
+        while (!end.isEmpty() && end.back().isSpace())
+            end.chop(1);
+    }
     QString format;
     for (const Token& token : std::as_const(tokens)) {
         if (token.isField && token.text[0] == u'M' && token.text.size() >= 4)
@@ -117,6 +134,16 @@ QString abbreviatedDateFormat(const QLocale& locale, bool withYear = true)
             format += token.text;
     }
     return format;
+}
+
+// The short day form with or without its year, worked out once for the
+// locale asked about last on this thread (a table asks for every row).
+QString dayFormat(const QLocale& locale, bool withYear)
+{
+    thread_local std::optional<std::pair<QLocale, std::array<QString, 2>>> last;
+    if (!last || last->first != locale)
+        last.emplace(locale, std::array<QString, 2>{abbreviatedDateFormat(locale, false), abbreviatedDateFormat(locale, true)});
+    return last->second[withYear ? 1 : 0];
 }
 
 } // namespace
@@ -166,7 +193,7 @@ QString dayText(QDate day)
     if (day == today.addDays(-1))
         return QStringLiteral("Yesterday");
     const QLocale locale;
-    return locale.toString(day, abbreviatedDateFormat(locale, day.year() != today.year()));
+    return locale.toString(day, dayFormat(locale, day.year() != today.year()));
 }
 
 QString duration(double seconds)

@@ -51,6 +51,26 @@ TEST_F(FormattersDate, RelativeToToday)
     EXPECT_EQ(Formatters::date(local(QDate(1999, 12, 31), QTime(15, 45))), QStringLiteral("Dec 31, 1999 ") + time);
 }
 
+TEST_F(FormattersDate, DayTextNamesNearDaysAndFollowsTheLocale)
+{
+    EXPECT_EQ(Formatters::dayText(QDate(2026, 3, 11)), QStringLiteral("Today"));
+    EXPECT_EQ(Formatters::dayText(QDate(2026, 3, 12)), QStringLiteral("Tomorrow"));
+    EXPECT_EQ(Formatters::dayText(QDate(2026, 3, 10)), QStringLiteral("Yesterday"));
+    // Each locale's short form, with the year only outside this year, whichever was asked for last.
+    for (int round = 0; round < 2; ++round) {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        EXPECT_EQ(Formatters::dayText(QDate(2026, 3, 5)), QStringLiteral("Mar 5"));
+        EXPECT_EQ(Formatters::dayText(QDate(2025, 3, 5)), QStringLiteral("Mar 5, 2025"));
+        // A year left out takes its unit with it.
+        QLocale::setDefault(QLocale(QLocale::Japanese));
+        EXPECT_EQ(Formatters::dayText(QDate(2026, 3, 5)), QStringLiteral("3月5日"));
+        EXPECT_EQ(Formatters::dayText(QDate(2025, 3, 5)), QStringLiteral("2025年3月5日"));
+        QLocale::setDefault(QLocale(QLocale::Korean));
+        EXPECT_EQ(Formatters::dayText(QDate(2026, 3, 5)), QStringLiteral("3월 5일"));
+        EXPECT_EQ(Formatters::dayText(QDate(2025, 3, 5)), QStringLiteral("2025년 3월 5일"));
+    }
+}
+
 TEST_F(FormattersDate, AbbreviatedFormatPerLocale)
 {
     const QString us = Formatters::abbreviatedDateTimeFormat(QLocale(QLocale::English, QLocale::UnitedStates));

@@ -43,7 +43,7 @@ CalendarMonth::Buckets CalendarMonth::buckets(const QString& key, const QList<Fi
         const auto properties = values.constFind(item.url);
         if (properties != values.constEnd()) {
             const auto value = properties->constFind(key);
-            if (value != properties->constEnd() && value->dateView()) {
+            if (value != properties->constEnd() && value->dayView()) {
                 buckets.days[value->textView().left(10)].append(item);
                 continue;
             }

@@ -278,6 +278,9 @@ void FileProperties::mergeLoaded(const LoadedPart& part, quint64 startedAt, cons
             kept = all();
         const QSet<QString>& keep = *kept;
         m_values.removeIf([&](Values::iterator entry) { return !keep.contains(entry.key()); });
+        // A walk over the values passes every slot the table once had.
+        if (m_values.capacity() > 4 * std::max<qsizetype>(m_values.size(), 64))
+            m_values.squeeze();
         m_unreadable.removeIf([&](const QString& url) { return !keep.contains(url); });
         m_editedAt.removeIf([&](QHash<QString, quint64>::iterator entry) { return !keep.contains(entry.key()); });
         changed = true;

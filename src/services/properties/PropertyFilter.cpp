@@ -109,7 +109,7 @@ bool PropertyFilter::matches(const std::optional<PropertyValue>& v, PropertyType
 
     const std::optional<double> n = v ? v->numberView() : std::nullopt;
     const std::optional<double> p = PropertyValue::parseNumber(q);
-    const bool hasDay = v && v->dateView().has_value();
+    const bool hasDay = v && v->dayView().has_value();
 
     switch (condition) {
     case FilterCondition::equals:

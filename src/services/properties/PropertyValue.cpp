@@ -60,6 +60,14 @@ std::optional<double> PropertyValue::numberView() const
 
 std::optional<QDateTime> PropertyValue::dateView() const
 {
+    const std::optional<QDate> day = dayView();
+    if (!day)
+        return std::nullopt;
+    return QDateTime(*day, QTime(0, 0), Qt::LocalTime);
+}
+
+std::optional<QDate> PropertyValue::dayView() const
+{
     if (isNumber() || isBool())
         return std::nullopt;
     const QByteArray bytes = textView().toUtf8();
@@ -81,8 +89,7 @@ std::optional<QDateTime> PropertyValue::dateView() const
     if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31)
         return std::nullopt;
     // A day past the end of its month carries into the next month.
-    const QDate date = QDate(year, month, 1).addDays(day - 1);
-    return QDateTime(date, QTime(0, 0), Qt::LocalTime);
+    return QDate(year, month, 1).addDays(day - 1);
 }
 
 PropertyValue::SortValue PropertyValue::sortKey(PropertyType type) const
@@ -221,13 +228,21 @@ PropertyType guess(const QList<PropertyValue>& values)
             return v.isNumber() || (v.isText() && PropertyValue::parseNumber(Blanks::trimmed(v.textValue())));
         }))
         return PropertyType::number;
-    if (all([](const PropertyValue& v) { return v.dateView().has_value(); }))
+    if (all([](const PropertyValue& v) { return v.dayView().has_value(); }))
         return PropertyType::date;
-    QSet<QString> distinct;
-    for (const PropertyValue& value : sample)
-        distinct.insert(value.textView().normalized(QString::NormalizationForm_C));
+    // A select has at most 12 distinct values: counting stops past that.
+    constexpr qsizetype mostOptions = 12;
     const qsizetype n = sample.size();
-    if (n >= 3 && distinct.size() < n && distinct.size() <= 12
+    if (n < 3)
+        return PropertyType::text;
+    QSet<QString> distinct;
+    distinct.reserve(mostOptions + 1);
+    for (const PropertyValue& value : sample) {
+        distinct.insert(value.textView().normalized(QString::NormalizationForm_C));
+        if (distinct.size() > mostOptions)
+            return PropertyType::text;
+    }
+    if (distinct.size() < n
         && std::all_of(distinct.cbegin(), distinct.cend(), [](const QString& t) { return perceivedLength(t) < 25; }))
         return PropertyType::select;
     return PropertyType::text;

@@ -62,7 +62,9 @@ public:
     QString textView() const;
     // The value as a number: a number, or a text that trims to a number text.
     std::optional<double> numberView() const;
-    // The calendar day at the start of the text view ("yyyy-MM-dd…"), at local midnight.
+    // The calendar day at the start of the text view ("yyyy-MM-dd…").
+    std::optional<QDate> dayView() const;
+    // That day at local midnight.
     std::optional<QDateTime> dateView() const;
     // The value as list entries: a list as it is; any other value's text split
     // at commas, empty pieces dropped, each piece trimmed (blanks only give an

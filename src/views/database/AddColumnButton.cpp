@@ -10,6 +10,9 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <optional>
+#include <utility>
+
 namespace {
 
 const QString addPropertyTitle = QStringLiteral("Add a property");
@@ -67,8 +70,12 @@ QSize AddColumnButton::sizeHint() const
 {
     int width = int(std::ceil(ControlStyle::symbolSide(symbolSize)));
     if (m_isFirst) {
-        const QFontMetrics metrics(ControlStyle::font(ControlStyle::themeFontSize() - 1));
-        width += spacing + metrics.horizontalAdvance(addPropertyTitle) + 2 * firstInset;
+        // Measured once for the theme's font: every new table asks, and shaping the title is not cheap.
+        static std::optional<std::pair<QFont, int>> measured;
+        const QFont font = ControlStyle::font(ControlStyle::themeFontSize() - 1);
+        if (!measured || measured->first != font)
+            measured.emplace(font, QFontMetrics(font).horizontalAdvance(addPropertyTitle));
+        width += spacing + measured->second + 2 * firstInset;
     }
     return QSize(std::max(minimumWidth, width), minimumHeight);
 }

@@ -1,6 +1,7 @@
 #include "views/properties/PropertyValueView.h"
 
 #include "services/themes/Theme.h"
+#include "support/Calendar.h"
 #include "support/Formatters.h"
 #include "views/controls/buttons/CheckboxMark.h"
 #include "views/controls/style/ControlStyle.h"
@@ -70,9 +71,9 @@ PropertyValueView::Drawing PropertyValueView::drawing(const PropertyColumn& colu
     }
     case PropertyType::date:
         if (value) {
-            if (const std::optional<QDateTime> day = value->dateView()) {
+            if (const std::optional<QDate> day = value->dayView()) {
                 result.shape = Shape::date;
-                result.text = dateText(*day);
+                result.text = Formatters::dayText(*day);
                 return result;
             }
         }
@@ -93,7 +94,7 @@ PropertyValueView::Drawing PropertyValueView::drawing(const PropertyColumn& colu
 
 QString PropertyValueView::dateText(const QDateTime& date)
 {
-    return Formatters::dayText(date.toLocalTime().date());
+    return Formatters::dayText(Calendar::current().day(date));
 }
 
 bool PropertyValueView::isChecked(const std::optional<PropertyValue>& value)

@@ -50,13 +50,26 @@ TEST(PropertyValue, NumberAndListViews)
 
 TEST(PropertyValue, DateViewReadsTheLeadingDay)
 {
-    EXPECT_FALSE(PV::text("2024-3-5").dateView());
-    EXPECT_FALSE(PV::text("2024-13-01").dateView());
-    EXPECT_FALSE(PV::text("2024-03-0").dateView());
-    EXPECT_EQ(PV::text("2025-02-30").dateView()->date(), QDate(2025, 3, 2));
-    EXPECT_EQ(PV::text("2024-03-05T10:00").dateView()->date(), QDate(2024, 3, 5));
-    EXPECT_EQ(PV::list({"2024-01-02", "x"}).dateView()->date(), QDate(2024, 1, 2));
-    EXPECT_FALSE(PV::number(20240102).dateView());
+    struct Case {
+        PV value;
+        std::optional<QDate> day;
+    };
+    for (const Case& c : {Case{PV::text("2024-3-5"), std::nullopt}, Case{PV::text("2024-13-01"), std::nullopt},
+                          Case{PV::text("2024-03-0"), std::nullopt}, Case{PV::text("2025-02-30"), QDate(2025, 3, 2)},
+                          Case{PV::text("2024-03-05T10:00"), QDate(2024, 3, 5)},
+                          Case{PV::list({"2024-01-02", "x"}), QDate(2024, 1, 2)}, Case{PV::number(20240102), std::nullopt},
+                          Case{PV::boolean(true), std::nullopt}}) {
+        const QString shown = c.value.textView();
+        EXPECT_EQ(c.value.dayView(), c.day) << shown.toStdString();
+        const std::optional<QDateTime> date = c.value.dateView();
+        ASSERT_EQ(date.has_value(), c.day.has_value()) << shown.toStdString();
+        if (date) {
+            // The day at local midnight.
+            EXPECT_EQ(date->date(), *c.day);
+            EXPECT_EQ(date->time(), QTime(0, 0));
+            EXPECT_EQ(date->timeSpec(), Qt::LocalTime);
+        }
+    }
 }
 
 TEST(PropertyValue, SortKeysAndTheirOrder)
