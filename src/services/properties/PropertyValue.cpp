@@ -70,20 +70,21 @@ std::optional<QDate> PropertyValue::dayView() const
 {
     if (isNumber() || isBool())
         return std::nullopt;
-    const QByteArray bytes = textView().toUtf8();
-    if (bytes.size() < 10)
+    // Read from the text as it is: a day is ten ASCII characters, which no other text starts with.
+    const QString text = textView();
+    if (text.size() < 10)
         return std::nullopt;
     const auto digits = [&](int from, int count) -> int {
         int value = 0;
         for (int i = from; i < from + count; ++i) {
-            const char c = bytes.at(i);
-            if (c < '0' || c > '9')
+            const char16_t c = text.at(i).unicode();
+            if (c < u'0' || c > u'9')
                 return -1;
-            value = value * 10 + (c - '0');
+            value = value * 10 + (c - u'0');
         }
         return value;
     };
-    if (bytes.at(4) != '-' || bytes.at(7) != '-')
+    if (text.at(4) != u'-' || text.at(7) != u'-')
         return std::nullopt;
     const int year = digits(0, 4), month = digits(5, 2), day = digits(8, 2);
     if (year < 0 || month < 1 || month > 12 || day < 1 || day > 31)
@@ -238,7 +239,10 @@ PropertyType guess(const QList<PropertyValue>& values)
     QSet<QString> distinct;
     distinct.reserve(mostOptions + 1);
     for (const PropertyValue& value : sample) {
-        distinct.insert(value.textView().normalized(QString::NormalizationForm_C));
+        // An ASCII text is its own normal form.
+        const QString text = value.textView();
+        const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
+        distinct.insert(ascii ? text : text.normalized(QString::NormalizationForm_C));
         if (distinct.size() > mostOptions)
             return PropertyType::text;
     }

@@ -128,6 +128,8 @@ TEST(PropertyType, RawValuesAndGuess)
     EXPECT_EQ(PropertyTypes::guess(texts({"2024-01-01", "2024-02-03T10:00"})), PropertyType::date);
     EXPECT_EQ(PropertyTypes::guess(texts({"a", "b", "a"})), PropertyType::select);
     EXPECT_EQ(PropertyTypes::guess(texts({"a", "b", "c"})), PropertyType::text);
+    // Composed and decomposed spellings are one option.
+    EXPECT_EQ(PropertyTypes::guess(texts({QStringLiteral("caf\u00e9"), QStringLiteral("cafe\u0301"), "tea"})), PropertyType::select);
     QStringList thirteen;
     for (int i = 0; i < 13; ++i)
         thirteen << QStringLiteral("o%1").arg(i) << QStringLiteral("o%1").arg(i);
