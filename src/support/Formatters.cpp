@@ -182,10 +182,33 @@ QString date(const QDateTime& date)
     return locale.toString(local, abbreviatedDateTimeFormat(locale));
 }
 
+namespace {
+
+// Today in the calendar's zone. The day's bounds are kept on each thread,
+// so that a screen of dates converts the clock's time once a day, not once a date.
+QDate today(const Calendar& calendar)
+{
+    struct Day {
+        QTimeZone zone;
+        QDate date;
+        QDateTime start;
+        QDateTime end;
+    };
+    thread_local std::optional<Day> kept;
+    const QDateTime now = Clock::now();
+    if (kept && kept->zone == calendar.timeZone && now >= kept->start && now < kept->end)
+        return kept->date;
+    const QDate date = calendar.day(now);
+    kept = Day{calendar.timeZone, date, date.startOfDay(calendar.timeZone), date.addDays(1).startOfDay(calendar.timeZone)};
+    return date;
+}
+
+} // namespace
+
 QString dayText(QDate day)
 {
     const Calendar calendar = Calendar::current();
-    const QDate today = calendar.day(Clock::now());
+    const QDate today = Formatters::today(calendar);
     if (day == today)
         return QStringLiteral("Today");
     if (day == today.addDays(1))

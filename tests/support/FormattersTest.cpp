@@ -56,6 +56,14 @@ TEST_F(FormattersDate, DayTextNamesNearDaysAndFollowsTheLocale)
     EXPECT_EQ(Formatters::dayText(QDate(2026, 3, 11)), QStringLiteral("Today"));
     EXPECT_EQ(Formatters::dayText(QDate(2026, 3, 12)), QStringLiteral("Tomorrow"));
     EXPECT_EQ(Formatters::dayText(QDate(2026, 3, 10)), QStringLiteral("Yesterday"));
+    // Today turns over at midnight, however recently it was asked.
+    m_now = local(QDate(2026, 3, 11), QTime(23, 59, 59, 900));
+    EXPECT_EQ(Formatters::dayText(QDate(2026, 3, 11)), QStringLiteral("Today"));
+    m_now = local(QDate(2026, 3, 12), QTime(0, 0, 0, 100));
+    EXPECT_EQ(Formatters::dayText(QDate(2026, 3, 12)), QStringLiteral("Today"));
+    EXPECT_EQ(Formatters::dayText(QDate(2026, 3, 11)), QStringLiteral("Yesterday"));
+    m_now = local(QDate(2026, 3, 11), QTime(14, 30));
+    EXPECT_EQ(Formatters::dayText(QDate(2026, 3, 11)), QStringLiteral("Today"));
     // Each locale's short form, with the year only outside this year, whichever was asked for last.
     for (int round = 0; round < 2; ++round) {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));

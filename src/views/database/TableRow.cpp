@@ -89,10 +89,21 @@ void TableRow::bind(int index)
     setToolTip(m_unreadable ? unreadableText : QString());
     m_drawings.clear();
     if (!newLine) {
+        // The file's values are looked up once for all its cells.
+        const FileProperties::Values& values = FileProperties::shared().values();
+        const auto file = values.constFind(m_item.url);
+        const FileProperties::Properties* properties = file == values.constEnd() ? nullptr : &*file;
         const QList<PropertyColumn>& columns = m_grid.columns();
         m_drawings.reserve(columns.size());
-        for (const PropertyColumn& column : columns)
-            m_drawings.append(PropertyValueView::drawing(column, value(column.key), QString()));
+        for (const PropertyColumn& column : columns) {
+            std::optional<PropertyValue> shown;
+            if (properties) {
+                const auto found = properties->constFind(column.key);
+                if (found != properties->constEnd())
+                    shown = *found;
+            }
+            m_drawings.append(PropertyValueView::drawing(column, shown, QString()));
+        }
     }
     ControlStyle::setFade(this, rowOpacity());
     placeChildren();
