@@ -9,7 +9,9 @@
 // values are loaded). Next to it BM_ListFirstScreen, the list layout's first
 // screen of the same folder, and BM_TableBesideList, both alternating in one
 // run with the median of their ratio (target: the table within 1.5× of the
-// list). Taking a view down is not timed. BM_TablePageScroll pages through the table with a repaint after
+// list), beside `visible_read_ms`: reading the values of the rows in view one
+// file after another on the main thread, which the table must do (on a worker,
+// while it builds) and the list need not. Taking a view down is not timed. BM_TablePageScroll pages through the table with a repaint after
 // each step: `longest_frame_cpu_ms` is the main thread's processor time of
 // the slowest page (target: under 16 ms). BM_SortByProperty times a sort of
 // the pane by a loaded property until the pane has re-arranged, next to
@@ -160,8 +162,23 @@ struct TableVisit {
     double firstScreenMs = 0;
     bool valuesInFirstPaint = false;
     double allValuesMs = 0;
+    // The files of the rows in view, whose values the first screen had to read.
+    QList<FileItem> inView;
     const char* error = nullptr;
 };
+
+// The bare read of the files' values, one after another on this thread: what
+// a table's first screen must read that a list's does not.
+double readMilliseconds(const QList<FileItem>& files)
+{
+    QElapsedTimer clock;
+    clock.start();
+    qsizetype read = 0;
+    for (const FileItem& file : files)
+        read += FileProperties::readStoredIfReadable(file.url, file.isFolder) ? 1 : 0;
+    benchmark::DoNotOptimize(read);
+    return double(clock.nsecsElapsed()) / 1e6;
+}
 
 TableVisit visitTable(WindowState& window, WindowFocus& focus, qsizetype holding)
 {
@@ -197,6 +214,12 @@ TableVisit visitTable(WindowState& window, WindowFocus& focus, qsizetype holding
         list->repaint();
     }
     visit.firstScreenMs = double(clock.nsecsElapsed()) / 1e6;
+    {
+        VirtualList* rows = grid->list();
+        const QRectF view = rows->viewportRect();
+        for (int index = rows->row(view.top()); index <= rows->row(view.bottom()) && index < grid->items().size(); ++index)
+            visit.inView.append(grid->items().at(index));
+    }
     // The rest of the folder loads before the next visit empties the store again.
     for (int turn = 0; store.values().size() < holding && turn < 20'000; ++turn)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
@@ -288,7 +311,7 @@ void BM_TableBesideList(benchmark::State& state)
     if (!setup)
         return;
     PaneState& pane = *setup->window->activeTab()->activePane();
-    std::vector<double> tables, lists, ratios;
+    std::vector<double> tables, lists, ratios, reads;
     int drawnFirst = 0;
     bool tableFirst = false;
     for (auto _ : state) {
@@ -311,12 +334,14 @@ void BM_TableBesideList(benchmark::State& state)
         state.SetIterationTime(table.firstScreenMs / 1e3);
         tables.push_back(table.firstScreenMs);
         lists.push_back(list);
+        reads.push_back(readMilliseconds(table.inView));
         ratios.push_back(table.firstScreenMs / list);
         drawnFirst += table.valuesInFirstPaint ? 1 : 0;
     }
     state.counters["table_ms"] = BenchSupport::median(tables);
     state.counters["list_ms"] = BenchSupport::median(lists);
     state.counters["ratio"] = BenchSupport::median(ratios);
+    state.counters["visible_read_ms"] = BenchSupport::median(reads);
     state.counters["values_in_first_paint"] = benchmark::Counter(drawnFirst, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_TableBesideList)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(15);
