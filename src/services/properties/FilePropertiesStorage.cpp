@@ -108,11 +108,13 @@ std::optional<FileProperties::Properties> FileProperties::noteProperties(const Q
         bytes.truncate(lineEnd >= 0 ? lineEnd + 1 : withoutCutCharacter(bytes));
     }
     const std::optional<QString> text = strictUtf8KeepingBom(bytes);
-    if (!text || !FrontMatter::readsAsWritten(*text, complete))
+    if (!text)
         return std::nullopt;
+    // A note whose block the reader finds reads as it was written; only one
+    // without may have a block that the writer alone would see.
     const std::optional<QString> block = FrontMatter::block(*text);
     if (!block)
-        return Properties();
+        return FrontMatter::readsAsWritten(*text, complete) ? std::optional<Properties>(Properties()) : std::nullopt;
     const std::optional<QList<FrontMatter::Property>> entries = FrontMatter::parse(*block);
     if (!entries)
         return std::nullopt;

@@ -205,9 +205,10 @@ bool readsAsWritten(const QString& text, bool complete)
     QStringView note(text);
     if (note.startsWith(byteOrderMark))
         note = note.mid(1);
-    const QList<QStringView> lines = note.split(u'\n');
-    if (!isFenceLine(lines.first()) || block(text))
+    const qsizetype firstEnd = note.indexOf(u'\n');
+    if (!isFenceLine(firstEnd < 0 ? note : note.first(firstEnd)) || block(text))
         return true;
+    const QList<QStringView> lines = note.split(u'\n');
     // An opening only the writer sees, with its closing line here: the
     // writer would edit a block the reader does not show.
     for (qsizetype i = 1; i < lines.size(); ++i) {
