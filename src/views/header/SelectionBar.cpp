@@ -158,10 +158,36 @@ SelectionBar::SelectionBar(WindowState& window, std::shared_ptr<PaneState> pane,
       m_shadow(std::make_unique<Shadow>())
 {
     setAttribute(Qt::WA_TranslucentBackground);
-    connect(m_pane.get(), &PaneState::selectionChanged, this, &SelectionBar::rebuild);
-    connect(m_pane.get(), &PaneState::itemsChanged, this, &SelectionBar::rebuild);
-    ControlStyle::followTheme(this, [this] { rebuild(); });
-    rebuild();
+    connect(m_pane.get(), &PaneState::selectionChanged, this, &SelectionBar::refresh);
+    connect(m_pane.get(), &PaneState::itemsChanged, this, &SelectionBar::refresh);
+    ControlStyle::followTheme(this, [this] { refresh(); });
+}
+
+void SelectionBar::refresh()
+{
+    m_stale = true;
+    if (isVisible())
+        rebuild();
+}
+
+void SelectionBar::ensureBuilt() const
+{
+    if (m_stale)
+        const_cast<SelectionBar*>(this)->rebuild();
+}
+
+void SelectionBar::setVisible(bool visible)
+{
+    if (visible)
+        ensureBuilt();
+    QWidget::setVisible(visible);
+}
+
+void SelectionBar::showEvent(QShowEvent* event)
+{
+    // Also when shown with its host rather than on its own.
+    ensureBuilt();
+    QWidget::showEvent(event);
 }
 
 SelectionBar::~SelectionBar() = default;
@@ -244,6 +270,7 @@ QWidget* SelectionBar::makeCard(bool labeled)
 
 void SelectionBar::rebuild()
 {
+    m_stale = false;
     // Both layouts are measured; the one that fits is kept.
     QWidget* labeledCard = makeCard(true);
     QWidget* iconCard = makeCard(false);
@@ -269,11 +296,13 @@ void SelectionBar::rebuild()
 
 QSize SelectionBar::cardSize(bool labeled) const
 {
+    ensureBuilt();
     return labeled ? m_labeledSize : m_iconSize;
 }
 
 QRect SelectionBar::cardRect() const
 {
+    ensureBuilt();
     const int reach = m_shadow->shadow.reach();
     return QRect(QPoint(reach, reach), cardSize(m_labeled));
 }
@@ -283,6 +312,11 @@ void SelectionBar::setOfferedWidth(int offered)
     if (offered == m_offered)
         return;
     m_offered = offered;
+    // Built now, the cards already take the new width into account.
+    if (m_stale) {
+        rebuild();
+        return;
+    }
     const bool labeled = m_labeledSize.width() <= m_offered;
     if (labeled != m_labeled)
         rebuild();
@@ -299,6 +333,7 @@ void SelectionBar::placeIn(const QSize& host)
 
 QList<BarButton*> SelectionBar::buttons() const
 {
+    ensureBuilt();
     return m_card ? m_card->findChildren<BarButton*>() : QList<BarButton*>();
 }
 
@@ -313,6 +348,7 @@ BarButton* SelectionBar::button(const QString& help) const
 
 QString SelectionBar::shownCount() const
 {
+    ensureBuilt();
     if (!m_card)
         return {};
     const QList<QWidget*> children = m_card->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);

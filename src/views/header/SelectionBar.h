@@ -89,7 +89,11 @@ public:
     static QString renameHelp(const QList<FileItem>& items);
 
     // The layout shown: labelled when its natural width fits `offered`.
-    bool isLabeled() const { return m_labeled; }
+    bool isLabeled() const
+    {
+        ensureBuilt();
+        return m_labeled;
+    }
     void setOfferedWidth(int offered);
     // Picks the layout for a host of `host` size and moves the bar to the
     // host's bottom centre, 14 above its edge (the shadow's margin outside).
@@ -103,10 +107,18 @@ public:
     BarButton* button(const QString& help) const;
     QString shownCount() const;
 
+    // Builds the cards first when they are out of date.
+    void setVisible(bool visible) override;
+
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // A bar that is not shown builds its cards when it is shown or measured,
+    // not at every change of the selection while its host keeps it hidden.
+    void refresh();
+    void ensureBuilt() const;
     void rebuild();
     QWidget* makeCard(bool labeled);
 
@@ -116,6 +128,7 @@ private:
     bool m_labeled = true;
     int m_offered = 0;
     QWidget* m_card = nullptr;
+    bool m_stale = true;
     QSize m_labeledSize;
     QSize m_iconSize;
     struct Shadow;

@@ -104,6 +104,31 @@ TEST_F(SelectionBarTest, PlacedOverItsHostAtTheBottomCentre)
     host.grab().save(folder + QStringLiteral("/selection-bar-over-list.png"));
 }
 
+TEST_F(SelectionBarTest, AHiddenBarBuildsItsCardOnlyWhenShownOrMeasured)
+{
+    QWidget host;
+    host.resize(640, 260);
+    host.show();
+    SelectionBar hidden(window, pane(), [] {}, &host);
+    hidden.hide();
+    pane()->setSelection({at("a.txt")});
+    pane()->setSelection({at("a.txt"), at("b.txt")});
+    EXPECT_TRUE(hidden.findChildren<BarButton*>().isEmpty());
+
+    // Shown, it holds the selection of now.
+    hidden.show();
+    EXPECT_EQ(hidden.shownCount(), QStringLiteral("2 selected"));
+    EXPECT_TRUE(hidden.button(QStringLiteral("Rename all 2 (F2)")));
+
+    // Measured while hidden, it builds for the sizes asked.
+    SelectionBar measured(window, pane(), [] {}, &host);
+    measured.hide();
+    EXPECT_TRUE(measured.findChildren<BarButton*>().isEmpty());
+    measured.placeIn(host.size());
+    EXPECT_GT(measured.cardSize(true).width(), measured.cardSize(false).width());
+    EXPECT_TRUE(measured.isLabeled());
+}
+
 TEST_F(SelectionBarTest, UnlistedUrlsCountAsNothing)
 {
     pane()->setSelection({at("gone.txt")});
