@@ -142,7 +142,8 @@ QString dayFormat(const QLocale& locale, bool withYear)
 {
     thread_local std::optional<std::pair<QLocale, std::array<QString, 2>>> last;
     if (!last || last->first != locale)
-        last.emplace(locale, std::array<QString, 2>{abbreviatedDateFormat(locale, false), abbreviatedDateFormat(locale, true)});
+        last.emplace(locale,
+                     std::array<QString, 2>{abbreviatedDateFormat(locale, false), abbreviatedDateFormat(locale, true)});
     return last->second[withYear ? 1 : 0];
 }
 
@@ -199,7 +200,8 @@ QDate today(const Calendar& calendar)
     if (kept && kept->zone == calendar.timeZone && now >= kept->start && now < kept->end)
         return kept->date;
     const QDate date = calendar.day(now);
-    kept = Day{calendar.timeZone, date, date.startOfDay(calendar.timeZone), date.addDays(1).startOfDay(calendar.timeZone)};
+    kept = Day{calendar.timeZone, date, date.startOfDay(calendar.timeZone),
+               date.addDays(1).startOfDay(calendar.timeZone)};
     return date;
 }
 

@@ -269,7 +269,8 @@ void VirtualList::placeSlots(bool rebind)
         m_slots.resize(n);
     // The rows in view get their widgets at once; those beyond it wait until
     // the list has drawn, so that a new screen of rows draws sooner.
-    const Range inView = m_count > 0 ? Range{row(m_scroll.viewport.top()), std::min(m_count, row(m_scroll.viewport.bottom()) + 1)} : Range{};
+    const QRectF& view = m_scroll.viewport;
+    const Range inView = m_count > 0 ? Range{row(view.top()), std::min(m_count, row(view.bottom()) + 1)} : Range{};
     bool waiting = false;
     const int width = viewport()->width();
     const qreal offset = position();
