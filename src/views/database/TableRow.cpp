@@ -33,6 +33,24 @@ const PropertyColumn* columnOf(const QList<PropertyColumn>& columns, const QStri
     return nullptr;
 }
 
+// The values a file holds in the store, if it holds any.
+const FileProperties::Properties* storedValues(const QString& url)
+{
+    const FileProperties::Values& values = FileProperties::shared().values();
+    const auto file = values.constFind(url);
+    return file == values.constEnd() ? nullptr : &*file;
+}
+
+std::optional<PropertyValue> valueIn(const FileProperties::Properties* properties, const QString& key)
+{
+    if (!properties)
+        return std::nullopt;
+    const auto found = properties->constFind(key);
+    if (found == properties->constEnd())
+        return std::nullopt;
+    return *found;
+}
+
 QFont openButtonFont()
 {
     return ControlStyle::font(NameCell::openFontSize, QFont::Medium);
@@ -90,20 +108,11 @@ void TableRow::bind(int index)
     m_drawings.clear();
     if (!newLine) {
         // The file's values are looked up once for all its cells.
-        const FileProperties::Values& values = FileProperties::shared().values();
-        const auto file = values.constFind(m_item.url);
-        const FileProperties::Properties* properties = file == values.constEnd() ? nullptr : &*file;
+        const FileProperties::Properties* properties = storedValues(m_item.url);
         const QList<PropertyColumn>& columns = m_grid.columns();
         m_drawings.reserve(columns.size());
-        for (const PropertyColumn& column : columns) {
-            std::optional<PropertyValue> shown;
-            if (properties) {
-                const auto found = properties->constFind(column.key);
-                if (found != properties->constEnd())
-                    shown = *found;
-            }
-            m_drawings.append(PropertyValueView::drawing(column, shown, QString()));
-        }
+        for (const PropertyColumn& column : columns)
+            m_drawings.append(PropertyValueView::drawing(column, valueIn(properties, column.key), QString()));
     }
     ControlStyle::setFade(this, rowOpacity());
     placeChildren();
@@ -120,14 +129,7 @@ std::optional<PropertyValue> TableRow::value(const QString& key) const
 {
     if (m_isNewLine)
         return std::nullopt;
-    const FileProperties::Values& values = FileProperties::shared().values();
-    const auto file = values.constFind(m_item.url);
-    if (file == values.constEnd())
-        return std::nullopt;
-    const auto found = file->constFind(key);
-    if (found == file->constEnd())
-        return std::nullopt;
-    return *found;
+    return valueIn(storedValues(m_item.url), key);
 }
 
 QColor TableRow::background() const

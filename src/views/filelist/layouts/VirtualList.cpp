@@ -261,7 +261,7 @@ VirtualList::Slot VirtualList::makeSlot()
     return slot;
 }
 
-void VirtualList::placeSlots(bool rebind)
+void VirtualList::placeSlots(bool rebind, bool beyondView)
 {
     const Range r{std::clamp(m_shown.lower, 0, m_count), std::clamp(m_shown.upper, 0, m_count)};
     const int n = r.isEmpty() ? 0 : slotCount(r);
@@ -278,7 +278,7 @@ void VirtualList::placeSlots(bool rebind)
         Slot& slot = m_slots[s];
         const std::optional<int> i = s < n ? index(r, s, n) : std::nullopt;
         if (i && !slot.frame) {
-            if (!m_fillingBeyondView && (*i < inView.lower || *i >= inView.upper)) {
+            if (!beyondView && (*i < inView.lower || *i >= inView.upper)) {
                 waiting = true;
                 continue;
             }
@@ -323,15 +323,6 @@ void VirtualList::placeSlots(bool rebind)
             slot.frame->show();
     }
     m_rowsWaiting = waiting;
-}
-
-void VirtualList::fillBeyondView()
-{
-    if (!m_rowsWaiting)
-        return;
-    m_fillingBeyondView = true;
-    placeSlots(false);
-    m_fillingBeyondView = false;
 }
 
 void VirtualList::updateScrollRange()
@@ -401,7 +392,8 @@ bool VirtualList::viewportEvent(QEvent* event)
         m_fillPosted = true;
         QTimer::singleShot(0, this, [this] {
             m_fillPosted = false;
-            fillBeyondView();
+            if (m_rowsWaiting)
+                placeSlots(false, true);
         });
     }
     return handled;

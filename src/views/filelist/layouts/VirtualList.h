@@ -118,8 +118,8 @@ private:
 
     void report();
     void rebuildRange();
-    void placeSlots(bool rebind);
-    void fillBeyondView();
+    // Places the slots of the built range; with `beyondView`, also makes those of rows beyond the view.
+    void placeSlots(bool rebind, bool beyondView = false);
     void updateScrollRange();
     void setDropRow(std::optional<int> row);
     Slot makeSlot();
@@ -146,6 +146,5 @@ private:
     bool m_settingPosition = false;
     // Slots for rows beyond the view not made yet, and whether their turn is posted.
     bool m_rowsWaiting = false;
-    bool m_fillingBeyondView = false;
     bool m_fillPosted = false;
 };
