@@ -11,6 +11,8 @@
 #include <QSemaphore>
 #include <QSet>
 #include <QtConcurrent>
+#include <atomic>
+#include <vector>
 
 FileProperties& FileProperties::shared()
 {
@@ -101,13 +103,55 @@ double FileProperties::FolderColumns::width(const QString& key) const
 // MARK: - Loading
 
 // What a first part started ahead holds: its files, the edit clock when it
-// began, its read, and a count released when the read is done.
+// began, and its read. The pool's task and a caller that waits for the part
+// take its files in turn, each file once; each read is kept in the file's
+// slot, and `finished` counts the files taken and done.
 struct FileProperties::FirstPart::Read {
     QList<std::pair<QString, bool>> files;
     std::shared_ptr<QSet<QString>> urls = std::make_shared<QSet<QString>>();
     quint64 startedAt = 0;
-    std::shared_ptr<QSemaphore> done = std::make_shared<QSemaphore>();
-    QFuture<LoadedPart> read;
+    struct Reading {
+        explicit Reading(qsizetype count)
+            : read(size_t(count))
+            , properties(size_t(count))
+        {
+        }
+        std::atomic<qsizetype> next{0};
+        std::vector<char> read;
+        std::vector<std::optional<Properties>> properties;
+        QSemaphore finished;
+    };
+    std::shared_ptr<Reading> reading;
+    QFuture<LoadedPart> future;
+
+    // Takes the files no thread has taken yet, one at a time, and reads them
+    // (passes over them once `cancel` is raised).
+    static void readTaken(const QList<std::pair<QString, bool>>& files, Reading& reading, const CancelFlag& cancel)
+    {
+        for (qsizetype i = reading.next++; i < files.size(); i = reading.next++) {
+            if (!cancel.isCancelled()) {
+                reading.properties[size_t(i)] = readStoredIfReadable(files.at(i).first, files.at(i).second);
+                reading.read[size_t(i)] = 1;
+            }
+            reading.finished.release();
+        }
+    }
+
+    // Waits up to `timeout` (forever: -1) until every file is done; then the part, in file order.
+    static std::optional<LoadedPart> part(const QList<std::pair<QString, bool>>& files, Reading& reading,
+                                          int timeout = -1)
+    {
+        const int count = int(files.size());
+        if (!reading.finished.tryAcquire(count, timeout))
+            return std::nullopt;
+        reading.finished.release(count);
+        LoadedPart part;
+        part.urls.reserve(files.size());
+        for (qsizetype i = 0; i < files.size(); ++i)
+            if (reading.read.at(size_t(i)))
+                addRead(part, files.at(i).first, reading.properties.at(size_t(i)));
+        return part;
+    }
 };
 
 FileProperties::FirstPart FileProperties::startFirstPart(const QList<FileItem>& first, const CancelFlag& cancel)
@@ -123,12 +167,12 @@ FileProperties::FirstPart FileProperties::startFirstPart(const QList<FileItem>& 
         }
     }
     read->startedAt = m_editClock;
-    read->read = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
-                                   [files = read->files, cancel, done = read->done] {
-                                       LoadedPart loaded = readPart(files, cancel);
-                                       done->release();
-                                       return loaded;
-                                   });
+    read->reading = std::make_shared<FirstPart::Read::Reading>(read->files.size());
+    read->future = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                                     [files = read->files, reading = read->reading, cancel] {
+                                         FirstPart::Read::readTaken(files, *reading, cancel);
+                                         return *FirstPart::Read::part(files, *reading);
+                                     });
     part.m_read = std::move(read);
     return part;
 }
@@ -156,7 +200,7 @@ QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel,
     QList<QFuture<LoadedPart>> reads;
     reads.reserve(partCount);
     if (ahead)
-        reads.append(ahead->read);
+        reads.append(ahead->future);
     // A caller that waits for the first part has only it read meanwhile.
     const bool waits = ahead && waitForFirst.count() > 0;
     QThreadPool* pool = &ThreadPools::pool(ThreadPools::Pool::shared);
@@ -180,9 +224,16 @@ QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel,
     // The others start once the first part is merged, after the caller's turn.
     startReads(waits ? 1 : loadPartsAtOnce);
     // Read in time, the first part is merged below before this call returns:
-    // awaiting a finished read does not suspend.
-    if (waits && ahead->done->tryAcquire(1, int(waitForFirst.count())))
-        reads.first().waitForFinished();
+    // awaiting a finished read does not suspend. This thread reads along once
+    // the pool has read a file of it: the files answer, and the part is read
+    // in about half the time.
+    if (waits) {
+        FirstPart::Read::Reading& reading = *ahead->reading;
+        if (reading.finished.available() > 0)
+            FirstPart::Read::readTaken(ahead->files, reading, cancel);
+        if (std::optional<LoadedPart> part = FirstPart::Read::part(ahead->files, reading, int(waitForFirst.count())))
+            reads.first() = QtFuture::makeReadyFuture(std::move(*part));
+    }
     QPointer<FileProperties> self(this);
     std::optional<QSet<QString>> kept;
     const auto loaded = [&] {
@@ -232,14 +283,18 @@ FileProperties::LoadedPart FileProperties::readPart(const QList<std::pair<QStrin
         // An abandoned load reads no further.
         if (cancel.isCancelled())
             break;
-        part.urls.append(url);
-        std::optional<Properties> properties = readStoredIfReadable(url, isFolder);
-        if (!properties)
-            part.unreadable.insert(url);
-        else if (!properties->isEmpty())
-            part.values.insert(url, std::move(*properties));
+        addRead(part, url, readStoredIfReadable(url, isFolder));
     }
     return part;
+}
+
+void FileProperties::addRead(LoadedPart& part, const QString& url, std::optional<Properties> properties)
+{
+    part.urls.append(url);
+    if (!properties)
+        part.unreadable.insert(url);
+    else if (!properties->isEmpty())
+        part.values.insert(url, std::move(*properties));
 }
 
 void FileProperties::mergeLoaded(const LoadedPart& part, quint64 startedAt, const std::function<QSet<QString>()>& all,
@@ -365,31 +420,34 @@ QList<PropertyType> FileProperties::typesOf(const QStringList& keys, const QStri
 {
     const FolderColumns settings = columns(folder);
     QList<PropertyType> result(keys.size(), PropertyType::text);
-    // The samples of each key whose type is not declared, in item order.
+    // The samples of each key whose type is not declared, in item order; a
+    // key is done when declared or when it has enough samples.
     QList<QList<PropertyValue>> samples(keys.size());
-    QList<qsizetype> sampling;
+    QList<bool> declared(keys.size(), false);
+    QList<bool> done(keys.size(), false);
+    qsizetype sampling = 0;
     for (qsizetype k = 0; k < keys.size(); ++k) {
-        const auto declared = settings.types.constFind(keys.at(k));
-        if (declared != settings.types.constEnd())
-            result[k] = *declared;
-        else
-            sampling.append(k);
-    }
-    for (const Properties* entry = sampling.isEmpty() ? nullptr : next(); entry;
-         entry = sampling.isEmpty() ? nullptr : next()) {
-        for (qsizetype i = 0; i < sampling.size();) {
-            const qsizetype k = sampling.at(i);
-            const auto value = entry->constFind(keys.at(k));
-            if (value != entry->constEnd())
-                samples[k].append(*value);
-            if (samples.at(k).size() >= PropertyTypes::sampleLimit)
-                sampling.removeAt(i);
-            else
-                ++i;
+        const auto type = settings.types.constFind(keys.at(k));
+        if (type != settings.types.constEnd()) {
+            result[k] = *type;
+            declared[k] = done[k] = true;
+        } else {
+            ++sampling;
         }
     }
+    for (const Properties* entry = sampling ? next() : nullptr; entry; entry = sampling ? next() : nullptr) {
+        pick(*entry, keys, [&](qsizetype k, const PropertyValue& value) {
+            if (done.at(k))
+                return;
+            samples[k].append(value);
+            if (samples.at(k).size() >= PropertyTypes::sampleLimit) {
+                done[k] = true;
+                --sampling;
+            }
+        });
+    }
     for (qsizetype k = 0; k < keys.size(); ++k)
-        if (!settings.types.contains(keys.at(k)))
+        if (!declared.at(k))
             result[k] = PropertyTypes::guess(samples.at(k));
     return result;
 }
@@ -409,27 +467,33 @@ QList<QStringList> FileProperties::options(const QStringList& keys, const QStrin
 {
     const FolderColumns settings = columns(folder);
     QList<QStringList> result;
-    QList<QSet<QString>> seen;
     result.reserve(keys.size());
-    seen.reserve(keys.size());
-    for (const QString& key : keys) {
+    for (const QString& key : keys)
         result.append(settings.options.value(key));
-        seen.append(QSet<QString>(result.constLast().cbegin(), result.constLast().cend()));
-    }
     if (keys.isEmpty())
         return result;
+    // Whether an option is listed already: a few are compared in turn, a
+    // longer list is looked up in a set made when it first outgrows them.
+    constexpr qsizetype comparedOptions = 8;
+    QList<QSet<QString>> seen(keys.size());
+    const auto listed = [&](qsizetype k, const QString& option) {
+        const QStringList& options = result.at(k);
+        if (options.size() <= comparedOptions)
+            return options.contains(option);
+        if (seen.at(k).isEmpty())
+            seen[k] = QSet<QString>(options.cbegin(), options.cend());
+        return seen.at(k).contains(option);
+    };
     for (const Properties* entry : cached) {
-        for (qsizetype k = 0; k < keys.size(); ++k) {
-            const auto value = entry->constFind(keys.at(k));
-            if (value == entry->constEnd())
-                continue;
-            for (const QString& option : value->listView()) {
-                if (option.isEmpty() || seen.at(k).contains(option))
+        pick(*entry, keys, [&](qsizetype k, const PropertyValue& value) {
+            for (const QString& option : value.listView()) {
+                if (option.isEmpty() || listed(k, option))
                     continue;
-                seen[k].insert(option);
                 result[k].append(option);
+                if (!seen.at(k).isEmpty())
+                    seen[k].insert(option);
             }
-        }
+        });
     }
     return result;
 }

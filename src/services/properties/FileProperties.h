@@ -11,6 +11,7 @@
 #include <QJsonObject>
 #include <QObject>
 #include <QSet>
+#include <QStringList>
 #include <chrono>
 #include <expected>
 #include <functional>
@@ -56,6 +57,29 @@ public:
 
     using Properties = QHash<QString, PropertyValue>;
     using Values = QHash<QString, Properties>;
+
+    // Calls `found(k, value)` for each of `keys` (distinct) that `properties` holds. Qt
+    // hashes a text under eight characters, as most property names are, many
+    // times slower than a longer one on processors with VAES, so a file's few
+    // values are compared by name in one walk rather than looked up per key.
+    template <typename Found>
+    static void pick(const Properties& properties, const QStringList& keys, Found&& found)
+    {
+        if (properties.size() > pickWalkLimit) {
+            for (qsizetype k = 0; k < keys.size(); ++k) {
+                const auto value = properties.constFind(keys.at(k));
+                if (value != properties.constEnd())
+                    found(k, *value);
+            }
+            return;
+        }
+        for (auto value = properties.cbegin(); value != properties.cend(); ++value) {
+            const qsizetype k = keys.indexOf(value.key());
+            if (k >= 0)
+                found(k, *value);
+        }
+    }
+    static constexpr qsizetype pickWalkLimit = 32;
 
     // What one write did to one file, as the bytes of the store it uses: the
     // note's whole text, or the attribute's JSON (none: no attribute). Undo
@@ -106,8 +130,10 @@ public:
     // arrive together are merged at once). Once `cancel` is raised no further
     // part is read or applied. With `waitForFirst` the caller's thread waits up
     // to that long for the `first` items and, when they came in time, they are
-    // merged before the call returns (a first screen drawn with its values); a
-    // slow disk only delays them as without it. The other parts then start
+    // merged before the call returns (a first screen drawn with its values);
+    // the caller's thread reads along while it waits, once the pool has read
+    // one of them (so a stalled disk holds only the pool's thread); a slow
+    // disk only delays them as without it. The other parts then start
     // after the caller's turn. Hold the task in a named local before awaiting it.
     QCoro::Task<void> load(QList<FileItem> items, CancelFlag cancel = {}, QList<FileItem> first = {},
                            std::chrono::milliseconds waitForFirst = {});
@@ -222,6 +248,8 @@ private:
         QSet<QString> unreadable;
     };
     static LoadedPart readPart(const QList<std::pair<QString, bool>>& files, const CancelFlag& cancel);
+    // Adds one file's read (nothing: unreadable) to `part`.
+    static void addRead(LoadedPart& part, const QString& url, std::optional<Properties> properties);
     // Merges a part read by a load that began at `startedAt` (the edit
     // clock); over the cache cap only the files of the load (made by `all`
     // and kept in `kept` once made) stay.

@@ -4,6 +4,7 @@
 #include "services/properties/PropertyNames.h"
 #include "support/RGBA.h"
 
+#include <algorithm>
 #include <limits>
 
 PropertyColumn PropertyColumn::make(const QString& key, const QString& folder, const QList<FileItem>& items)
@@ -63,13 +64,20 @@ qint64 PropertyColumn::colorIndex(const QString& text) const
     if (!optionPositions || !optionPositions->of.isSharedWith(options)) {
         auto positions = std::make_shared<OptionPositions>();
         positions->of = options;
-        positions->at.reserve(options.size());
-        for (qsizetype i = options.size() - 1; i >= 0; --i)
-            positions->at.insert(options.at(i), i);
+        auto& at = positions->at;
+        at.reserve(options.size());
+        for (qsizetype i = 0; i < options.size(); ++i)
+            at.append({options.at(i), i});
+        // Equal texts stay in position order, so the first of each is kept.
+        std::stable_sort(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+        at.erase(std::unique(at.begin(), at.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+                 at.end());
         optionPositions = std::move(positions);
     }
-    const auto found = optionPositions->at.constFind(text);
-    return found != optionPositions->at.cend() ? *found : hashIndex(text);
+    const auto& at = optionPositions->at;
+    const auto found = std::lower_bound(at.cbegin(), at.cend(), text,
+                                        [](const auto& entry, const QString& key) { return entry.first < key; });
+    return found != at.cend() && found->first == text ? found->second : hashIndex(text);
 }
 
 qint64 PropertyColumn::hashIndex(const QString& text)

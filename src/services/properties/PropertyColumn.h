@@ -10,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <utility>
 
 class FileProperties;
 
@@ -63,7 +64,10 @@ struct PropertyColumn {
     // part of the column's value.
     struct OptionPositions {
         QStringList of;
-        QHash<QString, qsizetype> at;
+        // Each distinct option with its first position, in the options'
+        // text order for a binary search (short texts hash slowly; see
+        // FileProperties::pick).
+        QList<std::pair<QString, qsizetype>> at;
     };
     static constexpr qsizetype indexedFrom = 16;
     mutable std::shared_ptr<const OptionPositions> optionPositions{};

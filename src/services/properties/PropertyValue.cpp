@@ -3,7 +3,7 @@
 #include "support/Blanks.h"
 #include "support/NameOrder.h"
 
-#include <QSet>
+#include <QStringList>
 #include <QTextBoundaryFinder>
 #include <QTimeZone>
 
@@ -236,13 +236,16 @@ PropertyType guess(const QList<PropertyValue>& values)
     const qsizetype n = sample.size();
     if (n < 3)
         return PropertyType::text;
-    QSet<QString> distinct;
+    // So few are compared in turn: short texts hash slowly (see FileProperties::pick).
+    QStringList distinct;
     distinct.reserve(mostOptions + 1);
     for (const PropertyValue& value : sample) {
         // An ASCII text is its own normal form.
         const QString text = value.textView();
         const bool ascii = std::all_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x80; });
-        distinct.insert(ascii ? text : text.normalized(QString::NormalizationForm_C));
+        const QString normal = ascii ? text : text.normalized(QString::NormalizationForm_C);
+        if (!distinct.contains(normal))
+            distinct.append(normal);
         if (distinct.size() > mostOptions)
             return PropertyType::text;
     }

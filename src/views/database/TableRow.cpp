@@ -110,9 +110,17 @@ void TableRow::bind(int index)
         // The file's values are looked up once for all its cells.
         const FileProperties::Properties* properties = storedValues(m_item.url);
         const QList<PropertyColumn>& columns = m_grid.columns();
+        QList<std::optional<PropertyValue>> values(columns.size());
+        if (properties) {
+            QStringList keys;
+            keys.reserve(columns.size());
+            for (const PropertyColumn& column : columns)
+                keys.append(column.key);
+            FileProperties::pick(*properties, keys, [&](qsizetype k, const PropertyValue& value) { values[k] = value; });
+        }
         m_drawings.reserve(columns.size());
-        for (const PropertyColumn& column : columns)
-            m_drawings.append(PropertyValueView::drawing(column, valueIn(properties, column.key), QString()));
+        for (qsizetype k = 0; k < columns.size(); ++k)
+            m_drawings.append(PropertyValueView::drawing(columns.at(k), values.at(k), QString()));
     }
     ControlStyle::setFade(this, rowOpacity());
     placeChildren();

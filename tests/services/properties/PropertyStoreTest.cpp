@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QThread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -257,6 +258,34 @@ TEST_F(PropertyStore, LoadMergesTheFirstItemsBeforeTheRest)
     EXPECT_EQ(ahead.values().value(first.at(1).url).value("a"), PV::number(notes.size() / 2));
 }
 
+// A caller that waits for a first part started ahead reads it along with the
+// pool: whichever thread read each file, the part holds what a load of those
+// files alone holds, unreadable and plain files included.
+TEST_F(PropertyStore, AWaitingCallerHoldsTheWholeFirstPartWhoeverReadIt)
+{
+    QList<FileItem> first;
+    for (int i = 0; i < 400; ++i)
+        first.append(FileItem(item(QStringLiteral("f%1.md").arg(i), "---\na: " + QByteArray::number(i) + "\n---\n")));
+    first.insert(300, FileItem(item("bad.md", "---\ndone: true\nabout: |\n  text\n---\nbody\n")));
+    first.insert(200, FileItem(item("plain.md", "no properties")));
+    FileProperties reference(columnsFile());
+    load(reference, first);
+    ASSERT_TRUE(reference.isUnreadable(first.at(301).url));
+
+    // The pool is given no head start, a short one and a long one.
+    for (const int headStart : {0, 1, 20}) {
+        FileProperties store(columnsFile());
+        CancelFlag cancel;
+        FileProperties::FirstPart part = store.startFirstPart(first, cancel);
+        QThread::msleep(headStart);
+        auto task = store.load(first, cancel, std::move(part), std::chrono::minutes(1));
+        EXPECT_EQ(store.values(), reference.values()) << headStart;
+        for (const FileItem& file : first)
+            EXPECT_EQ(store.isUnreadable(file.url), reference.isUnreadable(file.url)) << file.url.toStdString();
+        QCoro::waitFor(task);
+    }
+}
+
 TEST_F(PropertyStore, TypeAndOptionsComeFromSettingsAndCachedValues)
 {
     FileProperties store(columnsFile());
@@ -276,6 +305,15 @@ TEST_F(PropertyStore, TypeAndOptionsComeFromSettingsAndCachedValues)
     EXPECT_EQ(store.type("n", folder, {a, b, c}), PropertyType::select);
     EXPECT_EQ(store.options("status", folder, {a, b, c}), QStringList({"Done", "Open", "Later", "later"}));
     EXPECT_EQ(store.options("status", folder, {}), QStringList({"Done", "Open"}));
+    // A file of many values is looked up key by key: the same findings.
+    QByteArray wide = "---\nstatus: Wide\n";
+    for (int i = 0; i < 40; ++i)
+        wide += "k" + QByteArray::number(i) + ": " + QByteArray::number(i) + "\n";
+    const FileItem e(item("e.md", wide + "---\n"));
+    load(store, {a, b, c, e});
+    EXPECT_EQ(store.options("status", folder, {a, b, c, e}), QStringList({"Done", "Open", "Later", "later", "Wide"}));
+    EXPECT_EQ(store.types({"k39", "status", "n"}, folder, QList<FileItem>{e, a, b}),
+              QList<PropertyType>({PropertyType::number, PropertyType::list, PropertyType::select}));
 
     // Found from the values' side through the items' rows, the store's
     // findings are the same and in the items' order, whether it holds fewer
