@@ -29,6 +29,10 @@
 // holds the time the thread waited for a processor), `covers` how many of the
 // `covers_shown` covers near the visible part had a picture at the end. The
 // pane is shown in a window already on screen.
+//
+// BM_TextHash times Qt's hash of short and longer texts, and
+// BM_PickSixValues a file's six values found by a look-up per key against one
+// walk by name: what a table's rows and columns pay per value.
 #include "BenchSupport.h"
 
 #include "model/pane/PaneState.h"
@@ -50,6 +54,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QHash>
 #include <QDate>
 #include <QImage>
 #include <QTimer>
@@ -625,5 +630,43 @@ void BM_GalleryCovers(benchmark::State& state)
     state.counters["covers_shown"] = shown;
 }
 BENCHMARK(BM_GalleryCovers)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// Qt's hash of a text of `length` UTF-16 units with QHash's seed, beside a
+// walk of a file's six values by name as `FileProperties::pick` does (how a
+// table finds a row's values): property names are mostly under eight units,
+// which Qt 6.4 hashes many times slower than longer texts on processors with
+// VAES and AVX-512.
+void BM_TextHash(benchmark::State& state)
+{
+    const QString text(int(state.range(0)), QLatin1Char('k'));
+    const size_t seed = QHashSeed::globalSeed();
+    size_t sum = 0;
+    for (auto _ : state) {
+        sum += qHash(text, seed);
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_TextHash)->Arg(3)->Arg(7)->Arg(8)->Arg(16);
+
+void BM_PickSixValues(benchmark::State& state)
+{
+    FileProperties::Properties values;
+    const QStringList keys{"status", "rank", "due", "done", "owner", "tags"};
+    for (const QString& key : keys)
+        values.insert(key, PropertyValue::text(key));
+    const bool byLookUp = state.range(0) != 0;
+    qsizetype found = 0;
+    for (auto _ : state) {
+        if (byLookUp) {
+            for (const QString& key : keys)
+                found += values.constFind(key) != values.constEnd() ? 1 : 0;
+        } else {
+            FileProperties::pick(values, keys, [&](qsizetype, const PropertyValue&) { ++found; });
+        }
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetLabel(byLookUp ? "a look-up per key" : "one walk by name");
+}
+BENCHMARK(BM_PickSixValues)->Arg(1)->Arg(0);
 
 } // namespace
