@@ -58,7 +58,7 @@ public:
     using Properties = QHash<QString, PropertyValue>;
     using Values = QHash<QString, Properties>;
 
-    // Calls `found(k, value)` for each of `keys` (distinct) that `properties` holds. Qt
+    // Calls `found(k, value)` for each of `keys` that `properties` holds. Qt
     // hashes a text under eight characters, as most property names are, many
     // times slower than a longer one on processors with VAES, so a file's few
     // values are compared by name in one walk rather than looked up per key.
@@ -73,11 +73,9 @@ public:
             }
             return;
         }
-        for (auto value = properties.cbegin(); value != properties.cend(); ++value) {
-            const qsizetype k = keys.indexOf(value.key());
-            if (k >= 0)
+        for (auto value = properties.cbegin(); value != properties.cend(); ++value)
+            for (qsizetype k = keys.indexOf(value.key()); k >= 0; k = keys.indexOf(value.key(), k + 1))
                 found(k, *value);
-        }
     }
     static constexpr qsizetype pickWalkLimit = 32;
 

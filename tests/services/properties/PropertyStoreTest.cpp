@@ -314,6 +314,11 @@ TEST_F(PropertyStore, TypeAndOptionsComeFromSettingsAndCachedValues)
     EXPECT_EQ(store.options("status", folder, {a, b, c, e}), QStringList({"Done", "Open", "Later", "later", "Wide"}));
     EXPECT_EQ(store.types({"k39", "status", "n"}, folder, QList<FileItem>{e, a, b}),
               QList<PropertyType>({PropertyType::number, PropertyType::list, PropertyType::select}));
+    // A key asked twice (a settings file may list a column twice) is answered twice.
+    EXPECT_EQ(store.types({"status", "n", "status"}, folder, QList<FileItem>{a, b}),
+              QList<PropertyType>({PropertyType::list, PropertyType::select, PropertyType::list}));
+    EXPECT_EQ(store.options({"status", "status"}, folder, QList<FileItem>{a, b}),
+              QList<QStringList>({{"Done", "Open", "Later", "later"}, {"Done", "Open", "Later", "later"}}));
 
     // Found from the values' side through the items' rows, the store's
     // findings are the same and in the items' order, whether it holds fewer
