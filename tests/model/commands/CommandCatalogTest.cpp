@@ -25,6 +25,7 @@
 #include "support/concurrency/ThreadPools.h"
 
 #include "GitTestRepo.h"
+#include "HeldPool.h"
 #include "QtPrinters.h"
 #include "PaneTestSupport.h"
 #include "SharedState.h"
@@ -34,9 +35,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
-#include <QSemaphore>
 #include <QSignalSpy>
-#include <QThreadPool>
 #include <gtest/gtest.h>
 
 namespace {
@@ -809,21 +808,11 @@ TEST_F(CommandCatalogTest, OpenInEditorIsEnabledOnlyOnceAnEditorIsKnownToBeThere
     ExternalApps::forget();
     CommandObservation observation(*window);
     QSignalSpy changes(&observation, &CommandObservation::changed);
-    QThreadPool& pool = ThreadPools::pool(ThreadPools::Pool::shared);
-    QSemaphore release;
-    QSemaphore started;
-    const int threads = pool.maxThreadCount();
-    for (int i = 0; i < threads; ++i) {
-        pool.start([&] {
-            started.release();
-            release.acquire();
-        });
-    }
-    started.acquire(threads);
+    HeldPool held(ThreadPools::Pool::shared);
     ExternalApps::prepare();
     EXPECT_FALSE(CommandCatalog::openInEditor().isAvailable(*window));
     EXPECT_EQ(CommandCatalog::openInEditor().title, QStringLiteral("Open in Code Editor"));
-    release.release(threads);
+    held.release();
     // The editors' and the terminals' answers each tell the window; either may come first.
     EXPECT_TRUE(waitUntil([&] { return !changes.isEmpty() && ExternalApps::isKnown(ExternalApps::Role::editor); }, 5000));
     EXPECT_TRUE(CommandCatalog::openInEditor().isAvailable(*window));
@@ -837,7 +826,7 @@ TEST_F(CommandCatalogTest, OpenInEditorIsEnabledOnlyOnceAnEditorIsKnownToBeThere
     }, 5000));
     EXPECT_FALSE(CommandCatalog::openInEditor().isAvailable(*window));
     EXPECT_TRUE(CommandCatalog::openInTerminal().isAvailable(*window));
-    pool.waitForDone();
+    held.pool().waitForDone();
     ExternalApps::forget();
 }
 

@@ -5,13 +5,12 @@
 #include "support/concurrency/ThreadPools.h"
 
 #include "EventLoop.h"
+#include "HeldPool.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSemaphore>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -156,24 +155,14 @@ TEST_F(ExternalAppsTest, AnswersAreKnownOnlyOnceTheLookUpHasEnded)
     ExternalApps::forget();
     EXPECT_TRUE(ExternalApps::isKnown(ExternalApps::Role::editor)); // nothing started: `chosen` looks up itself
     // Every pool thread busy: the look-up waits behind them.
-    QThreadPool& pool = ThreadPools::pool(ThreadPools::Pool::shared);
-    QSemaphore release;
-    QSemaphore started;
-    const int threads = pool.maxThreadCount();
-    for (int i = 0; i < threads; ++i) {
-        pool.start([&] {
-            started.release();
-            release.acquire();
-        });
-    }
-    started.acquire(threads);
+    HeldPool held(ThreadPools::Pool::shared);
     ExternalApps::prepare();
     EXPECT_FALSE(ExternalApps::isKnown(ExternalApps::Role::editor));
     EXPECT_FALSE(ExternalApps::isKnown(ExternalApps::Role::terminal));
-    release.release(threads);
+    held.release();
     EXPECT_EQ(ExternalApps::chosen(ExternalApps::Role::editor)->id, QStringLiteral("code.desktop"));
     EXPECT_TRUE(ExternalApps::isKnown(ExternalApps::Role::editor));
-    pool.waitForDone();
+    held.pool().waitForDone();
     EXPECT_TRUE(ExternalApps::isKnown(ExternalApps::Role::terminal));
 }
 

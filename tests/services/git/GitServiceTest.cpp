@@ -4,6 +4,7 @@
 
 #include "EventLoop.h"
 #include "GitTestRepo.h"
+#include "HeldPool.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -141,12 +142,16 @@ TEST(GitServiceTest, RefreshesAskedForWhileOneRunsWaitForIt)
     repo.write(QStringLiteral("a.txt"), "a\n");
     repo.commitAll();
     QSignalSpy changed(&gitService(), &Git::reposChanged);
+    // Git's runs wait until the refreshes below are asked for, however fast
+    // the first read would otherwise end.
+    HeldPool held(ThreadPools::Pool::gitRuns);
     gitService().refresh(repo.root());
     EXPECT_TRUE(gitService().isReading(repo.root()));
     // Asked for over and over while git reads: one more read follows, and only it publishes.
     repo.write(QStringLiteral("b.txt"), "b\n");
     for (int i = 0; i < 20; ++i)
         gitService().refresh(repo.root());
+    held.release();
     ASSERT_TRUE(statusHolds(repo.root(), [](const RepoStatus& status) { return status.files.size() == 1; }));
     settle(repo.root());
     EXPECT_FALSE(gitService().isReading(repo.root()));
