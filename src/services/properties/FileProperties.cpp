@@ -6,6 +6,8 @@
 #include "support/concurrency/ThreadPools.h"
 
 #include <QCoroTimer>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSemaphore>
@@ -115,20 +117,34 @@ struct FileProperties::FirstPart::Read {
             : read(size_t(count))
             , properties(size_t(count))
         {
+            clock.start();
         }
         std::atomic<qsizetype> next{0};
         std::vector<char> read;
         std::vector<std::optional<Properties>> properties;
         QSemaphore finished;
+        QElapsedTimer clock;
+
+        // Whether the files answer quickly: some are done already, at well
+        // under a millisecond each since the part began.
+        bool answersQuickly() const
+        {
+            const int done = finished.available();
+            return done > 0 && clock.nsecsElapsed() < qint64(done) * 1'000'000;
+        }
     };
     std::shared_ptr<Reading> reading;
     QFuture<LoadedPart> future;
 
     // Takes the files no thread has taken yet, one at a time, and reads them
-    // (passes over them once `cancel` is raised).
-    static void readTaken(const QList<std::pair<QString, bool>>& files, Reading& reading, const CancelFlag& cancel)
+    // (passes over them once `cancel` is raised); takes none once `until` has passed.
+    static void readTaken(const QList<std::pair<QString, bool>>& files, Reading& reading, const CancelFlag& cancel,
+                          QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever))
     {
-        for (qsizetype i = reading.next++; i < files.size(); i = reading.next++) {
+        while (!until.hasExpired()) {
+            const qsizetype i = reading.next++;
+            if (i >= files.size())
+                return;
             if (!cancel.isCancelled()) {
                 reading.properties[size_t(i)] = readStoredIfReadable(files.at(i).first, files.at(i).second);
                 reading.read[size_t(i)] = 1;
@@ -224,14 +240,17 @@ QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel,
     // The others start once the first part is merged, after the caller's turn.
     startReads(waits ? 1 : loadPartsAtOnce);
     // Read in time, the first part is merged below before this call returns:
-    // awaiting a finished read does not suspend. This thread reads along once
-    // the pool has read a file of it: the files answer, and the part is read
-    // in about half the time.
+    // awaiting a finished read does not suspend. This thread reads along
+    // while the wait lasts when the files answer quickly (a local disk), so
+    // the part is read in about half the time; a slow or stalled mount holds
+    // only the pool's thread.
     if (waits) {
         FirstPart::Read::Reading& reading = *ahead->reading;
-        if (reading.finished.available() > 0)
-            FirstPart::Read::readTaken(ahead->files, reading, cancel);
-        if (std::optional<LoadedPart> part = FirstPart::Read::part(ahead->files, reading, int(waitForFirst.count())))
+        const QDeadlineTimer until(waitForFirst);
+        if (reading.answersQuickly())
+            FirstPart::Read::readTaken(ahead->files, reading, cancel, until);
+        const int left = int(std::max<qint64>(0, until.remainingTime()));
+        if (std::optional<LoadedPart> part = FirstPart::Read::part(ahead->files, reading, left))
             reads.first() = QtFuture::makeReadyFuture(std::move(*part));
     }
     QPointer<FileProperties> self(this);
