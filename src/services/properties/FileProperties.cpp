@@ -109,16 +109,17 @@ double FileProperties::FolderColumns::width(const QString& key) const
 // take its files in turn, each file once; each read is kept in the file's
 // slot, and `finished` counts the files taken and done.
 struct FileProperties::FirstPart::Read {
-    QList<std::pair<QString, bool>> files;
     std::shared_ptr<QSet<QString>> urls = std::make_shared<QSet<QString>>();
     quint64 startedAt = 0;
     struct Reading {
-        explicit Reading(qsizetype count)
-            : read(size_t(count))
-            , properties(size_t(count))
+        explicit Reading(QList<std::pair<QString, bool>> of)
+            : files(std::move(of))
+            , read(size_t(files.size()))
+            , properties(size_t(files.size()))
         {
             clock.start();
         }
+        const QList<std::pair<QString, bool>> files;
         std::atomic<qsizetype> next{0};
         std::vector<char> read;
         std::vector<std::optional<Properties>> properties;
@@ -132,42 +133,41 @@ struct FileProperties::FirstPart::Read {
             const int done = finished.available();
             return done > 0 && clock.nsecsElapsed() < qint64(done) * 1'000'000;
         }
+
+        // Takes the files no thread has taken yet, one at a time, and reads
+        // them (passes over them once `cancel` is raised); takes none once
+        // `until` has passed.
+        void readTaken(const CancelFlag& cancel, QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever))
+        {
+            while (!until.hasExpired()) {
+                const qsizetype i = next++;
+                if (i >= files.size())
+                    return;
+                if (!cancel.isCancelled()) {
+                    properties[size_t(i)] = readStoredIfReadable(files.at(i).first, files.at(i).second);
+                    read[size_t(i)] = 1;
+                }
+                finished.release();
+            }
+        }
+
+        // Waits up to `timeout` (forever: -1) until every file is done; then the part, in file order.
+        std::optional<LoadedPart> part(int timeout = -1)
+        {
+            const int count = int(files.size());
+            if (!finished.tryAcquire(count, timeout))
+                return std::nullopt;
+            finished.release(count);
+            LoadedPart part;
+            part.urls.reserve(files.size());
+            for (qsizetype i = 0; i < files.size(); ++i)
+                if (read.at(size_t(i)))
+                    addRead(part, files.at(i).first, properties.at(size_t(i)));
+            return part;
+        }
     };
     std::shared_ptr<Reading> reading;
     QFuture<LoadedPart> future;
-
-    // Takes the files no thread has taken yet, one at a time, and reads them
-    // (passes over them once `cancel` is raised); takes none once `until` has passed.
-    static void readTaken(const QList<std::pair<QString, bool>>& files, Reading& reading, const CancelFlag& cancel,
-                          QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever))
-    {
-        while (!until.hasExpired()) {
-            const qsizetype i = reading.next++;
-            if (i >= files.size())
-                return;
-            if (!cancel.isCancelled()) {
-                reading.properties[size_t(i)] = readStoredIfReadable(files.at(i).first, files.at(i).second);
-                reading.read[size_t(i)] = 1;
-            }
-            reading.finished.release();
-        }
-    }
-
-    // Waits up to `timeout` (forever: -1) until every file is done; then the part, in file order.
-    static std::optional<LoadedPart> part(const QList<std::pair<QString, bool>>& files, Reading& reading,
-                                          int timeout = -1)
-    {
-        const int count = int(files.size());
-        if (!reading.finished.tryAcquire(count, timeout))
-            return std::nullopt;
-        reading.finished.release(count);
-        LoadedPart part;
-        part.urls.reserve(files.size());
-        for (qsizetype i = 0; i < files.size(); ++i)
-            if (reading.read.at(size_t(i)))
-                addRead(part, files.at(i).first, reading.properties.at(size_t(i)));
-        return part;
-    }
 };
 
 FileProperties::FirstPart FileProperties::startFirstPart(const QList<FileItem>& first, const CancelFlag& cancel)
@@ -176,18 +176,19 @@ FileProperties::FirstPart FileProperties::startFirstPart(const QList<FileItem>& 
     if (first.isEmpty())
         return part;
     auto read = std::make_shared<FirstPart::Read>();
+    QList<std::pair<QString, bool>> files;
     for (const FileItem& item : first) {
         if (!read->urls->contains(item.url)) {
             read->urls->insert(item.url);
-            read->files.append({item.url, item.isFolder});
+            files.append({item.url, item.isFolder});
         }
     }
     read->startedAt = m_editClock;
-    read->reading = std::make_shared<FirstPart::Read::Reading>(read->files.size());
+    read->reading = std::make_shared<FirstPart::Read::Reading>(std::move(files));
     read->future = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
-                                     [files = read->files, reading = read->reading, cancel] {
-                                         FirstPart::Read::readTaken(files, *reading, cancel);
-                                         return *FirstPart::Read::part(files, *reading);
+                                     [reading = read->reading, cancel] {
+                                         reading->readTaken(cancel);
+                                         return *reading->part();
                                      });
     part.m_read = std::move(read);
     return part;
@@ -248,9 +249,9 @@ QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel,
         FirstPart::Read::Reading& reading = *ahead->reading;
         const QDeadlineTimer until(waitForFirst);
         if (reading.answersQuickly())
-            FirstPart::Read::readTaken(ahead->files, reading, cancel, until);
+            reading.readTaken(cancel, until);
         const int left = int(std::max<qint64>(0, until.remainingTime()));
-        if (std::optional<LoadedPart> part = FirstPart::Read::part(ahead->files, reading, left))
+        if (std::optional<LoadedPart> part = reading.part(left))
             reads.first() = QtFuture::makeReadyFuture(std::move(*part));
     }
     QPointer<FileProperties> self(this);
