@@ -29,27 +29,22 @@ bool SettingsLabel::isElided() const
     return m_lines == Lines::one && fontMetrics().horizontalAdvance(text()) > contentsRect().width();
 }
 
+QSize SettingsLabel::sizeHint() const
+{
+    return LabelSizes::covers(*this) ? m_sizes.sizeHint(*this) : QLabel::sizeHint();
+}
+
 QSize SettingsLabel::minimumSizeHint() const
 {
+    const QSize minimum = LabelSizes::covers(*this) ? m_sizes.minimumSizeHint(*this) : QLabel::minimumSizeHint();
     if (m_lines == Lines::one)
-        return {0, QLabel::minimumSizeHint().height()};
-    return QLabel::minimumSizeHint();
+        return {0, minimum.height()};
+    return minimum;
 }
 
 int SettingsLabel::heightForWidth(int width) const
 {
-    constexpr qsizetype widthsKept = 8;
-    if (m_heights.text != text() || m_heights.font != font() || m_heights.margins != contentsMargins()
-        || m_heights.margin != margin() || m_heights.indent != indent())
-        m_heights = {text(), font(), contentsMargins(), margin(), indent(), {}};
-    for (const auto& [known, height] : std::as_const(m_heights.byWidth))
-        if (known == width)
-            return height;
-    const int height = QLabel::heightForWidth(width);
-    if (m_heights.byWidth.size() == widthsKept)
-        m_heights.byWidth.removeFirst();
-    m_heights.byWidth.append({width, height});
-    return height;
+    return LabelSizes::covers(*this) ? m_sizes.heightForWidth(*this, width) : QLabel::heightForWidth(width);
 }
 
 void SettingsLabel::paintEvent(QPaintEvent* event)

@@ -2,11 +2,10 @@
 
 #include "services/themes/Theme.h"
 #include "views/controls/indicators/SymbolView.h"
+#include "views/controls/layout/LabelSizes.h"
 
 #include <QFont>
 #include <QLabel>
-#include <QList>
-#include <QMargins>
 #include <QString>
 #include <QWidget>
 #include <optional>
@@ -36,6 +35,7 @@ public:
     void setFixedColor(const QColor& color);
     QColor shownColor() const { return m_fixedColor.value_or(QColor(m_color)); }
 
+    QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
     int heightForWidth(int width) const override;
 
@@ -45,18 +45,10 @@ protected:
 private:
     void restyle();
 
-    // The heights of a wrapping text at the widths asked lately: a layout asks
-    // the same few widths many times while it places a panel, and each answer
-    // lays the whole text out again. Kept while the text, font and margins stay.
-    struct Heights {
-        QString text;
-        QFont font;
-        QMargins margins;
-        int margin = 0;
-        int indent = 0;
-        QList<std::pair<int, int>> byWidth;
-    };
-    mutable Heights m_heights;
+    // The label's sizes from its text shaped once: a layout asks them many
+    // times while it places a panel, and QLabel lays the whole text out again
+    // for each answer.
+    mutable LabelSizes m_sizes;
     qreal m_step;
     QFont::Weight m_weight;
     ThemeColor m_color;
