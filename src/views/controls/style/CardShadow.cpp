@@ -4,6 +4,7 @@
 #include "views/controls/style/ControlStyle.h"
 
 #include <QPainter>
+#include <QRegion>
 #include <algorithm>
 #include <array>
 #include <cmath>
@@ -180,12 +181,28 @@ void CardShadow::paint(QPainter& painter, const QRectF& card, qreal screenRatio,
         }};
     };
     // The stretched middle lies under the card: an opaque card drawn next
-    // covers it whole, which is most of the shadow's pixels.
+    // covers it whole, which is most of the shadow's pixels. Of the rest, the
+    // pixels the card covers whole are clipped away: enlarging the image
+    // smoothly is the costly part of drawing it.
     const auto [across, down]
         = opaqueCardRadius ? ControlStyle::solidBands(card, *opaqueCardRadius) : std::pair<QRectF, QRectF>();
     const auto covered = [&](const QRectF& area) {
         return !across.isEmpty() && (across.contains(area) || down.contains(area));
     };
+    const bool clips = !across.isEmpty() || !down.isEmpty();
+    if (clips) {
+        // Whole pixels only: a pixel the band covers in part keeps its shadow.
+        const auto inner = [](const QRectF& band) {
+            if (band.isEmpty())
+                return QRect();
+            const QPoint topLeft(int(std::ceil(band.left())), int(std::ceil(band.top())));
+            const QPoint end(int(std::floor(band.right())), int(std::floor(band.bottom())));
+            return QRect(topLeft, end - QPoint(1, 1));
+        };
+        painter.save();
+        painter.setClipRegion(QRegion(target.toAlignedRect()).subtracted(QRegion(inner(across)).united(inner(down))),
+                              Qt::IntersectClip);
+    }
     for (const Span& row : spans(shadow.height(), target.top(), target.height())) {
         for (const Span& column : spans(shadow.width(), target.left(), target.width())) {
             const QRectF area(column.at, row.at, column.length, row.length);
@@ -193,6 +210,8 @@ void CardShadow::paint(QPainter& painter, const QRectF& card, qreal screenRatio,
                 painter.drawImage(area, shadow, QRectF(column.pixel, row.pixel, column.pixels, row.pixels));
         }
     }
+    if (clips)
+        painter.restore();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
 }
 
