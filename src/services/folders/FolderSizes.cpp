@@ -110,18 +110,24 @@ qint64 FolderSizes::measure(const QString& url, const std::function<bool()>& whi
 
 void FolderSizes::startNext()
 {
-    while (m_running < maxRunning) {
-        std::optional<std::pair<QString, QDateTime>> next = takeWaiting();
-        if (!next)
-            return;
+    for (;;) {
+        std::optional<std::pair<QString, QDateTime>> next;
+        {
+            const std::lock_guard lock(m_waitingMutex);
+            if (m_measuring == maxRunning)
+                return;
+            next = takeWaitingLocked();
+            if (!next)
+                return;
+            ++m_measuring;
+        }
         ++m_running;
         startMeasuring(next->first, next->second);
     }
 }
 
-std::optional<std::pair<QString, QDateTime>> FolderSizes::takeWaiting()
+std::optional<std::pair<QString, QDateTime>> FolderSizes::takeWaitingLocked()
 {
-    const std::lock_guard lock(m_waitingMutex);
     if (m_waiting.isEmpty())
         return std::nullopt;
     const QString url = m_waiting.takeFirst();
@@ -138,18 +144,20 @@ void FolderSizes::startMeasuring(const QString& url, const QDateTime& modified)
             const std::optional<qint64> bytes = measure(folder.first);
             QMetaObject::invokeMethod(
                 this, [this, folder, bytes] { store(folder.first, bytes, folder.second); }, Qt::QueuedConnection);
-            std::optional<std::pair<QString, QDateTime>> next = takeWaiting();
-            if (!next)
+            // With nothing waiting, the task gives up its place at once, under
+            // the lock a request takes too: a folder asked for from now on
+            // starts a task of its own, without a turn of the main thread
+            // (which may be busy making or painting the window).
+            const std::lock_guard lock(m_waitingMutex);
+            std::optional<std::pair<QString, QDateTime>> next = takeWaitingLocked();
+            if (!next) {
+                --m_measuring;
                 break;
+            }
             folder = std::move(*next);
         }
-        QMetaObject::invokeMethod(
-            this,
-            [this] {
-                --m_running;
-                startNext();
-            },
-            Qt::QueuedConnection);
+        // Queued after the sizes it handed over.
+        QMetaObject::invokeMethod(this, [this] { --m_running; }, Qt::QueuedConnection);
     });
 }
 

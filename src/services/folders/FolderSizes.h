@@ -17,9 +17,11 @@
 // most two measurements run at a time, on the pool "FolderSizes" so that they
 // never hold up folder reads. A measuring task that ends one folder goes on
 // with the next waiting one itself, without a turn of the main thread in
-// between, and hands each size to the main thread as a queued call on this
-// object (so a window can take the sizes that are ready before it paints:
-// `sendPostedEvents(&FolderSizes::shared(), QEvent::MetaCall)`). A folder is
+// between; one that finds none gives up its place at once, so that a folder
+// asked for later starts at once too. Each size goes to the main thread as a
+// queued call on this object (so a window can take the sizes that are ready
+// before it paints: `sendPostedEvents(&FolderSizes::shared(),
+// QEvent::MetaCall)`). A folder is
 // measured again only when it was modified after its last measurement; one
 // that could not be measured is tried again only when its modification date
 // changes. The pool's threads run at background priority. Main thread only.
@@ -67,6 +69,8 @@ public:
 
     const QHash<QString, QDateTime>& measuredAt() const { return m_measuredAt; }
     QStringList waiting() const;
+    // The measuring tasks whose end the main thread has not yet taken: once
+    // none, every size measured has been stored.
     int running() const { return m_running; }
 
 signals:
@@ -77,8 +81,9 @@ private:
     // Takes a new value of the switch, notifying when it differs.
     void adoptEnabled(bool enabled);
     void startNext();
-    // The next waiting folder and the date it was asked for with. Any thread.
-    std::optional<std::pair<QString, QDateTime>> takeWaiting();
+    // The next waiting folder and the date it was asked for with. Any
+    // thread, with the lock on the waiting folders held.
+    std::optional<std::pair<QString, QDateTime>> takeWaitingLocked();
     // Starts a task measuring `url`, then every folder still waiting.
     void startMeasuring(const QString& url, const QDateTime& modified);
     void store(const QString& url, std::optional<qint64> bytes, const QDateTime& modified);
@@ -94,6 +99,7 @@ private:
     mutable std::mutex m_waitingMutex;
     QStringList m_waiting;
     QHash<QString, QDateTime> m_requestedDates; // waiting folder → the date it was requested with
-    int m_running = 0; // measuring tasks; main thread
+    int m_measuring = 0; // tasks holding one of the places to measure in; under m_waitingMutex
+    int m_running = 0;   // tasks whose end has not reached the main thread yet; main thread
     ThreadPools::TaskGroup m_measurements{ThreadPools::Pool::folderSizes};
 };

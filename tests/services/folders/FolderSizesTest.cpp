@@ -162,6 +162,32 @@ TEST_F(FolderSizesTest, ATaskGoesOnWithTheNextFolderAndItsSizesWaitAsCallsOnTheO
     EXPECT_EQ(sizes.sizes().value(b), 3);
 }
 
+// Tasks that found nothing more to measure give up their places by
+// themselves: a folder asked for while the main thread handles no event (it
+// is making or painting its window) starts at once, and its size can be
+// taken before the window paints.
+TEST_F(FolderSizesTest, AFolderAskedForAfterTheTasksEndedStartsWithoutATurnOfTheMainThread)
+{
+    Gates gates;
+    FolderSizes sizes(defaults, gates.measure());
+    sizes.request(a, modified);
+    sizes.request(b, modified);
+    ASSERT_TRUE(gates.waitForStarted(2));
+    gates.openAll({a, b, c});
+    // No event is handled from here on until the sizes are taken. Meanwhile
+    // both tasks find nothing waiting and end.
+    QThread::msleep(50);
+    sizes.request(c, modified);
+    ASSERT_TRUE(gates.waitForStarted(3));
+    for (int i = 0; i < 2000 && sizes.sizes().size() < 3; ++i) {
+        QCoreApplication::sendPostedEvents(&sizes, QEvent::MetaCall);
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(sizes.sizes().value(c), 4);
+    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0; }, 20000));
+    EXPECT_EQ(sizes.sizes().size(), 3);
+}
+
 // Going away, the object waits for the folders being measured, and its tasks
 // do not go on with the waiting ones.
 TEST_F(FolderSizesTest, GoingAwayWaitsOnlyForTheFoldersBeingMeasured)
