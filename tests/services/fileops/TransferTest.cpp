@@ -8,6 +8,7 @@
 
 #include "EventLoop.h"
 #include "FileOperationsFixture.h"
+#include "HeldPool.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -358,10 +359,15 @@ TEST_F(TransferTest, undoingAMoveAcrossVolumesRunsAsAJob)
 
     for (const bool undoing : {true, false, true}) {
         SCOPED_TRACE(undoing ? "undo" : "redo");
-        undoing ? undo.undo() : undo.redo();
-        // The call returns with the job listed; the items move meanwhile.
-        ASSERT_EQ(ops().jobs().size(), 1);
-        EXPECT_EQ(ops().jobs().first()->title, QStringLiteral("Moving 2 items"));
+        {
+            // The call returns with the job listed; the items move once the
+            // pool takes the job (held here: a loaded machine could end so
+            // small a copy before the call returns).
+            HeldPool held(ThreadPools::Pool::shared);
+            undoing ? undo.undo() : undo.redo();
+            ASSERT_EQ(ops().jobs().size(), 1);
+            EXPECT_EQ(ops().jobs().first()->title, QStringLiteral("Moving 2 items"));
+        }
         ASSERT_TRUE(waitUntil([&] { return ops().jobs().isEmpty(); }));
         EXPECT_EQ(transferContent((undoing ? a : movedA)), "a");
         EXPECT_EQ(transferContent((undoing ? far : movedFar) + QStringLiteral("/inner.txt")), "i");
