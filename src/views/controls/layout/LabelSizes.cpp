@@ -94,7 +94,7 @@ QSize LabelSizes::sizeForWidth(const QLabel& label, int width)
     for (const auto& [known, size] : std::as_const(m_byWidth))
         if (known == width)
             return size;
-    const QSize size = workOutSizeForWidth(label, width);
+    const QSize size = workOutSizeForWidth(width);
     if (m_byWidth.size() == widthsKept)
         m_byWidth.removeFirst();
     m_byWidth.append({width, size});
@@ -105,20 +105,21 @@ QSize LabelSizes::sizeForWidth(const QLabel& label, int width)
 // text, the text's bounds at the width left, and for the size hint of a
 // wrapping text a width tried at 80 average characters, then at a half and a
 // quarter of that while the text stays short.
-QSize LabelSizes::workOutSizeForWidth(const QLabel& label, int width)
+QSize LabelSizes::workOutSizeForWidth(int width)
 {
-    if (label.minimumWidth() > 0)
-        width = qMax(width, label.minimumWidth());
-    const QMargins margins = label.contentsMargins();
-    const QSize contentsMargin(margins.left() + margins.right(), margins.top() + margins.bottom());
-    int hextra = 2 * label.margin();
+    const Inputs& in = m_inputs;
+    if (in.minimumSize.width() > 0)
+        width = qMax(width, in.minimumSize.width());
+    const QSize contentsMargin(in.contentsMargins.left() + in.contentsMargins.right(),
+                               in.contentsMargins.top() + in.contentsMargins.bottom());
+    int hextra = 2 * in.margin;
     int vextra = hextra;
-    const QFontMetrics metrics = label.fontMetrics();
-    const Qt::LayoutDirection direction = label.text().isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
-    const int align = int(QStyle::visualAlignment(direction, QFlag(m_inputs.alignment)));
-    int indent = label.indent();
-    if (indent < 0 && label.frameWidth())
-        indent = metrics.horizontalAdvance(u'x') - label.margin() * 2;
+    const QFontMetrics metrics(in.font);
+    const Qt::LayoutDirection direction = in.text.isRightToLeft() ? Qt::RightToLeft : Qt::LeftToRight;
+    const int align = int(QStyle::visualAlignment(direction, QFlag(in.alignment)));
+    int indent = in.indent;
+    if (indent < 0 && in.frameWidth)
+        indent = metrics.horizontalAdvance(u'x') - in.margin * 2;
     if (indent > 0) {
         if ((align & Qt::AlignLeft) || (align & Qt::AlignRight))
             hextra += indent;
@@ -129,7 +130,7 @@ QSize LabelSizes::workOutSizeForWidth(const QLabel& label, int width)
     const int flags = align & ~(Qt::AlignVCenter | Qt::AlignHCenter);
     const bool tryWidth = width < 0 && (align & Qt::TextWordWrap);
     if (tryWidth)
-        width = qMin(metrics.averageCharWidth() * 80, label.maximumSize().width());
+        width = qMin(metrics.averageCharWidth() * 80, in.maximumWidth);
     else if (width < 0)
         width = measureBox;
     width -= hextra + contentsMargin.width();
@@ -139,7 +140,7 @@ QSize LabelSizes::workOutSizeForWidth(const QLabel& label, int width)
     if (tryWidth && bounds.height() < 2 * metrics.lineSpacing() && bounds.width() > width / 4)
         bounds = textBounds(width / 4, flags);
     const QSize contentsSize(bounds.width() + hextra, bounds.height() + vextra);
-    return (contentsSize + contentsMargin).expandedTo(label.minimumSize());
+    return (contentsSize + contentsMargin).expandedTo(in.minimumSize);
 }
 
 QRect LabelSizes::textBounds(int width, int flags)

@@ -54,9 +54,12 @@ private:
         bool operator==(const Inputs&) const = default;
     };
 
+    // Takes the label's text, font and geometry as `m_inputs`, dropping what
+    // was worked out for others.
     void follow(const QLabel& label);
     QSize sizeForWidth(const QLabel& label, int width);
-    QSize workOutSizeForWidth(const QLabel& label, int width);
+    // QLabel's size for `width` (-1: its size hint), from `m_inputs`.
+    QSize workOutSizeForWidth(int width);
     // The bounds of the text laid out in a box `width` wide (and 2,000
     // high) with text `flags`, as QFontMetrics::boundingRect gives them.
     QRect textBounds(int width, int flags);
