@@ -229,7 +229,7 @@ void VirtualList::bringIntoView(int row)
 QWidget* VirtualList::rowWidget(int index) const
 {
     for (const Slot& slot : m_slots) {
-        if (slot.frame && slot.index == index && slot.frame->isVisible())
+        if (slot.frame && slot.index == index)
             return slot.row;
     }
     return nullptr;
@@ -268,7 +268,11 @@ void VirtualList::placeSlots(bool rebind, bool beyondView)
     if (m_slots.size() < n)
         m_slots.resize(n);
     // The rows in view get their widgets at once; those beyond it wait until
-    // the list has drawn, so that a new screen of rows draws sooner.
+    // the list has drawn, so that a new screen of rows draws sooner. A row
+    // made beyond the view is shown only when it comes into view: while the
+    // pointer is over the window, showing a widget asks the window system
+    // where the pointer is, a round trip that right after a paint waits until
+    // the frame has been taken in, and would be paid once per row made.
     const QRectF& view = m_scroll.viewport;
     const Range inView = m_count > 0 ? Range{row(view.top()), std::min(m_count, row(view.bottom()) + 1)} : Range{};
     bool waiting = false;
@@ -319,7 +323,7 @@ void VirtualList::placeSlots(bool rebind, bool beyondView)
         if (group && slot.header)
             slot.header->setGeometry(0, 0, width, headHeight);
         slot.row->setGeometry(0, headHeight, width, height - headHeight);
-        if (!slot.frame->isVisible())
+        if (!slot.frame->isVisible() && *i >= inView.lower && *i < inView.upper)
             slot.frame->show();
     }
     m_rowsWaiting = waiting;

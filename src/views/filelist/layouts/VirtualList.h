@@ -12,10 +12,10 @@
 // A vertical list of `count` rows of one height, with optional group headers
 // of one height drawn directly above some rows. Only the rows near the
 // visible area exist as widgets: the visible ones and `overscan` rows on each
-// side (those made once the visible ones have been drawn), kept in a fixed
-// number of reusable slots, row i always in slot
-// i modulo the slot count, so a row that stays near the visible area keeps
-// its widget while the list scrolls. Every position is computed by bisection;
+// side (those made once the visible ones have been drawn, and shown once they
+// first come into view), kept in a fixed number of reusable slots, row i
+// always in slot i modulo the slot count, so a row that stays near the
+// visible area keeps its widget while the list scrolls. Every position is computed by bisection;
 // nothing walks the rows. The list scrolls a requested row into view and
 // turns a drop of local files into the row under the drop. Main thread.
 class VirtualList : public QAbstractScrollArea {
@@ -90,7 +90,8 @@ public:
 
     // The rows that have widgets now.
     Range shown() const { return m_shown; }
-    // The widget showing row i, or null when it is not built.
+    // The widget bound to row i, or null when it is not built. A row made
+    // beyond the view is hidden until it first comes into view.
     QWidget* rowWidget(int index) const;
     // Binds every built row again (the binder skips rows whose values did not change).
     void refreshRows();

@@ -170,6 +170,13 @@ TEST(VirtualListTest, RowsBeyondTheViewAreMadeOnceTheViewHasBeenDrawn)
     drainEvents(50);
     EXPECT_EQ(painted, paintedFirst);
 
+    // A row made beyond the view waits hidden, and shows once it scrolls into view.
+    ASSERT_TRUE(list.rowWidget(11));
+    EXPECT_FALSE(list.rowWidget(11)->isVisible());
+    list.setPosition(list.top(2));
+    EXPECT_TRUE(list.rowWidget(11)->isVisible());
+    EXPECT_FALSE(list.rowWidget(11)->visibleRegion().isEmpty());
+
     // A jump far down shows the rows in view at once, and those around them after the next paint.
     list.setPosition(list.top(500));
     EXPECT_EQ(static_cast<QLabel*>(list.rowWidget(505))->text(), "505");
