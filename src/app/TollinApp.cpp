@@ -22,6 +22,7 @@
 #include "views/controls/style/ApplicationStyle.h"
 #include "views/controls/style/ThemePalette.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QDBusConnection>
 #include <QDir>
@@ -61,6 +62,12 @@ int run(int argc, char** argv)
         }
         // The running one did not answer: this one runs on its own.
     }
+    // The toolkit's accessibility bridge starts at the first widget's change
+    // and asks the session bus, in a call the main thread waits for, whether
+    // the accessibility bus runs. Started here, it asks before the first
+    // window's volume monitor starts its services, which keep the bus busy
+    // for milliseconds and would hold the answer back.
+    (void)QAccessible::isActive();
 
     // The menus name the editor and terminal found among the desktop's apps.
     ExternalApps::prepare();

@@ -1,5 +1,6 @@
 #include "app/TollinApp.h"
 #include "platform/appearance/SystemFonts.h"
+#include "platform/desktop/InstanceBus.h"
 #include "platform/media/HeifImagePlugin.h"
 #include "platform/processes/MemoryReuse.h"
 #include "platform/processes/ThreadPriority.h"
@@ -18,6 +19,7 @@ int main(int argc, char** argv)
     // makes it when it opens (src/app/modules).
     // Takes Qt's own options (-platform, -style, …) out of the arguments.
     QApplication application(argc, argv);
+    InstanceBus::connectAhead();
     SystemFonts::startListing();
     ThreadPriority::lowerBackgroundPools();
     ThreadPools::sizeToolkitPool();

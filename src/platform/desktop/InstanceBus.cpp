@@ -1,10 +1,12 @@
 #include "platform/desktop/InstanceBus.h"
 
 #include "platform/files/FileURI.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <unistd.h>
 
@@ -39,6 +41,13 @@ QStringList localPaths(const QStringList& uris)
 }
 
 } // namespace
+
+void InstanceBus::connectAhead()
+{
+    // The toolkit makes the connection in a thread of its own; the first
+    // caller waits for it, later ones find it made (or waiting, for less).
+    (void)QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [] { (void)QDBusConnection::sessionBus(); });
+}
 
 InstanceBus::InstanceBus(QDBusConnection bus, Handlers handlers, QObject* parent)
     : QObject(parent)

@@ -34,6 +34,12 @@ public:
     // How long a later launch waits for the running process to take its requests.
     static constexpr int handOverTimeoutMs = 10000;
 
+    // Starts connecting to the session bus on the shared pool, once the
+    // application exists: the handshake with the bus takes a few
+    // milliseconds, which the main thread otherwise waits through at its
+    // first use of the bus (the claim at start). Any thread.
+    static void connectAhead();
+
     InstanceBus(QDBusConnection bus, Handlers handlers, QObject* parent = nullptr);
     ~InstanceBus() override;
 
