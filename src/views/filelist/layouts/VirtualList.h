@@ -15,9 +15,10 @@
 // side (those made once the visible ones have been drawn, and shown once they
 // first come into view), kept in a fixed number of reusable slots, row i
 // always in slot i modulo the slot count, so a row that stays near the
-// visible area keeps its widget while the list scrolls. Every position is computed by bisection;
-// nothing walks the rows. The list scrolls a requested row into view and
-// turns a drop of local files into the row under the drop. Main thread.
+// visible area keeps its widget while the list scrolls. Every position is
+// computed by bisection; nothing walks the rows. The list scrolls a requested
+// row into view and turns a drop of local files into the row under the drop.
+// Main thread.
 class VirtualList : public QAbstractScrollArea {
     Q_OBJECT
 public:
