@@ -7,7 +7,9 @@
 # processor time used until then (all threads, and the main thread alone), which a busy
 # machine skews less.
 # Each program opens a folder of 30 items and one of 100,000 files; figures are
-# the median of the runs. Peers are measured when installed (pcmanfm-qt, dolphin).
+# the median of the runs, and x_floor_IQR the middle half of the ratios of each
+# round of runs alone (the machine's noise). Peers are measured when installed
+# (pcmanfm-qt, dolphin).
 #
 # Usage (from the project's root): bench/startup.sh [BUILD_DIR]   (default build/release)
 # As root every measured run, the X server and the bare read run at nice -20, so that other
@@ -140,17 +142,30 @@ for p in $programs; do
   [ "$p" = floor ] && bin=$(realpath "$build/bench/startup_floor")
   command -v "$bin" >/dev/null && bins[$p]=$bin
 done
-for _ in $(seq 1 "$runs"); do
+for run in $(seq 1 "$runs"); do
   for folder in "$small" "$big"; do
     for p in $programs; do
       [ -n "${bins[$p]:-}" ] || continue
       seen=; [ "$p" = tollin-seen ] && seen=seen
       line=$(measure "${bins[$p]}" "$folder" $seen) || continue
-      lines[$p,$folder]+="$line"$'\n'
+      lines[$p,$folder]+="run=$run $line"$'\n'
     done
   done
 done
-printf '%-12s %-14s %12s %10s %9s %9s %9s %9s %9s\n' program folder first_window settled rss_MB pss_MB cpu_ms main_ms x_floor
+
+# The spread of a program's settled time over the floor's of the same round
+# of runs (its first and third quartiles): how far the machine's own noise
+# moves the ratio from one round to the next.
+spread() { # PROGRAM_LINES FLOOR_LINES
+  awk 'NR == FNR { if (match($0, /run=[0-9]+/)) { r = substr($0, RSTART + 4, RLENGTH - 4);
+                     if (match($0, /settled_ms=[0-9]+/)) floor[r] = substr($0, RSTART + 11, RLENGTH - 11) }; next }
+       { if (match($0, /run=[0-9]+/)) { r = substr($0, RSTART + 4, RLENGTH - 4);
+           if (match($0, /settled_ms=[0-9]+/) && floor[r] > 0) print substr($0, RSTART + 11, RLENGTH - 11) / floor[r] } }' \
+    <(printf '%s' "$2") <(printf '%s' "$1") | sort -n |
+    awk '{ v[NR] = $1 } END { if (NR == 0) { print "-"; exit } printf "%.2f-%.2f", v[int((NR + 3) / 4)], v[int((3 * NR + 3) / 4)] }'
+}
+
+printf '%-12s %-14s %12s %10s %9s %9s %9s %9s %9s %11s\n' program folder first_window settled rss_MB pss_MB cpu_ms main_ms x_floor x_floor_IQR
 for p in $programs; do
   [ -n "${bins[$p]:-}" ] || { printf '%-12s not installed\n' "$p"; continue; }
   for folder in "$small" "$big"; do
@@ -160,10 +175,10 @@ for p in $programs; do
     floor_settled=$(median settled_ms "${lines[floor,$folder]:-}")
     ratio=-
     [ -n "$floor_settled" ] && [ "$floor_settled" -gt 0 ] && ratio=$(awk -v a="$settled" -v b="$floor_settled" 'BEGIN {printf "%.2f", a / b}')
-    printf '%-12s %-14s %9s ms %7s ms %9s %9s %9s %9s %9s\n' "$p" "$(basename "$folder")" \
+    printf '%-12s %-14s %9s ms %7s ms %9s %9s %9s %9s %9s %11s\n' "$p" "$(basename "$folder")" \
       "$(median first_window_ms "$runs_of")" "$settled" \
       "$(( $(median rss_kb "$runs_of") / 1024 ))" "$(( $(median pss_kb "$runs_of") / 1024 ))" "$(median cpu_ms "$runs_of")" \
-      "$(median main_ms "$runs_of")" "$ratio"
+      "$(median main_ms "$runs_of")" "$ratio" "$(spread "$runs_of" "${lines[floor,$folder]:-}")"
     [ -n "${STARTUP_VERBOSE:-}" ] && printf '%s' "$runs_of" | sed 's/^/    /'
   done
 done
