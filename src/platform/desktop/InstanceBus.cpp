@@ -6,7 +6,6 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusReply>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <unistd.h>
 
@@ -46,7 +45,7 @@ void InstanceBus::connectAhead()
 {
     // The toolkit makes the connection in a thread of its own; the first
     // caller waits for it, later ones find it made (or waiting, for less).
-    (void)QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [] { (void)QDBusConnection::sessionBus(); });
+    ThreadPools::pool(ThreadPools::Pool::shared).start([] { (void)QDBusConnection::sessionBus(); });
 }
 
 InstanceBus::InstanceBus(QDBusConnection bus, Handlers handlers, QObject* parent)

@@ -21,10 +21,9 @@
 // asked for later starts at once too. Each size goes to the main thread as a
 // queued call on this object (so a window can take the sizes that are ready
 // before it paints: `sendPostedEvents(&FolderSizes::shared(),
-// QEvent::MetaCall)`). A folder is
-// measured again only when it was modified after its last measurement; one
-// that could not be measured is tried again only when its modification date
-// changes. The pool's threads run at background priority. Main thread only.
+// QEvent::MetaCall)`). A folder is measured again only when it was modified
+// after its last measurement; one that could not be measured is tried again
+// only when its modification date changes. The pool's threads run at background priority. Main thread only.
 class FolderSizes final : public QObject {
     Q_OBJECT
     Q_PROPERTY(bool isEnabled READ isEnabled WRITE setEnabled NOTIFY isEnabledChanged)
