@@ -24,6 +24,7 @@
 #include "model/window/ItemOpener.h"
 #include "model/window/PreviewFind.h"
 #include "model/window/WindowInput.h"
+#include "services/images/ImageConverter.h"
 #include "support/ObservedField.h"
 #include "support/UndoManager.h"
 #include "support/concurrency/TaskOwner.h"

@@ -13,7 +13,6 @@
 #include "records/ReviewStart.h"
 #include "records/Session.h"
 #include "records/TransferMode.h"
-#include "services/images/ImageConverter.h"
 
 #include <QList>
 #include <QMetaObject>
