@@ -40,6 +40,8 @@ packages=(
   openssh-server openssh-client
   # display and session bus for GUI tests; gdbus calls the program over D-Bus in its tests
   xvfb xauth dbus dbus-x11 libglib2.0-bin libxkbcommon-x11-0 fonts-dejavu-core
+  # real key presses and clicks from the X server for the tests on the xcb platform
+  xdotool
   # reference tools for the benchmarks
   fd-find gdu fzf cmark-gfm jdupes rmlint highlight python3
   # small videos, HEIC / AVIF pictures and a variable font for the preview tests

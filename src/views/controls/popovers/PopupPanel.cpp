@@ -8,12 +8,14 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMenu>
+#include <QMenuBar>
 #include <QMouseEvent>
 #include <QPainterPath>
 #include <QPointer>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWindow>
+#include <utility>
 
 PopupPanel::PopupPanel(QWidget* parentWindow)
     : QWidget(parentWindow, Qt::Popup | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
@@ -53,6 +55,7 @@ void PopupPanel::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     cutToShape();
+    lendWindowShortcuts();
 }
 
 void PopupPanel::resizeEvent(QResizeEvent* event)
@@ -74,6 +77,16 @@ void PopupPanel::cutToShape()
 
 bool PopupPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    // A shortcut of the window pressed in the popover closes it (and every
+    // popover it was opened from) before it acts there, as a menu's would: it
+    // never stays behind for the typing that follows.
+    if (event->type() == QEvent::Shortcut && isVisible() && m_lent.contains(watched)) {
+        for (const QPointer<PopupPanel>& popover : openedFrom()) {
+            if (popover && popover->onEscape)
+                popover->onEscape();
+        }
+        return false;
+    }
     if (watched == m_chrome && event->type() == QEvent::LayoutRequest)
         queueResize();
     if (watched == m_chrome && (event->type() == QEvent::Resize || event->type() == QEvent::Move))
@@ -83,39 +96,82 @@ bool PopupPanel::eventFilter(QObject* watched, QEvent* event)
 
 namespace {
 
-// Whether the shortcut of `action` works in the window `window`: the action
-// belongs to a widget of that window, or to a menu reached from one.
-bool actsIn(const QAction* action, const QWidget* window, int depth = 0)
+// Adds `actions` to `found`, with the actions of the menus they open, at any
+// depth: the menu bar's menus are windows of their own, so their items are
+// reached only through the bar's menu actions.
+void collectActions(const QList<QAction*>& actions, QList<QAction*>& found)
 {
-    if (depth > 8)
-        return false;
-    for (const QObject* holder : action->associatedObjects()) {
-        if (const auto* menu = qobject_cast<const QMenu*>(holder)) {
-            if (actsIn(menu->menuAction(), window, depth + 1))
-                return true;
-        } else if (const auto* widget = qobject_cast<const QWidget*>(holder)) {
-            if (widget->window() == window)
-                return true;
-        }
+    for (QAction* action : actions) {
+        if (found.contains(action))
+            continue;
+        found.append(action);
+        if (auto* menu = action->menu<QMenu*>())
+            collectActions(menu->actions(), found);
     }
-    return false;
 }
 
-// The enabled action of `window` whose window-wide shortcut is `keys`, else null.
-QAction* windowShortcut(QWidget* window, QKeyCombination keys)
+// The actions whose shortcuts work across `window`: those held by a shown,
+// enabled widget of that window (a menu bar kept by the desktop counts as
+// shown), or by a menu opened from one, with a window-wide shortcut.
+QList<QAction*> windowShortcuts(QWidget* window)
 {
-    const QKeySequence pressed(keys);
-    for (QAction* action : window->findChildren<QAction*>()) {
-        if (!action->isEnabled() || action->shortcutContext() == Qt::WidgetShortcut
-            || action->shortcutContext() == Qt::WidgetWithChildrenShortcut)
-            continue;
-        if (action->shortcuts().contains(pressed) && actsIn(action, window))
-            return action;
+    QList<QAction*> actions;
+    QList<QWidget*> holders{window};
+    holders += window->findChildren<QWidget*>();
+    for (QWidget* holder : std::as_const(holders)) {
+        const auto* bar = qobject_cast<const QMenuBar*>(holder);
+        const bool shown = holder->isVisible() || (bar && bar->isNativeMenuBar());
+        if (holder->window() == window && shown && holder->isEnabled())
+            collectActions(holder->actions(), actions);
     }
-    return nullptr;
+    erase_if(actions, [](const QAction* action) {
+        return action->shortcuts().isEmpty() || action->shortcutContext() == Qt::WidgetShortcut
+            || action->shortcutContext() == Qt::WidgetWithChildrenShortcut;
+    });
+    return actions;
 }
 
 } // namespace
+
+QList<QPointer<PopupPanel>> PopupPanel::openedFrom(QWidget** owner)
+{
+    QList<QPointer<PopupPanel>> popovers{this};
+    QWidget* window = parentWidget() ? parentWidget()->window() : nullptr;
+    while (auto* outer = qobject_cast<PopupPanel*>(window)) {
+        popovers.append(outer);
+        window = outer->parentWidget() ? outer->parentWidget()->window() : nullptr;
+    }
+    if (owner)
+        *owner = window;
+    return popovers;
+}
+
+void PopupPanel::lendWindowShortcuts()
+{
+    // A popup takes the keyboard, and the toolkit then matches shortcuts only
+    // in the popup: the shortcuts of the window under it are lent to it while
+    // it is shown, so that they are matched as the window would match them
+    // (after the focused field has claimed its own keys).
+    QWidget* owner = nullptr;
+    openedFrom(&owner);
+    if (!owner || !m_lent.isEmpty())
+        return;
+    for (QAction* action : windowShortcuts(owner)) {
+        addAction(action);
+        action->installEventFilter(this);
+        m_lent.append(action);
+    }
+}
+
+void PopupPanel::returnWindowShortcuts()
+{
+    for (const QPointer<QAction>& action : std::exchange(m_lent, {})) {
+        if (!action)
+            continue;
+        action->removeEventFilter(this);
+        removeAction(action);
+    }
+}
 
 void PopupPanel::keyPressEvent(QKeyEvent* event)
 {
@@ -123,25 +179,6 @@ void PopupPanel::keyPressEvent(QKeyEvent* event)
         event->accept();
         if (onEscape)
             onEscape();
-        return;
-    }
-    // A key the content left alone that is a shortcut of the window under
-    // the popover closes the popover (and every popover it was opened from)
-    // and acts there, as a menu's would: it never stays behind for the
-    // typing that follows.
-    QList<QPointer<PopupPanel>> popovers{this};
-    QWidget* owner = parentWidget() ? parentWidget()->window() : nullptr;
-    while (auto* outer = qobject_cast<PopupPanel*>(owner)) {
-        popovers.append(outer);
-        owner = outer->parentWidget() ? outer->parentWidget()->window() : nullptr;
-    }
-    if (QAction* action = owner ? windowShortcut(owner, event->keyCombination()) : nullptr) {
-        event->accept();
-        for (const QPointer<PopupPanel>& popover : popovers) {
-            if (popover && popover->onEscape)
-                popover->onEscape();
-        }
-        action->trigger();
         return;
     }
     QWidget::keyPressEvent(event);
@@ -179,6 +216,7 @@ void PopupPanel::mousePressEvent(QMouseEvent* event)
 
 void PopupPanel::hideEvent(QHideEvent* event)
 {
+    returnWindowShortcuts();
     QWidget::hideEvent(event);
     if (onClosed)
         onClosed();

@@ -1,15 +1,19 @@
 #pragma once
 
+#include <QList>
+#include <QPointer>
 #include <QWidget>
 #include <functional>
 
 class PopupChrome;
+class QAction;
 
 // The top-level window of an open popover: a frameless, translucent
 // `Qt::Popup` whose transient parent is the anchor's window, holding the
 // chrome around the content. Escape asks to close it (`onEscape`); so does a
 // shortcut of the anchor's window that the content leaves alone, which then
-// acts in that window. A
+// acts in that window (the window's shortcuts are lent to the panel while it
+// is shown, since a popup holds the keyboard). A
 // mouse-down outside closes it and is then handed to whatever lies under the
 // pointer, so the click that closes a popover still acts on its target (X11
 // grabs the pointer for a popup and would swallow it). `onClosed` tells the
@@ -40,7 +44,13 @@ protected:
 private:
     void queueResize();
     void cutToShape();
+    // This panel and the popovers it was opened from, innermost first; `owner`
+    // gets the window under them all.
+    QList<QPointer<PopupPanel>> openedFrom(QWidget** owner = nullptr);
+    void lendWindowShortcuts();
+    void returnWindowShortcuts();
 
     PopupChrome* m_chrome;
     bool m_resizeQueued = false;
+    QList<QPointer<QAction>> m_lent;
 };
