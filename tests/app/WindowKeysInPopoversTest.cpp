@@ -106,7 +106,7 @@ protected:
 
     PaneState& pane() const { return *main->window().activeTab()->activePane(); }
 
-    // The open popover's window and the content of type T in it, once it has the keyboard.
+    // The content of type T of the open popover, once the popover is on screen.
     template<class T> T* openContent()
     {
         T* content = nullptr;
