@@ -73,10 +73,26 @@ void TerminalFollow::activePaneFolderMaybeChanged()
         paneMoved(*shown);
 }
 
+void TerminalFollow::setNote(const QString& note)
+{
+    if (m_note == note)
+        return;
+    m_note = note;
+    emit noteChanged();
+}
+
+bool TerminalFollow::changeDirectory(TerminalSession& session, const QString& folder)
+{
+    const std::expected<void, Error> typed = session.changeDirectory(folder);
+    setNote(typed ? QString() : typed.error().message);
+    return bool(typed);
+}
+
 void TerminalFollow::paneMoved(TerminalSession& session)
 {
     if (!m_window)
         return;
+    setNote({});
     const TabState::Pane pane = m_window->activeTab()->activePane();
     if (session.followsPane() && !pane->listing()) {
         setPending(Paths::normalized(pane->url()));
@@ -101,9 +117,11 @@ void TerminalFollow::catchUp(TerminalSession& session)
     if (!session.isIdle())
         return;
     const QString target = *m_pending;
-    session.changeDirectory(target);
-    m_folders.insert(session.id(), target);
-    emit foldersChanged();
+    // A folder that can't be typed is not waited for: the note says why.
+    if (changeDirectory(session, target)) {
+        m_folders.insert(session.id(), target);
+        emit foldersChanged();
+    }
     setPending(std::nullopt);
 }
 

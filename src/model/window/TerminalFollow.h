@@ -35,6 +35,13 @@ public:
     bool isWaiting() const { return m_pending.has_value(); }
     // Each session's last known folder, by id.
     const QHash<QUuid, QString>& folders() const { return m_folders; }
+    // Why the last change of folder was not typed; empty once a later one is
+    // typed or the pane moves again.
+    const QString& note() const { return m_note; }
+
+    // Types a change of folder into `session` whatever it is doing, keeping
+    // the note of a refusal; whether it was typed.
+    bool changeDirectory(TerminalSession& session, const QString& folder);
 
     // Makes the active pane's folder the waiting move of `session` (or clears it) and tries to deliver it.
     void paneMoved(TerminalSession& session);
@@ -46,17 +53,20 @@ public:
 signals:
     void pendingChanged();
     void foldersChanged();
+    void noteChanged();
 
 private:
     void watchActivePane();
     void activePaneFolderMaybeChanged();
     std::optional<QString> activePaneFolder() const;
+    void setNote(const QString& note);
 
     QPointer<WindowState> m_window;
     std::weak_ptr<TabState> m_tab;
     std::weak_ptr<TerminalSession> m_session;
     std::optional<QString> m_pending;
     QHash<QUuid, QString> m_folders;
+    QString m_note;
     QString m_lastPaneURL;
     QTimer m_timer;
     QList<QMetaObject::Connection> m_paneWatch;

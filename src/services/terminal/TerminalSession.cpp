@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QTextBoundaryFinder>
 
+#include <algorithm>
 #include <clocale>
 #include <locale.h>
 #include <pwd.h>
@@ -75,19 +76,30 @@ QString quoteForShell(const QString& text)
         return text;
     QString quoted = QStringLiteral("'");
     for (const QChar c : text) {
-        if (c == u'\'') {
+        if (c == u'\'')
             quoted += QStringLiteral("'\\''");
-        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            // A control character is typed literally (Control-V first), never
-            // acted on by the terminal or the shell's line editor.
-            quoted += QChar(0x16);
+        else
             quoted += c;
-        } else {
-            quoted += c;
-        }
     }
     quoted += u'\'';
     return quoted;
+}
+
+bool isControlByte(char byte)
+{
+    return (byte >= 0 && byte < 0x20) || byte == 0x7F;
+}
+
+// A name as the user reads it: each control character shown as its picture (␀ … ␟, ␡).
+QString withControlPictures(QString name)
+{
+    for (QChar& c : name) {
+        if (c.unicode() < 0x20)
+            c = QChar(0x2400 + c.unicode());
+        else if (c.unicode() == 0x7F)
+            c = QChar(0x2421);
+    }
+    return name;
 }
 
 QColor tokenColor(const QMap<ColorToken, RGBA>& colors, ColorToken token)
@@ -213,12 +225,19 @@ bool TerminalSession::isIdle() const
     return !m_terminal.lineHasInput();
 }
 
-void TerminalSession::changeDirectory(const QString& to)
+std::expected<void, Error> TerminalSession::changeDirectory(const QString& to)
 {
+    // Every form of the command is made of the target's path (the home
+    // folder's "~" stands for a part of it), so the path decides.
+    const QString target = Paths::normalized(to);
+    if (std::ranges::any_of(Paths::encoded(target), isControlByte))
+        return std::unexpected(Error{QStringLiteral("can’t cd to “%1”: its path holds a control character")
+                                         .arg(withControlPictures(Paths::fileName(target)))});
     const std::optional<QString> from = currentDirectory();
-    const QString text = shortestPath(to, from);
+    const QString text = shortestPath(target, from);
     if (PseudoTerminal* child = m_terminal.process())
         child->write(" cd " + Paths::encoded(text) + '\r');
+    return {};
 }
 
 QString TerminalSession::shortestPath(const QString& to, const std::optional<QString>& from)

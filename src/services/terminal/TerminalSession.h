@@ -2,6 +2,7 @@
 
 #include "platform/terminal/TerminalEmulator.h"
 #include "services/themes/ResolvedTheme.h"
+#include "support/Error.h"
 
 #include <QObject>
 #include <QPointer>
@@ -9,6 +10,7 @@
 #include <QString>
 #include <QStringList>
 #include <QUuid>
+#include <expected>
 #include <functional>
 #include <optional>
 
@@ -49,8 +51,11 @@ public:
     // The shell runs no command and the user has nothing on the command line.
     bool isIdle() const;
     // Types a change of folder to `to` into the shell (straight to the shell,
-    // not as typed input); nothing without a running shell.
-    void changeDirectory(const QString& to);
+    // not as typed input); nothing without a running shell. A path holding a
+    // control character is never typed: the terminal would act on it (cut the
+    // line, stop the output) before the shell saw any quoting. That is the
+    // error, naming the folder.
+    std::expected<void, Error> changeDirectory(const QString& to);
     // The text written after "cd" to reach `to` from the folder `from`: the
     // shortest of the absolute path, the "~" forms and a relative path that
     // climbs at most two levels, each quoted for the shell.

@@ -36,6 +36,7 @@ constexpr qreal tabSymbolSize = 10;
 constexpr int headerSpacing = 4;
 constexpr int stripSpacing = 2;
 constexpr int minimumGap = 8;
+constexpr int longestNote = 420;
 
 QString shortcutText(QKeyCombination keys)
 {
@@ -166,6 +167,7 @@ TerminalPanel::TerminalPanel(WindowState& window, std::shared_ptr<TabState> tab,
 
     m_follow = new TerminalFollow(window, this);
     connect(m_follow, &TerminalFollow::pendingChanged, this, &TerminalPanel::refreshButtons);
+    connect(m_follow, &TerminalFollow::noteChanged, this, &TerminalPanel::refreshButtons);
     connect(m_follow, &TerminalFollow::foldersChanged, this, [this] {
         refreshTitles();
         refreshButtons();
@@ -282,6 +284,12 @@ void TerminalPanel::buildHeader()
     m_waiting->setPalette(palette);
     m_waiting->hide();
     row->addWidget(m_waiting);
+    m_note = new QLabel(m_header);
+    m_note->setTextFormat(Qt::PlainText);
+    m_note->setFont(m_waiting->font());
+    m_note->setPalette(palette);
+    m_note->hide();
+    row->addWidget(m_note);
     m_cdButton = new GhostButton(QStringLiteral("cd to This Pane's Folder"), QStringLiteral("arrow.down.to.line"), false,
                                  [this] { changeToPaneFolder(); }, m_header);
     row->addWidget(m_cdButton);
@@ -363,6 +371,10 @@ void TerminalPanel::refreshButtons()
     m_followButton->setActive(follows);
     m_followButton->setTitle(followTitle(follows));
     m_waiting->setVisible(m_follow && m_follow->isWaiting());
+    const QString note = m_follow ? m_follow->note() : QString();
+    m_note->setText(QFontMetricsF(m_note->font()).elidedText(note, Qt::ElideMiddle, longestNote));
+    m_note->setToolTip(note);
+    m_note->setVisible(!note.isEmpty());
     m_showFolderButton->setEnabled(session && m_follow && m_follow->folders().contains(session->id()));
 }
 
@@ -398,9 +410,9 @@ void TerminalPanel::toggleFollowing()
 void TerminalPanel::changeToPaneFolder()
 {
     const std::shared_ptr<TerminalSession> session = shown();
-    if (!session)
+    if (!session || !m_follow)
         return;
-    session->changeDirectory(m_window.activeTab()->activePane()->url());
+    m_follow->changeDirectory(*session, m_window.activeTab()->activePane()->url());
     if (TollinTerminalView* view = shownView(); view && view->window())
         view->setFocus(Qt::OtherFocusReason);
 }

@@ -50,7 +50,8 @@ private:
 
 // The terminal panel of one tab: a rule, the header (the sessions' tabs with
 // the new-session button, the follow, cd-here, show-folder and hide buttons,
-// and the waiting text) and the shown session's own terminal view, all on the
+// the waiting text and the note of a change of folder that could not be
+// typed) and the shown session's own terminal view, all on the
 // terminal's background. While it exists it follows the active pane's folder
 // (`TerminalFollow`); the window makes one while the tab shows a session and
 // drops it when the tab hides its terminal or another tab is shown. The
@@ -85,6 +86,8 @@ public:
     GhostButton* showFolderButton() const { return m_showFolderButton; }
     GhostButton* hideButton() const { return m_hideButton; }
     QLabel* waitingLabel() const { return m_waiting; }
+    // Why the last change of folder was not typed.
+    QLabel* noteLabel() const { return m_note; }
     QScrollArea* tabStrip() const { return m_strip; }
     // The shown session's view.
     TollinTerminalView* shownView() const;
@@ -113,6 +116,7 @@ private:
     GhostButton* m_newButton = nullptr;
     GhostButton* m_followButton = nullptr;
     QLabel* m_waiting = nullptr;
+    QLabel* m_note = nullptr;
     GhostButton* m_cdButton = nullptr;
     GhostButton* m_showFolderButton = nullptr;
     GhostButton* m_hideButton = nullptr;

@@ -2,11 +2,14 @@
 
 #include "platform/appearance/ApplicationAppearance.h"
 #include "services/themes/ThemeStore.h"
+#include "support/Paths.h"
 
 #include "EventLoop.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -234,6 +237,60 @@ TEST_F(SessionShell, FollowsTheShellsFolderAndBusyness)
     EXPECT_TRUE(session.isIdle());
 }
 
+TEST_F(SessionShell, NeverTypesAFolderWhosePathHoldsAControlCharacter)
+{
+    // Bash's line editor leaves the terminal's signals and flow control on:
+    // Control-C, Control-\\ and Control-Z would cut the line, Control-S stop the output.
+    qputenv("SHELL", "/bin/bash");
+    QTemporaryDir home;
+    QFile profile(home.path() + QStringLiteral("/.bash_profile"));
+    ASSERT_TRUE(profile.open(QIODevice::WriteOnly));
+    profile.write("PS1='$ '\n");
+    profile.close();
+    const QByteArray oldHome = qgetenv("HOME");
+    qputenv("HOME", QFile::encodeName(home.path()));
+    QTemporaryDir folder;
+    const QString root = canonical(folder.path());
+    TerminalSession session(root);
+    qputenv("HOME", oldHome);
+    ASSERT_TRUE(waitUntil([&] { return session.isIdle() && session.currentDirectory() == root; }, 15000));
+
+    QList<char> bytes{0x7F};
+    for (char byte = 0; byte < 0x20; ++byte)
+        bytes.append(byte);
+    for (const char byte : bytes) {
+        // A name that runs a command when its tail reaches the shell as a line of its own.
+        const QByteArray name = "q" + QByteArray(1, byte) + "touch MARK" + QByteArray::number(int(byte)) + " #";
+        const QString target = root + u'/' + Paths::decoded(name) + QStringLiteral("/inner");
+        if (byte != 0) {
+            ASSERT_EQ(::mkdir(Paths::encoded(Paths::parent(target)).constData(), 0700), 0);
+            ASSERT_EQ(::mkdir(Paths::encoded(target).constData(), 0700), 0);
+        }
+        const std::expected<void, Error> typed = session.changeDirectory(target);
+        ASSERT_FALSE(typed) << int(byte);
+        EXPECT_EQ(typed.error().message, QStringLiteral("can’t cd to “inner”: its path holds a control character"));
+        // Nor in the last name, nor through the home folder's "~" form.
+        qputenv("HOME", QFile::encodeName(Paths::parent(target)));
+        EXPECT_FALSE(session.changeDirectory(Paths::parent(target))) << int(byte);
+        qputenv("HOME", oldHome);
+    }
+    typeCommand(session, "echo 'fin''ished'");
+    ASSERT_TRUE(waitUntil([&] { return screenText(session).contains(QStringLiteral("finished")); }, 15000))
+        << screenText(session).toStdString();
+    EXPECT_EQ(session.currentDirectory(), root);
+    EXPECT_FALSE(screenText(session).contains(QStringLiteral(" cd "))) << screenText(session).toStdString();
+    EXPECT_TRUE(QDir(root).entryList({QStringLiteral("MARK*")}).isEmpty());
+
+    // The last name is named as it shows, its control characters as their pictures.
+    const QString tab = root + QStringLiteral("/a\tb\x7F");
+    EXPECT_EQ(session.changeDirectory(tab).error().message,
+              QStringLiteral("can’t cd to “a\u2409b\u2421”: its path holds a control character"));
+    // Other names are typed as before.
+    EXPECT_TRUE(QDir(root).mkdir(QStringLiteral("Café")));
+    EXPECT_TRUE(session.changeDirectory(root + QStringLiteral("/Café")));
+    EXPECT_TRUE(waitUntil([&] { return session.currentDirectory() == root + QStringLiteral("/Café"); }, 15000));
+}
+
 TEST_F(SessionShell, RunsItsExitActionOnTheMainThreadWhenTheShellEnds)
 {
     TerminalSession session(QDir::tempPath());
@@ -276,8 +333,8 @@ TEST(TerminalSessionPath, PicksTheShortestFormOfTheTarget)
         {QStringLiteral("/srv"), QStringLiteral("/srv/-rf"), QStringLiteral("./-rf")},
         {QStringLiteral("/srv"), QStringLiteral("/srv/~root"), QStringLiteral("./~root")},
         {QStringLiteral("/Users/me"), QStringLiteral("/Users/me/-x/y"), QStringLiteral("~/-x/y")},
-        // A control character is typed literally.
-        {QStringLiteral("/srv"), QStringLiteral("/srv/a\x03" "b"), QStringLiteral("'a\x16\x03" "b'")},
+        // Quoted as any other character; typing refuses it (above).
+        {QStringLiteral("/srv"), QStringLiteral("/srv/a\x03" "b"), QStringLiteral("'a\x03" "b'")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(TerminalSession::shortestPath(c.to, c.from), c.expected) << c.to.toStdString();

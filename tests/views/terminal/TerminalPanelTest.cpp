@@ -189,6 +189,46 @@ TEST_F(TerminalPanelTest, FollowsThePaneAndItsButtonsActOnTheShownSession)
     saveArtifactOn(*host, Qt::black, QStringLiteral("terminal-panel.png"));
 }
 
+TEST_F(TerminalPanelTest, AFolderThatCantBeTypedIsNotWaitedForAndThePanelSaysWhy)
+{
+    // Control-\\ would cut the line and run the rest of the name as a command.
+    const QString odd = f + QStringLiteral("/q\x1ctouch MARKQ #");
+    ASSERT_TRUE(QDir().mkdir(odd));
+    const QString note = QStringLiteral("can’t cd to “q\u241ctouch MARKQ #”: its path holds a control character");
+    const TabState::Pane pane = window->activeTab()->activePane();
+    pane->navigate(odd);
+    EXPECT_FALSE(panel->follow()->isWaiting());
+    EXPECT_TRUE(panel->waitingLabel()->isHidden());
+    EXPECT_TRUE(panel->noteLabel()->isVisibleTo(panel));
+    // Shortened to fit the header, in full in its tool tip.
+    EXPECT_TRUE(panel->noteLabel()->text().startsWith(QStringLiteral("can’t cd to “q\u241c")));
+    EXPECT_EQ(panel->noteLabel()->toolTip(), note);
+
+    // The next move that can be typed clears it.
+    pane->navigate(g);
+    ASSERT_TRUE(waitUntil([&] { return session()->currentDirectory() == g; }, 5000));
+    EXPECT_TRUE(panel->noteLabel()->isHidden());
+
+    // cd here says the same.
+    panel->followButton()->click();
+    pane->navigate(odd);
+    panel->cdButton()->click();
+    EXPECT_EQ(panel->noteLabel()->toolTip(), note);
+    EXPECT_TRUE(panel->noteLabel()->isVisibleTo(panel));
+
+    const auto screen = [&] {
+        QStringList lines;
+        for (int line = 0; line < session()->terminal().screen().rows(); ++line)
+            lines.append(session()->terminal().screen().text(line));
+        return lines.join(u'\n');
+    };
+    session()->terminal().sendInput("echo 'fin''ished'\r");
+    ASSERT_TRUE(waitUntil([&] { return screen().contains(QStringLiteral("finished")); }, 5000)) << screen().toStdString();
+    EXPECT_EQ(session()->currentDirectory(), g);
+    EXPECT_FALSE(QFileInfo::exists(g + QStringLiteral("/MARKQ")));
+    EXPECT_FALSE(QFileInfo::exists(f + QStringLiteral("/MARKQ")));
+}
+
 TEST_F(TerminalPanelTest, HidingKeepsTheShellsAndRetiringHandsTheViewsBack)
 {
     TollinTerminalView* view = panel->shownView();
