@@ -90,16 +90,21 @@ bool isControlByte(char byte)
     return (byte >= 0 && byte < 0x20) || byte == 0x7F;
 }
 
-// A name as the user reads it: each control character shown as its picture (␀ … ␟, ␡).
-QString withControlPictures(QString name)
+// A name as the terminal would echo it: each control character in caret
+// notation ("^C", "^\", "^?"), readable in any font and on one line.
+QString inCaretNotation(const QString& name)
 {
-    for (QChar& c : name) {
-        if (c.unicode() < 0x20)
-            c = QChar(0x2400 + c.unicode());
-        else if (c.unicode() == 0x7F)
-            c = QChar(0x2421);
+    QString shown;
+    shown.reserve(name.size());
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            shown += u'^';
+            shown += QChar(c.unicode() ^ 0x40);
+        } else {
+            shown += c;
+        }
     }
-    return name;
+    return shown;
 }
 
 QColor tokenColor(const QMap<ColorToken, RGBA>& colors, ColorToken token)
@@ -232,7 +237,7 @@ std::expected<void, Error> TerminalSession::changeDirectory(const QString& to)
     const QString target = Paths::normalized(to);
     if (std::ranges::any_of(Paths::encoded(target), isControlByte))
         return std::unexpected(Error{QStringLiteral("can’t cd to “%1”: its path holds a control character")
-                                         .arg(withControlPictures(Paths::fileName(target)))});
+                                         .arg(inCaretNotation(Paths::fileName(target)))});
     const std::optional<QString> from = currentDirectory();
     const QString text = shortestPath(target, from);
     if (PseudoTerminal* child = m_terminal.process())

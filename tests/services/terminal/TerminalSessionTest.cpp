@@ -240,7 +240,7 @@ TEST_F(SessionShell, FollowsTheShellsFolderAndBusyness)
 TEST_F(SessionShell, NeverTypesAFolderWhosePathHoldsAControlCharacter)
 {
     // Bash's line editor leaves the terminal's signals and flow control on:
-    // Control-C, Control-\\ and Control-Z would cut the line, Control-S stop the output.
+    // Control-C, Control-\ and Control-Z would cut the line, Control-S stop the output.
     qputenv("SHELL", "/bin/bash");
     QTemporaryDir home;
     QFile profile(home.path() + QStringLiteral("/.bash_profile"));
@@ -281,10 +281,9 @@ TEST_F(SessionShell, NeverTypesAFolderWhosePathHoldsAControlCharacter)
     EXPECT_FALSE(screenText(session).contains(QStringLiteral(" cd "))) << screenText(session).toStdString();
     EXPECT_TRUE(QDir(root).entryList({QStringLiteral("MARK*")}).isEmpty());
 
-    // The last name is named as it shows, its control characters as their pictures.
-    const QString tab = root + QStringLiteral("/a\tb\x7F");
-    EXPECT_EQ(session.changeDirectory(tab).error().message,
-              QStringLiteral("can’t cd to “a\u2409b\u2421”: its path holds a control character"));
+    // The last name is named as the terminal echoes it.
+    EXPECT_EQ(session.changeDirectory(root + QStringLiteral("/a\tb\x7F\x1c")).error().message,
+              QStringLiteral("can’t cd to “a^Ib^?^\\”: its path holds a control character"));
     // Other names are typed as before.
     EXPECT_TRUE(QDir(root).mkdir(QStringLiteral("Café")));
     EXPECT_TRUE(session.changeDirectory(root + QStringLiteral("/Café")));

@@ -191,17 +191,17 @@ TEST_F(TerminalPanelTest, FollowsThePaneAndItsButtonsActOnTheShownSession)
 
 TEST_F(TerminalPanelTest, AFolderThatCantBeTypedIsNotWaitedForAndThePanelSaysWhy)
 {
-    // Control-\\ would cut the line and run the rest of the name as a command.
+    // Control-\ would cut the line and run the rest of the name as a command.
     const QString odd = f + QStringLiteral("/q\x1ctouch MARKQ #");
     ASSERT_TRUE(QDir().mkdir(odd));
-    const QString note = QStringLiteral("can’t cd to “q\u241ctouch MARKQ #”: its path holds a control character");
+    const QString note = QStringLiteral("can’t cd to “q^\\touch MARKQ #”: its path holds a control character");
     const TabState::Pane pane = window->activeTab()->activePane();
     pane->navigate(odd);
     EXPECT_FALSE(panel->follow()->isWaiting());
     EXPECT_TRUE(panel->waitingLabel()->isHidden());
     EXPECT_TRUE(panel->noteLabel()->isVisibleTo(panel));
     // Shortened to fit the header, in full in its tool tip.
-    EXPECT_TRUE(panel->noteLabel()->text().startsWith(QStringLiteral("can’t cd to “q\u241c")));
+    EXPECT_TRUE(panel->noteLabel()->text().startsWith(QStringLiteral("can’t cd to “q^\\t")));
     EXPECT_EQ(panel->noteLabel()->toolTip(), note);
 
     // The next move that can be typed clears it.
