@@ -7,6 +7,7 @@
 #include "services/notes/ListEditing.h"
 #include "services/notes/Mentions.h"
 #include "services/preview/PreviewKind.h"
+#include "services/preview/PreviewReading.h"
 #include "services/themes/Theme.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
@@ -24,6 +25,80 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+
+namespace {
+
+const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
+
+// One line of a text and the line end after it (none for the last line).
+struct Line {
+    QStringView text;
+    QStringView end;
+};
+
+// A text's lines as the editor's document splits it into blocks: at CR LF,
+// LF, a lone CR and the paragraph and frame separators. `usual` is the
+// commonest of CR LF, LF and CR (LF when it has none).
+QList<Line> splitLines(QStringView text, QStringView& usual)
+{
+    static const QString crlf = QStringLiteral("\r\n"), lf = QStringLiteral("\n"), cr = QStringLiteral("\r");
+    QList<Line> lines;
+    qsizetype counts[3] = {0, 0, 0};
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t c = text[i].unicode();
+        if (c != u'\r' && c != u'\n' && c != 0x2029 && c != 0xFDD0 && c != 0xFDD1)
+            continue;
+        const qsizetype length = c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n' ? 2 : 1;
+        lines.append({text.sliced(start, i - start), text.sliced(i, length)});
+        if (length == 2)
+            ++counts[0];
+        else if (c == u'\n')
+            ++counts[1];
+        else if (c == u'\r')
+            ++counts[2];
+        i += length - 1;
+        start = i + 1;
+    }
+    lines.append({text.sliced(start), {}});
+    usual = counts[0] > counts[1] && counts[0] >= counts[2] ? QStringView(crlf)
+            : counts[2] > counts[1] ? QStringView(cr)
+                                    : QStringView(lf);
+    return lines;
+}
+
+// The document's lines (`edited`, split at paragraph separators) with the
+// line ends that `saved` has. Lines before and after the edited stretch keep
+// their own; inside it the lines line up with the file's from the stretch's
+// end, as a line split by Return keeps its end on its second part and lines
+// joined keep the end of the last; a line the file did not have takes the
+// file's usual end.
+QString withLineEnds(QStringView edited, QStringView saved)
+{
+    QStringView usual;
+    const QList<Line> original = splitLines(saved, usual);
+    const QList<QStringView> lines = edited.split(QChar::ParagraphSeparator);
+    const qsizetype shorter = std::min(lines.size(), original.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && lines[prefix] == original[prefix].text)
+        ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && lines[lines.size() - 1 - suffix] == original[original.size() - 1 - suffix].text)
+        ++suffix;
+    QString text;
+    text.reserve(edited.size() + lines.size());
+    for (qsizetype j = 0; j < lines.size(); ++j) {
+        text += lines[j];
+        if (j == lines.size() - 1)
+            break;
+        const qsizetype i = j < prefix ? j : original.size() - lines.size() + j;
+        const QStringView end = j < prefix || i >= prefix ? original[i].end : QStringView();
+        text += end.isEmpty() ? usual : end;
+    }
+    return text;
+}
+
+} // namespace
 
 TextEditorView::TextEditorView(Setup setup, QWidget* parent)
     : QWidget(parent)
@@ -130,7 +205,9 @@ TextEditorView::~TextEditorView()
 
 QString TextEditorView::text() const
 {
-    return m_textView->toPlainText();
+    // The raw text: the plain one would turn no-break spaces into spaces and
+    // every line end into LF.
+    return withLineEnds(m_textView->document()->toRawText(), m_savedText);
 }
 
 bool TextEditorView::hasUnsavedEdits() const
@@ -200,6 +277,8 @@ void TextEditorView::saveNow()
     // another program's version of it is kept from there.
     const QString canonical = QFileInfo(m_setup.fileURL).canonicalFilePath();
     const QString file = canonical.isEmpty() ? m_setup.fileURL : canonical;
+    // The text leaves the file's byte-order mark out; the file keeps it.
+    const bool marked = PreviewReading::readHead(file, byteOrderMark.size()).bytes == byteOrderMark;
     std::optional<QString> kept;
     if (changedElsewhere(file, bytes)) {
         kept = KeptCopies::keep(file, Paths::fileName(file));
@@ -209,7 +288,7 @@ void TextEditorView::saveNow()
             return;
         }
     }
-    const std::expected<void, Error> written = FileRewriter::replaceContents(m_setup.fileURL, bytes);
+    const std::expected<void, Error> written = FileRewriter::replaceContents(m_setup.fileURL, marked ? byteOrderMark + bytes : bytes);
     if (!written) {
         Dialogs::tell(title, written.error().message, QStringLiteral("exclamationmark.triangle"));
         return;
@@ -226,11 +305,11 @@ bool TextEditorView::changedElsewhere(const QString& file, const QByteArray& wri
     const QFileInfo info(file);
     if (!info.isFile())
         return false;
-    static const QByteArray byteOrderMark = QByteArrayLiteral("\xEF\xBB\xBF");
     const QByteArray saved = m_savedText.toUtf8();
     const qint64 size = info.size();
     // A file of another size holds another text, however long it has grown: it is not read.
-    if (size != saved.size() && size != byteOrderMark.size() + saved.size() && size != writing.size())
+    if (size != saved.size() && size != byteOrderMark.size() + saved.size() && size != writing.size()
+        && size != byteOrderMark.size() + writing.size())
         return true;
     const auto disk = FileRewriter::read(file);
     if (!disk)
@@ -434,7 +513,7 @@ void TextEditorView::insertMention(const QString& url)
         const QString name = PreviewKind::markdownExtensions().contains(file.suffix().toLower()) ? file.completeBaseName()
                                                                                                   : file.fileName();
         link = QStringLiteral("[[") + name + QStringLiteral("]]");
-        if (text().mid(caret, 2) == u"]]")
+        if (m_textView->document()->toRawText().mid(caret, 2) == u"]]")
             end += 2;
     } else {
         link = Mentions::markdown(url, m_setup.fileURL);

@@ -2,6 +2,7 @@
 #include "model/window/DialogRequest.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
+#include "services/preview/PreviewReading.h"
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
 #include "services/toasts/Toasts.h"
@@ -227,6 +228,57 @@ TEST_F(TextEditorViewTest, EverySaveChecksTheFileAndKnowsItsOwnWrites)
     editor->saveNow();
     EXPECT_EQ(editedBytes(note), "marked!?");
     EXPECT_EQ(trashedContents().size(), trashed);
+}
+
+// One key in a file changes only that key's bytes: the file's line ends
+// (CR LF, LF, lone CR, mixed), its byte-order mark, no-break spaces and line
+// separators stay as they were, and an untouched file is not written.
+TEST_F(TextEditorViewTest, KeepsTheFilesLineEndsAndByteOrderMark)
+{
+    struct Case {
+        QByteArray file;
+        int line; // the caret's line, from 0
+        int column; // -1: the line's end
+        Qt::Key key; // Qt::Key_X types "x"
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBFone\r\ntwo\r\nthree\r\n", 1, -1, Qt::Key_X, "\xEF\xBB\xBFone\r\ntwox\r\nthree\r\n"},
+        {"one\r\ntwo", 0, 0, Qt::Key_X, "xone\r\ntwo"},
+        {"a\r\nb\nc\rd\r\n", 2, -1, Qt::Key_X, "a\r\nb\ncx\rd\r\n"},
+        {"one\rtwo\rthree", 1, 0, Qt::Key_X, "one\rxtwo\rthree"},
+        {"a\xC2\xA0" "b\ncd\xE2\x80\xA8" "ef\n", 0, -1, Qt::Key_X, "a\xC2\xA0" "bx\ncd\xE2\x80\xA8" "ef\n"},
+        // Return splits a line: the new break is the file's usual one.
+        {"\xEF\xBB\xBFone\r\ntwo\r\n", 0, 1, Qt::Key_Return, "\xEF\xBB\xBFo\r\nne\r\ntwo\r\n"},
+        {"a\nb\r\nc\r\nd\r\n", 1, -1, Qt::Key_Return, "a\nb\r\n\r\nc\r\nd\r\n"},
+        // Lines joined keep the end of the second.
+        {"a\r\nb\nc\r\n", 2, 0, Qt::Key_Backspace, "a\r\nbc\r\n"},
+        // A break after the last line takes the file's usual end.
+        {"one\r\ntwo", 1, -1, Qt::Key_Return, "one\r\ntwo\r\n"},
+    };
+    for (const Case& c : cases) {
+        putEditedFile(note, c.file);
+        const PreviewReading::Text read = PreviewReading::readText(note);
+        ASSERT_TRUE(read.isEditable());
+        editor = new TextEditorView({.fileURL = note, .diskText = *read.text, .isMarkdown = true}, &host);
+        EXPECT_FALSE(editor->hasUnsavedEdits()) << c.file.toStdString();
+        EXPECT_EQ(editor->text(), *read.text);
+        QTextCursor cursor(view()->document()->findBlockByNumber(c.line));
+        if (c.column < 0)
+            cursor.movePosition(QTextCursor::EndOfBlock);
+        else
+            cursor.movePosition(QTextCursor::NextCharacter, QTextCursor::MoveAnchor, c.column);
+        view()->setTextCursor(cursor);
+        QTest::keyClick(view(), c.key);
+        saveDelay()->fire();
+        EXPECT_EQ(editedBytes(note), c.expected) << c.file.toStdString();
+        delete editor;
+
+        // Opened and closed without an edit: not written.
+        putEditedFile(note, c.file);
+        delete new TextEditorView({.fileURL = note, .diskText = *PreviewReading::readText(note).text}, &host);
+        EXPECT_EQ(editedBytes(note), c.file);
+    }
 }
 
 TEST_F(TextEditorViewTest, PutsTheCaretAtTheEndOfTheAskedLine)
