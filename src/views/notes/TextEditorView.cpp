@@ -288,7 +288,8 @@ void TextEditorView::saveNow()
             return;
         }
     }
-    const std::expected<void, Error> written = FileRewriter::replaceContents(m_setup.fileURL, marked ? byteOrderMark + bytes : bytes);
+    const std::expected<void, Error> written =
+        FileRewriter::replaceContents(m_setup.fileURL, marked ? byteOrderMark + bytes : bytes);
     if (!written) {
         Dialogs::tell(title, written.error().message, QStringLiteral("exclamationmark.triangle"));
         return;
