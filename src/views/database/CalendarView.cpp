@@ -9,8 +9,10 @@
 #include "views/controls/popovers/PopoverAnchor.h"
 #include "views/controls/popovers/PopupSection.h"
 #include "views/controls/style/ControlStyle.h"
+#include "views/database/BoardView.h"
 #include "views/database/NameCell.h"
 #include "views/database/PropertyDrop.h"
+#include "views/filelist/rows/RenameField.h"
 #include "views/header/ChipMenu.h"
 
 #include <QHBoxLayout>
@@ -180,12 +182,23 @@ protected:
 };
 
 
+// A chip that goes: a rename field on it ends without a report (a chip built
+// in its place shows the rename on), and it is hidden at once.
+void dropChip(CalendarChip* chip)
+{
+    if (RenameField* field = chip->renameField())
+        field->abandon();
+    chip->hide();
+    chip->deleteLater();
+}
+
 } // namespace
 
 // MARK: - Chip
 
 CalendarChip::CalendarChip(const LayoutBrowser& browser, const FileItem& item, QWidget* parent)
     : HoverWidget(parent)
+    , m_browser(browser)
     , m_item(item)
 {
     setFixedHeight(chipHeight);
@@ -195,13 +208,31 @@ CalendarChip::CalendarChip(const LayoutBrowser& browser, const FileItem& item, Q
         browser.bindItem(this, item);
 }
 
-void CalendarChip::setState(bool isSelected, bool isFocused)
+void CalendarChip::setState(bool isSelected, bool isFocused, bool isRenaming)
 {
+    if (isRenaming != (m_rename != nullptr)) {
+        BoardCard::followRename(m_rename, isRenaming, m_browser, m_item, this);
+        if (m_rename)
+            m_rename->setGeometry(nameRect().toAlignedRect());
+        update();
+    }
     if (isSelected == m_isSelected && isFocused == m_isFocused)
         return;
     m_isSelected = isSelected;
     m_isFocused = isFocused;
     update();
+}
+
+QRectF CalendarChip::nameRect() const
+{
+    const qreal left = inset + ControlStyle::symbolSide(9) + spacing;
+    return QRectF(left, 0, std::max<qreal>(0, width() - left - inset), height());
+}
+
+void CalendarChip::resizeEvent(QResizeEvent*)
+{
+    if (m_rename)
+        m_rename->setGeometry(nameRect().toAlignedRect());
 }
 
 QString CalendarChip::title() const
@@ -240,13 +271,14 @@ void CalendarChip::paintEvent(QPaintEvent*)
     ControlStyle::strokeInside(painter, box, radius, Theme::border.color());
     const qreal side = ControlStyle::symbolSide(9);
     ControlStyle::drawSymbol(painter, symbol(), QPointF(inset + side / 2, height() / 2.0), 9, symbolColor());
+    if (m_rename)
+        return;
     const QFont font = ControlStyle::font(ControlStyle::themeFontSize() - 1);
     painter.setFont(font);
     painter.setPen(Theme::text.color());
-    const qreal left = inset + side + spacing;
-    const qreal room = width() - left - inset;
-    painter.drawText(QRectF(left, 0, room, height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(font).elidedText(title(), Qt::ElideRight, room));
+    const QRectF name = nameRect();
+    painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
+                     QFontMetricsF(font).elidedText(title(), Qt::ElideRight, name.width()));
 }
 
 // MARK: - Day
@@ -296,7 +328,7 @@ void CalendarDay::set(const QDate& day, const QString& dateKey, const QList<File
     m_items = items;
     m_isInMonth = isInMonth;
     for (CalendarChip* chip : std::as_const(m_chips))
-        chip->deleteLater();
+        dropChip(chip);
     m_chips.clear();
     placeChips();
     if (m_popover->isPresented())
@@ -309,7 +341,7 @@ void CalendarDay::placeChips()
     const auto [shown, more] = fit(height(), int(m_items.size()));
     // Chips are built only for the files shown; the rest are a count.
     while (m_chips.size() > shown)
-        m_chips.takeLast()->deleteLater();
+        dropChip(m_chips.takeLast());
     for (int i = int(m_chips.size()); i < shown; ++i) {
         auto* chip = new CalendarChip(m_browser, m_items[i], this);
         chip->show();
@@ -333,8 +365,9 @@ void CalendarDay::refreshStates()
 {
     const QSet<QString>& selection = m_pane.selectionModel().selection();
     const bool focused = m_browser.isFocused && m_browser.isFocused();
+    const std::optional<QString> renaming = m_pane.renaming();
     for (CalendarChip* chip : std::as_const(m_chips))
-        chip->setState(selection.contains(chip->item().url), focused);
+        chip->setState(selection.contains(chip->item().url), focused, renaming == chip->item().url);
     for (const QPointer<CalendarChip>& chip : std::as_const(m_popoverChips))
         if (chip)
             chip->setState(selection.contains(chip->item().url), focused);
@@ -468,6 +501,7 @@ CalendarView::CalendarView(PaneState& pane, LayoutBrowser browser, NewItem newIt
         if (fields & PaneSelection::Field::selection)
             refreshStates();
     });
+    connect(&pane, &PaneState::renamingChanged, this, &CalendarView::refreshStates);
     ControlStyle::followTheme(this);
 }
 

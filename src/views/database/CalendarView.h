@@ -23,11 +23,13 @@ class PopoverAnchor;
 class PropertyDrop;
 class QAbstractButton;
 class QScrollArea;
+class RenameField;
 class TollinButton;
 
-// One file in a day of the calendar: its icon and name on one line, 20
-// high, filled by its selection and hover state. Clicks, drags and the
-// context menu are the file list's item behaviour.
+// One file in a day of the calendar: its icon and name (the rename field
+// while the file is renamed) on one line, 20 high, filled by its selection
+// and hover state. Clicks, drags and the context menu are the file list's
+// item behaviour.
 class CalendarChip : public HoverWidget {
     Q_OBJECT
 public:
@@ -39,8 +41,9 @@ public:
     CalendarChip(const LayoutBrowser& browser, const FileItem& item, QWidget* parent = nullptr);
 
     const FileItem& item() const { return m_item; }
-    void setState(bool isSelected, bool isFocused);
+    void setState(bool isSelected, bool isFocused, bool isRenaming = false);
     bool isSelected() const { return m_isSelected; }
+    RenameField* renameField() const { return m_rename; }
     QString title() const;
     QString symbol() const;
     QColor symbolColor() const;
@@ -50,11 +53,17 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    // Where the name is drawn, and the rename field lies.
+    QRectF nameRect() const;
+
+    LayoutBrowser m_browser;
     FileItem m_item;
     bool m_isSelected = false;
     bool m_isFocused = false;
+    RenameField* m_rename = nullptr;
 };
 
 // One day of the month grid: its number (in a filled circle today), as many
@@ -148,7 +157,7 @@ public:
     TollinButton* todayButton() const { return m_today; }
     QStringList weekdayNames() const;
 
-    // Selection and focus of the chips, from the pane and the browser.
+    // Selection, focus and renaming of the chips, from the pane and the browser.
     void refreshStates();
 
 protected:

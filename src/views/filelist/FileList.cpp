@@ -19,6 +19,7 @@
 #include "views/filelist/menus/RowMenu.h"
 #include "views/filelist/rows/FileRow.h"
 #include "views/filelist/rows/ItemCell.h"
+#include "views/filelist/rows/RenameField.h"
 #include "views/header/SelectionBar.h"
 
 #include <QAbstractScrollArea>
@@ -64,6 +65,14 @@ FileList::FileList(WindowState& window, std::shared_ptr<PaneState> pane, WindowF
     connect(m_pane.get(), &PaneState::viewModeChanged, this, &FileList::viewModeChanged);
     connect(m_pane.get(), &PaneState::listingChanged, this, &FileList::chooseLayout);
     connect(m_pane.get(), &PaneState::selectionChanged, this, &FileList::selectionChanged);
+    // The layouts draw the field while the pane renames; one that shows the
+    // item nowhere (scrolled out of its built part, on no day of the month)
+    // would leave the pane renaming with no field to type into, swallowing
+    // the list's keys. Looked at once the layouts have had their turn.
+    connect(m_pane.get(), &PaneState::renamingChanged, this, [this] {
+        if (m_pane->renaming())
+            QTimer::singleShot(0, this, &FileList::endUnshownRename);
+    });
     ControlStyle::followTheme(this);
     chooseLayout();
     // The selection bar floats over the layout's bottom edge; it is placed
@@ -381,6 +390,18 @@ std::function<void(const std::optional<QString>&)> FileList::rename(const FileIt
             self->m_pane->setRenaming(std::nullopt);
         self->focus();
     };
+}
+
+void FileList::endUnshownRename()
+{
+    if (!m_pane->renaming() || !m_content)
+        return;
+    const QList<RenameField*> fields = m_content->findChildren<RenameField*>();
+    const bool shown = std::any_of(fields.cbegin(), fields.cend(), [this](const RenameField* field) {
+        return !field->isFinished() && field->isVisibleTo(m_content);
+    });
+    if (!shown)
+        m_pane->setRenaming(std::nullopt);
 }
 
 FileList::ItemBehaviour* FileList::interactive(const FileItem& item, bool identified, QWidget* view)

@@ -195,6 +195,8 @@ private:
     void showItemMenu(const FileItem& item, const QPoint& globalPos);
     void showBackgroundMenu(const QPoint& globalPos);
     void refreshHoverLater();
+    // Ends a rename that no rename field in the layout stands for.
+    void endUnshownRename();
     void startDrag(const FileItem& item, QWidget* source);
 
     WindowState& m_window;

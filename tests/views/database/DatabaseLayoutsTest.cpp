@@ -603,3 +603,59 @@ TEST_F(DatabaseLayouts, CalendarDaysShowWhatFitsAndListTheRest)
     EXPECT_EQ(chip->fill(), Theme::selectionUnfocused.color());
     EXPECT_EQ(chip->symbolColor(), Theme::text.color());
 }
+
+TEST_F(DatabaseLayouts, CalendarChipRenamesInPlace)
+{
+    show("calendar");
+    CalendarView& calendar = *host->calendar();
+    const QDate now = QDate::currentDate();
+    calendar.step((2026 - now.year()) * 12 + 3 - now.month());
+    const auto chipOf = [&](const QString& name) -> CalendarChip* {
+        for (CalendarChip* chip : calendar.day("2026-03-15")->chips())
+            if (chip->item().name == name)
+                return chip;
+        return nullptr;
+    };
+    const auto fieldOf = [&](const QString& name) { return chipOf(name)->renameField(); };
+
+    // Rename starts on the selected chip: the field shows the full name and takes the keyboard.
+    QTest::mouseClick(chipOf("Alpha.md"), Qt::LeftButton);
+    ASSERT_EQ(pane().selection(), QSet<QString>{path("Alpha.md")});
+    window.beginRename();
+    QPointer<RenameField> field = fieldOf("Alpha.md");
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), "Alpha.md");
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+
+    // Escape ends it with nothing renamed and gives the list the keyboard back.
+    QTest::keyClick(field, Qt::Key_Escape);
+    EXPECT_EQ(pane().renaming(), std::nullopt);
+    EXPECT_TRUE(waitUntil([&] { return !fieldOf("Alpha.md") && list->hasFocus(); }));
+    EXPECT_TRUE(QFile::exists(path("Alpha.md")));
+
+    // A typed name and Return rename the file.
+    window.beginRename();
+    field = fieldOf("Alpha.md");
+    ASSERT_TRUE(field);
+    field->selectAll();
+    QTest::keyClicks(field, "Omega.md");
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(pane().renaming(), std::nullopt);
+    EXPECT_TRUE(QFile::exists(path("Omega.md")));
+    EXPECT_FALSE(QFile::exists(path("Alpha.md")));
+}
+
+TEST_F(DatabaseLayouts, RenameOfAnItemTheLayoutDoesNotShowEndsAtOnce)
+{
+    // Delta has no date: the calendar shows it nowhere, so no field can stand in for its name.
+    show("calendar");
+    pane().setSelection({path("Delta.md")});
+    pane().setCursor(path("Delta.md"));
+    window.beginRename();
+    EXPECT_TRUE(waitUntil([&] { return !pane().renaming(); }));
+    EXPECT_FALSE(list->findChild<RenameField*>());
+    // The list takes its keys again.
+    list->setFocus();
+    EXPECT_TRUE(list->handleKey({Qt::Key_Up, QString(), Qt::NoModifier, false}));
+}
