@@ -279,9 +279,7 @@ void TerminalPanel::buildHeader()
     row->addWidget(m_followButton);
     m_waiting = new QLabel(QStringLiteral("waiting for the command to finish"), m_header);
     m_waiting->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
-    QPalette palette = m_waiting->palette();
-    palette.setColor(QPalette::WindowText, Theme::textTertiary.color());
-    m_waiting->setPalette(palette);
+    ControlStyle::tintText(m_waiting, Theme::textTertiary);
     m_waiting->hide();
     row->addWidget(m_waiting);
     m_note = new QLabel(m_header);

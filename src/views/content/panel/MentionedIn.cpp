@@ -35,9 +35,7 @@ QLabel* footerLabel(const QString& text, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 2, QFont::Medium));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::textTertiary);
-    label->setPalette(palette);
+    ControlStyle::tintText(label, Theme::textTertiary);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     return label;
 }

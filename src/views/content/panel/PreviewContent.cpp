@@ -52,9 +52,7 @@ QLabel* tertiaryLabel(const QString& text, double size, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setFont(ControlStyle::font(size));
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, Theme::textTertiary);
-    label->setPalette(palette);
+    ControlStyle::tintText(label, Theme::textTertiary);
     return label;
 }
 

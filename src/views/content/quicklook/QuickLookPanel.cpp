@@ -73,12 +73,17 @@ QuickLookPanel::QuickLookPanel(QWidget* parent)
     m_title->setFixedHeight(titleHeight);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
+    ControlStyle::tintText(m_title, Theme::text);
     column->addWidget(m_title);
     m_preview = new QuickLookPreview(this);
     column->addWidget(m_preview, 1);
     setFocusPolicy(Qt::StrongFocus);
-    ControlStyle::followTheme(this);
+    const auto applyTheme = [this] {
+        m_title->setFont(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
+        update();
+    };
+    ControlStyle::followTheme(this, applyTheme);
+    applyTheme();
     // The arrow keys step through items even while a page or a player has the focus.
     qApp->installEventFilter(this);
 }
@@ -126,9 +131,6 @@ void QuickLookPanel::showIndex(int index)
     const qsizetype count = QuickLook::shared().urls().size();
     m_title->setText(count > 1 ? QStringLiteral("%1 (%2 of %3)").arg(name).arg(index + 1).arg(count) : name);
     setWindowTitle(name);
-    QPalette palette = m_title->palette();
-    palette.setColor(QPalette::WindowText, Theme::text);
-    m_title->setPalette(palette);
     // The kinds the preview panel shows itself are shown by its viewers.
     const FileItem item(*url);
     const PreviewKind kind(item);

@@ -70,9 +70,7 @@ QWidget* readingNotice(QWidget* parent)
     column->addWidget(new Spinner(box), 0, Qt::AlignHCenter);
     auto* text = new QLabel(QStringLiteral("Reading the archive…"), box);
     text->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
-    QPalette palette = text->palette();
-    palette.setColor(QPalette::WindowText, Theme::textTertiary);
-    text->setPalette(palette);
+    ControlStyle::tintText(text, Theme::textTertiary);
     column->addWidget(text, 0, Qt::AlignHCenter);
     column->addStretch(1);
     return box;

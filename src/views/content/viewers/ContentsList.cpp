@@ -285,6 +285,6 @@ QWidget* placeholderText(const QString& text, QWidget* parent)
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     label->setFont(ControlStyle::font(ControlStyle::themeFontSize()));
-    colourLabel(label, Theme::textTertiary);
+    ControlStyle::tintText(label, Theme::textTertiary);
     return label;
 }

@@ -37,14 +37,12 @@ namespace {
 // Larger files are listed but drawn in the application's font.
 constexpr qint64 maxDrawnFontBytes = 128 * 1024 * 1024;
 
-QLabel* textLabel(const QString& text, const QFont& font, const QColor& colour, QWidget* parent)
+QLabel* textLabel(const QString& text, const QFont& font, ThemeColor colour, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    ControlStyle::tintText(label, colour);
     return label;
 }
 

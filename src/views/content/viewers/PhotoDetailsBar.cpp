@@ -17,12 +17,10 @@ namespace {
 constexpr int partSpacing = 10;
 constexpr int sidePadding = 12;
 
-void tint(QWidget* widget, const QColor& colour)
+void tint(QWidget* widget, ThemeColor colour)
 {
-    QPalette palette = widget->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    palette.setColor(QPalette::Text, colour);
-    widget->setPalette(palette);
+    ControlStyle::tintText(widget, colour, QPalette::WindowText);
+    ControlStyle::tintText(widget, colour, QPalette::Text);
 }
 
 // A part's text at its natural width, shortened with an ellipsis when the

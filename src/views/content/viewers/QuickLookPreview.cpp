@@ -97,16 +97,14 @@ private:
     QSize m_natural;
 };
 
-QLabel* cardLabel(const QString& text, double size, QFont::Weight weight, const QColor& colour, QWidget* parent)
+QLabel* cardLabel(const QString& text, double size, QFont::Weight weight, ThemeColor colour, QWidget* parent)
 {
     auto* label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setFont(ControlStyle::font(size, weight));
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, colour);
-    label->setPalette(palette);
+    ControlStyle::tintText(label, colour);
     return label;
 }
 

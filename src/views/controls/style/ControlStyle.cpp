@@ -277,6 +277,54 @@ void followTheme(QWidget* widget, std::function<void()> refresh)
     QObject::connect(&ApplicationAppearance::shared(), &ApplicationAppearance::changed, widget, refresh);
 }
 
+namespace {
+
+// The theme colours of a widget's palette roles, given again on each theme change.
+class TextTint : public QObject {
+public:
+    static constexpr const char* name = "tollinTextTint";
+
+    explicit TextTint(QWidget* widget)
+        : QObject(widget), m_widget(widget)
+    {
+        setObjectName(QLatin1String(name));
+        followTheme(widget, [this] { apply(); });
+    }
+    void set(QPalette::ColorRole role, ThemeColor colour)
+    {
+        const auto found = std::find_if(m_colours.begin(), m_colours.end(),
+                                        [role](const auto& entry) { return entry.first == role; });
+        if (found != m_colours.end())
+            found->second = colour;
+        else
+            m_colours.append({role, colour});
+        apply();
+    }
+
+private:
+    void apply()
+    {
+        QPalette palette = m_widget->palette();
+        for (const auto& [role, colour] : std::as_const(m_colours))
+            palette.setColor(role, colour.color());
+        m_widget->setPalette(palette);
+    }
+
+    QWidget* m_widget;
+    QList<std::pair<QPalette::ColorRole, ThemeColor>> m_colours;
+};
+
+} // namespace
+
+void tintText(QWidget* widget, ThemeColor colour, QPalette::ColorRole role)
+{
+    auto* tint = static_cast<TextTint*>(
+        widget->findChild<QObject*>(QLatin1String(TextTint::name), Qt::FindDirectChildrenOnly));
+    if (!tint)
+        tint = new TextTint(widget);
+    tint->set(role, colour);
+}
+
 void setFade(QWidget* widget, qreal opacity)
 {
     auto* effect = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());

@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QFont>
 #include <QPainterPath>
+#include <QPalette>
 #include <QPointF>
 #include <QRectF>
 #include <QString>
@@ -12,6 +13,7 @@
 class QFontMetricsF;
 class QPainter;
 class QWidget;
+class ThemeColor;
 
 // What the program's own controls share: the theme's text size and corner
 // radius, fonts in points (device-independent pixels), shapes with smooth
@@ -112,6 +114,12 @@ void setFade(QWidget* widget, qreal opacity);
 // whenever the theme or the application's appearance changes, for as long as
 // `widget` lives.
 void followTheme(QWidget* widget, std::function<void()> refresh = {});
+
+// Gives `widget`'s palette `role` the theme colour `colour`, now and again
+// whenever the theme or the application's appearance changes, for as long as
+// `widget` lives: a colour set into a palette once stays as it was while the
+// appearance turns. A later call for the same role replaces the colour.
+void tintText(QWidget* widget, ThemeColor colour, QPalette::ColorRole role = QPalette::WindowText);
 
 // A text field drawn bare on what lies under it: the theme's font at its
 // size (in `weight`), no background of its own, the text and placeholder in

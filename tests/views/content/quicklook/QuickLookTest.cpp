@@ -3,6 +3,8 @@
 
 #include "model/commands/CommandCatalog.h"
 #include "model/window/WindowState.h"
+#include "platform/appearance/ApplicationAppearance.h"
+#include "services/themes/Theme.h"
 #include "views/content/media/MediaPlayerView.h"
 #include "views/content/panel/PreviewContent.h"
 #include "views/content/panel/TextPreview.h"
@@ -244,4 +246,34 @@ TEST(QuickLook, TextNotesAndGridsShowReadOnlyInThePreviewsViewers)
     command->run(window);
     EXPECT_FALSE(look.isVisible());
     EXPECT_FALSE(command->isEnabled(window));
+}
+
+TEST(QuickLook, ChromeTakesTheNewAppearanceWhileOpen)
+{
+    QTemporaryDir dir;
+    const QString other = dir.filePath(QStringLiteral("data.bin"));
+    ASSERT_TRUE(writeLookFile(other, QByteArray(100, '\0')));
+    ApplicationAppearance& appearance = ApplicationAppearance::shared();
+    const std::optional<ApplicationAppearance::Appearance> before = appearance.appearance();
+    appearance.setAppearance(ApplicationAppearance::Appearance::light);
+    QuickLookPanel::install();
+    QuickLook& look = QuickLook::shared();
+    if (look.isVisible())
+        look.toggle({}, {});
+    look.toggle({other}, {});
+    ASSERT_TRUE(look.isVisible());
+    QuickLookPanel& panel = *QuickLookPanel::shared();
+    ASSERT_EQ(panel.preview()->shownRenderer(), QuickLookPreview::Renderer::card);
+    const auto labels = panel.preview()->contentView()->findChildren<QLabel*>();
+    ASSERT_EQ(labels.size(), 2);   // the name and the kind with the size
+
+    // The title and the card's texts turn with the appearance, the panel staying open.
+    for (const bool dark : {true, false}) {
+        appearance.setAppearance(dark ? ApplicationAppearance::Appearance::dark : ApplicationAppearance::Appearance::light);
+        EXPECT_EQ(panel.titleLabel()->palette().color(QPalette::WindowText), Theme::text.color(dark)) << dark;
+        EXPECT_EQ(labels[0]->palette().color(QPalette::WindowText), Theme::text.color(dark)) << dark;
+        EXPECT_EQ(labels[1]->palette().color(QPalette::WindowText), Theme::textTertiary.color(dark)) << dark;
+    }
+    look.toggle({other}, {});
+    appearance.setAppearance(before);
 }
