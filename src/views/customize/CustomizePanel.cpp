@@ -152,8 +152,9 @@ void CustomizePanel::showPage(std::optional<CustomizeTab> tab)
     m_scroll->setAutoFillBackground(false);
     m_page = page->make(*m_window, nullptr);
     auto* content = new CustomizePageColumn(m_page, nullptr);
-    content->setAutoFillBackground(false);
     m_scroll->setWidget(content);
+    // After setWidget(), which turns the filling on.
+    content->setAutoFillBackground(false);
     area->addWidget(m_scroll);
     m_scroll->show();
 }

@@ -126,6 +126,10 @@ TableGrid::TableGrid(FileList& browser, NewItem newItem, QWidget* parent)
                           [](QWidget* row, int index) { static_cast<TableRow*>(row)->bind(index); },
                           [](QWidget* row) { static_cast<TableRow*>(row)->release(); });
     new FileList::ScrollerChrome(browser, m_list);
+    // The room the columns have is the viewport's: it takes its final size
+    // when the list is laid out and shown, and narrows when the vertical
+    // scroll bar comes.
+    m_list->viewport()->installEventFilter(this);
     m_hbar = new QScrollBar(Qt::Horizontal, this);
     m_hbar->setSingleStep(20);
     connect(m_hbar, &QScrollBar::valueChanged, this, [this] {
@@ -338,6 +342,13 @@ void TableGrid::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     placeParts();
+}
+
+bool TableGrid::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::Resize)
+        updateScrollRange();
+    return QWidget::eventFilter(watched, event);
 }
 
 void TableGrid::placeParts()

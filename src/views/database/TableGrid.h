@@ -127,6 +127,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     static QList<FileItem> itemsIn(const QList<FileItem>& items, const QRectF& view);

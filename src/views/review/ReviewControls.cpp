@@ -210,9 +210,10 @@ BranchList::BranchList(QString root, std::function<void()> done, QWidget* parent
     scroll->setMaximumHeight(maximumListHeight);
     scroll->viewport()->setAutoFillBackground(false);
     m_rows = new QWidget;
-    m_rows->setAutoFillBackground(false);
     m_rowsLayout = Layouts::column(m_rows, 1);
     scroll->setWidget(m_rows);
+    // After setWidget(), which turns the filling on.
+    m_rows->setAutoFillBackground(false);
     column->addWidget(scroll);
     column->addWidget(new PopupDivider(this));
     column->addWidget(new PopupRow(QStringLiteral("New Branch…"), QStringLiteral("plus"), false, false, std::nullopt, true,

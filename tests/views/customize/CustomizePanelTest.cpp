@@ -6,6 +6,7 @@
 #include "model/customize/CustomizePanels.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
+#include "platform/appearance/ApplicationAppearance.h"
 #include "views/controls/buttons/GhostButton.h"
 #include "views/customize/AppearanceSettings.h"
 #include "views/customize/CustomizePages.h"
@@ -239,4 +240,24 @@ TEST_F(CustomizePanelTest, TheSidebarFootersButtonOpensAndClosesTheSheetAndAnyWr
     EXPECT_FALSE(state.customizing());
     EXPECT_EQ(panel(), nullptr);
     EXPECT_FALSE(footer.customizeButton()->isActive());
+}
+
+TEST_F(CustomizePanelTest, AScrolledPageLiesOnTheCardsOwnFill)
+{
+    // In dark the window's colour differs from the card's: a page drawn on the former shows as a darker block.
+    ApplicationAppearance& appearance = ApplicationAppearance::shared();
+    const std::optional<ApplicationAppearance::Appearance> before = appearance.appearance();
+    appearance.setAppearance(ApplicationAppearance::Appearance::dark);
+    state.setCustomizing(CustomizeTab::sidebar);
+    CustomizePanel* sheet = panel();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_NE(sheet->scrollArea(), nullptr);
+    QApplication::processEvents();
+    const QImage drawn = sheet->grab().toImage();
+    const QRect card = sheet->cardRect();
+    // Beside the page's column (in its inset) and in the strip under the scroll area, clear of the corners.
+    const QPoint page(card.left() + 4, card.top() + CustomizePanel::headerHeight + 40);
+    const QPoint strip(card.center().x(), card.bottom() - 3);
+    EXPECT_EQ(QColor(drawn.pixel(page)), QColor(drawn.pixel(strip)));
+    appearance.setAppearance(before);
 }

@@ -4,6 +4,7 @@
 #include "views/database/GalleryCover.h"
 #include "views/database/GalleryView.h"
 #include "views/database/PropertyDrop.h"
+#include "views/database/TableGrid.h"
 #include "views/database/TableLayout.h"
 
 #include "model/pane/PaneState.h"
@@ -658,4 +659,47 @@ TEST_F(DatabaseLayouts, RenameOfAnItemTheLayoutDoesNotShowEndsAtOnce)
     // The list takes its keys again.
     list->setFocus();
     EXPECT_TRUE(list->handleKey({Qt::Key_Up, QString(), Qt::NoModifier, false}));
+}
+
+TEST_F(DatabaseLayouts, TableSwitchedToShowsNoHorizontalBarWhenItsColumnsFit)
+{
+    // The list first; the table comes as Ctrl+4 brings it, into a shown pane.
+    store().update(notes.folder(), [](FileProperties::FolderColumns& columns) {
+        columns.shown = {"status"};
+        columns.types.insert("status", PropertyType::select);
+    });
+    pane().load({}, false);
+    ASSERT_TRUE(loaded(pane()));
+    list = std::make_unique<FileList>(window, window.activeTab()->activePane(), focus);
+    list->resize(1100, 800);
+    list->show();
+    QApplication::setActiveWindow(list.get());
+    QApplication::processEvents();
+
+    // Every frame the table draws is watched, its first one included.
+    struct Frames : QObject {
+        int grid = 0;
+        int bar = 0;
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint) {
+                if (qobject_cast<TableGrid*>(watched))
+                    ++grid;
+                else if (auto* bar = qobject_cast<QScrollBar*>(watched);
+                         bar && bar->orientation() == Qt::Horizontal && qobject_cast<TableGrid*>(bar->parent()))
+                    ++this->bar;
+            }
+            return false;
+        }
+    } frames;
+    qApp->installEventFilter(&frames);
+    pane().setViewMode(ViewMode::table);
+    EXPECT_TRUE(waitUntil([&] { return frames.grid > 0 && store().values().contains(path("Alpha.md")); }));
+    drainEvents();
+    qApp->removeEventFilter(&frames);
+    TableGrid* grid = list->findChild<TableGrid*>();
+    ASSERT_TRUE(grid);
+    ASSERT_LT(grid->contentWidth(), grid->QWidget::width());
+    EXPECT_EQ(frames.bar, 0);
+    EXPECT_FALSE(grid->horizontalBar()->isVisible());
 }

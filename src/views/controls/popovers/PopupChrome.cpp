@@ -1,5 +1,6 @@
 #include "views/controls/popovers/PopupChrome.h"
 
+#include "platform/appearance/WindowCompositing.h"
 #include "services/themes/Theme.h"
 #include "views/controls/style/ControlStyle.h"
 
@@ -47,7 +48,14 @@ void PopupChrome::paintEvent(QPaintEvent*)
     if (card.isEmpty())
         return;
     QPainter painter(this);
-    m_shadow.paint(painter, card, devicePixelRatioF());
+    if (WindowCompositing::isActive()) {
+        m_shadow.paint(painter, card, devicePixelRatioF());
+    } else {
+        // The panel is cut to the card and nothing blends it with what lies
+        // under it: every pixel it keeps is drawn opaque (a part left
+        // translucent, such as a corner's smoothed edge, shows dark).
+        painter.fillRect(card, ControlStyle::over(Theme::elevated.color(), Theme::background.color()));
+    }
     ControlStyle::fillShape(painter, card, radius, Theme::elevated);
     ControlStyle::strokeInside(painter, card, radius, Theme::borderStrong);
 }

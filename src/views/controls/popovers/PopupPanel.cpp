@@ -3,6 +3,7 @@
 #include "platform/appearance/WindowCompositing.h"
 #include "views/controls/layout/Layouts.h"
 #include "views/controls/popovers/PopupChrome.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QAction>
 #include <QApplication>
@@ -70,8 +71,9 @@ void PopupPanel::cutToShape()
         clearMask();
         return;
     }
-    QPainterPath card;
-    card.addRoundedRect(QRectF(m_chrome->cardRect().translated(m_chrome->pos())), PopupChrome::radius, PopupChrome::radius);
+    // The card's own shape, as the chrome fills it.
+    const QPainterPath card =
+        ControlStyle::continuousRect(QRectF(m_chrome->cardRect().translated(m_chrome->pos())), PopupChrome::radius);
     setMask(QRegion(card.toFillPolygon().toPolygon()));
 }
 

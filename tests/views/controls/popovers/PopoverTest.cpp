@@ -129,6 +129,14 @@ TEST_F(PopoverTest, WithoutBlendingThePanelIsCutToItsCard)
             EXPECT_EQ(panel->mask().boundingRect(), card);
             EXPECT_TRUE(panel->mask().contains(card.center()));
             EXPECT_FALSE(panel->mask().contains(card.topLeft()));   // a rounded corner
+            // Nothing blends what the cut keeps with what lies under it: each such pixel is drawn opaque.
+            const QImage drawn = panel->grab().toImage();
+            const QRegion kept = panel->mask();
+            int seeThrough = 0;
+            for (int y = 0; y < drawn.height(); ++y)
+                for (int x = 0; x < drawn.width(); ++x)
+                    seeThrough += kept.contains(QPoint(x, y)) && qAlpha(drawn.pixel(x, y)) < 255;
+            EXPECT_EQ(seeThrough, 0);
         }
         popover->setPresented(false);
     }
