@@ -8,18 +8,106 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QSaveFile>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace JsonFile {
 
+namespace {
+
+ReadError unreadable(QString message)
+{
+    return ReadError{ReadFailure::unreadable, std::move(message)};
+}
+
+ReadError unreadableBecause(int code)
+{
+    return unreadable(QString::fromLocal8Bit(std::strerror(code)) + u'.');
+}
+
+// The whole content of the regular file `path` leads to, at most maxBytes.
+// Anything else (a folder, a device, a FIFO, a socket) is never read, and a
+// FIFO is never waited on: the open does not block.
+std::expected<QByteArray, ReadError> readContent(const QString& path)
+{
+    const QByteArray encoded = Paths::encoded(path);
+    struct stat before {};
+    if (::stat(encoded.constData(), &before) != 0) {
+        // A broken link is there to be set aside; only no name at all is missing.
+        const int code = errno;
+        if (code == ENOENT && ::lstat(encoded.constData(), &before) != 0 && errno == ENOENT)
+            return std::unexpected(ReadError{ReadFailure::missing, QStringLiteral("The file doesn’t exist.")});
+        return std::unexpected(unreadableBecause(code));
+    }
+    const auto refusal = [](const struct stat& status) -> std::optional<ReadError> {
+        if (!S_ISREG(status.st_mode))
+            return unreadable(QStringLiteral("It isn’t a regular file."));
+        if (status.st_size > maxBytes)
+            return unreadable(QStringLiteral("The file is too large."));
+        return std::nullopt;
+    };
+    if (auto refused = refusal(before))
+        return std::unexpected(*refused);
+    int fd = -1;
+    do
+        fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+    while (fd < 0 && errno == EINTR);
+    if (fd < 0)
+        return std::unexpected(unreadableBecause(errno));
+    // The name may have changed between the two looks: check what was opened.
+    struct stat status {};
+    std::optional<ReadError> refused
+        = ::fstat(fd, &status) != 0 ? std::optional(unreadableBecause(errno)) : refusal(status);
+    QByteArray bytes;
+    if (!refused) {
+        bytes.resize(qsizetype(status.st_size) + 1);
+        qsizetype filled = 0;
+        while (!refused) {
+            if (filled == bytes.size()) {
+                if (filled > maxBytes) {
+                    refused = unreadable(QStringLiteral("The file is too large."));
+                    break;
+                }
+                bytes.resize(std::min<qsizetype>(maxBytes + 1, bytes.size() * 2));
+            }
+            const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got < 0)
+                refused = unreadableBecause(errno);
+            else if (got == 0)
+                break;
+            else
+                filled += got;
+        }
+        bytes.truncate(filled);
+    }
+    ::close(fd);
+    if (refused)
+        return std::unexpected(*refused);
+    return bytes;
+}
+
+// Whether anything, even a broken link, has the name `path`.
+bool nameTaken(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(Paths::encoded(path).constData(), &status) == 0;
+}
+
+} // namespace
+
 std::expected<QJsonDocument, ReadError> read(const QString& path)
 {
-    QFile file(path);
-    if (!file.exists())
-        return std::unexpected(ReadError{ReadFailure::missing, QStringLiteral("The file doesn’t exist.")});
-    if (!file.open(QIODevice::ReadOnly))
-        return std::unexpected(ReadError{ReadFailure::unreadable, file.errorString()});
+    const auto bytes = readContent(path);
+    if (!bytes)
+        return std::unexpected(bytes.error());
     QJsonParseError parseError;
-    const QJsonDocument document = QJsonDocument::fromJson(file.readAll(), &parseError);
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return std::unexpected(ReadError{ReadFailure::malformed, parseError.errorString()});
     return document;
@@ -29,9 +117,11 @@ std::optional<QString> setAside(const QString& path)
 {
     const QString stamp = QDateTime::currentDateTimeUtc().toString(QStringLiteral("yyyyMMdd-HHmmss"));
     QString target = path + QStringLiteral(".corrupt-") + stamp;
-    for (int n = 2; QFileInfo::exists(target); ++n)
+    for (int n = 2; nameTaken(target); ++n)
         target = path + QStringLiteral(".corrupt-") + stamp + u'-' + QString::number(n);
-    if (!QFile::rename(path, target))
+    // The name itself moves: a symbolic link is set aside as the link, and
+    // what it points to is never opened or copied.
+    if (::rename(Paths::encoded(path).constData(), Paths::encoded(target).constData()) != 0)
         return std::nullopt;
     return target;
 }

@@ -19,7 +19,13 @@ struct ReadError {
     QString message;
 };
 
-// Reads and parses `path`.
+// The largest file `read` takes: far above any store the program writes (a
+// trash log of several hundred thousand items). A larger file is unreadable.
+inline constexpr qint64 maxBytes = 256 * 1024 * 1024;
+
+// Reads and parses `path` (a link is followed). Only a regular file is read,
+// opened without blocking, and never more than maxBytes of it: a folder, a
+// FIFO, a socket, a device, a broken link or a larger file is unreadable.
 std::expected<QJsonDocument, ReadError> read(const QString& path);
 
 // Reads `path`; a file that exists but cannot be read or parsed is renamed
@@ -27,7 +33,8 @@ std::expected<QJsonDocument, ReadError> read(const QString& path);
 // Returns the document, or nothing when the file was missing or set aside.
 std::optional<QJsonDocument> readSettingAside(const QString& path);
 
-// Moves `path` aside as described above; returns the new path, or nothing when that failed.
+// Moves `path` aside as described above (a symbolic link itself, not what it
+// points to); returns the new path, or nothing when that failed.
 std::optional<QString> setAside(const QString& path);
 
 // Writes `document` atomically, creating the folder when needed.
