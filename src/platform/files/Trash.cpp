@@ -1,10 +1,11 @@
 #include "platform/files/Trash.h"
 
 #include "platform/files/FileSystem.h"
+#include "platform/mounts/MountTable.h"
 #include "support/Paths.h"
 
 #include <QDir>
-#include <QStorageInfo>
+#include <QSet>
 
 #include <cerrno>
 #include <climits>
@@ -15,12 +16,6 @@
 namespace Trash {
 
 namespace {
-
-bool isFolder(const QString& path)
-{
-    struct stat info {};
-    return ::lstat(Paths::encoded(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // The mount point a trash folder belongs to: "/" for the home trash.
 QString topDirectoryOf(const QString& trash)
@@ -73,6 +68,26 @@ QString mountPointOf(const QString& folder, dev_t device)
         top = up;
     }
     return top;
+}
+
+// The volume the home trash is on (its folder's, or the one above while it is missing).
+std::optional<dev_t> homeTrashVolume()
+{
+    const QString trash = homeTrash();
+    if (const auto device = FileSystem::volumeID(trash))
+        return device;
+    return FileSystem::volumeID(Paths::parent(trash));
+}
+
+// Where an item in `folder`, on the volume `device`, is trashed: nothing for
+// the home trash (the item is on its volume), else the volume's mount point,
+// whose own trash takes it. The Trash lists the trash of every mount point
+// this gives, so that whatever goes to a trash can be put back from it.
+std::optional<QString> ownTrashTop(const QString& folder, dev_t device, std::optional<dev_t> homeVolume)
+{
+    if (device == homeVolume)
+        return std::nullopt;
+    return mountPointOf(folder, device);
 }
 
 // The trash of the volume whose mount point is `top`, made when missing; errno on failure.
@@ -161,23 +176,39 @@ QString homeTrash()
 QStringList volumeTrashes()
 {
     const QString uid = QString::number(::getuid());
+    const auto homeVolume = homeTrashVolume();
+    QSet<QString> tops;
+    QSet<std::pair<dev_t, ino_t>> found; // a volume mounted twice shows its trash once
     QStringList result;
-    for (const QStorageInfo& volume : QStorageInfo::mountedVolumes()) {
-        const QString root = Paths::normalized(volume.rootPath());
-        if (!volume.isValid() || !volume.isReady()
-            || !(root.startsWith(QLatin1String("/media/")) || root.startsWith(QLatin1String("/run/media/"))))
+    const auto add = [&](const QString& trash) {
+        struct stat status {};
+        if (::lstat(Paths::encoded(trash).constData(), &status) == 0 && S_ISDIR(status.st_mode)
+            && !found.contains({status.st_dev, status.st_ino})) {
+            found.insert({status.st_dev, status.st_ino});
+            result << trash;
+        }
+    };
+    // Every mount might hold a trash: the mount table lists them without
+    // asking any file system. The kernel's own file systems never hold one,
+    // and are not looked at.
+    for (const MountTable::Entry& mount : MountTable::read()) {
+        if (MountTable::isKernelFileSystem(mount.type))
             continue;
+        const auto device = FileSystem::volumeID(mount.path);
+        if (!device)
+            continue;
+        const auto top = ownTrashTop(mount.path, *device, homeVolume);
+        if (!top || tops.contains(*top))
+            continue;
+        tops.insert(*top);
         // $topdir/.Trash counts only as a real folder with the sticky bit, as the freedesktop Trash rules demand.
         struct stat shared {};
-        const QString sharedTrash = Paths::appending(root, QStringLiteral(".Trash"));
+        const QString sharedTrash = Paths::appending(*top, QStringLiteral(".Trash"));
         const bool sharedUsable = ::lstat(Paths::encoded(sharedTrash).constData(), &shared) == 0 && S_ISDIR(shared.st_mode)
                                   && (shared.st_mode & S_ISVTX);
-        const QString perUser = Paths::appending(sharedTrash, uid);
-        if (sharedUsable && isFolder(perUser))
-            result << perUser;
-        const QString ownTrash = Paths::appending(root, QStringLiteral(".Trash-") + uid);
-        if (isFolder(ownTrash))
-            result << ownTrash;
+        if (sharedUsable)
+            add(Paths::appending(sharedTrash, uid));
+        add(Paths::appending(*top, QStringLiteral(".Trash-") + uid));
     }
     return result;
 }
@@ -328,9 +359,8 @@ std::expected<QString, Error> trashItem(const QString& itemPath)
     QString trash = homeTrash();
     QString top = QStringLiteral("/");
     const int homeFailure = makeTrash(trash, true);
-    const auto homeDevice = FileSystem::volumeID(homeFailure == 0 ? trash : Paths::parent(trash));
-    if (homeDevice != device) {
-        top = mountPointOf(folder, *device);
+    if (const auto own = ownTrashTop(folder, *device, homeTrashVolume())) {
+        top = *own;
         const auto found = volumeTrash(top);
         if (!found)
             return std::unexpected(trashError(found.error(), path));

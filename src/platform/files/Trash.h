@@ -24,8 +24,9 @@ struct Info {
 // $XDG_DATA_HOME/Trash (default ~/.local/share/Trash).
 QString homeTrash();
 
-// The trash folders that exist now on volumes mounted for the user (under
-// /media and /run/media).
+// The trash folders that exist now on the mounted volumes other than the home
+// trash's: each trash `trashItem` may write to, wherever the volume is
+// mounted. Looks at every mount point: call it off the main thread.
 QStringList volumeTrashes();
 
 // The "files" folder of a trash, where the trashed items are.

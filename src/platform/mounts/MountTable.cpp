@@ -49,18 +49,26 @@ QString currentUserName()
 
 namespace MountTable {
 
+bool isKernelFileSystem(const QString& type)
+{
+    static const QSet<QString> types{
+        QStringLiteral("proc"), QStringLiteral("sysfs"), QStringLiteral("devpts"), QStringLiteral("cgroup"),
+        QStringLiteral("cgroup2"), QStringLiteral("securityfs"), QStringLiteral("debugfs"), QStringLiteral("tracefs"),
+        QStringLiteral("pstore"), QStringLiteral("bpf"), QStringLiteral("configfs"), QStringLiteral("fusectl"),
+        QStringLiteral("mqueue"), QStringLiteral("hugetlbfs"), QStringLiteral("autofs"), QStringLiteral("binfmt_misc"),
+        QStringLiteral("efivarfs"), QStringLiteral("selinuxfs"), QStringLiteral("rpc_pipefs"), QStringLiteral("nfsd"),
+        QStringLiteral("nsfs"),
+    };
+    return types.contains(type);
+}
+
 bool isServiceFileSystem(const QString& type)
 {
     static const QSet<QString> types{
-        QStringLiteral("proc"), QStringLiteral("sysfs"), QStringLiteral("devtmpfs"), QStringLiteral("devpts"),
-        QStringLiteral("cgroup"), QStringLiteral("cgroup2"), QStringLiteral("securityfs"), QStringLiteral("debugfs"),
-        QStringLiteral("tracefs"), QStringLiteral("pstore"), QStringLiteral("bpf"), QStringLiteral("configfs"),
-        QStringLiteral("fusectl"), QStringLiteral("mqueue"), QStringLiteral("hugetlbfs"), QStringLiteral("autofs"),
-        QStringLiteral("binfmt_misc"), QStringLiteral("efivarfs"), QStringLiteral("selinuxfs"),
-        QStringLiteral("rpc_pipefs"), QStringLiteral("nfsd"), QStringLiteral("nsfs"), QStringLiteral("overlay"),
-        QStringLiteral("fuse.gvfsd-fuse"), QStringLiteral("fuse.portal"), QStringLiteral("fuse.xdg-document-portal"),
+        QStringLiteral("devtmpfs"), QStringLiteral("overlay"), QStringLiteral("fuse.gvfsd-fuse"),
+        QStringLiteral("fuse.portal"), QStringLiteral("fuse.xdg-document-portal"),
     };
-    return types.contains(type);
+    return isKernelFileSystem(type) || types.contains(type);
 }
 
 QList<Entry> parse(const QByteArray& mountinfo)

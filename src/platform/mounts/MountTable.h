@@ -20,6 +20,10 @@ struct Entry {
     bool operator==(const Entry&) const = default;
 };
 
+// The kernel's own file systems (proc, sysfs, cgroup, autofs…): no one keeps
+// files there, and some answer a mere look with work of their own.
+bool isKernelFileSystem(const QString& type);
+
 // File systems of the kernel and of desktop services (gvfs's FUSE folder, the
 // document portal), never a user's volume.
 bool isServiceFileSystem(const QString& type);

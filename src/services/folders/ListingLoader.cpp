@@ -72,7 +72,8 @@ QCoro::Task<Result> loadTrash(bool showHidden)
     if (home)
         result.items = std::move(*home);
     // Trash folders of other volumes add their items; one that cannot be read adds none.
-    const QStringList volumeTrashes = Trash::volumeTrashes();
+    QFuture<QStringList> finding = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), &Trash::volumeTrashes);
+    const QStringList volumeTrashes = co_await finding;
     for (const QString& trash : volumeTrashes) {
         QFuture<DirectoryLoader::Result> volumeReading = readFolder(Trash::filesFolder(trash), showHidden);
         DirectoryLoader::Result items = co_await volumeReading;

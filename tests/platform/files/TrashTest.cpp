@@ -7,7 +7,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 TEST(Trash, homeTrashFollowsXdgDataHome)
@@ -127,4 +129,35 @@ TEST(Trash, aRecordOfAnItemInTheTrashIsNeverReplaced)
     Trash::removeInfo(free);
     EXPECT_FALSE(QFile::exists(*Trash::infoFile(free)));
     EXPECT_FALSE(Trash::writeInfo(QStringLiteral("/not/a/trash/x"), QStringLiteral("/x")));
+}
+
+// An item trashed on a volume mounted anywhere (not only where the desktop
+// mounts drives) goes to that volume's own trash, and the Trash lists that
+// trash once, even when the volume is mounted at a second place as well.
+// Mounting needs root (or the capability); elsewhere the test is skipped.
+TEST(Trash, listsTheTrashOfEveryVolumeItWritesTo)
+{
+    QTemporaryDir mounts;
+    ASSERT_TRUE(mounts.isValid());
+    const QString point = mounts.filePath(QStringLiteral("data"));
+    const QString again = mounts.filePath(QStringLiteral("again"));
+    ASSERT_TRUE(QDir().mkpath(point) && QDir().mkpath(again));
+    const QByteArray pointBytes = QFile::encodeName(point);
+    const QByteArray againBytes = QFile::encodeName(again);
+    if (::mount("tollin-test", pointBytes.constData(), "tmpfs", MS_NOSUID | MS_NODEV, "size=1m") != 0)
+        GTEST_SKIP() << "mounting a tmpfs needs root";
+    const bool bound = ::mount(pointBytes.constData(), againBytes.constData(), nullptr, MS_BIND, nullptr) == 0;
+    TreeBuilder::build(point, QStringLiteral("report.txt = r"));
+
+    const auto trashed = Trash::trashItem(Paths::appending(point, QStringLiteral("report.txt")));
+    const QStringList listed = Trash::volumeTrashes();
+    if (bound)
+        ::umount2(againBytes.constData(), MNT_DETACH);
+    ASSERT_TRUE(trashed) << trashed.error().message.toStdString();
+    const QString trash = Paths::appending(point, QStringLiteral(".Trash-") + QString::number(::getuid()));
+    EXPECT_EQ(*trashed, Paths::appending(Trash::filesFolder(trash), QStringLiteral("report.txt")));
+    EXPECT_EQ(listed.count(trash) + listed.count(Paths::appending(again, Paths::fileName(trash))), 1) << listed.join(u' ').toStdString();
+    EXPECT_FALSE(listed.contains(Trash::homeTrash()));
+    EXPECT_EQ(Trash::info(*trashed).value_or(Trash::Info{}).originalPath, Paths::appending(point, QStringLiteral("report.txt")));
+    ASSERT_EQ(::umount2(pointBytes.constData(), MNT_DETACH), 0);
 }
