@@ -188,10 +188,30 @@ Error posixError(int code)
     return Error::fromErrno(code, QStringLiteral("The operation couldn’t be completed. %1.").arg(errorText(code)));
 }
 
+QString refusingFolder(int code, const QString& from, const QString& to, const std::function<bool(const QString&)>& mayChange)
+{
+    // The order in which the system asks: the folder the item leaves, the
+    // folder it enters, then a folder that changes parents, which is changed
+    // itself (its "..").
+    const QString source = Paths::parent(from);
+    const QString target = Paths::parent(to);
+    if (!mayChange(source))
+        return source;
+    if (!mayChange(target))
+        return target;
+    struct stat info {};
+    if (source != target && ::lstat(Paths::encoded(from).constData(), &info) == 0 && S_ISDIR(info.st_mode)
+        && !mayChange(from))
+        return from;
+    // Both may be changed, yet the move was refused: a sticky folder keeps the
+    // items of others (EPERM); else the destination is the likely one.
+    return code == EPERM ? source : target;
+}
+
 Error moveError(int code, const QString& from, const QString& to)
 {
     const QString name = Paths::fileName(from);
-    const QString folder = Paths::fileName(Paths::parent(to));
+    QString folder = Paths::fileName(Paths::parent(to));
     QString message;
     switch (code) {
     case EEXIST:
@@ -205,9 +225,14 @@ Error moveError(int code, const QString& from, const QString& to)
                                : QStringLiteral("“%1” couldn’t be moved because it doesn’t exist.").arg(name);
         break;
     case EACCES:
-    case EPERM:
+    case EPERM: {
+        const auto mayChange = [](const QString& path) {
+            return ::faccessat(AT_FDCWD, Paths::encoded(path).constData(), W_OK | X_OK, AT_EACCESS) == 0;
+        };
+        folder = Paths::fileName(refusingFolder(code, from, to, mayChange));
         message = QStringLiteral("“%1” couldn’t be moved because you don’t have permission to access “%2”.").arg(name, folder);
         break;
+    }
     default:
         message = QStringLiteral("“%1” couldn’t be moved to “%2”: %3.").arg(name, folder, errorText(code));
     }

@@ -8,6 +8,7 @@
 #include <QString>
 #include <expected>
 #include <optional>
+#include <functional>
 #include <sys/types.h>
 
 // The few file-system calls the file operations build on, on absolute paths
@@ -103,7 +104,15 @@ QString errorText(int code);
 // "The operation couldn’t be completed. <the system's text>." for an errno.
 Error posixError(int code);
 
-// The text of a failed move: "“NAME” couldn’t be moved to “FOLDER” …".
+// The text of a failed move: "“NAME” couldn’t be moved to “FOLDER” …". A
+// move refused for want of permission names the folder that refused it.
 Error moveError(int code, const QString& from, const QString& to);
+
+// The folder that refused the move of `from` to `to` that failed with `code`
+// (EACCES or EPERM): the first that `mayChange` (may its entries be changed?)
+// denies of the item's folder, the destination folder, and the item itself
+// when it is a folder that changes parents; when none is denied, the item's
+// folder for EPERM (a sticky folder) and the destination folder for EACCES.
+QString refusingFolder(int code, const QString& from, const QString& to, const std::function<bool(const QString&)>& mayChange);
 
 } // namespace FileSystem

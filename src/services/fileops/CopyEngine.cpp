@@ -125,6 +125,10 @@ public:
     // Takes away what this run created, deepest first, leaving anything else.
     void removeCreated();
 
+    // The name of the item whose copy failed (the deepest one, inside a
+    // folder); empty when nothing failed.
+    const QString& failedItem() const { return m_failedItem; }
+
 private:
     bool cancelled() const { return m_progress.isCancelled(); }
     int copyFile(int sourceFolder, const char* sourceName, const struct stat& info, int targetFolder, const char* targetName,
@@ -145,6 +149,7 @@ private:
     void reportBytes(qint64 bytes);
 
     CopyProgress& m_progress;
+    QString m_failedItem;
     std::vector<CreatedItem> m_created;
     std::unique_ptr<char[]> m_buffer;
     std::vector<char> m_names;
@@ -182,19 +187,31 @@ int CopyRun::copyItem(int sourceFolder, const char* sourceName, int targetFolder
 {
     if (cancelled())
         return ECANCELED;
+    int failure = 0;
     struct stat info {};
-    if (::fstatat(sourceFolder, sourceName, &info, AT_SYMLINK_NOFOLLOW) != 0)
-        return errno;
-    switch (info.st_mode & S_IFMT) {
-    case S_IFDIR:
-        return copyFolder(sourceFolder, sourceName, info, targetFolder, targetName, targetPath);
-    case S_IFREG:
-        return copyFile(sourceFolder, sourceName, info, targetFolder, targetName, targetPath);
-    case S_IFLNK:
-        return copyLink(sourceFolder, sourceName, info, targetFolder, targetName, targetPath);
-    default:
-        return copySpecial(sourceFolder, sourceName, info, targetFolder, targetName, targetPath);
+    if (::fstatat(sourceFolder, sourceName, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        failure = errno;
+    } else {
+        switch (info.st_mode & S_IFMT) {
+        case S_IFDIR:
+            failure = copyFolder(sourceFolder, sourceName, info, targetFolder, targetName, targetPath);
+            break;
+        case S_IFREG:
+            failure = copyFile(sourceFolder, sourceName, info, targetFolder, targetName, targetPath);
+            break;
+        case S_IFLNK:
+            failure = copyLink(sourceFolder, sourceName, info, targetFolder, targetName, targetPath);
+            break;
+        default:
+            failure = copySpecial(sourceFolder, sourceName, info, targetFolder, targetName, targetPath);
+        }
     }
+    // The innermost item returns first: it is the one that failed.
+    if (failure != 0 && failure != ECANCELED && m_failedItem.isEmpty()) {
+        const char* slash = std::strrchr(sourceName, '/');
+        m_failedItem = Paths::decoded(slash ? slash + 1 : sourceName);
+    }
+    return failure;
 }
 
 int CopyRun::copyFile(int sourceFolder, const char* sourceName, const struct stat& info, int targetFolder,
@@ -565,7 +582,9 @@ std::expected<void, Error> copy(const QString& source, const QString& destinatio
         if (s.failure == 0)
             s.failure = failure;
     });
-    return std::unexpected(FileSystem::posixError(failure));
+    const QString failed = run.failedItem().isEmpty() ? Paths::fileName(from) : run.failedItem();
+    return std::unexpected(Error::fromErrno(
+        failure, QStringLiteral("Couldn’t copy “%1”. %2.").arg(failed, FileSystem::errorText(failure))));
 }
 
 bool isCancellation(const Error& error)

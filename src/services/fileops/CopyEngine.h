@@ -28,8 +28,9 @@ inline constexpr int cancelledCode = 125; // ECANCELED
 // current file, its bytes, and `finishedBytes` set to its value at the start
 // plus `size` once the source is done. Blocks until done. A cancel (already
 // raised, or raised meanwhile) returns the cancellation error; any failure
-// returns the first system error met. Either way, what this call created is
-// removed again, and nothing else.
+// returns the first system error met, "Couldn’t copy “NAME”. <the system's
+// text>." naming the item it met it on (a file inside a folder being copied
+// too). Either way, what this call created is removed again, and nothing else.
 std::expected<void, Error> copy(const QString& source, const QString& destination, qint64 size, CopyProgress& progress);
 
 // Whether `error` is the one a cancelled copy returns.

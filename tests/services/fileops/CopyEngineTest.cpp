@@ -439,7 +439,8 @@ TEST(CopyEngine, aFailureHalfWayLeavesNoPartialCopy)
         ASSERT_FALSE(copied);
         EXPECT_EQ(copied.error().code, EFBIG);
         EXPECT_EQ(progress.snapshot().failure, EFBIG);
-        EXPECT_FALSE(copied.error().message.isEmpty());
+        // The message names the file inside the folder that the copy stopped at.
+        EXPECT_EQ(copied.error().message, QStringLiteral("Couldn’t copy “z-large.bin”. File too large."));
         EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("full"))));
     }
     // A file that cannot be read.
@@ -454,6 +455,7 @@ TEST(CopyEngine, aFailureHalfWayLeavesNoPartialCopy)
         ::chmod(Paths::encoded(tree.path(QStringLiteral("docs/sub/b.txt"))).constData(), 0644);
         ASSERT_FALSE(copied);
         EXPECT_EQ(copied.error().code, EACCES);
+        EXPECT_EQ(copied.error().message, QStringLiteral("Couldn’t copy “b.txt”. Permission denied."));
         EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("unreadable"))));
     }
     // A source that is gone.
@@ -462,6 +464,7 @@ TEST(CopyEngine, aFailureHalfWayLeavesNoPartialCopy)
         const auto copied = CopyEngine::copy(tree.path(QStringLiteral("gone")), tree.path(QStringLiteral("nothing")), 0, progress);
         ASSERT_FALSE(copied);
         EXPECT_EQ(copied.error().code, ENOENT);
+        EXPECT_EQ(copied.error().message, QStringLiteral("Couldn’t copy “gone”. No such file or directory."));
         EXPECT_FALSE(QFileInfo::exists(tree.path(QStringLiteral("nothing"))));
     }
     EXPECT_EQ(listingOf(docs), before);
