@@ -285,7 +285,7 @@ void TerminalPanel::buildHeader()
     m_note = new QLabel(m_header);
     m_note->setTextFormat(Qt::PlainText);
     m_note->setFont(m_waiting->font());
-    m_note->setPalette(palette);
+    ControlStyle::tintText(m_note, Theme::textTertiary);
     m_note->hide();
     row->addWidget(m_note);
     m_cdButton = new GhostButton(QStringLiteral("cd to This Pane's Folder"), QStringLiteral("arrow.down.to.line"), false,
