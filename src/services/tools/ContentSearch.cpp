@@ -59,13 +59,15 @@ public:
         qsizetype start = 0;
         while (!m_stopped && start < size) {
             if (!m_inText) {
-                // A record's path runs to its NUL: a name may hold line breaks.
-                // Breaks before a path end the record before it ("\r\n").
-                if (m_line.isEmpty()) {
-                    while (start < size && (data[start] == '\n' || data[start] == '\r'))
+                // A record's path runs to its NUL: a name may hold line breaks,
+                // also at its start (git grep prints paths without "./"). Only
+                // the LF of a CR LF that ended the record before is skipped.
+                if (m_afterCarriageReturn) {
+                    m_afterCarriageReturn = false;
+                    if (data[start] == '\n') {
                         ++start;
-                    if (start == size)
-                        break;
+                        continue;
+                    }
                 }
                 const char* nul = std::find(data + start, data + size, '\0');
                 const qsizetype stop = nul - data;
@@ -83,6 +85,7 @@ public:
             if (stop == size)
                 break;
             takeLine();
+            m_afterCarriageReturn = data[stop] == '\r';
             start = stop + 1;
         }
         // The first matches go out with the read that brought them, without
@@ -191,6 +194,7 @@ private:
     bool m_delivered = false;
     bool m_stopped = false;
     bool m_inText = false; // the current record's path has ended (its NUL is read)
+    bool m_afterCarriageReturn = false; // the last record's text ended at a CR
     bool m_finished = false;
 };
 

@@ -336,6 +336,38 @@ TEST(ContentSearchRun, NamesWithLineBreaksAreKeptWhole)
     }
 }
 
+// Line breaks, tabs and bytes outside UTF-8 anywhere in a name, also first
+// (git grep prints paths bare) and after a record whose line ended in CR LF.
+TEST(ContentSearchRun, NamesStartingWithLineBreaksAreFoundWhole)
+{
+    TempTree tree;
+    const QByteArray folder = Paths::encoded(tree.root()) + "/d";
+    ASSERT_EQ(::mkdir(folder.constData(), 0755), 0);
+    const QList<QByteArray> names{"\nstart.txt", "\r\nboth.txt", "\rcr.txt", "\n\nmore.txt", "end\n",
+                                  "tab\there.txt", "\xff\nbyte.txt", "plain.txt"};
+    // Every other file's last line ends in CR LF too.
+    for (qsizetype i = 0; i < names.size(); ++i)
+        writeRawFile(folder + '/' + names[i], QByteArray("a needle here\r\nand one more needle") + (i % 2 ? "\r\n" : "\n"));
+    ASSERT_TRUE(initRepository(tree.root()));
+    for (const ToolCase& item : everyTool) {
+        SCOPED_TRACE(item.name);
+        const QList<SearchDelivery> deliveries = runSearch("needle", Paths::decoded(folder), item.tools, {}, item.inRepository);
+        QList<QByteArray> found;
+        for (const ContentSearch::FileMatches& file : deliveries.last().found) {
+            found.append(Paths::encoded(file.path));
+            EXPECT_EQ(file.matches, (QList<ContentSearch::Match>{{1, "a needle here"}, {2, "and one more needle"}}));
+            EXPECT_EQ(Paths::encoded(file.url), folder + '/' + Paths::encoded(file.path));
+            struct stat status {};
+            EXPECT_EQ(::lstat(Paths::encoded(file.url).constData(), &status), 0);
+        }
+        std::sort(found.begin(), found.end());
+        QList<QByteArray> expected = names;
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(found, expected);
+    }
+    EXPECT_TRUE(FileSystem::removeItem(Paths::decoded(folder)).has_value());
+}
+
 TEST(ContentSearchRun, GroupsLinesByFileInOrderOfFirstArrival)
 {
     TempTree tree;

@@ -16,9 +16,12 @@
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"
 #include "PanelViewFixture.h"
+#include "TestFiles.h"
 #include "TreeBuilder.h"
 
 #include <QApplication>
+#include <QHash>
+#include <QImage>
 #include <QLineEdit>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -119,4 +122,32 @@ TEST_F(ToolPanelViewsTest, FindInFilesTypesIntoItsFieldMovesWithTheArrowsAndShow
     EXPECT_FALSE(state.findingInFiles());
     EXPECT_EQ(state.editorLine, 1);
     EXPECT_TRUE(state.showPreview());
+}
+
+// A file's header shows its path on one line: a name with a line break or a
+// tab looks as the same name with a space does.
+TEST_F(ToolPanelViewsTest, FindInFilesHeadersShowNamesWithLineBreaksOnOneLine)
+{
+    const QStringList names{"two lines.txt", "two\nlines.txt", "two\rlines.txt", "two\tlines.txt"};
+    for (const QString& name : names)
+        writeFile(tree.path("names/" + name), "find_me\n");
+    state.setFindingInFiles(tree.path("names"));
+    auto* view = shown<FindInFilesPanelView>(PanelCatalog::findInFiles);
+    ASSERT_NE(view, nullptr);
+    QTest::keyClicks(view->field(), QStringLiteral("find_me"));
+    ASSERT_TRUE(waitUntil([&] { return view->panel().searches() == 1 && !view->panel().isSearching(); }, 10000));
+    ASSERT_EQ(view->panel().results().size(), names.size());
+    drainEvents(50);
+
+    QHash<QString, QImage> headers;
+    for (int line = 0; line < view->lines().size(); ++line) {
+        const FindInFilesPanelView::Line& entry = view->lines()[line];
+        if (entry.match < 0)
+            headers.insert(view->panel().results()[entry.file].path,
+                           view->list()->viewport()->grab(view->list()->rowRect(line)).toImage());
+    }
+    ASSERT_EQ(headers.size(), names.size());
+    for (const QString& name : names)
+        EXPECT_TRUE(headers.value(name) == headers.value(names.first())) << QString(name).toUtf8().toPercentEncoding().constData();
+    save(QStringLiteral("find-in-files-line-breaks.png"));
 }

@@ -185,6 +185,15 @@ void drawCached(QPainter& painter, const QRectF& rect, const QString& key,
                [&](QPainter& offscreen) { draw(offscreen, shape); });
 }
 
+QString singleLine(QString text)
+{
+    for (QChar& c : text) {
+        if (c == u'\n' || c == u'\r' || c == u'\t' || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = u' ';
+    }
+    return text;
+}
+
 QString elided(const QString& text, const QFontMetricsF& metrics, Qt::TextElideMode mode, qreal width)
 {
     if (qreal(text.size()) * metrics.maxWidth() <= width

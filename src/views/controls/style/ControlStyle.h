@@ -72,6 +72,12 @@ void drawCached(QPainter& painter, const QPointF& topLeft, const QSizeF& size, c
 void drawCached(QPainter& painter, const QRectF& rect, const QString& key,
                 const std::function<void(QPainter&, const QRectF&)>& draw);
 
+// `text` on one line as `Qt::TextSingleLine` draws it: each line break
+// (CR, LF, U+2028, U+2029) and tab becomes a space. Measure and cut this text
+// rather than the raw one (which counts a tab wide and a CR as nothing), so
+// that a name holding them takes on screen the room it was given.
+QString singleLine(QString text);
+
 // `text` cut with an ellipsis to fit `width` in the font of `metrics`. A
 // short text in Latin letters that fits even in the font's widest glyphs is
 // returned as it is without being measured.
