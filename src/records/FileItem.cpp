@@ -103,7 +103,7 @@ FileItem::FileItem(const QString& given)
     isSpecial = !special.isEmpty();
     if (isSpecial)
         category = FileCategory::other;
-    kind = brokenTarget ? QStringLiteral("Broken link") : isSpecial ? special : kindText(extension, isFolder);
+    kind = brokenTarget ? QStringLiteral("Broken link") : entryKindText(extension, info.st_mode);
     if (!brokenTarget && !leadsToFolder)
         size = qint64(info.st_size);
 }
@@ -119,6 +119,12 @@ QString FileItem::specialKindText(unsigned mode)
     if (S_ISBLK(mode))
         return QStringLiteral("Block device");
     return QString();
+}
+
+QString FileItem::entryKindText(const QString& extension, unsigned mode)
+{
+    const QString special = specialKindText(mode);
+    return special.isEmpty() ? kindText(extension, S_ISDIR(mode)) : special;
 }
 
 QString FileItem::kindText(const QString& extension, bool isFolder)

@@ -66,6 +66,10 @@ struct FileItem {
     // The kind text of a FIFO, socket or device ("Named pipe", "Socket",
     // "Character device", "Block device") by its mode; empty for anything else.
     static QString specialKindText(unsigned mode);
+    // The kind text of an entry that is not a link, by its mode (not
+    // following links) and its name's extension: the special kind of a FIFO,
+    // socket or device, whatever its name, else `kindText`.
+    static QString entryKindText(const QString& extension, unsigned mode);
 };
 
 // A field added to FileItem changes its size: the copy with a kind text above must name it.

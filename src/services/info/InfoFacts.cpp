@@ -45,7 +45,7 @@ QString infoKindText(const QString& url, mode_t mode)
             text[0] = text[0].toUpper();
         return text;
     }
-    return FileItem::kindText(Paths::extension(Paths::fileName(url)), S_ISDIR(mode));
+    return FileItem::entryKindText(Paths::extension(Paths::fileName(url)), mode);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "services/info/FolderSize.h"
 #include "services/info/InfoFacts.h"
 
+#include "records/FileItem.h"
 #include "support/ByteCountFormatter.h"
 #include "support/Paths.h"
 
@@ -9,10 +10,13 @@
 
 #include <QCryptographicHash>
 #include <QFile>
+#include <cstring>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -82,6 +86,38 @@ TEST(InfoFacts, DetailsOfAFileALinkAndAMissingItem)
 
     const InfoFacts::Details missing = InfoFacts::details(tree.path(QStringLiteral("gone.txt")));
     EXPECT_EQ(missing, InfoFacts::Details{});
+}
+
+// A FIFO, socket or device is named by what it is, never by its name's
+// extension, and by the same rule the file list's items follow.
+TEST(InfoFacts, SpecialFilesAreKindsOfTheirOwnWhateverTheirNames)
+{
+    TempTree tree;
+    const QString pipe = tree.path(QStringLiteral("pipe.md"));
+    ASSERT_EQ(::mkfifo(Paths::encoded(pipe).constData(), 0644), 0);
+    const QString socketPath = tree.path(QStringLiteral("sock.txt"));
+    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listening, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = Paths::encoded(socketPath);
+    ASSERT_LT(size_t(encoded.size()), sizeof address.sun_path);
+    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
+    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    ::close(listening);
+
+    const struct {
+        QString path;
+        const char* kind;
+    } cases[] = {
+        {pipe, "Named pipe"},
+        {socketPath, "Socket"},
+        {QStringLiteral("/dev/null"), "Character device"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(InfoFacts::details(c.path).kind, QString::fromUtf8(c.kind)) << c.kind;
+        EXPECT_EQ(FileItem(c.path).kind, QString::fromUtf8(c.kind)) << c.kind;
+    }
 }
 
 TEST(InfoFacts, SizeTexts)
