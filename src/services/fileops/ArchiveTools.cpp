@@ -34,10 +34,13 @@ QStringList memberArguments(const QString& archive, const QString& folder, const
             toolPathArgument(folder), QStringLiteral("--"), literalPattern(member)};
 }
 
-QStringList compressArguments(const QString& archive, const QStringList& names)
+QStringList compressArguments(const QString& archive, const QStringList& names, const QStringList& leftOut)
 {
     QStringList arguments{QStringLiteral("-r"), QStringLiteral("-y"), toolPathArgument(archive),
-                          QStringLiteral("-x"), QStringLiteral("*.DS_Store"), QStringLiteral("--")};
+                          QStringLiteral("-x"), QStringLiteral("*.DS_Store")};
+    for (const QString& path : leftOut)
+        arguments << zipLiteralPattern(path);
+    arguments << QStringLiteral("--");
     arguments += names;
     return arguments;
 }
@@ -51,6 +54,14 @@ QString literalPattern(const QString& member)
             pattern += u'\\';
         pattern += c;
     }
+    return pattern;
+}
+
+QString zipLiteralPattern(const QString& path)
+{
+    QString pattern = literalPattern(path);
+    if (pattern.startsWith(u'-') || pattern.startsWith(u'@'))
+        pattern.prepend(u'\\');
     return pattern;
 }
 

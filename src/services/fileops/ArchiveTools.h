@@ -23,12 +23,18 @@ QStringList memberArguments(const QString& archive, const QString& folder, const
 
 // Zipping `names` (paths relative to the working folder) into `archive`,
 // folders with everything below them, symbolic links as links, without
-// ".DS_Store" files.
-QStringList compressArguments(const QString& archive, const QStringList& names);
+// ".DS_Store" files and without the entries at `leftOut` (paths relative to
+// the working folder too, each left out as itself, never as a pattern).
+QStringList compressArguments(const QString& archive, const QStringList& names, const QStringList& leftOut = {});
 
-// `member` as a bsdtar pattern that matches only itself: the wildcard
+// `member` as a bsdtar or zip pattern that matches only itself: the wildcard
 // characters ("*", "?", "[") and the backslash escaped.
 QString literalPattern(const QString& member);
+
+// `path` as a zip pattern that matches only itself (`literalPattern`), with a
+// leading "-" or "@" escaped too, so zip never reads it as an option or a
+// list of names.
+QString zipLiteralPattern(const QString& path);
 
 // Whether `member` names something inside the archive's folder: relative,
 // not empty, and without a ".." step.

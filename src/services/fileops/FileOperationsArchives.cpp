@@ -3,17 +3,23 @@
 #include "services/fileops/FileOperations.h"
 
 #include "platform/files/FileSystem.h"
+#include "platform/files/FolderEntries.h"
+#include "records/FileItem.h"
 #include "services/fileops/ArchiveTools.h"
 #include "services/fileops/CopyEngine.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
+#include "support/concurrency/ThreadPools.h"
 
+#include <QCoroFuture>
 #include <QDir>
 #include <QUuid>
+#include <QtConcurrent>
 
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
 
 namespace {
@@ -102,19 +108,96 @@ QString commonFolder(const QList<QString>& items)
     return folder;
 }
 
-// zip's words about an item it left out or could not read ("zip warning:
-// name not matched: NAME", "zip warning: could not open for reading: NAME")
-// or about the whole run ("zip error: …").
-bool isZipComplaint(const QString& line)
-{
-    const QString trimmed = line.trimmed();
-    return trimmed.startsWith(QStringLiteral("zip warning:")) || trimmed.startsWith(QStringLiteral("zip error:"))
-           || trimmed.startsWith(QStringLiteral("zip I/O error:"));
-}
-
 QString relativePath(const QString& item, const QString& folder)
 {
     return folder == u"/" ? item.mid(1) : item.mid(folder.size() + 1);
+}
+
+// The items of a compression as zip is to see them. FIFOs, sockets and
+// devices are never archived: zip would wait on a FIFO for good were it told
+// to read one, and a socket it cannot open fails its whole run.
+struct CompressionItems {
+    QStringList names;            // the items zip is given, by their paths from the working folder
+    QList<QString> paths;         // the same items, whole
+    QStringList leftOut;          // the special items named, whole, and those below the named folders
+    QStringList leftOutBelow;     // those below the named folders, from the working folder (zip's exclusions)
+    std::optional<QString> problem; // why nothing is to be compressed, in our words
+};
+
+bool isSpecialMode(mode_t mode)
+{
+    return !FileItem::specialKindText(mode).isEmpty();
+}
+
+// Adds the special entries at any depth below the folder open as `folderFd`
+// (taken over and closed), named by `relative` from the working folder.
+// Links are never followed, as zip stores them as links.
+void findSpecialEntries(int folderFd, const QString& relative, const CopyProgress& progress, QStringList& found)
+{
+    FolderEntries listing(FolderEntries::Descriptor{folderFd});
+    while (const FolderEntries::Entry* entry = listing.next()) {
+        if (progress.isCancelled())
+            return;
+        const QString path = relative + u'/' + Paths::decoded(entry->name.data(), qsizetype(entry->name.size()));
+        if (entry->type == DT_DIR) {
+            const int child = ::openat(listing.fd(), entry->name.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0)
+                findSpecialEntries(child, path, progress, found);
+        } else if (entry->type == DT_FIFO || entry->type == DT_SOCK || entry->type == DT_CHR || entry->type == DT_BLK) {
+            if (!path.endsWith(QStringLiteral(".DS_Store"))) // left out by name already
+                found.append(path);
+        }
+    }
+}
+
+// Sorts the named items (any thread): what zip reads, what it leaves out.
+CompressionItems compressionItems(const QList<QString>& paths, const QString& working, const CopyProgress& progress)
+{
+    CompressionItems items;
+    for (const QString& path : paths) {
+        const QString name = relativePath(path, working);
+        const QByteArray encoded = Paths::encoded(path);
+        struct stat status {};
+        if (::lstat(encoded.constData(), &status) != 0) {
+            const int error = errno;
+            if (!items.problem)
+                items.problem = (error == ENOENT || error == ENOTDIR ? QStringLiteral("“%1” doesn’t exist.")
+                                                                     : QStringLiteral("“%1” couldn’t be read."))
+                                    .arg(Paths::fileName(path));
+            continue;
+        }
+        if (isSpecialMode(status.st_mode)) {
+            items.leftOut.append(path);
+            continue;
+        }
+        items.names.append(name);
+        items.paths.append(path);
+        if (S_ISDIR(status.st_mode)) {
+            const int folder = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (folder >= 0)
+                findSpecialEntries(folder, name, progress, items.leftOutBelow);
+        }
+    }
+    items.leftOut += items.leftOutBelow;
+    if (!items.problem && items.names.isEmpty())
+        items.problem = QStringLiteral("Named pipes, sockets and devices can’t be put in an archive.");
+    return items;
+}
+
+// The toast of a finished archive: its name, and the items left out of it
+// (one or two by name, else the first and how many more).
+QString compressedText(const QString& archiveName, const QStringList& leftOut)
+{
+    QString text = QStringLiteral("Created “%1”").arg(archiveName);
+    if (leftOut.isEmpty())
+        return text;
+    const auto quoted = [&](qsizetype index) { return QStringLiteral("“%1”").arg(Paths::fileName(leftOut[index])); };
+    text += QStringLiteral(" · left out ") + quoted(0);
+    if (leftOut.size() == 2)
+        text += QStringLiteral(" and ") + quoted(1);
+    else if (leftOut.size() > 2)
+        text += QStringLiteral(" and %1 more").arg(leftOut.size() - 1);
+    return text;
 }
 
 } // namespace
@@ -245,35 +328,38 @@ QCoro::Task<std::optional<QString>> FileOperations::compress(const QList<QString
     const Job job = std::make_shared<FileJob>(QStringLiteral("Compressing ") + description);
     appendJob(job);
 
-    const auto complaints = std::make_shared<QStringList>();
-    QStringList names;
-    QList<QString> watched;
-    for (const QString& path : paths) {
-        names << relativePath(path, working);
-        watched << resolvedOrSame(path);
+    // What zip is to read and what it leaves out, looked at on the pool (a
+    // large folder takes a while).
+    QFuture<CompressionItems> sorting =
+        QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+                          [paths, working, progress = job->progress] { return compressionItems(paths, working, *progress); });
+    const CompressionItems sorted = co_await sorting;
+
+    // zip's own messages and exit status are never shown: a failure is told
+    // in our words.
+    ToolOutcome outcome = ToolOutcome::failed;
+    if (job->progress->isCancelled()) {
+        outcome = ToolOutcome::cancelled;
+    } else if (!sorted.problem) {
+        QList<QString> watched;
+        for (const QString& path : sorted.paths)
+            watched << resolvedOrSame(path);
+        auto running = run(
+            ArchiveTools::zip(), ArchiveTools::compressArguments(staged, sorted.names, sorted.leftOutBelow), working,
+            job->progress, Watch::adding(watched),
+            [kept = sorted.paths] {
+                qint64 total = 0;
+                for (const QString& path : kept)
+                    total += CopyEngine::size(path);
+                return total;
+            },
+            [working](const QString& line) { return parseCompressLine(line, working); });
+        outcome = co_await running;
     }
-    auto running = run(
-        ArchiveTools::zip(), ArchiveTools::compressArguments(staged, names), working, job->progress,
-        Watch::adding(watched),
-        [paths] {
-            qint64 total = 0;
-            for (const QString& path : paths)
-                total += CopyEngine::size(path);
-            return total;
-        },
-        [working, complaints](const QString& line) {
-            if (isZipComplaint(line))
-                complaints->append(line.trimmed());
-            return parseCompressLine(line, working);
-        });
-    ToolOutcome outcome = co_await running;
-    // An item zip skipped (a warning, with exit status 0) is missing from the archive.
-    if (outcome == ToolOutcome::succeeded && !complaints->isEmpty())
-        outcome = ToolOutcome::failed;
 
     std::optional<QString> result;
     if (outcome == ToolOutcome::failed)
-        reportFailure(QStringLiteral("Couldn’t compress %1.").arg(description), complaints->join(u'\n'));
+        reportFailure(QStringLiteral("Couldn’t compress %1.").arg(description), sorted.problem.value_or(QString()));
     if (outcome == ToolOutcome::succeeded) {
         const auto moved = FileSystem::exists(staged) ? moveToFreeName(staged, wantedName)
                                                       : std::unexpected(FileSystem::posixError(ENOENT));
@@ -281,8 +367,8 @@ QCoro::Task<std::optional<QString>> FileOperations::compress(const QList<QString
             report(moved.error());
         } else {
             registerCreated({*moved}, QStringLiteral("Compress"), undo);
-            Toasts::shared().show(QStringLiteral("Created “%1”").arg(Paths::fileName(*moved)),
-                                  QStringLiteral("archivebox"), undo, QStringLiteral("Compress"));
+            Toasts::shared().show(compressedText(Paths::fileName(*moved), sorted.leftOut), QStringLiteral("archivebox"),
+                                  undo, QStringLiteral("Compress"));
             result = *moved;
         }
     }

@@ -29,7 +29,11 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
+#include <cstring>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -505,28 +509,25 @@ TEST_F(ArchivesTest, AFailedOrCancelledCompressionRemovesOnlyWhatItMade)
     TempTree folder(QStringLiteral("keep.txt = k\nArchive.zip = not a zip\nbig.bin size=209715200\nsmall.txt = s"));
     const QStringList before = archiveTestEntries(folder.root());
 
-    // zip's words come with the failure: an item it skipped fails the run
-    // even where zip itself ends with status 0.
+    // Told in our words, never zip's: a missing item fails the run before zip
+    // starts (zip would leave it out and end with status 0), and zip failing
+    // (reading /proc/self/mem, zip runs in "/") gives the title alone.
     ASSERT_EQ(::mkfifo(Paths::encoded(folder.path("pipe")).constData(), 0644), 0);
     const QStringList withPipe = archiveTestEntries(folder.root());
     const struct {
         QList<QString> items;
-        QString title;
-        QString toolWords;
+        QString error;
     } failing[] = {
-        {{folder.path("gone.txt")}, "Couldn’t compress “gone.txt”.", "zip warning: name not matched: gone.txt"},
-        {{folder.path("keep.txt"), folder.path("gone.txt")}, "Couldn’t compress 2 items.",
-         "zip warning: name not matched: gone.txt"},
-        {{folder.path("keep.txt"), folder.path("pipe")}, "Couldn’t compress 2 items.",
-         "zip warning: ignoring FIFO (Named Pipe) - use -FI to read: pipe"},
+        {{folder.path("gone.txt")}, "Couldn’t compress “gone.txt”.\n“gone.txt” doesn’t exist."},
+        {{folder.path("keep.txt"), folder.path("gone.txt")}, "Couldn’t compress 2 items.\n“gone.txt” doesn’t exist."},
+        {{folder.path("pipe")}, "Couldn’t compress “pipe”.\nNamed pipes, sockets and devices can’t be put in an archive."},
+        {{folder.path("keep.txt"), "/proc/self/mem"}, "Couldn’t compress 2 items."},
     };
     for (const auto& item : failing) {
-        SCOPED_TRACE(item.title.toStdString());
+        SCOPED_TRACE(item.error.toStdString());
         errors.clear();
         EXPECT_EQ(compress(item.items), std::nullopt);
-        ASSERT_EQ(errors.size(), 1);
-        EXPECT_TRUE(errors.first().startsWith(item.title + u'\n')) << errors.first().toStdString();
-        EXPECT_TRUE(errors.first().contains(item.toolWords)) << errors.first().toStdString();
+        EXPECT_EQ(errors, QStringList{item.error});
         EXPECT_EQ(archiveTestEntries(folder.root()), withPipe);
     }
     ASSERT_EQ(::unlink(Paths::encoded(folder.path("pipe")).constData()), 0);
@@ -545,6 +546,48 @@ TEST_F(ArchivesTest, AFailedOrCancelledCompressionRemovesOnlyWhatItMade)
     EXPECT_TRUE(Toasts::shared().items().isEmpty());
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(compress({}), std::nullopt);
+}
+
+// FIFOs, sockets and devices, named or inside a named folder, are left out
+// (zip never opens a FIFO, and a socket no longer fails the run) and the
+// toast names them; names holding zip's wildcards or starting with "-" leave
+// out only themselves.
+TEST_F(ArchivesTest, CompressingLeavesOutPipesSocketsAndDevices)
+{
+    TempTree folder(QStringLiteral("F/a.txt = a\nF/sub/b.txt = b\nF/-m/Sx[1]y = kept\nF/-m/S*1y = kept\nkeep.txt = k"));
+    const auto makeSocket = [](const QString& path) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        ASSERT_GE(fd, 0);
+        sockaddr_un address {};
+        address.sun_family = AF_UNIX;
+        const QByteArray bytes = Paths::encoded(path);
+        ASSERT_LT(size_t(bytes.size()), sizeof address.sun_path);
+        std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
+        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+        ::close(fd);
+    };
+    ASSERT_EQ(::mkfifo(Paths::encoded(folder.path("F/pipe.md")).constData(), 0644), 0);
+    ASSERT_EQ(::mkfifo(Paths::encoded(folder.path("pipe")).constData(), 0644), 0);
+    makeSocket(folder.path("F/sub/sock.txt"));
+    makeSocket(folder.path("F/-m/S*[1]?"));
+    makeSocket(folder.path("F/-m/line\nbreak"));
+    int special = 4;
+    // A device can be made only with the privilege to; zip skips one by itself too.
+    if (::mknod(Paths::encoded(folder.path("F/null")).constData(), S_IFCHR | 0644, makedev(1, 3)) == 0)
+        ++special;
+
+    EXPECT_EQ(compress({folder.path("F")}), folder.path("F.zip"));
+    EXPECT_EQ(archiveListing(folder.path("F.zip")),
+              (QStringList{"F/", "F/-m/", "F/-m/S*1y", "F/-m/Sx[1]y", "F/a.txt", "F/sub/", "F/sub/b.txt"}));
+    const QString toast = toastMessages().last();
+    EXPECT_TRUE(toast.startsWith(QStringLiteral("Created “F.zip” · left out “"))) << toast.toStdString();
+    EXPECT_TRUE(toast.endsWith(QStringLiteral("” and %1 more").arg(special - 1))) << toast.toStdString();
+
+    EXPECT_EQ(compress({folder.path("keep.txt"), folder.path("pipe")}), folder.path("Archive.zip"));
+    EXPECT_EQ(archiveListing(folder.path("Archive.zip")), QStringList{"keep.txt"});
+    EXPECT_EQ(toastMessages().last(), QStringLiteral("Created “Archive.zip” · left out “pipe”"));
+    EXPECT_TRUE(errors.isEmpty());
+    EXPECT_FALSE(archiveTestEntries(folder.root()).join(u'|').contains(QStringLiteral(".tollin-")));
 }
 
 TEST_F(ArchivesTest, UndoingACompressionTrashesTheArchiveAndKeepsTheItems)

@@ -170,6 +170,8 @@ TEST(ArchiveTools, NamesNeverReadAsOptionsOrPatterns)
     EXPECT_EQ(ArchiveTools::compressArguments("/a/s/x.zip", {"-m", "d/e"}),
               (QStringList{"-r", "-y", "/a/s/x.zip", "-x", "*.DS_Store", "--", "-m", "d/e"}));
     EXPECT_EQ(ArchiveTools::literalPattern(R"(a[1]*?\b.txt)"), QString(R"(a\[1]\*\?\\b.txt)"));
+    EXPECT_EQ(ArchiveTools::compressArguments("/a/s/x.zip", {"-m", "d"}, {"-m/s*", "@d/[p]", "d/-x"}),
+              (QStringList{"-r", "-y", "/a/s/x.zip", "-x", "*.DS_Store", R"(\-m/s\*)", R"(\@d/\[p])", "d/-x", "--", "-m", "d"}));
 
     const struct {
         const char* member;
