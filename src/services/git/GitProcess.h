@@ -33,10 +33,11 @@ QProcessEnvironment environment(QProcessEnvironment inherited);
 QStringList filterOverrides(const QByteArray& listing);
 
 // False only when the repository at `root` surely defines no filter driver
-// of its own: its ".git" folder's "config" and "config.worktree" are readable
-// and neither mentions "filter" or "include" in any case. Anything else (a
-// ".git" file, a subfolder, a read error, a large file) answers true, and the
-// drivers are listed by git itself.
+// of its own: its git folder (".git", or the folder a ".git" file names, as
+// a submodule's does) holds a readable "config", and neither it nor
+// "config.worktree" mentions "filter" or "include" in any case. Anything
+// else (a linked worktree's folder without "config", a subfolder, a read
+// error, a large file) answers true, and the drivers are listed by git itself.
 bool localConfigMayDefineFilters(const QString& root);
 
 // The two kinds of git run. `reading`: the program's own automatic runs that
@@ -58,7 +59,8 @@ using OutputLimit = std::function<bool(QByteArrayView output)>;
 OutputLimit hunkLineLimit(int lines);
 
 // Runs `executable` in `root` with the fixed prefix and `arguments`, for a
-// `reading` run with the repository's own filter drivers switched off;
+// `reading` run with the filter drivers of the repository and of each
+// checked-out submodule (nested ones too) switched off;
 // blocks until git exits (not until everything holding its output pipe has
 // closed it), or until `enough` holds for its output. An absent executable gives (-1, "git isn't installed") and
 // starts nothing. Once `cancel` is raised, git is killed within a few

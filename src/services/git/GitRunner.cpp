@@ -1,6 +1,7 @@
 // Finding git, running it with the fixed prefix and environment, and tidying
 // its error text.
 #include "services/git/Git.h"
+#include "platform/files/FolderEntries.h"
 #include "services/git/GitProcess.h"
 #include "support/Paths.h"
 
@@ -10,10 +11,12 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <expected>
 #include <memory>
 #include <mutex>
 #include <cerrno>
 #include <csignal>
+#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -452,16 +455,18 @@ Git::Result runListed(const QString& executable, const QStringList& prefix, cons
     return {execution.status, QString::fromUtf8(execution.output)};
 }
 
-ConfigText readRepositoryConfig(const QByteArray& path)
+enum class SmallRead : quint8 { whole, absent, failed };
+
+// Reads the regular file at `path` whole when it holds at most `largest`
+// bytes; anything else (a folder, a pipe, a larger file) is not read.
+SmallRead readSmallFile(const QByteArray& path, qint64 largest, QByteArray& text)
 {
     const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
-        return errno == ENOENT ? ConfigText::absent : ConfigText::suspect;
-    constexpr qint64 largestRead = 1 << 20;
+        return errno == ENOENT ? SmallRead::absent : SmallRead::failed;
     struct stat info {};
-    QByteArray text;
     bool whole = false;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= largestRead) {
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= largest) {
         text.resize(qsizetype(info.st_size) + 1); // one byte more tells a file that grew
         qsizetype done = 0;
         while (done < text.size()) {
@@ -477,24 +482,111 @@ ConfigText readRepositoryConfig(const QByteArray& path)
         text.truncate(done);
     }
     ::close(fd);
-    if (!whole)
-        return ConfigText::suspect;
+    return whole ? SmallRead::whole : SmallRead::failed;
+}
+
+ConfigText readRepositoryConfig(const QByteArray& path)
+{
+    constexpr qint64 largestRead = 1 << 20;
+    QByteArray text;
+    switch (readSmallFile(path, largestRead, text)) {
+    case SmallRead::absent: return ConfigText::absent;
+    case SmallRead::failed: return ConfigText::suspect;
+    case SmallRead::whole: break;
+    }
     const QByteArray lower = text.toLower();
     return lower.contains("filter") || lower.contains("include") ? ConfigText::suspect : ConfigText::clean;
+}
+
+// The git folder of the working tree `workTree`: its ".git" folder, or the
+// folder its ".git" file names ("gitdir: PATH", relative to the working
+// tree), as a submodule's usually is. None when neither can be read.
+std::optional<QByteArray> gitFolderOf(const QByteArray& workTree)
+{
+    const QByteArray dotGit = workTree + "/.git";
+    struct stat info {};
+    if (::lstat(dotGit.constData(), &info) != 0)
+        return std::nullopt;
+    if (S_ISDIR(info.st_mode))
+        return dotGit;
+    constexpr qint64 largestGitFile = 64 * 1024;
+    QByteArray text;
+    if (!S_ISREG(info.st_mode) || readSmallFile(dotGit, largestGitFile, text) != SmallRead::whole
+        || !text.startsWith("gitdir: "))
+        return std::nullopt;
+    const QByteArray named = text.sliced(8).trimmed();
+    if (named.isEmpty() || named.contains('\0'))
+        return std::nullopt;
+    return named.startsWith('/') ? named : workTree + '/' + named;
+}
+
+// Whether the index in the git folder `gitFolder` may hold a submodule's
+// entry: it holds the four bytes of such an entry's mode (0160000, big-endian),
+// it is split (part of its entries lie in a shared file beside it), or it
+// can't be read. An index without those bytes surely holds none, and git
+// need not list it.
+bool indexMayHoldSubmodules(const QByteArray& gitFolder)
+{
+    FolderEntries folder(gitFolder.constData());
+    if (!folder.isOpen())
+        return true;
+    while (const FolderEntries::Entry* entry = folder.next()) {
+        if (entry->name.starts_with("sharedindex."))
+            return true;
+    }
+    if (folder.error() != 0)
+        return true;
+
+    const int fd = ::open((gitFolder + "/index").constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno != ENOENT; // no index: nothing was ever staged
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return true;
+    }
+    static constexpr char gitlinkMode[] = {0, 0, char(0xE0), 0};
+    const QByteArrayView mode(gitlinkMode, sizeof gitlinkMode);
+    constexpr qsizetype chunk = 1 << 20;
+    QByteArray bytes(chunk + mode.size(), Qt::Uninitialized);
+    qsizetype kept = 0; // the last bytes of the previous chunk, for a mode read across two
+    bool mayHold = false;
+    for (;;) {
+        const ssize_t got = ::read(fd, bytes.data() + kept, size_t(chunk));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            mayHold = true;
+            break;
+        }
+        const qsizetype filled = kept + got;
+        if (QByteArrayView(bytes.constData(), filled).indexOf(mode) >= 0) {
+            mayHold = true;
+            break;
+        }
+        if (got == 0)
+            break;
+        kept = std::min<qsizetype>(filled, mode.size() - 1);
+        std::memmove(bytes.data(), bytes.constData() + filled - kept, size_t(kept));
+    }
+    ::close(fd);
+    return mayHold;
 }
 
 } // namespace
 
 bool localConfigMayDefineFilters(const QString& root)
 {
-    const QByteArray gitFolder = Paths::encoded(root) + "/.git";
+    const std::optional<QByteArray> gitFolder = gitFolderOf(Paths::encoded(root));
     struct stat info {};
-    if (::lstat(gitFolder.constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (!gitFolder || ::stat(gitFolder->constData(), &info) != 0 || !S_ISDIR(info.st_mode))
         return true;
-    const ConfigText config = readRepositoryConfig(gitFolder + "/config");
+    // A linked working tree's own folder holds no "config": git reads the
+    // main one's, which is not looked for here.
+    const ConfigText config = readRepositoryConfig(*gitFolder + "/config");
     if (config != ConfigText::clean)
         return true;
-    return readRepositoryConfig(gitFolder + "/config.worktree") == ConfigText::suspect;
+    return readRepositoryConfig(*gitFolder + "/config.worktree") == ConfigText::suspect;
 }
 
 OutputLimit hunkLineLimit(int lines)
@@ -522,38 +614,100 @@ OutputLimit hunkLineLimit(int lines)
     };
 }
 
+namespace {
+
+// The filter drivers listed (`git config --show-scope -z --get-regexp
+// '^filter\.'`, which runs nothing) by the repository at `root` and by every
+// submodule its git looks into: each one checked out (its ".git" is there),
+// nested ones too. A configuration that cannot define a driver spares its
+// listing's process, and an index that holds no submodule spares listing
+// its entries. A listing that fails gives git's status.
+std::expected<QByteArray, Git::Result> listDrivers(const QString& executable, const QStringList& options,
+                                                   const QString& root, const CancelFlag* cancel)
+{
+    const auto failure = [](const GitExecution& execution) {
+        if (!execution.started)
+            return std::unexpected(Git::Result{-1, execution.error});
+        return std::unexpected(Git::Result{execution.status, QString::fromUtf8(execution.errors.isEmpty()
+                                                                                    ? execution.output
+                                                                                    : execution.errors)});
+    };
+    QByteArray listings;
+    QStringList pending{root};
+    QSet<QString> seen{QFileInfo(root).canonicalFilePath()};
+    while (!pending.isEmpty()) {
+        const QString workTree = pending.takeLast();
+        const QStringList here = QStringList{QStringLiteral("-C"), workTree} + options;
+        if (localConfigMayDefineFilters(workTree)) {
+            const GitExecution listing = executeGit(
+                executable,
+                here + QStringList{QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
+                                   QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")},
+                ErrorStream::discarded, {}, cancel);
+            if (!listing.started || (listing.status != 0 && listing.status != 1)) // 1: no driver at all
+                return failure(listing);
+            listings += listing.output;
+        }
+
+        const std::optional<QByteArray> gitFolder = gitFolderOf(Paths::encoded(workTree));
+        if (gitFolder && !indexMayHoldSubmodules(*gitFolder))
+            continue;
+        // The whole index (":/"), its paths relative to `workTree`.
+        const GitExecution entries = executeGit(
+            executable,
+            here + QStringList{QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--stage"),
+                               QStringLiteral("--"), QStringLiteral(":/")},
+            ErrorStream::apart, {}, cancel);
+        if (!entries.started || entries.status != 0)
+            return failure(entries);
+        // "MODE OBJECT STAGE<tab>PATH" records; 160000 is a submodule's mode.
+        for (const QByteArray& record : entries.output.split('\0')) {
+            const qsizetype tab = record.indexOf('\t');
+            if (!record.startsWith("160000 ") || tab < 0)
+                continue;
+            const QString submodule = workTree + u'/' + Paths::decoded(record.sliced(tab + 1));
+            struct stat info {};
+            if (::stat(Paths::encoded(submodule + QStringLiteral("/.git")).constData(), &info) != 0)
+                continue; // not checked out: git does not look into it
+            const QString canonical = QFileInfo(submodule).canonicalFilePath();
+            if (canonical.isEmpty() || seen.contains(canonical))
+                continue;
+            seen.insert(canonical);
+            pending.append(submodule);
+        }
+    }
+    return listings;
+}
+
+} // namespace
+
 Git::Result run(const std::optional<QString>& executable, const QStringList& arguments, const QString& root,
                 RunKind kind, const OutputLimit& enough, const CancelFlag* cancel)
 {
     if (!executable)
         return {-1, gitNotInstalled};
 
-    QStringList prefix{QStringLiteral("-C"), root, QStringLiteral("-c"), QStringLiteral("core.quotepath=off")};
+    const QStringList here{QStringLiteral("-C"), root};
+    QStringList options{QStringLiteral("-c"), QStringLiteral("core.quotepath=off")};
     if (kind == RunKind::forUser)
-        return runListed(*executable, prefix, arguments, kind, enough, cancel);
-    prefix << QStringLiteral("-c") << QStringLiteral("core.fsmonitor=false");
+        return runListed(*executable, here + options, arguments, kind, enough, cancel);
+    options << QStringLiteral("-c") << QStringLiteral("core.fsmonitor=false");
     // Nor the programs it names to check signatures: none is asked for, and
     // each such program is one that does nothing ("false").
     for (const char* setting : {"log.showSignature=false", "gpg.program=false", "gpg.openpgp.program=false",
                                 "gpg.x509.program=false", "gpg.ssh.program=false", "gpg.ssh.defaultKeyCommand=false"})
-        prefix << QStringLiteral("-c") << QLatin1String(setting);
+        options << QStringLiteral("-c") << QLatin1String(setting);
+    // A submodule's change shows as its commits: its own diff would run in
+    // its own git, which "--no-ext-diff" and "--no-textconv" do not reach.
+    options << QStringLiteral("-c") << QStringLiteral("diff.submodule=short");
 
     // A repository's own configuration is outside input: its filter drivers
-    // would run programs it names. Listing them runs nothing; a configuration
-    // that cannot hold one spares the listing's process.
-    if (!localConfigMayDefineFilters(root))
-        return runListed(*executable, prefix, arguments, kind, enough, cancel);
-    const GitExecution listing = executeGit(
-        *executable,
-        prefix + QStringList{QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
-                             QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")},
-        ErrorStream::discarded, {}, cancel);
-    if (!listing.started)
-        return {-1, listing.error};
-    if (listing.status != 0 && listing.status != 1) // 1: no driver at all
-        return {listing.status, QString::fromUtf8(listing.output)};
-    prefix += filterOverrides(listing.output);
-    return runListed(*executable, prefix, arguments, kind, enough, cancel);
+    // would run programs it names, and so would those of every submodule git
+    // looks into. The overrides, given here, reach the submodules' git too.
+    const std::expected<QByteArray, Git::Result> drivers = listDrivers(*executable, options, root, cancel);
+    if (!drivers)
+        return drivers.error();
+    return runListed(*executable, here + options + filterOverrides(*drivers), arguments, kind, enough, cancel);
 }
 
 } // namespace GitProcess

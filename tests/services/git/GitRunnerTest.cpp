@@ -389,31 +389,39 @@ TEST(GitRunnerTest, SparesTheDriverListingOnlyWhenTheRepositoryConfigCannotDefin
         {"[include]\n\tpath = ../other.cfg\n", nullptr, true, true},
         {"[includeIf \"gitdir:/\"]\n\tpath = x\n", nullptr, true, true},
         {"[core]\n", "[filter \"w\"]\n\tsmudge = x\n", true, true},
-        {"[core]\n", nullptr, false, true}, // ".git" is a file: a linked worktree
+        // ".git" is a file naming the folder, as a submodule's does
+        {"[core]\n\tworktree = ../../sub\n", nullptr, false, false},
+        {"[core]\n\tworktree = ../../sub\n[filter \"x\"]\n\tclean = touch m\n", nullptr, false, true},
+        {nullptr, "[core]\n", false, true}, // a linked worktree's folder: git reads the main one's config
     };
     for (const auto& c : cases) {
         QTemporaryDir root;
         ASSERT_TRUE(root.isValid());
-        const QString git = root.path() + QStringLiteral("/.git");
-        if (c.gitIsFolder) {
-            ASSERT_TRUE(QDir().mkpath(git));
-            for (const auto& [name, text] : {std::pair{"/config", c.config}, {"/config.worktree", c.worktree}}) {
-                if (!text)
-                    continue;
-                QFile file(git + QLatin1String(name));
-                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-                file.write(text);
-            }
-        } else {
-            QFile file(git);
+        const QString git = root.path() + (c.gitIsFolder ? QStringLiteral("/.git") : QStringLiteral("/modules/sub"));
+        ASSERT_TRUE(QDir().mkpath(git));
+        for (const auto& [name, text] : {std::pair{"/config", c.config}, {"/config.worktree", c.worktree}}) {
+            if (!text)
+                continue;
+            QFile file(git + QLatin1String(name));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("gitdir: /elsewhere\n");
+            file.write(text);
+        }
+        if (!c.gitIsFolder) {
+            QFile file(root.path() + QStringLiteral("/.git"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("gitdir: modules/sub\n");
         }
         EXPECT_EQ(GitProcess::localConfigMayDefineFilters(root.path()), c.mayDefine)
             << (c.config ? c.config : "(none)") << " / " << (c.worktree ? c.worktree : "(none)");
     }
     QTemporaryDir notARepository;
     EXPECT_TRUE(GitProcess::localConfigMayDefineFilters(notARepository.path()));
+    QTemporaryDir leadsNowhere;
+    QFile gitFile(leadsNowhere.path() + QStringLiteral("/.git"));
+    ASSERT_TRUE(gitFile.open(QIODevice::WriteOnly));
+    gitFile.write("gitdir: /elsewhere\n");
+    gitFile.close();
+    EXPECT_TRUE(GitProcess::localConfigMayDefineFilters(leadsNowhere.path()));
     QTemporaryDir configIsAFolder;
     ASSERT_TRUE(QDir().mkpath(configIsAFolder.path() + QStringLiteral("/.git/config")));
     EXPECT_TRUE(GitProcess::localConfigMayDefineFilters(configIsAFolder.path()));

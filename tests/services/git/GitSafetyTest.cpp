@@ -2,6 +2,7 @@
 // names may run when the program reads in it on its own. Staging is the
 // user's act and runs as the user's git would, filters included.
 #include "services/git/Git.h"
+#include "services/git/GitProcess.h"
 
 #include "EventLoop.h"
 #include "GitTestRepo.h"
@@ -133,6 +134,134 @@ TEST(GitSafetyTest, DiffOfTheIndexWithoutCommitsRunsNoneOfThem)
     const QString diff = QCoro::waitFor(Git::diff({QStringLiteral("a.txt"), RepoStatus::Change::added, true, false},
                                                   repo.root()));
     EXPECT_TRUE(diff.contains(QStringLiteral("+hello"))) << diff.toStdString();
+    EXPECT_EQ(repo.markers(), QStringList());
+}
+
+// A repository with submodules whose own configurations name programs for
+// git to run: "lib", whose git folder lies in the repository's own
+// (".git/modules"), holding "inner" (nested), "vendored", a repository added
+// in place with its own ".git" folder, and "later", known but not checked
+// out. Each checked-out one has files git must look at again (changed, or
+// with timestamps that no longer match its index), and the repository asks
+// for a submodule's changes as its own diff.
+class SubmodulesRepo : public GitTestRepo {
+public:
+    SubmodulesRepo()
+    {
+        QDir().mkpath(outside(QStringLiteral("markers")));
+        QFile script(outside(QStringLiteral("markers/mark.sh")));
+        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/ran-$1\"\ncat\n");
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+        const auto source = [this](const QString& name, const QByteArray& attributes, const QString& file) {
+            const QString folder = outside(name);
+            QDir().mkpath(folder);
+            git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")}, false,
+                folder);
+            writeAt(folder + QStringLiteral("/.gitattributes"), attributes);
+            writeAt(folder + u'/' + file, "one\n");
+            git({QStringLiteral("add"), QStringLiteral("-A")}, false, folder);
+            git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), name}, false, folder);
+            return folder;
+        };
+        const QString inner = source(QStringLiteral("inner"), "*.txt filter=deep\n", QStringLiteral("x.txt"));
+        const QString lib = source(QStringLiteral("lib"),
+                                   "*.txt filter=evil diff=evil\n*.dat filter=proc diff=conv\n",
+                                   QStringLiteral("a.txt"));
+        writeAt(lib + QStringLiteral("/b.dat"), "data\n");
+        git({QStringLiteral("submodule"), QStringLiteral("add"), QStringLiteral("-q"), inner, QStringLiteral("inner")},
+            false, lib);
+        git({QStringLiteral("add"), QStringLiteral("-A")}, false, lib);
+        git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("inner")}, false,
+            lib);
+        write(QStringLiteral("top.txt"), "top\n");
+        git({QStringLiteral("submodule"), QStringLiteral("add"), QStringLiteral("-q"), lib, QStringLiteral("lib")});
+        const QString vendored = path(QStringLiteral("vendored"));
+        source(QStringLiteral("repo/vendored"), "*.txt filter=own\n", QStringLiteral("v.txt"));
+        // As a clone leaves a submodule it was not asked to check out: known
+        // to the index and ".gitmodules", an empty folder.
+        const QString commit = git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}, false, lib).trimmed();
+        git({QStringLiteral("update-index"), QStringLiteral("--add"), QStringLiteral("--cacheinfo"),
+             QStringLiteral("160000,") + commit + QStringLiteral(",later")});
+        git({QStringLiteral("config"), QStringLiteral("--file"), QStringLiteral(".gitmodules"),
+             QStringLiteral("submodule.later.path"), QStringLiteral("later")});
+        git({QStringLiteral("config"), QStringLiteral("--file"), QStringLiteral(".gitmodules"),
+             QStringLiteral("submodule.later.url"), lib});
+        QDir().mkpath(path(QStringLiteral("later")));
+        commitAll();
+        git({QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("-q"), QStringLiteral("--init"),
+             QStringLiteral("--recursive"), QStringLiteral("--"), QStringLiteral("lib")});
+
+        const QString mark = outside(QStringLiteral("markers/mark.sh"));
+        const auto configure = [&](const QString& folder, std::initializer_list<std::pair<const char*, const char*>> keys) {
+            for (const auto& [key, role] : keys)
+                git({QStringLiteral("config"), QLatin1String(key), mark + u' ' + QLatin1String(role)}, false, folder);
+        };
+        configure(path(QStringLiteral("lib")), {{"filter.evil.clean", "clean"},
+                                               {"filter.proc.process", "process"},
+                                               {"core.fsmonitor", "fsmonitor"},
+                                               {"diff.evil.command", "external"},
+                                               {"diff.conv.textconv", "textconv"}});
+        configure(path(QStringLiteral("lib/inner")), {{"filter.deep.clean", "nested"}});
+        configure(vendored, {{"filter.own.clean", "vendored"}});
+        git({QStringLiteral("config"), QStringLiteral("diff.submodule"), QStringLiteral("diff")});
+
+        // Timestamps two seconds on, so git cannot trust the indexes'; and
+        // changes in "lib" that its diff shows.
+        for (const char* name : {"lib/a.txt", "lib/b.dat", "lib/inner/x.txt", "vendored/v.txt"}) {
+            QFile file(path(QLatin1String(name)));
+            EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+            file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(2), QFileDevice::FileModificationTime);
+        }
+        write(QStringLiteral("lib/a.txt"), "one changed\n");
+        write(QStringLiteral("lib/b.dat"), "data changed\n");
+    }
+
+    QStringList markers() const
+    {
+        return QDir(outside(QStringLiteral("markers"))).entryList({QStringLiteral("ran-*")}, QDir::Files, QDir::Name);
+    }
+
+private:
+    static void writeAt(const QString& file, const QByteArray& contents)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
+        out.write(contents);
+    }
+};
+
+TEST(GitSafetyTest, ReadsRunNoneOfTheProgramsOfSubmodules)
+{
+    SubmodulesRepo repo;
+    const QString root = repo.root();
+
+    // The fixture is real: plain git runs them, in the submodules' own git.
+    repo.git({QStringLiteral("status"), QStringLiteral("--porcelain")});
+    repo.git({QStringLiteral("diff"), QStringLiteral("--no-ext-diff"), QStringLiteral("--no-textconv"),
+              QStringLiteral("--"), QStringLiteral("lib")});
+    const QStringList ran = repo.markers();
+    for (const char* role :
+         {"ran-clean", "ran-process", "ran-fsmonitor", "ran-external", "ran-textconv", "ran-nested", "ran-vendored"})
+        EXPECT_TRUE(ran.contains(QLatin1String(role))) << role << " in " << ran.join(u' ').toStdString();
+    for (const QString& marker : ran)
+        QFile::remove(repo.outside(QStringLiteral("markers/") + marker));
+
+    const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(root));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->changedPaths.value(repo.path(QStringLiteral("lib"))), RepoStatus::Change::modified);
+    EXPECT_FALSE(status->changedPaths.contains(repo.path(QStringLiteral("later"))));
+
+    const QString diff =
+        QCoro::waitFor(Git::diff({QStringLiteral("lib"), RepoStatus::Change::modified, false, true}, root));
+    EXPECT_TRUE(diff.contains(QStringLiteral("Subproject commit"))) << diff.toStdString();
+    EXPECT_FALSE(QCoro::waitFor(Git::show(QStringLiteral("HEAD"), root)).isEmpty());
+    const Git::Result count = GitProcess::run(
+        Git::executable(), {QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z")}, root);
+    EXPECT_EQ(count.status, 0) << count.output.toStdString();
+
     EXPECT_EQ(repo.markers(), QStringList());
 }
 
