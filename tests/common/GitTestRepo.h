@@ -78,6 +78,19 @@ public:
         git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), message});
     }
 
+    // Overwrites the loose object named by `revision` with bytes git cannot
+    // inflate; returns the object's id.
+    QString corruptObject(const QString& revision) const
+    {
+        const QString id = git({QStringLiteral("rev-parse"), revision}).trimmed();
+        const QString object = path(QStringLiteral(".git/objects/") + id.left(2) + u'/' + id.mid(2));
+        QFile::setPermissions(object, QFile::ReadOwner | QFile::WriteOwner);
+        QFile file(object);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << object.toStdString();
+        file.write("not a git object");
+        return id;
+    }
+
 private:
     QTemporaryDir m_dir;
     QString m_root;

@@ -164,6 +164,16 @@ void ReviewPanel::setCommitDiff(const QString& diff)
     assignAndNotify(m_commitDiff, diff, this, &ReviewPanel::commitDiffChanged);
 }
 
+void ReviewPanel::setHistoryError(const std::optional<QString>& error)
+{
+    assignAndNotify(m_historyError, error, this, &ReviewPanel::historyErrorChanged);
+}
+
+void ReviewPanel::setPatchError(const std::optional<QString>& error)
+{
+    assignAndNotify(m_patchError, error, this, &ReviewPanel::patchErrorChanged);
+}
+
 // Derived values
 
 std::optional<RepoStatus> ReviewPanel::status() const
@@ -364,9 +374,14 @@ void ReviewPanel::loadHistory()
 QCoro::Task<> ReviewPanel::historyLoad(QPointer<ReviewPanel> panel, QString root, std::optional<QString> path,
                                        Async::Generation::Token token, CancelFlag cancel)
 {
-    QCoro::Task<QList<GitCommit>> loading = Git::log(std::move(root), std::move(path), historyLimit, std::move(cancel));
-    const QList<GitCommit> commits = co_await loading;
+    QCoro::Task<std::expected<QList<GitCommit>, QString>> loading =
+        Git::log(std::move(root), std::move(path), historyLimit, std::move(cancel));
+    const std::expected<QList<GitCommit>, QString> history = co_await loading;
     if (!panel || !token.isCurrent())
+        co_return;
+    const QList<GitCommit> commits = history.value_or(QList<GitCommit>());
+    panel->setHistoryError(history ? std::nullopt : std::optional(history.error()));
+    if (!panel)
         co_return;
     const std::optional<QString> chosen = panel->m_selectedCommit;
     const bool listed = chosen && std::any_of(commits.cbegin(), commits.cend(),
@@ -391,6 +406,7 @@ void ReviewPanel::loadPatch()
     m_patchLoading = m_mode == Mode::history && commit;
     if (!m_patchLoading) {
         m_patchCancel.cancel();
+        setPatchError(std::nullopt);
         setCommitDiff(QString());
         return;
     }
@@ -401,12 +417,15 @@ void ReviewPanel::loadPatch()
 QCoro::Task<> ReviewPanel::patchLoad(QPointer<ReviewPanel> panel, QString hash, QString root,
                                      std::optional<QString> path, Async::Generation::Token token, CancelFlag cancel)
 {
-    QCoro::Task<QString> loading =
+    QCoro::Task<std::expected<QString, QString>> loading =
         Git::show(std::move(hash), std::move(root), std::move(path), diffLineLimit, std::move(cancel));
-    const QString text = co_await loading;
+    const std::expected<QString, QString> text = co_await loading;
     if (!panel || !token.isCurrent())
         co_return;
-    panel->setCommitDiff(text);
+    panel->setPatchError(text ? std::nullopt : std::optional(text.error()));
+    if (!panel)
+        co_return;
+    panel->setCommitDiff(text.value_or(QString()));
     panel->loadEnded(panel->m_patchLoading);
 }
 

@@ -90,6 +90,10 @@ public:
     const std::optional<QString>& selectedCommit() const { return m_selectedCommit; }
     void setSelectedCommit(const std::optional<QString>& hash);
     const QString& commitDiff() const { return m_commitDiff; }
+    // Why the last history or patch load failed, in git's words; none when it
+    // did not (a branch without commits is an empty history, not a failure).
+    const std::optional<QString>& historyError() const { return m_historyError; }
+    const std::optional<QString>& patchError() const { return m_patchError; }
     int historyVersion() const { return m_historyVersion; }
 
     // Derived values
@@ -161,6 +165,8 @@ signals:
     void commitsChanged();
     void selectedCommitChanged();
     void commitDiffChanged();
+    void historyErrorChanged();
+    void patchErrorChanged();
     void historyVersionChanged();
     // The git service published a new status of the repository.
     void statusChanged();
@@ -183,6 +189,8 @@ private:
     void setDiff(const QString& diff);
     void setCommits(const QList<GitCommit>& commits);
     void setCommitDiff(const QString& diff);
+    void setHistoryError(const std::optional<QString>& error);
+    void setPatchError(const std::optional<QString>& error);
     void finishCommit(std::optional<QString> error, bool amended);
 
     QPointer<WindowState> m_window;
@@ -202,6 +210,8 @@ private:
     QList<GitCommit> m_commits;
     std::optional<QString> m_selectedCommit;
     QString m_commitDiff;
+    std::optional<QString> m_historyError;
+    std::optional<QString> m_patchError;
     int m_historyVersion = 0;
 
     std::unique_ptr<Delay> m_refreshDelay;

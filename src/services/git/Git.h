@@ -13,6 +13,7 @@
 #include <QHash>
 #include <QObject>
 #include <QStringList>
+#include <expected>
 #include <optional>
 
 // The process-wide git service: which repository holds a folder, the last
@@ -32,7 +33,7 @@
 // main thread and answer an optional text: none for success, else a message
 // ready to show. Each ends with a refresh of the repository's status, whatever
 // its outcome. Reads are static, never refresh and turn a failed run into an
-// empty result.
+// empty result, except the history and a commit's patch, which give git's reason.
 class Git : public QObject {
     Q_OBJECT
 public:
@@ -210,19 +211,21 @@ public:
     // At most `limit` commits, newest first: of the whole repository, or of
     // one path (relative to the root) across renames. Short ids take the
     // length git abbreviates the repository's HEAD to (asked once per root).
-    // A raised `cancel` stops git; the list is then empty.
-    static QCoro::Task<QList<GitCommit>> log(QString root, std::optional<QString> path, int limit,
-                                             CancelFlag cancel = CancelFlag());
+    // A branch without commits gives an empty list; any other failure, git's
+    // reason in one line. A raised `cancel` stops git; the list is then empty.
+    static QCoro::Task<std::expected<QList<GitCommit>, QString>> log(QString root, std::optional<QString> path,
+                                                                     int limit, CancelFlag cancel = CancelFlag());
     // Reads `git log -z --format=%H<unit>%an<unit>%ct<unit>%s`; each short id is
     // the first `abbreviation` characters of the id.
     static QList<GitCommit> parseLog(const QString& text, int abbreviation = minimumAbbreviation);
     // The fewest characters git abbreviates a commit id to.
     static constexpr int minimumAbbreviation = 7;
-    // The patch of one commit (of one path with `path`); empty when git
-    // failed or `cancel` was raised. With `hunkLines`, it ends after that
-    // many lines inside hunks.
-    static QCoro::Task<QString> show(QString hash, QString root, std::optional<QString> path = std::nullopt,
-                                     int hunkLines = 0, CancelFlag cancel = CancelFlag());
+    // The patch of one commit (of one path with `path`); git's reason in one
+    // line when it failed; empty when `cancel` was raised. With `hunkLines`,
+    // it ends after that many lines inside hunks.
+    static QCoro::Task<std::expected<QString, QString>> show(QString hash, QString root,
+                                                             std::optional<QString> path = std::nullopt,
+                                                             int hunkLines = 0, CancelFlag cancel = CancelFlag());
     // Commits what is staged with `message`; with `amend`, replaces the last commit.
     QCoro::Task<std::optional<QString>> commit(QString message, bool amend, QString root);
     // The last commit's whole message, trimmed; none without commits.

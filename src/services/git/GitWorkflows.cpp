@@ -290,9 +290,23 @@ std::optional<int> knownAbbreviation(const QString& root)
     return found == abbreviations.cend() ? std::nullopt : std::optional(*found);
 }
 
+// The reason a read failed, in one line: the one git stopped on ("fatal:"),
+// else the first of its tidied text.
+QString failureReason(const QString& output)
+{
+    for (QStringView line : QStringView(output).split(u'\n', Qt::SkipEmptyParts)) {
+        line = line.trimmed();
+        if (line.startsWith(u"fatal: ") && line.size() > 7)
+            return line.sliced(7).toString();
+    }
+    const QString tidied = Git::tidy(output);
+    return tidied.left(tidied.indexOf(u'\n'));
+}
+
 } // namespace
 
-QCoro::Task<QList<GitCommit>> Git::log(QString root, std::optional<QString> path, int limit, CancelFlag cancel)
+QCoro::Task<std::expected<QList<GitCommit>, QString>> Git::log(QString root, std::optional<QString> path, int limit,
+                                                                CancelFlag cancel)
 {
     QStringList arguments{gitArgument("log"), gitArgument("-z"), gitArgument("-n"), QString::number(limit),
                           QStringLiteral("--format=%H") + unit + QStringLiteral("%an") + unit + QStringLiteral("%ct")
@@ -316,7 +330,19 @@ QCoro::Task<QList<GitCommit>> Git::log(QString root, std::optional<QString> path
         }
     }
     const Result result = co_await listing;
-    co_return parseLog(result.status == 0 ? result.output : QString(), abbreviation.value_or(minimumAbbreviation));
+    if (result.status == 0)
+        co_return parseLog(result.output, abbreviation.value_or(minimumAbbreviation));
+    if (cancel.isCancelled())
+        co_return QList<GitCommit>();
+    // git refuses to list a branch without commits; HEAD then names no commit
+    // ("rev-parse" answers 1, and 128 when it could not read the repository).
+    QCoro::Task<Result> verifying = GitProcess::runOnPool(
+        {gitArgument("rev-parse"), gitArgument("-q"), gitArgument("--verify"), gitArgument("HEAD")}, root,
+        GitProcess::RunKind::reading, nullptr, cancel);
+    const Result head = co_await verifying;
+    if (head.status == 1 || cancel.isCancelled())
+        co_return QList<GitCommit>();
+    co_return std::unexpected(failureReason(result.output));
 }
 
 QList<GitCommit> Git::parseLog(const QString& text, int abbreviation)
@@ -335,8 +361,8 @@ QList<GitCommit> Git::parseLog(const QString& text, int abbreviation)
     return commits;
 }
 
-QCoro::Task<QString> Git::show(QString hash, QString root, std::optional<QString> path, int hunkLines,
-                               CancelFlag cancel)
+QCoro::Task<std::expected<QString, QString>> Git::show(QString hash, QString root, std::optional<QString> path,
+                                                       int hunkLines, CancelFlag cancel)
 {
     // A patch shown to the user runs none of the repository's own diff programs.
     QStringList arguments{gitArgument("show"), gitArgument("--format="), gitArgument("--patch"), gitArgument("-M"),
@@ -348,7 +374,11 @@ QCoro::Task<QString> Git::show(QString hash, QString root, std::optional<QString
         GitProcess::runOnPool(std::move(arguments), std::move(root), GitProcess::RunKind::reading,
                               hunkLines > 0 ? GitProcess::hunkLineLimit(hunkLines) : nullptr, cancel);
     const Result result = co_await showing;
-    co_return result.status == 0 ? result.output : QString();
+    if (result.status == 0)
+        co_return result.output;
+    if (cancel.isCancelled())
+        co_return QString();
+    co_return std::unexpected(failureReason(result.output));
 }
 
 QCoro::Task<std::optional<QString>> Git::commit(QString message, bool amend, QString root)

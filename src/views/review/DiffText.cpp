@@ -110,6 +110,8 @@ DiffText::DiffText(QString diff, QString emptyMessage, QWidget* parent)
     m_message->setText(m_emptyMessage);
     m_message->setTextFormat(Qt::PlainText);
     m_message->setAlignment(Qt::AlignCenter);
+    m_message->setWordWrap(true); // a message from git can be long
+    m_message->setContentsMargins(14, 0, 14, 0);
     m_message->setAttribute(Qt::WA_TransparentForMouseEvents);
     ControlStyle::followTheme(this, [this] { restyle(); });
     restyle();
@@ -125,6 +127,12 @@ void DiffText::setDiff(const QString& diff)
     m_rows = lines(m_diff);
     m_view->setRows(m_rows);
     m_message->setVisible(showsEmptyMessage());
+}
+
+void DiffText::setEmptyMessage(const QString& message)
+{
+    m_emptyMessage = message;
+    m_message->setText(message);
 }
 
 bool DiffText::showsEmptyMessage() const

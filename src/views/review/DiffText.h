@@ -38,6 +38,7 @@ public:
     const QString& diff() const { return m_diff; }
     void setDiff(const QString& diff);
     const QString& emptyMessage() const { return m_emptyMessage; }
+    void setEmptyMessage(const QString& message);
     // The rows shown now.
     const QList<Row>& rows() const { return m_rows; }
     DiffRowsView* rowsView() const { return m_view; }

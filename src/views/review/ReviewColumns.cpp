@@ -214,6 +214,12 @@ void DiffPane::follow()
 
 // CommitView
 
+namespace {
+
+const QString noPatchMessage = QStringLiteral("Select a commit to see what it changed");
+
+} // namespace
+
 QString CommitView::meta(const GitCommit& commit)
 {
     const QLocale locale;
@@ -225,7 +231,7 @@ CommitView::CommitView(ReviewPanel& panel, QWidget* parent)
     : QWidget(parent), m_panel(panel), m_header(new QWidget(this)),
       m_subject(new ReviewText(QString(), 0, QFont::Medium, Theme::text, Qt::ElideRight, m_header)),
       m_meta(new QLabel(m_header)), m_rule(new BorderLine(Qt::Horizontal, this)),
-      m_diff(new DiffText(panel.commitDiff(), QStringLiteral("Select a commit to see what it changed"), this))
+      m_diff(new DiffText(panel.commitDiff(), noPatchMessage, this))
 {
     auto* column = Layouts::column(this);
     auto* lines = new QVBoxLayout(m_header);
@@ -244,6 +250,10 @@ CommitView::CommitView(ReviewPanel& panel, QWidget* parent)
     connect(&panel, &ReviewPanel::commitsChanged, this, &CommitView::follow);
     connect(&panel, &ReviewPanel::selectedCommitChanged, this, &CommitView::follow);
     connect(&panel, &ReviewPanel::commitDiffChanged, this, [this] { m_diff->setDiff(m_panel.commitDiff()); });
+    // A patch git could not read shows why in place of the message.
+    const auto followError = [this] { m_diff->setEmptyMessage(m_panel.patchError().value_or(noPatchMessage)); };
+    connect(&panel, &ReviewPanel::patchErrorChanged, this, followError);
+    followError();
     ControlStyle::followTheme(this, [this] { restyle(); });
     restyle();
     follow();

@@ -526,7 +526,7 @@ CommitList::CommitList(ReviewPanel& panel, QWidget* parent)
     : QWidget(parent), m_panel(panel), m_header(new HistoryHeaderBand(this)),
       m_headerName(new ReviewText(QString(), -1, QFont::Normal, Theme::textSecondary, Qt::ElideMiddle, m_header)),
       m_headerRule(new BorderLine(Qt::Horizontal, this)), m_list(new CommitListView(panel, this)),
-      m_model(new CommitsModel(panel, this)), m_notice(new QLabel(QStringLiteral("No commits yet"), this))
+      m_model(new CommitsModel(panel, this)), m_notice(new QLabel(this))
 {
     auto* column = Layouts::column(this);
 
@@ -554,8 +554,12 @@ CommitList::CommitList(ReviewPanel& panel, QWidget* parent)
 
     m_notice->setAlignment(Qt::AlignCenter);
     m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_notice->setTextFormat(Qt::PlainText);
+    m_notice->setWordWrap(true); // a message from git can be long
+    m_notice->setContentsMargins(12, 0, 12, 0);
 
     connect(&panel, &ReviewPanel::commitsChanged, this, &CommitList::follow);
+    connect(&panel, &ReviewPanel::historyErrorChanged, this, &CommitList::follow);
     connect(&panel, &ReviewPanel::historyPathChanged, this, &CommitList::follow);
     connect(&panel, &ReviewPanel::selectedCommitChanged, this, [this] {
         m_list->viewport()->update();
@@ -578,6 +582,11 @@ bool CommitList::showsEmptyNotice() const
     return !m_notice->isHidden();
 }
 
+QString CommitList::emptyNotice() const
+{
+    return m_notice->text();
+}
+
 void CommitList::follow()
 {
     m_model->follow();
@@ -589,6 +598,8 @@ void CommitList::follow()
         m_headerName->setText(name);
         m_headerName->setToolTip(*path);
     }
+    // A history git could not read shows why, rather than an empty one.
+    m_notice->setText(m_panel.historyError().value_or(QStringLiteral("No commits yet")));
     m_notice->setVisible(m_model->commits().isEmpty());
     m_list->viewport()->update();
     placeNotice();

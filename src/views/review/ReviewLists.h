@@ -128,7 +128,7 @@ private:
 // The History page's left column: while one file's history is shown, a
 // header with its name and a button back to the whole repository's; the
 // commits, newest first, the shown one highlighted and kept in sight; "No
-// commits yet" while there are none.
+// commits yet" while there are none, or why git could not list them.
 class CommitList : public QWidget {
     Q_OBJECT
 public:
@@ -136,6 +136,7 @@ public:
     QListView* list() const { return m_list; }
     QWidget* fileHeader() const { return m_header; }
     bool showsEmptyNotice() const;
+    QString emptyNotice() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

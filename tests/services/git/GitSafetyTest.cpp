@@ -257,7 +257,7 @@ TEST(GitSafetyTest, ReadsRunNoneOfTheProgramsOfSubmodules)
     const QString diff =
         QCoro::waitFor(Git::diff({QStringLiteral("lib"), RepoStatus::Change::modified, false, true}, root));
     EXPECT_TRUE(diff.contains(QStringLiteral("Subproject commit"))) << diff.toStdString();
-    EXPECT_FALSE(QCoro::waitFor(Git::show(QStringLiteral("HEAD"), root)).isEmpty());
+    EXPECT_FALSE(QCoro::waitFor(Git::show(QStringLiteral("HEAD"), root)).value_or(QString()).isEmpty());
     const Git::Result count = GitProcess::run(
         Git::executable(), {QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z")}, root);
     EXPECT_EQ(count.status, 0) << count.output.toStdString();
@@ -298,7 +298,8 @@ TEST(GitSafetyTest, ReadsRunNoSignatureProgramTheRepositoryNames)
     ASSERT_TRUE(QFile::exists(marker));
     ASSERT_TRUE(QFile::remove(marker));
 
-    const QList<GitCommit> history = QCoro::waitFor(Git::log(repo.root(), std::nullopt, 10));
+    const QList<GitCommit> history =
+        QCoro::waitFor(Git::log(repo.root(), std::nullopt, 10)).value_or(QList<GitCommit>());
     ASSERT_EQ(history.size(), 1);
     EXPECT_EQ(history.constFirst().subject, QStringLiteral("signed"));
     const Git::Result shown = QCoro::waitFor(Git::runCapturingErrors(

@@ -371,7 +371,12 @@ TEST(GitHistoryWorkflowTest, CommitAmendLogShowAndLastMessage)
     repo.git({QStringLiteral("config"), QStringLiteral("user.name"), QStringLiteral("Ann Author")});
     repo.git({QStringLiteral("config"), QStringLiteral("user.email"), QStringLiteral("ann@example.com")});
     const QString root = repo.root();
-    EXPECT_TRUE(QCoro::waitFor(Git::log(root, std::nullopt, 300)).isEmpty());
+    // No commits yet: an empty history, not a failure.
+    for (const std::optional<QString>& path : {std::optional<QString>(), std::optional(QStringLiteral("a.txt"))}) {
+        const std::expected<QList<GitCommit>, QString> none = QCoro::waitFor(Git::log(root, path, 300));
+        ASSERT_TRUE(none.has_value()) << none.error().toStdString();
+        EXPECT_TRUE(none->isEmpty());
+    }
     EXPECT_EQ(QCoro::waitFor(Git::lastCommitMessage(root)), std::nullopt);
 
     EXPECT_TRUE(workflowWait(Git::shared().commit(QStringLiteral("nothing staged"), false, root)).has_value());
@@ -385,22 +390,50 @@ TEST(GitHistoryWorkflowTest, CommitAmendLogShowAndLastMessage)
     repo.git({QStringLiteral("add"), QStringLiteral("-A")});
     EXPECT_EQ(workflowWait(Git::shared().commit(QStringLiteral("Rename it"), true, root)), std::nullopt);
 
-    const QList<GitCommit> all = QCoro::waitFor(Git::log(root, std::nullopt, 300));
+    const QList<GitCommit> all = QCoro::waitFor(Git::log(root, std::nullopt, 300)).value_or(QList<GitCommit>());
     ASSERT_EQ(all.size(), 2);
     EXPECT_EQ(all[0].subject, QStringLiteral("Rename it"));
     EXPECT_EQ(all[0].author, QStringLiteral("Ann Author"));
     // Short ids as git abbreviates them.
     EXPECT_EQ(all[1].shortHash, repo.git({QStringLiteral("rev-parse"), QStringLiteral("--short"), all[1].hash}).trimmed());
     EXPECT_TRUE(all[0].hash.startsWith(all[0].shortHash));
-    EXPECT_EQ(QCoro::waitFor(Git::log(root, std::nullopt, 1)).size(), 1);
+    EXPECT_EQ(QCoro::waitFor(Git::log(root, std::nullopt, 1))->size(), 1);
     // One file's history follows it across the rename.
-    EXPECT_EQ(QCoro::waitFor(Git::log(root, QStringLiteral("new name.txt"), 300)).size(), 2);
+    EXPECT_EQ(QCoro::waitFor(Git::log(root, QStringLiteral("new name.txt"), 300))->size(), 2);
 
-    const QString patch = QCoro::waitFor(Git::show(all[0].hash, root, QStringLiteral("other.txt")));
+    const QString patch = QCoro::waitFor(Git::show(all[0].hash, root, QStringLiteral("other.txt"))).value_or(QString());
     EXPECT_TRUE(patch.contains(QStringLiteral("+x"))) << patch.toStdString();
     EXPECT_FALSE(patch.contains(QStringLiteral("new name.txt")));
-    EXPECT_TRUE(QCoro::waitFor(Git::show(all[0].hash, root)).contains(QStringLiteral("rename to new name.txt")));
-    EXPECT_TRUE(QCoro::waitFor(Git::show(QStringLiteral("0123456789"), root)).isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(Git::show(all[0].hash, root))->contains(QStringLiteral("rename to new name.txt")));
+    EXPECT_FALSE(QCoro::waitFor(Git::show(QStringLiteral("0123456789"), root)).has_value());
+}
+
+// A history or patch git cannot read fails with git's reason, in one line.
+TEST(GitHistoryWorkflowTest, AnUnreadableHistoryFailsWithGitsReason)
+{
+    GitTestRepo repo;
+    repo.write(QStringLiteral("a.txt"), "one\n");
+    repo.commitAll(QStringLiteral("first"));
+    repo.write(QStringLiteral("a.txt"), "two\n");
+    repo.commitAll(QStringLiteral("second"));
+    const QString root = repo.root();
+    const QString first = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD~1")}).trimmed();
+    const QString newest = repo.corruptObject(QStringLiteral("HEAD"));
+
+    const auto isGitsReason = [](const QString& reason) {
+        return reason.contains(QStringLiteral("is corrupt")) && !reason.contains(u'\n')
+               && !reason.startsWith(QStringLiteral("fatal"));
+    };
+    for (const std::optional<QString>& path : {std::optional<QString>(), std::optional(QStringLiteral("a.txt"))}) {
+        const std::expected<QList<GitCommit>, QString> listed = QCoro::waitFor(Git::log(root, path, 300));
+        ASSERT_FALSE(listed.has_value()) << listed->size();
+        EXPECT_TRUE(isGitsReason(listed.error())) << listed.error().toStdString();
+    }
+    const std::expected<QString, QString> shown = QCoro::waitFor(Git::show(newest, root));
+    ASSERT_FALSE(shown.has_value()) << shown->toStdString();
+    EXPECT_TRUE(isGitsReason(shown.error())) << shown.error().toStdString();
+    // The other commit still shows.
+    EXPECT_TRUE(QCoro::waitFor(Git::show(first, root)).value_or(QString()).contains(QStringLiteral("+one")));
 }
 
 // A diff or patch read for the viewer holds at least as many lines inside
@@ -433,8 +466,8 @@ TEST(GitHistoryWorkflowTest, DiffsAndPatchesEndAfterTheLinesShown)
     EXPECT_EQ(QCoro::waitFor(Git::diff(file, root, 1000)), whole);
 
     const QString hash = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).trimmed();
-    const QString patch = QCoro::waitFor(Git::show(hash, root));
-    const QString patchCut = QCoro::waitFor(Git::show(hash, root, std::nullopt, 120));
+    const QString patch = QCoro::waitFor(Git::show(hash, root)).value_or(QString());
+    const QString patchCut = QCoro::waitFor(Git::show(hash, root, std::nullopt, 120)).value_or(QString());
     EXPECT_TRUE(patch.startsWith(patchCut));
     EXPECT_TRUE(patchCut.contains(QStringLiteral("diff --git a/b.txt b/b.txt\n")));
     EXPECT_TRUE(patchCut.contains(QStringLiteral("\n-line 19\n")) && patchCut.endsWith(u'\n')) << patchCut.toStdString();
@@ -455,7 +488,8 @@ TEST(GitHistoryWorkflowTest, AFailingHookStopsTheCommitWithItsWords)
     repo.git({QStringLiteral("add"), QStringLiteral("-A")});
     EXPECT_EQ(workflowWait(Git::shared().commit(QStringLiteral("try"), false, repo.root())),
               QStringLiteral("lint failed: trailing spaces"));
-    EXPECT_TRUE(QCoro::waitFor(Git::log(repo.root(), std::nullopt, 10)).isEmpty());
+    const std::expected<QList<GitCommit>, QString> none = QCoro::waitFor(Git::log(repo.root(), std::nullopt, 10));
+    EXPECT_TRUE(none && none->isEmpty());
 }
 
 // The runs the user starts go through the repository's own filters: staging

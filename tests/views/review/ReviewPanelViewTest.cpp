@@ -260,6 +260,38 @@ TEST_F(ReviewPanelViewTest, HistoryOfOneFileAndOfTheRepository)
     EXPECT_EQ(panel->footer(), ReviewPanelView::footerText(false));
 }
 
+// What git could not read shows its reason where the commits or the patch
+// would be, not an empty history.
+TEST_F(ReviewPanelViewTest, AHistoryGitCannotReadShowsWhy)
+{
+    const QString blob = repo.corruptObject(QStringLiteral("HEAD:docs/guide.md")); // the newest commit's patch
+    state.setReviewStart(ReviewStart::history());
+    ReviewPanelView* panel = open();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return panel->panel().commits().size() == 2; }, 20000));
+    DiffText* patch = panel->commitView()->diffText();
+    ASSERT_TRUE(waitUntil([&] { return patch->emptyMessage() == QStringLiteral("unable to read ") + blob; }, 20000))
+        << patch->emptyMessage().toStdString();
+    EXPECT_TRUE(patch->showsEmptyMessage());
+    save(QStringLiteral("review-history-unreadable-patch.png"));
+    // Another commit's patch shows, and the message with it.
+    panel->setFocus();
+    key(panel, Qt::Key_Down);
+    ASSERT_TRUE(waitUntil([&] { return patch->rowsView()->text().contains(u"+one"); }, 20000));
+    EXPECT_EQ(patch->emptyMessage(), QStringLiteral("Select a commit to see what it changed"));
+
+    state.setReviewing(std::nullopt);
+    repo.corruptObject(QStringLiteral("HEAD"));
+    panel = open();
+    ASSERT_NE(panel, nullptr);
+    panel->panel().setMode(ReviewPanel::Mode::history);
+    ASSERT_TRUE(waitUntil([&] { return panel->panel().historyError().has_value(); }, 20000));
+    EXPECT_TRUE(panel->commitList()->showsEmptyNotice());
+    EXPECT_TRUE(panel->commitList()->emptyNotice().contains(u"is corrupt"))
+        << panel->commitList()->emptyNotice().toStdString();
+    save(QStringLiteral("review-history-unreadable.png"));
+}
+
 TEST_F(ReviewPanelViewTest, BranchesStashesAndTheBusyHeader)
 {
     repo.git({QStringLiteral("branch"), QStringLiteral("feature/login")});
