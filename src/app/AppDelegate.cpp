@@ -6,6 +6,8 @@
 #include "model/window/Windows.h"
 #include "platform/files/FileURI.h"
 #include "services/fileops/ArchiveMember.h"
+#include "services/fileops/RenameRecords.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QApplication>
 #include <QWidget>
@@ -15,6 +17,8 @@ namespace AppDelegate {
 void applicationDidFinishLaunching()
 {
     ArchiveMember::clearPeekFolder();
+    // Names that a batch rename of a process killed midway left hidden.
+    ThreadPools::pool(ThreadPools::Pool::shared).start([] { RenameRecords::settleAbandoned(); });
     GlobalHotKey::shared().setWindowActions({
         .hide =
             [] {

@@ -2,6 +2,7 @@
 
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderEntries.h"
+#include "platform/files/WriterLock.h"
 #include "support/Paths.h"
 
 #include <QRandomGenerator>
@@ -13,7 +14,6 @@
 #include <linux/fs.h>
 #include <memory>
 #include <string>
-#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
@@ -240,7 +240,7 @@ int CopyRun::copyFile(int sourceFolder, const char* sourceName, const struct sta
     CopyEngineFd to(createPartial(targetFolder, partialName));
     if (to.fd < 0)
         return errno;
-    ::flock(to.fd, LOCK_EX | LOCK_NB);
+    WriterLock::hold(to.fd);
     struct stat made {};
     ::fstat(to.fd, &made);
     const size_t folderEnd = targetPath.rfind('/');

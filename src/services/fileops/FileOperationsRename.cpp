@@ -3,10 +3,12 @@
 #include "platform/files/FolderEvents.h"
 #include "platform/files/FolderHandle.h"
 #include "platform/files/Trash.h"
+#include "services/fileops/RenameRecords.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
 
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
@@ -39,6 +41,25 @@ Error inUsersNames(Error error, const FileOperations::Move& failed, const QList<
             if (move.from == failed.to)
                 replace(failed.to, move.to);
     return error;
+}
+
+// The items that `moves` pass through a hidden name: the move to it and the
+// move from it.
+QList<RenameRecords::Item> hiddenItems(const QList<FileOperations::Move>& moves)
+{
+    QList<RenameRecords::Item> items;
+    QHash<QString, qsizetype> byHiddenPath;
+    for (const FileOperations::Move& move : moves) {
+        if (isRenameTemporary(move.to)) {
+            byHiddenPath.insert(move.to, items.size());
+            items.append(RenameRecords::Item{move.from, move.to, QString()});
+        } else if (isRenameTemporary(move.from)) {
+            if (const auto found = byHiddenPath.constFind(move.from); found != byHiddenPath.cend())
+                items[*found].newPath = move.to;
+        }
+    }
+    items.removeIf([](const RenameRecords::Item& item) { return item.newPath.isEmpty(); });
+    return items;
 }
 
 // Renames inside one folder, outside the trashes, go by name through the
@@ -143,6 +164,17 @@ QList<QString> FileOperations::rename(const QList<BatchRename::Entry>& entries, 
 QList<FileOperations::Move> FileOperations::performAllOrNothing(const QList<Move>& moves, const QString& actionName,
                                                                 UndoManager* undo)
 {
+    // Items passing through hidden names are written down first, so that
+    // the next start settles them if this process is killed midway.
+    std::unique_ptr<RenameRecords::Record> record;
+    if (const QList<RenameRecords::Item> hidden = hiddenItems(moves); !hidden.isEmpty()) {
+        auto begun = RenameRecords::begin(hidden);
+        if (!begun) {
+            report(Error{QStringLiteral("The rename couldn’t be started. %1").arg(begun.error().message), begun.error().code});
+            return {};
+        }
+        record = std::move(*begun);
+    }
     qsizetype doneCount = 0;
     std::optional<Error> failure;
     HeldRenameFolder folder;
@@ -163,8 +195,10 @@ QList<FileOperations::Move> FileOperations::performAllOrNothing(const QList<Move
             if (!moveItem(Move{moves[i].to, moves[i].from}))
                 kept.prepend(moves[i]);
         done = kept;
+        record.reset();
         report(*failure);
     }
+    record.reset();
     if (!done.isEmpty() && undo) {
         registerUndoStep(*undo, actionName, [this, done, actionName, manager = QPointer<UndoManager>(undo)] {
             QList<Move> inverse;

@@ -1,13 +1,12 @@
 #include "services/folders/PartialCopies.h"
 
 #include "platform/files/FolderEntries.h"
+#include "platform/files/WriterLock.h"
 #include "support/Clock.h"
 #include "support/Paths.h"
 
 #include <ctime>
 #include <fcntl.h>
-#include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace CopyEngine {
@@ -30,18 +29,10 @@ void removeIfStale(int folder, const char* name, std::time_t now, std::chrono::s
 {
     if (!isPartialName(name))
         return;
-    struct stat info {};
-    if (::fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
-        || info.st_uid != ::getuid() || now - info.st_ctim.tv_sec < olderThan.count())
-        return;
-    // A copy still writing it holds its lock; the name must still be that very file.
-    const int file = ::openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int file = WriterLock::openAbandoned(folder, name, now, olderThan);
     if (file < 0)
         return;
-    struct stat opened {};
-    if (::fstat(file, &opened) == 0 && opened.st_dev == info.st_dev && opened.st_ino == info.st_ino
-        && ::flock(file, LOCK_EX | LOCK_NB) == 0)
-        ::unlinkat(folder, name, 0);
+    ::unlinkat(folder, name, 0);
     ::close(file);
 }
 
