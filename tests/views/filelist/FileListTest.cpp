@@ -265,6 +265,28 @@ TEST_F(FileListTest, RenamingPutsTheFieldInTheRowAndItsOutcomeReachesThePane)
     EXPECT_EQ(focus.value(), FocusTarget::pane(pane().id()));
 }
 
+TEST_F(FileListTest, RenamingAnItemOutsideTheViewBringsItsRowAndFieldIntoView)
+{
+    QString description;
+    for (int i = 0; i < 150; ++i)
+        description += QStringLiteral("f%1.txt\n").arg(i, 3, 10, QChar(u'0'));
+    TempTree many(description);
+    window.activeTab()->activePane()->navigate(many.root());
+    show(800, 300);
+    rows().setPosition(rows().contentHeight());
+    QApplication::processEvents();
+    ASSERT_FALSE(rows().rowWidget(0));
+
+    pane().setSelection({many.path(QStringLiteral("f000.txt"))});
+    pane().setRenaming(many.path(QStringLiteral("f000.txt")));
+    QApplication::processEvents();
+    auto* first = qobject_cast<FileRow*>(rows().rowWidget(0));
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(first->renameField());
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(pane().renaming(), many.path(QStringLiteral("f000.txt")));
+}
+
 TEST_F(FileListTest, SecondaryClicksOpenTheItemOrTheBackgroundMenu)
 {
     show();

@@ -34,6 +34,7 @@ GridLayout::GridLayout(std::shared_ptr<PaneState> pane, Browser browser, QWidget
     connect(model, &PaneState::iconSizeChanged, this, &GridLayout::refreshSections);
     connect(model, &PaneState::selectionChanged, this, &TiledView::reload);
     connect(model, &PaneState::renamingChanged, this, &TiledView::reload);
+    connect(model, &PaneState::renamingChanged, this, &GridLayout::revealRenaming);
     connect(model, &PaneState::cursorChanged, this, &GridLayout::revealCursor);
     connect(&Clipboard::shared(), &Clipboard::cutURLsChanged, this, &TiledView::reload);
     connect(this, &TiledView::viewportWidthChanged, this, [this](int width) {
@@ -111,6 +112,18 @@ void GridLayout::revealCursor()
         return;
     reload();
     const int index = firstIndexOf(*cursor);
+    if (index >= 0)
+        scrollToIndex(index);
+}
+
+// The item being renamed is scrolled into view, so that its tile is made and
+// shows the field even when the item lay outside the view.
+void GridLayout::revealRenaming()
+{
+    const std::optional<QString>& renaming = m_pane->renaming();
+    if (!renaming)
+        return;
+    const int index = firstIndexOf(*renaming);
     if (index >= 0)
         scrollToIndex(index);
 }

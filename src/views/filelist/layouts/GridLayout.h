@@ -52,6 +52,7 @@ private:
     void relayout();
     void refreshSections();
     void revealCursor();
+    void revealRenaming();
     qreal headerHeight() const;
 
     std::shared_ptr<PaneState> m_pane;

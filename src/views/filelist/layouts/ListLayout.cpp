@@ -223,6 +223,7 @@ ListLayout::ListLayout(FileList& browser, QWidget* parent)
     connect(&m_pane, &PaneState::headingsChanged, this, &ListLayout::showRows);
     connect(&m_pane, &PaneState::selectionChanged, this, &ListLayout::refresh);
     connect(&m_pane, &PaneState::renamingChanged, this, &ListLayout::refresh);
+    connect(&m_pane, &PaneState::renamingChanged, this, &ListLayout::revealRenaming);
     connect(&m_pane, &PaneState::listingChanged, this, &ListLayout::refresh);
     connect(&m_pane, &PaneState::cursorChanged, this, &ListLayout::revealCursor);
     for (auto signal : {&PaneState::sortKeyChanged, &PaneState::sortAscendingChanged, &PaneState::groupByDateChanged})
@@ -296,6 +297,16 @@ void ListLayout::revealCursor()
 {
     const std::optional<QString>& cursor = m_pane.cursor();
     m_list->setReveal(cursor ? m_pane.positions().row(*cursor) : std::nullopt);
+}
+
+// The item being renamed is scrolled into view, so that its row is made and
+// shows the field even when the item lay outside the view.
+void ListLayout::revealRenaming()
+{
+    if (const std::optional<QString>& renaming = m_pane.renaming()) {
+        if (const std::optional<int> row = m_pane.positions().row(*renaming))
+            m_list->bringIntoView(*row);
+    }
 }
 
 void ListLayout::dropRowChanged()

@@ -93,6 +93,7 @@ private:
     void showRows();
     void refresh();
     void revealCursor();
+    void revealRenaming();
     void dropRowChanged();
     void applyTheme();
 
