@@ -6,6 +6,7 @@
 #include "../ControlTestSupport.h"
 #include "EventLoop.h"
 
+#include <QCursor>
 #include <QLabel>
 #include <QPointer>
 #include <QPushButton>
@@ -272,6 +273,10 @@ TEST_F(PopoverTest, APopoverOpenedInsideAnotherIsPartOfIt)
     // A press outside both closes both, one after the other, and still reaches its target.
     drainEvents(50);
     const QPoint at = other->mapTo(&window, other->rect().center());
+    // The pointer is where the press comes, as it is for a real press (an
+    // earlier test may have left it anywhere).
+    QCursor::setPos(window.mapToGlobal(at));
+    QApplication::processEvents();
     QTest::mousePress(window.windowHandle(), Qt::LeftButton, {}, at);
     EXPECT_TRUE(waitUntil([&] { return !inner->isPresented() && !popover->isPresented(); }));
     EXPECT_TRUE(waitUntil([&] { return other->isDown(); }));
