@@ -8,6 +8,7 @@
 
 #include "EventLoop.h"
 #include "FileOperationsFixture.h"
+#include "TestFiles.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -555,17 +556,6 @@ TEST_F(ArchivesTest, AFailedOrCancelledCompressionRemovesOnlyWhatItMade)
 TEST_F(ArchivesTest, CompressingLeavesOutPipesSocketsAndDevices)
 {
     TempTree folder(QStringLiteral("F/a.txt = a\nF/sub/b.txt = b\nF/-m/Sx[1]y = kept\nF/-m/S*1y = kept\nkeep.txt = k"));
-    const auto makeSocket = [](const QString& path) {
-        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-        ASSERT_GE(fd, 0);
-        sockaddr_un address {};
-        address.sun_family = AF_UNIX;
-        const QByteArray bytes = Paths::encoded(path);
-        ASSERT_LT(size_t(bytes.size()), sizeof address.sun_path);
-        std::memcpy(address.sun_path, bytes.constData(), size_t(bytes.size()));
-        ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-        ::close(fd);
-    };
     ASSERT_EQ(::mkfifo(Paths::encoded(folder.path("F/pipe.md")).constData(), 0644), 0);
     ASSERT_EQ(::mkfifo(Paths::encoded(folder.path("pipe")).constData(), 0644), 0);
     makeSocket(folder.path("F/sub/sock.txt"));

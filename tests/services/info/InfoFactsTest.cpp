@@ -6,6 +6,7 @@
 #include "support/Paths.h"
 
 #include "EventLoop.h"
+#include "TestFiles.h"
 #include "TreeBuilder.h"
 
 #include <QCryptographicHash>
@@ -96,15 +97,7 @@ TEST(InfoFacts, SpecialFilesAreKindsOfTheirOwnWhateverTheirNames)
     const QString pipe = tree.path(QStringLiteral("pipe.md"));
     ASSERT_EQ(::mkfifo(Paths::encoded(pipe).constData(), 0644), 0);
     const QString socketPath = tree.path(QStringLiteral("sock.txt"));
-    const int listening = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(listening, 0);
-    sockaddr_un address {};
-    address.sun_family = AF_UNIX;
-    const QByteArray encoded = Paths::encoded(socketPath);
-    ASSERT_LT(size_t(encoded.size()), sizeof address.sun_path);
-    std::memcpy(address.sun_path, encoded.constData(), size_t(encoded.size()));
-    ASSERT_EQ(::bind(listening, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
-    ::close(listening);
+    makeSocket(socketPath);
 
     const struct {
         QString path;
