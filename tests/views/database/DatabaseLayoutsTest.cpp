@@ -76,15 +76,20 @@ protected:
         ASSERT_TRUE(loaded(pane()));
         pane().setViewMode(ViewMode::table);
         ASSERT_TRUE(loaded(pane()));
-        list = std::make_unique<FileList>(window, window.activeTab()->activePane(), focus);
-        list->resize(1100, 800);
-        list->show();
-        QApplication::setActiveWindow(list.get());
-        QApplication::processEvents();
+        showList();
         host = list->findChild<TableLayout*>();
         ASSERT_TRUE(host);
         ASSERT_TRUE(waitUntil([&] { return store().values().contains(path("Alpha.md")); }));
         host->refresh();
+        QApplication::processEvents();
+    }
+    // The pane's file list, shown and active at the table's size.
+    void showList()
+    {
+        list = std::make_unique<FileList>(window, window.activeTab()->activePane(), focus);
+        list->resize(1100, 800);
+        list->show();
+        QApplication::setActiveWindow(list.get());
         QApplication::processEvents();
     }
     std::optional<PropertyValue> value(const QString& name, const QString& key)
@@ -670,11 +675,7 @@ TEST_F(DatabaseLayouts, TableSwitchedToShowsNoHorizontalBarWhenItsColumnsFit)
     });
     pane().load({}, false);
     ASSERT_TRUE(loaded(pane()));
-    list = std::make_unique<FileList>(window, window.activeTab()->activePane(), focus);
-    list->resize(1100, 800);
-    list->show();
-    QApplication::setActiveWindow(list.get());
-    QApplication::processEvents();
+    showList();
 
     // Every frame the table draws is watched, its first one included.
     struct Frames : QObject {
