@@ -27,6 +27,15 @@ namespace {
 
 using FileListTest = FileListHostFixture;
 
+// A tree of `count` entries named by `pattern` with the numbers 000, 001, …
+QString numbered(const QString& pattern, int count)
+{
+    QString description;
+    for (int i = 0; i < count; ++i)
+        description += pattern.arg(i, 3, 10, QChar(u'0')) + u'\n';
+    return description;
+}
+
 TEST_F(FileListTest, ClicksSelectWithCtrlTogglingAndShiftExtending)
 {
     show();
@@ -267,10 +276,7 @@ TEST_F(FileListTest, RenamingPutsTheFieldInTheRowAndItsOutcomeReachesThePane)
 
 TEST_F(FileListTest, RenamingAnItemOutsideTheViewBringsItsRowAndFieldIntoView)
 {
-    QString description;
-    for (int i = 0; i < 150; ++i)
-        description += QStringLiteral("f%1.txt\n").arg(i, 3, 10, QChar(u'0'));
-    TempTree many(description);
+    TempTree many(numbered(QStringLiteral("f%1.txt"), 150));
     window.activeTab()->activePane()->navigate(many.root());
     show(800, 300);
     rows().setPosition(rows().contentHeight());
@@ -440,10 +446,7 @@ TEST_F(FileListTest, FolderRowsUnderADragAreMarkedAndSpringOpen)
 
 TEST_F(FileListTest, RowsAskForFolderSizesInViewAndWithdrawThemOutOfView)
 {
-    QString description;
-    for (int i = 0; i < 150; ++i)
-        description += QStringLiteral("dir%1/\n").arg(i, 3, 10, QChar(u'0'));
-    TempTree many(description);
+    TempTree many(numbered(QStringLiteral("dir%1/"), 150));
     window.activeTab()->activePane()->navigate(many.root());
     show(800, 300);
     FolderSizes& sizes = FolderSizes::shared();
