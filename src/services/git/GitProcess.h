@@ -6,7 +6,9 @@
 
 #include <QByteArray>
 #include <QProcessEnvironment>
+#include <QList>
 #include <QStringList>
+#include <expected>
 #include <functional>
 #include <optional>
 
@@ -27,10 +29,27 @@ std::optional<QString> findExecutable(const QString& searchPath);
 // a connection time-out unless GIT_SSH_COMMAND is set already.
 QProcessEnvironment environment(QProcessEnvironment inherited);
 
-// The arguments that switch off every filter driver in a listing of
-// `git config --show-scope -z --get-regexp '^filter\.'`, except those of the
-// user's own global and system configuration.
-QStringList filterOverrides(const QByteArray& listing);
+// One setting handed to git through its environment (GIT_CONFIG_COUNT,
+// GIT_CONFIG_KEY_<n>, GIT_CONFIG_VALUE_<n>) rather than as "-c KEY=VALUE": git
+// takes the key whole and byte for byte, where "-c" splits at the key's first
+// "=" and an argument is text. Every setting whose key holds a name read out
+// of a repository's configuration goes this way.
+struct ConfigSetting {
+    QByteArray key;
+    QByteArray value;
+    bool operator==(const ConfigSetting&) const = default;
+};
+
+// What a reading run gives instead of running git when a driver's name can't
+// be handed to git whole.
+QString unswitchableFilterMessage();
+
+// The settings that switch off every filter driver in a listing of
+// `git config --show-scope -z --get-regexp '^filter\.'` (names as their bytes),
+// except those of the user's own global and system configuration; or
+// `unswitchableFilterMessage()` when a name can't reach git whole: it holds a
+// line feed (git refuses such a key) or is too long for the environment.
+std::expected<QList<ConfigSetting>, QString> filterOverrides(const QByteArray& listing);
 
 // False only when the repository at `root` surely defines no filter driver
 // of its own: its git folder (".git", or the folder a ".git" file names, as
@@ -60,7 +79,10 @@ OutputLimit hunkLineLimit(int lines);
 
 // Runs `executable` in `root` with the fixed prefix and `arguments`, for a
 // `reading` run with the filter drivers of the repository and of each
-// checked-out submodule (nested ones too) switched off;
+// checked-out submodule (nested ones too) switched off through the
+// environment (`ConfigSetting`); a driver that can't be switched off, or an
+// inherited GIT_CONFIG_COUNT that is not a number, starts no git and gives -1
+// with a message saying git wasn't run;
 // blocks until git exits (not until everything holding its output pipe has
 // closed it), or until `enough` holds for its output. An absent executable gives (-1, "git isn't installed") and
 // starts nothing. Once `cancel` is raised, git is killed within a few

@@ -12,10 +12,12 @@
 
 #include <algorithm>
 #include <expected>
+#include <limits>
 #include <memory>
 #include <mutex>
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -53,6 +55,10 @@ constexpr qsizetype keptErrorBytes = 64 * 1024;
 
 // How often git's end is looked for where the kernel has no process descriptors.
 constexpr int exitPollMilliseconds = 10;
+// The longest driver name whose settings reach git: the kernel starts no
+// program with an environment entry of more than 32 pages (of 4 KiB at the
+// least), and an entry holds the variable's name and the setting around it.
+constexpr qsizetype longestDriverName = 32 * 4096 - 64;
 // Bytes asked for by each read of git's output.
 constexpr qsizetype gitReadChunk = 64 * 1024;
 
@@ -68,6 +74,9 @@ public:
             m_pointers.push_back(string.data());
         m_pointers.push_back(nullptr);
     }
+    CStrings(const CStrings&) = delete;
+    CStrings& operator=(const CStrings&) = delete;
+    CStrings(CStrings&&) = default; // the strings' bytes stay where the pointers point
     char* const* data() const { return m_pointers.data(); }
 
 private:
@@ -75,10 +84,57 @@ private:
     std::vector<char*> m_pointers;
 };
 
+// The name of an environment entry "NAME=VALUE", as its bytes.
+QByteArrayView entryName(QByteArrayView entry)
+{
+    const qsizetype equals = entry.indexOf('=');
+    return equals < 0 ? entry : entry.first(equals);
+}
+
+// Puts `settings` into git's environment `entries` after the settings the
+// environment holds already (an inherited GIT_CONFIG_COUNT and its keys and
+// values stay as they are). Fails when the inherited count is not a number,
+// which git itself would refuse.
+std::expected<void, QString> addConfigSettings(std::vector<QByteArray>& entries,
+                                               const QList<GitProcess::ConfigSetting>& settings)
+{
+    if (settings.isEmpty())
+        return {};
+    static const QByteArray countName = QByteArrayLiteral("GIT_CONFIG_COUNT");
+    qulonglong first = 0;
+    for (const QByteArray& entry : entries) {
+        if (entryName(entry) != countName)
+            continue;
+        // Read as git reads it.
+        const QByteArray inherited = entry.sliced(countName.size() + 1);
+        char* end = nullptr;
+        errno = 0;
+        first = std::strtoul(inherited.constData(), &end, 10);
+        if (*end != '\0' || errno != 0 || first > qulonglong(std::numeric_limits<int>::max()) - qulonglong(settings.size()))
+            return std::unexpected(QStringLiteral("git wasn't run: GIT_CONFIG_COUNT isn't a number"));
+        break;
+    }
+    QSet<QByteArray> written{countName};
+    std::vector<QByteArray> added;
+    for (qsizetype i = 0; i < settings.size(); ++i) {
+        const QByteArray index = QByteArray::number(first + qulonglong(i));
+        const QByteArray key = "GIT_CONFIG_KEY_" + index;
+        const QByteArray value = "GIT_CONFIG_VALUE_" + index;
+        written << key << value;
+        added.push_back(key + '=' + settings[i].key);
+        added.push_back(value + '=' + settings[i].value);
+    }
+    added.push_back(countName + '=' + QByteArray::number(first + qulonglong(settings.size())));
+    std::erase_if(entries, [&](const QByteArray& entry) { return written.contains(entryName(entry).toByteArray()); });
+    entries.insert(entries.end(), added.begin(), added.end());
+    return {};
+}
+
 // git's environment: this process's own with the fixed entries of
-// `GitProcess::environment`. Entries it leaves as they are keep their exact
-// bytes (a home folder's name need not be UTF-8).
-CStrings gitEnvironment()
+// `GitProcess::environment` and `settings`. Entries it leaves as they are keep
+// their exact bytes (a home folder's name need not be UTF-8), and so do the
+// settings' keys and values.
+std::expected<CStrings, QString> gitEnvironment(const QList<GitProcess::ConfigSetting>& settings)
 {
     const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
     const QProcessEnvironment wanted = GitProcess::environment(inherited);
@@ -103,6 +159,8 @@ CStrings gitEnvironment()
         if (!written.contains(name))
             entries.push_back(Paths::encoded(name) + '=' + Paths::encoded(wanted.value(name)));
     }
+    if (const std::expected<void, QString> added = addConfigSettings(entries, settings); !added)
+        return std::unexpected(added.error());
     return CStrings(std::move(entries));
 }
 
@@ -187,11 +245,17 @@ int aboveStandardStreams(int fd)
 // run then gives no output and status -1. The process is always reaped
 // here, on the calling thread.
 GitExecution executeGit(const QString& executable, const QStringList& arguments, ErrorStream errors,
-                        const GitProcess::OutputLimit& enough = {}, const CancelFlag* cancel = nullptr)
+                        const GitProcess::OutputLimit& enough = {}, const CancelFlag* cancel = nullptr,
+                        const QList<GitProcess::ConfigSetting>& settings = {})
 {
     GitExecution execution;
     if (cancel && cancel->isCancelled())
         return execution;
+    std::expected<CStrings, QString> environment = gitEnvironment(settings);
+    if (!environment) {
+        execution.error = environment.error();
+        return execution;
+    }
 
     const QByteArray program = Paths::encoded(executable);
     std::vector<QByteArray> argumentBytes;
@@ -200,7 +264,7 @@ GitExecution executeGit(const QString& executable, const QStringList& arguments,
     for (const QString& argument : arguments)
         argumentBytes.push_back(Paths::encoded(argument));
     const CStrings argv(std::move(argumentBytes));
-    const CStrings envp = gitEnvironment();
+    const CStrings& envp = *environment;
 
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
@@ -403,37 +467,48 @@ QProcessEnvironment environment(QProcessEnvironment inherited)
     return inherited;
 }
 
-QStringList filterOverrides(const QByteArray& listing)
+QString unswitchableFilterMessage()
+{
+    return QStringLiteral("git wasn't run: this repository names a filter driver that can't be switched off");
+}
+
+std::expected<QList<ConfigSetting>, QString> filterOverrides(const QByteArray& listing)
 {
     // Records alternate: the scope, then the key, a line feed and the value.
+    // A name is kept as its bytes: decoding it would turn a name that is not
+    // UTF-8 into another one.
     const QList<QByteArray> fields = listing.split('\0');
-    QStringList names;
-    QSet<QString> seen;
+    QList<QByteArray> names;
+    QSet<QByteArray> seen;
+    constexpr QByteArrayView prefix("filter.");
     for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
         const QByteArray& scope = fields[i];
         if (scope == "global" || scope == "system" || scope == "command")
             continue; // the user's own choice (git-lfs, say)
         const QByteArray& entry = fields[i + 1];
         const qsizetype lineEnd = entry.indexOf('\n'); // none for a key without value
-        const QString key = QString::fromUtf8(lineEnd < 0 ? entry : entry.left(lineEnd));
-        const qsizetype lastDot = key.lastIndexOf(u'.');
-        constexpr qsizetype prefixLength = 7; // "filter."
-        if (!key.startsWith(QLatin1String("filter."), Qt::CaseInsensitive) || lastDot <= prefixLength)
+        const QByteArray key = lineEnd < 0 ? entry : entry.left(lineEnd);
+        const qsizetype lastDot = key.lastIndexOf('.');
+        // "filter..clean" names the driver "" (an attribute "filter=" picks it).
+        if (!key.first(std::min(key.size(), prefix.size())).toLower().startsWith(prefix) || lastDot < prefix.size())
             continue;
-        const QString name = key.mid(prefixLength, lastDot - prefixLength);
+        const QByteArray name = key.mid(prefix.size(), lastDot - prefix.size());
         if (!seen.contains(name)) {
             seen.insert(name);
             names.append(name);
         }
     }
-    QStringList arguments;
-    for (const QString& name : std::as_const(names)) {
+    QList<ConfigSetting> settings;
+    for (const QByteArray& name : std::as_const(names)) {
+        if (name.contains('\n') || name.size() > longestDriverName)
+            return std::unexpected(unswitchableFilterMessage());
         // An empty command means no filter; a driver the repository marks as
         // required would otherwise make git refuse to read the file.
-        for (const char* setting : {".clean=", ".smudge=", ".process=", ".required=false"})
-            arguments << QStringLiteral("-c") << QStringLiteral("filter.") + name + QLatin1String(setting);
+        for (const char* setting : {"clean", "smudge", "process"})
+            settings.append({"filter." + name + '.' + setting, QByteArray()});
+        settings.append({"filter." + name + ".required", "false"});
     }
-    return arguments;
+    return settings;
 }
 
 namespace {
@@ -444,10 +519,10 @@ enum class ConfigText : quint8 { absent, clean, suspect };
 // gives its standard output alone, read as data, or when it failed, the
 // reason git gave (its standard error).
 Git::Result runListed(const QString& executable, const QStringList& prefix, const QStringList& arguments, RunKind kind,
-                      const OutputLimit& enough, const CancelFlag* cancel)
+                      const OutputLimit& enough, const CancelFlag* cancel, const QList<ConfigSetting>& settings = {})
 {
     const ErrorStream errors = kind == RunKind::forUser ? ErrorStream::merged : ErrorStream::apart;
-    const GitExecution execution = executeGit(executable, prefix + arguments, errors, enough, cancel);
+    const GitExecution execution = executeGit(executable, prefix + arguments, errors, enough, cancel, settings);
     if (!execution.started)
         return {-1, execution.error};
     if (errors == ErrorStream::apart && execution.status != 0 && !execution.errors.isEmpty())
@@ -621,7 +696,7 @@ namespace {
 // submodule its git looks into: each one checked out (its ".git" is there),
 // nested ones too. A configuration that cannot define a driver spares its
 // listing's process, and an index that holds no submodule spares listing
-// its entries. A listing that fails gives git's status.
+// its entries. A listing that fails gives git's status and reason.
 std::expected<QByteArray, Git::Result> listDrivers(const QString& executable, const QStringList& options,
                                                    const QString& root, const CancelFlag* cancel)
 {
@@ -643,7 +718,7 @@ std::expected<QByteArray, Git::Result> listDrivers(const QString& executable, co
                 executable,
                 here + QStringList{QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
                                    QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")},
-                ErrorStream::discarded, {}, cancel);
+                ErrorStream::apart, {}, cancel);
             if (!listing.started || (listing.status != 0 && listing.status != 1)) // 1: no driver at all
                 return failure(listing);
             listings += listing.output;
@@ -703,11 +778,16 @@ Git::Result run(const std::optional<QString>& executable, const QStringList& arg
 
     // A repository's own configuration is outside input: its filter drivers
     // would run programs it names, and so would those of every submodule git
-    // looks into. The overrides, given here, reach the submodules' git too.
+    // looks into. The overrides, in the environment, reach the submodules'
+    // git too.
+    // The names are the repository's, so they go through the environment.
     const std::expected<QByteArray, Git::Result> drivers = listDrivers(*executable, options, root, cancel);
     if (!drivers)
         return drivers.error();
-    return runListed(*executable, here + options + filterOverrides(*drivers), arguments, kind, enough, cancel);
+    const std::expected<QList<ConfigSetting>, QString> overrides = filterOverrides(*drivers);
+    if (!overrides)
+        return {-1, overrides.error()};
+    return runListed(*executable, here + options, arguments, kind, enough, cancel, *overrides);
 }
 
 } // namespace GitProcess

@@ -343,33 +343,45 @@ TEST(GitRunnerTest, ACancelledRunStopsGit)
     EXPECT_EQ(whole, (Git::Result{3, QStringLiteral("done\n")}));
 }
 
-TEST(GitRunnerTest, FilterOverridesOfTheRepositoryOnly)
+TEST(GitRunnerTest, FilterOverridesOfTheRepositoryOnlyNamedByTheirBytes)
 {
-    const auto listing = [](std::initializer_list<std::pair<const char*, const char*>> entries) {
+    const auto listing = [](std::initializer_list<std::pair<const char*, QByteArray>> entries) {
         QByteArray bytes;
         for (const auto& [scope, entry] : entries)
             bytes += QByteArray(scope) + '\0' + entry + '\0';
         return bytes;
     };
-    const auto off = [](const QString& name) {
-        QStringList arguments;
-        for (const char* setting : {".clean=", ".smudge=", ".process=", ".required=false"})
-            arguments << QStringLiteral("-c") << QStringLiteral("filter.") + name + QLatin1String(setting);
-        return arguments;
+    const auto off = [](const QByteArray& name) {
+        return QList<GitProcess::ConfigSetting>{{"filter." + name + ".clean", ""},
+                                                {"filter." + name + ".smudge", ""},
+                                                {"filter." + name + ".process", ""},
+                                                {"filter." + name + ".required", "false"}};
     };
+    using Overrides = std::expected<QList<GitProcess::ConfigSetting>, QString>;
 
-    EXPECT_TRUE(GitProcess::filterOverrides(QByteArray()).isEmpty());
-    EXPECT_TRUE(GitProcess::filterOverrides(listing({{"global", "filter.lfs.clean\ngit-lfs clean -- %f"},
-                                                     {"system", "filter.lfs.process\ngit-lfs filter-process"},
-                                                     {"command", "filter.mine.clean\ncat"}}))
-                    .isEmpty());
+    EXPECT_EQ(GitProcess::filterOverrides(QByteArray()), Overrides());
+    EXPECT_EQ(GitProcess::filterOverrides(listing({{"global", "filter.lfs.clean\ngit-lfs clean -- %f"},
+                                                   {"system", "filter.lfs.process\ngit-lfs filter-process"},
+                                                   {"command", "filter.mine.clean\ncat"}})),
+              Overrides());
     EXPECT_EQ(GitProcess::filterOverrides(listing({{"local", "filter.evil.clean\ntouch x"},
                                                    {"global", "filter.lfs.clean\ngit-lfs clean"},
                                                    {"local", "filter.evil.smudge\ntouch y"},
                                                    {"worktree", "filter.Odd.Name.process\nrun"},
                                                    {"local", "filter.bare.clean"},
-                                                   {"local", "filter.nameless\nx"}})),
-              off(QStringLiteral("evil")) + off(QStringLiteral("Odd.Name")) + off(QStringLiteral("bare")));
+                                                   {"local", "filter.nameless\nx"},
+                                                   {"local", "filter.a=b.clean\nx"},
+                                                   {"local", "filter.\xff.clean\nx"},
+                                                   {"local", "filter..clean\nx"},
+                                                   {"local", "filter.x.clean=y.smudge\nx"}})),
+              Overrides(off("evil") + off("Odd.Name") + off("bare") + off("a=b") + off("\xff") + off("")
+                        + off("x.clean=y")));
+
+    // A name the environment can't carry: nothing to run git with.
+    const QByteArray huge(200 * 1024, 'n');
+    EXPECT_EQ(GitProcess::filterOverrides(listing({{"local", "filter.evil.clean\nx"},
+                                                   {"local", "filter." + huge + ".clean\nx"}})),
+              Overrides(std::unexpected(GitProcess::unswitchableFilterMessage())));
 }
 
 TEST(GitRunnerTest, SparesTheDriverListingOnlyWhenTheRepositoryConfigCannotDefineOne)

@@ -15,15 +15,11 @@
 
 namespace {
 
-// A repository whose local configuration names a script that leaves a marker
-// for every program git would run: clean, smudge and process filter drivers
-// (one of them in an included file inside the working tree), an fsmonitor
-// hook, an external diff and a text conversion. Files are changed in ways
-// that make git consult them: a changed file, and files whose content is
-// unchanged but whose timestamps no longer match the index.
-class HostileRepo : public GitTestRepo {
+// A repository beside a script, "mark.sh ROLE", that leaves the marker
+// "ran-ROLE" for each program git runs through it and passes its input on.
+class MarkerRepo : public GitTestRepo {
 public:
-    explicit HostileRepo(bool withCommits = true)
+    MarkerRepo()
     {
         QDir().mkpath(outside(QStringLiteral("markers")));
         QFile script(markerScript());
@@ -31,7 +27,48 @@ public:
         script.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/ran-$1\"\ncat\n");
         script.close();
         QFile::setPermissions(markerScript(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
+    QString markerScript() const { return outside(QStringLiteral("markers/mark.sh")); }
+
+    QStringList markers() const
+    {
+        return QDir(outside(QStringLiteral("markers"))).entryList({QStringLiteral("ran-*")}, QDir::Files, QDir::Name);
+    }
+    void clearMarkers() const
+    {
+        for (const QString& marker : markers())
+            QFile::remove(outside(QStringLiteral("markers/") + marker));
+    }
+
+protected:
+    // Timestamps two seconds on, so git cannot trust the index's for them.
+    void postdate(std::initializer_list<const char*> files) const
+    {
+        for (const char* name : files) {
+            QFile file(path(QLatin1String(name)));
+            EXPECT_TRUE(file.open(QIODevice::ReadWrite)) << name;
+            file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(2), QFileDevice::FileModificationTime);
+        }
+    }
+    static void writeAt(const QString& file, const QByteArray& contents)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
+        out.write(contents);
+    }
+};
+
+// A repository whose local configuration names a script that leaves a marker
+// for every program git would run: clean, smudge and process filter drivers
+// (one of them in an included file inside the working tree), an fsmonitor
+// hook, an external diff and a text conversion. Files are changed in ways
+// that make git consult them: a changed file, and files whose content is
+// unchanged but whose timestamps no longer match the index.
+class HostileRepo : public MarkerRepo {
+public:
+    explicit HostileRepo(bool withCommits = true)
+    {
         write(QStringLiteral("a.txt"), "hello\n");
         write(QStringLiteral("d.txt"), "same\n");
         write(QStringLiteral("b.dat"), "data\n");
@@ -56,21 +93,9 @@ public:
         write(QStringLiteral("inc.cfg"), "[filter \"inc\"]\n\tclean = " + mark.toUtf8() + " inc\n");
         git({QStringLiteral("config"), QStringLiteral("include.path"), QStringLiteral("../inc.cfg")});
 
-        // Timestamps two seconds on, so git cannot trust the index's.
-        for (const char* name : {"d.txt", "b.dat", "c.inc"}) {
-            QFile file(path(QLatin1String(name)));
-            EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-            file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(2), QFileDevice::FileModificationTime);
-        }
+        postdate({"d.txt", "b.dat", "c.inc"});
         if (withCommits)
             write(QStringLiteral("a.txt"), "hello changed\n");
-    }
-
-    QString markerScript() const { return outside(QStringLiteral("markers/mark.sh")); }
-
-    QStringList markers() const
-    {
-        return QDir(outside(QStringLiteral("markers"))).entryList({QStringLiteral("ran-*")}, QDir::Files, QDir::Name);
     }
 };
 
@@ -144,17 +169,10 @@ TEST(GitSafetyTest, DiffOfTheIndexWithoutCommitsRunsNoneOfThem)
 // out. Each checked-out one has files git must look at again (changed, or
 // with timestamps that no longer match its index), and the repository asks
 // for a submodule's changes as its own diff.
-class SubmodulesRepo : public GitTestRepo {
+class SubmodulesRepo : public MarkerRepo {
 public:
     SubmodulesRepo()
     {
-        QDir().mkpath(outside(QStringLiteral("markers")));
-        QFile script(outside(QStringLiteral("markers/mark.sh")));
-        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/ran-$1\"\ncat\n");
-        script.close();
-        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-
         const auto source = [this](const QString& name, const QByteArray& attributes, const QString& file) {
             const QString folder = outside(name);
             QDir().mkpath(folder);
@@ -194,7 +212,7 @@ public:
         git({QStringLiteral("submodule"), QStringLiteral("update"), QStringLiteral("-q"), QStringLiteral("--init"),
              QStringLiteral("--recursive"), QStringLiteral("--"), QStringLiteral("lib")});
 
-        const QString mark = outside(QStringLiteral("markers/mark.sh"));
+        const QString mark = markerScript();
         const auto configure = [&](const QString& folder, std::initializer_list<std::pair<const char*, const char*>> keys) {
             for (const auto& [key, role] : keys)
                 git({QStringLiteral("config"), QLatin1String(key), mark + u' ' + QLatin1String(role)}, false, folder);
@@ -208,28 +226,10 @@ public:
         configure(vendored, {{"filter.own.clean", "vendored"}});
         git({QStringLiteral("config"), QStringLiteral("diff.submodule"), QStringLiteral("diff")});
 
-        // Timestamps two seconds on, so git cannot trust the indexes'; and
-        // changes in "lib" that its diff shows.
-        for (const char* name : {"lib/a.txt", "lib/b.dat", "lib/inner/x.txt", "vendored/v.txt"}) {
-            QFile file(path(QLatin1String(name)));
-            EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-            file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(2), QFileDevice::FileModificationTime);
-        }
+        // Changes in "lib" that its diff shows.
+        postdate({"lib/a.txt", "lib/b.dat", "lib/inner/x.txt", "vendored/v.txt"});
         write(QStringLiteral("lib/a.txt"), "one changed\n");
         write(QStringLiteral("lib/b.dat"), "data changed\n");
-    }
-
-    QStringList markers() const
-    {
-        return QDir(outside(QStringLiteral("markers"))).entryList({QStringLiteral("ran-*")}, QDir::Files, QDir::Name);
-    }
-
-private:
-    static void writeAt(const QString& file, const QByteArray& contents)
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
-        out.write(contents);
     }
 };
 
@@ -246,8 +246,7 @@ TEST(GitSafetyTest, ReadsRunNoneOfTheProgramsOfSubmodules)
     for (const char* role :
          {"ran-clean", "ran-process", "ran-fsmonitor", "ran-external", "ran-textconv", "ran-nested", "ran-vendored"})
         EXPECT_TRUE(ran.contains(QLatin1String(role))) << role << " in " << ran.join(u' ').toStdString();
-    for (const QString& marker : ran)
-        QFile::remove(repo.outside(QStringLiteral("markers/") + marker));
+    repo.clearMarkers();
 
     const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(root));
     ASSERT_TRUE(status);
@@ -263,6 +262,124 @@ TEST(GitSafetyTest, ReadsRunNoneOfTheProgramsOfSubmodules)
     EXPECT_EQ(count.status, 0) << count.output.toStdString();
 
     EXPECT_EQ(repo.markers(), QStringList());
+}
+
+// Drivers whose names "-c" can't carry (an "=", bytes outside UTF-8, the
+// empty name), in a repository and in a submodule's own configuration, each
+// with a filter and a diff program that leave a marker, and a file of each
+// changed so that git runs them.
+class OddNamesRepo : public MarkerRepo {
+public:
+    OddNamesRepo()
+    {
+        const QString lib = outside(QStringLiteral("lib"));
+        QDir().mkpath(lib);
+        git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")}, false, lib);
+        writeAt(lib + QStringLiteral("/.gitattributes"), "s.txt filter=s=t diff=s=t\nf.txt filter=\xfe diff=\xfe\n");
+        for (const char* name : {"s.txt", "f.txt"})
+            writeAt(lib + u'/' + QLatin1String(name), "one\n");
+        git({QStringLiteral("add"), QStringLiteral("-A")}, false, lib);
+        git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("lib")}, false, lib);
+
+        write(QStringLiteral(".gitattributes"),
+              "eq.txt filter=a=b diff=a=b\nff.txt filter=\xff diff=\xff\nempty.txt filter= diff=\n");
+        for (const char* name : {"eq.txt", "ff.txt", "empty.txt"})
+            write(QLatin1String(name), "one\n");
+        git({QStringLiteral("submodule"), QStringLiteral("add"), QStringLiteral("-q"), lib, QStringLiteral("lib")});
+        commitAll();
+
+        const QByteArray mark = QFile::encodeName(markerScript());
+        const auto configure = [&](const QString& gitFolder, std::initializer_list<std::pair<QByteArray, const char*>> drivers) {
+            QFile config(gitFolder + QStringLiteral("/config"));
+            ASSERT_TRUE(config.open(QIODevice::Append));
+            for (const auto& [name, role] : drivers) {
+                config.write("[filter \"" + name + "\"]\n\tclean = " + mark + ' ' + role + '\n');
+                config.write("[diff \"" + name + "\"]\n\ttextconv = " + mark + ' ' + role + "-textconv\n\tcommand = "
+                             + mark + ' ' + role + "-command\n");
+            }
+        };
+        configure(path(QStringLiteral(".git")), {{"a=b", "eq"}, {"\xff", "ff"}, {"", "empty"}});
+        configure(git({QStringLiteral("rev-parse"), QStringLiteral("--absolute-git-dir")}, false,
+                      path(QStringLiteral("lib"))).trimmed(),
+                  {{"s=t", "sub-eq"}, {"\xfe", "sub-fe"}});
+
+        postdate({"eq.txt", "ff.txt", "empty.txt", "lib/s.txt", "lib/f.txt"});
+        write(QStringLiteral("eq.txt"), "one changed\n");
+        write(QStringLiteral("ff.txt"), "one changed\n");
+        write(QStringLiteral("empty.txt"), "one changed\n");
+    }
+};
+
+TEST(GitSafetyTest, ReadsRunNoDriverWhateverItsName)
+{
+    OddNamesRepo repo;
+    const QString root = repo.root();
+
+    // The fixture is real: plain git runs the drivers of every name.
+    repo.git({QStringLiteral("status"), QStringLiteral("--porcelain")});
+    repo.git({QStringLiteral("diff")});
+    for (const char* role : {"ran-eq", "ran-ff", "ran-empty", "ran-sub-eq", "ran-sub-fe", "ran-eq-command"})
+        EXPECT_TRUE(repo.markers().contains(QLatin1String(role)))
+            << role << " in " << repo.markers().join(u' ').toStdString();
+    repo.clearMarkers();
+
+    const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(root));
+    ASSERT_TRUE(status);
+    EXPECT_EQ(status->changedPaths.value(repo.path(QStringLiteral("eq.txt"))), RepoStatus::Change::modified);
+    for (const char* name : {"eq.txt", "ff.txt", "empty.txt"}) {
+        const QString diff = QCoro::waitFor(Git::diff(fileEntry(name, RepoStatus::Change::modified), root));
+        EXPECT_TRUE(diff.contains(QStringLiteral("+one changed"))) << name << ": " << diff.toStdString();
+    }
+    QCoro::waitFor(Git::diff({QStringLiteral("lib"), RepoStatus::Change::modified, false, true}, root));
+    Git::shared().refresh(root);
+    ASSERT_TRUE(waitUntil([&] { return Git::shared().status(root).has_value(); }, 20000));
+    EXPECT_EQ(repo.markers(), QStringList()) << repo.markers().join(u' ').toStdString();
+
+    // The settings reach git whole: an "=" in a key stays in the key.
+    const Git::Result listed = GitProcess::run(Git::executable(),
+        {QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("--get-regexp"),
+         QStringLiteral("^filter\\.a=b\\.")}, root);
+    EXPECT_TRUE(listed.output.contains(QStringLiteral("command\tfilter.a=b.clean"))) << listed.output.toStdString();
+    EXPECT_EQ(repo.markers(), QStringList()) << repo.markers().join(u' ').toStdString();
+}
+
+// The user's own GIT_CONFIG_COUNT settings stay in force beside the runner's;
+// a count git refuses runs no git but the listing of the drivers, which
+// gives git's reason.
+TEST(GitSafetyTest, InheritedEnvironmentSettingsStayBesideTheOverrides)
+{
+    OddNamesRepo repo;
+    struct Restore {
+        ~Restore()
+        {
+            for (const char* name : {"GIT_CONFIG_COUNT", "GIT_CONFIG_KEY_0", "GIT_CONFIG_VALUE_0", "GIT_CONFIG_KEY_1",
+                                     "GIT_CONFIG_VALUE_1"})
+                qunsetenv(name);
+        }
+    } restore;
+    qputenv("GIT_CONFIG_KEY_0", "tollin.first");
+    qputenv("GIT_CONFIG_VALUE_0", "kept");
+    // A stale entry past the count, which the runner's own first setting replaces.
+    qputenv("GIT_CONFIG_KEY_1", "filter.a=b.clean");
+    qputenv("GIT_CONFIG_VALUE_1", QFile::encodeName(repo.markerScript()) + " stale");
+
+    const struct {
+        const char* count;
+        int status;
+        const char* output;
+    } cases[] = {
+        {"1", 0, "kept\n"},
+        {"x", 128, "error: bogus count in GIT_CONFIG_COUNT"},
+    };
+    for (const auto& test : cases) {
+        qputenv("GIT_CONFIG_COUNT", test.count);
+        const Git::Result read = GitProcess::run(
+            Git::executable(), {QStringLiteral("config"), QStringLiteral("tollin.first")}, repo.root());
+        EXPECT_EQ(read.status, test.status) << test.count;
+        EXPECT_TRUE(read.output.startsWith(QLatin1String(test.output))) << read.output.toStdString();
+        QCoro::waitFor(Git::diff(fileEntry("eq.txt", RepoStatus::Change::modified), repo.root()));
+        EXPECT_EQ(repo.markers(), QStringList()) << test.count << ' ' << repo.markers().join(u' ').toStdString();
+    }
 }
 
 // A commit carrying a signature, in a repository that asks for signatures
