@@ -85,24 +85,30 @@ QString quoteForShell(const QString& text)
     return quoted;
 }
 
-bool isControlByte(char byte)
+// The C0 controls, DEL and the C1 controls (U+0080–U+009F, which a terminal
+// reading UTF-8 obeys as it does their escape forms: U+009B starts a control
+// sequence).
+bool isControlCharacter(QChar c)
 {
-    return (byte >= 0 && byte < 0x20) || byte == 0x7F;
+    return c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F);
 }
 
-// A name as the terminal would echo it: each control character in caret
-// notation ("^C", "^\", "^?"), readable in any font and on one line.
+// A name as `cat -v` shows it: each C0 control and DEL in caret notation
+// ("^C", "^\", "^?"), each C1 control as "M-" and the caret form of its low
+// seven bits ("M-^[" for U+009B); readable in any font and on one line.
 QString inCaretNotation(const QString& name)
 {
     QString shown;
     shown.reserve(name.size());
     for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            shown += u'^';
-            shown += QChar(c.unicode() ^ 0x40);
-        } else {
+        if (!isControlCharacter(c)) {
             shown += c;
+            continue;
         }
+        if (c.unicode() >= 0x80)
+            shown += QStringLiteral("M-");
+        shown += u'^';
+        shown += QChar((c.unicode() & 0x7F) ^ 0x40);
     }
     return shown;
 }
@@ -235,7 +241,7 @@ std::expected<void, Error> TerminalSession::changeDirectory(const QString& to)
     // Every form of the command is made of the target's path (the home
     // folder's "~" stands for a part of it), so the path decides.
     const QString target = Paths::normalized(to);
-    if (std::ranges::any_of(Paths::encoded(target), isControlByte))
+    if (std::ranges::any_of(target, isControlCharacter))
         return std::unexpected(Error{QStringLiteral("can’t cd to “%1”: its path holds a control character")
                                          .arg(inCaretNotation(Paths::fileName(target)))});
     const std::optional<QString> from = currentDirectory();

@@ -52,9 +52,9 @@ public:
     bool isIdle() const;
     // Types a change of folder to `to` into the shell (straight to the shell,
     // not as typed input); nothing without a running shell. A path holding a
-    // control character is never typed: the terminal would act on it (cut the
-    // line, stop the output) before the shell saw any quoting. That is the
-    // error, naming the folder.
+    // control character (C0, DEL or C1) is never typed: the terminal would act
+    // on it (cut the line, stop the output, run a control sequence) before the
+    // shell saw any quoting. That is the error, naming the folder.
     std::expected<void, Error> changeDirectory(const QString& to);
     // The text written after "cd" to reach `to` from the folder `from`: the
     // shortest of the absolute path, the "~" forms and a relative path that

@@ -38,6 +38,26 @@ constexpr int stripSpacing = 2;
 constexpr int minimumGap = 8;
 constexpr int longestNote = 420;
 
+// `text`, a sentence naming a folder between “ and ”, cut to fit `width` by
+// shortening the name in its middle, so that the sentence around it stays
+// whole. Without such a name, or when the sentence alone is too wide, the
+// text is cut at its end.
+QString elidedInQuotes(const QString& text, const QFontMetricsF& metrics, qreal width)
+{
+    if (metrics.horizontalAdvance(text) <= width)
+        return text;
+    const qsizetype open = text.indexOf(u'“');
+    const qsizetype close = text.lastIndexOf(u'”');
+    if (open >= 0 && close > open) {
+        const QString before = text.left(open + 1);
+        const QString after = text.mid(close);
+        const qreal room = width - metrics.horizontalAdvance(before) - metrics.horizontalAdvance(after);
+        if (room >= metrics.horizontalAdvance(QStringLiteral("…")))
+            return before + metrics.elidedText(text.mid(open + 1, close - open - 1), Qt::ElideMiddle, room) + after;
+    }
+    return metrics.elidedText(text, Qt::ElideRight, width);
+}
+
 QString shortcutText(QKeyCombination keys)
 {
     return QKeySequence(keys).toString(QKeySequence::NativeText);
@@ -370,7 +390,7 @@ void TerminalPanel::refreshButtons()
     m_followButton->setTitle(followTitle(follows));
     m_waiting->setVisible(m_follow && m_follow->isWaiting());
     const QString note = m_follow ? m_follow->note() : QString();
-    m_note->setText(QFontMetricsF(m_note->font()).elidedText(note, Qt::ElideMiddle, longestNote));
+    m_note->setText(elidedInQuotes(note, QFontMetricsF(m_note->font()), longestNote));
     m_note->setToolTip(note);
     m_note->setVisible(!note.isEmpty());
     m_showFolderButton->setEnabled(session && m_follow && m_follow->folders().contains(session->id()));

@@ -255,23 +255,27 @@ TEST_F(SessionShell, NeverTypesAFolderWhosePathHoldsAControlCharacter)
     qputenv("HOME", oldHome);
     ASSERT_TRUE(waitUntil([&] { return session.isIdle() && session.currentDirectory() == root; }, 15000));
 
-    QList<char> bytes{0x7F};
-    for (char byte = 0; byte < 0x20; ++byte)
-        bytes.append(byte);
-    for (const char byte : bytes) {
+    // The C0 controls, DEL, and the C1 controls, which the terminal obeys
+    // as their escape forms (U+009B starts a control sequence).
+    QList<char16_t> controls{0x7F};
+    for (char16_t code = 0; code < 0x20; ++code)
+        controls.append(code);
+    for (char16_t code = 0x80; code < 0xA0; ++code)
+        controls.append(code);
+    for (const char16_t control : controls) {
         // A name that runs a command when its tail reaches the shell as a line of its own.
-        const QByteArray name = "q" + QByteArray(1, byte) + "touch MARK" + QByteArray::number(int(byte)) + " #";
-        const QString target = root + u'/' + Paths::decoded(name) + QStringLiteral("/inner");
-        if (byte != 0) {
+        const QString name = u'q' + QChar(control) + QStringLiteral("touch MARK") + QString::number(int(control)) + QStringLiteral(" #");
+        const QString target = root + u'/' + name + QStringLiteral("/inner");
+        if (control != 0) {
             ASSERT_EQ(::mkdir(Paths::encoded(Paths::parent(target)).constData(), 0700), 0);
             ASSERT_EQ(::mkdir(Paths::encoded(target).constData(), 0700), 0);
         }
         const std::expected<void, Error> typed = session.changeDirectory(target);
-        ASSERT_FALSE(typed) << int(byte);
+        ASSERT_FALSE(typed) << int(control);
         EXPECT_EQ(typed.error().message, QStringLiteral("can’t cd to “inner”: its path holds a control character"));
         // Nor in the last name, nor through the home folder's "~" form.
         qputenv("HOME", QFile::encodeName(Paths::parent(target)));
-        EXPECT_FALSE(session.changeDirectory(Paths::parent(target))) << int(byte);
+        EXPECT_FALSE(session.changeDirectory(Paths::parent(target))) << int(control);
         qputenv("HOME", oldHome);
     }
     typeCommand(session, "echo 'fin''ished'");
@@ -282,8 +286,8 @@ TEST_F(SessionShell, NeverTypesAFolderWhosePathHoldsAControlCharacter)
     EXPECT_TRUE(QDir(root).entryList({QStringLiteral("MARK*")}).isEmpty());
 
     // The last name is named as the terminal echoes it.
-    EXPECT_EQ(session.changeDirectory(root + QStringLiteral("/a\tb\x7F\x1c")).error().message,
-              QStringLiteral("can’t cd to “a^Ib^?^\\”: its path holds a control character"));
+    EXPECT_EQ(session.changeDirectory(root + QStringLiteral("/a\tb\x7F\x1c") + QChar(0x9B) + QChar(0x80)).error().message,
+              QStringLiteral("can’t cd to “a^Ib^?^\\M-^[M-^@”: its path holds a control character"));
     // Other names are typed as before.
     EXPECT_TRUE(QDir(root).mkdir(QStringLiteral("Café")));
     EXPECT_TRUE(session.changeDirectory(root + QStringLiteral("/Café")));

@@ -229,6 +229,32 @@ TEST_F(TerminalPanelTest, AFolderThatCantBeTypedIsNotWaitedForAndThePanelSaysWhy
     EXPECT_FALSE(QFileInfo::exists(f + QStringLiteral("/MARKQ")));
 }
 
+TEST_F(TerminalPanelTest, ANoteOnALongNameShortensTheNameAndKeepsItsSentenceWhole)
+{
+    const QString sentence = QStringLiteral("”: its path holds a control character");
+    int shots = 0;
+    // A name with Control-\, and one whose C1 control sequence introducers would clear the screen.
+    const QChar csi(0x9B);
+    for (const QString& name : {QStringLiteral("Quarterly reports for the whole team, drafts and finals\x1c MARK02 #"),
+                                QStringLiteral("25") + csi + QStringLiteral("2J") + csi
+                                    + QStringLiteral("31mred and a long tail to cut, longer than the header") + QString(40, u'x')}) {
+        const QString odd = f + u'/' + name;
+        ASSERT_TRUE(QDir().mkdir(odd));
+        window->activeTab()->activePane()->navigate(odd);
+        ASSERT_TRUE(panel->noteLabel()->isVisibleTo(panel));
+        const QString shown = panel->noteLabel()->text();
+        EXPECT_TRUE(shown.startsWith(QStringLiteral("can’t cd to “"))) << shown.toStdString();
+        EXPECT_TRUE(shown.endsWith(sentence)) << shown.toStdString();
+        EXPECT_TRUE(shown.contains(u'…')) << shown.toStdString();
+        EXPECT_LE(panel->noteLabel()->fontMetrics().horizontalAdvance(shown), 420);
+        EXPECT_TRUE(panel->noteLabel()->toolTip().endsWith(sentence));
+        drainEvents(50);
+        saveArtifactOn(*host, Qt::black, QStringLiteral("terminal-note-long-name-%1.png").arg(++shots));
+        window->activeTab()->activePane()->navigate(g);
+        ASSERT_TRUE(waitUntil([&] { return session()->currentDirectory() == g; }, 5000));
+    }
+}
+
 TEST_F(TerminalPanelTest, HidingKeepsTheShellsAndRetiringHandsTheViewsBack)
 {
     TollinTerminalView* view = panel->shownView();
