@@ -17,20 +17,34 @@
 namespace {
 
 // Block states: the state after a line tells what the next line is inside.
+// A fence and front matter are found apart, as the text's two spans, so a
+// fence may lie inside front matter: the lowest bit is front matter, the rest
+// the fence (0: none).
 constexpr int styleStateNormal = 0;
 constexpr int styleStateFrontMatter = 1;
-// Inside a fence: styleFenceBase + 2 × its length + 1 for tildes.
+// Inside a fence: styleFenceBase + 4 × its length + 2 for tildes.
 constexpr int styleFenceBase = 16;
 
 int styleFenceState(QChar mark, qsizetype length)
 {
-    return styleFenceBase + int(2 * length) + (mark == u'~' ? 1 : 0);
+    return styleFenceBase + int(4 * length) + (mark == u'~' ? 2 : 0);
+}
+
+bool inFrontMatter(int state)
+{
+    return (state & styleStateFrontMatter) != 0;
+}
+
+// The fence part of a state; 0 outside a fence.
+int fencePart(int state)
+{
+    return state & ~styleStateFrontMatter;
 }
 
 QString styleFenceOf(int state)
 {
-    const qsizetype length = (state - styleFenceBase) / 2;
-    return QString(length, (state - styleFenceBase) % 2 ? u'~' : u'`');
+    const int fence = fencePart(state) - styleFenceBase;
+    return QString(fence / 4, fence % 4 ? u'~' : u'`');
 }
 
 // Whether `line` is exactly `fence` followed by blanks.
@@ -137,35 +151,40 @@ void eachStyleMatch(const QRegularExpression& pattern, const QString& text, Each
 }
 
 // The state after `block` (a line of `text`), given the state after the line
-// before it: inside front matter, inside a fence, or neither. Only lines
+// before it: inside front matter, inside a fence, both or neither. Only lines
 // that start with a fence mark or a dash can change it, so other lines are
 // decided by their first character.
 int lineStateAfter(const QTextBlock& block, const QString& text, int previous)
 {
     const QChar first = text.isEmpty() ? QChar() : text[0];
-    if (previous == styleStateFrontMatter)
-        return first == u'-' && closesFence(text, QStringLiteral("---")) ? styleStateNormal : styleStateFrontMatter;
-    if (previous >= styleFenceBase) {
-        const QString fence = styleFenceOf(previous);
-        return first == fence[0] && closesFence(text, fence) ? styleStateNormal : previous;
+    int frontMatter = styleStateNormal;
+    if (inFrontMatter(previous)) {
+        if (!(first == u'-' && closesFence(text, QStringLiteral("---"))))
+            frontMatter = styleStateFrontMatter;
+    } else if (text == u"---" && !block.previous().isValid()) {
+        // Front matter: three dashes on the text's first line, closed by three dashes below.
+        for (QTextBlock below = block.next(); below.isValid(); below = below.next()) {
+            if (closesFence(below.text(), QStringLiteral("---"))) {
+                frontMatter = styleStateFrontMatter;
+                break;
+            }
+        }
     }
-    if (first == u'`' || first == u'~') {
+    int fence = styleStateNormal;
+    if (fencePart(previous) != 0) {
+        const QString open = styleFenceOf(previous);
+        if (!(first == open[0] && closesFence(text, open)))
+            fence = fencePart(previous);
+    } else if (first == u'`' || first == u'~') {
         // An opening fence with its closing line somewhere below.
         const QString run = fenceRun(text);
         if (!run.isEmpty()) {
-            const QString fence = closingFence(block, run);
-            if (!fence.isEmpty())
-                return styleFenceState(fence[0], fence.size());
+            const QString closing = closingFence(block, run);
+            if (!closing.isEmpty())
+                fence = styleFenceState(closing[0], closing.size());
         }
     }
-    // Front matter: three dashes on the text's first line, closed by three dashes below.
-    if (text == u"---" && !block.previous().isValid()) {
-        for (QTextBlock below = block.next(); below.isValid(); below = below.next()) {
-            if (closesFence(below.text(), QStringLiteral("---")))
-                return styleStateFrontMatter;
-        }
-    }
-    return styleStateNormal;
+    return fence | frontMatter;
 }
 
 // The line's text without copying it out of the document when its first
@@ -175,7 +194,7 @@ int quickStateAfter(const QTextDocument& document, const QTextBlock& block, int 
     const QChar first = block.length() > 1 ? document.characterAt(block.position()) : QChar();
     const bool telling = first == u'`' || first == u'~' || first == u'-';
     if (!telling)
-        return previous == styleStateFrontMatter || previous >= styleFenceBase ? previous : styleStateNormal;
+        return previous;
     return lineStateAfter(block, block.text(), previous);
 }
 
@@ -196,15 +215,6 @@ void styleLineFormats(StyledLine& formats, const QString& text, int previous, in
         f.setForeground(secondary);
         f.setBackground(hover);
     };
-
-    if (previous == styleStateFrontMatter) {
-        whole(frontMatter);
-        return;
-    }
-    if (previous >= styleFenceBase) {
-        whole(fenced);
-        return;
-    }
 
     eachStyleMatch(stylerExpression(uR"(^(#{1,6})[ \t]+.*$)"), text, [&](const QRegularExpressionMatch& m) {
         const int level = int(m.capturedLength(1));
@@ -253,10 +263,12 @@ void styleLineFormats(StyledLine& formats, const QString& text, int previous, in
             f.setBackground(hover);
         });
     });
-    if (state >= styleFenceBase)
-        whole(fenced); // the line that opens a fence
-    else if (state == styleStateFrontMatter)
-        whole(frontMatter); // the dashes that open front matter
+    // A fence, then front matter, over what the steps before left: a line
+    // inside one, and the lines that open and close it.
+    if (fencePart(previous) != 0 || fencePart(state) != 0)
+        whole(fenced);
+    if (inFrontMatter(previous) || inFrontMatter(state))
+        whole(frontMatter);
 }
 
 } // namespace

@@ -181,6 +181,19 @@ TEST(MarkdownStyler, FencesSpanTheirLinesAndNeedTheirOwnClosingLine)
     EXPECT_EQ(styledPixelSize(open.at(QStringLiteral("code"))), 0);
     EXPECT_EQ(styledPixelSize(open.at(QStringLiteral("after"))), 0);
 
+    // A strikethrough stays inside a fence, on its lines and on its fence lines.
+    StyledNote struck(QStringLiteral("```\n~~gone~~ **kept**\n```\n~~~~~~\ncode\n~~~~~~"));
+    for (const char* inside : {"gone", "~~~~~~\ncode"}) {
+        SCOPED_TRACE(inside);
+        const QTextCharFormat format = struck.at(QString::fromUtf8(inside));
+        EXPECT_TRUE(format.fontStrikeOut());
+        EXPECT_EQ(styledPixelSize(format), codePixels);
+        EXPECT_EQ(styledColour(format), secondary);
+    }
+    EXPECT_FALSE(struck.at(QStringLiteral("kept")).fontStrikeOut());
+    EXPECT_EQ(struck.at(QStringLiteral("kept")).fontWeight(), QFont::Normal);
+    EXPECT_TRUE(struck.at(QStringLiteral("~~~~~~"), 1).fontStrikeOut()); // the closing line's own tildes
+
     // Opening a fence above closed text restyles the lines below it.
     StyledNote later(QStringLiteral("one\ntwo\n```"));
     later.edit([](QTextCursor& cursor) { cursor.insertText(QStringLiteral("```\n")); });
@@ -205,6 +218,23 @@ TEST(MarkdownStyler, FrontMatterOnlyAtTheVeryStart)
     EXPECT_EQ(styledColour(note.at(QStringLiteral("---"), 2)), tertiary);
     EXPECT_EQ(styledPixelSize(note.at(QStringLiteral("later"))), 0);
     EXPECT_FALSE(styledColour(note.at(QStringLiteral("later"))));
+
+    // In front matter a strikethrough and a code background stay, a fence's
+    // included, under its code font and colour.
+    const QColor hover = Theme::hover;
+    StyledNote kept(QStringLiteral("---\nold: ~~was~~ `x`\n```\nfenced: y\n```\n---\n~~after~~"));
+    for (const char* inside : {"was", "x`", "fenced", "```\n---"}) {
+        SCOPED_TRACE(inside);
+        const QTextCharFormat format = kept.at(QString::fromUtf8(inside));
+        EXPECT_EQ(styledPixelSize(format), codePixels);
+        EXPECT_EQ(styledColour(format), tertiary);
+    }
+    EXPECT_TRUE(kept.at(QStringLiteral("was")).fontStrikeOut());
+    EXPECT_EQ(kept.at(QStringLiteral("x`")).background().color(), hover);
+    EXPECT_EQ(kept.at(QStringLiteral("fenced")).background().color(), hover);
+    EXPECT_FALSE(kept.at(QStringLiteral("old")).hasProperty(QTextFormat::BackgroundBrush));
+    EXPECT_TRUE(kept.at(QStringLiteral("after")).fontStrikeOut());
+    EXPECT_EQ(styledPixelSize(kept.at(QStringLiteral("after"))), 0);
 
     // A line above the dashes makes them rules: no front matter any more.
     note.edit([](QTextCursor& cursor) { cursor.insertText(QStringLiteral("intro\n")); });
