@@ -82,6 +82,7 @@ void MentionState::update(qsizetype atLocation, const QString& query, QPointF an
     if (fresh)
         searchFarther();
     filter();
+    noteSearching();
 }
 
 QCoro::Task<void> MentionState::loadNearbyOnce()
@@ -94,6 +95,7 @@ QCoro::Task<void> MentionState::loadNearbyOnce()
     m_nearby = std::move(nearby);
     m_loading = false;
     filter();
+    noteSearching();
 }
 
 void MentionState::deactivate()
@@ -101,6 +103,7 @@ void MentionState::deactivate()
     assignAndNotify(m_isActive, false, this, &MentionState::isActiveChanged);
     m_dismissedAt.reset();
     cancelSearch();
+    noteSearching();
 }
 
 void MentionState::dismiss()
@@ -108,6 +111,7 @@ void MentionState::dismiss()
     m_dismissedAt = m_atLocation;
     assignAndNotify(m_isActive, false, this, &MentionState::isActiveChanged);
     cancelSearch();
+    noteSearching();
 }
 
 void MentionState::move(int step)
@@ -133,18 +137,23 @@ void MentionState::cancelSearch()
     m_searchCancelled.reset();
 }
 
+void MentionState::noteSearching()
+{
+    assignAndNotify(m_isSearching, !m_nearby || m_searchCancelled, this, &MentionState::isSearchingChanged);
+}
+
 void MentionState::searchFarther()
 {
     cancelSearch();
     m_spotlight.clear();
-    if (m_query.size() < 2)
-        return;
-    auto cancelled = std::make_shared<bool>(false);
-    m_searchCancelled = cancelled;
-    m_pause->start(searchPause, [this, query = m_query, cancelled] {
-        if (!*cancelled)
-            runSearch(query, cancelled);
-    });
+    if (m_query.size() >= 2) {
+        auto cancelled = std::make_shared<bool>(false);
+        m_searchCancelled = cancelled;
+        m_pause->start(searchPause, [this, query = m_query, cancelled] {
+            if (!*cancelled)
+                runSearch(query, cancelled);
+        });
+    }
 }
 
 QCoro::Task<void> MentionState::runSearch(QString query, std::shared_ptr<bool> cancelled)
@@ -152,10 +161,14 @@ QCoro::Task<void> MentionState::runSearch(QString query, std::shared_ptr<bool> c
     const std::shared_ptr<bool> alive = m_alive;
     auto searching = m_search(query);
     QList<Mentions::Candidate> found = co_await searching;
-    if (!*alive || *cancelled || m_query != query)
+    if (!*alive || *cancelled)
         co_return;
-    m_spotlight = std::move(found);
-    filter();
+    m_searchCancelled.reset();
+    if (m_query == query) {
+        m_spotlight = std::move(found);
+        filter();
+    }
+    noteSearching();
 }
 
 bool MentionState::keeps(const Mentions::Candidate& candidate) const

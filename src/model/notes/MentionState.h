@@ -36,6 +36,9 @@ public:
     const QString& query() const { return m_query; }
     QPointF anchorPoint() const { return m_anchorPoint; }
     const QList<Mentions::Candidate>& results() const { return m_results; }
+    // Whether candidates may still come for the current query: the nearby
+    // files have not loaded yet, or the search farther away has not answered.
+    bool isSearching() const { return m_isSearching; }
     int highlighted() const { return m_highlighted; }
     void setHighlighted(int index);
     qsizetype atLocation() const { return m_atLocation; }
@@ -66,6 +69,7 @@ signals:
     void queryChanged();
     void anchorPointChanged();
     void resultsChanged();
+    void isSearchingChanged();
     void highlightedChanged();
     void pickRequested(const QString& url);
 
@@ -74,6 +78,7 @@ private:
     QCoro::Task<void> runSearch(QString query, std::shared_ptr<bool> cancelled);
     void searchFarther();
     void cancelSearch();
+    void noteSearching();
     void filter();
     bool keeps(const Mentions::Candidate& candidate) const;
 
@@ -83,6 +88,7 @@ private:
     QString m_query;
     QPointF m_anchorPoint;
     QList<Mentions::Candidate> m_results;
+    bool m_isSearching = true;
     int m_highlighted = 0;
     qsizetype m_atLocation = 0;
     std::optional<qsizetype> m_dismissedAt;

@@ -29,6 +29,7 @@ MentionPopup::MentionPopup(MentionState& state, std::function<void(const Mention
     connect(&state, &MentionState::modeChanged, this, redraw);
     connect(&state, &MentionState::queryChanged, this, redraw);
     connect(&state, &MentionState::resultsChanged, this, redraw);
+    connect(&state, &MentionState::isSearchingChanged, this, redraw);
     connect(&state, &MentionState::highlightedChanged, this, redraw);
     resize(sizeHint());
 }
@@ -39,6 +40,13 @@ QString MentionPopup::shownName(const Mentions::Candidate& candidate, bool wiki)
     if (wiki && PreviewKind::markdownExtensions().contains(file.suffix().toLower()))
         return file.completeBaseName();
     return candidate.name;
+}
+
+QString MentionPopup::emptyText(const MentionState& state)
+{
+    if (!state.results().isEmpty() || state.isSearching())
+        return {};
+    return QStringLiteral("No matching files");
 }
 
 QSize MentionPopup::sizeHint() const
@@ -119,7 +127,7 @@ void MentionPopup::paintEvent(QPaintEvent*)
         painter.setFont(ControlStyle::font(size - 1));
         painter.setPen(QColor(Theme::textTertiary));
         painter.drawText(QRect(10, headerHeight + 1, popupWidth - 20, mentionEmptyHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("No matching files"));
+                         emptyText(*m_state));
         return;
     }
     for (int i = 0; i < results.size(); ++i) {

@@ -10,7 +10,8 @@ class MentionState;
 
 // The open mention picker under the caret: a header with the trigger and
 // the query (or "Mention a file" / "Link a note"), then one row per
-// candidate with its symbol, name and place (its end kept when long). The
+// candidate with its symbol, name and place (its end kept when long), or,
+// once the search has found none, a line saying so. The
 // pointer highlights the row it enters; a click picks it. Drawn from the
 // state on every change; holds nothing of its own. Main thread.
 class MentionPopup final : public QWidget {
@@ -25,6 +26,9 @@ public:
     QSize sizeHint() const override;
     // The name a row shows: a note without its extension in wiki mode, else the candidate's name.
     static QString shownName(const Mentions::Candidate& candidate, bool wiki);
+    // The text in the place of the rows when there are none: "No matching
+    // files" once the search has answered, nothing while candidates may still come.
+    static QString emptyText(const MentionState& state);
     // The row under a point, or -1.
     int rowAt(const QPoint& point) const;
 

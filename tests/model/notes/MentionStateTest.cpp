@@ -3,8 +3,11 @@
 #include "EventLoop.h"
 #include "ManualDelay.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QDir>
+#include <QFuture>
+#include <QPromise>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -50,15 +53,26 @@ protected:
         drainEvents(0);
     }
 
+    // While set, the nearby files come only when releaseNearby() gives them.
+    bool holdNearby = false;
+    std::shared_ptr<QPromise<void>> pendingNearby;
+    void releaseNearby() { std::exchange(pendingNearby, {})->finish(); }
+
     ManualDelays delays;
     QString d = QStringLiteral("/v");
     QList<Candidate> nearby;
     QList<Candidate> far;
     QStringList searches;
     int loads = 0;
-    MentionState state{[this] {
+    MentionState state{[this]() -> QCoro::Task<QList<Candidate>> {
         ++loads;
-        return readyCandidates(nearby);
+        if (holdNearby) {
+            pendingNearby = std::make_shared<QPromise<void>>();
+            QFuture<void> future = pendingNearby->future();
+            pendingNearby->start();
+            co_await future;
+        }
+        co_return nearby;
     }};
 };
 
@@ -103,6 +117,40 @@ TEST_F(MentionStateTest, FasterTypingSearchesOnceAndDropsAbandonedResults)
     state.deactivate();
     searchNow();
     EXPECT_EQ(searches, QStringList({"plan"}));
+}
+
+TEST_F(MentionStateTest, SearchesUntilTheNearbyFilesAndTheQuerysOwnSearchAnswered)
+{
+    holdNearby = true;
+    nearby = {Candidate(d + "/note001.md", 1), Candidate(d + "/other.md", 1)};
+    far = {Candidate("/elsewhere/note002.md", 0)};
+    open(QStringLiteral("note00"));
+    EXPECT_TRUE(state.results().isEmpty());
+    EXPECT_TRUE(state.isSearching()); // the nearby files are still loading
+    releaseNearby();
+    ASSERT_TRUE(waitUntil([&] { return !state.results().isEmpty(); }));
+    EXPECT_EQ(candidateNames(state.results()), QStringList({"note001.md"}));
+    EXPECT_TRUE(state.isSearching()); // the farther search waits for its pause
+    searchNow();
+    EXPECT_EQ(candidateNames(state.results()), QStringList({"note001.md", "note002.md"}));
+    EXPECT_FALSE(state.isSearching());
+
+    // A query that matches nothing searches until its own search answered.
+    open(QStringLiteral("zz"));
+    open(QStringLiteral("zzz"));
+    EXPECT_TRUE(state.results().isEmpty());
+    EXPECT_TRUE(state.isSearching());
+    searchNow();
+    EXPECT_FALSE(state.isSearching());
+    EXPECT_TRUE(state.results().isEmpty());
+    // One character starts no search: nothing to wait for.
+    open(QStringLiteral("q"));
+    EXPECT_FALSE(state.isSearching());
+    // Closing the picker ends a search still waiting.
+    open(QStringLiteral("qq"));
+    EXPECT_TRUE(state.isSearching());
+    state.deactivate();
+    EXPECT_FALSE(state.isSearching());
 }
 
 TEST_F(MentionStateTest, DismissalHoldsForItsTriggerOnly)

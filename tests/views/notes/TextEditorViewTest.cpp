@@ -607,18 +607,28 @@ TEST_F(TextEditorViewTest, KeepsTheTextInACentredColumn)
     EXPECT_EQ(view()->currentSideInset(), 120);
 }
 
-TEST(NoteEditorPopup, FollowsThePickerAndAClickPicks)
-{
+// A note editor 600 wide in a folder that also holds Plan.md, its delays fired by hand.
+class NoteEditorPopup : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        const QString note = dir.path() + "/N.md";
+        putEditedFile(note, "");
+        putEditedFile(dir.path() + "/Plan.md", "");
+        host.resize(600, 400);
+        editor = new NoteEditor({.fileURL = note, .diskText = "", .isMarkdown = true, .here = dir.path()}, &host);
+        editor->resize(600, 400);
+        host.show();
+    }
+
     ManualDelays delays;
     QTemporaryDir dir;
-    const QString note = dir.path() + "/N.md";
-    putEditedFile(note, "");
-    putEditedFile(dir.path() + "/Plan.md", "");
     QWidget host;
-    host.resize(600, 400);
-    auto* editor = new NoteEditor({.fileURL = note, .diskText = "", .isMarkdown = true, .here = dir.path()}, &host);
-    editor->resize(600, 400);
-    host.show();
+    NoteEditor* editor = nullptr;
+};
+
+TEST_F(NoteEditorPopup, FollowsThePickerAndAClickPicks)
+{
     QTest::keyClicks(editor->editor()->textView(), "[[");
     ASSERT_NE(editor->popup(), nullptr);
     EXPECT_TRUE(editor->popup()->isVisible());
@@ -629,6 +639,22 @@ TEST(NoteEditorPopup, FollowsThePickerAndAClickPicks)
     QTest::mouseClick(editor->popup(), Qt::LeftButton, {}, QPoint(100, 30 + 1 + 15));
     EXPECT_EQ(editor->editor()->text(), "[[Plan]]");
     EXPECT_FALSE(editor->popup()->isVisible());
+}
+
+TEST_F(NoteEditorPopup, SaysNothingMatchesOnlyOnceTheSearchAnswered)
+{
+    QTest::keyClicks(editor->editor()->textView(), "[[zzzz");
+    ASSERT_TRUE(editor->mention()->isActive());
+    // The nearby files are still loading, and the search waits for its pause: no verdict yet.
+    EXPECT_TRUE(editor->mention()->results().isEmpty());
+    EXPECT_EQ(MentionPopup::emptyText(*editor->mention()), QString());
+    for (auto* delay : delays.made()) {
+        if (delay->isPending() && delay->delay() == MentionState::searchPause)
+            delay->fire();
+    }
+    EXPECT_TRUE(waitUntil([&] { return !MentionPopup::emptyText(*editor->mention()).isEmpty(); }));
+    EXPECT_EQ(MentionPopup::emptyText(*editor->mention()), QStringLiteral("No matching files"));
+    EXPECT_TRUE(editor->mention()->results().isEmpty());
 }
 
 } // namespace
