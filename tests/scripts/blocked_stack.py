@@ -10,7 +10,8 @@ without stopping it: the system call and its path argument
 (/proc/PID/task/TID/syscall), then the thread's stack (/proc/PID/mem) from
 its stack pointer up, keeping each word that points just after a call
 instruction in an executable mapping: the return addresses of the live
-frames, innermost first (a stale one may slip in). Each is named with
+frames, innermost first. Where the saved frame pointers chain frames, stale
+addresses between them are skipped; elsewhere a stale one may slip in. Each is named with
 addr2line (function, file and line where the binary has line tables), else
 with the nearest exported symbol. TID defaults to PID, the main thread.
 Needs the right to trace PID (root, or the same user).
@@ -32,7 +33,7 @@ PATH_CALLS = {
     198: ("lremovexattr", 0), 257: ("openat", 1), 258: ("mkdirat", 1),
     262: ("newfstatat", 1), 263: ("unlinkat", 1), 264: ("renameat", 1),
     267: ("readlinkat", 1), 269: ("faccessat", 1), 316: ("renameat2", 1),
-    332: ("statx", 1), 439: ("faccessat2", 1),
+    254: ("inotify_add_watch", 1), 332: ("statx", 1), 439: ("faccessat2", 1),
 }
 OTHER_CALLS = {
     0: "read", 1: "write", 3: "close", 5: "fstat", 7: "poll", 8: "lseek", 16: "ioctl",
@@ -156,12 +157,18 @@ def describe(pid, tid):
     arguments = [int(x, 16) for x in state[1:7]]
     sp, pc = int(state[7], 16), int(state[8], 16)
     lines = []
+    # The kernel's side of the wait (root only) tells a wait on a FUSE file system.
+    try:
+        with open(f"/proc/{pid}/task/{tid}/stack", encoding="utf-8") as f:
+            on_fuse = " on a FUSE file system" if "fuse_" in f.read() else ""
+    except OSError:
+        on_fuse = ""
     with open(f"/proc/{pid}/mem", "rb", buffering=0) as mem:
         if number in PATH_CALLS:
             name, argument = PATH_CALLS[number]
-            lines.append(f"waiting in {name}(\"{c_string(mem, arguments[argument])}\")")
+            lines.append(f"waiting in {name}(\"{c_string(mem, arguments[argument])}\"){on_fuse}")
         else:
-            lines.append(f"waiting in {OTHER_CALLS.get(number, f'system call {number}')}")
+            lines.append(f"waiting in {OTHER_CALLS.get(number, f'system call {number}')}{on_fuse}")
         mappings = executable_mappings(pid)
         starts = [m[0] for m in mappings]
 
@@ -171,13 +178,27 @@ def describe(pid, tid):
                 return mappings[index]
             return None
 
-        frames = [pc]
         top = min(stack_range(pid, sp), sp + 1024 * 1024)
         data = read_mem(mem, sp, top - sp)
-        for index in range(0, len(data) - 7, 8):
-            word = int.from_bytes(data[index:index + 8], "little")
-            if mapping(word) and follows_call(mem, word):
-                frames.append(word)
+
+        def word_at(index):
+            return int.from_bytes(data[index:index + 8], "little")
+
+        # Return addresses on the stack, by their offset from the stack pointer.
+        found = [index for index in range(0, len(data) - 7, 8)
+                 if mapping(word_at(index)) and follows_call(mem, word_at(index))]
+        position = {index: n for n, index in enumerate(found)}
+        # A callee that keeps frame pointers saved its caller's frame base
+        # just below the return address: where that base leads to a return
+        # address further up, the words between belong to no live frame
+        # (stale addresses of earlier calls) and are skipped.
+        frames = [pc]
+        n = 0
+        while n < len(found):
+            index = found[n]
+            frames.append(word_at(index))
+            saved = word_at(index - 8) - sp + 8 if index >= 8 else -1
+            n = position[saved] if saved > index and saved in position else n + 1
         by_file = {}
         for address in frames:
             start, end, path, bias = mapping(address) or (0, 0, "", 0)
