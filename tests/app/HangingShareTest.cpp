@@ -271,6 +271,7 @@ private:
 struct StepReport {
     QString name;
     QList<ShareCall> mainThreadCalls;
+    qsizetype allCalls = 0; // from every thread: a log that records nothing would pass every step
     qint64 largestGap = 0;
     bool resultShown = true;
     QStringList stacks;
@@ -403,7 +404,9 @@ protected:
         }
         report.resultShown = waitUntil(result, resultTimeoutMs);
         drainEvents(100);
-        report.mainThreadCalls = onMainThread(log->next());
+        const QList<ShareCall> calls = log->next();
+        report.allCalls = calls.size();
+        report.mainThreadCalls = onMainThread(calls);
         judge(report);
         return report;
     }
@@ -412,7 +415,7 @@ protected:
     {
         const bool known = knownMainThreadSteps.contains(report.name);
         std::cout << "[ step     ] " << report.name.toStdString() << ": largest gap " << report.largestGap << " ms, "
-                  << report.mainThreadCalls.size() << " calls on the share from the main thread"
+                  << report.mainThreadCalls.size() << " of " << report.allCalls << " calls on the share from the main thread"
                   << (report.resultShown ? "" : ", the result did not show") << (known ? " (known)" : "") << std::endl;
         if (report.passed()) {
             if (known)
@@ -480,8 +483,9 @@ TEST_F(HangingShare, NoStepWaitsOnTheShareAndItsItemsShowOnceItAnswers)
         ASSERT_EQ(::mount("tollin-other", "/mnt/other", "tmpfs", 0, nullptr), 0) << std::strerror(errno);
     }, [&] { return volumeRow(QStringLiteral("/mnt/other")) != nullptr && volumeRow(share.mount) != nullptr; });
 
-    step(QStringLiteral("enter from the sidebar"), [&] { click(volumeRow(share.mount)); },
-         [&] { return shows(share.mount, shareItems); });
+    const StepReport entered = step(QStringLiteral("enter from the sidebar"), [&] { click(volumeRow(share.mount)); },
+                                    [&] { return shows(share.mount, shareItems); });
+    EXPECT_GT(entered.allCalls, 0) << "the share's log recorded no call while the pane read it";
 
     step(QStringLiteral("enter from the path field"), [&] {
         press(Qt::Key_L, Qt::ControlModifier);
@@ -581,7 +585,9 @@ TEST_F(HangingShare, ASlowShareListsAndDrawsAFolderOf200Items)
               << listedRows() << " rows" << std::endl;
     EXPECT_FALSE(drawn.isNull());
     drainEvents(100);
-    report.mainThreadCalls = onMainThread(log->next());
+    const QList<ShareCall> calls = log->next();
+    report.allCalls = calls.size();
+    report.mainThreadCalls = onMainThread(calls);
     judge(report);
 }
 
