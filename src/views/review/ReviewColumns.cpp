@@ -17,19 +17,38 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPainter>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 
-namespace {
-
-} // namespace
-
 // CommitMessageField
 
-CommitMessageField::CommitMessageField(ReviewPanel& panel, QWidget* parent) : QPlainTextEdit(parent), m_panel(panel)
+// The field's outline, above its viewport and its scroll bar (which would
+// otherwise cover the right edge of a long message's outline).
+class CommitMessageField::Outline : public QWidget {
+public:
+    explicit Outline(CommitMessageField& field) : QWidget(&field), m_field(field)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        ControlStyle::strokeInside(painter, rect(), ControlStyle::themeRadius(),
+                                   m_field.hasFocus() ? QColor(Theme::accent) : QColor(Theme::border));
+    }
+
+private:
+    CommitMessageField& m_field;
+};
+
+CommitMessageField::CommitMessageField(ReviewPanel& panel, QWidget* parent)
+    : QPlainTextEdit(parent), m_panel(panel), m_outline(new Outline(*this))
 {
     setFrameShape(QFrame::NoFrame);
     setTabChangesFocus(true);
@@ -54,9 +73,12 @@ CommitMessageField::CommitMessageField(ReviewPanel& panel, QWidget* parent) : QP
     connect(&panel, &ReviewPanel::messageFocusChanged, this, [this] {
         if (m_panel.isMessageFocused() && !hasFocus())
             setFocus(Qt::OtherFocusReason);
-        viewport()->update();
-        update();
+        m_outline->update();
     });
+    // The scroll area shows or hides its scroll bar in a queued call when
+    // its range changes; this one comes after it.
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, &CommitMessageField::placeOutline,
+            Qt::QueuedConnection);
     ControlStyle::followTheme(this, [this] { restyle(); });
     restyle();
     followPlaceholder();
@@ -88,27 +110,36 @@ void CommitMessageField::focusInEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusInEvent(event);
     m_panel.setMessageFocused(true);
-    update();
+    m_outline->update();
 }
 
 void CommitMessageField::focusOutEvent(QFocusEvent* event)
 {
     QPlainTextEdit::focusOutEvent(event);
     m_panel.setMessageFocused(false);
-    update();
+    m_outline->update();
 }
 
-void CommitMessageField::paintEvent(QPaintEvent* event)
+bool CommitMessageField::event(QEvent* event)
 {
-    {
-        QPainter painter(viewport());
-        painter.setRenderHint(QPainter::Antialiasing);
-        const QRectF shape = QRectF(viewport()->rect()).adjusted(-inset, -inset, inset, inset);
-        ControlStyle::fillShape(painter, shape, ControlStyle::themeRadius(), Theme::hover);
-        ControlStyle::strokeInside(painter, shape, ControlStyle::themeRadius(),
-                                   hasFocus() ? QColor(Theme::accent) : QColor(Theme::border));
+    // The shape takes in the margins around the text, which lie outside the
+    // viewport, so it is filled on the field itself, under the viewport (the
+    // viewport's own paint events go to `paintEvent`).
+    if (event->type() == QEvent::Paint) {
+        QPainter painter(this);
+        ControlStyle::fillShape(painter, rect(), ControlStyle::themeRadius(), Theme::hover);
     }
-    QPlainTextEdit::paintEvent(event);
+    const bool handled = QPlainTextEdit::event(event);
+    if (event->type() == QEvent::Resize || event->type() == QEvent::LayoutRequest)
+        placeOutline();
+    return handled;
+}
+
+void CommitMessageField::placeOutline()
+{
+    // Laying out its children raises the scroll bar.
+    m_outline->setGeometry(rect());
+    m_outline->raise();
 }
 
 // CommitBox

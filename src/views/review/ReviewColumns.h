@@ -30,12 +30,15 @@ public:
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
-    void paintEvent(QPaintEvent* event) override;
+    bool event(QEvent* event) override;
 
 private:
+    class Outline;
+    void placeOutline();
     void restyle();
     void followPlaceholder();
     ReviewPanel& m_panel;
+    Outline* m_outline;
 };
 
 // The bottom of the Changes page's left column: the message, "Amend last

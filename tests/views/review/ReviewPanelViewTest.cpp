@@ -7,6 +7,7 @@
 #include "model/window/DialogRequest.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
+#include "services/themes/Theme.h"
 #include "services/toasts/Toasts.h"
 #include "views/controls/buttons/GhostButton.h"
 #include "views/controls/buttons/PanelButton.h"
@@ -225,6 +226,56 @@ TEST_F(ReviewPanelViewTest, ReviewStageAndCommitFromTheWindow)
     ASSERT_NE(again, nullptr);
     EXPECT_EQ(again->panel().mode(), ReviewPanel::Mode::changes);
     EXPECT_EQ(again->panel().message(), QString());
+}
+
+// The message field's outline: a line 1 wide along the inside of its shape,
+// the border colour until the field has the keyboard, the accent colour
+// while it has it.
+TEST_F(ReviewPanelViewTest, TheMessageFieldDrawsItsOutline)
+{
+    ReviewPanelView* panel = open();
+    ASSERT_NE(panel, nullptr);
+    CommitMessageField* field = panel->commitBox()->field();
+    ASSERT_TRUE(waitUntil([&] { return panel->hasFocus(); }));
+    const auto over = [](const QColor& top, const QColor& bottom) {
+        const float a = top.alphaF();
+        return QColor::fromRgbF(top.redF() * a + bottom.redF() * (1 - a), top.greenF() * a + bottom.greenF() * (1 - a),
+                                top.blueF() * a + bottom.blueF() * (1 - a));
+    };
+    const auto outlined = [&](const QColor& line) {
+        drainEvents(50);
+        const QImage image = field->grab().toImage();
+        const int w = image.width();
+        const int h = image.height();
+        // The middle of each edge, and a point of the fill just inside it.
+        const QList<std::pair<QPoint, QPoint>> edges = {{{w / 2, 0}, {w / 2, 3}},
+                                                        {{w / 2, h - 1}, {w / 2, h - 4}},
+                                                        {{0, h / 2}, {3, h / 2}},
+                                                        {{w - 1, h / 2}, {w - 4, h / 2}}};
+        for (const auto& [edge, inside] : edges) {
+            const QColor fill = image.pixelColor(inside);
+            const QColor expected = over(line, fill);
+            const QColor drawn = image.pixelColor(edge);
+            const int off = std::max({std::abs(drawn.red() - expected.red()), std::abs(drawn.green() - expected.green()),
+                                      std::abs(drawn.blue() - expected.blue())});
+            if (off > 3 || fill == drawn) {
+                ADD_FAILURE() << "at " << edge.x() << ',' << edge.y() << ": " << drawn.name().toStdString() << ", not "
+                              << expected.name().toStdString() << " over " << fill.name().toStdString();
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_FALSE(field->hasFocus());
+    EXPECT_TRUE(outlined(Theme::border));
+    field->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus(); }));
+    EXPECT_TRUE(outlined(Theme::accent));
+    QTest::keyClicks(field, QStringLiteral("Message"));
+    save(QStringLiteral("review-message-field-focused.png"));
+    panel->setFocus();
+    ASSERT_TRUE(waitUntil([&] { return !field->hasFocus(); }));
+    EXPECT_TRUE(outlined(Theme::border));
 }
 
 TEST_F(ReviewPanelViewTest, HistoryOfOneFileAndOfTheRepository)
