@@ -12,6 +12,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
 
@@ -67,6 +68,10 @@ MenuBar::MenuBar(WindowState& window, QWidget* parent)
         connect(menu, &QMenu::aboutToShow, this, &MenuBar::refresh);
     // The file commands are a computed group: the menu is built afresh.
     connect(m_fileMenu, &QMenu::aboutToShow, this, &MenuBar::buildFileMenu);
+    // Every key press is first offered to the focused widget as a shortcut
+    // override: a text field's editing keys are claimed there, in whichever
+    // window or popover it lies.
+    qApp->installEventFilter(this);
     // The window gets its undo manager after its menu bar.
     QTimer::singleShot(0, this, &MenuBar::refreshUndoItems);
     // Today's note has no menu row; its key works anywhere in the window.
@@ -209,6 +214,19 @@ bool MenuBar::sendTextAction(QObject* responder, TextAction edit)
     if (responder->metaObject()->indexOfMethod(signature.constData()) >= 0)
         QMetaObject::invokeMethod(responder, editSlots[int(edit)]);
     return true;
+}
+
+bool MenuBar::eventFilter(QObject* watched, QEvent* event)
+{
+    // Ctrl+Backspace deletes the word before the caret rather than moving
+    // the selected items to the Trash, Ctrl+D the next character rather than
+    // duplicating them: the field's own binding comes before the bar's.
+    if (event->type() == QEvent::ShortcutOverride && watched == QApplication::focusObject()
+        && WindowInput::takesEditingKey(watched, *static_cast<QKeyEvent*>(event))) {
+        event->accept();
+        return true;
+    }
+    return QMenuBar::eventFilter(watched, event);
 }
 
 void MenuBar::addUndoItems()

@@ -39,7 +39,8 @@ private:
 // application's own items, Check for Updates… and About Tollin). Items follow the model's
 // change signals, so an item or its shortcut is never stale. Cut, Copy,
 // Paste and Select All go to a focused text field, text view or terminal
-// first and act on files only without one. What the desktop leaves to the
+// first and act on files only without one; the field's other editing keys
+// (Backspace, Delete, a word back or forward) never reach the bar. What the desktop leaves to the
 // program stands in for the platform's own items: Undo and Redo of the
 // window's undo manager (or of a focused text field) at the top of Edit,
 // and Quit at the end of File.
@@ -62,6 +63,11 @@ public:
     enum class TextAction { cut, copy, paste, selectAll };
     // Sends `edit` to `responder` when it is a text input or a terminal; true when it took it.
     static bool sendTextAction(QObject* responder, TextAction edit);
+
+protected:
+    // Gives a focused text field or text view its editing keys before any
+    // shortcut of the bar (`WindowInput::takesEditingKey`).
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // A menu of the bar titled `title`, which the bar deletes as it ends.

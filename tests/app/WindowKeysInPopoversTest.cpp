@@ -20,12 +20,12 @@
 
 #include "EventLoop.h"
 #include "TreeBuilder.h"
+#include "XTestInput.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLineEdit>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QWindow>
 
@@ -33,21 +33,8 @@
 
 namespace {
 
-// Runs xdotool, which presses keys and buttons through the X server's XTest
-// extension, as a keyboard and a mouse would.
-bool xdotool(const QStringList& arguments)
-{
-    QProcess process;
-    process.start(QStringLiteral("xdotool"), arguments);
-    return process.waitForFinished(15000) && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
-}
-
-bool clickAt(QWidget* widget, QPoint local)
-{
-    const QPoint global = widget->mapToGlobal(local);
-    return xdotool({QStringLiteral("mousemove"), QString::number(global.x()),
-                    QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1")});
-}
+using XTestInput::clickAt;
+using XTestInput::xdotool;
 
 QByteArray contents(const QString& path)
 {
@@ -88,12 +75,7 @@ protected:
     void showTable()
     {
         main = std::make_unique<MainWindow>();
-        main->resize(1200, 700);
-        main->show();
-        main->activateWindow();
-        ASSERT_TRUE(waitUntil([&] {
-            return main->windowHandle()->isExposed() && QGuiApplication::focusWindow() == main->windowHandle();
-        }, 15000));
+        ASSERT_TRUE(XTestInput::showActive(*main, {1200, 700}));
         pane().setViewMode(ViewMode::table);
         ASSERT_TRUE(waitUntil([&] {
             auto* table = main->findChild<TableLayout*>();

@@ -1,8 +1,10 @@
 #include "model/window/WindowInput.h"
 
 #include <QKeyEvent>
+#include <QKeySequence>
 #include <QMouseEvent>
 #include <QObject>
+#include <QVariant>
 
 #include <algorithm>
 #include <iterator>
@@ -38,6 +40,31 @@ __attribute__((no_sanitize("vptr"))) bool isTextInput(const QObject* responder)
         return false;
     return std::any_of(std::begin(textClasses), std::end(textClasses),
                        [responder](const char* name) { return responder->inherits(name); });
+}
+
+bool takesEditingKey(const QObject* responder, const QKeyEvent& key)
+{
+    static const char* const editableClasses[] = {"QLineEdit", "QTextEdit", "QPlainTextEdit"};
+    if (!responder || !std::any_of(std::begin(editableClasses), std::end(editableClasses),
+                                   [responder](const char* name) { return responder->inherits(name); }))
+        return false;
+    if (responder->property("readOnly").toBool())
+        return false;
+    // The platform's own bindings: Ctrl+D deletes the next character only where the platform says so.
+    if (key.matches(QKeySequence::Delete) || key.matches(QKeySequence::DeleteStartOfWord)
+        || key.matches(QKeySequence::DeleteEndOfWord))
+        return true;
+    if ((key.modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier)
+        return false;
+    switch (key.key()) {
+    case Qt::Key_Backspace:
+    case Qt::Key_Delete:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+        return true;
+    default:
+        return false;
+    }
 }
 
 } // namespace WindowInput
