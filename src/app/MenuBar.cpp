@@ -2,6 +2,7 @@
 
 #include "model/commands/CommandCatalog.h"
 #include "model/commands/CommandObservation.h"
+#include "model/panels/PanelCatalog.h"
 #include "model/sidebar/SidebarStore.h"
 #include "model/window/PreviewFind.h"
 #include "model/window/WindowInput.h"
@@ -15,6 +16,23 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QTimer>
+
+namespace {
+
+// Whether Undo and Redo of the window's file operations wait: while the
+// panes they changed are hidden, unless only by a panel whose row lets them
+// act (`PanelRow::undoesFileOperations`: the review panel).
+bool holdsUndo(const WindowState& window)
+{
+    if (!window.hidesPanes())
+        return false;
+    if (window.dialog() || !window.panel())
+        return true;
+    const PanelRow* row = PanelCatalog::row(window.panel()->id);
+    return !row || !row->undoesFileOperations;
+}
+
+} // namespace
 
 // MenuItem
 
@@ -257,8 +275,9 @@ void MenuBar::refreshUndoItems()
     const bool text = WindowInput::isTextInput(focus) && !qobject_cast<TollinTerminalView*>(focus);
     m_undo->setText(text || !undo ? tr("Undo") : undo->undoMenuItemTitle());
     m_redo->setText(text || !undo ? tr("Redo") : undo->redoMenuItemTitle());
-    // The file operations wait while a panel hides the panes they changed.
-    const bool files = undo && !m_window.hidesPanes();
+    // The file operations wait while a panel hides the panes they changed
+    // (the review panel lets its discards be undone).
+    const bool files = undo && !holdsUndo(m_window);
     m_undo->setEnabled(text || (files && undo->canUndo()));
     m_redo->setEnabled(text || (files && undo->canRedo()));
 }
@@ -273,7 +292,7 @@ void MenuBar::undoOrRedo(bool undo)
         return;
     }
     UndoManager* manager = m_window.undoManager.data();
-    if (!manager || m_window.hidesPanes())
+    if (!manager || holdsUndo(m_window))
         return;
     if (undo && manager->canUndo())
         manager->undo();

@@ -2,6 +2,7 @@
 #include "app/MenuBar.h"
 #include "model/commands/CommandCatalog.h"
 #include "model/pane/PaneState.h"
+#include "model/window/DialogRequest.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "platform/desktop/LaunchArguments.h"
@@ -135,6 +136,49 @@ TEST_F(MenuBarTest, UndoAndRedoFollowTheWindowsUndoManagerOrAFocusedField)
     drainEvents(50);
     EXPECT_FALSE(QFileInfo::exists(a));
     delete field;
+}
+
+// The review panel covers the panes but lets Undo and Redo act on the
+// window's file work (a discard there says Ctrl+Z brings the file back);
+// under any other covering panel, or a dialog, they wait.
+TEST_F(MenuBarTest, UndoActsUnderTheReviewPanelAndWaitsUnderOtherPanels)
+{
+    WindowState& state = window->window();
+    QAction* undo = bar().editMenu()->actions().at(0);
+    QAction* redo = bar().editMenu()->actions().at(1);
+    const QString a = tree.path(QStringLiteral("F/a.txt"));
+    pane().setSelection({a});
+    state.trashSelection();
+    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(a) && undo->isEnabled(); }));
+
+    state.setInfoFor(QList<QString>{tree.path(QStringLiteral("F/b.txt"))});
+    ASSERT_TRUE(state.hidesPanes());
+    EXPECT_FALSE(undo->isEnabled());
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    drainEvents(50);
+    EXPECT_FALSE(QFileInfo::exists(a));
+
+    state.setReviewing(tree.root());
+    ASSERT_TRUE(state.hidesPanes());
+    EXPECT_TRUE(undo->isEnabled());
+    EXPECT_EQ(undo->text(), QStringLiteral("Undo Move to Trash"));
+    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(a) && redo->isEnabled(); }));
+    redo->trigger();
+    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(a) && undo->isEnabled(); }));
+
+    // The question the panel asks covers it: nothing is undone under it.
+    auto question = std::make_shared<DialogRequest>();
+    question->title = QStringLiteral("Sure?");
+    question->buttons = {DialogButton{QStringLiteral("OK"), ButtonKind::primary}};
+    state.setDialog(question);
+    EXPECT_FALSE(undo->isEnabled());
+    undo->trigger();
+    drainEvents(50);
+    EXPECT_FALSE(QFileInfo::exists(a));
+    state.setDialog(nullptr);
+    EXPECT_TRUE(undo->isEnabled());
+    state.setReviewing(std::nullopt);
 }
 
 TEST_F(MenuBarTest, ItemsFollowTheModelAndAStaleItemRunsNothing)

@@ -5,5 +5,6 @@ PanelRow ReviewPanels::reviewRow()
     return {.id = PanelCatalog::review,
             .title = QStringLiteral("Review Changes"),
             .placement = PanelPlacement::coversPanes,
-            .command = QStringLiteral("reviewChanges")};
+            .command = QStringLiteral("reviewChanges"),
+            .undoesFileOperations = true};
 }
