@@ -107,6 +107,15 @@ void QuickLookPanel::hideEvent(QHideEvent* event)
     // Nothing plays on or is read on in a hidden panel.
     m_preview->close();
     dropContent();
+    // However it closed, the keyboard goes back to the window that showed
+    // it: without a window manager nothing else gives that window the focus
+    // again, and its shortcuts would wait for a click.
+    WindowState* window = QuickLook::shared().window();
+    auto* opener = window ? qobject_cast<QWidget*>(window->nsWindow.data()) : nullptr;
+    if (opener && opener->isVisible() && !event->spontaneous()) {
+        opener->raise();
+        opener->activateWindow();
+    }
 }
 
 void QuickLookPanel::reload()
