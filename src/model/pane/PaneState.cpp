@@ -1,6 +1,8 @@
 // Creation and the stored fields of a pane.
 #include "model/pane/PaneState.h"
 
+#include "platform/mounts/Volumes.h"
+
 #include "services/folders/Frecency.h"
 #include "services/git/Git.h"
 #include "support/ObservedField.h"
@@ -30,6 +32,13 @@ PaneState::PaneState(const QString& url, QObject* parent)
     connect(&Git::shared(), &Git::ignoredChanged, this, [this](const QString& root) {
         if (Git::shared().hidesIgnored() && !m_listing && Git::shared().root(m_url) == root)
             applyFilter();
+    });
+    // The Trash lists the trash folders of every mounted volume: when volumes
+    // come or go it is read again, so that the items of a volume that went
+    // away leave the list and the selection.
+    connect(&Volumes::shared(), &Volumes::changed, this, [this] {
+        if (m_listing && m_listing->kind.which() == Listing::Kind::Case::trash)
+            scheduleReload(minimumReloadDelay);
     });
     if (paneLoadHold)
         paneLoadHold->m_panes.append(this);

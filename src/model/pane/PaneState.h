@@ -300,6 +300,10 @@ private:
     void dropOneShotRequests();
     void show(const QList<FileItem>& items);
     void publishShown(Shown shown);
+    // Items of the listing that a read still under way at publishing gave
+    // later (the trash of a volume that answered late), with the urls the
+    // load was asked to select.
+    void addLaterItems(QList<FileItem> items, const QSet<QString>& selecting);
     void setIsLoading(bool loading);
     void setError(const std::optional<QString>& error);
     void setUnsortedItems(const QList<FileItem>& items);

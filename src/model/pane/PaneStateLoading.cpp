@@ -93,6 +93,7 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
     // below only if it changed meanwhile (a sort chosen, an ignore list come).
     std::optional<Arrangement> early;
     std::optional<Computed> arrangedEarly;
+    ListingLoader::LaterItems later;
 
     if (request.listing) {
         QCoro::Task<ListingLoader::Result> reading = ListingLoader::load(request.listing->kind, request.showHidden);
@@ -101,6 +102,7 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
             co_return;
         setListingNote(result.note);
         loaded = std::move(result.items);
+        later = std::move(result.later);
     } else {
         early = arrangement();
         using ReadAndArranged = std::pair<DirectoryLoader::Result, std::optional<Computed>>;
@@ -149,6 +151,27 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
         co_return;
     publish(request, std::move(loaded), snapshot, std::move(computed.arranged), std::move(computed.shown),
             computed.isMostlyMedia);
+    if (later) {
+        later(this, [self, token = request.generation, listing = request.listing, selecting = request.selecting](QList<FileItem> items) {
+            if (self && token.isCurrent() && self->m_listing == listing)
+                self->addLaterItems(std::move(items), selecting);
+        });
+    }
+}
+
+void PaneState::addLaterItems(QList<FileItem> items, const QSet<QString>& selecting)
+{
+    // Items the load was asked to select that only now arrive are selected too.
+    QSet<QString> selected = selection();
+    for (const FileItem& item : std::as_const(items))
+        if (selecting.contains(item.url))
+            selected.insert(item.url);
+    QList<FileItem> all = m_unsortedItems;
+    all += std::move(items);
+    setUnsortedItems(all);
+    applySort();
+    if (selected != selection())
+        setSelection(selected);
 }
 
 void PaneState::publish(const LoadRequest& request, QList<FileItem> loaded, Arrangement snapshot,

@@ -1,4 +1,5 @@
 #include "platform/files/ExtendedAttributes.h"
+#include "platform/files/MainThreadCalls.h"
 
 #include "support/Paths.h"
 
@@ -18,6 +19,7 @@ using XattrGetter = ssize_t (*)(const char*, const char*, void*, size_t);
 
 std::optional<QByteArray> readWith(XattrGetter get, const QString& path, const QString& name)
 {
+    MainThreadCalls::note("getxattr", path);
     const QByteArray file = Paths::encoded(path);
     const QByteArray attribute = systemName(name);
     const ssize_t size = get(file.constData(), attribute.constData(), nullptr, 0);
@@ -43,6 +45,7 @@ std::optional<QByteArray> readFollowingLinks(const QString& path, const QString&
 
 int write(const QString& path, const QString& name, const QByteArray& value)
 {
+    MainThreadCalls::note("setxattr", path);
     const QByteArray file = Paths::encoded(path);
     const QByteArray attribute = systemName(name);
     if (::lsetxattr(file.constData(), attribute.constData(), value.constData(), size_t(value.size()), 0) != 0)
@@ -52,6 +55,7 @@ int write(const QString& path, const QString& name, const QByteArray& value)
 
 int remove(const QString& path, const QString& name)
 {
+    MainThreadCalls::note("removexattr", path);
     const QByteArray file = Paths::encoded(path);
     const QByteArray attribute = systemName(name);
     if (::lremovexattr(file.constData(), attribute.constData()) != 0)
@@ -61,6 +65,7 @@ int remove(const QString& path, const QString& name)
 
 int writeFollowingLinks(const QString& path, const QString& name, const QByteArray& value)
 {
+    MainThreadCalls::note("setxattr", path);
     const QByteArray file = Paths::encoded(path);
     const QByteArray attribute = systemName(name);
     if (::setxattr(file.constData(), attribute.constData(), value.constData(), size_t(value.size()), 0) != 0)

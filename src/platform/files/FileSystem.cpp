@@ -1,4 +1,5 @@
 #include "platform/files/FileSystem.h"
+#include "platform/files/MainThreadCalls.h"
 
 #include "platform/files/FolderEntries.h"
 #include "platform/files/FolderHandle.h"
@@ -57,12 +58,14 @@ int removeContents(int fd)
 
 bool exists(const QString& path)
 {
+    MainThreadCalls::note("lstat", path);
     struct stat info {};
     return ::lstat(Paths::encoded(path).constData(), &info) == 0;
 }
 
 std::optional<ItemID> itemID(const QString& path, bool followingLinks)
 {
+    MainThreadCalls::note("stat", path);
     struct stat info {};
     const QByteArray bytes = Paths::encoded(path);
     const int result = followingLinks ? ::stat(bytes.constData(), &info) : ::lstat(bytes.constData(), &info);
@@ -73,6 +76,7 @@ std::optional<ItemID> itemID(const QString& path, bool followingLinks)
 
 QList<ItemID> folderChain(const QString& path)
 {
+    MainThreadCalls::note("realpath", path);
     QList<ItemID> chain;
     char* resolved = ::realpath(Paths::encoded(path).constData(), nullptr);
     if (!resolved)
@@ -91,12 +95,14 @@ QList<ItemID> folderChain(const QString& path)
 
 bool isFolder(const QString& path)
 {
+    MainThreadCalls::note("lstat", path);
     struct stat info {};
     return ::lstat(Paths::encoded(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 std::optional<dev_t> volumeID(const QString& path)
 {
+    MainThreadCalls::note("lstat", path);
     struct stat info {};
     if (path.isEmpty() || ::lstat(Paths::encoded(path).constData(), &info) != 0)
         return std::nullopt;
@@ -123,6 +129,7 @@ int renameWithoutReplacing(int folder, const QByteArray& source, const QByteArra
 
 std::expected<void, Error> rename(const QString& from, const QString& to)
 {
+    MainThreadCalls::note("rename", from);
     if (const int code = renameWithoutReplacing(AT_FDCWD, Paths::encoded(from), Paths::encoded(to)); code != 0)
         return std::unexpected(moveError(code, from, to));
     return {};
@@ -132,6 +139,7 @@ FolderHandle::FolderHandle(const QString& path)
     : m_path(path)
     , m_fd(::open(Paths::encoded(path).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC))
 {
+    MainThreadCalls::note("open", path);
 }
 
 FolderHandle::~FolderHandle()
@@ -156,6 +164,7 @@ std::expected<void, Error> FolderHandle::rename(QStringView fromName, QStringVie
 
 std::expected<void, Error> removeItem(const QString& path)
 {
+    MainThreadCalls::note("unlink", path);
     const QByteArray bytes = Paths::encoded(path);
     struct stat info {};
     if (::lstat(bytes.constData(), &info) != 0)
@@ -242,6 +251,7 @@ Error moveError(int code, const QString& from, const QString& to)
 // Makes the folder and any missing folder above it; a folder already there is fine.
 std::expected<void, Error> makeFolders(const QString& path)
 {
+    MainThreadCalls::note("mkdir", path);
     struct stat info {};
     if (::stat(Paths::encoded(path).constData(), &info) == 0) {
         if (S_ISDIR(info.st_mode))
@@ -262,6 +272,7 @@ std::expected<void, Error> makeFolders(const QString& path)
 
 int openRegular(const QString& path)
 {
+    MainThreadCalls::note("open", path);
     const QByteArray encoded = Paths::encoded(path);
     // A device is not even opened: opening some has effects of its own. The
     // check on the descriptor below closes the gap between the two looks.
@@ -316,6 +327,7 @@ QByteArray HeldRegularFile::path() const
 
 std::optional<QByteArray> readRegularHead(const QString& path, qsizetype limit)
 {
+    MainThreadCalls::note("open", path);
     const int fd = openRegular(path);
     if (fd < 0)
         return std::nullopt;

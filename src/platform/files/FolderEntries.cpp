@@ -1,4 +1,5 @@
 #include "platform/files/FolderEntries.h"
+#include "platform/files/MainThreadCalls.h"
 
 #include <atomic>
 #include <cerrno>
@@ -8,6 +9,7 @@
 FolderEntries::FolderEntries(const char* path, int openFlags, Types types)
     : m_fd(::open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC | openFlags)), m_resolvesTypes(types == Types::resolved)
 {
+    MainThreadCalls::note("opendir", QByteArray(path));
     if (m_fd < 0)
         m_error = errno;
 }

@@ -70,15 +70,6 @@ QString mountPointOf(const QString& folder, dev_t device)
     return top;
 }
 
-// The volume the home trash is on (its folder's, or the one above while it is missing).
-std::optional<dev_t> homeTrashVolume()
-{
-    const QString trash = homeTrash();
-    if (const auto device = FileSystem::volumeID(trash))
-        return device;
-    return FileSystem::volumeID(Paths::parent(trash));
-}
-
 // Where an item in `folder`, on the volume `device`, is trashed: nothing for
 // the home trash (the item is on its volume), else the volume's mount point,
 // whose own trash takes it. The Trash lists the trash of every mount point
@@ -173,42 +164,62 @@ QString homeTrash()
     return Paths::appending(Paths::normalized(base), QStringLiteral("Trash"));
 }
 
-QStringList volumeTrashes()
+std::optional<dev_t> homeTrashVolume()
 {
+    const QString trash = homeTrash();
+    if (const auto device = FileSystem::volumeID(trash))
+        return device;
+    return FileSystem::volumeID(Paths::parent(trash));
+}
+
+QStringList trashMounts()
+{
+    // The kernel's own file systems never hold a trash, and are not looked at.
+    QStringList mounts;
+    for (const MountTable::Entry& mount : MountTable::read())
+        if (!MountTable::isKernelFileSystem(mount.type) && !mounts.contains(mount.path))
+            mounts << mount.path;
+    return mounts;
+}
+
+QList<VolumeTrash> trashesOn(const QString& mount, std::optional<dev_t> homeVolume)
+{
+    QList<VolumeTrash> result;
+    const auto device = FileSystem::volumeID(mount);
+    if (!device)
+        return result;
+    const auto top = ownTrashTop(mount, *device, homeVolume);
+    if (!top)
+        return result;
     const QString uid = QString::number(::getuid());
-    const auto homeVolume = homeTrashVolume();
-    QSet<QString> tops;
-    QSet<std::pair<dev_t, ino_t>> found; // a volume mounted twice shows its trash once
-    QStringList result;
     const auto add = [&](const QString& trash) {
         struct stat status {};
-        if (::lstat(Paths::encoded(trash).constData(), &status) == 0 && S_ISDIR(status.st_mode)
-            && !found.contains({status.st_dev, status.st_ino})) {
-            found.insert({status.st_dev, status.st_ino});
-            result << trash;
-        }
+        if (::lstat(Paths::encoded(trash).constData(), &status) == 0 && S_ISDIR(status.st_mode))
+            result.append({trash, {status.st_dev, status.st_ino}});
     };
-    // Every mount might hold a trash: the mount table lists them without
-    // asking any file system. The kernel's own file systems never hold one,
-    // and are not looked at.
-    for (const MountTable::Entry& mount : MountTable::read()) {
-        if (MountTable::isKernelFileSystem(mount.type))
-            continue;
-        const auto device = FileSystem::volumeID(mount.path);
-        if (!device)
-            continue;
-        const auto top = ownTrashTop(mount.path, *device, homeVolume);
-        if (!top || tops.contains(*top))
-            continue;
-        tops.insert(*top);
-        // $topdir/.Trash counts only as a real folder with the sticky bit, as the freedesktop Trash rules demand.
-        struct stat shared {};
-        const QString sharedTrash = Paths::appending(*top, QStringLiteral(".Trash"));
-        const bool sharedUsable = ::lstat(Paths::encoded(sharedTrash).constData(), &shared) == 0 && S_ISDIR(shared.st_mode)
-                                  && (shared.st_mode & S_ISVTX);
-        if (sharedUsable)
-            add(Paths::appending(sharedTrash, uid));
-        add(Paths::appending(*top, QStringLiteral(".Trash-") + uid));
+    // $topdir/.Trash counts only as a real folder with the sticky bit, as the freedesktop Trash rules demand.
+    struct stat shared {};
+    const QString sharedTrash = Paths::appending(*top, QStringLiteral(".Trash"));
+    const bool sharedUsable = ::lstat(Paths::encoded(sharedTrash).constData(), &shared) == 0 && S_ISDIR(shared.st_mode)
+                              && (shared.st_mode & S_ISVTX);
+    if (sharedUsable)
+        add(Paths::appending(sharedTrash, uid));
+    add(Paths::appending(*top, QStringLiteral(".Trash-") + uid));
+    return result;
+}
+
+QStringList volumeTrashes()
+{
+    const auto homeVolume = homeTrashVolume();
+    QSet<std::pair<dev_t, ino_t>> found; // a volume mounted twice shows its trash once
+    QStringList result;
+    for (const QString& mount : trashMounts()) {
+        for (const VolumeTrash& trash : trashesOn(mount, homeVolume)) {
+            if (found.contains({trash.id.device, trash.id.inode}))
+                continue;
+            found.insert({trash.id.device, trash.id.inode});
+            result << trash.path;
+        }
     }
     return result;
 }

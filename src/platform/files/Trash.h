@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/files/FileSystem.h"
+
 #include "support/Error.h"
 
 #include <QDateTime>
@@ -28,6 +30,27 @@ QString homeTrash();
 // trash's: each trash `trashItem` may write to, wherever the volume is
 // mounted. Looks at every mount point: call it off the main thread.
 QStringList volumeTrashes();
+
+// The same a volume at a time, so that a share that does not answer holds up
+// only its own trash. The mount points that may hold a trash, from the
+// kernel's mount table alone (nothing asks a file system): every mount but
+// the kernel's own file systems.
+QStringList trashMounts();
+
+// A trash folder found on a volume, and what tells it apart whatever mount
+// reaches it (a volume mounted twice shows its trash once).
+struct VolumeTrash {
+    QString path;
+    FileSystem::ItemID id;
+};
+
+// The volume the home trash is on (its folder's, or the one above while it is
+// missing); nothing when neither can be read.
+std::optional<dev_t> homeTrashVolume();
+
+// The trash folders on the volume mounted at `mount`, unless it is the home
+// trash's volume (`homeVolume`). Asks that volume: call it off the main thread.
+QList<VolumeTrash> trashesOn(const QString& mount, std::optional<dev_t> homeVolume);
 
 // The "files" folder of a trash, where the trashed items are.
 QString filesFolder(const QString& trash);

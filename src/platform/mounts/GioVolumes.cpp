@@ -1,5 +1,6 @@
 #include "platform/mounts/GioVolumes.h"
 
+#include "platform/files/MainThreadCalls.h"
 #include "platform/mounts/MountTable.h"
 #include "support/Paths.h"
 #include "support/concurrency/Async.h"
@@ -13,6 +14,8 @@
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <memory>
+#include <mutex>
+#include <unistd.h>
 
 // GLib names a struct member "signals", which Qt defines as a macro. This file
 // is kept out of unity batches, so GLib's macros reach no other file.
@@ -26,12 +29,12 @@ namespace {
 
 void announceMountChange(GVolumeMonitor*, GMount*, gpointer volumes)
 {
-    Q_EMIT static_cast<GioVolumes*>(volumes)->changed();
+    static_cast<GioVolumes*>(volumes)->mountsChanged();
 }
 
 void announceMountTableChange(GUnixMountMonitor*, gpointer volumes)
 {
-    Q_EMIT static_cast<GioVolumes*>(volumes)->changed();
+    static_cast<GioVolumes*>(volumes)->mountsChanged();
 }
 
 // The remote volume monitors the desktop's gvfs installs, and its daemon.
@@ -106,7 +109,7 @@ QString takeText(char* text)
 }
 
 // What the volume monitor tells of a mount; its file system and space come
-// from the kernel's mount table (`takeStorage`).
+// from the kernel's mount table (`takeFileSystem`) and the volume's own answer (`takeProbe`).
 MountedVolume describe(GMount* mount)
 {
     MountedVolume volume;
@@ -128,15 +131,30 @@ MountedVolume describe(GMount* mount)
 }
 
 // The file system of `volume` from `entry`, the mount that holds it in the
-// kernel's table, and the space of a local one. A network share that does not
-// answer would hold up the caller (the main thread): its space is read in the
-// background by those who show it.
-void takeStorage(MountedVolume& volume, const std::optional<MountTable::Entry>& entry)
+// kernel's table: nothing asks the volume itself.
+void takeFileSystem(MountedVolume& volume, const std::optional<MountTable::Entry>& entry)
 {
     if (entry)
         std::tie(volume.format, volume.isLocal) = Volumes::fileSystem(volume.path, entry->type);
-    if (volume.isLocal == true)
-        std::tie(volume.availableCapacity, volume.totalCapacity) = Volumes::capacities(volume.path);
+}
+
+// The name the root file system's label gives it, read from its storage.
+QString rootLabel()
+{
+    return GioVolumes::rootName(QStorageInfo::root());
+}
+
+std::mutex& rootNameLock()
+{
+    static std::mutex lock;
+    return lock;
+}
+
+// The root's name once its storage was read.
+std::optional<QString>& rootNameRead()
+{
+    static std::optional<QString> name;
+    return name;
 }
 
 } // namespace
@@ -181,7 +199,8 @@ GioVolumes::~GioVolumes()
 
 QString GioVolumes::rootName()
 {
-    return rootName(QStorageInfo::root());
+    const std::lock_guard lock(rootNameLock());
+    return rootNameRead().value_or(QStringLiteral("Computer"));
 }
 
 QString GioVolumes::rootName(const QStorageInfo& root)
@@ -190,9 +209,70 @@ QString GioVolumes::rootName(const QStorageInfo& root)
     return label.isEmpty() ? QStringLiteral("Computer") : label;
 }
 
+GioVolumes::Probe GioVolumes::probe(const QString& path, bool checksAccess, bool readsSpace)
+{
+    Probe answer;
+    if (checksAccess) {
+        MainThreadCalls::note("access", path);
+        if (::access(Paths::encoded(path).constData(), R_OK | X_OK) != 0) {
+            answer.isReadable = false;
+            return answer;
+        }
+    }
+    if (readsSpace)
+        std::tie(answer.availableCapacity, answer.totalCapacity) = Volumes::capacities(path);
+    if (path == QStringLiteral("/")) {
+        answer.rootName = rootLabel();
+        const std::lock_guard lock(rootNameLock());
+        rootNameRead() = answer.rootName;
+    }
+    return answer;
+}
+
+void GioVolumes::mountsChanged()
+{
+    // Every answer stands until the volume answers again.
+    for (auto known = m_probes.cbegin(); known != m_probes.cend(); ++known)
+        m_stale.insert(known.key());
+    Q_EMIT changed();
+}
+
+bool GioVolumes::takeProbe(MountedVolume& volume, bool checksAccess) const
+{
+    const bool readsSpace = volume.isLocal == true || volume.path == QStringLiteral("/");
+    const QString path = volume.path;
+    if (!m_probing.contains(path) && (!m_probes.contains(path) || m_stale.contains(path))) {
+        // One read a volume at a time, on a thread of its own: a share that
+        // does not answer holds up only its own figures.
+        m_probing.insert(path);
+        auto* self = const_cast<GioVolumes*>(this);
+        Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                         [path, checksAccess, readsSpace] { return probe(path, checksAccess, readsSpace); }),
+                       self, [self, path](const Probe& answer) {
+                           self->m_probing.remove(path);
+                           self->m_stale.remove(path);
+                           const auto known = self->m_probes.constFind(path);
+                           const bool news = known == self->m_probes.cend() || !(*known == answer);
+                           self->m_probes.insert(path, answer);
+                           if (news)
+                               Q_EMIT self->changed();
+                       });
+    }
+    const auto known = m_probes.constFind(path);
+    if (known == m_probes.cend())
+        return true; // listed without figures until it answers
+    if (!known->isReadable)
+        return false;
+    volume.availableCapacity = known->availableCapacity;
+    volume.totalCapacity = known->totalCapacity;
+    return true;
+}
+
 QList<MountedVolume> GioVolumes::mounted() const
 {
-    // The kernel's mount table, read once for the file systems and the user's own mounts.
+    // The kernel's mount table, read once for the file systems and the user's
+    // own mounts. Nothing here asks a volume's own file system: its
+    // readability and space are read on the pool and come with `changed`.
     const QList<MountTable::Entry> table = MountTable::read();
     QList<MountedVolume> result;
     MountedVolume root;
@@ -201,9 +281,9 @@ QList<MountedVolume> GioVolumes::mounted() const
     root.isEjectable = false;
     root.isRemovable = false;
     root.isInternal = true;
-    std::tie(root.availableCapacity, root.totalCapacity) = capacities(root.path);
     if (const std::optional<MountTable::Entry> entry = MountTable::holding(table, root.path))
         std::tie(root.format, root.isLocal) = fileSystem(root.path, entry->type);
+    takeProbe(root, false);
     result.append(root);
 
     QSet<QString> seen{root.path};
@@ -222,16 +302,19 @@ QList<MountedVolume> GioVolumes::mounted() const
         const std::optional<MountTable::Entry> entry = MountTable::holding(table, volume.path);
         if (entry && entry->path == volume.path && MountTable::isServiceFileSystem(entry->type))
             continue;
-        takeStorage(volume, entry);
+        takeFileSystem(volume, entry);
         seen.insert(volume.path);
-        result.append(std::move(volume));
+        if (takeProbe(volume, false))
+            result.append(std::move(volume));
     }
     g_list_free_full(mounts, g_object_unref);
-    // Then the mounts of the kernel's table that the user put where volumes go.
+    // Then the mounts of the kernel's table that the user put where volumes
+    // go, once they are known to be readable.
     for (MountedVolume& volume : MountTable::userMounts(table)) {
         if (!seen.contains(volume.path)) {
             seen.insert(volume.path);
-            result.append(std::move(volume));
+            if (takeProbe(volume, true))
+                result.append(std::move(volume));
         }
     }
     return result;

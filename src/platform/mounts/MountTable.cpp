@@ -156,15 +156,11 @@ QList<MountedVolume> userMounts(const QList<Entry>& table)
             continue;
         // A later mount on the same point hides the earlier one.
         volumes.removeIf([&](const MountedVolume& volume) { return volume.path == entry.path; });
-        if (::access(Paths::encoded(entry.path).constData(), R_OK | X_OK) != 0)
-            continue;
         MountedVolume volume;
         volume.path = entry.path;
         volume.isEjectable = false;
         volume.isRemovable = false;
         std::tie(volume.format, volume.isLocal) = Volumes::fileSystem(entry.path, entry.type);
-        if (volume.isLocal == true)
-            std::tie(volume.availableCapacity, volume.totalCapacity) = Volumes::capacities(entry.path);
         volumes.append(std::move(volume));
     }
     return volumes;

@@ -45,12 +45,12 @@ std::optional<Entry> holding(const QList<Entry>& table, const QString& path);
 // home folder. "/" is listed on its own and is not one of these.
 bool isShownToUser(const Entry& entry, const QString& home, const QString& userName);
 
-// The mounts of `table` (as `read` gives it) shown to the user (the last mount wins where two
-// share a mount point) that the user can open, as volumes: no name of their
-// own, neither ejectable nor removable (the desktop does not know them, so it
-// cannot unmount them), and space from statvfs for local file systems only (a
-// network share that does not answer would hold up the caller; its space is
-// read where waiting does no harm).
+// The mounts of `table` (as `read` gives it) shown to the user (the last mount
+// wins where two share a mount point), as volumes: no name of their own,
+// neither ejectable nor removable (the desktop does not know them, so it
+// cannot unmount them), and no space. Found in the table alone: whether the
+// user can open one and its space are asked of the volume where waiting does
+// no harm (a share that does not answer would hold up the caller).
 QList<MountedVolume> userMounts(const QList<Entry>& table);
 
 } // namespace MountTable

@@ -17,7 +17,7 @@ void SpaceReads::read(const QString& url)
         return;
     m_reading.insert(url);
     const Volumes::CapacityReader reader = Volumes::shared().capacityReader();
-    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [reader, url] { return reader(url); }),
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [reader, url] { return reader(url); }),
                    m_receiver.data(), [this, url](const std::pair<std::optional<qint64>, std::optional<qint64>>& space) {
                        m_reading.remove(url);
                        m_show(url, space.first, space.second);

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-// Reads of volumes' space (`Volumes::capacityReader`) on the shared pool,
+// Reads of volumes' space (`Volumes::capacityReader`) on the pool of waits,
 // never on the main thread: a network share that does not answer blocks the
 // read. A volume whose read has not come back is not asked again. Each answer
 // goes to `show` on the receiver's thread, and none once the receiver is gone.

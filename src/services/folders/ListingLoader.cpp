@@ -5,12 +5,16 @@
 #include "services/folders/Spotlight.h"
 #include "services/folders/TrashLog.h"
 #include "support/Paths.h"
+#include "support/concurrency/Async.h"
 #include "support/concurrency/ThreadPools.h"
 
 #include <QCoroFuture>
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
 #include <cerrno>
 #include <sys/stat.h>
 
@@ -57,6 +61,65 @@ QFuture<DirectoryLoader::Result> readFolder(const QString& folder, bool showHidd
     return QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [folder, showHidden] { return DirectoryLoader::read(folder, showHidden); });
 }
 
+// The items of the trash folders found on one volume, each with what tells
+// the folder apart (a volume mounted twice shows its trash once).
+using VolumeTrashItems = QList<std::pair<FileSystem::ItemID, QList<FileItem>>>;
+
+VolumeTrashItems readVolumeTrashes(const QString& mount, std::optional<dev_t> homeVolume, bool showHidden)
+{
+    VolumeTrashItems found;
+    for (const Trash::VolumeTrash& trash : Trash::trashesOn(mount, homeVolume)) {
+        DirectoryLoader::Result items = DirectoryLoader::read(Trash::filesFolder(trash.path), showHidden);
+        found.append({trash.id, items ? std::move(*items) : QList<FileItem>()});
+    }
+    return found;
+}
+
+// The reads of the volumes' trash folders, each on a thread of its own; the
+// first answers are waited for together, for a short while.
+class VolumeTrashReads {
+public:
+    explicit VolumeTrashReads(qsizetype count) : m_answers(count) {}
+
+    void answer(qsizetype index, VolumeTrashItems items)
+    {
+        const std::lock_guard lock(m_lock);
+        m_answers[index] = std::move(items);
+        ++m_answered;
+        m_changed.notify_all();
+    }
+
+    // Waits until every volume has answered or `grace` has passed, then gives
+    // the answers in so far (by index), the others absent.
+    QList<std::optional<VolumeTrashItems>> settle(std::chrono::milliseconds grace)
+    {
+        std::unique_lock lock(m_lock);
+        m_changed.wait_for(lock, grace, [this] { return m_answered == m_answers.size(); });
+        return m_answers;
+    }
+
+private:
+    std::mutex m_lock;
+    std::condition_variable m_changed;
+    QList<std::optional<VolumeTrashItems>> m_answers;
+    qsizetype m_answered = 0;
+};
+
+using TrashFolderIDs = QSet<std::pair<dev_t, ino_t>>;
+
+// The items of trash folders not listed yet.
+QList<FileItem> unseenItems(const VolumeTrashItems& found, TrashFolderIDs& seen)
+{
+    QList<FileItem> items;
+    for (const auto& [id, trashed] : found) {
+        if (seen.contains({id.device, id.inode}))
+            continue;
+        seen.insert({id.device, id.inode});
+        items += trashed;
+    }
+    return items;
+}
+
 QCoro::Task<Result> loadTrash(bool showHidden)
 {
     const QString homeFiles = Trash::filesFolder(Trash::homeTrash());
@@ -71,14 +134,47 @@ QCoro::Task<Result> loadTrash(bool showHidden)
     }
     if (home)
         result.items = std::move(*home);
-    // Trash folders of other volumes add their items; one that cannot be read adds none.
-    QFuture<QStringList> finding = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), &Trash::volumeTrashes);
-    const QStringList volumeTrashes = co_await finding;
-    for (const QString& trash : volumeTrashes) {
-        QFuture<DirectoryLoader::Result> volumeReading = readFolder(Trash::filesFolder(trash), showHidden);
-        DirectoryLoader::Result items = co_await volumeReading;
-        if (items)
-            result.items += *items;
+
+    // Trash folders of other volumes add their items, a volume at a time: one
+    // that cannot be read adds none, and a share that does not answer holds up
+    // only its own items, which join the list when it answers.
+    QThreadPool& waits = ThreadPools::pool(ThreadPools::Pool::fileSystemWaits);
+    QFuture<std::pair<QStringList, std::optional<dev_t>>> finding = QtConcurrent::run(&waits, [] {
+        return std::pair(Trash::trashMounts(), Trash::homeTrashVolume());
+    });
+    const std::pair<QStringList, std::optional<dev_t>> found = co_await finding;
+    const QStringList& mounts = found.first;
+    const std::optional<dev_t> homeVolume = found.second;
+    auto reads = std::make_shared<VolumeTrashReads>(mounts.size());
+    QList<QFuture<VolumeTrashItems>> volumes;
+    for (qsizetype i = 0; i < mounts.size(); ++i) {
+        volumes << QtConcurrent::run(&waits, [reads, i, mount = mounts.at(i), homeVolume, showHidden] {
+            VolumeTrashItems found = readVolumeTrashes(mount, homeVolume, showHidden);
+            reads->answer(i, found);
+            return found;
+        });
+    }
+    QFuture<QList<std::optional<VolumeTrashItems>>> settling = QtConcurrent::run(&waits, [reads] {
+        return reads->settle(volumeTrashGrace);
+    });
+    const QList<std::optional<VolumeTrashItems>> answered = co_await settling;
+
+    auto seen = std::make_shared<TrashFolderIDs>();
+    QList<QFuture<VolumeTrashItems>> waiting;
+    for (qsizetype i = 0; i < answered.size(); ++i) {
+        if (answered.at(i))
+            result.items += unseenItems(*answered.at(i), *seen);
+        else
+            waiting << volumes.at(i);
+    }
+    if (!waiting.isEmpty()) {
+        result.later = [waiting, seen](QObject* receiver, std::function<void(QList<FileItem>)> add) {
+            for (const QFuture<VolumeTrashItems>& volume : waiting)
+                Async::deliver(volume, receiver, [seen, add](const VolumeTrashItems& found) {
+                    if (QList<FileItem> items = unseenItems(found, *seen); !items.isEmpty())
+                        add(std::move(items));
+                });
+        };
     }
     co_return result;
 }

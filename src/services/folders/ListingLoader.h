@@ -1,5 +1,11 @@
 #pragma once
 
+#include <QObject>
+
+#include <chrono>
+
+#include <functional>
+
 #include "platform/metadata/MetadataPredicate.h"
 #include "records/FileItem.h"
 #include "records/Listing.h"
@@ -13,11 +19,22 @@
 // Screenshots through Spotlight, the Trash by reading the trash folders.
 namespace ListingLoader {
 
+// Reads still under way when the list was given (the Trash folders of
+// volumes that had not answered in time): `start` hands each one's items to
+// `add` on the receiver's thread as it answers, and nothing once the receiver
+// is gone.
+using LaterItems = std::function<void(QObject* receiver, std::function<void(QList<FileItem>)> add)>;
+
 struct Result {
     QList<FileItem> items;
     std::optional<QString> note;   // only the Trash fallback sets one
-    bool operator==(const Result&) const = default;
+    LaterItems later;              // only the Trash sets one
+    bool operator==(const Result& other) const { return items == other.items && note == other.note; }
 };
+
+// How long the Trash waits for the trash folders of other volumes before it
+// gives what it has; a volume that answers later adds its items then.
+inline constexpr std::chrono::milliseconds volumeTrashGrace{250};
 
 inline constexpr int searchLimit = 500;
 inline constexpr int tagLimit = 2000;

@@ -33,6 +33,7 @@ enum class Pool {
     frecencyWriter,     // saves of the frecency table, one after the other
     metadataQuery,      // the walks of metadata queries
     desktopServices,    // waits for session services the desktop starts on request
+    fileSystemWaits,    // calls on a user's paths that a share that stops answering holds up
 };
 
 enum class Priority {
@@ -70,6 +71,10 @@ inline constexpr std::array declarations{
     Declaration{Pool::frecencyWriter, "Frecency writer", 1, 1, Priority::low},
     Declaration{Pool::metadataQuery, "MetadataQuery", perCore, 4, Priority::normal},
     Declaration{Pool::desktopServices, "Desktop services", 1, 1, Priority::normal},
+    // Many threads, as a share that stops answering holds each call on it
+    // until it answers again: its waits must not use up the threads of the
+    // other pools.
+    Declaration{Pool::fileSystemWaits, "File system waits", 32, 32, Priority::normal},
 };
 
 constexpr const Declaration& declaration(Pool pool)

@@ -1,6 +1,7 @@
 #include "platform/mounts/GioVolumes.h"
 
 #include "EventLoop.h"
+#include "platform/files/MainThreadCalls.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -10,18 +11,24 @@
 
 namespace {
 
-TEST(GioVolumes, ListsTheRootFirstWithItsSpace)
+// The root comes first; its space and name are read on the pool and come
+// with `changed`, the main thread asking nothing of any volume.
+TEST(GioVolumes, ListsTheRootFirstWithItsSpaceReadInTheBackground)
 {
+    MainThreadCalls::startRecording();
     GioVolumes volumes;
+    const auto root = [&] { return volumes.mounted().first(); };
+    EXPECT_EQ(root().path, QStringLiteral("/"));
+    EXPECT_TRUE(waitUntil([&] { return root().totalCapacity.has_value(); }));
     const QList<MountedVolume> mounted = volumes.mounted();
+    MainThreadCalls::stopRecording();
+    EXPECT_EQ(MainThreadCalls::recorded(), QStringList());
     ASSERT_FALSE(mounted.isEmpty());
-    const MountedVolume& root = mounted.first();
-    EXPECT_EQ(root.path, QStringLiteral("/"));
-    EXPECT_EQ(root.name, GioVolumes::rootName());
-    EXPECT_FALSE(root.name->isEmpty());
-    ASSERT_TRUE(root.availableCapacity && root.totalCapacity);
-    EXPECT_GT(*root.totalCapacity, 0);
-    EXPECT_LE(*root.availableCapacity, *root.totalCapacity);
+    EXPECT_EQ(mounted.first().name, GioVolumes::rootName());
+    EXPECT_FALSE(mounted.first().name->isEmpty());
+    ASSERT_TRUE(mounted.first().availableCapacity && mounted.first().totalCapacity);
+    EXPECT_GT(*mounted.first().totalCapacity, 0);
+    EXPECT_LE(*mounted.first().availableCapacity, *mounted.first().totalCapacity);
     QSet<QString> paths;
     for (const MountedVolume& volume : mounted) {
         EXPECT_TRUE(volume.path.startsWith(u'/'));
@@ -47,8 +54,19 @@ TEST(GioVolumes, ListsATmpfsMountedByHandAndFollowsItsMountAndUnmount)
         return std::find_if(mounted.cbegin(), mounted.cend(), [&](const MountedVolume& v) { return v.path == point; })
                != mounted.cend();
     };
+    MainThreadCalls::startRecording();
     EXPECT_TRUE(waitUntil([&] { return !changes.isEmpty(); }));
     EXPECT_TRUE(listed());
+    // Its space follows from the pool.
+    const auto space = [&] {
+        for (const MountedVolume& volume : volumes.mounted())
+            if (volume.path == point)
+                return volume.totalCapacity;
+        return std::optional<qint64>();
+    };
+    EXPECT_TRUE(waitUntil([&] { return space() == 1024 * 1024; }));
+    MainThreadCalls::stopRecording();
+    EXPECT_EQ(MainThreadCalls::recorded(), QStringList());
     const qsizetype before = changes.size();
     ASSERT_EQ(::umount2(path.constData(), MNT_DETACH), 0);
     EXPECT_TRUE(waitUntil([&] { return changes.size() > before; }));

@@ -2,6 +2,8 @@
 // mounts that stand for the user's volumes.
 #include "platform/mounts/MountTable.h"
 
+#include "platform/files/MainThreadCalls.h"
+
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
@@ -95,39 +97,42 @@ TEST(MountTable, TheMountHoldingAPathIsTheDeepestAndTheLaterOfTwoOnOnePoint)
     EXPECT_FALSE(MountTable::holding({}, QStringLiteral("/mnt")).has_value());
 }
 
-TEST(MountTable, ListsTheUsersMountsOnceWithTheSpaceOfLocalOnes)
+// The user's mounts come from the table alone: nothing asks a volume, whose
+// readability and space the volume list reads in the background.
+TEST(MountTable, ListsTheUsersMountsOnceFromTheTableAlone)
 {
     QTemporaryDir home;
     ASSERT_TRUE(home.isValid());
     const QString disk = QDir(QDir::homePath()).filePath(QStringLiteral("disk"));
     ASSERT_TRUE(QDir().mkpath(disk));
     const QByteArray line = "70 27 0:60 / " + QFile::encodeName(disk) + " rw - tmpfs scratch rw\n";
-    const QByteArray gone = "71 27 0:61 / " + QFile::encodeName(QDir::homePath()) + "/missing rw - ext4 /dev/sdc rw\n";
-    // A network share: its space is not read here (a server that does not
-    // answer would hold up the caller), though this folder would give some.
+    const QString missing = QDir::homePath() + QStringLiteral("/missing");
+    const QByteArray gone = "71 27 0:61 / " + QFile::encodeName(missing) + " rw - ext4 /dev/sdc rw\n";
     const QString share = QDir(QDir::homePath()).filePath(QStringLiteral("share"));
-    ASSERT_TRUE(QDir().mkpath(share));
     const QByteArray remote = "72 27 0:62 / " + QFile::encodeName(share) + " rw - nfs4 server:/export rw\n";
     QFile table(home.filePath(QStringLiteral("mountinfo")));
     ASSERT_TRUE(table.open(QIODevice::WriteOnly));
     table.write("27 1 254:0 / / rw - ext4 /dev/vda rw\n" + line + line + gone + remote);
     table.close();
 
+    MainThreadCalls::startRecording();
     const QList<MountedVolume> volumes = MountTable::userMounts(MountTable::read(table.fileName()));
-    ASSERT_EQ(volumes.size(), 2);
+    MainThreadCalls::stopRecording();
+    EXPECT_EQ(MainThreadCalls::recorded(), QStringList());
+    ASSERT_EQ(volumes.size(), 3);
     const MountedVolume& volume = volumes.first();
     EXPECT_EQ(volume.path, disk);
     EXPECT_FALSE(volume.name.has_value());
     EXPECT_EQ(volume.isEjectable, false);
     EXPECT_EQ(volume.isRemovable, false);
-    ASSERT_TRUE(volume.totalCapacity && volume.availableCapacity);
-    EXPECT_GT(*volume.totalCapacity, 0);
     EXPECT_EQ(volume.format, QStringLiteral("tmpfs"));
     EXPECT_EQ(volume.isLocal, true);
-    EXPECT_EQ(volumes[1].path, share);
-    EXPECT_EQ(volumes[1].format, QStringLiteral("nfs4"));
-    EXPECT_EQ(volumes[1].isLocal, false);
-    EXPECT_FALSE(volumes[1].totalCapacity || volumes[1].availableCapacity);
+    EXPECT_EQ(volumes[1].path, missing);
+    EXPECT_EQ(volumes[2].path, share);
+    EXPECT_EQ(volumes[2].format, QStringLiteral("nfs4"));
+    EXPECT_EQ(volumes[2].isLocal, false);
+    for (const MountedVolume& listed : volumes)
+        EXPECT_FALSE(listed.totalCapacity || listed.availableCapacity) << qPrintable(listed.path);
 
     EXPECT_TRUE(MountTable::userMounts(MountTable::read(home.filePath(QStringLiteral("none")))).isEmpty());
 }

@@ -68,6 +68,7 @@ TEST(ThreadPools, EachPoolOfTheTableExistsOnceWithItsNameSizeAndPriority)
         {Pool::frecencyWriter, "Frecency writer", 1, Priority::low},
         {Pool::metadataQuery, "MetadataQuery", perCore(4), Priority::normal},
         {Pool::desktopServices, "Desktop services", 1, Priority::normal},
+        {Pool::fileSystemWaits, "File system waits", 32, Priority::normal},
     };
     ASSERT_EQ(std::size(expected), ThreadPools::declarations.size());
 
