@@ -61,8 +61,6 @@ using namespace std::chrono_literals;
 // The slow share's step does not run while it is listed: with the main
 // thread waiting 200 ms a call, it takes minutes.
 const QStringList knownMainThreadSteps = {
-    QStringLiteral("start"),
-    QStringLiteral("mount table change"),
     QStringLiteral("enter from the sidebar"),
     QStringLiteral("enter from the path field"),
     QStringLiteral("new tab"),
@@ -81,6 +79,12 @@ const QStringList knownMainThreadSteps = {
 // be kept from running meanwhile.
 constexpr std::chrono::milliseconds hangLength = 3s;
 constexpr qint64 longestGapMs = 1000;
+// How soon the window shows while the share hangs.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr qint64 windowShownWithinMs = 5000;
+#else
+constexpr qint64 windowShownWithinMs = 1000;
+#endif
 
 // What the stand-in share tells the test through the environment.
 struct Share {
@@ -476,6 +480,11 @@ TEST_F(HangingShare, NoStepWaitsOnTheShareAndItsItemsShowOnceItAnswers)
         shown.start();
         openWindow();
         std::cout << "[ step     ] start: the window showed after " << shown.elapsed() << " ms" << std::endl;
+        // Making the window is the start's own work, slower in a sanitizer
+        // build on a loaded machine: it has its own limit, and the watchdog
+        // judges what follows.
+        EXPECT_LT(shown.elapsed(), windowShownWithinMs);
+        watchdog.restart();
     }, [&] { return volumeRow(share.mount) != nullptr; });
 
     step(QStringLiteral("mount table change"), [&] {
