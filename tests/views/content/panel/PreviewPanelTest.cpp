@@ -14,6 +14,8 @@
 #include "views/controls/buttons/GhostButton.h"
 #include "views/controls/fields/TextFindBar.h"
 #include "views/notes/MarkdownView.h"
+#include "views/notes/NoteEditor.h"
+#include "views/notes/TextEditorView.h"
 
 #include "../../controls/ControlTestSupport.h"
 #include "EventLoop.h"
@@ -464,9 +466,9 @@ protected:
         EXPECT_TRUE(writeBytes(path, bytes));
         return path;
     }
-    std::unique_ptr<PreviewContent> show(const QString& path)
+    std::unique_ptr<PreviewContent> show(const QString& path, DocumentMode mode = DocumentMode::preview)
     {
-        auto content = std::make_unique<PreviewContent>(window, fileItem(path), DocumentMode::preview);
+        auto content = std::make_unique<PreviewContent>(window, fileItem(path), mode);
         content->resize(400, 400);
         content->show();
         const bool reads = content->kind() == PreviewKind::text || content->kind() == PreviewKind::markdown;
@@ -481,11 +483,16 @@ protected:
 TEST_F(PreviewContentTest, ChoosesTheDocumentViewByKindExtensionAndBytes)
 {
     const QByteArray minified = "{\"name\":\"" + QByteArray(600, 'x') + "\",\"list\":[1,2]}";
+    // A note whose zero byte is the last of the 8,192 the binary test looks at, and one just after them.
+    const QByteArray note = "# Note\n" + QByteArray(8'192 - 7, 'a');
+    const QByteArray early = QByteArray(note).replace(8'191, 1, QByteArray(1, '\0'));
+    const QByteArray late = note + QByteArray(1, '\0') + "after\n";
     const struct {
         const char* name;
         QByteArray bytes;
         const char* view;
         const char* caption;
+        DocumentMode mode = DocumentMode::preview;
     } cases[] = {
         {"main.swift", "let a = 1\n", "TextPreview", ""},
         {"Table.CSV", "a,b\n1,2\n", "CSVPreview", ""},
@@ -500,13 +507,32 @@ TEST_F(PreviewContentTest, ChoosesTheDocumentViewByKindExtensionAndBytes)
         {"note.md", "# Hi", "MarkdownView", ""},
         {"photo.png", "not read", "ImagePreview", ""},                   // the image viewer
         {"song.wav", "RIFF", "QuickLookPreview", ""},                   // category audio: the desktop previewer
+        {"early.md", early, "QuickLookPreview", ""},                    // a binary note: its card in every mode
+        {"early.md", early, "QuickLookPreview", "", DocumentMode::edit},
+        {"early.md", early, "QuickLookPreview", "", DocumentMode::split},
+        {"first.md", QByteArray(1, '\0') + "# Note\n", "QuickLookPreview", "", DocumentMode::edit},
+        {"early.mdown", QByteArray("# Hi\0", 5), "HexPreview", "", DocumentMode::edit}, // category other
+        {"late.md", late, "MarkdownView", ""},                           // a later zero byte is text
+        {"late.md", late, "NoteEditor", "", DocumentMode::edit},
     };
     for (const auto& c : cases) {
+        SCOPED_TRACE(ModeSwitch::label(c.mode).toStdString());
         const QString name = QString::fromUtf8(c.name);
-        auto content = show(write(name, c.bytes));
+        auto content = show(write(name, c.bytes), c.mode);
         ASSERT_TRUE(content->documentView()) << c.name;
         EXPECT_STREQ(content->documentView()->metaObject()->className(), c.view) << c.name;
         EXPECT_EQ(content->captionText(), QString::fromUtf8(c.caption)) << c.name;
+        if (auto* quickLook = qobject_cast<QuickLookPreview*>(content->documentView())) {
+            // Something shown: for a binary file its card.
+            ASSERT_TRUE(quickLook->contentView()) << c.name;
+            EXPECT_TRUE(quickLook->contentView()->isVisible()) << c.name;
+            if (content->read() && content->read()->isBinary) {
+                EXPECT_EQ(quickLook->shownRenderer(), QuickLookPreview::Renderer::card) << c.name;
+            }
+        }
+        if (auto* editor = qobject_cast<NoteEditor*>(content->documentView())) {
+            EXPECT_TRUE(editor->editor()->text().endsWith(QStringLiteral("after\n"))) << c.name;
+        }
         if (auto* text = qobject_cast<TextPreview*>(content->documentView())) {
             EXPECT_TRUE(waitUntil([&] { return text->highlightCount() > 0; })) << c.name;
         }
