@@ -59,6 +59,14 @@ ReviewPanel::ReviewPanel(WindowState& window, QString root, QObject* parent)
         m_checking = false;
         m_refreshDelay->start(refreshInterval, [this] { checkStatus(); });
     });
+    // The error of a failed commit stays until the next commit is made,
+    // also one that ends a merge, rebase or cherry-pick.
+    connect(&Git::shared(), &Git::committed, this, [this](const QString& root) {
+        if (root != m_root || !m_commitError)
+            return;
+        m_commitError.reset();
+        emit commitStateChanged();
+    });
     connect(&window, &WindowState::reviewStartChanged, this, &ReviewPanel::applyStart);
 
     // Every change of what a load depends on goes through the keys.

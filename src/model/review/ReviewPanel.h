@@ -76,6 +76,8 @@ public:
     // Turning it on over an empty message fills the message with the last
     // commit's once git has read it.
     void setAmend(bool amend);
+    // git's text of the last failed commit, until a commit of the root is
+    // made (the panel's own, or one that ends a merge, rebase or cherry-pick).
     const std::optional<QString>& commitError() const { return m_commitError; }
     bool isCommitting() const { return m_isCommitting; }
     bool branchesOpen() const { return m_branchesOpen; }

@@ -200,7 +200,8 @@ public:
     // Settles one conflicted file.
     QCoro::Task<std::optional<QString>> resolve(RepoStatus::File file, Resolution resolution, QString root);
     // Abandons or carries on the operation in progress in `status.root`;
-    // without one, runs nothing and succeeds.
+    // without one, runs nothing and succeeds. Carried on to its end, it
+    // makes its commit (`committed`).
     QCoro::Task<std::optional<QString>> abortOperation(RepoStatus status);
     QCoro::Task<std::optional<QString>> continueOperation(RepoStatus status);
     // "merge", "rebase" or "cherry-pick" for the operation labels of `RepoStatus`.
@@ -226,7 +227,8 @@ public:
     static QCoro::Task<std::expected<QString, QString>> show(QString hash, QString root,
                                                              std::optional<QString> path = std::nullopt,
                                                              int hunkLines = 0, CancelFlag cancel = CancelFlag());
-    // Commits what is staged with `message`; with `amend`, replaces the last commit.
+    // Commits what is staged with `message`; with `amend`, replaces the last
+    // commit. Success is told through `committed`.
     QCoro::Task<std::optional<QString>> commit(QString message, bool amend, QString root);
     // The last commit's whole message, trimmed; none without commits.
     static QCoro::Task<std::optional<QString>> lastCommitMessage(QString root);
@@ -251,6 +253,9 @@ signals:
     void statusRead(const QString& root);
     void busyChanged();
     void hidesIgnoredChanged();
+    // A commit of `root` succeeded: `commit`'s, or the one that ends a merge,
+    // rebase or cherry-pick carried on with `continueOperation`.
+    void committed(const QString& root);
 
 private:
     Git();

@@ -270,7 +270,10 @@ QCoro::Task<std::optional<QString>> Git::continueOperation(RepoStatus status)
         ? QStringList{gitArgument("commit"), gitArgument("--no-edit")}
         : QStringList{*command, gitArgument("--continue")};
     QCoro::Task<std::optional<QString>> continuing = run(arguments, status.root);
-    co_return co_await continuing;
+    std::optional<QString> problem = co_await continuing;
+    if (!problem)
+        emit committed(status.root);
+    co_return problem;
 }
 
 // History and commits
@@ -386,7 +389,11 @@ QCoro::Task<std::optional<QString>> Git::commit(QString message, bool amend, QSt
     QStringList arguments{gitArgument("commit"), gitArgument("-m"), std::move(message)};
     if (amend)
         arguments << gitArgument("--amend");
-    return run(std::move(arguments), std::move(root));
+    QCoro::Task<std::optional<QString>> committing = run(std::move(arguments), root);
+    std::optional<QString> problem = co_await committing;
+    if (!problem)
+        emit committed(root);
+    co_return problem;
 }
 
 QCoro::Task<std::optional<QString>> Git::lastCommitMessage(QString root)

@@ -16,6 +16,7 @@
 #include "views/controls/popovers/PopoverAnchor.h"
 #include "views/controls/popovers/PopupPanel.h"
 #include "views/controls/popovers/PopupRow.h"
+#include "views/controls/style/ReviewText.h"
 #include "views/review/DiffRowsView.h"
 #include "views/review/DiffText.h"
 #include "views/review/ReviewColumns.h"
@@ -30,6 +31,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFontMetricsF>
 #include <QMenu>
 #include <QLineEdit>
 #include <QTest>
@@ -91,6 +93,18 @@ protected:
     {
         drainEvents(100);
         saveOverlayArtifact(host.grab().toImage(), name);
+    }
+
+    // A merge of a branch that changed a.txt as main did, stopped on the conflict.
+    void mergeWithAConflict()
+    {
+        repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("other")});
+        repo.write(QStringLiteral("a.txt"), "theirs\n");
+        repo.commitAll(QStringLiteral("theirs"));
+        repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
+        repo.write(QStringLiteral("a.txt"), "mine\n");
+        repo.commitAll(QStringLiteral("mine"));
+        repo.git({QStringLiteral("merge"), QStringLiteral("other")}, true);
     }
 
     static void key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = {})
@@ -409,13 +423,7 @@ TEST_F(ReviewPanelViewTest, BranchesStashesAndTheBusyHeader)
 
 TEST_F(ReviewPanelViewTest, AMergeInProgressShowsTheBanner)
 {
-    repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("other")});
-    repo.write(QStringLiteral("a.txt"), "theirs\n");
-    repo.commitAll(QStringLiteral("theirs"));
-    repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("main")});
-    repo.write(QStringLiteral("a.txt"), "mine\n");
-    repo.commitAll(QStringLiteral("mine"));
-    repo.git({QStringLiteral("merge"), QStringLiteral("other")}, true);
+    mergeWithAConflict();
 
     ReviewPanelView* panel = open();
     ASSERT_NE(panel, nullptr);
@@ -446,6 +454,43 @@ TEST_F(ReviewPanelViewTest, AMergeInProgressShowsTheBanner)
     QTest::mouseClick(panel->banner()->continueButton(), Qt::LeftButton);
     ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return !s.operation; }));
     EXPECT_TRUE(panel->banner()->isHidden());
+}
+
+// git's reason for refusing a commit stands on its own lines, at most
+// three, and goes once a commit is made, here the one that ends the merge.
+TEST_F(ReviewPanelViewTest, ARefusedCommitShowsWhyUntilTheNextCommit)
+{
+    mergeWithAConflict();
+    repo.write(QStringLiteral("b.txt"), "staged\n");
+    repo.git({QStringLiteral("add"), QStringLiteral("b.txt")});
+
+    ReviewPanelView* panel = open();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return s.operation && s.files.size() == 2; }));
+    panel->panel().setMessage(QStringLiteral("Try"));
+    ASSERT_TRUE(panel->commitBox()->commitButton()->isEnabled());
+    QTest::mouseClick(panel->commitBox()->commitButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return panel->panel().commitError().has_value(); }, 20000));
+    drainEvents(50);
+    ReviewText* error = panel->commitBox()->errorLine();
+    ASSERT_TRUE(error->isVisible());
+    EXPECT_TRUE(error->text().startsWith(QStringLiteral("Committing is not possible because you have unmerged files.\n")))
+        << error->text().toStdString();
+    const QStringList lines = error->shownLines(error->width());
+    ASSERT_EQ(lines.size(), 3) << lines.join(u'|').toStdString();
+    EXPECT_TRUE(lines[2].startsWith(QStringLiteral("Exiting because"))) << lines.join(u'|').toStdString();
+    EXPECT_GE(error->height(), int(3 * QFontMetricsF(error->textFont()).lineSpacing()));
+    save(QStringLiteral("review-commit-refused.png"));
+
+    repo.git({QStringLiteral("checkout"), QStringLiteral("-q"), QStringLiteral("--ours"), QStringLiteral("a.txt")});
+    repo.git({QStringLiteral("add"), QStringLiteral("a.txt")});
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& s) { return s.operation && OperationBanner::conflictCount(s) == 0; }));
+    ASSERT_TRUE(waitUntil([] { return Git::shared().busy().isEmpty(); }, 20000));
+    ASSERT_TRUE(panel->panel().commitError().has_value());
+    QTest::mouseClick(panel->banner()->continueButton(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return !panel->panel().commitError().has_value(); }, 20000));
+    EXPECT_TRUE(error->isHidden());
+    EXPECT_EQ(repo.git({QStringLiteral("log"), QStringLiteral("-1"), QStringLiteral("--format=%P")}).split(u' ').size(), 2);
 }
 
 TEST_F(ReviewPanelViewTest, ClicksOnTheCardKeepItOpenAndTheBackdropClosesIt)

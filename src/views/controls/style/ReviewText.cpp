@@ -60,11 +60,20 @@ void ReviewText::setColor(const QColor& color)
 
 void ReviewText::setMaximumLines(int lines)
 {
-    m_maximumLines = std::max(1, lines);
+    m_maximumLines = std::max(0, lines);
+    // Over several lines its height is its height for its width: a fixed
+    // policy would hold it to the one line of its size hint.
     QSizePolicy policy = sizePolicy();
-    policy.setHeightForWidth(m_maximumLines > 1);
+    policy.setVerticalPolicy(m_maximumLines == 1 ? QSizePolicy::Fixed : QSizePolicy::Preferred);
+    policy.setHeightForWidth(hasHeightForWidth());
     setSizePolicy(policy);
     updateGeometry();
+}
+
+void ReviewText::setAlignment(Qt::Alignment alignment)
+{
+    m_alignment = alignment;
+    update();
 }
 
 QFont ReviewText::textFont() const
@@ -75,21 +84,71 @@ QFont ReviewText::textFont() const
 QSize ReviewText::sizeHint() const
 {
     const QFontMetricsF metrics(textFont());
-    return {int(std::ceil(metrics.horizontalAdvance(m_text))) + 1, int(std::ceil(metrics.height()))};
+    const QMargins margins = contentsMargins();
+    return {int(std::ceil(metrics.horizontalAdvance(m_text))) + 1 + margins.left() + margins.right(),
+            int(std::ceil(metrics.height())) + margins.top() + margins.bottom()};
 }
 
 QSize ReviewText::minimumSizeHint() const
 {
     const QFontMetricsF metrics(textFont());
-    return {0, int(std::ceil(metrics.height()))};
+    const QMargins margins = contentsMargins();
+    return {margins.left() + margins.right(), int(std::ceil(metrics.height())) + margins.top() + margins.bottom()};
+}
+
+QStringList ReviewText::shownLines(int width) const
+{
+    const QFont font = textFont();
+    const QFontMetricsF metrics(font);
+    const qreal available = std::max(1, width - contentsMargins().left() - contentsMargins().right());
+    if (m_maximumLines == 1)
+        return {metrics.elidedText(m_text, m_elide, available)};
+
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    const QStringList paragraphs = m_text.split(u'\n');
+    QStringList lines;
+    // The last line there is room for: the rest of the text, cut short.
+    const auto isLast = [&] { return m_maximumLines > 0 && lines.size() == m_maximumLines - 1; };
+    const auto addRest = [&](const QString& rest, qsizetype next) {
+        const QString joined = (QStringList{rest} + paragraphs.mid(next)).join(u' ').simplified();
+        lines.append(metrics.elidedText(joined, Qt::ElideRight, available));
+    };
+    for (qsizetype p = 0; p < paragraphs.size(); ++p) {
+        QString paragraph = paragraphs[p];
+        if (paragraph.endsWith(u'\r'))
+            paragraph.chop(1);
+        if (isLast()) {
+            addRest(paragraph, p + 1);
+            return lines;
+        }
+        if (paragraph.trimmed().isEmpty()) {
+            lines.append(QString()); // an empty line stays a line
+            continue;
+        }
+        QTextLayout layout(paragraph, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(available);
+            if (isLast()) {
+                addRest(paragraph.mid(line.textStart()), p + 1);
+                break;
+            }
+            lines.append(paragraph.mid(line.textStart(), line.textLength()).trimmed());
+        }
+        layout.endLayout();
+        if (m_maximumLines > 0 && lines.size() == m_maximumLines)
+            return lines;
+    }
+    return lines;
 }
 
 int ReviewText::heightForWidth(int width) const
 {
     const QFontMetricsF metrics(textFont());
-    const QRectF bounds = metrics.boundingRect(QRectF(0, 0, width, 1e6), Qt::TextWordWrap | Qt::TextWrapAnywhere, m_text);
-    const qreal lines = std::min<qreal>(m_maximumLines, std::max<qreal>(1, std::round(bounds.height() / metrics.lineSpacing())));
-    return int(std::ceil(lines * metrics.lineSpacing()));
+    const qsizetype lines = std::max<qsizetype>(1, shownLines(width).size());
+    return int(std::ceil(lines * metrics.lineSpacing())) + contentsMargins().top() + contentsMargins().bottom();
 }
 
 void ReviewText::paintEvent(QPaintEvent*)
@@ -98,31 +157,21 @@ void ReviewText::paintEvent(QPaintEvent*)
     painter.setFont(textFont());
     painter.setPen(m_color.value_or(QColor(m_themeColor)));
     const QFontMetricsF metrics(painter.font());
-    if (m_maximumLines <= 1) {
-        painter.drawText(QRectF(rect()), Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(m_text, m_elide, width()));
+    const QRectF area = contentsRect();
+    const Qt::Alignment across = m_alignment & Qt::AlignHorizontal_Mask;
+    const QStringList lines = shownLines(width());
+    if (m_maximumLines == 1) {
+        painter.drawText(area, across | Qt::AlignVCenter, lines.constFirst());
         return;
     }
-    // Wrapped over at most `m_maximumLines` lines, the last one cut short.
-    QTextLayout layout(m_text, painter.font());
-    layout.beginLayout();
-    qreal y = 0;
-    int count = 0;
-    QString shown;
-    while (true) {
-        QTextLine line = layout.createLine();
-        if (!line.isValid())
-            break;
-        line.setLineWidth(width());
-        ++count;
-        const QString part = m_text.mid(line.textStart(), line.textLength());
-        if (count == m_maximumLines) {
-            const QString rest = m_text.mid(line.textStart());
-            painter.drawText(QPointF(0, y + metrics.ascent()), metrics.elidedText(rest.simplified(), Qt::ElideRight, width()));
-            break;
-        }
-        painter.drawText(QPointF(0, y + metrics.ascent()), part.trimmed());
+    const qreal block = lines.size() * metrics.lineSpacing();
+    qreal y = area.top();
+    if (m_alignment & Qt::AlignVCenter)
+        y += (area.height() - block) / 2;
+    else if (m_alignment & Qt::AlignBottom)
+        y += area.height() - block;
+    for (const QString& line : lines) {
+        painter.drawText(QRectF(area.left(), y, area.width(), metrics.lineSpacing()), across | Qt::AlignTop, line);
         y += metrics.lineSpacing();
     }
-    layout.endLayout();
 }

@@ -23,8 +23,8 @@ QColor red();
 
 // One line of text in a theme colour at a size relative to the theme's font
 // size (re-read when the theme changes), shortened where it does not fit at
-// `elide`. With `selectable`, its text can be selected and copied (and it
-// wraps instead of being shortened).
+// `elide`; or, given more lines, the text wrapped over them (see
+// `setMaximumLines`).
 class ReviewText : public QWidget {
     Q_OBJECT
 public:
@@ -33,12 +33,20 @@ public:
     const QString& text() const { return m_text; }
     void setText(const QString& text);
     void setColor(const QColor& color);
-    // How many lines it may take (1 by default); longer text is cut at the last.
+    // How many lines it may take: 1 by default, 0 for as many as the text
+    // needs. Over several lines, each line feed starts a new line, a line
+    // wraps between words and inside a word too long for it, and text beyond
+    // the last line is cut short at its end.
     void setMaximumLines(int lines);
+    // Where the lines stand: each line across, and the lines together up and
+    // down (left and top by default; one line is always centred vertically).
+    void setAlignment(Qt::Alignment alignment);
+    // The lines shown at `width` (less the contents margins), as drawn.
+    QStringList shownLines(int width) const;
     QFont textFont() const;
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
-    bool hasHeightForWidth() const override { return m_maximumLines > 1; }
+    bool hasHeightForWidth() const override { return m_maximumLines != 1; }
     int heightForWidth(int width) const override;
 
 protected:
@@ -52,4 +60,5 @@ private:
     std::optional<QColor> m_color;
     Qt::TextElideMode m_elide;
     int m_maximumLines = 1;
+    Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
 };
