@@ -2,9 +2,9 @@
 
 #include "services/themes/Theme.h"
 #include "views/controls/style/ControlStyle.h"
+#include "views/controls/style/ReviewText.h"
 #include "views/review/DiffRowsView.h"
 
-#include <QLabel>
 #include <algorithm>
 
 namespace {
@@ -105,14 +105,13 @@ QList<DiffText::Row> DiffText::lines(const QString& diff)
 }
 
 DiffText::DiffText(QString diff, QString emptyMessage, QWidget* parent)
-    : QWidget(parent), m_emptyMessage(std::move(emptyMessage)), m_view(new DiffRowsView(this)), m_message(new QLabel(this))
+    : QWidget(parent), m_emptyMessage(std::move(emptyMessage)), m_view(new DiffRowsView(this)),
+      m_message(new ReviewText(m_emptyMessage, -1, QFont::Normal, Theme::textTertiary, Qt::ElideRight, this))
 {
-    m_message->setText(m_emptyMessage);
-    m_message->setTextFormat(Qt::PlainText);
+    // A message from git can be long: it wraps whole, a long word too.
+    m_message->setMaximumLines(0);
     m_message->setAlignment(Qt::AlignCenter);
-    m_message->setWordWrap(true); // a message from git can be long
     m_message->setContentsMargins(14, 0, 14, 0);
-    m_message->setAttribute(Qt::WA_TransparentForMouseEvents);
     ControlStyle::followTheme(this, [this] { restyle(); });
     restyle();
     setDiff(diff);
@@ -143,10 +142,6 @@ bool DiffText::showsEmptyMessage() const
 void DiffText::restyle()
 {
     m_view->restyle();
-    m_message->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
-    QPalette palette = m_message->palette();
-    palette.setColor(QPalette::WindowText, Theme::textTertiary);
-    m_message->setPalette(palette);
     m_view->viewport()->update();
 }
 

@@ -5,7 +5,7 @@
 #include <QWidget>
 
 class DiffRowsView;
-class QLabel;
+class ReviewText;
 
 // The one view of unified diff text in the review panel: the rows of a diff
 // as git prints it (file headers, hunk headers, added, removed and context
@@ -55,5 +55,5 @@ private:
     QList<Row> m_rows;
     bool m_built = false;
     DiffRowsView* m_view;
-    QLabel* m_message;
+    ReviewText* m_message;
 };

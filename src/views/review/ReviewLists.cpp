@@ -17,7 +17,6 @@
 #include <QContextMenuEvent>
 #include <QFontMetricsF>
 #include <QHelpEvent>
-#include <QLabel>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -526,7 +525,8 @@ CommitList::CommitList(ReviewPanel& panel, QWidget* parent)
     : QWidget(parent), m_panel(panel), m_header(new HistoryHeaderBand(this)),
       m_headerName(new ReviewText(QString(), -1, QFont::Normal, Theme::textSecondary, Qt::ElideMiddle, m_header)),
       m_headerRule(new BorderLine(Qt::Horizontal, this)), m_list(new CommitListView(panel, this)),
-      m_model(new CommitsModel(panel, this)), m_notice(new QLabel(this))
+      m_model(new CommitsModel(panel, this)),
+      m_notice(new ReviewText(QString(), -1, QFont::Normal, Theme::textTertiary, Qt::ElideRight, this))
 {
     auto* column = Layouts::column(this);
 
@@ -552,10 +552,9 @@ CommitList::CommitList(ReviewPanel& panel, QWidget* parent)
     m_list->setItemDelegate(new CommitRow(panel, m_list));
     column->addWidget(m_list, 1);
 
+    // A message from git can be long: it wraps whole, a long word too.
+    m_notice->setMaximumLines(0);
     m_notice->setAlignment(Qt::AlignCenter);
-    m_notice->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_notice->setTextFormat(Qt::PlainText);
-    m_notice->setWordWrap(true); // a message from git can be long
     m_notice->setContentsMargins(12, 0, 12, 0);
 
     connect(&panel, &ReviewPanel::commitsChanged, this, &CommitList::follow);
@@ -587,6 +586,11 @@ QString CommitList::emptyNotice() const
     return m_notice->text();
 }
 
+QStringList CommitList::emptyNoticeLines() const
+{
+    return m_notice->shownLines(m_notice->width());
+}
+
 void CommitList::follow()
 {
     m_model->follow();
@@ -607,11 +611,6 @@ void CommitList::follow()
 
 void CommitList::restyle()
 {
-    const double size = ControlStyle::themeFontSize();
-    m_notice->setFont(ControlStyle::font(size - 1));
-    QPalette palette = m_notice->palette();
-    palette.setColor(QPalette::WindowText, Theme::textTertiary);
-    m_notice->setPalette(palette);
     m_list->doItemsLayout();
 }
 

@@ -8,7 +8,6 @@
 #include <QStyledItemDelegate>
 #include <QWidget>
 
-class QLabel;
 class QMenu;
 class ReviewPanel;
 class ReviewText;
@@ -137,6 +136,8 @@ public:
     QWidget* fileHeader() const { return m_header; }
     bool showsEmptyNotice() const;
     QString emptyNotice() const;
+    // The notice as drawn, line by line.
+    QStringList emptyNoticeLines() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -151,5 +152,5 @@ private:
     QWidget* m_headerRule;
     QListView* m_list;
     CommitsModel* m_model;
-    QLabel* m_notice;
+    ReviewText* m_notice;
 };

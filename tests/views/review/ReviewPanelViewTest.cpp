@@ -16,6 +16,7 @@
 #include "views/controls/popovers/PopoverAnchor.h"
 #include "views/controls/popovers/PopupPanel.h"
 #include "views/controls/popovers/PopupRow.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/controls/style/ReviewText.h"
 #include "views/review/DiffRowsView.h"
 #include "views/review/DiffText.h"
@@ -355,6 +356,30 @@ TEST_F(ReviewPanelViewTest, AHistoryGitCannotReadShowsWhy)
     EXPECT_TRUE(panel->commitList()->emptyNotice().contains(u"is corrupt"))
         << panel->commitList()->emptyNotice().toStdString();
     save(QStringLiteral("review-history-unreadable.png"));
+}
+
+// A reason with words wider than the narrow commit column (a SHA-256 object
+// id, its path) wraps whole inside the column's margins, those words too.
+TEST_F(ReviewPanelViewTest, AReasonWiderThanTheCommitColumnWrapsWhole)
+{
+    ASSERT_TRUE(QDir(repo.path(QStringLiteral(".git"))).removeRecursively());
+    repo.git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("--object-format=sha256"),
+              QStringLiteral("-b"), QStringLiteral("main")});
+    repo.commitAll(QStringLiteral("first commit"));
+    const QString id = repo.corruptObject(QStringLiteral("HEAD"));
+    ASSERT_EQ(id.size(), 64);
+    state.setReviewStart(ReviewStart::history());
+    ReviewPanelView* panel = open();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return panel->panel().historyError().has_value(); }, 20000));
+    ASSERT_TRUE(panel->commitList()->emptyNotice().contains(id)) << panel->commitList()->emptyNotice().toStdString();
+    save(QStringLiteral("review-history-unreadable-sha256.png"));
+    const QString reason = panel->commitList()->emptyNotice();
+    const QStringList lines = panel->commitList()->emptyNoticeLines();
+    EXPECT_EQ(lines.join(QString()).remove(u' '), QString(reason).remove(u' ')) << lines.join(u'|').toStdString();
+    const QFontMetricsF metrics(ControlStyle::font(ControlStyle::themeFontSize() - 1));
+    for (const QString& line : lines)
+        EXPECT_LE(metrics.horizontalAdvance(line), panel->commitList()->width() - 24) << line.toStdString();
 }
 
 TEST_F(ReviewPanelViewTest, BranchesStashesAndTheBusyHeader)
