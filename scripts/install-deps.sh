@@ -48,6 +48,8 @@ packages=(
   fd-find gdu fzf cmark-gfm jdupes rmlint highlight python3
   # small videos, HEIC / AVIF pictures and a variable font for the preview tests
   ffmpeg libheif-examples fonts-inter-variable
+  # the control pictures ␤ ␍ ␉ that stand for line breaks and tabs in names (no DejaVu font has them)
+  fonts-symbola
 )
 
 # The diagram script of note pages: Mermaid from npm, pinned, in a folder the build reads.

@@ -39,7 +39,7 @@ void FileCaption::paintEvent(QPaintEvent*)
     const QRect line = rect().adjusted(inset, 0, -inset, 0);
     painter.setFont(font);
     painter.setPen(QColor(Theme::textTertiary));
-    painter.drawText(line, Qt::AlignCenter, QFontMetrics(font).elidedText(text(), Qt::ElideMiddle, line.width()));
+    painter.drawText(line, Qt::AlignCenter, ControlStyle::elided(text(), QFontMetricsF(font), Qt::ElideMiddle, line.width()));
 }
 
 SideBySide::SideBySide(const QString& left, const QString& right, const Content& content, QWidget* parent) : QWidget(parent)

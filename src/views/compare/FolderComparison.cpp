@@ -418,6 +418,6 @@ void FolderComparison::paintRow(QPainter& painter, const QRect& rect, int row) c
     painter.setFont(pathFont);
     painter.setPen(QColor(Theme::text));
     painter.drawText(QRect(x, rect.top(), pathWidth, rect.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetrics(pathFont).elidedText(entry.path, Qt::ElideLeft, pathWidth));
+                     ControlStyle::elided(entry.path, QFontMetricsF(pathFont), Qt::ElideLeft, pathWidth));
     painter.restore();
 }

@@ -332,7 +332,7 @@ int BoardCard::height(const FileItem& item, const QList<PropertyColumn>& others,
     const QString name = NameCell::displayName(item);
     const qreal textWidth = std::max<qreal>(1, width - 2 * padding - 16 - spacing);
     // A name that fits on one line needs no wrapping.
-    const qsizetype lines = metrics.horizontalAdvance(name) <= textWidth
+    const qsizetype lines = !ControlStyle::breaksLine(name) && metrics.horizontalAdvance(ControlStyle::singleLine(name)) <= textWidth
         ? 1
         : std::max<qsizetype>(1, ItemText::wrappedTail(name, font, textWidth, 2).size());
     int height = 2 * padding + std::max(16, int(lines) * metrics.height());

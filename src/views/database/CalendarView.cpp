@@ -278,7 +278,7 @@ void CalendarChip::paintEvent(QPaintEvent*)
     painter.setPen(Theme::text.color());
     const QRectF name = nameRect();
     painter.drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(font).elidedText(title(), Qt::ElideRight, name.width()));
+                     ControlStyle::elided(title(), QFontMetricsF(font), Qt::ElideRight, name.width()));
 }
 
 // MARK: - Day

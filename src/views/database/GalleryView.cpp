@@ -187,7 +187,7 @@ void GalleryCard::paintEvent(QPaintEvent*)
         painter.setPen(Theme::text.color());
         const QRectF line(left, top, width() - left - padding, galleryNameHeight());
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetricsF(galleryNameFont()).elidedText(title(), Qt::ElideMiddle, line.width()));
+                         ControlStyle::elided(title(), QFontMetricsF(galleryNameFont()), Qt::ElideMiddle, line.width()));
     }
 }
 

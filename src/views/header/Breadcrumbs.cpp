@@ -19,7 +19,7 @@
 #include <cmath>
 
 Crumb::Crumb(QString name, bool isCurrent, std::function<void()> action, QWidget* parent)
-    : HoverButton(parent), m_name(std::move(name)), m_isCurrent(isCurrent), m_action(std::move(action))
+    : HoverButton(parent), m_name(ControlStyle::singleLine(std::move(name))), m_isCurrent(isCurrent), m_action(std::move(action))
 {
     setFocusPolicy(Qt::NoFocus);
     setAccessibleName(m_name);

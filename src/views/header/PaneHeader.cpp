@@ -40,10 +40,11 @@ public:
     const QString& text() const { return m_text; }
     void setText(const QString& text)
     {
-        if (text == m_text)
+        const QString line = ControlStyle::singleLine(text);
+        if (line == m_text)
             return;
-        m_text = text;
-        setAccessibleName(text);
+        m_text = line;
+        setAccessibleName(line);
         update();
     }
     static QFont summaryFont()

@@ -39,7 +39,7 @@ public:
     static constexpr int leading = 10;
     static constexpr int trailing = 4;
 
-    BarCountLabel(QString text, int maximum, QWidget* parent) : QWidget(parent), m_text(std::move(text))
+    BarCountLabel(const QString& text, int maximum, QWidget* parent) : QWidget(parent), m_text(ControlStyle::singleLine(text))
     {
         const int natural = int(std::ceil(QFontMetricsF(barCountFont()).horizontalAdvance(m_text)));
         m_width = std::min(natural, maximum);

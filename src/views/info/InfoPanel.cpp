@@ -437,8 +437,9 @@ void InfoPanel::copyChecksum()
     Toasts::shared().show(QStringLiteral("Copied the checksum"), QStringLiteral("number"));
 }
 
-QString InfoPanel::elided(const QString& text, const QFont& font, int width, int lines, Qt::TextElideMode mode)
+QString InfoPanel::elided(const QString& raw, const QFont& font, int width, int lines, Qt::TextElideMode mode)
 {
+    const QString text = ControlStyle::brokenLines(raw, lines);
     const auto lineCount = [&](const QString& candidate) {
         QTextLayout layout(candidate, font);
         QTextOption option;

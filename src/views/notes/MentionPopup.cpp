@@ -140,7 +140,7 @@ void MentionPopup::paintEvent(QPaintEvent*)
                                  Theme::resolve(candidate.category.tint()));
         painter.setFont(ControlStyle::font(size));
         painter.setPen(QColor(Theme::text));
-        const QString name = shownName(candidate, wiki);
+        const QString name = ControlStyle::singleLine(shownName(candidate, wiki));
         const int nameLeft = inner.left() + 24;
         const int nameWidth = std::min(painter.fontMetrics().horizontalAdvance(name) + 2, inner.right() - nameLeft);
         painter.drawText(QRect(nameLeft, row.top(), nameWidth, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
@@ -151,6 +151,6 @@ void MentionPopup::paintEvent(QPaintEvent*)
         const int placeWidth = inner.right() - placeLeft;
         if (placeWidth > 10)
             painter.drawText(QRect(placeLeft, row.top(), placeWidth, row.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                             painter.fontMetrics().elidedText(candidate.place, Qt::ElideLeft, placeWidth));
+                             ControlStyle::elided(candidate.place, QFontMetricsF(painter.fontMetrics()), Qt::ElideLeft, placeWidth));
     }
 }

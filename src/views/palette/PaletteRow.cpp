@@ -110,11 +110,12 @@ void paint(QPainter& painter, const QRectF& bounds, const PaletteItem& item, boo
     qreal room = right - x;
     if (project)
         room -= accessory.width() + spacing;
-    const qreal titleWidth = std::min(titleMetrics.horizontalAdvance(item.title), std::max<qreal>(0, room));
+    const QString title = ControlStyle::singleLine(item.title);
+    const qreal titleWidth = std::min(titleMetrics.horizontalAdvance(title), std::max<qreal>(0, room));
     painter.setFont(titleFont);
     painter.setPen(Theme::text.color());
     painter.drawText(QRectF(x, bounds.top(), titleWidth + 1, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(item.title, Qt::ElideRight, titleWidth + 1));
+                     titleMetrics.elidedText(title, Qt::ElideRight, titleWidth + 1));
     x += titleWidth + spacing;
 
     if (project) {
@@ -127,7 +128,7 @@ void paint(QPainter& painter, const QRectF& bounds, const PaletteItem& item, boo
         painter.setPen(Theme::textTertiary.color());
         const qreal width = right - x;
         painter.drawText(QRectF(x, bounds.top(), width, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                         subtitleMetrics.elidedText(*item.subtitle, Qt::ElideLeft, width));
+                         ControlStyle::elided(*item.subtitle, subtitleMetrics, Qt::ElideLeft, width));
     }
     painter.restore();
 }

@@ -96,18 +96,18 @@ void BatchRenamePreviewRow::paint(QPainter* painter, const QStyleOptionViewItem&
     painter->setFont(font);
     painter->setPen(Theme::textTertiary);
     painter->drawText(parts.current, Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(current, Qt::ElideMiddle, parts.current.width()));
+                      ControlStyle::elided(current, QFontMetricsF(metrics), Qt::ElideMiddle, parts.current.width()));
     ControlStyle::drawSymbol(*painter, QStringLiteral("arrow.right"), QRectF(parts.arrow).center(), arrowSize,
                              Theme::textTertiary);
     painter->setPen(entry.problem ? BatchRenamePanel::problemColor() : changes ? QColor(Theme::text) : QColor(Theme::textTertiary));
     painter->drawText(parts.renamed, Qt::AlignLeft | Qt::AlignVCenter,
-                      metrics.elidedText(entry.newName, Qt::ElideMiddle, parts.renamed.width()));
+                      ControlStyle::elided(entry.newName, QFontMetricsF(metrics), Qt::ElideMiddle, parts.renamed.width()));
     if (m_model.hasProblems() && entry.problem) {
         const QFont small = ControlStyle::font(fontSize - 1);
         painter->setFont(small);
         painter->setPen(BatchRenamePanel::problemColor());
         painter->drawText(parts.problem, Qt::AlignRight | Qt::AlignVCenter,
-                          QFontMetrics(small).elidedText(*entry.problem, Qt::ElideMiddle, parts.problem.width()));
+                          ControlStyle::elided(*entry.problem, QFontMetricsF(small), Qt::ElideMiddle, parts.problem.width()));
     }
     painter->restore();
 }

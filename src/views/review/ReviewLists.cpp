@@ -254,13 +254,13 @@ void ChangedFileRow::paint(QPainter* painter, const QStyleOptionViewItem& option
     painter->setFont(nameFont);
     painter->setPen(QColor(Theme::text));
     painter->drawText(QRectF(textLeft, y, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      nameMetrics.elidedText(name(file.path), Qt::ElideRight, textWidth));
+                      ControlStyle::elided(name(file.path), nameMetrics, Qt::ElideRight, textWidth));
     if (!folderText.isEmpty()) {
         y += nameMetrics.height();
         painter->setFont(folderFont);
         painter->setPen(QColor(Theme::textTertiary));
         painter->drawText(QRectF(textLeft, y, textWidth, folderMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                          folderMetrics.elidedText(folderText, Qt::ElideLeft, textWidth));
+                          ControlStyle::elided(folderText, folderMetrics, Qt::ElideLeft, textWidth));
     }
     painter->restore();
 }

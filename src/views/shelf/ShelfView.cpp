@@ -140,11 +140,11 @@ void ShelfRow::paint(QPainter* painter, const QStyleOptionViewItem& option, cons
     painter->setFont(nameFont);
     painter->setPen(Theme::text);
     painter->drawText(QRect(left, top, width, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      nameMetrics.elidedText(Paths::fileName(url), Qt::ElideMiddle, width));
+                      ControlStyle::elided(Paths::fileName(url), QFontMetricsF(nameMetrics), Qt::ElideMiddle, width));
     painter->setFont(folderFont);
     painter->setPen(Theme::textTertiary);
     painter->drawText(QRect(left, top + nameMetrics.height(), width, folderMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                      folderMetrics.elidedText(PaletteState::abbreviate(Paths::parent(url)), Qt::ElideLeft, width));
+                      ControlStyle::elided(PaletteState::abbreviate(Paths::parent(url)), QFontMetricsF(folderMetrics), Qt::ElideLeft, width));
     if (hovering)
         ControlStyle::drawSymbol(*painter, QStringLiteral("xmark"), QRectF(removeRect(row)).center(), shelfRemoveSymbolSize,
                                  Theme::textTertiary);

@@ -122,7 +122,7 @@ void SidebarRowBase::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(isSelected ? Theme::text.color() : Theme::textSecondary.color());
     const QRectF titleRect(x, 0, std::max<qreal>(0, titleRight - x), height());
-    QString text = title();
+    QString text = ControlStyle::singleLine(title());
     if (elidesTitle())
         text = QFontMetricsF(font).elidedText(text, Qt::ElideRight, titleRect.width());
     painter.drawText(titleRect, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text);

@@ -159,7 +159,7 @@ void BiggestList::paintItem(QPainter& painter, const QRect& rect, int row) const
     painter.setFont(nameFont);
     painter.setPen(QColor(Theme::text));
     painter.drawText(QRect(nameLeft, top, nameWidth, lineHeight), Qt::AlignVCenter | Qt::AlignLeft,
-                     QFontMetrics(nameFont).elidedText(item->name, Qt::ElideMiddle, nameWidth));
+                     ControlStyle::elided(item->name, QFontMetricsF(nameFont), Qt::ElideMiddle, nameWidth));
 
     const qreal total = double(std::max<qint64>(m_level->size, 1));
     const QRectF track(left + biggestBarInset, top + lineHeight + 4, std::max(0, right - left - biggestBarInset),

@@ -127,7 +127,7 @@ void DriveCard::paintEvent(QPaintEvent*)
     painter.setFont(nameFont);
     painter.setPen(QColor(Theme::text));
     painter.drawText(QRect(left, textTop, textWidth, nameHeight), Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetrics(nameFont).elidedText(m_drive.name, Qt::ElideRight, textWidth));
+                     ControlStyle::elided(m_drive.name, QFontMetricsF(nameFont), Qt::ElideRight, textWidth));
     painter.setFont(detailFont);
     painter.setPen(QColor(Theme::textTertiary));
     painter.drawText(QRect(left, textTop + nameHeight + 1, textWidth, detailHeight), Qt::AlignLeft | Qt::AlignVCenter,

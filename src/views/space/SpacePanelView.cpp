@@ -34,7 +34,7 @@ public:
     QSize sizeHint() const override
     {
         const QFontMetrics metrics(ControlStyle::font(ControlStyle::themeFontSize() - 1));
-        return {metrics.horizontalAdvance(text()) + 2, metrics.height()};
+        return {metrics.horizontalAdvance(ControlStyle::singleLine(text())) + 2, metrics.height()};
     }
     QSize minimumSizeHint() const override { return {std::min(sizeHint().width(), 40), sizeHint().height()}; }
 
@@ -50,7 +50,7 @@ protected:
         const double size = ControlStyle::themeFontSize() - 1;
         if (m_shownWidth != width() || m_shownSize != size) {
             m_font = ControlStyle::font(size);
-            m_shown = QFontMetrics(m_font).elidedText(text(), Qt::ElideMiddle, width());
+            m_shown = ControlStyle::elided(text(), QFontMetricsF(m_font), Qt::ElideMiddle, width());
             m_shownWidth = width();
             m_shownSize = size;
         }

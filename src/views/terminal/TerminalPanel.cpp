@@ -119,7 +119,7 @@ QSize TerminalTab::sizeHint() const
 {
     const QFontMetricsF metrics(ControlStyle::font(ControlStyle::themeFontSize() - 1));
     const qreal symbol = ControlStyle::symbolSide(tabSymbolSize);
-    qreal width = tabLeading + symbol + tabSpacing + metrics.horizontalAdvance(title());
+    qreal width = tabLeading + symbol + tabSpacing + metrics.horizontalAdvance(ControlStyle::singleLine(title()));
     width += m_close ? tabSpacing + closeSide + tabTrailingWithClose : tabTrailing;
     return {std::min(maxWidth, int(std::ceil(width))), height};
 }
@@ -161,7 +161,7 @@ void TerminalTab::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(m_isSelected ? Theme::text.color() : Theme::textSecondary.color());
     const QRectF textRect(textLeft, 0, std::max<qreal>(0, textRight - textLeft), height);
-    const QString shown = QFontMetricsF(font).elidedText(title(), Qt::ElideRight, textRect.width());
+    const QString shown = ControlStyle::elided(title(), QFontMetricsF(font), Qt::ElideRight, textRect.width());
     painter.drawText(textRect, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }
 

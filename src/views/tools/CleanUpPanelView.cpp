@@ -105,7 +105,7 @@ void CleanUpPanelView::paintRow(QPainter& painter, const QRect& rect, int row) c
     const int kindWidth = QFontMetrics(small).horizontalAdvance(entry.found.kind);
     const int pathRight = right - sizeWidth - 8 - kindWidth - cleanUpGap;
     const QFont pathFont = ControlStyle::font(fontSize);
-    const QString path = QFontMetrics(pathFont).elidedText(m_panel->relative(entry.found.url), Qt::ElideLeft,
+    const QString path = ControlStyle::elided(m_panel->relative(entry.found.url), QFontMetricsF(pathFont), Qt::ElideLeft,
                                                            std::max(0, pathRight - x));
     painter.setFont(pathFont);
     painter.setPen(QColor(entry.isChosen ? Theme::text : Theme::textTertiary));

@@ -203,7 +203,7 @@ void DuplicatesPanelView::paintLine(QPainter& painter, const QRect& rect, int in
     const int pathRight = dateLeft - 8 - (keep ? tagWidth + duplicatesGap : 0);
     QFont pathFont = ControlStyle::font(fontSize);
     pathFont.setStrikeOut(ticked);
-    const QString path = QFontMetrics(pathFont).elidedText(m_panel->relative(file.url), Qt::ElideLeft, std::max(0, pathRight - x));
+    const QString path = ControlStyle::elided(m_panel->relative(file.url), QFontMetricsF(pathFont), Qt::ElideLeft, std::max(0, pathRight - x));
     painter.setFont(pathFont);
     painter.setPen(QColor(ticked ? Theme::textTertiary : Theme::text));
     painter.drawText(QRect(x, rect.top(), std::max(0, pathRight - x), rect.height()), Qt::AlignVCenter | Qt::AlignLeft, path);

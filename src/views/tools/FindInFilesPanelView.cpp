@@ -233,8 +233,8 @@ void FindInFilesPanelView::paintLine(QPainter& painter, const QRect& rect, int i
         const QString count = QString::number(file.matches.size());
         const int countWidth = QFontMetrics(countFont).horizontalAdvance(count);
         const int left = row.left() + 16 + 8;
-        const QString path = QFontMetrics(pathFont).elidedText(ControlStyle::singleLine(file.path), Qt::ElideLeft,
-                                                               std::max(0, row.right() - left - countWidth - 8));
+        const QString path = ControlStyle::elided(file.path, QFontMetricsF(pathFont), Qt::ElideLeft,
+                                                std::max(0, row.right() - left - countWidth - 8));
         painter.setFont(pathFont);
         painter.setPen(QColor(Theme::text));
         painter.drawText(QRect(left, row.top(), row.right() - left, row.height()),

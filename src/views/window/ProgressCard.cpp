@@ -53,7 +53,7 @@ public:
     {
         if (title == m_title && percent == m_percent && expanded == m_expanded)
             return;
-        m_title = title;
+        m_title = ControlStyle::singleLine(title);
         m_percent = percent;
         m_expanded = expanded;
         update();
@@ -137,9 +137,10 @@ ProgressCardText::ProgressCardText(double fontSize, bool isSecondary, Qt::TextEl
 
 void ProgressCardText::setText(const QString& text)
 {
-    if (text == m_text)
+    const QString line = ControlStyle::singleLine(text);
+    if (line == m_text)
         return;
-    m_text = text;
+    m_text = line;
     if (m_elide == Qt::ElideNone)
         updateGeometry();
     update();

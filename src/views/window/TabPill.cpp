@@ -135,7 +135,7 @@ std::optional<ThemeColor> TabPill::borderColor() const
 QSize TabPill::sizeHint() const
 {
     // Whole points that hold the title's fractional width, so that it is not cut.
-    const int titleWidth = int(std::ceil(QFontMetricsF(tabPillTitleFont(isSelected())).horizontalAdvance(title(*m_tab))));
+    const int titleWidth = int(std::ceil(QFontMetricsF(tabPillTitleFont(isSelected())).horizontalAdvance(ControlStyle::singleLine(title(*m_tab)))));
     int width = leadingPadding + tabPillIconSide() + spacing + titleWidth;
     width += showsCloseButton() ? spacing + TabPillCloseButton::side + trailingPaddingWithClose : trailingPaddingAlone;
     return {std::min(width, int(maximumWidth)), pillHeight};
@@ -163,7 +163,7 @@ void TabPill::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(QColor(selected ? Theme::text : Theme::textSecondary));
     const QRect titleRect(titleLeft, 0, std::max(0, titleRight - titleLeft), height());
-    const QString text = QFontMetricsF(font).elidedText(title(*m_tab), Qt::ElideRight, titleRect.width());
+    const QString text = ControlStyle::elided(title(*m_tab), QFontMetricsF(font), Qt::ElideRight, titleRect.width());
     painter.drawText(titleRect, Qt::AlignVCenter | Qt::AlignLeft, text);
 }
 

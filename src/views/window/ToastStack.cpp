@@ -125,7 +125,7 @@ int ToastView::messageRoom(int width) const
 
 int ToastView::cardWidth() const
 {
-    const int message = int(std::ceil(QFontMetricsF(toastMessageFont()).horizontalAdvance(m_toast.message)));
+    const int message = int(std::ceil(QFontMetricsF(toastMessageFont()).horizontalAdvance(ControlStyle::singleLine(m_toast.message))));
     const int unlimited = message + (maximumWidth - messageRoom(maximumWidth));
     return std::min(maximumWidth, unlimited);
 }
@@ -142,7 +142,7 @@ QSize ToastView::sizeHint() const
 
 QString ToastView::shownMessage() const
 {
-    return QFontMetricsF(toastMessageFont()).elidedText(m_toast.message, Qt::ElideMiddle, messageRoom(cardWidth()));
+    return ControlStyle::elided(m_toast.message, QFontMetricsF(toastMessageFont()), Qt::ElideMiddle, messageRoom(cardWidth()));
 }
 
 void ToastView::placeButtons()

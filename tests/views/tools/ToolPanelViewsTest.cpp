@@ -12,8 +12,10 @@
 #include "views/controls/buttons/PanelButton.h"
 #include "views/controls/buttons/TollinButton.h"
 #include "views/controls/layout/ToolRowList.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include "../window/WindowOverlayTestSupport.h"
+#include "DrawnTexts.h"
 #include "EventLoop.h"
 #include "PanelViewFixture.h"
 #include "TestFiles.h"
@@ -124,8 +126,8 @@ TEST_F(ToolPanelViewsTest, FindInFilesTypesIntoItsFieldMovesWithTheArrowsAndShow
     EXPECT_TRUE(state.showPreview());
 }
 
-// A file's header shows its path on one line: a name with a line break or a
-// tab looks as the same name with a space does.
+// A file's header shows its path on one line, each line break or tab as its
+// symbol: no name looks like the same name with a space.
 TEST_F(ToolPanelViewsTest, FindInFilesHeadersShowNamesWithLineBreaksOnOneLine)
 {
     const QStringList names{"two lines.txt", "two\nlines.txt", "two\rlines.txt", "two\tlines.txt"};
@@ -147,7 +149,13 @@ TEST_F(ToolPanelViewsTest, FindInFilesHeadersShowNamesWithLineBreaksOnOneLine)
                            view->list()->viewport()->grab(view->list()->rowRect(line)).toImage());
     }
     ASSERT_EQ(headers.size(), names.size());
-    for (const QString& name : names)
-        EXPECT_TRUE(headers.value(name) == headers.value(names.first())) << QString(name).toUtf8().toPercentEncoding().constData();
+    const QStringList drawn = DrawnTexts::textsOf(*view->list()->viewport());
+    for (const QString& name : names) {
+        EXPECT_TRUE(drawn.contains(ControlStyle::singleLine(name))) << QString(name).toUtf8().toPercentEncoding().constData();
+        if (name != names.first()) {
+            EXPECT_FALSE(headers.value(name) == headers.value(names.first()))
+                << QString(name).toUtf8().toPercentEncoding().constData();
+        }
+    }
     save(QStringLiteral("find-in-files-line-breaks.png"));
 }

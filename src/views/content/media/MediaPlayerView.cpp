@@ -156,7 +156,7 @@ protected:
         const QRectF nameLine(area.left(), centre.y() + ControlStyle::symbolSide(mediaSymbolSize) / 2 + 12, area.width(),
                               ControlStyle::themeFontSize() * 2);
         painter.drawText(nameLine, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                         painter.fontMetrics().elidedText(m_name, Qt::ElideMiddle, int(area.width())));
+                         ControlStyle::elided(m_name, QFontMetricsF(painter.fontMetrics()), Qt::ElideMiddle, area.width()));
     }
 
 private:

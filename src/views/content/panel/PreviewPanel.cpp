@@ -98,7 +98,7 @@ protected:
 private:
     void fit()
     {
-        const QString shown = fontMetrics().elidedText(m_full, m_elide, std::max(0, width()));
+        const QString shown = ControlStyle::elided(m_full, QFontMetricsF(fontMetrics()), m_elide, std::max(0, width()));
         if (shown != text())
             setText(shown);
         if (m_tipWhenCut)
@@ -467,7 +467,7 @@ void PreviewPanel::fitModeRegion()
             fixed += button->sizeHint().width() + spacing;
     }
     const int room = std::max(0, m_header->width() - fixed);
-    const int name = int(std::ceil(QFontMetricsF(m_title->font()).horizontalAdvance(m_item->name))) + 1;
+    const int name = int(std::ceil(QFontMetricsF(m_title->font()).horizontalAdvance(ControlStyle::singleLine(m_item->name)))) + 1;
     const int shown = m_modeSwitch->sizeHint().width() + (m_export->isHidden() ? 0 : spacing + m_export->sizeHint().width());
     const int widest = ModeSwitch::sizeFor({DocumentMode::preview, DocumentMode::edit, DocumentMode::split}).width() + spacing
                        + m_export->sizeHint().width();

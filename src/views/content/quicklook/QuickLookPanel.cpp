@@ -136,7 +136,7 @@ void QuickLookPanel::showIndex(int index)
     if (!url)
         return;
     m_index = index;
-    const QString name = QFileInfo(*url).fileName();
+    const QString name = ControlStyle::singleLine(QFileInfo(*url).fileName());
     const qsizetype count = QuickLook::shared().urls().size();
     m_title->setText(count > 1 ? QStringLiteral("%1 (%2 of %3)").arg(name).arg(index + 1).arg(count) : name);
     setWindowTitle(name);

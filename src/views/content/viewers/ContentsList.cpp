@@ -133,7 +133,7 @@ public:
             painter->setPen(QColor(Theme::textTertiary));
             const QRect text = area.adjusted(16, 0, -16, 0);
             painter->drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                              painter->fontMetrics().elidedText(row.name, Qt::ElideRight, text.width()));
+                              ControlStyle::elided(row.name, QFontMetricsF(painter->fontMetrics()), Qt::ElideRight, text.width()));
             painter->restore();
             return;
         }
@@ -153,7 +153,7 @@ public:
         painter->setPen(QColor(Theme::text));
         const QRectF name(nameLeft, area.top(), std::max(0.0, nameRight - nameLeft), area.height());
         painter->drawText(name, Qt::AlignLeft | Qt::AlignVCenter,
-                          QFontMetrics(nameFont).elidedText(row.name, Qt::ElideMiddle, int(name.width())));
+                          ControlStyle::elided(row.name, QFontMetricsF(nameFont), Qt::ElideMiddle, name.width()));
         if (detailWidth > 0) {
             painter->setFont(detailFont);
             painter->setPen(QColor(Theme::textTertiary));

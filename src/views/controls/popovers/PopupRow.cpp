@@ -39,7 +39,7 @@ PopupRow::PopupRow(QString title, QString symbol, bool isChecked, bool isDestruc
 
 QSize PopupRow::sizeHint() const
 {
-    qreal width = padding + symbolColumn + spacing + QFontMetricsF(popupRowFont()).horizontalAdvance(m_title);
+    qreal width = padding + symbolColumn + spacing + QFontMetricsF(popupRowFont()).horizontalAdvance(ControlStyle::singleLine(m_title));
     // The flexible space keeps at least the spacing on each of its sides.
     width += 2 * spacing;
     if (m_isChecked)
@@ -93,6 +93,6 @@ void PopupRow::paintEvent(QPaintEvent*)
     painter.setFont(font);
     painter.setPen(m_isDestructive ? ControlStyle::faded(red, 0.9) : Theme::text.color());
     const qreal available = std::max<qreal>(0, right - spacing - left);
-    const QString title = QFontMetricsF(font).elidedText(m_title, Qt::ElideRight, available);
+    const QString title = ControlStyle::elided(m_title, QFontMetricsF(font), Qt::ElideRight, available);
     painter.drawText(QRectF(left, 0, available, bounds.height()), Qt::AlignLeft | Qt::AlignVCenter, title);
 }

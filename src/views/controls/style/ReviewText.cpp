@@ -85,7 +85,8 @@ QSize ReviewText::sizeHint() const
 {
     const QFontMetricsF metrics(textFont());
     const QMargins margins = contentsMargins();
-    return {int(std::ceil(metrics.horizontalAdvance(m_text))) + 1 + margins.left() + margins.right(),
+    const QString text = m_maximumLines == 1 ? ControlStyle::singleLine(m_text) : m_text;
+    return {int(std::ceil(metrics.horizontalAdvance(text))) + 1 + margins.left() + margins.right(),
             int(std::ceil(metrics.height())) + margins.top() + margins.bottom()};
 }
 
@@ -102,7 +103,7 @@ QStringList ReviewText::shownLines(int width) const
     const QFontMetricsF metrics(font);
     const qreal available = std::max(1, width - contentsMargins().left() - contentsMargins().right());
     if (m_maximumLines == 1)
-        return {metrics.elidedText(m_text, m_elide, available)};
+        return {ControlStyle::elided(m_text, metrics, m_elide, available)};
 
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);

@@ -124,7 +124,7 @@ void ColumnRow::layoutChildren()
     const QFontMetricsF metrics(columnRowNameFont());
     const QString name = ItemText::displayName(m_fields.item);
     const qreal available = std::max<qreal>(0, right - x - badgesWidth);
-    m_shownName = metrics.elidedText(name, Qt::ElideMiddle, available);
+    m_shownName = ControlStyle::elided(name, metrics, Qt::ElideMiddle, available);
     m_nameLeft = x;
     x += metrics.horizontalAdvance(m_shownName);
     for (QWidget* badge : badges) {

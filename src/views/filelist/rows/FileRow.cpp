@@ -134,7 +134,7 @@ void FileRow::setCell(const FileList::ListRowCell& cell)
             m_behaviour->setItem(cell.item);
     }
     if (itemChanged) {
-        m_name = ItemText::displayName(cell.item);
+        m_name = ControlStyle::singleLine(ItemText::displayName(cell.item));
         m_modified = Formatters::date(cell.item.modified);
         m_icon->setItem(cell.item);
         if (m_tags)
@@ -380,7 +380,7 @@ void FileRow::paintEvent(QPaintEvent*)
     if (m_cell.place && !m_placeRect.isEmpty()) {
         painter.setPen(Theme::textTertiary.color());
         painter.drawText(m_placeRect, Qt::AlignLeft | Qt::AlignVCenter,
-                         metrics.elidedText(*m_cell.place, Qt::ElideLeft, m_placeRect.width()));
+                         ControlStyle::elided(*m_cell.place, QFontMetricsF(metrics), Qt::ElideLeft, m_placeRect.width()));
     }
     if (!m_modifiedRect.isEmpty()) {
         painter.setPen(Theme::textSecondary.color());

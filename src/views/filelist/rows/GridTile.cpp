@@ -124,7 +124,8 @@ QList<qreal> GridTile::estimatedHeights(const QList<FileItem>& items, double ico
     heights.reserve(items.size());
     for (const FileItem& item : items) {
         // A name that fits the width takes one line, any other two (wrapped or cut in the middle).
-        const bool oneLineName = fits(ItemText::displayName(item));
+        const QString name = ItemText::displayName(item);
+        const bool oneLineName = !ControlStyle::breaksLine(name) && fits(ControlStyle::singleLine(name));
         heights.append(std::ceil(oneLine + (oneLineName ? 0 : secondLine) + (showsCaption(item) ? caption : 0)));
     }
     return heights;

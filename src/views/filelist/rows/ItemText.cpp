@@ -1,5 +1,7 @@
 #include "views/filelist/rows/ItemText.h"
 
+#include "views/controls/style/ControlStyle.h"
+
 #include <QFontMetricsF>
 #include <QTextLayout>
 
@@ -36,8 +38,9 @@ QString displayName(const FileItem& item)
     return item.name;
 }
 
-QStringList wrappedMiddle(const QString& text, const QFont& font, qreal width, int maxLines)
+QStringList wrappedMiddle(const QString& name, const QFont& font, qreal width, int maxLines)
 {
+    const QString text = ControlStyle::brokenLines(name, maxLines);
     if (text.isEmpty() || maxLines < 1)
         return {text};
     width = std::max<qreal>(width, 1);
@@ -66,8 +69,9 @@ QStringList wrappedMiddle(const QString& text, const QFont& font, qreal width, i
 
 namespace ItemText {
 
-QStringList wrappedTail(const QString& text, const QFont& font, qreal width, int maxLines)
+QStringList wrappedTail(const QString& name, const QFont& font, qreal width, int maxLines)
 {
+    const QString text = ControlStyle::brokenLines(name, maxLines);
     if (text.isEmpty() || maxLines < 1)
         return {text};
     width = std::max<qreal>(width, 1);

@@ -12,17 +12,17 @@ namespace ItemText {
 // application category; the rename field always starts from the full name.
 QString displayName(const FileItem& item);
 
-// `text` wrapped into lines of at most `width` at `font`, at most `maxLines`
-// of them; a text that needs more loses characters from its middle ("…") so
-// that its start and its end stay.
+// `text` (as `ControlStyle::brokenLines` shows it) wrapped into lines of at most `width` at
+// `font`, at most `maxLines` of them; a text that needs more loses characters
+// from its middle ("…") so that its start and its end stay.
 QStringList wrappedMiddle(const QString& text, const QFont& font, qreal width, int maxLines);
 
 } // namespace ItemText
 
 namespace ItemText {
 
-// `text` wrapped into lines of at most `width`, at most `maxLines` of them;
-// a text that needs more ends its last line with "…".
+// `text` (as `ControlStyle::brokenLines` shows it) wrapped into lines of at most `width`,
+// at most `maxLines` of them; a text that needs more ends its last line with "…".
 QStringList wrappedTail(const QString& text, const QFont& font, qreal width, int maxLines);
 
 } // namespace ItemText
