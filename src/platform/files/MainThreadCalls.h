@@ -9,7 +9,7 @@
 // answering would hold up the whole window, for minutes. Such calls run on
 // the pool ("File system waits" for single calls) and come back through
 // `Async`. The file-system layer (`FileSystem`, `FolderEntries`, the Trash,
-// extended attributes, the volumes' figures) tells each call it makes here;
+// extended attributes) tells each call it makes here;
 // with recording on (the window tests turn it on) a call on the main thread
 // on another path is kept, so that a test can fail on it. Any thread.
 namespace MainThreadCalls {

@@ -1,6 +1,5 @@
 #include "platform/mounts/GioVolumes.h"
 
-#include "platform/files/MainThreadCalls.h"
 #include "platform/mounts/MountTable.h"
 #include "support/Paths.h"
 #include "support/concurrency/Async.h"
@@ -213,7 +212,6 @@ GioVolumes::Probe GioVolumes::probe(const QString& path, bool checksAccess, bool
 {
     Probe answer;
     if (checksAccess) {
-        MainThreadCalls::note("access", path);
         if (::access(Paths::encoded(path).constData(), R_OK | X_OK) != 0) {
             answer.isReadable = false;
             return answer;

@@ -1,6 +1,5 @@
 #include "platform/mounts/Volumes.h"
 
-#include "platform/files/MainThreadCalls.h"
 #include "platform/mounts/GioVolumes.h"
 #include "support/Paths.h"
 
@@ -30,7 +29,6 @@ void Volumes::setShared(Volumes* volumes)
 
 std::pair<std::optional<qint64>, std::optional<qint64>> Volumes::capacities(const QString& path)
 {
-    MainThreadCalls::note("statvfs", path);
     struct statvfs info {};
     if (::statvfs(Paths::encoded(path).constData(), &info) != 0)
         return {};
