@@ -29,11 +29,29 @@ ReadError unreadableBecause(int code)
     return unreadable(QString::fromLocal8Bit(std::strerror(code)) + u'.');
 }
 
-// The whole content of the regular file `path` leads to, at most maxBytes.
-// Anything else (a folder, a device, a FIFO, a socket) is never read, and a
-// FIFO is never waited on: the open does not block.
-std::expected<QByteArray, ReadError> readContent(const QString& path)
+ReadError notRegular(QString message = QStringLiteral("It isn’t a regular file."))
 {
+    return ReadError{ReadFailure::notRegular, std::move(message)};
+}
+
+ReadError tooLarge()
+{
+    return ReadError{ReadFailure::tooLarge, QStringLiteral("The file is too large.")};
+}
+
+// Whether anything, even a broken link, has the name `path`.
+bool nameTaken(const QString& path)
+{
+    struct stat status {};
+    return ::lstat(Paths::encoded(path).constData(), &status) == 0;
+}
+
+} // namespace
+
+std::expected<QByteArray, ReadError> readContent(const QString& path, qint64 limit)
+{
+    // A FIFO is never waited on: nothing but a regular file is opened, and
+    // the open does not block.
     const QByteArray encoded = Paths::encoded(path);
     struct stat before {};
     if (::stat(encoded.constData(), &before) != 0) {
@@ -41,13 +59,15 @@ std::expected<QByteArray, ReadError> readContent(const QString& path)
         const int code = errno;
         if (code == ENOENT && ::lstat(encoded.constData(), &before) != 0 && errno == ENOENT)
             return std::unexpected(ReadError{ReadFailure::missing, QStringLiteral("The file doesn’t exist.")});
+        if (code == ENOENT)
+            return std::unexpected(notRegular(QStringLiteral("The link leads nowhere.")));
         return std::unexpected(unreadableBecause(code));
     }
-    const auto refusal = [](const struct stat& status) -> std::optional<ReadError> {
+    const auto refusal = [limit](const struct stat& status) -> std::optional<ReadError> {
         if (!S_ISREG(status.st_mode))
-            return unreadable(QStringLiteral("It isn’t a regular file."));
-        if (status.st_size > maxBytes)
-            return unreadable(QStringLiteral("The file is too large."));
+            return notRegular();
+        if (status.st_size > limit)
+            return tooLarge();
         return std::nullopt;
     };
     if (auto refused = refusal(before))
@@ -68,11 +88,12 @@ std::expected<QByteArray, ReadError> readContent(const QString& path)
         qsizetype filled = 0;
         while (!refused) {
             if (filled == bytes.size()) {
-                if (filled > maxBytes) {
-                    refused = unreadable(QStringLiteral("The file is too large."));
+                // The file grew while it was read.
+                if (filled > limit) {
+                    refused = tooLarge();
                     break;
                 }
-                bytes.resize(std::min<qsizetype>(maxBytes + 1, bytes.size() * 2));
+                bytes.resize(qsizetype(std::min<qint64>(limit + 1, qint64(bytes.size()) * 2)));
             }
             const ssize_t got = ::read(fd, bytes.data() + filled, size_t(bytes.size() - filled));
             if (got < 0 && errno == EINTR)
@@ -92,18 +113,9 @@ std::expected<QByteArray, ReadError> readContent(const QString& path)
     return bytes;
 }
 
-// Whether anything, even a broken link, has the name `path`.
-bool nameTaken(const QString& path)
+std::expected<QJsonDocument, ReadError> read(const QString& path, qint64 limit)
 {
-    struct stat status {};
-    return ::lstat(Paths::encoded(path).constData(), &status) == 0;
-}
-
-} // namespace
-
-std::expected<QJsonDocument, ReadError> read(const QString& path)
-{
-    const auto bytes = readContent(path);
+    const auto bytes = readContent(path, limit);
     if (!bytes)
         return std::unexpected(bytes.error());
     QJsonParseError parseError;

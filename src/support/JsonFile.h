@@ -12,21 +12,28 @@
 // The program's own JSON files: read whole, written whole and atomically.
 namespace JsonFile {
 
-enum class ReadFailure { missing, unreadable, malformed };
+// What kept a file from being read: no such name; not a regular file (a
+// folder, a FIFO, a socket, a device, a broken link); larger than the limit;
+// any other failure to read it; or not JSON.
+enum class ReadFailure { missing, unreadable, notRegular, tooLarge, malformed };
 
 struct ReadError {
     ReadFailure failure;
     QString message;
 };
 
-// The largest file `read` takes: far above any store the program writes (a
-// trash log of several hundred thousand items). A larger file is unreadable.
+// The largest file `read` takes unless told otherwise: far above any store
+// the program writes (a trash log of several hundred thousand items).
 inline constexpr qint64 maxBytes = 256 * 1024 * 1024;
 
-// Reads and parses `path` (a link is followed). Only a regular file is read,
-// opened without blocking, and never more than maxBytes of it: a folder, a
-// FIFO, a socket, a device, a broken link or a larger file is unreadable.
-std::expected<QJsonDocument, ReadError> read(const QString& path);
+// The whole content of `path` (a link is followed). Only a regular file is
+// read, opened without blocking, and never more than `limit` bytes of it: a
+// folder, a FIFO, a socket, a device or a broken link is never read
+// (notRegular), nor is a larger file (tooLarge).
+std::expected<QByteArray, ReadError> readContent(const QString& path, qint64 limit = maxBytes);
+
+// Reads `path` as readContent does and parses it.
+std::expected<QJsonDocument, ReadError> read(const QString& path, qint64 limit = maxBytes);
 
 // Reads `path`; a file that exists but cannot be read or parsed is renamed
 // aside to "<name>.corrupt-<UTC time>" so the next write does not destroy it.

@@ -61,12 +61,12 @@ TEST(JsonFile, ReadsOnlyRegularFilesWithinTheLimit)
     const Case cases[] = {
         {"good.json", std::nullopt},
         {"linked.json", std::nullopt},
-        {"broken.json", JsonFile::ReadFailure::unreadable},
+        {"broken.json", JsonFile::ReadFailure::notRegular},
         {"none.json", JsonFile::ReadFailure::missing},
-        {"zero.json", JsonFile::ReadFailure::unreadable},
-        {"fifo.json", JsonFile::ReadFailure::unreadable},
-        {"folder", JsonFile::ReadFailure::unreadable},
-        {"large.json", JsonFile::ReadFailure::unreadable},
+        {"zero.json", JsonFile::ReadFailure::notRegular},
+        {"fifo.json", JsonFile::ReadFailure::notRegular},
+        {"folder", JsonFile::ReadFailure::notRegular},
+        {"large.json", JsonFile::ReadFailure::tooLarge},
     };
     for (const Case& entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -88,6 +88,9 @@ TEST(JsonFile, ReadsOnlyRegularFilesWithinTheLimit)
     }
     EXPECT_TRUE(QFileInfo(tree.path(QStringLiteral("linked.json"))).isSymLink());
     EXPECT_TRUE(QFileInfo(tree.path(QStringLiteral("good.json"))).isFile());
+    // A caller's own, smaller limit.
+    EXPECT_EQ(JsonFile::read(tree.path(QStringLiteral("good.json")), 3).error().failure, JsonFile::ReadFailure::tooLarge);
+    EXPECT_EQ(JsonFile::readContent(tree.path(QStringLiteral("good.json")), 8).value(), QByteArray("{\"a\": 1}"));
 }
 
 // A link to a file that is not JSON is set aside as the link: the file it

@@ -1,14 +1,11 @@
 #include "services/themes/ThemeDefinition.h"
 
-#include "platform/files/FileSystem.h"
+#include "support/JsonFile.h"
 
-#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonParseError>
-
-#include <cerrno>
 
 namespace {
 
@@ -139,13 +136,19 @@ std::expected<ThemeDefinition, QString> ThemeDefinition::decode(const QByteArray
 
 std::expected<ThemeDefinition, QString> ThemeDefinition::read(const QString& path)
 {
-    QFile file;
-    if (!FileSystem::openRegular(file, path))
-        return Failure(QStringLiteral("The file couldn’t be read (%1).").arg(FileSystem::errorText(errno)));
-    const QByteArray data = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return Failure(QStringLiteral("The file couldn’t be read (%1).").arg(file.errorString()));
-    return decode(data);
+    const auto data = JsonFile::readContent(path, maxFileBytes);
+    if (data)
+        return decode(*data);
+    switch (data.error().failure) {
+    case JsonFile::ReadFailure::notRegular: return Failure(QStringLiteral("not a regular file"));
+    case JsonFile::ReadFailure::tooLarge: return Failure(QStringLiteral("larger than 4 MB"));
+    default: {
+        QString reason = data.error().message;
+        if (reason.endsWith(u'.'))
+            reason.chop(1);
+        return Failure(QStringLiteral("The file couldn’t be read (%1).").arg(reason));
+    }
+    }
 }
 
 QString ThemeDefinition::exampleFileName()

@@ -38,7 +38,12 @@ struct ThemeDefinition {
     // Decodes one theme from JSON; the error text describes what is wrong.
     static std::expected<ThemeDefinition, QString> decode(const QByteArray& json);
 
-    // Reads and decodes a theme file.
+    // The largest theme file read: far above any real theme.
+    static constexpr qint64 maxFileBytes = 4 * 1024 * 1024;
+
+    // Reads and decodes a theme file: only a regular file (a link is
+    // followed) of at most maxFileBytes, opened without blocking; anything
+    // else is "not a regular file" or "larger than 4 MB".
     static std::expected<ThemeDefinition, QString> read(const QString& path);
 
     // The sample file written into a new themes folder.

@@ -13,6 +13,7 @@
 #include <QSaveFile>
 #include <atomic>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -98,6 +99,36 @@ TEST_F(ThemeStoreTest, LoadsUserFilesInPathOrderAndReportsBrokenOnes)
     ASSERT_EQ(store.errors().size(), 2);
     EXPECT_TRUE(store.errors()[0].startsWith(QStringLiteral("broken.json: "))) << store.errors()[0].toStdString();
     EXPECT_TRUE(store.errors()[1].startsWith(QStringLiteral("nameless.json: "))) << store.errors()[1].toStdString();
+}
+
+// Only a regular file of at most 4 MiB is read: nothing waits on a FIFO or
+// takes in a huge file, and each such entry is named in the errors.
+TEST_F(ThemeStoreTest, ReadsOnlyRegularThemeFilesWithinTheLimit)
+{
+    const QString folder = ThemeStore::folder();
+    writeTheme(QStringLiteral("good.json"), R"({"name": "Good"})");
+    // Exactly at the limit still loads.
+    QByteArray limit = R"({"name": "Limit"})";
+    limit.append(QByteArray(ThemeDefinition::maxFileBytes - limit.size(), ' '));
+    writeTheme(QStringLiteral("limit.json"), limit);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(folder + QStringLiteral("/fifo.json")).constData(), 0600), 0);
+    QFile large(folder + QStringLiteral("/large.json"));
+    ASSERT_TRUE(large.open(QIODevice::WriteOnly) && large.resize(5 * 1024 * 1024)); // sparse
+    large.close();
+    ASSERT_TRUE(QDir().mkpath(folder + QStringLiteral("/folder.json")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/nowhere.json"), folder + QStringLiteral("/broken.json")));
+    ASSERT_TRUE(QFile::link(folder + QStringLiteral("/large.json"), folder + QStringLiteral("/linked.json")));
+
+    ThemeStore store(appearance);
+    EXPECT_TRUE(names(store).contains(QStringLiteral("Good")));
+    EXPECT_TRUE(names(store).contains(QStringLiteral("Limit")));
+    EXPECT_EQ(store.errors(), (QStringList{
+                                  QStringLiteral("broken.json: not a regular file"),
+                                  QStringLiteral("fifo.json: not a regular file"),
+                                  QStringLiteral("folder.json: not a regular file"),
+                                  QStringLiteral("large.json: larger than 4 MB"),
+                                  QStringLiteral("linked.json: larger than 4 MB"),
+                              }));
 }
 
 TEST_F(ThemeStoreTest, AUserThemeNamedTollinChangesEveryThemeBuiltOnIt)
