@@ -318,9 +318,12 @@ QCoro::Task<std::optional<QString>> FileOperations::compress(const QList<QString
     // zip writes into a folder of this run's own, so it never meets (or
     // updates) an archive it did not create; the finished archive then
     // moves to a free name without replacing anything.
+    // Every failure, the staging folder's and the final move's too, is told
+    // as the one failure of the compression.
+    const QString failure = QStringLiteral("Couldn’t compress %1.").arg(description);
     const QString staging = Paths::appending(destination, QStringLiteral(".tollin-compress-") + newUpperUuid());
-    if (auto made = makeFreshFolder(staging); !made) {
-        report(made.error());
+    if (!makeFreshFolder(staging)) {
+        reportFailure(failure);
         co_return std::nullopt;
     }
     const QString staged = Paths::appending(staging, Paths::fileName(wanted));
@@ -359,12 +362,12 @@ QCoro::Task<std::optional<QString>> FileOperations::compress(const QList<QString
 
     std::optional<QString> result;
     if (outcome == ToolOutcome::failed)
-        reportFailure(QStringLiteral("Couldn’t compress %1.").arg(description), sorted.problem.value_or(QString()));
+        reportFailure(failure, sorted.problem.value_or(QString()));
     if (outcome == ToolOutcome::succeeded) {
         const auto moved = FileSystem::exists(staged) ? moveToFreeName(staged, wantedName)
                                                       : std::unexpected(FileSystem::posixError(ENOENT));
         if (!moved) {
-            report(moved.error());
+            reportFailure(failure);
         } else {
             registerCreated({*moved}, QStringLiteral("Compress"), undo);
             Toasts::shared().show(compressedText(Paths::fileName(*moved), sorted.leftOut), QStringLiteral("archivebox"),

@@ -8,6 +8,7 @@
 
 #include "EventLoop.h"
 #include "FileOperationsFixture.h"
+#include "ImmutableFolder.h"
 #include "TestFiles.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
@@ -547,6 +548,41 @@ TEST_F(ArchivesTest, AFailedOrCancelledCompressionRemovesOnlyWhatItMade)
     EXPECT_TRUE(Toasts::shared().items().isEmpty());
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(compress({}), std::nullopt);
+}
+
+// A folder that refuses new entries fails the compression as any other
+// failure does, in our words: before zip runs (no staging folder can be made)
+// and after it (the finished archive cannot move in beside the items).
+TEST_F(ArchivesTest, ACompressionIntoAFolderThatCannotBeWrittenIsToldAsAFailure)
+{
+    TempTree folder(QStringLiteral("locked/a.txt = a\nlocked/b.txt = b"));
+    const QString locked = folder.path("locked");
+    {
+        ImmutableFolder immutable(locked);
+        if (!immutable.isLocked())
+            GTEST_SKIP() << "no immutable folders here";
+        EXPECT_EQ(compress({folder.path("locked/a.txt")}), std::nullopt);
+        EXPECT_EQ(compress({folder.path("locked/a.txt"), folder.path("locked/b.txt")}), std::nullopt);
+    }
+    EXPECT_EQ(errors, (QStringList{"Couldn’t compress “a.txt”.", "Couldn’t compress 2 items."}));
+    EXPECT_EQ(archiveTestEntries(locked), (QStringList{"a.txt", "b.txt"}));
+
+    // Locked once the job has started: zip writes into its staging folder,
+    // and the move of the archive beside the item is what fails.
+    errors.clear();
+    std::optional<ImmutableFolder> lockedLater;
+    const auto locking = QObject::connect(&ops(), &FileOperations::jobsChanged, [&] {
+        if (!ops().jobs().isEmpty() && !lockedLater)
+            lockedLater.emplace(locked);
+    });
+    EXPECT_EQ(compress({folder.path("locked/a.txt")}), std::nullopt);
+    QObject::disconnect(locking);
+    ASSERT_TRUE(lockedLater && lockedLater->isLocked());
+    lockedLater.reset();
+    EXPECT_EQ(errors, QStringList{"Couldn’t compress “a.txt”."});
+    EXPECT_FALSE(archiveTestEntries(locked).join(u'|').contains(QStringLiteral(".zip")));
+    EXPECT_FALSE(undo.canUndo());
+    EXPECT_TRUE(Toasts::shared().items().isEmpty());
 }
 
 // FIFOs, sockets and devices, named or inside a named folder, are left out

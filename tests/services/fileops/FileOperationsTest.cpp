@@ -9,6 +9,7 @@
 
 #include "EventLoop.h"
 #include "FileOperationsFixture.h"
+#include "ImmutableFolder.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -18,9 +19,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
-#include <linux/fs.h>
 #include <sys/inotify.h>
-#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -163,24 +162,15 @@ TEST_F(FileOperationsTest, aFailedMoveEndsTheBatchAndTheDoneMovesStayUndoable)
 TEST_F(FileOperationsTest, aRefusedMoveNamesTheFolderThatRefused)
 {
     TempTree tree(QStringLiteral("locked/a.txt = a\nopen/b.txt = b\nto/"));
-    const auto setImmutable = [&](const QString& folder, bool on) {
-        const int fd = ::open(Paths::encoded(tree.path(folder)).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        int flags = 0;
-        bool done = fd >= 0 && ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-        flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
-        done = done && ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-        if (fd >= 0)
-            ::close(fd);
-        return done;
-    };
-    if (!setImmutable(QStringLiteral("locked"), true))
+    ImmutableFolder locked(tree.path(QStringLiteral("locked")));
+    if (!locked.isLocked())
         GTEST_SKIP() << "no immutable folders here";
-    const bool lockedTo = setImmutable(QStringLiteral("to"), true);
+    ImmutableFolder lockedTo(tree.path(QStringLiteral("to")));
     ops().perform({{tree.path(QStringLiteral("locked/a.txt")), tree.path(QStringLiteral("open/a.txt"))}}, QStringLiteral("Move"), &undo);
     ops().perform({{tree.path(QStringLiteral("open/b.txt")), tree.path(QStringLiteral("to/b.txt"))}}, QStringLiteral("Move"), &undo);
-    setImmutable(QStringLiteral("locked"), false);
-    setImmutable(QStringLiteral("to"), false);
-    ASSERT_TRUE(lockedTo);
+    locked.unlock();
+    ASSERT_TRUE(lockedTo.isLocked());
+    lockedTo.unlock();
     EXPECT_EQ(errors, (QStringList{
                           QStringLiteral("“a.txt” couldn’t be moved because you don’t have permission to access “locked”."),
                           QStringLiteral("“b.txt” couldn’t be moved because you don’t have permission to access “to”."),
