@@ -7,6 +7,8 @@
 #include <chrono>
 #include <optional>
 
+class QImageReader;
+
 // Our stand-in for an image source of the platform's image I/O: the
 // properties of a file's first image, read without decoding its pixels, and
 // small thumbnails with the orientation applied. Pixel sizes come from
@@ -76,6 +78,18 @@ struct Decoded {
     bool hasAlpha = false;
 };
 std::optional<Decoded> decode(const QString& path, int maxPixelSize, QSize fitWithin = {});
+
+// The reader's picture brought to `wanted` pixels (in the file's own
+// orientation; the reader may turn the picture upright as it reads), the one
+// way every scaled read of a picture goes: thumbnails, previews, image sets
+// and conversions. A decoder that can decodes straight at the smaller size
+// (JPEG); a palette picture (one bit or eight a pixel) is read whole and
+// brought down by averaging in full colour, its transparency kept, as a
+// smooth resize of it in full colour would (the decoders' own scaling keeps
+// one palette colour a pixel, or dithers and drops the transparency); an
+// enlarged one is resized smoothly in full colour. A null image when the
+// reader cannot read it.
+QImage readScaled(QImageReader& reader, QSize wanted);
 
 // The description of an ICC profile ('desc' tag, version 2 or 4); none
 // when the data holds none.

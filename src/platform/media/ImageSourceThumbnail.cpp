@@ -5,6 +5,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 #include <algorithm>
+#include <array>
 #include <vector>
 
 // Thumbnails and pictures decoded for showing need no metadata reader: they
@@ -13,89 +14,172 @@
 
 namespace {
 
-bool isBilevel(QImage::Format format)
+bool isIndexed(QImage::Format format)
 {
-    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB;
+    return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
 }
 
-// A two-colour picture (one bit a pixel: scans, line art, faxes) brought down
-// to `size` by averaging the area each pixel covers. The decoders scale such
-// a picture by keeping one of its two colours for each pixel, which turns
-// text, hatching and dithering into black-and-white noise; the average gives
-// the shade the eye sees. One row of sums at a time, never the picture in
-// full colour.
+// The premultiplied colour of each index of a palette picture, as Qt's own
+// conversion to full colour reads it (a missing colour included), taken
+// from that conversion itself.
+std::array<QRgb, 256> premultipliedPalette(const QImage& image)
+{
+    const bool eight = image.format() == QImage::Format_Indexed8;
+    QImage indices(eight ? 256 : 2, 1, image.format());
+    indices.setColorTable(image.colorTable());
+    uchar* bits = indices.scanLine(0);
+    if (eight) {
+        for (int index = 0; index < 256; ++index)
+            bits[index] = uchar(index);
+    } else {
+        bits[0] = image.format() == QImage::Format_MonoLSB ? 0x02 : 0x40; // pixel 0 index 0, pixel 1 index 1
+    }
+    const QImage colours = indices.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    const auto* converted = reinterpret_cast<const QRgb*>(colours.constScanLine(0));
+    std::array<QRgb, 256> palette{};
+    for (int index = 0; index < indices.width(); ++index)
+        palette[size_t(index)] = converted[index];
+    return palette;
+}
+
+// Where each source pixel along one side goes when `from` pixels become
+// `to` (no more than `from`): the whole pixel covers `to` units, each target
+// pixel `from` units, so a source pixel falls into one target pixel or is
+// split between two.
+struct Span {
+    int first = 0;     // the target pixel it starts in
+    qint64 inFirst = 0; // of its `to` units, how many lie there; the rest in the next
+};
+
+std::vector<Span> spans(int from, int to)
+{
+    std::vector<Span> result(static_cast<size_t>(from));
+    for (int x = 0; x < from; ++x) {
+        const qint64 start = qint64(x) * to;
+        const int first = int(start / from);
+        const qint64 boundary = qint64(first + 1) * from;
+        result[size_t(x)] = {first, std::min<qint64>(to, boundary - start)};
+    }
+    return result;
+}
+
+// A palette picture (one bit a pixel: scans, line art, faxes; or eight:
+// icons, screenshots, GIF-like art) brought down to `size` by averaging the
+// area each target pixel covers, in premultiplied colour, as a smooth resize
+// of the picture in full colour would. The decoders scale such a picture by
+// keeping one palette colour for each pixel (two-colour text and dithering
+// turn into noise, translucent colours into opaque ones); the average gives
+// the shade the eye sees. One row of sums at a time, never the whole picture
+// in full colour.
 QImage averaged(const QImage& image, QSize size)
 {
     const int width = image.width();
     const int height = image.height();
-    const int columns = std::max(1, std::min(size.width(), width));
-    const int rows = std::max(1, std::min(size.height(), height));
-    const bool lsb = image.format() == QImage::Format_MonoLSB;
-    // Qt's own reading of a missing colour: 0 black, 1 white.
-    const QRgb zero = qPremultiply(image.colorCount() > 0 ? image.color(0) : qRgb(0, 0, 0));
-    const QRgb one = qPremultiply(image.colorCount() > 1 ? image.color(1) : qRgb(255, 255, 255));
-    const bool opaque = qAlpha(zero) == 255 && qAlpha(one) == 255;
+    const int columns = std::clamp(size.width(), 1, width);
+    const int rows = std::clamp(size.height(), 1, height);
+    const std::array<QRgb, 256> palette = premultipliedPalette(image);
+    const int used = image.format() == QImage::Format_Indexed8 ? 256 : 2;
+    const bool opaque = std::all_of(palette.begin(), palette.begin() + used, [](QRgb colour) { return qAlpha(colour) == 255; });
     QImage result(columns, rows, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())
         return {};
-    std::vector<int> columnOf(static_cast<size_t>(width));
-    std::vector<qint64> count(size_t(columns), 0);
-    for (int x = 0; x < width; ++x) {
-        columnOf[size_t(x)] = int(qint64(x) * columns / width);
-        ++count[size_t(columnOf[size_t(x)])];
-    }
-    std::vector<qint64> ones(size_t(columns), 0);
-    const auto mix = [](int a, int b, qint64 of, qint64 all) { return int((a * (all - of) + b * of + all / 2) / all); };
-    int row = 0;
-    int rowsIn = 0;
-    const auto flush = [&] {
-        auto* line = reinterpret_cast<QRgb*>(result.scanLine(row));
-        for (int column = 0; column < columns; ++column) {
-            const qint64 all = count[size_t(column)] * rowsIn;
-            const qint64 of = ones[size_t(column)];
-            line[column] = qRgba(mix(qRed(zero), qRed(one), of, all), mix(qGreen(zero), qGreen(one), of, all),
-                                 mix(qBlue(zero), qBlue(one), of, all), mix(qAlpha(zero), qAlpha(one), of, all));
-        }
-        std::fill(ones.begin(), ones.end(), 0);
-        rowsIn = 0;
+    const std::vector<Span> across = spans(width, columns);
+    const std::vector<Span> down = spans(height, rows);
+
+    // Channel sums, blue green red alpha, of one source row and of the target
+    // row being filled and the next one.
+    std::vector<qint64> line(size_t(columns) * 4);
+    std::vector<qint64> current(size_t(columns) * 4, 0);
+    std::vector<qint64> next(size_t(columns) * 4, 0);
+    const qint64 whole = qint64(width) * height; // the units of one target pixel
+    const auto add = [](qint64* sums, QRgb colour, qint64 weight) {
+        sums[0] += weight * qBlue(colour);
+        sums[1] += weight * qGreen(colour);
+        sums[2] += weight * qRed(colour);
+        sums[3] += weight * qAlpha(colour);
     };
-    for (int y = 0; y < height; ++y) {
-        const int target = int(qint64(y) * rows / height);
-        if (target != row) {
-            flush();
-            row = target;
+    const auto store = [&](int row) {
+        auto* out = reinterpret_cast<QRgb*>(result.scanLine(row));
+        for (int column = 0; column < columns; ++column) {
+            const qint64* sums = &current[size_t(column) * 4];
+            const auto mean = [whole](qint64 sum) { return int((sum + whole / 2) / whole); };
+            out[column] = qRgba(mean(sums[2]), mean(sums[1]), mean(sums[0]), opaque ? 255 : mean(sums[3]));
         }
+    };
+    const QImage::Format format = image.format();
+    int row = 0;
+    for (int y = 0; y < height; ++y) {
+        std::fill(line.begin(), line.end(), 0);
         const uchar* bits = image.constScanLine(y);
         for (int x = 0; x < width; ++x) {
-            const int bit = lsb ? (bits[x >> 3] >> (x & 7)) & 1 : (bits[x >> 3] >> (7 - (x & 7))) & 1;
-            ones[size_t(columnOf[size_t(x)])] += bit;
+            int index = 0;
+            if (format == QImage::Format_Indexed8)
+                index = bits[x];
+            else if (format == QImage::Format_MonoLSB)
+                index = (bits[x >> 3] >> (x & 7)) & 1;
+            else
+                index = (bits[x >> 3] >> (7 - (x & 7))) & 1;
+            const QRgb colour = palette[size_t(index)];
+            const Span span = across[size_t(x)];
+            add(&line[size_t(span.first) * 4], colour, span.inFirst);
+            if (span.inFirst < columns)
+                add(&line[size_t(span.first + 1) * 4], colour, columns - span.inFirst);
         }
-        ++rowsIn;
+        const Span span = down[size_t(y)];
+        while (row < span.first) {
+            store(row++);
+            current.swap(next);
+            std::fill(next.begin(), next.end(), 0);
+        }
+        for (size_t k = 0; k < line.size(); ++k) {
+            current[k] += line[k] * span.inFirst;
+            if (span.inFirst < rows)
+                next[k] += line[k] * (rows - span.inFirst);
+        }
     }
-    flush();
+    while (row < rows) {
+        store(row++);
+        current.swap(next);
+        std::fill(next.begin(), next.end(), 0);
+    }
     return result;
 }
 
-// Reads the picture, brought down to `wanted` (in the file's own orientation)
-// when that is smaller: by the decoder, or, for a two-colour picture, by
-// averaging once it is read.
-QImage readScaled(QImageReader& reader, QSize stored, QSize wanted)
+} // namespace
+
+QImage ImageSource::readScaled(QImageReader& reader, QSize wanted)
 {
-    const bool bilevel = isBilevel(reader.imageFormat());
-    if (wanted != stored && !bilevel)
+    const QSize stored = reader.size();
+    // The decoder scales what it decodes in full colour (JPEG straight at the
+    // smaller size); a palette picture, or one whose colours the reader
+    // can't tell before decoding, is read whole and scaled here.
+    const QImage::Format format = reader.imageFormat();
+    const bool byDecoder = format != QImage::Format_Invalid && !isIndexed(format);
+    if (byDecoder && wanted != stored)
         reader.setScaledSize(wanted);
     QImage image = reader.read();
-    if (image.isNull() || !bilevel || wanted == stored)
+    if (image.isNull() || byDecoder || !wanted.isValid() || wanted.isEmpty() || wanted == stored)
         return image;
     // The reader has turned the picture upright.
     const QSize upright = image.size() == stored ? wanted : wanted.transposed();
     if (image.size() == upright)
         return image;
-    return isBilevel(image.format()) ? averaged(image, upright)
-                                     : image.scaled(upright, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    if (!isIndexed(image.format()))
+        return image.scaled(upright, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A palette picture comes out as the same picture in full colour would.
+    // Brought down to less than half on a side, it is averaged row by row
+    // (as the smooth resize of a full-colour picture averages then), never
+    // turned into full colour whole.
+    const bool reduced = upright.width() <= image.width() && upright.height() <= image.height();
+    if (reduced && (upright.width() * 2 < image.width() || upright.height() * 2 < image.height()))
+        return averaged(image, upright);
+    // Otherwise the full-colour copy is at most four times the result: the
+    // smooth resize of that copy itself (transparency kept, nothing dithered).
+    const bool opaque = !image.hasAlphaChannel();
+    QImage scaled = image.convertToFormat(QImage::Format_ARGB32)
+                        .scaled(upright, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return opaque ? scaled.convertToFormat(QImage::Format_RGB32) : scaled;
 }
-
-} // namespace
 
 namespace ImageSource {
 
@@ -110,7 +194,7 @@ QImage thumbnail(const QString& path, int maxPixelSize)
     QSize wanted = size;
     if (size.isValid() && std::max(size.width(), size.height()) > maxPixelSize)
         wanted = size.scaled(maxPixelSize, maxPixelSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1));
-    QImage image = readScaled(reader, size, wanted);
+    QImage image = readScaled(reader, wanted);
     if (file.wasStopped())
         return {};   // what was decoded before the limit is not the picture
     return image;
@@ -137,7 +221,7 @@ std::optional<Decoded> decode(const QString& path, int maxPixelSize, QSize fitWi
             wanted = wanted.scaled(room, Qt::KeepAspectRatio);
     }
     wanted = wanted.expandedTo(QSize(1, 1));
-    QImage image = readScaled(reader, stored, wanted);
+    QImage image = readScaled(reader, wanted);
     if (image.isNull() || file.wasStopped())
         return std::nullopt;   // what was decoded before the limit is not the picture
     Decoded decoded;

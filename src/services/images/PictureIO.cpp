@@ -38,13 +38,13 @@ QImage readScaled(const QString& path, int longest)
     if (!stored.isValid() || stored.isEmpty())
         return {};
     const int storedLongest = std::max(stored.width(), stored.height());
+    QSize wanted = stored;
     if (longest != storedLongest) {
-        // Plugins that can (JPEG) decode straight at the smaller size.
         const double factor = double(longest) / storedLongest;
-        reader.setScaledSize(QSize(std::max(1, int(std::lround(stored.width() * factor))),
-                                   std::max(1, int(std::lround(stored.height() * factor)))));
+        wanted = QSize(std::max(1, int(std::lround(stored.width() * factor))),
+                       std::max(1, int(std::lround(stored.height() * factor))));
     }
-    return reader.read();
+    return ImageSource::readScaled(reader, wanted);
 }
 
 namespace {

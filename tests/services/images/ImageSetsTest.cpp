@@ -1,5 +1,7 @@
 #include "services/images/ImageSets.h"
 
+#include "platform/media/ImageSource.h"
+#include "services/images/ImageConverter.h"
 #include "support/Paths.h"
 
 #include "QtPrinters.h"
@@ -96,6 +98,42 @@ TEST(ImageSetsTest, scalesABitmapDownToEachLowerScale)
     ASSERT_TRUE(oddMade.has_value());
     EXPECT_EQ(madeSizes(*oddMade), (QList<QSize>{{201, 100}, {100, 50}}));
     EXPECT_EQ(TestPictures::format(oddMade->first().first), QByteArray("jpeg"));
+}
+
+// A palette picture (one bit or eight a pixel, translucent colours too)
+// comes out as its smooth resize in full colour does, through every scaled
+// read: the image set's lower scales, a conversion to a smaller size, the
+// thumbnails and the previews' decode.
+TEST(ImageSetsTest, palettePicturesScaleAsTheirFullColourResize)
+{
+    TempTree tree;
+    constexpr double within = 0.02;
+    for (const auto& [name, picture] : TestPictures::palettePictures(90, 60)) {
+        SCOPED_TRACE(name);
+        const QString source = tree.path(QString::fromLatin1(name).replace(u' ', u'-') + QStringLiteral("@3x.png"));
+        ASSERT_TRUE(picture.save(source));
+        const QImage stored(source);
+        ASSERT_EQ(stored.format() == QImage::Format_Mono, picture.format() == QImage::Format_Mono);
+
+        const auto made = ImageSets::make(source);
+        ASSERT_TRUE(made.has_value());
+        ASSERT_EQ(madeSizes(*made), (QList<QSize>{{60, 40}, {30, 20}}));
+        for (const auto& [temporary, destination] : *made) {
+            const QImage scaled(temporary);
+            EXPECT_LT(TestPictures::difference(scaled, TestPictures::fullColourResize(stored, scaled.size())), within)
+                << Paths::fileName(destination).toStdString();
+        }
+
+        const QImage small = TestPictures::fullColourResize(stored, QSize(30, 20));
+        const auto converted = ImageConverter::convert(source, std::nullopt, ImageConverter::Resize::fit(30));
+        ASSERT_TRUE(converted.has_value());
+        EXPECT_LT(TestPictures::difference(QImage(*converted), small), within) << "converted";
+        EXPECT_LT(TestPictures::difference(ImageSource::thumbnail(source, 30), small), within) << "thumbnail";
+        const auto decoded = ImageSource::decode(source, 4096, QSize(30, 20));
+        ASSERT_TRUE(decoded.has_value());
+        EXPECT_LT(TestPictures::difference(decoded->image, small), within) << "decoded";
+        EXPECT_EQ(decoded->hasAlpha, stored.hasAlphaChannel());
+    }
 }
 
 TEST(ImageSetsTest, drawsVectorDocumentsAtThreeScales)

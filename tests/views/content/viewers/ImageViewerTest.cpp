@@ -157,6 +157,29 @@ TEST_F(ImageScrollViewTest, OrientationAlphaAndUndecodableFiles)
     EXPECT_FALSE(zoom.isLoaded());
 }
 
+// A palette picture with translucent colours keeps them, undithered, at
+// every zoom: in the first decode, fitted to the view, and in the full one.
+TEST_F(ImageScrollViewTest, APalettePictureKeepsItsTransparencyAtEveryZoom)
+{
+    const QImage clear = TestPictures::palettePictures(3000, 2000).last().image;
+    ASSERT_TRUE(clear.hasAlphaChannel());
+    const QString path = dir.filePath(QStringLiteral("clear.png"));
+    ASSERT_TRUE(clear.save(path));
+    const QImage stored(path);
+    ASSERT_TRUE(showAndWait(path));
+    ASSERT_LT(view.decodedWidth(), 3000);
+    for (const bool full : {false, true}) {
+        SCOPED_TRACE(full ? "full" : "fitted");
+        if (full) {
+            view.zoom(1);
+            ASSERT_TRUE(waitUntil([&] { return view.decodedWidth() == 3000; }, 20000));
+        }
+        EXPECT_TRUE(view.hasAlpha());
+        const QImage shown = view.smallestPicture();
+        EXPECT_LT(TestPictures::difference(shown, TestPictures::fullColourResize(stored, shown.size())), 0.02);
+    }
+}
+
 TEST_F(ImageScrollViewTest, DoubleClickButtonsAndFullDecode)
 {
     const QString path = picture(QStringLiteral("big.jpg"), 4000, 3000);
