@@ -2,6 +2,7 @@
 
 #include "services/themes/Theme.h"
 #include "views/controls/popovers/PopoverAnchor.h"
+#include "views/controls/popovers/TollinTooltip.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/properties/AddPropertyForm.h"
 
@@ -25,7 +26,7 @@ AddColumnButton::AddColumnButton(QString folder, bool isFirst, QWidget* parent)
     , m_isFirst(isFirst)
 {
     setFocusPolicy(Qt::NoFocus);
-    setToolTip(addPropertyTitle);
+    tollinTooltip(this, addPropertyTitle);
     setAccessibleName(addPropertyTitle);
     m_popover = tollinPopover(this, false, [this]() -> QWidget* {
         auto* content = new QWidget;

@@ -8,6 +8,7 @@
 #include "views/controls/layout/Layouts.h"
 #include "views/controls/popovers/PopoverAnchor.h"
 #include "views/controls/popovers/PopupSection.h"
+#include "views/controls/popovers/TollinTooltip.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/database/BoardView.h"
 #include "views/database/NameCell.h"
@@ -167,7 +168,7 @@ public:
     {
         setFocusPolicy(Qt::NoFocus);
         setFixedSize(18, 18);
-        setToolTip(QStringLiteral("A new note on this day"));
+        tollinTooltip(this, QStringLiteral("A new note on this day"));
         setAccessibleName(QStringLiteral("New"));
     }
     QSize sizeHint() const override { return QSize(18, 18); }
@@ -203,7 +204,7 @@ CalendarChip::CalendarChip(const LayoutBrowser& browser, const FileItem& item, Q
 {
     setFixedHeight(chipHeight);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setToolTip(item.name);
+    tollinTooltip(this, item.name);
     if (browser.bindItem)
         browser.bindItem(this, item);
 }

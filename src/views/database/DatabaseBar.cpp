@@ -3,6 +3,7 @@
 #include "model/database/BoardLanes.h"
 #include "model/pane/PaneState.h"
 #include "services/themes/Theme.h"
+#include "views/controls/popovers/TollinTooltip.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/filters/FilterButton.h"
 #include "views/header/ChipMenu.h"
@@ -53,7 +54,7 @@ NewNoteButton::NewNoteButton(QWidget* parent)
     : HoverButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
-    setToolTip(QStringLiteral("A new note in this folder"));
+    tollinTooltip(this, QStringLiteral("A new note in this folder"));
     setAccessibleName(QStringLiteral("New"));
     ControlStyle::followTheme(this);
 }

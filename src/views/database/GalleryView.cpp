@@ -3,6 +3,7 @@
 #include "model/pane/PaneState.h"
 #include "services/fileops/Clipboard.h"
 #include "services/themes/Theme.h"
+#include "views/controls/popovers/TollinTooltip.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/database/BoardView.h"
 #include "views/database/GalleryCover.h"
@@ -80,7 +81,7 @@ GalleryCard::GalleryCard(const LayoutBrowser& browser, const FileItem& item, QWi
     m_outline = new GalleryCardOutline(this);
     if (browser.bindItem)
         browser.bindItem(this, item);
-    setToolTip(item.name);
+    tollinTooltip(this, item.name);
 }
 
 QString GalleryCard::title() const
@@ -125,7 +126,7 @@ void GalleryCard::set(const FileItem& item, const QList<PropertyColumn>& columns
         m_item = item;
         m_cover->setItem(item);
         m_icon->setItem(item);
-        setToolTip(item.name);
+        tollinTooltip(this, item.name);
         if (m_browser.bindItem)
             m_browser.bindItem(this, item);
     }

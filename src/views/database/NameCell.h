@@ -16,6 +16,8 @@ struct NameCell {
     static constexpr int openInset = 6;
     static constexpr qreal openFontSize = 10.5;
     static constexpr qreal openSymbolSize = 9;
+    // The Open button's tooltip.
+    static inline const QString openHelp = QStringLiteral("Show in the preview");
 
     // A note without its extension, an application without ".app", anything
     // else by its full name.

@@ -9,6 +9,7 @@
 #include "views/controls/fields/TollinField.h"
 #include "views/controls/layout/Layouts.h"
 #include "views/controls/popovers/PopupSection.h"
+#include "views/controls/popovers/TollinTooltip.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/properties/OptionRow.h"
 
@@ -27,7 +28,7 @@ public:
     {
         setFocusPolicy(Qt::NoFocus);
         setFixedSize(22, 20);
-        setToolTip(QStringLiteral("Add an option"));
+        tollinTooltip(this, QStringLiteral("Add an option"));
         setAccessibleName(QStringLiteral("Add an option"));
     }
     QSize sizeHint() const override { return {22, 20}; }

@@ -9,6 +9,7 @@
 #include "views/controls/popovers/PopoverAnchor.h"
 #include "views/controls/popovers/PopupChrome.h"
 #include "views/controls/popovers/PopupPanel.h"
+#include "views/controls/popovers/TollinTooltip.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/database/InlineField.h"
 #include "views/database/NameCell.h"
@@ -63,6 +64,10 @@ TableRow::TableRow(TableGrid& grid, QWidget* parent)
     , m_grid(grid)
 {
     setMouseTracking(true);
+    // The Open button is drawn by the row: only its rectangle has the tooltip.
+    tollinTooltip(this, NameCell::openHelp, [this] {
+        return m_isNewLine || m_grid.pane().renaming() == m_item.url ? QRect() : openButtonRect();
+    });
     m_icon = new FileIcon(FileItem(), NameCell::iconSize, this);
     m_icon->setAttribute(Qt::WA_TransparentForMouseEvents);
     connect(&grid, &TableGrid::geometryChanged, this, [this] {

@@ -5,6 +5,7 @@
 #include "support/UndoManager.h"
 #include "views/controls/popovers/PopoverAnchor.h"
 #include "views/controls/popovers/PopupPanel.h"
+#include "views/controls/popovers/TollinTooltip.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/properties/OptionChip.h"
 #include "views/properties/OptionMenu.h"
@@ -32,7 +33,14 @@ OptionRow::OptionRow(PropertyColumn column, QString option, QString folder, QLis
     });
     connect(m_popover, &PopoverAnchor::presentedChanged, this, [this] { update(); });
     connect(this, &QAbstractButton::clicked, this, [this] { m_popover->setPresented(true); });
+    tollinTooltip(this, QStringLiteral("Drag to reorder"), [this] { return handleRect(); });
     ControlStyle::followTheme(this);
+}
+
+QRect OptionRow::handleRect() const
+{
+    // The handle, 6 in from the edge, and half the space to the chip.
+    return QRect(0, 0, int(std::ceil(6 + ControlStyle::symbolSide(9) + 3)), height());
 }
 
 void OptionRow::setColumn(PropertyColumn column)

@@ -33,6 +33,10 @@ public:
     // before this option.
     bool drop(const QStringList& texts);
 
+    // The strip at the row's leading edge where the drag handle is drawn;
+    // it has the tooltip "Drag to reorder".
+    QRect handleRect() const;
+
     QSize sizeHint() const override;
 
 protected:

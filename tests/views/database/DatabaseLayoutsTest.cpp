@@ -1,11 +1,15 @@
+#include "views/database/AddColumnButton.h"
 #include "views/database/BoardView.h"
 #include "views/database/CalendarView.h"
 #include "views/database/DatabaseBar.h"
 #include "views/database/GalleryCover.h"
 #include "views/database/GalleryView.h"
+#include "views/database/NameCell.h"
+#include "views/database/OptionsEditor.h"
 #include "views/database/PropertyDrop.h"
 #include "views/database/TableGrid.h"
 #include "views/database/TableLayout.h"
+#include "views/database/TableRow.h"
 
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
@@ -21,11 +25,15 @@
 #include "views/controls/popovers/PopoverAnchor.h"
 #include "views/controls/popovers/PopupPanel.h"
 #include "views/controls/popovers/PopupSection.h"
+#include "views/controls/popovers/TollinTooltip.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/filelist/FileList.h"
 #include "views/filelist/rows/RenameField.h"
+#include "views/filters/FilterChips.h"
+#include "views/filters/FilterRow.h"
 #include "views/header/ChipMenu.h"
 #include "views/icons/Thumbnail.h"
+#include "views/properties/OptionRow.h"
 
 #include "EventLoop.h"
 #include "LayoutColumns.h"
@@ -40,6 +48,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <QUuid>
 #include <atomic>
 #include <gtest/gtest.h>
 
@@ -603,7 +612,6 @@ TEST_F(DatabaseLayouts, CalendarDaysShowWhatFitsAndListTheRest)
     CalendarChip* chip = day->chips().first();
     EXPECT_EQ(chip->title(), "Alpha");
     EXPECT_EQ(chip->symbol(), "doc.text");
-    EXPECT_EQ(chip->toolTip(), "Alpha.md");
     // Selected in a pane without the keyboard: the unfocused selection, the icon in the text colour.
     chip->setState(true, false);
     EXPECT_EQ(chip->fill(), Theme::selectionUnfocused.color());
@@ -703,4 +711,93 @@ TEST_F(DatabaseLayouts, TableSwitchedToShowsNoHorizontalBarWhenItsColumnsFit)
     ASSERT_LT(grid->contentWidth(), grid->QWidget::width());
     EXPECT_EQ(frames.bar, 0);
     EXPECT_FALSE(grid->horizontalBar()->isVisible());
+}
+
+// The small controls of the database views carry the program's tooltip,
+// and the buttons a view draws itself only where they are drawn: the pointer
+// resting on each counts as hovering it, and elsewhere on its view not.
+TEST_F(DatabaseLayouts, SmallControlsCarryTheirTooltips)
+{
+    // A view of its own, laid over the shown list's corner in its window.
+    const auto placed = [&](QWidget* view) {
+        view->setParent(list.get());
+        view->setGeometry(QRect(QPoint(0, 0), view->sizeHint().expandedTo(QSize(320, 40))));
+        view->show();
+        view->raise();
+        QApplication::processEvents();
+        return view;
+    };
+    const auto calendarDay = [&] {
+        show("calendar");
+        const QDate now = QDate::currentDate();
+        host->calendar()->step((2026 - now.year()) * 12 + 3 - now.month());
+        QApplication::processEvents();
+        return host->calendar()->day("2026-03-15");
+    };
+    OptionsEditor* editor = nullptr;
+    const auto optionsEditor = [&] {
+        show("table");
+        editor = new OptionsEditor(pane(), host->grid()->columns().first(), &undo);
+        placed(editor);
+        return editor;
+    };
+    const PropertyColumn status{"status", PropertyType::select, {"Todo", "Done"}, {}};
+    const PropertyFilter filter{QUuid::createUuid(), "status", PropertyFilter::Condition::equals, "Done"};
+    struct Case {
+        const char* name;
+        std::function<QWidget*()> view; // shown in its window
+        QString text;
+        std::function<QPoint(QWidget*)> area = {}; // a drawn button; else the whole view
+        std::function<QPoint(QWidget*)> off = {};  // a point of the view off the drawn button
+    };
+    const Case cases[] = {
+        {"table row's Open button",
+         [&]() -> QWidget* { show("table"); return host->grid()->row(0); }, NameCell::openHelp,
+         [](QWidget* v) { return static_cast<TableRow*>(v)->openButtonRect().center(); },
+         [](QWidget* v) { return static_cast<TableRow*>(v)->cellRect(QString()).topLeft() + QPoint(20, 10); }},
+        {"bar's New", [&]() -> QWidget* { show("table"); return host->bar()->newButton(); }, "A new note in this folder"},
+        {"table's add button", [&]() -> QWidget* { show("table"); return host->grid()->header()->addButton(); }, "Add a property"},
+        {"options editor's add button", [&] { return optionsEditor()->addButton(); }, "Add an option"},
+        {"option row's drag handle", [&]() -> QWidget* { optionsEditor(); return editor->rows().first(); },
+         "Drag to reorder", [](QWidget* v) { return static_cast<OptionRow*>(v)->handleRect().center(); },
+         [](QWidget* v) { return v->rect().center(); }},
+        {"gallery card",
+         [&]() -> QWidget* {
+             show("gallery");
+             return host->gallery()->card(path("Alpha.md"));
+         },
+         "Alpha.md"},
+        {"calendar day's plus",
+         [&]() -> QWidget* {
+             CalendarDay* day = calendarDay();
+             QTest::mouseMove(day, QPoint(4, 4));
+             return day->plusButton();
+         },
+         "A new note on this day"},
+        {"calendar chip", [&]() -> QWidget* { return calendarDay()->chips().first(); }, "Alpha.md"},
+        {"filter row's remove button",
+         [&] { return static_cast<FilterRow*>(placed(new FilterRow(pane(), {status}, filter)))->removeButton(); },
+         "Remove"},
+        {"filter chip's remove button",
+         [&] {
+             return static_cast<FilterChip*>(placed(new FilterChip(filter, PropertyType::select, {}, {})))->removeButton();
+         },
+         "Remove this filter"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QWidget* view = c.view();
+        ASSERT_TRUE(view && view->isVisible());
+        auto* tooltip = view->findChild<TooltipModifier*>(QString(), Qt::FindDirectChildrenOnly);
+        ASSERT_TRUE(tooltip);
+        EXPECT_EQ(tooltip->text(), c.text);
+        QTest::mouseMove(view, c.area ? c.area(view) : view->rect().center());
+        EXPECT_TRUE(tooltip->isHovering());
+        if (c.off) {
+            QTest::mouseMove(view, c.off(view));
+            EXPECT_FALSE(tooltip->isHovering());
+            QTest::mouseMove(view, c.area(view));
+            EXPECT_TRUE(tooltip->isHovering());
+        }
+    }
 }

@@ -97,6 +97,11 @@ void TooltipModifier::setText(const QString& text)
     m_text = text;
 }
 
+void TooltipModifier::setArea(std::function<QRect()> area)
+{
+    m_area = std::move(area);
+}
+
 void TooltipModifier::setHovering(bool hovering)
 {
     if (hovering == m_isHovering)
@@ -132,14 +137,21 @@ void TooltipModifier::show(const QString& text, QWidget* view)
         return;
     auto* bubble = new TooltipBubble(text, window);
     const QSize size = bubble->sizeHint();
-    const QRect anchor(view->mapToGlobal(QPoint(0, 0)), view->size());
-    bubble->setGeometry(QRect(placement(size, anchor, tooltipVisibleArea(view)), size));
+    bubble->setGeometry(QRect(placement(size, anchorRect(view), tooltipVisibleArea(view)), size));
     bubble->show();
     m_panel = bubble;
     if (!m_monitoring) {
         qApp->installEventFilter(this);
         m_monitoring = true;
     }
+}
+
+QRect TooltipModifier::anchorRect(QWidget* view) const
+{
+    const QRect area = view == m_view && m_area ? m_area() : QRect();
+    if (area.isEmpty())
+        return QRect(view->mapToGlobal(QPoint(0, 0)), view->size());
+    return QRect(view->mapToGlobal(area.topLeft()), area.size());
 }
 
 void TooltipModifier::hide()
@@ -175,10 +187,25 @@ QPoint TooltipModifier::placement(QSize size, const QRect& anchor, const std::op
 bool TooltipModifier::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view) {
+        // Over the area, when there is one: the pointer's place in the view decides.
+        const auto overArea = [this](QPointF position) {
+            const QRect area = m_area();
+            return !area.isEmpty() && area.contains(position.toPoint());
+        };
         switch (event->type()) {
         case QEvent::Enter:
+            setHovering(!m_area || overArea(static_cast<QEnterEvent*>(event)->position()));
+            break;
         case QEvent::HoverEnter:
-            setHovering(true);
+        case QEvent::HoverMove:
+            if (m_area)
+                setHovering(overArea(static_cast<QHoverEvent*>(event)->position()));
+            else if (event->type() == QEvent::HoverEnter)
+                setHovering(true);
+            break;
+        case QEvent::MouseMove:
+            if (m_area)
+                setHovering(overArea(static_cast<QMouseEvent*>(event)->position()));
             break;
         case QEvent::Leave:
         case QEvent::HoverLeave:
@@ -210,4 +237,11 @@ TooltipModifier* tollinTooltip(QWidget* view, const QString& text)
         return existing;
     }
     return new TooltipModifier(view, text);
+}
+
+TooltipModifier* tollinTooltip(QWidget* view, const QString& text, std::function<QRect()> area)
+{
+    TooltipModifier* tooltip = tollinTooltip(view, text);
+    tooltip->setArea(std::move(area));
+    return tooltip;
 }

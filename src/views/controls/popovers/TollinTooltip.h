@@ -5,6 +5,7 @@
 #include <QString>
 #include <QWidget>
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -34,6 +35,9 @@ private:
 // on the view for 0.65 s, a bubble with the text is shown centred 6 below the
 // view (above it when there is no room below). Leaving the view hides it at
 // once; a mouse-down or key-down anywhere in the application hides it too.
+// With an area, only that part of the view (a button the view draws itself)
+// has the tooltip: resting there shows it, centred below the area, and
+// moving out of it counts as leaving.
 // Made by `tollinTooltip`; a child of the view. Main thread.
 class TooltipModifier : public QObject {
     Q_OBJECT
@@ -48,6 +52,11 @@ public:
 
     const QString& text() const { return m_text; }
     void setText(const QString& text);
+
+    // The part of the view that has the tooltip, in its coordinates, asked
+    // anew at each move of the pointer; an empty rectangle is none at that
+    // moment. Without an area the whole view has it.
+    void setArea(std::function<QRect()> area);
 
     bool isHovering() const { return m_isHovering; }
     bool isShown() const { return m_isShown; }
@@ -69,9 +78,12 @@ protected:
 private:
     void setHovering(bool hovering);
     void updateAnchor();
+    // Where the bubble goes under: the area, else the view (global coordinates).
+    QRect anchorRect(QWidget* view) const;
 
     QPointer<QWidget> m_view;
     QString m_text;
+    std::function<QRect()> m_area;
     bool m_isHovering = false;
     bool m_isShown = false;
     std::unique_ptr<Delay> m_delay;
@@ -82,3 +94,6 @@ private:
 // Gives `view` the program's hover tooltip with `text`; calling it again
 // changes the text. Returns the view's tooltip.
 TooltipModifier* tollinTooltip(QWidget* view, const QString& text);
+
+// The same tooltip on one part of `view` only (TooltipModifier::setArea).
+TooltipModifier* tollinTooltip(QWidget* view, const QString& text, std::function<QRect()> area);

@@ -122,6 +122,25 @@ TEST_F(TooltipTest, APressOrAKeyAnywhereHidesItAndStillActs)
     EXPECT_EQ(tooltip->bubble(), nullptr);
 }
 
+// A button the view draws itself: only its rectangle has the tooltip,
+// moving off it counts as leaving, and the bubble goes under it.
+TEST_F(TooltipTest, AnAreaOfTheViewHasTheTooltipOnlyThere)
+{
+    const QRect area(view->width() - 40, 0, 40, view->height());
+    EXPECT_EQ(tollinTooltip(view, QStringLiteral("Open"), [&] { return area; }), tooltip);
+    QTest::mouseMove(view, QPoint(5, 5));
+    EXPECT_FALSE(tooltip->isHovering());
+    QTest::mouseMove(view, area.center());
+    EXPECT_TRUE(tooltip->isHovering());
+    delay->fire();
+    ASSERT_NE(tooltip->bubble(), nullptr);
+    EXPECT_EQ(tooltip->bubble()->text(), QStringLiteral("Open"));
+    EXPECT_NEAR(tooltip->bubble()->geometry().center().x(), view->mapToGlobal(area.center()).x(), 1);
+    QTest::mouseMove(view, QPoint(5, 5));
+    EXPECT_EQ(tooltip->bubble(), nullptr);
+    EXPECT_FALSE(tooltip->isHovering());
+}
+
 TEST_F(TooltipTest, RemovingTheViewRemovesTheBubble)
 {
     enter(view);
