@@ -80,8 +80,8 @@ MenuBar::MenuBar(WindowState& window, QWidget* parent)
         connect(&SidebarStore::shared(), changed, this, &MenuBar::buildGoMenu);
     buildHelpMenu();
     connect(m_observation, &CommandObservation::changed, this, &MenuBar::refresh);
-    // Tests that read what no signal reports (the focus target, a folder's
-    // repository) are asked again whenever a menu opens.
+    // Tests that read what no signal reports (the focus target) are asked
+    // again whenever a menu opens.
     for (QMenu* menu : {m_editMenu, m_viewMenu, m_goMenu, m_helpMenu})
         connect(menu, &QMenu::aboutToShow, this, &MenuBar::refresh);
     // The file commands are a computed group: the menu is built afresh.

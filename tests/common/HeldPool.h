@@ -18,6 +18,7 @@ public:
             m_pool.start([this] {
                 m_started.release();
                 m_release.acquire();
+                m_left.release();
             });
         }
         m_started.acquire(m_threads);
@@ -31,6 +32,8 @@ public:
         if (m_held) {
             m_held = false;
             m_release.release(m_threads);
+            // Every thread is out of this object's semaphores before it can go.
+            m_left.acquire(m_threads);
         }
     }
     QThreadPool& pool() { return m_pool; }
@@ -40,5 +43,6 @@ private:
     const int m_threads;
     QSemaphore m_started;
     QSemaphore m_release;
+    QSemaphore m_left;
     bool m_held = true;
 };

@@ -5,6 +5,7 @@
 #include "services/git/Git.h"
 
 #include "GitTestRepo.h"
+#include "HeldPool.h"
 #include "PaneTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -71,6 +72,26 @@ TEST_F(GitIgnoredHidingTest, HidingPaneFollowsTheIgnoredPaths)
     repo.write(QStringLiteral(".gitignore"), "");
     Git::shared().refresh(repo.root());
     EXPECT_TRUE(waitUntil([&] { return shown(*first) == QStringList{"sub", "a.txt", "debug.log"}; }, 20000));
+}
+
+TEST_F(GitIgnoredHidingTest, APaneHidesOnceItsFoldersRootIsIn)
+{
+    IgnoredHiding::setHidesIgnored(true);
+    repo.write(QStringLiteral("sub/deeper/c.log"), "log\n");
+    repo.write(QStringLiteral("sub/deeper/d.txt"), "d\n");
+    Git::shared().refresh(repo.root());
+    ASSERT_TRUE(waitUntil([&] {
+        const std::optional<RepoStatus> status = Git::shared().status(repo.root());
+        return status && status->ignored.contains(repo.path(QStringLiteral("sub/deeper/c.log")));
+    }, 20000));
+
+    // The repository's status is in, but not yet the root of this pane's folder.
+    HeldPool held(ThreadPools::Pool::fileSystemWaits);
+    WindowState third(repo.path(QStringLiteral("sub/deeper")));
+    ASSERT_TRUE(loaded(*third.activeTab()->activePane()));
+    EXPECT_EQ(shown(third), (QStringList{"c.log", "d.txt"}));
+    held.release();
+    EXPECT_TRUE(waitUntil([&] { return shown(third) == QStringList{"d.txt"}; }));
 }
 
 } // namespace

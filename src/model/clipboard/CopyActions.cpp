@@ -5,6 +5,7 @@
 #include "model/window/WindowState.h"
 #include "platform/desktop/Pasteboard.h"
 #include "platform/files/FileSystem.h"
+#include "services/git/Git.h"
 #include "services/toasts/Toasts.h"
 #include "support/ByteCountFormatter.h"
 #include "support/Paths.h"
@@ -58,35 +59,33 @@ void copyFirstSelected(WindowState& window, Make make, QString failure, Done don
 
 namespace CopyActions {
 
-std::optional<QString> gitRoot(const QString& url)
-{
-    QString folder = Paths::parent(url);
-    while (!folder.isEmpty() && folder != u"/") {
-        if (FileSystem::exists(folder + QStringLiteral("/.git")))
-            return folder;
-        const QString up = Paths::parent(folder);
-        if (up == folder)
-            break;
-        folder = up;
-    }
-    return std::nullopt;
-}
-
 void copyPaths(WindowState& window, bool relative)
 {
-    QStringList texts;
-    for (const QString& url : window.selectedURLs()) {
-        const QString path = Paths::normalized(url);
-        const std::optional<QString> root = relative ? gitRoot(path) : std::nullopt;
-        texts.append(root ? path.mid(root->size() + 1) : path);
-    }
-    if (texts.isEmpty())
+    QStringList paths;
+    for (const QString& url : window.selectedURLs())
+        paths.append(Paths::normalized(url));
+    if (paths.isEmpty())
         return;
-    Pasteboard::general().writeString(texts.join(u'\n'));
-    const QString noun = relative ? QStringLiteral("relative path") : QStringLiteral("path");
-    Toasts::shared().show(texts.size() == 1 ? QStringLiteral("Copied the ") + noun
-                                            : QStringLiteral("Copied %1 %2s").arg(texts.size()).arg(noun),
-                          QStringLiteral("link"));
+    const auto copy = [paths, relative] {
+        QStringList texts;
+        for (const QString& path : paths) {
+            const std::optional<QString> root = relative ? Git::shared().root(Paths::parent(path)) : std::nullopt;
+            texts.append(root ? path.mid(root->size() + 1) : path);
+        }
+        Pasteboard::general().writeString(texts.join(u'\n'));
+        const QString noun = relative ? QStringLiteral("relative path") : QStringLiteral("path");
+        Toasts::shared().show(texts.size() == 1 ? QStringLiteral("Copied the ") + noun
+                                                : QStringLiteral("Copied %1 %2s").arg(texts.size()).arg(noun),
+                              QStringLiteral("link"));
+    };
+    if (!relative) {
+        copy();
+        return;
+    }
+    QStringList folders;
+    for (const QString& path : paths)
+        folders.append(Paths::parent(path));
+    Git::shared().whenRootsKnown(folders, &window, copy);
 }
 
 std::optional<QString> textForCopy(const QString& path)

@@ -15,13 +15,11 @@ namespace CopyActions {
 constexpr qint64 contentsLimit = 5'000'000;
 constexpr qint64 dataURILimit = 2'000'000;
 
-// The nearest folder above `url` (its parent first, "/" never) that holds a
-// ".git", of any kind; none outside a repository.
-std::optional<QString> gitRoot(const QString& url);
-
 // The selected paths, one per line; with `relative` each below the root of
 // the git repository that holds it (an item outside any repository keeps its
-// whole path).
+// whole path). The root is the git service's root of the item's folder (so a
+// repository folder is measured against the folders above it): a relative
+// copy waits for the roots not known yet, off the main thread.
 void copyPaths(WindowState& window, bool relative);
 
 // The text of the first selected file: a regular file of at most

@@ -23,6 +23,12 @@ CommandObservation::CommandObservation(WindowState& window, QObject* parent)
                         &WindowState::dialogChanged, &WindowState::isPaletteOpenChanged})
         connect(&window, signal, this, &CommandObservation::notify);
     connect(&Git::shared(), &Git::hidesIgnoredChanged, this, &CommandObservation::notify);
+    // The git rows are enabled once the root of the active pane's folder is known.
+    connect(&Git::shared(), &Git::rootsChanged, this, [this](const QString& folder) {
+        const std::shared_ptr<PaneState> pane = m_pane.lock();
+        if (pane && pane->url() == folder)
+            notify();
+    });
     connect(&FolderSizes::shared(), &FolderSizes::isEnabledChanged, this, &CommandObservation::notify);
     connect(&Shelf::shared(), &Shelf::itemsChanged, this, &CommandObservation::notify);
     connect(&ExternalApps::events(), &ExternalApps::Events::chosenChanged, this, &CommandObservation::notify);

@@ -33,6 +33,11 @@ PaneState::PaneState(const QString& url, QObject* parent)
         if (Git::shared().hidesIgnored() && !m_listing && Git::shared().root(m_url) == root)
             applyFilter();
     });
+    // ... and so does the root of the folder, once it is known.
+    connect(&Git::shared(), &Git::rootsChanged, this, [this](const QString& folder) {
+        if (folder == m_url && Git::shared().hidesIgnored() && !m_listing && Git::shared().status(m_url))
+            applyFilter();
+    });
     // The Trash lists the trash folders of every mounted volume: when volumes
     // come or go it is read again, so that the items of a volume that went
     // away leave the list and the selection.

@@ -71,6 +71,10 @@ void PaneState::load(const QSet<QString>& selecting, bool isNewFolder)
     request.selecting = selecting;
     claimOneShotRequests(request);
     setIsLoading(true);
+    // The folder's repository is looked up in the background from the start,
+    // so that the git rows, the branch chip and the ignored items follow soon.
+    if (!m_listing)
+        Git::shared().root(m_url);
 
     m_loads.keep(performLoad(std::move(request)));
 

@@ -28,7 +28,21 @@ QString trimmedBlanks(const QString& text)
 FindInFilesPanel::FindInFilesPanel(WindowState& window, QString folder, QObject* parent)
     : QObject(parent), m_window(&window), m_folder(std::move(folder)), m_delay(Delay::make())
 {
-    m_isRepository = Git::executable() && Git::shared().root(m_folder).has_value();
+    if (!Git::executable())
+        return;
+    m_isRepository = Git::shared().root(m_folder).has_value();
+    if (Git::shared().knowsRoot(m_folder))
+        return;
+    // The folder's root is being looked up: a search begun before it is in
+    // starts again once it says a repository holds the folder.
+    connect(&Git::shared(), &Git::rootsChanged, this, [this](const QString& folder) {
+        if (folder != m_folder || m_isRepository || !Git::shared().root(m_folder))
+            return;
+        m_isRepository = true;
+        emit isRepositoryChanged();
+        if (!trimmedBlanks(m_query).isEmpty())
+            restart();
+    });
 }
 
 FindInFilesPanel::~FindInFilesPanel()
@@ -92,10 +106,12 @@ void FindInFilesPanel::search()
     ++m_searches;
     m_running = CancelFlag();
     const QString started = m_query;
-    // The run's reports reach the panel only while it lives.
+    // The run's reports reach the panel only while it lives and the run is
+    // its newest (a run started again for the same query drops the old one's).
     QPointer<FindInFilesPanel> panel(this);
-    ContentSearch::Update update = [panel, started](const QList<ContentSearch::FileMatches>& found, bool isDone) {
-        if (!panel || panel->m_query != started)
+    ContentSearch::Update update = [panel, started, running = m_running](const QList<ContentSearch::FileMatches>& found,
+                                                                           bool isDone) {
+        if (!panel || running.isCancelled() || panel->m_query != started)
             return;
         panel->m_results = found;
         emit panel->resultsChanged();

@@ -40,7 +40,8 @@ public:
     bool isSearching() const { return m_isSearching; }
     int highlighted() const { return m_highlighted; }
     void setHighlighted(int index);
-    // Git is installed and a repository holds the folder.
+    // Git is installed and a repository holds the folder (false until the
+    // folder's root is known).
     bool isRepository() const { return m_isRepository; }
     // How many searches have started (each runs the tool once).
     int searches() const { return m_searches; }
@@ -73,6 +74,7 @@ signals:
     void resultsChanged();
     void searchingChanged();
     void highlightedChanged();
+    void isRepositoryChanged();
 
 private:
     void restart();

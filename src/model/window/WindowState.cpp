@@ -701,7 +701,6 @@ void WindowState::copyTextFromSelection() { ImageActions::copyTextFromSelection(
 
 // Copying as text: model/clipboard/CopyActions
 
-std::optional<QString> WindowState::gitRoot(const QString& url) { return CopyActions::gitRoot(url); }
 void WindowState::copyPaths(bool relative) { CopyActions::copyPaths(*this, relative); }
 void WindowState::copyContentsOfSelection() { CopyActions::copyContentsOfSelection(*this); }
 void WindowState::copyDataURIOfSelection() { CopyActions::copyDataURIOfSelection(*this); }

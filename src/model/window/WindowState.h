@@ -302,8 +302,6 @@ public:
     // Copying the selection to the clipboard as text, with a toast.
     // The selected paths, one per line; with `relative` each below the root of its git repository.
     void copyPaths(bool relative);
-    // The nearest folder above `url` that holds a ".git"; none outside a repository.
-    static std::optional<QString> gitRoot(const QString& url);
     // The text of the first selected file, when it is a small UTF-8 file.
     void copyContentsOfSelection();
     // The first selected file as a "data:" URI, when it is small enough.

@@ -2,11 +2,11 @@
 // labels and the hide-ignored switch.
 #include "services/git/Git.h"
 
+#include "platform/files/FileSystem.h"
 #include "support/Paths.h"
 
 #include <QPointer>
 
-#include <sys/stat.h>
 
 Git::Stored& Git::stored()
 {
@@ -33,27 +33,88 @@ Git::Git()
     stored().hideIgnored.onChanged(this, UserDefaults::shared(), [this](bool hides) { adoptHidesIgnored(hides); });
 }
 
-std::optional<QString> Git::root(const QString& folder) const
+std::optional<QString> Git::root(const QString& folder)
 {
     const auto known = m_roots.constFind(folder);
     if (known != m_roots.constEnd())
         return *known;
-
-    std::optional<QString> found;
-    QString current = folder;
-    while (current.startsWith(u'/') && current != QLatin1String("/")) {
-        struct stat info {};
-        if (::lstat(Paths::encoded(current + QStringLiteral("/.git")).constData(), &info) == 0) {
-            found = current;
-            break;
-        }
-        current = Paths::parent(current);
-    }
-    m_roots.insert(folder, found);
-    return found;
+    findRootInBackground(folder);
+    return std::nullopt;
 }
 
-std::optional<RepoStatus> Git::status(const QString& folder) const
+bool Git::knowsRoot(const QString& folder) const
+{
+    return m_roots.contains(folder);
+}
+
+void Git::whenRootsKnown(const QStringList& folders, QObject* context, std::function<void()> done)
+{
+    RootWaiter waiter{.pending = {}, .context = context, .done = std::move(done)};
+    for (const QString& folder : folders) {
+        if (!m_roots.contains(folder))
+            waiter.pending.insert(folder);
+    }
+    if (waiter.pending.isEmpty()) {
+        waiter.done();
+        return;
+    }
+    const QSet<QString> pending = waiter.pending;
+    m_rootWaiters.append(std::move(waiter));
+    for (const QString& folder : pending)
+        findRootInBackground(folder);
+}
+
+std::optional<QString> Git::findRoot(const QString& folder)
+{
+    QString current = folder;
+    while (current.startsWith(u'/') && current != QLatin1String("/")) {
+        if (FileSystem::exists(current + QStringLiteral("/.git")))
+            return current;
+        current = Paths::parent(current);
+    }
+    return std::nullopt;
+}
+
+void Git::findRootInBackground(const QString& folder)
+{
+    if (m_roots.contains(folder) || m_findingRoots.contains(folder))
+        return;
+    m_findingRoots.insert(folder);
+    // A share that stops answering holds its lookup, never the thread that asked.
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                     [folder] { return findRoot(folder); }),
+                   this, [this, folder](const std::optional<QString>& found) { adoptRoot(folder, found); });
+}
+
+void Git::adoptRoot(const QString& folder, const std::optional<QString>& found)
+{
+    m_findingRoots.remove(folder);
+    m_roots.insert(folder, found);
+    emit rootsChanged(folder);
+
+    const auto refresh = m_refreshesAwaitingRoot.constFind(folder);
+    if (refresh != m_refreshesAwaitingRoot.constEnd()) {
+        const CancelFlag cancel = *refresh;
+        m_refreshesAwaitingRoot.erase(refresh);
+        this->refresh(folder, cancel);
+    }
+
+    QList<std::function<void()>> served;
+    for (auto waiter = m_rootWaiters.begin(); waiter != m_rootWaiters.end();) {
+        waiter->pending.remove(folder);
+        if (!waiter->pending.isEmpty()) {
+            ++waiter;
+            continue;
+        }
+        if (waiter->context)
+            served.append(std::move(waiter->done));
+        waiter = m_rootWaiters.erase(waiter);
+    }
+    for (const std::function<void()>& done : served)
+        done();
+}
+
+std::optional<RepoStatus> Git::status(const QString& folder)
 {
     const std::optional<QString> repository = root(folder);
     if (!repository)
@@ -68,6 +129,11 @@ void Git::refresh(const QString& folder, CancelFlag cancel)
 {
     if (!executable())
         return;
+    if (!knowsRoot(folder)) {
+        m_refreshesAwaitingRoot.insert(folder, std::move(cancel));
+        findRootInBackground(folder);
+        return;
+    }
     const std::optional<QString> repository = root(folder);
     if (!repository)
         return;

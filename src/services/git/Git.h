@@ -12,8 +12,11 @@
 #include <QCoroTask>
 #include <QHash>
 #include <QObject>
+#include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <expected>
+#include <functional>
 #include <optional>
 
 // The process-wide git service: which repository holds a folder, the last
@@ -126,17 +129,33 @@ public:
     // The service (main thread)
 
     // The innermost folder at or above `folder` (never "/") that holds an
-    // entry ".git"; answers are remembered for the life of the process.
-    std::optional<QString> root(const QString& folder) const;
+    // entry ".git", as the roots cache knows it: the main thread never waits
+    // on a folder's file system for it. A folder not looked up yet answers
+    // none while its lookup runs on the file-system pool; the first ask
+    // starts it, asks meanwhile start nothing, and `rootsChanged` tells when
+    // the answer is in. Answers, misses included, are remembered for the life
+    // of the process.
+    std::optional<QString> root(const QString& folder);
+    // Whether the cache holds the answer for `folder` (a root or a miss).
+    bool knowsRoot(const QString& folder) const;
+    // Calls `done` once the root of every folder is known: at once when the
+    // cache holds them all, else when the last lookup answers (nothing when
+    // `context` is gone by then). Starts the lookups that are missing.
+    void whenRootsKnown(const QStringList& folders, QObject* context, std::function<void()> done);
+    // The walk the cache is filled with, on the calling thread: never call
+    // it on the main thread.
+    static std::optional<QString> findRoot(const QString& folder);
     // The last status read for the repository holding `folder`; none outside
-    // a repository or before its first read finished. Never starts a read.
-    std::optional<RepoStatus> status(const QString& folder) const;
+    // a repository, while its root is not known yet or before its first read
+    // finished. Never starts a read.
+    std::optional<RepoStatus> status(const QString& folder);
     // Re-reads the status of the repository holding `folder` in the
     // background and publishes it when it changed. A newer refresh of the
     // same repository supersedes a running one: its read starts when the
     // running one ends, and only it publishes. `statusRead` follows the end
     // of the last read, whatever it gave. Raising `cancel` stops this read
     // (nothing is published) unless another refresh asked for one meanwhile.
+    // While the folder's root is being looked up, the refresh waits for it.
     void refresh(const QString& folder, CancelFlag cancel = CancelFlag());
     // Whether a status read of the repository root `root` is running.
     bool isReading(const QString& root) const;
@@ -244,6 +263,9 @@ public:
     void setHidesIgnored(bool hides);
 
 signals:
+    // The root of `folder`, or that it has none, entered the cache: what
+    // `root` and `status` answer for it may differ now.
+    void rootsChanged(const QString& folder);
     // The status of `root` in `repos` was added or replaced by a different one.
     void reposChanged(const QString& root);
     // ... and its ignored paths differ from those stored before.
@@ -272,7 +294,22 @@ private:
     QHash<QString, RepoStatus> m_repos;
     QHash<QString, QString> m_busy;
     bool m_hidesIgnored = false;
-    mutable QHash<QString, std::optional<QString>> m_roots;
+    // Starts the lookup of `folder`'s root unless it is known or running.
+    void findRootInBackground(const QString& folder);
+    // Takes the answer of a lookup into the cache and serves those waiting for it.
+    void adoptRoot(const QString& folder, const std::optional<QString>& found);
+
+    // Whoever waits for the roots of some folders.
+    struct RootWaiter {
+        QSet<QString> pending;
+        QPointer<QObject> context;
+        std::function<void()> done;
+    };
+
+    QHash<QString, std::optional<QString>> m_roots; // the roots cache: found roots and remembered misses
+    QSet<QString> m_findingRoots;                   // folders whose lookup runs
+    QHash<QString, CancelFlag> m_refreshesAwaitingRoot;
+    QList<RootWaiter> m_rootWaiters;
     Async::Generations<QString> m_refreshes; // only the newest refresh of a root publishes
     QHash<QString, bool> m_reading;          // roots with a read running: whether another is asked for
     TaskOwner m_reads;                       // the status reads started, kept until they end

@@ -46,6 +46,10 @@ GitBadge::GitBadge(FileItem item, QWidget* parent)
 {
     setAttribute(Qt::WA_TranslucentBackground);
     connect(&Git::shared(), &Git::reposChanged, this, &GitBadge::refresh);
+    connect(&Git::shared(), &Git::rootsChanged, this, [this](const QString& folder) {
+        if (folder == Paths::parent(m_item.url))
+            refresh();
+    });
     refresh();
 }
 

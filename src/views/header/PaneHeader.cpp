@@ -171,10 +171,15 @@ PaneHeader::PaneHeader(WindowState& window, std::shared_ptr<PaneState> pane, boo
             refreshSummary();
             layoutRow();
         });
-    connect(&Git::shared(), &Git::reposChanged, this, [this] {
+    const auto followGit = [this] {
         refreshChip();
         refreshSummary();
         layoutRow();
+    };
+    connect(&Git::shared(), &Git::reposChanged, this, followGit);
+    connect(&Git::shared(), &Git::rootsChanged, this, [this, followGit](const QString& folder) {
+        if (folder == m_pane->url())
+            followGit();
     });
     connect(&Git::shared(), &Git::hidesIgnoredChanged, this, [this] {
         refreshSummary();

@@ -33,7 +33,7 @@ QString PaneSummary::text() const
     return result;
 }
 
-PaneSummary PaneSummary::of(const PaneState& pane, const Git& git)
+PaneSummary PaneSummary::of(const PaneState& pane, Git& git)
 {
     PaneSummary summary;
     if (pane.listing())

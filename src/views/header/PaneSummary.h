@@ -26,5 +26,5 @@ struct PaneSummary {
     QString text() const;
 
     // The counts of `pane` as it is now; `git` gives the ignored-paths remark.
-    static PaneSummary of(const PaneState& pane, const Git& git);
+    static PaneSummary of(const PaneState& pane, Git& git);
 };

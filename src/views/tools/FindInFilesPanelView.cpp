@@ -145,6 +145,7 @@ FindInFilesPanelView::FindInFilesPanelView(WindowState& window, QString folder, 
 
     connect(m_panel, &FindInFilesPanel::resultsChanged, this, &FindInFilesPanelView::followResults);
     connect(m_panel, &FindInFilesPanel::searchingChanged, this, &FindInFilesPanelView::followResults);
+    connect(m_panel, &FindInFilesPanel::isRepositoryChanged, this, &FindInFilesPanelView::followResults);
     connect(m_panel, &FindInFilesPanel::queryChanged, this, [this] {
         m_list->setEmptyText(m_panel->emptyState());
         m_list->viewport()->update();

@@ -431,16 +431,28 @@ TEST_F(CommandCatalogTest, SharedTestsReadTheActivePane)
     EXPECT_FALSE(noTextEdited(*window));
 }
 
-TEST_F(CommandCatalogTest, InAGitRepositoryHoldsInSubfoldersAndUnderAListing)
+TEST_F(CommandCatalogTest, InAGitRepositoryOnceTheRootIsInHoldsInSubfoldersAndUnderAListing)
 {
     if (!Git::executable())
         GTEST_SKIP() << "git is not installed";
     GitTestRepo repo;
     QDir().mkpath(repo.path(QStringLiteral("src/deep")));
+    HeldPool held(ThreadPools::Pool::fileSystemWaits);
     WindowState inRepo(repo.path(QStringLiteral("src/deep")));
+    ASSERT_TRUE(loaded(*inRepo.activeTab()->activePane()));
+    CommandObservation observation(inRepo);
+    QSignalSpy changes(&observation, &CommandObservation::changed);
+    // The root is being looked up (the pane asked for it as it loaded): the
+    // test answers false without waiting for it, however often it is asked.
+    for (int ask = 0; ask < 3; ++ask)
+        EXPECT_FALSE(CommandCatalog::Tests::inGitRepository(inRepo));
+    EXPECT_EQ(changes.count(), 0);
+    held.release();
+    ASSERT_TRUE(waitUntil([&] { return changes.count() > 0; }));
     EXPECT_TRUE(CommandCatalog::Tests::inGitRepository(inRepo));
     inRepo.activeTab()->activePane()->show(Listing{Listing::Kind::recents()});
     EXPECT_TRUE(CommandCatalog::Tests::inGitRepository(inRepo));
+    ASSERT_TRUE(waitUntil([&] { return Git::shared().knowsRoot(pane().url()); }));
     EXPECT_FALSE(CommandCatalog::Tests::inGitRepository(*window));
 }
 
@@ -455,6 +467,7 @@ TEST_F(CommandCatalogTest, GitCommandsActOnTheActivePanesRepository)
     WindowState inRepo(repo.path(QStringLiteral("lib")));
     PaneState& repoPane = *inRepo.activeTab()->activePane();
     ASSERT_TRUE(loaded(repoPane));
+    ASSERT_TRUE(waitUntil([&] { return Git::shared().knowsRoot(repoPane.url()) && Git::shared().knowsRoot(pane().url()); }));
     const char* const gitIDs[] = {"gitPull", "gitPush", "gitFetch", "gitSwitchBranch", "gitNewBranch", "gitStash",
                                   "gitPopStash", "gitHistory"};
     for (const char* id : gitIDs) {

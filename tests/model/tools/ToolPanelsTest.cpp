@@ -5,10 +5,13 @@
 #include "model/tools/ToolPanels.h"
 #include "model/window/WindowState.h"
 #include "platform/settings/AppPaths.h"
+#include "services/git/Git.h"
 #include "services/tools/BuildJunk.h"
 
 #include "EventLoop.h"
 #include "FileOperationsFixture.h"
+#include "GitTestRepo.h"
+#include "HeldPool.h"
 #include "ManualDelay.h"
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
@@ -17,7 +20,9 @@
 #include <QFileInfo>
 #include <QLocale>
 #include <QSemaphore>
+#include <QSignalSpy>
 #include <atomic>
+#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -232,6 +237,36 @@ TEST_F(ToolPanelsTest, FindInFilesSearchesOnceAfterThePauseAndCountsItsMatches)
     EXPECT_EQ(window.documentMode(), DocumentMode::edit);
     EXPECT_EQ(window.editorLine, 1);
     EXPECT_EQ(window.focusEditorFor, at(QStringLiteral("src/dot.txt")));
+}
+
+TEST_F(ToolPanelsTest, FindInFilesTakesTheRepositoryFlagWhenTheFoldersRootComes)
+{
+    if (!Git::executable())
+        GTEST_SKIP() << "git is not installed";
+    GitTestRepo repo;
+    repo.write(QStringLiteral("a.txt"), "needle\n");
+    repo.commitAll();
+    ManualDelays delays;
+    std::optional<HeldPool> held(std::in_place, ThreadPools::Pool::fileSystemWaits);
+    FindInFilesPanel panel(window, repo.root());
+    QSignalSpy flagged(&panel, &FindInFilesPanel::isRepositoryChanged);
+    ManualDelays::ManualDelay* pause = delays.made().constLast();
+    EXPECT_FALSE(panel.isRepository());
+    panel.setQuery(QStringLiteral("needle"));
+    pause->fire();
+    EXPECT_EQ(panel.searches(), 1);
+
+    // The answer comes: the search starts again, with git grep.
+    held.reset();
+    ASSERT_TRUE(waitUntil([&] { return flagged.count() == 1; }));
+    EXPECT_TRUE(panel.isRepository());
+    ASSERT_TRUE(pause->isPending());
+    pause->fire();
+    EXPECT_EQ(panel.searches(), 2);
+    ASSERT_TRUE(waitUntil([&] { return !panel.isSearching(); }));
+    EXPECT_EQ(panel.summary(), QStringLiteral("1 match in 1 file"));
+    panel.setQuery(QString());
+    EXPECT_EQ(panel.summary(), QStringLiteral("git grep · skips ignored files"));
 }
 
 TEST(FindInFilesMarks, FollowTheCaseAndRegularExpressionRules)

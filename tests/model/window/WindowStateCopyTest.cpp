@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <tuple>
 
 namespace {
 
@@ -48,13 +49,6 @@ TEST_F(WindowStateCopyTest, PathsAreCopiedWholeOrBelowTheirOwnRepositoryRoot)
 {
     const QString main = at(QStringLiteral("app/Sources/main.c"));
     const QString loose = at(QStringLiteral("loose.txt"));
-    // The root is searched from the parent up; a ".git" file (a worktree or submodule) counts.
-    EXPECT_EQ(WindowState::gitRoot(main), std::optional<QString>(at(QStringLiteral("app"))));
-    EXPECT_EQ(WindowState::gitRoot(at(QStringLiteral("app/lib/a.c"))), std::optional<QString>(at(QStringLiteral("app/lib"))));
-    EXPECT_EQ(WindowState::gitRoot(loose), std::nullopt);
-    // A repository folder is measured against the folders above it, never itself.
-    EXPECT_EQ(WindowState::gitRoot(at(QStringLiteral("app"))), std::nullopt);
-    EXPECT_EQ(WindowState::gitRoot(at(QStringLiteral("app/lib"))), std::optional<QString>(at(QStringLiteral("app"))));
 
     // Nothing selected: nothing copied, no toast.
     window.copyPaths(false);
@@ -65,6 +59,7 @@ TEST_F(WindowStateCopyTest, PathsAreCopiedWholeOrBelowTheirOwnRepositoryRoot)
     ASSERT_TRUE(waitUntil([&] { return loaded(pane()) && pane().url() == at(QStringLiteral("app/Sources")); }));
     select({main});
     window.copyPaths(true);
+    ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
     EXPECT_EQ(clipboard(), QStringLiteral("Sources/main.c"));
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Copied the relative path")});
 
@@ -75,11 +70,27 @@ TEST_F(WindowStateCopyTest, PathsAreCopiedWholeOrBelowTheirOwnRepositoryRoot)
     window.copyPaths(false);
     EXPECT_EQ(clipboard(), at(QStringLiteral("app")) + QLatin1Char('\n') + loose);
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Copied 2 paths")});
-    // Outside any repository a relative copy keeps the whole path.
+    // Outside any repository a relative copy keeps the whole path, and a
+    // repository folder is measured against the folders above it, never itself.
     clearToasts();
     window.copyPaths(true);
+    ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
     EXPECT_EQ(clipboard(), at(QStringLiteral("app")) + QLatin1Char('\n') + loose);
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Copied 2 relative paths")});
+
+    // The root is searched from the item's parent up: a repository folder is
+    // measured against the one above it, and a ".git" file (a worktree or a
+    // submodule) counts.
+    for (const auto& [folder, item, copied] : {std::tuple{QStringLiteral("app"), QStringLiteral("app/lib"), QStringLiteral("lib")},
+                                               std::tuple{QStringLiteral("app/lib"), QStringLiteral("app/lib/a.c"), QStringLiteral("a.c")}}) {
+        clearToasts();
+        pane().navigate(at(folder));
+        ASSERT_TRUE(waitUntil([&] { return loaded(pane()) && pane().url() == at(folder); }));
+        select({at(item)});
+        window.copyPaths(true);
+        ASSERT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
+        EXPECT_EQ(clipboard(), copied);
+    }
 }
 
 TEST_F(WindowStateCopyTest, ContentsAndDataURIsTakeOnlyRegularFilesWithinTheirLimits)

@@ -1,5 +1,6 @@
 #include "services/git/Git.h"
 
+#include "platform/files/MainThreadCalls.h"
 #include "platform/settings/UserDefaults.h"
 
 #include "EventLoop.h"
@@ -39,11 +40,19 @@ void settle(const QString& root)
     drainEvents(50);
 }
 
+// The root of `folder` once the cache has it (its lookup runs in the background).
+std::optional<QString> knownRoot(const QString& folder)
+{
+    gitService().root(folder);
+    EXPECT_TRUE(waitUntil([&] { return gitService().knowsRoot(folder); }, 20000)) << folder.toStdString();
+    return gitService().root(folder);
+}
+
 // Refreshes and waits until the running reads are done.
 void refreshAndSettle(const QString& folder)
 {
     gitService().refresh(folder);
-    settle(gitService().root(folder).value_or(folder));
+    settle(knownRoot(folder).value_or(folder));
 }
 
 TEST(GitServiceTest, RootIsTheInnermostFolderHoldingGit)
@@ -52,8 +61,8 @@ TEST(GitServiceTest, RootIsTheInnermostFolderHoldingGit)
     repo.write(QStringLiteral("lib/a.txt"), "a\n");
     repo.commitAll();
     QDir().mkpath(repo.path(QStringLiteral("deep/er")));
-    EXPECT_EQ(gitService().root(repo.path(QStringLiteral("deep/er"))), repo.root());
-    EXPECT_EQ(gitService().root(repo.root()), repo.root());
+    EXPECT_EQ(knownRoot(repo.path(QStringLiteral("deep/er"))), repo.root());
+    EXPECT_EQ(knownRoot(repo.root()), repo.root());
 
     // A submodule's ".git" is a file; the submodule is its own repository.
     GitTestRepo library;
@@ -63,17 +72,17 @@ TEST(GitServiceTest, RootIsTheInnermostFolderHoldingGit)
               QStringLiteral("sub")});
     QDir().mkpath(repo.path(QStringLiteral("sub/inner")));
     EXPECT_TRUE(QFileInfo(repo.path(QStringLiteral("sub/.git"))).isFile());
-    EXPECT_EQ(gitService().root(repo.path(QStringLiteral("sub/inner"))), repo.path(QStringLiteral("sub")));
+    EXPECT_EQ(knownRoot(repo.path(QStringLiteral("sub/inner"))), repo.path(QStringLiteral("sub")));
 
     // "/" is never a root.
-    EXPECT_EQ(gitService().root(QStringLiteral("/")), std::nullopt);
+    EXPECT_EQ(knownRoot(QStringLiteral("/")), std::nullopt);
 }
 
 TEST(GitServiceTest, AMissIsRemembered)
 {
     GitTestRepo later(false);
     later.write(QStringLiteral("a.txt"), "a\n");
-    EXPECT_EQ(gitService().root(later.root()), std::nullopt);
+    EXPECT_EQ(knownRoot(later.root()), std::nullopt);
     gitService().refresh(later.root());
     EXPECT_EQ(gitService().status(later.root()), std::nullopt);
 
@@ -82,6 +91,52 @@ TEST(GitServiceTest, AMissIsRemembered)
     EXPECT_EQ(gitService().root(later.root()), std::nullopt);
     EXPECT_EQ(gitService().status(later.root()), std::nullopt);
     EXPECT_FALSE(gitService().repos().contains(later.root()));
+}
+
+TEST(GitServiceTest, RootsAreLookedUpOnThePoolOnceAndAnnounced)
+{
+    GitTestRepo repo;
+    repo.write(QStringLiteral("a.txt"), "a\n");
+    repo.commitAll();
+    const QString folder = repo.path(QStringLiteral("src/deep"));
+    QDir().mkpath(folder);
+    QSignalSpy found(&gitService(), &Git::rootsChanged);
+    MainThreadCalls::startRecording();
+    {
+        // The lookup waits in the pool: the asks answer from the cache alone,
+        // and a refresh waits for the root.
+        HeldPool held(ThreadPools::Pool::fileSystemWaits);
+        for (int ask = 0; ask < 3; ++ask) {
+            EXPECT_EQ(gitService().root(folder), std::nullopt);
+            EXPECT_EQ(gitService().status(folder), std::nullopt);
+        }
+        EXPECT_FALSE(gitService().knowsRoot(folder));
+        gitService().refresh(folder);
+        EXPECT_FALSE(gitService().isReading(repo.root()));
+    }
+    ASSERT_TRUE(waitUntil([&] { return found.count() > 0; }));
+    EXPECT_EQ(found.at(0).at(0).toString(), folder);
+    EXPECT_EQ(gitService().root(folder), repo.root());
+    // The refresh asked for meanwhile runs once the root is known.
+    ASSERT_TRUE(statusHolds(folder, [](const RepoStatus& status) { return status.branch == QLatin1String("main"); }));
+    settle(repo.root());
+    EXPECT_EQ(found.count(), 1) << "one lookup for all the asks";
+
+    // A waiter is served at once from the cache, or when the last lookup answers.
+    const QString outside = repo.outside(QStringLiteral("plain"));
+    QDir().mkpath(outside);
+    int served = 0;
+    gitService().whenRootsKnown({folder}, &gitService(), [&] { ++served; });
+    EXPECT_EQ(served, 1);
+    gitService().whenRootsKnown({folder, outside, repo.root()}, &gitService(), [&] { ++served; });
+    EXPECT_EQ(served, 1);
+    ASSERT_TRUE(waitUntil([&] { return served == 2; }));
+    EXPECT_EQ(gitService().root(outside), std::nullopt);
+    EXPECT_TRUE(gitService().knowsRoot(outside));
+    EXPECT_EQ(gitService().root(repo.root()), repo.root());
+    // None of it looked at the folders from the main thread.
+    EXPECT_EQ(MainThreadCalls::recorded(), QStringList{});
+    MainThreadCalls::stopRecording();
 }
 
 TEST(GitServiceTest, RefreshPublishesOnlyChanges)
@@ -141,6 +196,7 @@ TEST(GitServiceTest, RefreshesAskedForWhileOneRunsWaitForIt)
     GitTestRepo repo;
     repo.write(QStringLiteral("a.txt"), "a\n");
     repo.commitAll();
+    ASSERT_EQ(knownRoot(repo.root()), repo.root());
     QSignalSpy changed(&gitService(), &Git::reposChanged);
     // Git's runs wait until the refreshes below are asked for, however fast
     // the first read would otherwise end.

@@ -2,6 +2,7 @@
 #include "views/git/IgnoredDim.h"
 
 #include "services/git/Git.h"
+#include "support/Paths.h"
 
 #include "EventLoop.h"
 #include "GitTestRepo.h"
@@ -55,10 +56,19 @@ protected:
         repo.write(QStringLiteral("sub/lib.txt"), "changed\n");
     }
 
+    // Reads the status, and waits for the roots of the folders the items
+    // looked at lie in (the badges answer nothing until those are known).
     void refresh()
     {
         Git::shared().refresh(repo.root());
         ASSERT_TRUE(waitUntil([&] { return Git::shared().status(repo.root()).has_value(); }, 20000));
+        QObject context;
+        bool known = false;
+        Git::shared().whenRootsKnown({Paths::parent(repo.root()), repo.root(), repo.path(QStringLiteral("src")),
+                                      repo.path(QStringLiteral("node_modules")),
+                                      repo.path(QStringLiteral("node_modules/pkg"))},
+                                     &context, [&known] { known = true; });
+        ASSERT_TRUE(waitUntil([&] { return known; }));
     }
 
     GitTestRepo library;

@@ -1,6 +1,7 @@
 #include "views/filelist/rows/ColumnRow.h"
 
 #include "services/git/Git.h"
+#include "support/Paths.h"
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
 #include "views/controls/style/ControlStyle.h"
@@ -32,6 +33,10 @@ ColumnRow::ColumnRow(Fields fields, QWidget* parent) : ItemCell(parent), m_field
     m_git = new GitBadge(m_fields.item, this);
     connect(&Git::shared(), &Git::reposChanged, this, &ColumnRow::followIgnored);
     connect(&Git::shared(), &Git::ignoredChanged, this, &ColumnRow::followIgnored);
+    connect(&Git::shared(), &Git::rootsChanged, this, [this](const QString& folder) {
+        if (folder == Paths::parent(m_fields.item.url))
+            followIgnored();
+    });
     ControlStyle::followTheme(this, [this] { refresh(); });
     refresh();
 }

@@ -6,6 +6,7 @@
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
 #include "support/Formatters.h"
+#include "support/Paths.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/filelist/rows/ItemText.h"
 #include "views/filelist/rows/RenameField.h"
@@ -71,7 +72,7 @@ FileRow::FileRow(QWidget* parent)
     // A new status can bring a letter that had no room in the row: the
     // badge, connected first, has taken its new size by now; a row without
     // one makes it here.
-    connect(&Git::shared(), &Git::reposChanged, this, [this] {
+    const auto followGit = [this] {
         if (m_hasCell) {
             makeBadges();
             m_ignored = ignoredOpacity();
@@ -79,6 +80,12 @@ FileRow::FileRow(QWidget* parent)
             placeContent();
             update();
         }
+    };
+    connect(&Git::shared(), &Git::reposChanged, this, followGit);
+    // So can the root of the item's folder once it is known.
+    connect(&Git::shared(), &Git::rootsChanged, this, [this, followGit](const QString& folder) {
+        if (m_hasCell && folder == Paths::parent(m_cell.item.url))
+            followGit();
     });
     ControlStyle::followTheme(this, [this] {
         applyTheme();

@@ -1,6 +1,7 @@
 #include "views/filelist/rows/GridTile.h"
 
 #include "services/git/Git.h"
+#include "support/Paths.h"
 #include "services/preview/MediaInfo.h"
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
@@ -43,6 +44,10 @@ GridTile::GridTile(Fields fields, QWidget* parent) : ItemCell(parent), m_fields(
     });
     connect(&Git::shared(), &Git::reposChanged, this, &GridTile::followIgnored);
     connect(&Git::shared(), &Git::ignoredChanged, this, &GridTile::followIgnored);
+    connect(&Git::shared(), &Git::rootsChanged, this, [this](const QString& folder) {
+        if (folder == Paths::parent(m_fields.item.url))
+            followIgnored();
+    });
     ControlStyle::followTheme(this, [this] { refresh(); });
     refresh();
 }

@@ -179,7 +179,8 @@ TEST(RowMenu, CopyPathEntriesRunTheCatalogCommandsOnTheTargets)
     }
     Pasteboard::general().writeString(QString());
     fileListMenuEntry(unselected, QStringLiteral("Copy Relative Path"))->trigger();
-    EXPECT_EQ(Pasteboard::general().readString(), QStringLiteral("src/c.txt"));
+    // The copy waits for the root of the items' folder, looked up off the main thread.
+    EXPECT_TRUE(waitUntil([] { return Pasteboard::general().readString() == QStringLiteral("src/c.txt"); }));
     EXPECT_EQ(fixture.left->selection(), QSet<QString>{c});
     EXPECT_EQ(fixture.focusCalls, 1);
 
