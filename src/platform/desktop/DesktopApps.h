@@ -15,7 +15,9 @@ struct DesktopApp {
 };
 
 // The desktop's applications for files, through GIO's application
-// information over the desktop entries and mimeapps.list. Main thread only.
+// information over the desktop entries and mimeapps.list. Any thread; a
+// file's type is read from its name and, where that says nothing, its content,
+// so `appsFor` and `defaultFor` never run on the main thread.
 namespace DesktopApps {
 
 // Every application that says it opens the type of the file at `path`

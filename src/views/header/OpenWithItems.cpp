@@ -1,5 +1,7 @@
 #include "views/header/OpenWithItems.h"
 
+#include "support/concurrency/Async.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/controls/menus/MenuSymbol.h"
 
 #include <QFileInfo>
@@ -89,7 +91,16 @@ QString OpenWithItems::title(const App& app)
 
 void OpenWithItems::addTo(QMenu& menu, const QStringList& urls)
 {
-    const QList<App> all = apps(urls);
+    // A file's type may take its content (a name that says nothing): the
+    // applications are found on the pool, and the entries come with them
+    // while the menu lives.
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                     [urls, registry = shared()] { return apps(urls, registry); }),
+                   &menu, [menu = &menu, urls](const QList<App>& found) { fill(*menu, urls, found); });
+}
+
+void OpenWithItems::fill(QMenu& menu, const QStringList& urls, const QList<App>& all)
+{
     if (all.isEmpty()) {
         menu.addAction(QStringLiteral("No apps can open this"))->setEnabled(false);
         return;

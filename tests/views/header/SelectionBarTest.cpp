@@ -19,8 +19,10 @@
 #include <QFile>
 #include <QMenu>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <gtest/gtest.h>
 
 namespace {
@@ -182,8 +184,20 @@ TEST_F(SelectionBarTest, MoreMenuRunsWhatItOffersAfterActivating)
     pane()->setSelection({at("a.txt")});
     QStringList launched;
     OpenWithItems::Registry registry;
-    registry.appsFor = [](const QString&) { return QList<DesktopApp>{{QStringLiteral("ed.desktop"), QStringLiteral("Ed"), {}}}; };
-    registry.defaultFor = [](const QString&) { return std::optional<DesktopApp>{}; };
+    // A file's type may take a read of it: never on the main thread.
+    std::atomic<int> askedOnMain = 0;
+    const auto onMain = [&askedOnMain] {
+        if (QThread::currentThread() == QCoreApplication::instance()->thread())
+            ++askedOnMain;
+    };
+    registry.appsFor = [onMain](const QString&) {
+        onMain();
+        return QList<DesktopApp>{{QStringLiteral("ed.desktop"), QStringLiteral("Ed"), {}}};
+    };
+    registry.defaultFor = [onMain](const QString&) {
+        onMain();
+        return std::optional<DesktopApp>{};
+    };
     registry.launch = [&](const QString& id, const QStringList& paths) {
         launched = QStringList{id} + paths;
         return true;
@@ -199,6 +213,8 @@ TEST_F(SelectionBarTest, MoreMenuRunsWhatItOffersAfterActivating)
                                    QStringLiteral("Copy As")}));
     QMenu* openWith = menu->actions().first()->menu();
     ASSERT_TRUE(openWith);
+    ASSERT_TRUE(waitUntil([&] { return !openWith->actions().isEmpty(); }));
+    EXPECT_EQ(askedOnMain, 0);
     ASSERT_EQ(openWith->actions().size(), 1);
     EXPECT_EQ(openWith->actions().first()->text(), QStringLiteral("Ed"));
     openWith->actions().first()->trigger();
