@@ -4,8 +4,11 @@
 #include "services/toasts/Toasts.h"
 #include "support/FileLabels.h"
 #include "support/Paths.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QSet>
+#include <QTimer>
 #include <cerrno>
 
 namespace {
@@ -26,15 +29,68 @@ FinderTags& FinderTags::shared()
 
 QList<FinderTag> FinderTags::tags(const QString& url)
 {
-    const QString folder = Paths::parent(url);
-    const auto cachedFolder = m_cache.constFind(folder);
+    const auto cachedFolder = m_cache.constFind(Paths::parent(url));
     if (cachedFolder != m_cache.cend()) {
         const auto cached = cachedFolder->constFind(url);
         if (cached != cachedFolder->cend())
             return *cached;
     }
+    if (!m_reading.contains(url)) {
+        m_reading.insert(url);
+        if (m_asked.isEmpty())
+            QTimer::singleShot(0, this, &FinderTags::readAsked);
+        m_asked.append(url);
+    }
+    return {};
+}
+
+bool FinderTags::isCached(const QString& url) const
+{
+    const auto cachedFolder = m_cache.constFind(Paths::parent(url));
+    return cachedFolder != m_cache.cend() && cachedFolder->contains(url);
+}
+
+void FinderTags::readAsked()
+{
+    struct Read {
+        QString url;
+        quint64 forgets = 0; // of the file's folder when the read began
+        QList<FinderTag> tags;
+    };
+    QList<Read> reads;
+    for (const QString& url : std::exchange(m_asked, {}))
+        reads.append({url, m_forgets.value(Paths::parent(url)), {}});
+    // A share that stops answering holds this read, never the window.
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                     [reads]() mutable {
+                                         for (Read& file : reads)
+                                             file.tags = read(file.url);
+                                         return reads;
+                                     }),
+                   this, [this](const QList<Read>& done) {
+                       bool stored = false;
+                       for (const Read& file : done) {
+                           m_reading.remove(file.url);
+                           const QString folder = Paths::parent(file.url);
+                           // A change made meanwhile, or a forgotten folder, is newer than this read.
+                           if (isCached(file.url) || m_forgets.value(folder) != file.forgets)
+                               continue;
+                           store(file.tags, file.url, folder);
+                           stored = true;
+                       }
+                       if (stored) {
+                           ++m_revision;
+                           emit revisionChanged(m_revision);
+                       }
+                   });
+}
+
+QList<FinderTag> FinderTags::currentTags(const QString& url)
+{
+    if (isCached(url))
+        return tags(url);
     const QList<FinderTag> found = read(url);
-    store(found, url, folder);
+    store(found, url, Paths::parent(url));
     return found;
 }
 
@@ -43,6 +99,7 @@ void FinderTags::forget(const QString& folder)
     const QString key = Paths::normalized(folder);
     m_cache.remove(key);
     m_folderOrder.removeAll(key);
+    ++m_forgets[key];
 }
 
 void FinderTags::store(const QList<FinderTag>& tags, const QString& url, const QString& folder)
@@ -78,10 +135,15 @@ QList<FinderTag> FinderTags::knownTags() const
 
 bool FinderTags::allHave(const FinderTag& tag, const QStringList& urls)
 {
+    return allCarry(tag, urls, false);
+}
+
+bool FinderTags::allCarry(const FinderTag& tag, const QStringList& urls, bool now)
+{
     if (urls.isEmpty())
         return false;
     for (const QString& url : urls) {
-        const QList<FinderTag> list = tags(url);
+        const QList<FinderTag> list = now ? currentTags(url) : tags(url);
         if (std::none_of(list.cbegin(), list.cend(), [&](const FinderTag& t) { return t.matches(tag.name); }))
             return false;
     }
@@ -90,9 +152,9 @@ bool FinderTags::allHave(const FinderTag& tag, const QStringList& urls)
 
 std::expected<void, Error> FinderTags::toggle(const FinderTag& tag, const QStringList& urls)
 {
-    const bool adding = !allHave(tag, urls);
+    const bool adding = !allCarry(tag, urls, true);
     for (const QString& url : urls) {
-        QList<FinderTag> list = tags(url);
+        QList<FinderTag> list = currentTags(url);
         list.removeIf([&](const FinderTag& t) { return t.matches(tag.name); });
         if (adding)
             list.append(tag);
@@ -113,7 +175,7 @@ void FinderTags::apply(const FinderTag& tag, const QStringList& urls, bool force
         result = toggle(tag, urls);
     } else {
         for (const QString& url : urls) {
-            if (allHave(tag, {url}))
+            if (allCarry(tag, {url}, true))
                 continue;
             result = toggle(tag, {url});
             if (!result)

@@ -8,15 +8,16 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QStringList>
 #include <expected>
 #include <functional>
 
 // The Finder tags of files, kept in each file's own
 // "com.apple.metadata:_kMDItemUserTags" attribute (a property list of
-// "name\ncolor" strings), read on demand and cached per folder (at most 64
-// folders, the earliest cached leaving first). Tag changes register no undo.
-// Main thread only.
+// "name\ncolor" strings), read on demand off the main thread and cached per
+// folder (at most 64 folders, the earliest cached leaving first). Tag changes
+// register no undo. Main thread only.
 class FinderTags final : public QObject {
     Q_OBJECT
     Q_PROPERTY(qint64 revision READ revision NOTIFY revisionChanged)
@@ -33,11 +34,17 @@ public:
 
     using QObject::QObject;
 
-    // Rises after every completed toggle; views redraw on its signal.
+    // Rises after every completed toggle and when read tags enter the cache;
+    // views redraw on its signal.
     qint64 revision() const { return m_revision; }
 
-    // The file's tags in its own order, from the cache or else read and cached.
+    // The file's tags in its own order, from the cache: the main thread never
+    // waits on a file's attributes for them. A file not in the cache answers
+    // none while its tags are read on the file-system pool (with the others
+    // asked for in the same turn, each once); `revision` rises when they come.
     QList<FinderTag> tags(const QString& url);
+    // Whether the cache holds the file's tags.
+    bool isCached(const QString& url) const;
 
     // Drops the cached tags of the files in `folder`.
     void forget(const QString& folder);
@@ -46,7 +53,8 @@ public:
     // (lower-cased) once, the first seen winning.
     QList<FinderTag> knownTags() const;
 
-    // Whether every file has a tag named like `tag` (false for no files).
+    // Whether every file has a tag named like `tag` (false for no files), as
+    // far as the cache knows (`tags`).
     bool allHave(const FinderTag& tag, const QStringList& urls);
 
     // Adds `tag` to every file when one of them lacks it, else removes it from
@@ -84,11 +92,20 @@ signals:
 
 private:
     void store(const QList<FinderTag>& tags, const QString& url, const QString& folder);
+    // The file's tags from the cache, else read now: what a change starts from.
+    QList<FinderTag> currentTags(const QString& url);
+    // `allHave`, from `currentTags` when `now`.
+    bool allCarry(const FinderTag& tag, const QStringList& urls, bool now);
+    // Reads the files asked for in this turn on the pool, and caches what they hold.
+    void readAsked();
     QCoro::Task<> runNewTagDialog(QStringList urls);
 
     qint64 m_revision = 0;
     QHash<QString, QHash<QString, QList<FinderTag>>> m_cache;
     QStringList m_folderOrder;
+    QStringList m_asked;               // files to read in the next background read
+    QSet<QString> m_reading;           // files asked for or being read
+    QHash<QString, quint64> m_forgets; // how often each folder was forgotten
     // The New Tag questions, kept until answered.
     TaskOwner m_questions;
 };

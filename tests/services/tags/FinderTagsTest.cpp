@@ -1,9 +1,12 @@
 #include "services/tags/FinderTags.h"
 
+#include "EventLoop.h"
+#include "HeldPool.h"
 #include "SharedState.h"
 #include "TagAttributeWriter.h"
 #include "TreeBuilder.h"
 #include "platform/files/ExtendedAttributes.h"
+#include "platform/files/MainThreadCalls.h"
 
 #include "services/toasts/Toasts.h"
 
@@ -42,6 +45,18 @@ TEST(FinderTags, ParsesNamesAndColours)
     }
 }
 
+namespace {
+
+// The file's tags once the store has read them in the background.
+QList<FinderTag> tagsOnceRead(FinderTags& store, const QString& url)
+{
+    store.tags(url);
+    EXPECT_TRUE(waitUntil([&] { return store.isCached(url); })) << url.toStdString();
+    return store.tags(url);
+}
+
+} // namespace
+
 TEST(FinderTags, ReadsTheFilesOwnAttributeThroughAPerFolderCache)
 {
     TempTree tree(QStringLiteral("a.txt\nb.txt\nc.txt\nlink -> a.txt\n"));
@@ -51,17 +66,65 @@ TEST(FinderTags, ReadsTheFilesOwnAttributeThroughAPerFolderCache)
     ASSERT_TRUE(writeTagAttribute(tree.path(QStringLiteral("b.txt")), {QStringLiteral("Red\n6")}, true));
 
     FinderTags tags;
-    EXPECT_EQ(tags.tags(a), (QList<FinderTag>{{QStringLiteral("Red"), 6}, {QStringLiteral("Project"), 0}}));
-    EXPECT_TRUE(tags.tags(tree.path(QStringLiteral("b.txt"))).isEmpty()); // a number among the strings
-    EXPECT_TRUE(tags.tags(tree.path(QStringLiteral("c.txt"))).isEmpty());
-    EXPECT_TRUE(tags.tags(tree.path(QStringLiteral("link"))).isEmpty());  // the link's own, not its target's
+    EXPECT_EQ(tagsOnceRead(tags, a), (QList<FinderTag>{{QStringLiteral("Red"), 6}, {QStringLiteral("Project"), 0}}));
+    EXPECT_TRUE(tagsOnceRead(tags, tree.path(QStringLiteral("b.txt"))).isEmpty()); // a number among the strings
+    EXPECT_TRUE(tagsOnceRead(tags, tree.path(QStringLiteral("c.txt"))).isEmpty());
+    EXPECT_TRUE(tagsOnceRead(tags, tree.path(QStringLiteral("link"))).isEmpty()); // the link's own, not its target's
 
     // Served from the cache until the folder is forgotten.
     ASSERT_TRUE(writeTagAttribute(a, {QStringLiteral("Blue\n4")}));
     EXPECT_EQ(tags.tags(a).size(), 2);
     tags.forget(tree.root());
-    EXPECT_EQ(tags.tags(a), (QList<FinderTag>{{QStringLiteral("Blue"), 4}}));
-    EXPECT_EQ(tags.revision(), 0);
+    EXPECT_EQ(tagsOnceRead(tags, a), (QList<FinderTag>{{QStringLiteral("Blue"), 4}}));
+}
+
+TEST(FinderTags, TheMainThreadAsksTheCacheAndTheReadsComeFromThePool)
+{
+    TempTree tree(QStringLiteral("a.txt\nb.txt\n"));
+    const QString a = tree.path(QStringLiteral("a.txt"));
+    const QString b = tree.path(QStringLiteral("b.txt"));
+    if (!writeTagAttribute(a, {QStringLiteral("Red\n6"), QStringLiteral("Project")}))
+        GTEST_SKIP() << "this file system keeps no user attributes";
+    FinderTags tags;
+    QSignalSpy revisions(&tags, &FinderTags::revisionChanged);
+    MainThreadCalls::startRecording();
+    {
+        // A file not in the cache answers none while its read waits in the pool.
+        HeldPool held(ThreadPools::Pool::fileSystemWaits);
+        for (int ask = 0; ask < 3; ++ask) {
+            EXPECT_TRUE(tags.tags(a).isEmpty());
+            EXPECT_TRUE(tags.tags(b).isEmpty());
+        }
+        EXPECT_FALSE(tags.allHave({QStringLiteral("Red"), 6}, {a}));
+        drainEvents(20);
+        EXPECT_FALSE(tags.isCached(a));
+    }
+    // The files asked for in one turn are read once, together; the revision rises once.
+    ASSERT_TRUE(waitUntil([&] { return revisions.count() > 0; }));
+    drainEvents(20);
+    EXPECT_EQ(revisions.count(), 1);
+    EXPECT_EQ(tags.tags(a), (QList<FinderTag>{{QStringLiteral("Red"), 6}, {QStringLiteral("Project"), 0}}));
+    EXPECT_TRUE(tags.isCached(b));
+    EXPECT_TRUE(tags.allHave({QStringLiteral("red"), 0}, {a}));
+    EXPECT_EQ(MainThreadCalls::recorded(), QStringList{});
+    MainThreadCalls::stopRecording();
+
+    // A read that ends after its folder was forgotten leaves nothing behind;
+    // a change starts from the file's attribute, never from an answer not yet in.
+    {
+        HeldPool held(ThreadPools::Pool::fileSystemWaits);
+        tags.forget(tree.root());
+        EXPECT_TRUE(tags.tags(a).isEmpty());
+        drainEvents(20);
+        tags.forget(tree.root());
+        ASSERT_TRUE(tags.toggle({QStringLiteral("Blue"), 4}, {b}).has_value());
+    }
+    drainEvents(50);
+    EXPECT_FALSE(tags.isCached(a));
+    EXPECT_EQ(tagsOnceRead(tags, a), (QList<FinderTag>{{QStringLiteral("Red"), 6}, {QStringLiteral("Project"), 0}}));
+    ASSERT_TRUE(tags.toggle({QStringLiteral("Work"), 0}, {a}).has_value());
+    EXPECT_EQ(FinderTags::read(a), (QList<FinderTag>{{QStringLiteral("Red"), 6}, {QStringLiteral("Project"), 0},
+                                                     {QStringLiteral("Work"), 0}}));
 }
 
 TEST(FinderTags, TheCacheHoldsSixtyFourFoldersAndDropsTheFirstCached)
@@ -73,14 +136,14 @@ TEST(FinderTags, TheCacheHoldsSixtyFourFoldersAndDropsTheFirstCached)
     if (!writeTagAttribute(first, {QStringLiteral("Old")}))
         GTEST_SKIP() << "this file system keeps no user attributes";
     FinderTags tags;
-    tags.tags(first);
+    tagsOnceRead(tags, first);
     ASSERT_TRUE(writeTagAttribute(first, {QStringLiteral("New")}));
     for (int i = 1; i < FinderTags::folderLimit; ++i)
-        tags.tags(tree.path(QStringLiteral("f%1/x.txt").arg(i)));
+        tagsOnceRead(tags, tree.path(QStringLiteral("f%1/x.txt").arg(i)));
     tags.tags(first); // used again, but not moved back
     EXPECT_EQ(tags.tags(first).first().name, QStringLiteral("Old"));
-    tags.tags(tree.path(QStringLiteral("f64/x.txt"))); // the 65th folder
-    EXPECT_EQ(tags.tags(first).first().name, QStringLiteral("New"));
+    tagsOnceRead(tags, tree.path(QStringLiteral("f64/x.txt"))); // the 65th folder
+    EXPECT_EQ(tagsOnceRead(tags, first).first().name, QStringLiteral("New"));
 }
 
 namespace {
@@ -248,8 +311,8 @@ TEST(FinderTags, StandardAndKnownTags)
     FinderTags tags;
     EXPECT_EQ(tags.knownTags().size(), 7); // nothing cached: the labels by index
     EXPECT_EQ(tags.knownTags().first(), (FinderTag{QStringLiteral("Gray"), 1}));
-    tags.tags(a);
-    tags.tags(tree.path(QStringLiteral("b.txt")));
+    tagsOnceRead(tags, a);
+    tagsOnceRead(tags, tree.path(QStringLiteral("b.txt")));
     const QList<FinderTag> known = tags.knownTags();
     EXPECT_EQ(known.size(), 8);
     const auto named = [&](const QString& lower) {

@@ -1,8 +1,10 @@
 #include "views/icons/TagDots.h"
 
+#include "services/tags/FinderTags.h"
 #include "services/themes/Theme.h"
 #include "support/FileLabels.h"
 
+#include "EventLoop.h"
 #include "TagAttributeWriter.h"
 #include "TreeBuilder.h"
 #include "WidgetImages.h"
@@ -47,6 +49,8 @@ TEST(TagDots, ShowsThreeDotsAndNamesEveryTag)
         GTEST_SKIP() << "this file system keeps no user attributes";
 
     TagDots dots(tagged);
+    // The tags are read off the main thread; the dots follow when they come.
+    ASSERT_TRUE(waitUntil([&] { return FinderTags::shared().isCached(tagged); }));
     EXPECT_EQ(dots.toolTip(), QStringLiteral("Red, Blue, work, Home"));
     EXPECT_EQ(dots.accessibleName(), QStringLiteral("Tags: Red, Blue, work, Home"));
     EXPECT_EQ(dots.sizeHint(), QSize(24, 10)); // three dots of 10 overlapping by 3

@@ -78,6 +78,10 @@ TEST_F(InfoPanelTest, OneFileShowsItsRowsAndClosesWithEscape)
              << QStringLiteral("Permissions") << QStringLiteral("SHA-256");
     if (!InfoFacts::details(file).created)
         expected.removeAll(QStringLiteral("Created")); // a file system without birth times
+    // The tags are read off the main thread; their row comes with them.
+    if (tagged) {
+        ASSERT_TRUE(waitUntil([&] { return panel->rowLabels().contains(QStringLiteral("Tags")); }));
+    }
     EXPECT_EQ(panel->rowLabels(), expected);
     if (tagged) {
         EXPECT_EQ(panel->rowValue(QStringLiteral("Tags")), QStringLiteral("Red, Work"));

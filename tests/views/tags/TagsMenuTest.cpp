@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QCoroTask>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -45,6 +46,16 @@ const QStringList standardNames{QStringLiteral("Red"),  QStringLiteral("Orange")
 
 } // namespace
 
+// Asks for the files' tags and waits until the store has read them off the main thread.
+bool tagsReadInTheBackground(const QStringList& files)
+{
+    for (const QString& file : files)
+        FinderTags::shared().tags(file);
+    return waitUntil([&] {
+        return std::all_of(files.cbegin(), files.cend(), [](const QString& file) { return FinderTags::shared().isCached(file); });
+    });
+}
+
 TEST(TagsMenu, ListsTheStandardTagsThenOtherTagsByNameWithChecksForTagsAllFilesCarry)
 {
     TempTree tree(QStringLiteral("a.txt\nb.txt\n"));
@@ -56,6 +67,7 @@ TEST(TagsMenu, ListsTheStandardTagsThenOtherTagsByNameWithChecksForTagsAllFilesC
     ASSERT_TRUE(FinderTags::write({{QStringLiteral("Project 9"), 0}, {QStringLiteral("RED"), 6},
                                    {QStringLiteral("ALPHA"), 0}}, files[1]).has_value());
     FinderTags::shared().forget(tree.root());
+    ASSERT_TRUE(tagsReadInTheBackground(files));
 
     // Standard tags first (a file tag spelled like one adds nothing), then the
     // others in name order, each name once in the letter case first found. (The
@@ -128,6 +140,7 @@ TEST(TagsMenu, NewTagAsksForANameAndPutsTheTagOnEveryFile)
         GTEST_SKIP() << "this file system keeps no user attributes";
     ASSERT_TRUE(FinderTags::write({{QStringLiteral("Q&A"), 0}}, files[0]).has_value());
     FinderTags::shared().forget(tree.root());
+    ASSERT_TRUE(tagsReadInTheBackground(files));
     QString asked;
     FinderTags::setNameAsker([&](QString message) -> QCoro::Task<std::optional<QString>> {
         asked = message;
