@@ -5,6 +5,7 @@
 #include "model/window/DialogRequest.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
+#include "platform/files/MainThreadCalls.h"
 #include "platform/desktop/LaunchArguments.h"
 #include "records/Session.h"
 #include "services/themes/ThemeStore.h"
@@ -291,4 +292,26 @@ TEST_F(MenuBarTest, ThemeItemsMarkTheSelectedTheme)
     other->trigger();
     EXPECT_EQ(checked(), QStringList({other->data().toString()})) << "choosing the marked theme keeps it";
     themes->actions().first()->trigger();
+}
+
+TEST_F(MenuBarTest, TheMenusAndTheCommandsAskNoFileSystemFromTheMainThread)
+{
+    pane().setSelection({tree.path(QStringLiteral("F/a.txt"))});
+    drainEvents(50);
+    // Every enabled test, title and computed group reads models and caches:
+    // a share that stops answering holds none of them.
+    MainThreadCalls::startRecording();
+    for (QAction* menu : bar().actions()) {
+        if (menu->menu())
+            emit menu->menu()->aboutToShow();
+    }
+    WindowState& state = window->window();
+    for (const AppCommand& command : CommandCatalog::all())
+        command.isAvailable(state);
+    for (const AppCommand& command : CommandCatalog::fileItems() + CommandCatalog::favorites())
+        command.isAvailable(state);
+    pane().setSelection({});
+    const QStringList recorded = MainThreadCalls::recorded();
+    MainThreadCalls::stopRecording();
+    EXPECT_EQ(recorded, QStringList{});
 }

@@ -5,6 +5,9 @@
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/Shelf.h"
 #include "services/folders/TrashLog.h"
+#include "platform/files/MainThreadCalls.h"
+#include "views/filelist/menus/BackgroundMenu.h"
+#include "views/header/SelectionMoreMenu.h"
 
 #include "../../sidebar/SidebarTestSupport.h"
 #include "../FileListTestSupport.h"
@@ -250,3 +253,30 @@ TEST(RowMenu, TransfersToTheOtherPaneOfASplitTab)
 }
 
 } // namespace
+
+TEST(RowMenu, TheContextMenusAskNoFileSystemFromTheMainThread)
+{
+    resetSidebarStore();
+    FileListFixture fixture(QStringLiteral("a.txt\nphotos/\nphotos/p.png\nb.md\n"));
+    ASSERT_TRUE(fixture.loadedAll());
+    fixture.left->setSelection({fixture.tree.path(QStringLiteral("a.txt")), fixture.tree.path(QStringLiteral("b.md"))});
+    // What the menus show comes from the models and the caches, filled off
+    // the main thread: a share that stops answering holds none of it.
+    MainThreadCalls::startRecording();
+    for (const QString& name : {QStringLiteral("a.txt"), QStringLiteral("photos")}) {
+        RowMenu menu(fixture.context(fixture.left), FileListFixture::item(*fixture.left, name));
+        for (QAction* action : menu.actions()) {
+            if (action->menu())
+                emit action->menu()->aboutToShow();
+        }
+    }
+    BackgroundMenu background(fixture.context(fixture.left));
+    std::unique_ptr<QMenu> more(SelectionMoreMenu::build(fixture.left->selectedItems(), fixture.window, [] {}));
+    for (QAction* action : more->actions()) {
+        if (action->menu())
+            emit action->menu()->aboutToShow();
+    }
+    const QStringList recorded = MainThreadCalls::recorded();
+    MainThreadCalls::stopRecording();
+    EXPECT_EQ(recorded, QStringList{});
+}
