@@ -371,6 +371,13 @@ protected:
         }
         return nullptr;
     }
+    // Clicks the sidebar's row of the volume at `path`, once the sidebar
+    // shows it (it rebuilds its rows on a later turn after a change).
+    void clickVolume(const QString& path) const
+    {
+        ASSERT_TRUE(waitUntil([&] { return volumeRow(path) != nullptr; })) << "no sidebar row for " << path.toStdString();
+        click(volumeRow(path));
+    }
     void click(QWidget* row) const
     {
         ASSERT_NE(row, nullptr);
@@ -492,7 +499,7 @@ TEST_F(HangingShare, NoStepWaitsOnTheShareAndItsItemsShowOnceItAnswers)
         ASSERT_EQ(::mount("tollin-other", "/mnt/other", "tmpfs", 0, nullptr), 0) << std::strerror(errno);
     }, [&] { return volumeRow(QStringLiteral("/mnt/other")) != nullptr && volumeRow(share.mount) != nullptr; });
 
-    const StepReport entered = step(QStringLiteral("enter from the sidebar"), [&] { click(volumeRow(share.mount)); },
+    const StepReport entered = step(QStringLiteral("enter from the sidebar"), [&] { clickVolume(share.mount); },
                                     [&] { return shows(share.mount, shareItems); });
     EXPECT_GT(entered.allCalls, 0) << "the share's log recorded no call while the pane read it";
 
@@ -524,7 +531,7 @@ TEST_F(HangingShare, NoStepWaitsOnTheShareAndItsItemsShowOnceItAnswers)
     step(QStringLiteral("this computer"), [&] { click(sidebarRow(QStringLiteral("This Computer"))); },
          [&] { return pane()->listing() == Listing{Listing::Kind::thisMac()} && !pane()->isLoading(); });
 
-    click(volumeRow(share.mount));
+    clickVolume(share.mount);
     ASSERT_TRUE(waitUntil([&] { return shows(share.mount, shareItems); }));
     const QString notes = share.path(QStringLiteral("notes.txt"));
     pane()->setSelection({notes});
@@ -544,7 +551,7 @@ TEST_F(HangingShare, NoStepWaitsOnTheShareAndItsItemsShowOnceItAnswers)
     ASSERT_TRUE(waitUntil([&] { return shows(home + QStringLiteral("/Work"), 1); }));
     pane()->setSelection({home + QStringLiteral("/Work/source.txt")});
     press(Qt::Key_C, Qt::ControlModifier);
-    click(volumeRow(share.mount));
+    clickVolume(share.mount);
     ASSERT_TRUE(waitUntil([&] { return shows(share.mount, shareItems); }));
     step(QStringLiteral("copy into the share"), [&] { press(Qt::Key_V, Qt::ControlModifier); },
          [&] { return QFile::exists(share.backing + QStringLiteral("/source.txt")) && shows(share.mount, shareItems + 1); });
@@ -555,7 +562,7 @@ TEST_F(HangingShare, NoStepWaitsOnTheShareAndItsItemsShowOnceItAnswers)
     press(Qt::Key_J, Qt::ControlModifier);
     ASSERT_TRUE(waitUntil([&] { return window->terminalPanel() != nullptr; }));
     drainEvents(300);
-    step(QStringLiteral("terminal follows into the share"), [&] { click(volumeRow(share.mount)); },
+    step(QStringLiteral("terminal follows into the share"), [&] { clickVolume(share.mount); },
          [&] { return shows(share.mount, shareItems + 1); });
 }
 

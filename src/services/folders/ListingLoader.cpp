@@ -138,8 +138,7 @@ QCoro::Task<Result> loadTrash(bool showHidden)
     // Trash folders of other volumes add their items, a volume at a time: one
     // that cannot be read adds none, and a share that does not answer holds up
     // only its own items, which join the list when it answers.
-    QThreadPool& waits = ThreadPools::pool(ThreadPools::Pool::fileSystemWaits);
-    QFuture<std::pair<QStringList, std::optional<dev_t>>> finding = QtConcurrent::run(&waits, [] {
+    QFuture<std::pair<QStringList, std::optional<dev_t>>> finding = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [] {
         return std::pair(Trash::trashMounts(), Trash::homeTrashVolume());
     });
     const std::pair<QStringList, std::optional<dev_t>> found = co_await finding;
@@ -148,13 +147,13 @@ QCoro::Task<Result> loadTrash(bool showHidden)
     auto reads = std::make_shared<VolumeTrashReads>(mounts.size());
     QList<QFuture<VolumeTrashItems>> volumes;
     for (qsizetype i = 0; i < mounts.size(); ++i) {
-        volumes << QtConcurrent::run(&waits, [reads, i, mount = mounts.at(i), homeVolume, showHidden] {
+        volumes << QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [reads, i, mount = mounts.at(i), homeVolume, showHidden] {
             VolumeTrashItems found = readVolumeTrashes(mount, homeVolume, showHidden);
             reads->answer(i, found);
             return found;
         });
     }
-    QFuture<QList<std::optional<VolumeTrashItems>>> settling = QtConcurrent::run(&waits, [reads] {
+    QFuture<QList<std::optional<VolumeTrashItems>>> settling = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [reads] {
         return reads->settle(volumeTrashGrace);
     });
     const QList<std::optional<VolumeTrashItems>> answered = co_await settling;

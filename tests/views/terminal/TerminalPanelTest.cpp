@@ -196,6 +196,8 @@ TEST_F(TerminalPanelTest, AFolderThatCantBeTypedIsNotWaitedForAndThePanelSaysWhy
     ASSERT_TRUE(QDir().mkdir(odd));
     const QString note = QStringLiteral("can’t cd to “q^\\touch MARKQ #”: its path holds a control character");
     const TabState::Pane pane = window->activeTab()->activePane();
+    // The shell is at its prompt: a folder it could be sent to would be typed at once.
+    ASSERT_TRUE(waitUntil([&] { return session()->isIdle(); }, 5000));
     pane->navigate(odd);
     EXPECT_FALSE(panel->follow()->isWaiting());
     EXPECT_TRUE(panel->waitingLabel()->isHidden());
@@ -211,6 +213,7 @@ TEST_F(TerminalPanelTest, AFolderThatCantBeTypedIsNotWaitedForAndThePanelSaysWhy
 
     // cd here says the same.
     panel->followButton()->click();
+    ASSERT_TRUE(waitUntil([&] { return session()->isIdle(); }, 5000));
     pane->navigate(odd);
     panel->cdButton()->click();
     EXPECT_EQ(panel->noteLabel()->toolTip(), note);
@@ -240,6 +243,8 @@ TEST_F(TerminalPanelTest, ANoteOnALongNameShortensTheNameAndKeepsItsSentenceWhol
                                     + QStringLiteral("31mred and a long tail to cut, longer than the header") + QString(40, u'x')}) {
         const QString odd = f + u'/' + name;
         ASSERT_TRUE(QDir().mkdir(odd));
+        // At its prompt, as a folder that could be typed would be typed at once.
+        ASSERT_TRUE(waitUntil([&] { return session()->isIdle(); }, 5000));
         window->activeTab()->activePane()->navigate(odd);
         ASSERT_TRUE(panel->noteLabel()->isVisibleTo(panel));
         const QString shown = panel->noteLabel()->text();
