@@ -13,8 +13,11 @@ class WindowState;
 // Tells when what the catalog's enabled tests read of a window may have
 // changed: the window's tabs, flags, panel and dialog, whether its palette is open, its
 // active tab's grid and active pane, that pane's folder, listing, selection,
-// items, history, rename and view mode, and the shared services the tests
-// read. It follows the active tab and pane as they change. Main thread only.
+// items, history, rename and view mode, the shared services the tests read,
+// and the root of that pane's folder once the git service has found it (the
+// tests never wait on a file system: they read caches, which tell when their
+// answers come). It follows the active tab and pane as they change. Main
+// thread only.
 class CommandObservation : public QObject {
     Q_OBJECT
 public:
