@@ -50,9 +50,9 @@ double weight(double age)
 constexpr size_t listingThreshold = 4;
 // Folders whose directory data is larger than this are not listed whole.
 constexpr off_t maxListedFolderBytes = 1 << 20;
-// Tables of this many paths are tested on the thread pool.
-constexpr size_t parallelThreshold = 1024;
-constexpr size_t singleChunk = 256;
+// Paths tested one by one, in tasks of this many: a path whose file system
+// stops answering holds back the answers of its own task only.
+constexpr size_t singleChunk = 16;
 
 // The paths below are views of whole null-terminated strings, so a path and
 // its last component can be handed to the system as they are.
@@ -141,24 +141,31 @@ QList<Task> planExistence(const PathList& paths, PathList& leaves)
     return tasks;
 }
 
-// Which of `paths` exist now, as access(F_OK) answers, following `tasks`. A
-// large table is tested on the thread pool; each task writes only the answers
-// of its own paths.
-std::vector<char> existing(const PathList& paths, const PathList& leaves, const QList<Task>& tasks)
+// One task of the existence test, with its own copy of its paths: the
+// records of one folder listed together, or a few tested one by one.
+struct Probe {
+    std::string parent; // empty for paths tested one by one
+    std::vector<std::string> paths;
+    std::vector<std::string> leaves;
+    QStringList keys;
+};
+
+// Which of the probe's paths exist now, as access(F_OK) answers.
+std::vector<char> existing(const Probe& probe)
 {
-    std::vector<char> exists(paths.size(), 0);
-    const auto run = [&](const Task& task) {
-        if (task.parent.empty())
-            testSingles(paths, task.indexes, exists);
-        else
-            testSiblings(task.parent, task.indexes, paths, leaves, exists);
-    };
-    if (paths.size() < parallelThreshold) {
-        for (const Task& task : tasks)
-            run(task);
-    } else {
-        QtConcurrent::blockingMap(&ThreadPools::pool(ThreadPools::Pool::shared), tasks.cbegin(), tasks.cend(), run);
+    PathList paths;
+    PathList leaves;
+    Indexes indexes;
+    for (size_t i = 0; i < probe.paths.size(); ++i) {
+        paths.emplace_back(probe.paths[i]);
+        leaves.emplace_back(probe.leaves[i]);
+        indexes.push_back(i);
     }
+    std::vector<char> exists(paths.size(), 0);
+    if (probe.parent.empty())
+        testSingles(paths, indexes, exists);
+    else
+        testSiblings(probe.parent, indexes, paths, leaves, exists);
     return exists;
 }
 
@@ -264,7 +271,7 @@ void Frecency::visit(const QString& url)
     scheduleSave();
 }
 
-QList<Frecency::Ranked> Frecency::ranked() const
+QList<Frecency::Ranked> Frecency::ranked()
 {
     if (!m_layout) {
         auto layout = std::make_unique<Layout>();
@@ -281,14 +288,14 @@ QList<Frecency::Ranked> Frecency::ranked() const
         m_layout = std::move(layout);
     }
     const Layout& layout = *m_layout;
+    testExistence();
     const double time = now();
-    const std::vector<char> exists = existing(layout.paths, layout.leaves, layout.tasks);
 
     // Sorted as (score, position) pairs, stable, then made into the result.
     std::vector<std::pair<double, size_t>> order;
-    order.reserve(exists.size());
-    for (size_t i = 0; i < exists.size(); ++i) {
-        if (exists[i]) {
+    order.reserve(layout.keys.size());
+    for (size_t i = 0; i < layout.keys.size(); ++i) {
+        if (m_exists.value(*layout.keys[i])) {
             const Entry& entry = *layout.entries[i];
             order.emplace_back(entry.count * weight(time - entry.lastVisit), i);
         }
@@ -299,6 +306,49 @@ QList<Frecency::Ranked> Frecency::ranked() const
     for (const auto& [score, i] : order)
         result.append(Ranked{*layout.keys[i], score});
     return result;
+}
+
+bool Frecency::isTesting() const
+{
+    return !m_testing.isEmpty();
+}
+
+void Frecency::testExistence()
+{
+    const Layout& layout = *m_layout;
+    for (const Task& task : layout.tasks) {
+        Probe probe;
+        probe.parent = std::string(task.parent);
+        for (const size_t index : task.indexes) {
+            const QString& key = *layout.keys[index];
+            // A record still being tested keeps its last answer.
+            if (m_testing.contains(key))
+                continue;
+            probe.paths.emplace_back(layout.paths[index]);
+            probe.leaves.emplace_back(layout.leaves[index]);
+            probe.keys.append(key);
+        }
+        if (probe.keys.isEmpty())
+            continue;
+        for (const QString& key : std::as_const(probe.keys))
+            m_testing.insert(key);
+        const QStringList keys = probe.keys;
+        auto testing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                         [probe = std::move(probe)] { return existing(probe); });
+        Async::deliver(std::move(testing), this, [this, keys](const std::vector<char>& exists) {
+            bool changed = false;
+            for (qsizetype i = 0; i < keys.size(); ++i) {
+                m_testing.remove(keys[i]);
+                const bool found = exists[size_t(i)] != 0;
+                const auto known = m_exists.constFind(keys[i]);
+                if (known == m_exists.cend() ? found : *known != found)
+                    changed = true;
+                m_exists.insert(keys[i], found);
+            }
+            if (changed)
+                emit rankingChanged();
+        });
+    }
 }
 
 void Frecency::scheduleSave()

@@ -6,6 +6,7 @@
 #include <QHash>
 #include <QList>
 #include <QObject>
+#include <QSet>
 #include <QString>
 #include <chrono>
 #include <memory>
@@ -42,8 +43,15 @@ public:
     // Records one visit of the folder at `url`. Any path is accepted; the disk is not consulted.
     void visit(const QString& url);
 
-    // The remembered folders that exist now, highest score first.
-    QList<Ranked> ranked() const;
+    // The remembered folders found to exist, highest score first, scored now.
+    // Never waits on a disk: each call tests on the pool whether the folders
+    // exist (a record whose test is still running is not tested again), and
+    // the list holds the answers that have come; `rankingChanged` tells when
+    // an answer changes it. A folder not answered for yet is left out.
+    QList<Ranked> ranked();
+
+    // Whether an existence test has not answered yet.
+    bool isTesting() const;
 
     // Writes a pending save at once (used at quit). Does nothing when none is pending.
     void flush();
@@ -51,6 +59,8 @@ public:
 signals:
     // A save has written the file (or tried to); emitted on the main thread.
     void saved();
+    // An existence test's answers changed what `ranked()` returns.
+    void rankingChanged();
 
 private:
     struct Entry {
@@ -62,6 +72,7 @@ private:
     struct Layout;
 
     void load();
+    void testExistence();
     void scheduleSave();
     void startSave();
     static double now();
@@ -72,4 +83,6 @@ private:
     std::unique_ptr<Delay> m_save; // the pending save
     ThreadPools::TaskGroup m_writes{ThreadPools::Pool::frecencyWriter}; // one thread: saves land in order
     mutable std::unique_ptr<Layout> m_layout; // derived from m_entries; reset when it changes
+    QHash<QString, bool> m_exists; // each record's last answer of the existence test
+    QSet<QString> m_testing;       // the records whose test has not answered
 };

@@ -94,6 +94,8 @@ SidebarView::SidebarView(WindowState& window, QWidget* parent)
         connect(&store, signal, this, &SidebarView::scheduleRebuild);
     connect(&store, &SidebarStore::groupsChanged, this, &SidebarView::refreshRecents);
     connect(&store, &SidebarStore::customFavoritesChanged, this, &SidebarView::refreshRecents);
+    // The folders' existence is answered off the main thread.
+    connect(&Frecency::shared(), &Frecency::rankingChanged, this, &SidebarView::refreshRecents);
 
     connect(&Volumes::shared(), &Volumes::changed, this, [this] {
         // The volume monitor's first answer usually lists what the mount

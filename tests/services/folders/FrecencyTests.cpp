@@ -3,6 +3,7 @@
 #include "platform/settings/AppPaths.h"
 #include "support/Clock.h"
 
+#include "EventLoop.h"
 #include "ManualDelay.h"
 
 #include "TreeBuilder.h"
@@ -34,6 +35,14 @@ protected:
     QString file() const { return m_dir.filePath(QStringLiteral("Tollin/frecency.json")); }
 
     std::unique_ptr<Frecency> make() { return std::make_unique<Frecency>(file()); }
+
+    // The ranking once the existence test has answered.
+    static QList<Frecency::Ranked> answered(Frecency& frecency)
+    {
+        frecency.ranked();
+        EXPECT_TRUE(waitUntil([&] { return !frecency.isTesting(); }));
+        return frecency.ranked();
+    }
 
     void writeFile(const QByteArray& contents)
     {
@@ -99,8 +108,8 @@ TEST_F(FrecencyTest, VisitsCountUnderOneKeyAndAreStoredInTheFileForm)
     EXPECT_TRUE(raw.contains(QByteArray("\\/")));
     EXPECT_FALSE(raw.contains(QByteArray("\"/")));
     auto reread = make();
-    ASSERT_EQ(reread->ranked().size(), 1);
-    EXPECT_EQ(reread->ranked().first(), (Frecency::Ranked{m_tree.path("a"), 3.0 * 4.0}));
+    ASSERT_EQ(answered(*reread).size(), 1);
+    EXPECT_EQ(answered(*reread).first(), (Frecency::Ranked{m_tree.path("a"), 3.0 * 4.0}));
 }
 
 TEST_F(FrecencyTest, AgeingStartsAboveTwoThousand)
@@ -142,7 +151,7 @@ TEST_F(FrecencyTest, RankingWeighsByAgeAndSkipsMissingPaths)
         {gone, 50.0, 0},
     });
     auto frecency = make();
-    QList<Frecency::Ranked> ranked = frecency->ranked();
+    QList<Frecency::Ranked> ranked = answered(*frecency);
     ASSERT_EQ(ranked.size(), 5);
     EXPECT_EQ(ranked[0].score, 4.0);
     EXPECT_EQ(ranked[1].score, 4.0);
@@ -152,16 +161,34 @@ TEST_F(FrecencyTest, RankingWeighsByAgeAndSkipsMissingPaths)
 
     // The missing folder keeps its record and is ranked again once it reappears.
     ASSERT_TRUE(QDir().mkdir(gone));
-    ranked = frecency->ranked();
+    ranked = answered(*frecency);
     ASSERT_EQ(ranked.size(), 6);
     EXPECT_EQ(ranked[0], (Frecency::Ranked{gone, 200.0}));
+}
+
+// The main thread never waits on the disk for the ranking: the first call
+// answers with what is known (nothing yet) and tests on the pool; the answer
+// tells its listeners, and a later call holds it.
+TEST_F(FrecencyTest, TheRankingComesFromTheAnswersOfATestOffTheMainThread)
+{
+    writeTable({{m_tree.path("a"), 1.0, 0}, {m_tree.root() + QStringLiteral("/gone"), 1.0, 0}});
+    auto frecency = make();
+    QSignalSpy changes(frecency.get(), &Frecency::rankingChanged);
+    EXPECT_TRUE(frecency->ranked().isEmpty());
+    EXPECT_TRUE(frecency->isTesting());
+    ASSERT_TRUE(waitUntil([&] { return changes.count() == 1; }));
+    EXPECT_EQ(frecency->ranked(), (QList<Frecency::Ranked>{{m_tree.path("a"), 4.0}}));
+    // The same answers again change nothing.
+    ASSERT_TRUE(waitUntil([&] { return !frecency->isTesting(); }));
+    drainEvents();
+    EXPECT_EQ(changes.count(), 1);
 }
 
 TEST_F(FrecencyTest, RecentVisitsOutrankOldFrequentOnes)
 {
     writeTable({{m_tree.path("a"), 40.0, 30 * 86400.0}, {m_tree.path("b"), 10.0, 2 * 86400.0},
                 {m_tree.path("c"), 3.0, 1800}});
-    const auto ranked = make()->ranked();
+    const auto ranked = answered(*make());
     ASSERT_EQ(ranked.size(), 3);
     EXPECT_EQ(ranked[0], (Frecency::Ranked{m_tree.path("c"), 12.0}));
     EXPECT_EQ(ranked[1], (Frecency::Ranked{m_tree.path("a"), 10.0}));
@@ -221,7 +248,7 @@ TEST_F(FrecencyTest, AnUnusableFileIsSetAsideAndTheTableStartsEmpty)
         QDir(m_dir.filePath(QStringLiteral("Tollin"))).removeRecursively();
         writeFile(contents);
         auto frecency = make();
-        EXPECT_TRUE(frecency->ranked().isEmpty());
+        EXPECT_TRUE(answered(*frecency).isEmpty());
         EXPECT_FALSE(QFile::exists(file()));
         ASSERT_EQ(asideFiles().size(), 1);
         frecency->visit(m_tree.path("a"));
@@ -235,7 +262,7 @@ TEST_F(FrecencyTest, AnUnusableFileIsSetAsideAndTheTableStartsEmpty)
     const QByteArray escaped = m_tree.path("a").toUtf8().replace("/", "\\/");
     writeFile("{\"" + escaped + "\": {\"count\": 2, \"lastVisit\": 1e9, \"extra\": true}, \"" +
               m_tree.path("b").toUtf8() + "\": {\"count\": 1, \"lastVisit\": 1e9}}");
-    EXPECT_EQ(make()->ranked().size(), 2);
+    EXPECT_EQ(answered(*make()).size(), 2);
     EXPECT_TRUE(asideFiles().isEmpty());
 }
 
@@ -266,7 +293,7 @@ TEST_F(FrecencyTest, ExistenceFollowsLinksAndAcceptsFiles)
                             m_tree.path("g/toSub"), m_tree.path("g/toFile"), m_tree.path("g/sub1/../sub2"),
                             QStringLiteral("/")};
     QStringList found;
-    for (const Frecency::Ranked& r : make()->ranked())
+    for (const Frecency::Ranked& r : answered(*make()))
         found.append(r.url);
     found.sort();
     expected.sort();
@@ -279,7 +306,7 @@ TEST_F(FrecencyTest, ExistenceFollowsLinksAndAcceptsFiles)
     for (int i = 0; i < 300; ++i)
         records.append({m_tree.root() + QStringLiteral("/elsewhere-%1/x").arg(i), 1.0, 0});
     writeTable(records);
-    const auto ranked = make()->ranked();
+    const auto ranked = answered(*make());
     EXPECT_EQ(ranked.size(), 550);
     for (const Frecency::Ranked& r : ranked)
         EXPECT_EQ(::access(QFile::encodeName(r.url).constData(), F_OK), 0) << r.url.toStdString();
