@@ -63,7 +63,19 @@ void landItems(WindowState& window, const PaletteState::Destination& destination
 
 } // namespace
 
-PaletteState::PaletteState(QObject* parent) : QObject(parent) {}
+PaletteState::PaletteState(QObject* parent) : QObject(parent)
+{
+    // Which remembered folders exist is answered off the main thread: an
+    // answer that comes while the palette is open ranks its folders again
+    // (the recent folders of an empty query too).
+    connect(&Frecency::shared(), &Frecency::rankingChanged, this, [this] {
+        if (!m_isOpen)
+            return;
+        m_frecent = Frecency::shared().ranked();
+        if (mode() == Mode::search)
+            refresh(m_highlighted);
+    });
+}
 
 WindowState* PaletteState::window() const
 {

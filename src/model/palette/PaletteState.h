@@ -118,7 +118,8 @@ private:
     std::optional<Destination> m_destination;
     bool m_isProjects = false;
 
-    // Taken at each opening: the frecency ranking and the catalog.
+    // Taken at each opening: the frecency ranking (again with each answer
+    // of its existence tests while open) and the catalog.
     QList<Frecency::Ranked> m_frecent;
     std::shared_ptr<const QList<AppCommand>> m_commands;
 

@@ -288,7 +288,10 @@ QList<Frecency::Ranked> Frecency::ranked()
         m_layout = std::move(layout);
     }
     const Layout& layout = *m_layout;
-    testExistence();
+    // A listener told of new answers reads them: testing again for each one
+    // would test every record once for each answer that comes.
+    if (!m_announcing)
+        testExistence();
     const double time = now();
 
     // Sorted as (score, position) pairs, stable, then made into the result.
@@ -346,9 +349,16 @@ void Frecency::testExistence()
                 m_exists.insert(keys[i], found);
             }
             if (changed)
-                emit rankingChanged();
+                m_announce.schedule();
         });
     }
+}
+
+void Frecency::announce()
+{
+    m_announcing = true;
+    emit rankingChanged();
+    m_announcing = false;
 }
 
 void Frecency::scheduleSave()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/concurrency/CoalescedCall.h"
 #include "support/concurrency/ThreadPools.h"
 
 #include <QByteArray>
@@ -47,7 +48,9 @@ public:
     // Never waits on a disk: each call tests on the pool whether the folders
     // exist (a record whose test is still running is not tested again), and
     // the list holds the answers that have come; `rankingChanged` tells when
-    // an answer changes it. A folder not answered for yet is left out.
+    // answers change it, once a turn of the event loop, and a call made while
+    // it is told reads those answers without testing again. A folder not
+    // answered for yet is left out.
     QList<Ranked> ranked();
 
     // Whether an existence test has not answered yet.
@@ -59,7 +62,7 @@ public:
 signals:
     // A save has written the file (or tried to); emitted on the main thread.
     void saved();
-    // An existence test's answers changed what `ranked()` returns.
+    // Existence tests' answers changed what `ranked()` returns.
     void rankingChanged();
 
 private:
@@ -73,6 +76,7 @@ private:
 
     void load();
     void testExistence();
+    void announce();
     void scheduleSave();
     void startSave();
     static double now();
@@ -85,4 +89,6 @@ private:
     mutable std::unique_ptr<Layout> m_layout; // derived from m_entries; reset when it changes
     QHash<QString, bool> m_exists; // each record's last answer of the existence test
     QSet<QString> m_testing;       // the records whose test has not answered
+    CoalescedCall m_announce{this, [this] { announce(); }}; // tells of the answers that came this turn
+    bool m_announcing = false;     // while `rankingChanged` is emitted
 };

@@ -306,3 +306,21 @@ TEST_F(PaletteStateTest, ProtectedPlacesAreNeverScanned)
     EXPECT_FALSE(PaletteState::isPrivacyProtected(documents + QStringLiteral(" Old")));
     EXPECT_EQ(PaletteState::abbreviate(home + QStringLiteral("/a/../b/")), QStringLiteral("~/b"));
 }
+
+// Which remembered folders exist is answered off the main thread: the palette
+// opens with what is known and shows a folder once its answer comes, with
+// nothing typed (the recent folders) and for a typed query.
+TEST_F(PaletteStateTest, RememberedFoldersShowOnceTheirExistenceIsAnswered)
+{
+    for (const QString& query : {QString(), QStringLiteral("second")}) {
+        const QString folder = tree.path(query.isEmpty() ? "sub/deep/first" : "sub/deep/second");
+        ASSERT_TRUE(QDir().mkpath(folder));
+        Frecency::shared().visit(folder);
+        palette().open(window, false);
+        palette().setQuery(query);
+        const QString row = QStringLiteral("folder.") + folder;
+        EXPECT_TRUE(waitUntil([&] { return !palette().isRanking() && paletteIDs(palette()).contains(row); }))
+            << query.toStdString();
+        palette().close();
+    }
+}

@@ -168,15 +168,24 @@ TEST_F(FrecencyTest, RankingWeighsByAgeAndSkipsMissingPaths)
 
 // The main thread never waits on the disk for the ranking: the first call
 // answers with what is known (nothing yet) and tests on the pool; the answer
-// tells its listeners, and a later call holds it.
+// tells its listeners, who read it without testing again, and a later call
+// holds it.
 TEST_F(FrecencyTest, TheRankingComesFromTheAnswersOfATestOffTheMainThread)
 {
     writeTable({{m_tree.path("a"), 1.0, 0}, {m_tree.root() + QStringLiteral("/gone"), 1.0, 0}});
     auto frecency = make();
     QSignalSpy changes(frecency.get(), &Frecency::rankingChanged);
+    QList<Frecency::Ranked> heard;
+    bool testingWhenHeard = true;
+    QObject::connect(frecency.get(), &Frecency::rankingChanged, frecency.get(), [&] {
+        heard = frecency->ranked();
+        testingWhenHeard = frecency->isTesting();
+    });
     EXPECT_TRUE(frecency->ranked().isEmpty());
     EXPECT_TRUE(frecency->isTesting());
     ASSERT_TRUE(waitUntil([&] { return changes.count() == 1; }));
+    EXPECT_EQ(heard, (QList<Frecency::Ranked>{{m_tree.path("a"), 4.0}}));
+    EXPECT_FALSE(testingWhenHeard);
     EXPECT_EQ(frecency->ranked(), (QList<Frecency::Ranked>{{m_tree.path("a"), 4.0}}));
     // The same answers again change nothing.
     ASSERT_TRUE(waitUntil([&] { return !frecency->isTesting(); }));
