@@ -64,7 +64,6 @@ const QStringList knownMainThreadSteps = {
     QStringLiteral("enter from the sidebar"),
     QStringLiteral("enter from the path field"),
     QStringLiteral("new tab"),
-    QStringLiteral("palette"),
     QStringLiteral("back"),
     QStringLiteral("trash"),
     QStringLiteral("this computer"),
