@@ -72,6 +72,11 @@ public:
     static constexpr std::chrono::seconds cloudWatchDuration{20};
     // How long the search input must stay unchanged before the search runs.
     static constexpr std::chrono::milliseconds searchDelay{250};
+    // How long Return on a typed path (the path field, the palette's path
+    // mode) waits for the test of the path, run on the pool, before the pane
+    // opens it as a folder at once: a file system that stops answering shows
+    // as the pane's loading state, never as a key that does nothing.
+    static constexpr std::chrono::milliseconds typedPathGrace{50};
 
     explicit PaneState(const QString& url, QObject* parent = nullptr);
 
@@ -293,6 +298,8 @@ private:
 
     // Loading
     QCoro::Task<> performLoad(LoadRequest request);
+    QCoro::Task<> watchListedFolder(Async::Generation::Token generation, QString url);
+    void takeUpWatch(const Async::Generation::Token& generation, const QString& url, DirectoryWatcher::Prepared prepared);
     void publish(const LoadRequest& request, QList<FileItem> loaded, Arrangement snapshot, QList<FileItem> arrangedItems,
                  Shown shown, bool isMostlyMedia);
     void scheduleReload(std::chrono::milliseconds after);

@@ -76,11 +76,38 @@ void PaneState::load(const QSet<QString>& selecting, bool isNewFolder)
     if (!m_listing)
         Git::shared().root(m_url);
 
+    // The folder is watched even while a listing is shown over it. Adding the
+    // watch looks the folder up, which waits as long as its file system does,
+    // so it is added on the pool: with the folder's read (before it, so that
+    // no change after the read goes unheard), or on its own for a listing.
+    m_watcher.stop();
+    if (request.listing)
+        m_loads.keep(watchListedFolder(request.generation, request.url));
     m_loads.keep(performLoad(std::move(request)));
+}
 
-    // The folder is watched even while a listing is shown over it.
+QCoro::Task<> PaneState::watchListedFolder(Async::Generation::Token generation, QString url)
+{
     QPointer<PaneState> self(this);
-    m_watcher.watch(m_url, [self] {
+    QFuture<DirectoryWatcher::Prepared> preparing = QtConcurrent::run(
+        &ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [url] { return DirectoryWatcher::prepare(url); });
+    const DirectoryWatcher::Prepared prepared = co_await preparing;
+    if (!self) {
+        DirectoryWatcher::discard(prepared);
+        co_return;
+    }
+    self->takeUpWatch(generation, url, prepared);
+}
+
+void PaneState::takeUpWatch(const Async::Generation::Token& generation, const QString& url, DirectoryWatcher::Prepared prepared)
+{
+    // A newer load prepares a watch of its own.
+    if (!generation.isCurrent() || m_url != url) {
+        DirectoryWatcher::discard(prepared);
+        return;
+    }
+    QPointer<PaneState> self(this);
+    m_watcher.watch(prepared, [self] {
         if (!self)
             return;
         const auto triple = std::chrono::duration_cast<std::chrono::milliseconds>(self->m_lastLoadTime * reloadDelayFactor);
@@ -109,19 +136,31 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
         later = std::move(result.later);
     } else {
         early = arrangement();
-        using ReadAndArranged = std::pair<DirectoryLoader::Result, std::optional<Computed>>;
+        struct ReadAndArranged {
+            DirectoryWatcher::Prepared watch;
+            DirectoryLoader::Result read;
+            std::optional<Computed> arranged;
+        };
+        // A folder whose file system stops answering holds its thread until
+        // it answers: the read waits on the pool kept for such waits, where
+        // it starves no other pane, icon or preview.
         QFuture<ReadAndArranged> reading = QtConcurrent::run(
-            &ThreadPools::pool(ThreadPools::Pool::shared),
+            &ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
             [url = request.url, showHidden = request.showHidden, order = *early, now = Clock::now()] {
-                ReadAndArranged done(DirectoryLoader::read(url, showHidden), std::nullopt);
-                if (done.first)
-                    done.second = arrangeLoaded(*done.first, order, now);
+                ReadAndArranged done{DirectoryWatcher::prepare(url), DirectoryLoader::read(url, showHidden), std::nullopt};
+                if (done.read)
+                    done.arranged = arrangeLoaded(*done.read, order, now);
                 return done;
             });
         ReadAndArranged done = co_await reading;
-        if (!self || !request.generation.isCurrent() || m_url != request.url)
+        if (!self) {
+            DirectoryWatcher::discard(done.watch);
             co_return;
-        DirectoryLoader::Result& result = done.first;
+        }
+        takeUpWatch(request.generation, request.url, done.watch);
+        if (!request.generation.isCurrent() || m_url != request.url)
+            co_return;
+        DirectoryLoader::Result& result = done.read;
         if (!result) {
             // The watcher stays armed. The one-shot requests of this load end
             // with it, and nothing of the previous folder stays to be filtered.
@@ -138,7 +177,7 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
             co_return;
         }
         loaded = std::move(*result);
-        arrangedEarly = std::move(done.second);
+        arrangedEarly = std::move(done.arranged);
     }
 
     const Arrangement snapshot = arrangement();

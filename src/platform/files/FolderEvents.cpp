@@ -52,6 +52,78 @@ FolderEvents::Token FolderEvents::subscribe(const QString& folder, std::function
     return token;
 }
 
+int FolderEvents::addWatch(const QString& folder, Changes changes)
+{
+    if (m_fd < 0)
+        return -1;
+    // Counted before the kernel is asked, so that a watch it hands out again
+    // is not removed by the main thread meanwhile.
+    ++m_addsUnclaimed;
+    const uint32_t mask = entryMask | (changes == Changes::entriesAndContent ? contentMask : 0);
+    const int watch = ::inotify_add_watch(m_fd, Paths::encoded(folder).constData(), mask | IN_ONLYDIR | IN_MASK_ADD);
+    return watch < 0 ? -1 : watch;
+}
+
+FolderEvents::Token FolderEvents::subscribe(int watch, std::function<void()> onChange, Changes changes)
+{
+    if (watch < 0 || m_fd < 0) {
+        if (m_fd >= 0)
+            endAdd();
+        return 0;
+    }
+    const uint32_t mask = entryMask | (changes == Changes::entriesAndContent ? contentMask : 0);
+    const Token token = m_nextToken++;
+    const bool gone = m_unclaimedGone.remove(watch);
+    const bool changed = m_unclaimedEvents.remove(watch) || gone;
+    // A folder deleted meanwhile leaves its subscriber as a deleted folder does.
+    m_subscriptions.insert(token, Subscription{gone ? -1 : watch, mask, std::move(onChange)});
+    if (!gone) {
+        m_tokensByWatch[watch].insert(token);
+        m_idleWatches.remove(watch);
+    }
+    if (changed) {
+        QTimer::singleShot(0, this, [this, token] {
+            const auto subscription = m_subscriptions.constFind(token);
+            if (subscription == m_subscriptions.constEnd())
+                return;
+            const auto call = subscription->onChange;
+            call();
+        });
+    }
+    endAdd();
+    return token;
+}
+
+void FolderEvents::release(int watch)
+{
+    if (m_fd < 0)
+        return;
+    if (watch >= 0) {
+        m_unclaimedEvents.remove(watch);
+        m_unclaimedGone.remove(watch);
+        if (!m_tokensByWatch.contains(watch))
+            m_idleWatches.insert(watch);
+    }
+    endAdd();
+}
+
+void FolderEvents::endAdd()
+{
+    if (--m_addsUnclaimed > 0)
+        return;
+    for (int watch : std::as_const(m_idleWatches))
+        removeIfIdle(watch);
+    m_idleWatches.clear();
+    m_unclaimedEvents.clear();
+    m_unclaimedGone.clear();
+}
+
+void FolderEvents::removeIfIdle(int watch)
+{
+    if (!m_tokensByWatch.contains(watch))
+        ::inotify_rm_watch(m_fd, watch);
+}
+
 void FolderEvents::unsubscribe(Token token)
 {
     const auto found = m_subscriptions.constFind(token);
@@ -67,7 +139,10 @@ void FolderEvents::unsubscribe(Token token)
     tokens->remove(token);
     if (tokens->isEmpty()) {
         m_tokensByWatch.erase(tokens);
-        ::inotify_rm_watch(m_fd, watch);
+        if (m_addsUnclaimed > 0)
+            m_idleWatches.insert(watch);
+        else
+            ::inotify_rm_watch(m_fd, watch);
     }
 }
 
@@ -158,6 +233,11 @@ void FolderEvents::readEvents()
                 gone.insert(event->wd);
                 continue;
             }
+            // A watch on its way to a subscriber keeps what it heard.
+            if (!m_tokensByWatch.contains(event->wd) && m_addsUnclaimed > 0) {
+                m_unclaimedEvents.insert(event->wd);
+                continue;
+            }
             if (!changedMasks.contains(event->wd))
                 changed.append(event->wd);
             changedMasks[event->wd] |= event->mask;
@@ -179,6 +259,9 @@ void FolderEvents::readEvents()
     // The kernel dropped these watches (folder deleted or unmounted): their
     // subscribers keep their token but hear nothing more until they subscribe again.
     for (int watch : std::as_const(gone)) {
+        if (!m_tokensByWatch.contains(watch) && m_addsUnclaimed > 0)
+            m_unclaimedGone.insert(watch);
+        m_idleWatches.remove(watch);
         for (Token token : m_tokensByWatch.value(watch)) {
             auto subscription = m_subscriptions.find(token);
             if (subscription != m_subscriptions.end())

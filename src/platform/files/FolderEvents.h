@@ -4,6 +4,7 @@
 #include <QList>
 #include <QObject>
 #include <QSet>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -25,9 +26,20 @@ public:
 
     enum class Changes { entries, entriesAndContent };
 
-    // Starts watching; returns 0 when the folder cannot be watched.
+    // Starts watching; returns 0 when the folder cannot be watched. Adding the
+    // kernel watch looks the folder up, which waits as long as its file system
+    // does: for a user's folder, add the watch off the main thread (below).
     Token subscribe(const QString& folder, std::function<void()> onChange, Changes changes = Changes::entries);
     void unsubscribe(Token token);
+
+    // The same in two steps. `addWatch` adds the kernel watch on any thread
+    // and returns it (-1 when the folder cannot be watched); every watch it
+    // returns is then taken up by `subscribe(watch, …)` or given back with
+    // `release`, on the main thread. Events the folder had between the two
+    // reach the new subscriber once, on the next turn of the event loop.
+    int addWatch(const QString& folder, Changes changes = Changes::entries);
+    Token subscribe(int watch, std::function<void()> onChange, Changes changes = Changes::entries);
+    void release(int watch);
 
     // Holds back the events of `folder` while it lives, for a batch of changes
     // the program makes there itself: thousands of renames would queue an
@@ -58,6 +70,8 @@ private:
     ~FolderEvents() override;
     void readEvents();
     void resume(const QString& folder, quint32 mask, const QList<Token>& tokens);
+    void removeIfIdle(int watch);
+    void endAdd();
 
     int m_fd = -1;
     std::unique_ptr<QSocketNotifier> m_notifier;
@@ -69,4 +83,11 @@ private:
     };
     QHash<Token, Subscription> m_subscriptions;
     QHash<int, QSet<Token>> m_tokensByWatch;
+    // Watches added off the main thread that no subscription has taken up yet:
+    // while any is on its way, a watch that loses its last subscriber waits
+    // in `m_idleWatches`, as the kernel may just have handed it out again.
+    std::atomic<int> m_addsUnclaimed{0};
+    QSet<int> m_idleWatches;
+    QSet<int> m_unclaimedEvents; // watches without subscribers that had events
+    QSet<int> m_unclaimedGone;   // and those the kernel dropped meanwhile
 };

@@ -2,6 +2,13 @@
 
 #include "platform/files/FolderEvents.h"
 
+// The process's inotify instance is made on the main thread, before a pool
+// thread prepares a watch on it.
+DirectoryWatcher::DirectoryWatcher()
+{
+    FolderEvents::shared();
+}
+
 DirectoryWatcher::~DirectoryWatcher()
 {
     stop();
@@ -19,4 +26,20 @@ void DirectoryWatcher::watch(const QString& folder, std::function<void()> onChan
 {
     stop();
     m_token = FolderEvents::shared().subscribe(folder, std::move(onChange), changes);
+}
+
+DirectoryWatcher::Prepared DirectoryWatcher::prepare(const QString& folder, Changes changes)
+{
+    return Prepared{FolderEvents::shared().addWatch(folder, changes)};
+}
+
+void DirectoryWatcher::watch(Prepared prepared, std::function<void()> onChange, Changes changes)
+{
+    stop();
+    m_token = FolderEvents::shared().subscribe(prepared.watch, std::move(onChange), changes);
+}
+
+void DirectoryWatcher::discard(Prepared prepared)
+{
+    FolderEvents::shared().release(prepared.watch);
 }

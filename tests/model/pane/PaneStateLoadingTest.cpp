@@ -4,6 +4,7 @@
 
 #include "PaneTestSupport.h"
 #include "EventLoop.h"
+#include "HeldPool.h"
 #include "ManualDelay.h"
 #include "TreeBuilder.h"
 
@@ -218,6 +219,33 @@ TEST_F(PaneStateLoadingTest, FolderChangesScheduleOneDebouncedReload)
     tree.add(QStringLiteral("more.txt"));
     ASSERT_TRUE(waitUntil([&] { return reload->isPending(); }));
     EXPECT_EQ(reload->delay(), PaneState::minimumReloadDelay);
+}
+
+// A folder whose file system does not answer (every thread that waits on
+// one held): the pane switches at once and shows its loading state with
+// nothing of the wait on the main thread; when the answer comes the folder
+// fills in without a reload, and its watch, added with the read, hears the
+// next change.
+TEST_F(PaneStateLoadingTest, AReadThatWaitsShowsTheLoadingStateAndFillsInWhenItAnswers)
+{
+    TempTree tree(QStringLiteral("here/\nthere/\nthere/x.txt"));
+    PaneState pane(tree.path(QStringLiteral("here")));
+    ASSERT_TRUE(loaded(pane));
+    QSignalSpy published(&pane, &PaneState::itemsChanged);
+    HeldPool waits(ThreadPools::Pool::fileSystemWaits);
+    pane.navigate(tree.path(QStringLiteral("there")));
+    EXPECT_EQ(pane.url(), tree.path(QStringLiteral("there")));
+    EXPECT_TRUE(pane.isLoading());
+    drainEvents(50);
+    EXPECT_TRUE(pane.isLoading());
+    EXPECT_EQ(published.count(), 0);
+
+    waits.release();
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(names(pane.items()), QStringList{"x.txt"});
+    EXPECT_EQ(published.count(), 1);
+    tree.add(QStringLiteral("there/y.txt"));
+    ASSERT_TRUE(waitUntil([&] { return pane.items().size() == 2; }));
 }
 
 TEST_F(PaneStateLoadingTest, CloudWindowPollsEverySecond)

@@ -1,6 +1,7 @@
 #include "services/folders/DirectoryWatcher.h"
 
 #include "platform/files/FolderEvents.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include "EventLoop.h"
 #include "TreeBuilder.h"
@@ -10,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QThread>
+#include <QtConcurrentRun>
 #include <memory>
 
 namespace {
@@ -107,6 +109,38 @@ TEST(DirectoryWatcher, WatchersOfOneFolderShareAKernelWatch)
     oneCounter.calls = 0;
     tree.add(QStringLiteral("shared/b.txt"));
     EXPECT_TRUE(waitUntil([&] { return oneCounter.calls > 0; }));
+}
+
+// The watch of a folder whose file system may not answer is added on a pool
+// thread and taken up on the main thread: a change made in between is heard
+// once, later ones as usual; a prepared watch given back leaves no watch.
+TEST(DirectoryWatcher, APreparedWatchHearsWhatChangedBeforeItWasTakenUp)
+{
+    TempTree tree(QStringLiteral("w/\nother/"));
+    const int before = FolderEvents::shared().watchCount();
+    const QString folder = tree.path(QStringLiteral("w"));
+    auto preparing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                       [folder] { return DirectoryWatcher::prepare(folder); });
+    const DirectoryWatcher::Prepared prepared = preparing.result();
+    ASSERT_GE(prepared.watch, 0);
+    tree.add(QStringLiteral("w/early.txt"));
+    drainEvents(50);
+
+    DirectoryWatcher watcher;
+    Counter counter;
+    watcher.watch(prepared, counter.callback());
+    ASSERT_TRUE(watcher.isArmed());
+    ASSERT_TRUE(waitUntil([&] { return counter.calls == 1; }));
+    drainEvents(50);
+    EXPECT_EQ(counter.calls, 1);
+    tree.add(QStringLiteral("w/late.txt"));
+    ASSERT_TRUE(waitUntil([&] { return counter.calls == 2; }));
+
+    DirectoryWatcher::discard(DirectoryWatcher::prepare(tree.path(QStringLiteral("other"))));
+    EXPECT_EQ(FolderEvents::shared().watchCount(), before + 1);
+    DirectoryWatcher::discard(DirectoryWatcher::prepare(tree.path(QStringLiteral("missing"))));
+    watcher.stop();
+    EXPECT_EQ(FolderEvents::shared().watchCount(), before);
 }
 
 TEST(DirectoryWatcher, UnwatchableFolderStaysIdle)
