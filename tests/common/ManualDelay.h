@@ -50,6 +50,14 @@ public:
 
     // Delays made so far and still alive, in order (owned by whoever made them).
     QList<ManualDelay*> made() const { return *m_made; }
+    // The last delay made that is pending with a wait of `delay`; null when none is.
+    ManualDelay* pendingWith(std::chrono::milliseconds delay) const
+    {
+        for (auto it = m_made->crbegin(); it != m_made->crend(); ++it)
+            if ((*it)->isPending() && (*it)->delay() == delay)
+                return *it;
+        return nullptr;
+    }
 
 private:
     std::shared_ptr<QList<ManualDelay*>> m_made = std::make_shared<QList<ManualDelay*>>();

@@ -3,6 +3,7 @@
 #include "model/commands/CommandCatalog.h"
 #include "model/palette/PaletteRanking.h"
 #include "model/pane/PaneState.h"
+#include "platform/settings/AppPaths.h"
 #include "model/sidebar/SidebarStore.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
@@ -201,7 +202,7 @@ void PaletteState::open(WindowState& window, bool path)
     setIsOpen(true);
     refresh();
 
-    auto scanning = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::paletteRankers), [seeds] { return withoutDuplicates(PaletteRanking::childFolders(seeds, false)); });
+    auto scanning = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [seeds] { return withoutDuplicates(PaletteRanking::childFolders(seeds, false)); });
     Async::deliver(std::move(scanning), this, m_scans.next(), [this](const QStringList& found) {
         if (!m_isOpen)
             return;
@@ -243,6 +244,7 @@ void PaletteState::refresh(std::optional<int> keepHighlight)
     const Mode current = mode();
     using Sections = QList<PaletteRanking::Section>;
     std::function<Sections()> work;
+    ThreadPools::Pool pool = ThreadPools::Pool::shared;
     std::shared_ptr<PaletteRanking::SearchInput> input;
     if (current == Mode::projects) {
         m_rankings.supersede();
@@ -252,6 +254,8 @@ void PaletteState::refresh(std::optional<int> keepHighlight)
         work = [found] { return found; };
     } else if (current == Mode::path) {
         work = [query = m_query, home] { return PaletteRanking::path(query, home); };
+        // Listing a typed folder may wait on its file system: on the pool kept for such waits.
+        pool = ThreadPools::Pool::fileSystemWaits;
     } else {
         input = std::make_shared<PaletteRanking::SearchInput>();
         input->query = m_query;
@@ -325,13 +329,15 @@ void PaletteState::refresh(std::optional<int> keepHighlight)
         return;
     }
     setIsRanking(true);
-    Async::run(ThreadPools::Pool::shared, this, m_rankings.next(), work,
+    Async::run(pool, this, m_rankings.next(), work,
                [this, build, keepHighlight](const Sections& found) { apply(build(found), keepHighlight); });
 }
 
 void PaletteState::apply(const QList<PaletteSection>& sections, std::optional<int> keepHighlight)
 {
     setIsRanking(false);
+    if (m_grace)
+        m_grace->cancel();
     setSections(sections);
     int highlight = 0;
     if (keepHighlight) {
@@ -430,6 +436,21 @@ void PaletteState::runHighlighted()
 {
     if (m_isRanking) {
         m_runWhenRanked = true;
+        // The go-to row leads the rows of a path that ends with "/": when they
+        // do not come in time, Return goes to the typed folder without them.
+        if (mode() == Mode::path && m_query.endsWith(u'/') && m_highlighted == 0 && m_pendingMoves == 0) {
+            if (!m_grace)
+                m_grace = Delay::make();
+            const QString folder = Paths::normalized(AppPaths::expandingTilde(m_query, paletteHome()));
+            m_grace->start(PaneState::typedPathGrace, [this, folder] {
+                if (!m_isRanking || !m_runWhenRanked)
+                    return;
+                m_rankings.supersede();
+                setIsRanking(false);
+                m_runWhenRanked = false;
+                go(folder);
+            });
+        }
         return;
     }
     const QList<PaletteItem> items = flatItems();
@@ -439,8 +460,14 @@ void PaletteState::runHighlighted()
     }
     if (!isPathQuery())
         return;
-    if (const std::optional<QString> folder = PaletteRanking::typedFolder(m_query, paletteHome()))
-        go(*folder);
+    // Whether the typed path is a folder is asked on the pool.
+    const QString query = m_query;
+    Async::run(ThreadPools::Pool::fileSystemWaits, this, m_typedTests.next(),
+               [query, home = paletteHome()] { return PaletteRanking::typedFolder(query, home); },
+               [this, query](const std::optional<QString>& folder) {
+                   if (folder && m_isOpen && m_query == query)
+                       go(*folder);
+               });
 }
 
 void PaletteState::run(const PaletteItem& item)

@@ -5,6 +5,7 @@
 #include "records/TransferMode.h"
 #include "services/folders/Frecency.h"
 #include "support/concurrency/Async.h"
+#include "support/concurrency/Delay.h"
 
 #include <QList>
 #include <QObject>
@@ -73,7 +74,10 @@ public:
     void moveHighlight(int delta);
     // Tab: descends into the highlighted folder in path mode.
     void complete();
-    // Return: runs the highlighted row, else goes to the folder a typed path names.
+    // Return: runs the highlighted row, else goes to the folder a typed path
+    // names. On the go-to row of a path whose rows have not come within
+    // `PaneState::typedPathGrace` (a file system that does not answer), it
+    // goes to the typed folder at once.
     void runHighlighted();
     void run(const PaletteItem& item);
     // Ctrl+Return: opens the highlighted folder or item in the chosen editor.
@@ -128,4 +132,6 @@ private:
     int m_pendingMoves = 0;
     bool m_completeWhenRanked = false;
     bool m_runWhenRanked = false;
+    std::unique_ptr<Delay> m_grace;  // pending while Return on a typed path waits for its rows
+    Async::Generation m_typedTests;  // the test of a typed path without rows
 };

@@ -6,6 +6,7 @@
 #include "services/folders/SubfolderList.h"
 #include "services/themes/Theme.h"
 #include "support/Paths.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/controls/style/ControlStyle.h"
 
 #include <QApplication>
@@ -14,6 +15,7 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
+#include <QtConcurrentRun>
 
 namespace {
 
@@ -44,6 +46,8 @@ PathField::PathField(WindowState& window, std::shared_ptr<PaneState> pane, QWidg
     ControlStyle::followTheme(this, [this] { applyTheme(); });
     applyTheme();
 }
+
+PathField::~PathField() = default;
 
 void PathField::applyTheme()
 {
@@ -100,35 +104,73 @@ PathField::Target PathField::target(const QString& text, const QString& paneURL,
 
 void PathField::complete()
 {
-    const std::optional<QString> completed = completion(text(), m_pane->url(), QDir::homePath());
-    if (!completed) {
-        QApplication::beep();
-        return;
-    }
-    setText(*completed);
-    setCursorPosition(int(completed->size()));
+    // The folder is listed on the pool; typing meanwhile makes the answer stale.
+    const QString typed = text();
+    auto listing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                     [typed, paneURL = m_pane->url(), home = QDir::homePath()] {
+                                         return completion(typed, paneURL, home);
+                                     });
+    Async::deliver(std::move(listing), this, m_completions.next(), [this, typed](const std::optional<QString>& completed) {
+        if (text() != typed)
+            return;
+        if (!completed) {
+            QApplication::beep();
+            return;
+        }
+        setText(*completed);
+        setCursorPosition(int(completed->size()));
+    });
+}
+
+bool PathField::isChecking() const
+{
+    return m_grace && m_grace->isPending();
 }
 
 void PathField::go()
 {
-    const Target found = target(text(), m_pane->url(), QDir::homePath());
+    if (isChecking())
+        return;
+    const QString path = absolute(text(), m_pane->url(), QDir::homePath());
+    auto testing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                     [typed = text(), paneURL = m_pane->url(), home = QDir::homePath()] {
+                                         return target(typed, paneURL, home);
+                                     });
+    Async::deliver(std::move(testing), this, m_checks.next(), [this](const Target& found) {
+        m_grace->cancel();
+        if (found.kind == Target::Kind::missing) {
+            QApplication::beep();
+            return;
+        }
+        open(found);
+    });
+    // A file system that does not answer: the path opens as a folder now, and
+    // the test's answer is no longer awaited.
+    if (!m_grace)
+        m_grace = Delay::make();
+    m_grace->start(PaneState::typedPathGrace, [this, path] {
+        m_checks.supersede();
+        const QString url = PaneState::normalizedURL(path);
+        open({Target::Kind::folder, url, url});
+    });
+}
+
+void PathField::open(const Target& found)
+{
     // Keep the pane alive: navigating ends path editing, which deletes this field.
     const std::shared_ptr<PaneState> pane = m_pane;
     WindowState& window = m_window;
+    m_finished = true;
     switch (found.kind) {
     case Target::Kind::missing:
-        QApplication::beep();
         return;
     case Target::Kind::folder:
-        m_finished = true;
         pane->navigate(found.url, {});
         break;
     case Target::Kind::fileHere:
-        m_finished = true;
         pane->reveal({found.url}, false);
         break;
     case Target::Kind::fileElsewhere:
-        m_finished = true;
         pane->navigate(found.folder, {found.url});
         break;
     }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "support/concurrency/Async.h"
+#include "support/concurrency/Delay.h"
+
 #include <QLineEdit>
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -12,6 +16,11 @@ class WindowState;
 // first matching subfolder, Return opens what the text names (a file comes
 // up selected in its folder), Escape gives the place back to the
 // breadcrumbs. What cannot be honoured only beeps; the text stays.
+// The folder listings and the test of what the text names run on the pool:
+// when that test has not answered within `PaneState::typedPathGrace` (a file
+// system that stops answering), Return opens the text as a folder at once,
+// and the pane shows its loading state until the folder's read answers, or
+// its error.
 class PathField : public QLineEdit {
     Q_OBJECT
 public:
@@ -19,6 +28,7 @@ public:
     static constexpr int padding = 8;
 
     PathField(WindowState& window, std::shared_ptr<PaneState> pane, QWidget* parent = nullptr);
+    ~PathField() override;
 
     // What Return does with a text.
     struct Target {
@@ -42,6 +52,9 @@ public:
     void go();
     void finish();
 
+    // Whether a Return waits for the test of its path.
+    bool isChecking() const;
+
 protected:
     bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
@@ -51,8 +64,12 @@ protected:
 
 private:
     void applyTheme();
+    void open(const Target& target);
 
     WindowState& m_window;
     std::shared_ptr<PaneState> m_pane;
     bool m_finished = false;
+    Async::Generation m_checks;      // the test of a Return's path
+    Async::Generation m_completions; // the listing of a Tab's folder
+    std::unique_ptr<Delay> m_grace;  // pending while a Return waits for its test
 };

@@ -9,6 +9,8 @@
 #include "support/UndoManager.h"
 
 #include "EventLoop.h"
+#include "HeldPool.h"
+#include "ManualDelay.h"
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
@@ -177,10 +179,34 @@ TEST_F(PaletteStateTest, ReturnOnATypedPathWithoutRows)
 
     palette().setQuery(tree.path("notes") + u'/'); // no subfolders, but the go-to row
     ASSERT_TRUE(ranked());
-    palette().setHighlighted(7); // off the list: Return goes to the typed folder
+    palette().setHighlighted(7); // off the list: Return goes to the typed folder, tested on the pool
     palette().runHighlighted();
-    EXPECT_FALSE(palette().isOpen());
+    ASSERT_TRUE(waitUntil([&] { return !palette().isOpen(); }));
     EXPECT_EQ(pane().url(), tree.path("notes"));
+}
+
+// A typed folder whose listing does not answer (every thread that waits on a
+// file system held): Return on its go-to row goes there after the grace, and
+// the pane shows its loading state until the folder answers.
+TEST_F(PaletteStateTest, ReturnOnATypedFolderGoesThereWhenItsRowsDoNotCome)
+{
+    openAndSettle();
+    ManualDelays delays;
+    HeldPool waits(ThreadPools::Pool::fileSystemWaits);
+    palette().setQuery(tree.path("sub") + u'/');
+    ASSERT_TRUE(palette().isRanking());
+    palette().runHighlighted();
+    EXPECT_TRUE(palette().isOpen());
+    ManualDelays::ManualDelay* grace = delays.pendingWith(PaneState::typedPathGrace);
+    ASSERT_TRUE(grace);
+    grace->fire();
+    EXPECT_FALSE(palette().isOpen());
+    EXPECT_EQ(pane().url(), tree.path("sub"));
+    EXPECT_TRUE(pane().isLoading());
+    waits.release();
+    ASSERT_TRUE(waitUntil([&] { return !pane().isLoading(); }));
+    ASSERT_EQ(pane().items().size(), 1);
+    EXPECT_EQ(pane().items().first().name, QStringLiteral("deep"));
 }
 
 TEST_F(PaletteStateTest, TabOutsidePathModeOrOnACommandChangesNothing)

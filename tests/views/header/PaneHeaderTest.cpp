@@ -22,6 +22,8 @@
 #include "views/header/SearchBar.h"
 
 #include "EventLoop.h"
+#include "HeldPool.h"
+#include "ManualDelay.h"
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
@@ -225,19 +227,23 @@ TEST_F(PaneHeaderTest, EmptyCrumbAreaOpensThePathFieldWhereTabCompletesAndReturn
 
     field->setFocus();
     field->setText(docs + QStringLiteral("/pro"));
-    QTest::keyClick(field, Qt::Key_Tab);
-    EXPECT_EQ(field->text(), docs + QStringLiteral("/Projects/"));
+    QTest::keyClick(field, Qt::Key_Tab); // the folder is listed on the pool
+    EXPECT_TRUE(waitUntil([&] { return field->text() == docs + QStringLiteral("/Projects/"); }));
     EXPECT_TRUE(field->hasFocus());
     saveHeaderArtifact(bar, QStringLiteral("pane-header-path.png"));
 
+    // The typed path is tested on the pool; the test answers long before the
+    // grace for a file system that does not answer, which never ends here.
+    ManualDelays delays;
     field->setText(docs + QStringLiteral("/nothing"));
     QTest::keyClick(field, Qt::Key_Return);
+    ASSERT_TRUE(waitUntil([&] { return !field->isChecking(); }));
     EXPECT_EQ(bar.titleKind(), PaneHeader::TitleKind::path); // beeps and stays
     EXPECT_EQ(pane()->url(), docs);
 
     field->setText(QStringLiteral("  ") + docs + QStringLiteral("/Projects/plan.md "));
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(pane()->url(), docs + QStringLiteral("/Projects"));
+    ASSERT_TRUE(waitUntil([&] { return pane()->url() == docs + QStringLiteral("/Projects"); }));
     EXPECT_FALSE(pane()->isEditingPath());
     EXPECT_EQ(window.listFocusRequest(), focusBefore + 1);
     ASSERT_TRUE(waitUntil([&] { return pane()->selection().contains(docs + QStringLiteral("/Projects/plan.md")); }));
@@ -251,6 +257,48 @@ TEST_F(PaneHeaderTest, EmptyCrumbAreaOpensThePathFieldWhereTabCompletesAndReturn
     QTest::keyClick(again, Qt::Key_Escape);
     EXPECT_FALSE(pane()->isEditingPath());
     EXPECT_EQ(pane()->url(), docs + QStringLiteral("/Projects"));
+}
+
+// While the file system does not answer (every thread that waits on it
+// held), Return still closes the field and opens the typed path at once:
+// the pane shows its loading state, and fills in when the answer comes; a
+// path that turns out missing gets the pane's error then.
+TEST_F(PaneHeaderTest, ReturnOpensThePathAtOnceWhenItsTestDoesNotAnswer)
+{
+    PaneHeader& bar = header();
+    ManualDelays delays;
+    const QString projects = docs + QStringLiteral("/Projects");
+    const QStringList cases = {projects, docs + QStringLiteral("/nothing")};
+    for (const QString& typed : cases) {
+        SCOPED_TRACE(typed.toStdString());
+        pane()->setIsEditingPath(true);
+        drainEvents(30);
+        auto* field = qobject_cast<PathField*>(bar.titleArea());
+        ASSERT_TRUE(field);
+        field->setText(typed);
+        HeldPool waits(ThreadPools::Pool::fileSystemWaits);
+        QTest::keyClick(field, Qt::Key_Return);
+        ASSERT_TRUE(field->isChecking());
+        EXPECT_EQ(bar.titleKind(), PaneHeader::TitleKind::path);
+        ManualDelays::ManualDelay* grace = delays.pendingWith(PaneState::typedPathGrace);
+        ASSERT_TRUE(grace);
+        grace->fire();
+        EXPECT_EQ(pane()->url(), typed);
+        EXPECT_TRUE(pane()->isLoading());
+        EXPECT_FALSE(pane()->isEditingPath());
+        drainEvents(30);
+        EXPECT_EQ(bar.titleKind(), PaneHeader::TitleKind::breadcrumbs);
+
+        waits.release();
+        ASSERT_TRUE(waitUntil([&] { return !pane()->isLoading(); }));
+        if (typed == projects) {
+            EXPECT_FALSE(pane()->error());
+            ASSERT_EQ(pane()->items().size(), 1);
+            EXPECT_EQ(pane()->items().first().name, QStringLiteral("plan.md"));
+        } else {
+            EXPECT_EQ(pane()->error(), QStringLiteral("The folder “nothing” doesn’t exist."));
+        }
+    }
 }
 
 TEST_F(PaneHeaderTest, FilterShowsTheSearchBarWhoseTypingFiltersAndEscapeEnds)
