@@ -9,6 +9,8 @@
 #include "services/toasts/Toasts.h"
 #include "support/Formatters.h"
 #include "support/Paths.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/controls/buttons/GhostButton.h"
 #include "views/controls/indicators/SymbolView.h"
 #include "views/controls/layout/Layouts.h"
@@ -22,6 +24,7 @@
 #include <QLabel>
 #include <QTextEdit>
 #include <QTextLayout>
+#include <QtConcurrentRun>
 #include <cmath>
 
 namespace {
@@ -179,15 +182,6 @@ InfoPanel::InfoPanel(WindowState& window, QStringList urls, WindowFocus& focus, 
 {
     QWidget* surface = card();
     surface->setFixedWidth(cardWidth);
-    for (const QString& url : std::as_const(m_urls)) {
-        const FileItem item(url);
-        m_anyFolder = m_anyFolder || item.isFolder;
-        if (isSingle()) {
-            m_brokenTarget = item.brokenTarget;
-            m_showsChecksum = !item.isFolder && !item.isPackage;
-        }
-    }
-
     QVBoxLayout* column = cardColumn();
     column->setSizeConstraint(QLayout::SetFixedSize);
     buildHeader();
@@ -241,9 +235,39 @@ InfoPanel::InfoPanel(WindowState& window, QStringList urls, WindowFocus& focus, 
     connect(&FinderTags::shared(), &FinderTags::revisionChanged, this, &InfoPanel::refresh);
     ControlStyle::followTheme(this, [this] { refresh(); });
 
-    // The item's facts first, so they show before the first size; then the sizes as they come.
-    if (isSingle())
-        m_details = InfoFacts::details(m_urls.first());
+    // The items' facts are read on the pool, where a file system that stops
+    // answering holds no key of the window: the card shows its name at once,
+    // the facts when they come, then the sizes as they come.
+    struct Facts {
+        bool anyFolder = false;
+        std::optional<FileItem> single;
+        std::optional<Details> details;
+    };
+    auto reading = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [urls = m_urls] {
+        Facts facts;
+        for (const QString& url : urls) {
+            const FileItem item(url);
+            facts.anyFolder = facts.anyFolder || item.isFolder;
+            if (urls.size() == 1)
+                facts.single = item;
+        }
+        if (urls.size() == 1)
+            facts.details = InfoFacts::details(urls.first());
+        return facts;
+    });
+    Async::deliver(std::move(reading), this, [this](const Facts& facts) {
+        m_anyFolder = facts.anyFolder;
+        if (facts.single) {
+            m_brokenTarget = facts.single->brokenTarget;
+            m_showsChecksum = !facts.single->isFolder && !facts.single->isPackage;
+            auto* picture = new Thumbnail(*facts.single, infoPictureSide);
+            picture->setFixedSize(infoPictureSide, infoPictureSide);
+            m_picture->layout()->addWidget(picture);
+        }
+        m_details = facts.details;
+        m_hasFacts = true;
+        refresh();
+    });
     m_measuring = FolderSize::measure(m_urls);
     connect(m_measuring.get(), &FolderSize::Stream::received, this, [this](const FolderSize::Result& result) {
         m_size = result;
@@ -260,7 +284,9 @@ void InfoPanel::buildHeader()
 {
     QWidget* picture = nullptr;
     if (isSingle()) {
-        picture = new Thumbnail(FileItem(m_urls.first()), infoPictureSide);
+        // The item's picture comes with its facts.
+        picture = m_picture = new QWidget;
+        Layouts::column(picture);
     } else {
         // Several items: the stack symbol in the accent colour.
         picture = new SymbolView(QStringLiteral("square.stack.3d.up"), infoStackSymbolSize, Theme::accent, infoPictureSide);

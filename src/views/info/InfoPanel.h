@@ -51,6 +51,8 @@ public:
     const std::optional<Details>& details() const { return m_details; }
     const std::optional<QString>& checksum() const { return m_checksum; }
     bool isHashing() const { return m_isHashing; }
+    // Whether the items' facts (kind, dates, permissions, link) have been read.
+    bool hasFacts() const { return m_hasFacts; }
 
     // The "Size" row's text.
     QString sizeText() const;
@@ -88,6 +90,8 @@ private:
     QPointer<WindowState> m_window;
     QStringList m_urls;
     bool m_anyFolder = false;
+    bool m_hasFacts = false;
+    QWidget* m_picture = nullptr; // a single item's picture, once its facts are read
     bool m_showsChecksum = false;
     std::optional<QString> m_brokenTarget;
     std::optional<FolderSize::Result> m_size;

@@ -3,6 +3,7 @@
 
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
+#include "platform/files/MainThreadCalls.h"
 #include "services/tags/FinderTags.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
@@ -11,6 +12,7 @@
 #include "../controls/ControlTestSupport.h"
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"
+#include "HeldPool.h"
 #include "TreeBuilder.h"
 
 #include <QApplication>
@@ -39,7 +41,9 @@ protected:
         InfoPanel* panel = layer.infoPanel();
         EXPECT_NE(panel, nullptr);
         if (panel) {
-            EXPECT_TRUE(waitUntil([&] { return panel->size() && panel->size()->isFinished; }));
+            EXPECT_TRUE(waitUntil([&] {
+                return panel->hasFacts() && panel->size() && panel->size()->isFinished;
+            }));
         }
         return panel;
     }
@@ -59,6 +63,31 @@ protected:
 };
 
 } // namespace
+
+// A file system that does not answer (every thread that waits on one held):
+// the card opens at once with the item's name, and its facts fill in when
+// the answer comes.
+TEST_F(InfoPanelTest, TheCardOpensAtOnceAndItsFactsComeWhenTheDiskAnswers)
+{
+    TempTree tree(QStringLiteral("docs/report.txt = hello there\n"));
+    const QString file = tree.path(QStringLiteral("docs/report.txt"));
+    MainThreadCalls::startRecording();
+    HeldPool waits(ThreadPools::Pool::fileSystemWaits);
+    state.setInfoFor(QStringList{file});
+    InfoPanel* panel = layer.infoPanel();
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->nameText(), QStringLiteral("report.txt"));
+    EXPECT_FALSE(panel->hasFacts());
+    EXPECT_TRUE(panel->kindText().isEmpty());
+    EXPECT_FALSE(panel->rowLabels().contains(QStringLiteral("Modified")));
+    waits.release();
+    ASSERT_TRUE(waitUntil([&] { return panel->hasFacts() && panel->size() && panel->size()->isFinished; }));
+    MainThreadCalls::stopRecording();
+    EXPECT_EQ(MainThreadCalls::recorded(), QStringList()) << MainThreadCalls::recorded().join(u'\n').toStdString();
+    EXPECT_FALSE(panel->kindText().isEmpty());
+    EXPECT_TRUE(panel->rowLabels().contains(QStringLiteral("Modified")));
+    EXPECT_TRUE(panel->rowLabels().contains(QStringLiteral("SHA-256")));
+}
 
 TEST_F(InfoPanelTest, OneFileShowsItsRowsAndClosesWithEscape)
 {
