@@ -97,7 +97,10 @@ QCoro::Task<QList<QString>> FileOperations::copyJob(QList<Move> moves, QString a
     const Job job = std::make_shared<FileJob>(copyJobTitle(moves, removingSources));
     appendJob(job);
 
-    QFuture<CopyOutcome> work = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+    // A copy into a share that stops answering holds its thread as long as
+    // the share does: on the pool kept for such waits (Cancel still ends it
+    // once the share answers the call it waits on).
+    QFuture<CopyOutcome> work = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
                                                   [moves, removingSources, progress = job->progress] {
                                                       return runCopies(moves, removingSources, *progress);
                                                   });

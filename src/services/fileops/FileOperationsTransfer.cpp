@@ -4,6 +4,10 @@
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
+#include "support/concurrency/ThreadPools.h"
+
+#include <QCoroFuture>
+#include <QtConcurrentRun>
 
 #include <QPointer>
 
@@ -64,49 +68,103 @@ QCoro::Task<FileOperations::ConflictChoice> FileOperations::askAboutConflicts(QL
     }
 }
 
-QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString> urls, QString destination, TransferMode mode,
-                                                                 UndoManager* undo)
+namespace {
+
+// What a transfer does before its first change: the steps without a
+// conflict, the conflicts, and the failure that stops it, if any.
+struct TransferPlan {
+    QList<FileOperations::Move> plan;
+    QList<FileOperations::Move> conflicts;
+    QList<QString> sources;
+    QSet<QString> claimed; // targets given to earlier items
+    std::optional<QString> failure;
+    bool stopped = false;
+};
+
+// Plans a transfer of `urls` into `folder`. Reads the disk (identities,
+// existence, free names), which waits as long as the destination's file
+// system does: any thread.
+TransferPlan planTransfer(const QList<QString>& urls, const QString& folder, TransferMode mode)
 {
-    QPointer<UndoManager> manager(undo);
-    const QString folder = Paths::normalized(destination);
+    TransferPlan planned;
     // The destination as the disk sees it: a folder reached through a link is
     // its own folder, and so is a folder below a source reached that way.
     const std::optional<FileSystem::ItemID> folderID = FileSystem::itemID(folder, true);
     const QList<FileSystem::ItemID> folderChain = FileSystem::folderChain(folder);
 
-    QList<Move> plan;
-    QList<Move> conflicts;
-    QList<QString> sources;
     // Targets given to earlier items: namesakes from different folders take numbered names.
-    QSet<QString> claimed;
-    const auto planStep = [&plan, &claimed](const QString& from, const QString& to) {
-        plan.append(Move{from, to});
-        claimed.insert(to);
+    const auto planStep = [&planned](const QString& from, const QString& to) {
+        planned.plan.append(FileOperations::Move{from, to});
+        planned.claimed.insert(to);
     };
-    for (const QString& url : std::as_const(urls)) {
+    for (const QString& url : urls) {
         const QString source = Paths::normalized(url);
         const QString parent = Paths::parent(source);
-        sources.append(source);
+        planned.sources.append(source);
         const bool sameFolder = parent == folder || (folderID && FileSystem::itemID(parent, true) == folderID);
         if (sameFolder && source != folder) {
             if (mode == TransferMode::copy)
-                planStep(source, uniqueURL(source, true, claimed));
+                planStep(source, FileOperations::uniqueURL(source, true, planned.claimed));
             continue;
         }
         const std::optional<FileSystem::ItemID> sourceID = FileSystem::itemID(source, false);
         const bool insideItself = source == folder || folder.startsWith(source + u'/') ||
                                   (sourceID && FileSystem::isFolder(source) && folderChain.contains(*sourceID));
         if (insideItself) {
-            reportFailure(QStringLiteral("“") + Paths::fileName(source) + QStringLiteral("” can't be put inside itself."));
-            co_return {};
+            planned.failure = QStringLiteral("“") + Paths::fileName(source) + QStringLiteral("” can't be put inside itself.");
+            planned.stopped = true;
+            return planned;
         }
         const QString target = Paths::appending(folder, Paths::fileName(source));
         // A broken link holds its name too: it is a conflict, not a failed move.
         if (FileSystem::exists(target))
-            conflicts.append(Move{source, target});
+            planned.conflicts.append(FileOperations::Move{source, target});
         else
-            planStep(source, uniqueURL(target, false, claimed));
+            planStep(source, FileOperations::uniqueURL(target, false, planned.claimed));
     }
+    return planned;
+}
+
+// The first conflict target that is, or holds, one of the sources: replacing
+// it would take the source with it. Any thread.
+std::optional<QString> replacedHolder(const QList<QString>& sources, const QList<FileOperations::Move>& conflicts)
+{
+    QList<FileSystem::ItemID> holders;
+    for (const QString& source : sources)
+        holders += holdersOf(source);
+    for (const FileOperations::Move& conflict : conflicts) {
+        const auto targetID = FileSystem::itemID(conflict.to, false);
+        if (targetID && holders.contains(*targetID))
+            return conflict.to;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString> urls, QString destination, TransferMode mode,
+                                                                 UndoManager* undo)
+{
+    QPointer<UndoManager> manager(undo);
+    const QString folder = Paths::normalized(destination);
+    // The plan reads the destination, which may be a share that stops
+    // answering: it waits on the pool, never on the main thread.
+    QFuture<TransferPlan> planning = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                                       [urls, folder, mode] { return planTransfer(urls, folder, mode); });
+    TransferPlan planned = co_await planning;
+    if (planned.stopped) {
+        if (planned.failure)
+            reportFailure(*planned.failure);
+        co_return {};
+    }
+    QList<Move>& plan = planned.plan;
+    const QList<Move>& conflicts = planned.conflicts;
+    const QList<QString>& sources = planned.sources;
+    QSet<QString>& claimed = planned.claimed;
+    const auto planStep = [&plan, &claimed](const QString& from, const QString& to) {
+        plan.append(Move{from, to});
+        claimed.insert(to);
+    };
 
     // The items the transfer replaces, from the Trash back to their places.
     QList<Move> replaced;
@@ -120,16 +178,14 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
             break;
         case ConflictChoice::replace: {
             // Replacing an item that is, or holds, one of the sources would take the source with it.
-            QList<FileSystem::ItemID> holders;
-            for (const QString& source : std::as_const(sources))
-                holders += holdersOf(source);
-            for (const Move& conflict : std::as_const(conflicts)) {
-                const auto targetID = FileSystem::itemID(conflict.to, false);
-                if (targetID && holders.contains(*targetID)) {
-                    reportFailure(QStringLiteral("“") + Paths::fileName(conflict.to) +
-                                  QStringLiteral("” can't be replaced by itself or by an item inside it."));
-                    co_return {};
-                }
+            QFuture<std::optional<QString>> testing = QtConcurrent::run(
+                &ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                [sources, conflicts] { return replacedHolder(sources, conflicts); });
+            const std::optional<QString> holder = co_await testing;
+            if (holder) {
+                reportFailure(QStringLiteral("“") + Paths::fileName(*holder) +
+                              QStringLiteral("” can't be replaced by itself or by an item inside it."));
+                co_return {};
             }
             QList<QString> targets;
             for (const Move& conflict : std::as_const(conflicts)) {
@@ -146,10 +202,21 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
             }
             break;
         }
-        case ConflictChoice::keepBoth:
-            for (const Move& conflict : std::as_const(conflicts))
-                planStep(conflict.from, uniqueURL(conflict.to, false, claimed));
+        case ConflictChoice::keepBoth: {
+            QFuture<QList<Move>> naming = QtConcurrent::run(
+                &ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [conflicts, claimed]() mutable {
+                    QList<Move> steps;
+                    for (const Move& conflict : std::as_const(conflicts)) {
+                        steps.append(Move{conflict.from, uniqueURL(conflict.to, false, claimed)});
+                        claimed.insert(steps.last().to);
+                    }
+                    return steps;
+                });
+            const QList<Move> named = co_await naming;
+            for (const Move& step : named)
+                planStep(step.from, step.to);
             break;
+        }
         }
     }
     if (plan.isEmpty())
@@ -182,8 +249,15 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
     } else {
         QList<Move> sameVolume;
         QList<Move> otherVolume;
-        for (const Move& step : std::as_const(plan))
-            (isSameVolume(step.from, folder) ? sameVolume : otherVolume).append(step);
+        QFuture<QList<bool>> sorting = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [plan, folder] {
+            QList<bool> same;
+            for (const Move& step : plan)
+                same.append(isSameVolume(step.from, folder));
+            return same;
+        });
+        const QList<bool> same = co_await sorting;
+        for (qsizetype index = 0; index < plan.size(); ++index)
+            (same[index] ? sameVolume : otherVolume).append(plan[index]);
         if (!sameVolume.isEmpty()) {
             const QList<QString> moved =
                 performMoves(sameVolume, QStringLiteral("Move"), manager.data(), replacedFor(sameVolume));

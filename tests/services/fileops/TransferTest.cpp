@@ -1,6 +1,7 @@
 #include "services/fileops/FileOperations.h"
 
 #include "platform/files/FileSystem.h"
+#include "platform/files/MainThreadCalls.h"
 #include "platform/files/Trash.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
@@ -152,6 +153,29 @@ TEST_F(TransferTest, intoItsOwnFolderACopyTakesACopyNameAndAMoveDoesNothing)
     EXPECT_FALSE(transferExists(docs + QStringLiteral("/Report copy 2.pdf")) || transferExists(docs + QStringLiteral("/x.txt")));
     EXPECT_TRUE(transferExists(docs + QStringLiteral("/Report copy.pdf")));
     EXPECT_EQ(transferContent(x), "x");
+}
+
+// A destination whose file system does not answer (every thread that waits
+// on one held): the transfer returns to the event loop at once, planning
+// nothing on the main thread, and copies once the answer comes.
+TEST_F(TransferTest, thePlanWaitsForTheDestinationOffTheMainThread)
+{
+    TempTree tree(QStringLiteral("a.txt = a\nshare/"));
+    const QString a = tree.path(QStringLiteral("a.txt")), share = tree.path(QStringLiteral("share"));
+    MainThreadCalls::startRecording();
+    HeldPool held(ThreadPools::Pool::fileSystemWaits);
+    QCoro::Task<QList<TransferMove>> copying = ops().transfer({a}, share, TransferMode::copy, &undo);
+    drainEvents(50);
+    const bool endedWhileHeld = copying.isReady();
+    const bool jobWhileHeld = !ops().jobs().isEmpty();
+    held.release();
+    const QList<TransferMove> moved = QCoro::waitFor(copying);
+    MainThreadCalls::stopRecording();
+    EXPECT_EQ(MainThreadCalls::recorded(), QStringList()) << MainThreadCalls::recorded().join(u'\n').toStdString();
+    EXPECT_FALSE(endedWhileHeld);
+    EXPECT_FALSE(jobWhileHeld);
+    EXPECT_EQ(moved, (QList<TransferMove>{{a, share + QStringLiteral("/a.txt")}}));
+    EXPECT_EQ(transferContent(share + QStringLiteral("/a.txt")), "a");
 }
 
 TEST_F(TransferTest, aFolderPutIntoItselfRefusesTheWholeRequest)
@@ -363,7 +387,7 @@ TEST_F(TransferTest, undoingAMoveAcrossVolumesRunsAsAJob)
             // The call returns with the job listed; the items move once the
             // pool takes the job (held here: a loaded machine could end so
             // small a copy before the call returns).
-            HeldPool held(ThreadPools::Pool::shared);
+            HeldPool held(ThreadPools::Pool::fileSystemWaits);
             undoing ? undo.undo() : undo.redo();
             ASSERT_EQ(ops().jobs().size(), 1);
             EXPECT_EQ(ops().jobs().first()->title, QStringLiteral("Moving 2 items"));
