@@ -229,8 +229,15 @@ QCoro::Task<QList<Candidate>> spotlightCandidates(QString text)
 QCoro::Task<References> references(QString file, CancelFlag cancel)
 {
     const QString name = Paths::fileName(Paths::normalized(file));
-    // The notes searched are those of the file's vault, or of its folder when it has none.
-    const QString scope = Notes::vault(file).value_or(Paths::parent(Paths::normalized(file)));
+    // The notes searched are those of the file's vault, or of its folder when
+    // it has none; finding the vault tests the folders above the file, which
+    // waits as long as their file system does.
+    QFuture<QString> scoping = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [file] {
+        return Notes::vault(file).value_or(Paths::parent(Paths::normalized(file)));
+    });
+    const QString scope = co_await scoping;
+    if (cancel.isCancelled())
+        co_return References{};
     QCoro::Task<QStringList> byName = Spotlight::notes(name, QStringList{scope}, referenceSearchLimit, cancel);
     QStringList hits = co_await byName;
     const bool isMarkdown = PreviewKind::markdownExtensions().contains(Paths::extension(name));
@@ -243,7 +250,8 @@ QCoro::Task<References> references(QString file, CancelFlag cancel)
     hits.removeDuplicates();
     const QString scopePrefix = scope == QLatin1String("/") ? scope : scope + u'/';
 
-    QFuture<References> reading = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [=] {
+    // The notes' reads wait on their file systems: on the pool kept for such waits.
+    QFuture<References> reading = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [=] {
         References found;
         const QString target = mentionResolved(file);
         const QString stem = mentionStem(file);

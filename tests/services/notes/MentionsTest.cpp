@@ -1,5 +1,7 @@
 #include "services/notes/Mentions.h"
 
+#include "EventLoop.h"
+#include "HeldPool.h"
 #include "QtPrinters.h"
 #include "TestFiles.h"
 
@@ -117,6 +119,16 @@ TEST(Mentions, References)
     CancelFlag cancel;
     cancel.cancel();
     EXPECT_EQ(QCoro::waitFor(Mentions::references(v + "/Plan.md", cancel)), Mentions::References{});
+
+    // The vault is found off the main thread: while the file system does not
+    // answer (every thread that waits on one held) the search has not begun,
+    // and it answers in full once the disk does.
+    HeldPool held(ThreadPools::Pool::fileSystemWaits);
+    QCoro::Task<Mentions::References> waiting = Mentions::references(v + "/Plan.md");
+    drainEvents(50);
+    EXPECT_FALSE(waiting.isReady());
+    held.release();
+    EXPECT_EQ(QCoro::waitFor(waiting).notes, plan.notes);
 }
 
 } // namespace
