@@ -5,6 +5,7 @@
 #include "records/FileItem.h"
 #include "services/preview/PreviewKind.h"
 #include "services/themes/Theme.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/content/panel/PreviewContent.h"
 #include "views/content/viewers/QuickLookPreview.h"
 #include "views/controls/layout/Layouts.h"
@@ -18,6 +19,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QtConcurrentRun>
 
 namespace {
 
@@ -140,8 +142,19 @@ void QuickLookPanel::showIndex(int index)
     const qsizetype count = QuickLook::shared().urls().size();
     m_title->setText(count > 1 ? QStringLiteral("%1 (%2 of %3)").arg(name).arg(index + 1).arg(count) : name);
     setWindowTitle(name);
+    // The item is read on the pool (a file system that stops answering holds
+    // up no key); its kind then chooses the viewer.
+    m_isReading = true;
+    auto reading = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [url = *url] { return FileItem(url); });
+    Async::deliver(std::move(reading), this, m_reads.next(), [this](const FileItem& item) {
+        m_isReading = false;
+        showItem(item);
+    });
+}
+
+void QuickLookPanel::showItem(const FileItem& item)
+{
     // The kinds the preview panel shows itself are shown by its viewers.
-    const FileItem item(*url);
     const PreviewKind kind(item);
     WindowState* window = QuickLook::shared().window();
     const bool ownViewer = window && (kind == PreviewKind::markdown || kind == PreviewKind::text ||
@@ -149,7 +162,7 @@ void QuickLookPanel::showIndex(int index)
     if (!ownViewer) {
         dropContent();
         m_preview->show();
-        m_preview->setURL(*url);
+        m_preview->setURL(item.url);
         return;
     }
     m_preview->close();
@@ -163,6 +176,11 @@ void QuickLookPanel::showIndex(int index)
     m_windowGone = connect(window, &QObject::destroyed, this, [this] { dropContent(); });
     static_cast<QVBoxLayout*>(layout())->addWidget(m_content, 1);
     m_content->show();
+}
+
+bool QuickLookPanel::isReading() const
+{
+    return m_isReading || m_preview->isChoosing();
 }
 
 PreviewContent* QuickLookPanel::content() const

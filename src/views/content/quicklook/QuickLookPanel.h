@@ -1,9 +1,12 @@
 #pragma once
 
+#include "support/concurrency/Async.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class FileItem;
 class PreviewContent;
 class QLabel;
 class QuickLookPreview;
@@ -33,6 +36,8 @@ public:
     // preview panel shows itself; null otherwise.
     PreviewContent* content() const;
     QLabel* titleLabel() const { return m_title; }
+    // Whether the item shown, or its renderer, is still being read.
+    bool isReading() const;
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
@@ -44,6 +49,7 @@ protected:
 
 private:
     void showIndex(int index);
+    void showItem(const FileItem& item);
     void dropContent();
 
     QLabel* m_title = nullptr;
@@ -51,4 +57,6 @@ private:
     QPointer<PreviewContent> m_content;
     QMetaObject::Connection m_windowGone; // drops the content when its window closes
     int m_index = 0;
+    bool m_isReading = false;
+    Async::Generation m_reads; // the read of the item shown
 };

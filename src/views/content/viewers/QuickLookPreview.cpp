@@ -7,6 +7,7 @@
 #include "services/preview/PreviewKind.h"
 #include "services/themes/Theme.h"
 #include "support/ByteCountFormatter.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/content/media/MediaPlayerView.h"
 #include "views/content/pdf/PdfPagesView.h"
 #include "views/content/viewers/ImagePreview.h"
@@ -24,6 +25,7 @@
 #include <QResizeEvent>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
+#include <QtConcurrentRun>
 
 
 namespace {
@@ -169,17 +171,32 @@ QuickLookPreview::Renderer QuickLookPreview::renderer(const QString& url)
     return Renderer::card;
 }
 
+struct QuickLookPreview::Choice {
+    Renderer renderer = Renderer::card;
+    FileItem item;
+};
+
 void QuickLookPreview::setURL(const QString& url)
 {
-    if (url == m_url && m_content)
+    if (url == m_url && (m_content || m_choosing))
         return;
     close();
     m_url = url;
-    m_renderer = renderer(url);
-    QWidget* view = make(m_renderer);
+    m_choosing = true;
+    auto choosing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [url] {
+        return Choice{renderer(url), FileItem(url)};
+    });
+    Async::deliver(std::move(choosing), this, m_choices.next(), [this](const Choice& choice) { present(choice); });
+}
+
+void QuickLookPreview::present(const Choice& choice)
+{
+    m_choosing = false;
+    m_renderer = choice.renderer;
+    QWidget* view = make(m_renderer, choice.item);
     if (!view) {
         m_renderer = Renderer::card;
-        view = card(url, this);
+        view = card(m_url, this);
     }
     ++m_loads;
     m_content = view;
@@ -189,6 +206,9 @@ void QuickLookPreview::setURL(const QString& url)
 
 void QuickLookPreview::close()
 {
+    // A renderer still being chosen shows nothing.
+    m_choices.supersede();
+    m_choosing = false;
     if (!m_content)
         return;
     m_layout->removeWidget(m_content);
@@ -197,11 +217,11 @@ void QuickLookPreview::close()
     m_content = nullptr;
 }
 
-QWidget* QuickLookPreview::make(Renderer renderer)
+QWidget* QuickLookPreview::make(Renderer renderer, const FileItem& item)
 {
     switch (renderer) {
     case Renderer::image:
-        return new ImagePreview(FileItem(m_url), this);
+        return new ImagePreview(item, this);
     case Renderer::pdf: {
         return PdfPagesView::open(m_url, this);
     }

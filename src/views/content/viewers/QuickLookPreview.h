@@ -1,9 +1,12 @@
 #pragma once
 
+#include "support/concurrency/Async.h"
+
 #include <QPointer>
 #include <QString>
 #include <QWidget>
 
+class FileItem;
 class QVBoxLayout;
 
 // Our stand-in for the desktop's previewer of any file, hosted in the
@@ -12,7 +15,9 @@ class QVBoxLayout;
 // still images through the image viewer; anything else as a large icon with
 // the file's name, kind and size and "Open in Default App". The same url
 // never reloads; a new url swaps the content in place; `close()` (and
-// destruction) ends it, stopping what plays.
+// destruction) ends it, stopping what plays. Which renderer shows a file
+// (its type, its size) is asked on the pool, where a file system that stops
+// answering holds up no key of the window: the content comes with the answer.
 class QuickLookPreview final : public QWidget {
     Q_OBJECT
 public:
@@ -22,8 +27,10 @@ public:
     explicit QuickLookPreview(QWidget* parent = nullptr);
     ~QuickLookPreview() override;
 
-    // Shows `url`; nothing when it is shown already.
+    // Shows `url` once its renderer is chosen; nothing when it is shown or chosen already.
     void setURL(const QString& url);
+    // Whether the renderer of the url set is still being chosen.
+    bool isChoosing() const { return m_choosing; }
     const QString& url() const { return m_url; }
     // Ends the preview; the view shows nothing afterwards.
     void close();
@@ -38,11 +45,15 @@ public:
     int loads() const { return m_loads; }
 
 private:
-    QWidget* make(Renderer renderer);
+    struct Choice;
+    QWidget* make(Renderer renderer, const FileItem& item);
+    void present(const Choice& choice);
 
     QString m_url;
     Renderer m_renderer = Renderer::card;
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_content;
     int m_loads = 0;
+    bool m_choosing = false;
+    Async::Generation m_choices;
 };

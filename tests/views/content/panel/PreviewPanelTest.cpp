@@ -523,7 +523,8 @@ TEST_F(PreviewContentTest, ChoosesTheDocumentViewByKindExtensionAndBytes)
         EXPECT_STREQ(content->documentView()->metaObject()->className(), c.view) << c.name;
         EXPECT_EQ(content->captionText(), QString::fromUtf8(c.caption)) << c.name;
         if (auto* quickLook = qobject_cast<QuickLookPreview*>(content->documentView())) {
-            // Something shown: for a binary file its card.
+            // Something shown once its renderer is chosen (on the pool): for a binary file its card.
+            ASSERT_TRUE(waitUntil([&] { return !quickLook->isChoosing(); })) << c.name;
             ASSERT_TRUE(quickLook->contentView()) << c.name;
             EXPECT_TRUE(quickLook->contentView()->isVisible()) << c.name;
             if (content->read() && content->read()->isBinary) {

@@ -73,6 +73,7 @@ TEST(QuickLookPreview, PlaysVideoAndSoundAndFailsOnBrokenMedia)
     preview.resize(480, 360);
     preview.show();
     preview.setURL(clip);
+    ASSERT_TRUE(waitUntil([&] { return !preview.isChoosing(); })); // the renderer is chosen on the pool
     ASSERT_EQ(preview.shownRenderer(), QuickLookPreview::Renderer::media);
     QPointer<MediaPlayerView> player = dynamic_cast<MediaPlayerView*>(preview.contentView());
     ASSERT_TRUE(player);
@@ -93,6 +94,7 @@ TEST(QuickLookPreview, PlaysVideoAndSoundAndFailsOnBrokenMedia)
     // A new url ends what plays; a broken file shows the failure text, never a spinner.
     preview.setURL(broken);
     EXPECT_TRUE(player.isNull() || player->isHidden());
+    ASSERT_TRUE(waitUntil([&] { return !preview.isChoosing(); }));
     auto* failed = dynamic_cast<MediaPlayerView*>(preview.contentView());
     ASSERT_TRUE(failed);
     EXPECT_TRUE(waitUntil([&] { return failed->failure().has_value(); }, MediaPlayerView::openLimitMs + 5000));
@@ -137,6 +139,7 @@ TEST(QuickLookPreview, RenderersSameURLAndSwaps)
                           {brokenPdf, QuickLookPreview::Renderer::card}};
     for (const Case& c : cases) {
         preview.setURL(c.url);
+        ASSERT_TRUE(waitUntil([&] { return !preview.isChoosing(); }));
         EXPECT_EQ(preview.shownRenderer(), c.renderer) << c.url.toStdString();
         ASSERT_NE(preview.contentView(), nullptr);
     }
@@ -145,6 +148,7 @@ TEST(QuickLookPreview, RenderersSameURLAndSwaps)
     preview.setURL(brokenPdf);
     EXPECT_EQ(preview.loads(), loads);
     preview.setURL(pdf);
+    ASSERT_TRUE(waitUntil([&] { return !preview.isChoosing(); }));
     saveArtifactOn(preview, Qt::white, QStringLiteral("quick-look-pdf.png"));
     preview.close();
     EXPECT_EQ(preview.contentView(), nullptr);
@@ -169,6 +173,7 @@ TEST(QuickLook, ToggleFollowAndKeys)
     QList<int> steps;
     look.toggle({a}, [&](int step) { steps.append(step); });
     ASSERT_TRUE(look.isVisible());
+    ASSERT_TRUE(waitUntil([] { return !QuickLookPanel::shared()->isReading(); })); // the item is read on the pool
     EXPECT_EQ(QuickLookPanel::shared()->preview()->url(), a);
     EXPECT_EQ(look.previewItem(0), a);
     EXPECT_EQ(look.previewItem(1), std::nullopt);
@@ -185,6 +190,7 @@ TEST(QuickLook, ToggleFollowAndKeys)
     look.follow({a});
     EXPECT_EQ(look.reloads(), reloads);
     look.follow({b});
+    ASSERT_TRUE(waitUntil([] { return !QuickLookPanel::shared()->isReading(); }));
     EXPECT_EQ(QuickLookPanel::shared()->preview()->url(), b);
     saveArtifactOn(*QuickLookPanel::shared(), Qt::white, QStringLiteral("quick-look-panel.png"));
 
@@ -231,12 +237,14 @@ TEST(QuickLook, TextNotesAndGridsShowReadOnlyInThePreviewsViewers)
     window.setDocumentMode(DocumentMode::preview);
 
     QTest::keyClick(&panel, Qt::Key_Right);
+    ASSERT_TRUE(waitUntil([&] { return !panel.isReading(); }));
     ASSERT_NE(panel.content(), nullptr);
     EXPECT_EQ(panel.content()->item().url, note);
     EXPECT_EQ(panel.content()->kind(), PreviewKind::markdown);
 
     // A picture goes to the panel's own renderers.
     QTest::keyClick(&panel, Qt::Key_Right);
+    ASSERT_TRUE(waitUntil([&] { return !panel.isReading(); }));
     EXPECT_EQ(panel.content(), nullptr);
     EXPECT_TRUE(panel.preview()->isVisible());
     EXPECT_EQ(panel.preview()->url(), picture);
@@ -263,6 +271,7 @@ TEST(QuickLook, ChromeTakesTheNewAppearanceWhileOpen)
     look.toggle({other}, {});
     ASSERT_TRUE(look.isVisible());
     QuickLookPanel& panel = *QuickLookPanel::shared();
+    ASSERT_TRUE(waitUntil([&] { return !panel.isReading(); }));
     ASSERT_EQ(panel.preview()->shownRenderer(), QuickLookPreview::Renderer::card);
     const auto labels = panel.preview()->contentView()->findChildren<QLabel*>();
     ASSERT_EQ(labels.size(), 2);   // the name and the kind with the size
