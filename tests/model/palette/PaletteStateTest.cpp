@@ -3,6 +3,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
+#include "platform/files/MainThreadCalls.h"
 #include "services/fileops/FileOperations.h"
 #include "services/git/Projects.h"
 #include "support/Dates.h"
@@ -192,6 +193,7 @@ TEST_F(PaletteStateTest, ReturnOnATypedFolderGoesThereWhenItsRowsDoNotCome)
 {
     openAndSettle();
     ManualDelays delays;
+    MainThreadCalls::startRecording();
     HeldPool waits(ThreadPools::Pool::fileSystemWaits);
     palette().setQuery(tree.path("sub") + u'/');
     ASSERT_TRUE(palette().isRanking());
@@ -205,6 +207,8 @@ TEST_F(PaletteStateTest, ReturnOnATypedFolderGoesThereWhenItsRowsDoNotCome)
     EXPECT_TRUE(pane().isLoading());
     waits.release();
     ASSERT_TRUE(waitUntil([&] { return !pane().isLoading(); }));
+    MainThreadCalls::stopRecording();
+    EXPECT_EQ(MainThreadCalls::recorded(), QStringList()) << MainThreadCalls::recorded().join(u'\n').toStdString();
     ASSERT_EQ(pane().items().size(), 1);
     EXPECT_EQ(pane().items().first().name, QStringLiteral("deep"));
 }

@@ -1,5 +1,7 @@
 #include "model/pane/PaneState.h"
 
+#include "platform/files/MainThreadCalls.h"
+
 #include "support/Clock.h"
 
 #include "PaneTestSupport.h"
@@ -232,6 +234,7 @@ TEST_F(PaneStateLoadingTest, AReadThatWaitsShowsTheLoadingStateAndFillsInWhenItA
     PaneState pane(tree.path(QStringLiteral("here")));
     ASSERT_TRUE(loaded(pane));
     QSignalSpy published(&pane, &PaneState::itemsChanged);
+    MainThreadCalls::startRecording();
     HeldPool waits(ThreadPools::Pool::fileSystemWaits);
     pane.navigate(tree.path(QStringLiteral("there")));
     EXPECT_EQ(pane.url(), tree.path(QStringLiteral("there")));
@@ -242,6 +245,8 @@ TEST_F(PaneStateLoadingTest, AReadThatWaitsShowsTheLoadingStateAndFillsInWhenItA
 
     waits.release();
     ASSERT_TRUE(loaded(pane));
+    MainThreadCalls::stopRecording();
+    EXPECT_EQ(MainThreadCalls::recorded(), QStringList()) << MainThreadCalls::recorded().join(u'\n').toStdString();
     EXPECT_EQ(names(pane.items()), QStringList{"x.txt"});
     EXPECT_EQ(published.count(), 1);
     tree.add(QStringLiteral("there/y.txt"));

@@ -6,6 +6,7 @@
 #include "model/sidebar/SidebarStore.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
+#include "platform/files/MainThreadCalls.h"
 #include "services/fileops/Clipboard.h"
 #include "views/controls/buttons/GhostButton.h"
 #include "views/controls/popovers/PopoverAnchor.h"
@@ -227,8 +228,11 @@ TEST_F(PaneHeaderTest, EmptyCrumbAreaOpensThePathFieldWhereTabCompletesAndReturn
 
     field->setFocus();
     field->setText(docs + QStringLiteral("/pro"));
+    MainThreadCalls::startRecording();
     QTest::keyClick(field, Qt::Key_Tab); // the folder is listed on the pool
     EXPECT_TRUE(waitUntil([&] { return field->text() == docs + QStringLiteral("/Projects/"); }));
+    MainThreadCalls::stopRecording();
+    EXPECT_EQ(MainThreadCalls::recorded(), QStringList()) << MainThreadCalls::recorded().join(u'\n').toStdString();
     EXPECT_TRUE(field->hasFocus());
     saveHeaderArtifact(bar, QStringLiteral("pane-header-path.png"));
 
@@ -276,6 +280,7 @@ TEST_F(PaneHeaderTest, ReturnOpensThePathAtOnceWhenItsTestDoesNotAnswer)
         auto* field = qobject_cast<PathField*>(bar.titleArea());
         ASSERT_TRUE(field);
         field->setText(typed);
+        MainThreadCalls::startRecording();
         HeldPool waits(ThreadPools::Pool::fileSystemWaits);
         QTest::keyClick(field, Qt::Key_Return);
         ASSERT_TRUE(field->isChecking());
@@ -291,6 +296,8 @@ TEST_F(PaneHeaderTest, ReturnOpensThePathAtOnceWhenItsTestDoesNotAnswer)
 
         waits.release();
         ASSERT_TRUE(waitUntil([&] { return !pane()->isLoading(); }));
+        MainThreadCalls::stopRecording();
+        EXPECT_EQ(MainThreadCalls::recorded(), QStringList()) << MainThreadCalls::recorded().join(u'\n').toStdString();
         if (typed == projects) {
             EXPECT_FALSE(pane()->error());
             ASSERT_EQ(pane()->items().size(), 1);
