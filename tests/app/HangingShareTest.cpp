@@ -63,14 +63,7 @@ using namespace std::chrono_literals;
 const QStringList knownMainThreadSteps = {
     QStringLiteral("enter from the sidebar"),
     QStringLiteral("enter from the path field"),
-    QStringLiteral("new tab"),
-    QStringLiteral("back"),
     QStringLiteral("trash"),
-    QStringLiteral("this computer"),
-    QStringLiteral("get info"),
-    QStringLiteral("preview"),
-    QStringLiteral("copy into the share"),
-    QStringLiteral("terminal follows into the share"),
     QStringLiteral("slow share"),
 };
 
