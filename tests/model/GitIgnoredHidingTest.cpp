@@ -85,11 +85,12 @@ TEST_F(GitIgnoredHidingTest, APaneHidesOnceItsFoldersRootIsIn)
         return status && status->ignored.contains(repo.path(QStringLiteral("sub/deeper/c.log")));
     }, 20000));
 
-    // The repository's status is in, but not yet the root of this pane's folder.
+    // The repository's status is in, but not yet the root of this pane's
+    // folder, whose read waits on the same pool as the root's lookup.
     HeldPool held(ThreadPools::Pool::fileSystemWaits);
     WindowState third(repo.path(QStringLiteral("sub/deeper")));
-    ASSERT_TRUE(loaded(*third.activeTab()->activePane()));
-    EXPECT_EQ(shown(third), (QStringList{"c.log", "d.txt"}));
+    EXPECT_TRUE(third.activeTab()->activePane()->isLoading());
+    EXPECT_FALSE(Git::shared().knowsRoot(repo.path(QStringLiteral("sub/deeper"))));
     held.release();
     EXPECT_TRUE(waitUntil([&] { return shown(third) == QStringList{"d.txt"}; }));
 }

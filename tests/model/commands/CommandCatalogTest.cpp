@@ -438,8 +438,8 @@ TEST_F(CommandCatalogTest, InAGitRepositoryOnceTheRootIsInHoldsInSubfoldersAndUn
     GitTestRepo repo;
     QDir().mkpath(repo.path(QStringLiteral("src/deep")));
     HeldPool held(ThreadPools::Pool::fileSystemWaits);
+    // The pane's read waits on the same pool as the root's lookup.
     WindowState inRepo(repo.path(QStringLiteral("src/deep")));
-    ASSERT_TRUE(loaded(*inRepo.activeTab()->activePane()));
     CommandObservation observation(inRepo);
     QSignalSpy changes(&observation, &CommandObservation::changed);
     // The root is being looked up (the pane asked for it as it loaded): the
@@ -448,7 +448,8 @@ TEST_F(CommandCatalogTest, InAGitRepositoryOnceTheRootIsInHoldsInSubfoldersAndUn
         EXPECT_FALSE(CommandCatalog::Tests::inGitRepository(inRepo));
     EXPECT_EQ(changes.count(), 0);
     held.release();
-    ASSERT_TRUE(waitUntil([&] { return changes.count() > 0; }));
+    ASSERT_TRUE(waitUntil([&] { return Git::shared().knowsRoot(inRepo.activeTab()->activePane()->url()); }));
+    EXPECT_GT(changes.count(), 0);
     EXPECT_TRUE(CommandCatalog::Tests::inGitRepository(inRepo));
     inRepo.activeTab()->activePane()->show(Listing{Listing::Kind::recents()});
     EXPECT_TRUE(CommandCatalog::Tests::inGitRepository(inRepo));

@@ -39,6 +39,8 @@ protected:
     // The ranking once the existence test has answered.
     static QList<Frecency::Ranked> answered(Frecency& frecency)
     {
+        // A test begun before the disk changed answers first.
+        EXPECT_TRUE(waitUntil([&] { return !frecency.isTesting(); }));
         frecency.ranked();
         EXPECT_TRUE(waitUntil([&] { return !frecency.isTesting(); }));
         return frecency.ranked();
