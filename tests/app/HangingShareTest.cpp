@@ -4,7 +4,7 @@
 // namespace of its own). Each step runs while the share hangs for three
 // seconds; the share's log must show no call from the main thread, and a
 // timer on the event loop must see no gap of a second or more. Then the share
-// answers and the step's result shows. A slow share (every call 200 ms) lists
+// answers and the step's result shows. A slow share (every call 50 ms) lists
 // and draws a folder of 200 items under the same two rules.
 #include "app/MainWindow.h"
 #include "app/OpenRouter.h"
@@ -59,18 +59,23 @@ using namespace std::chrono_literals;
 // The steps in which the main thread is known still to call the share: they
 // run and report, but do not fail the test. Take a step off once it passes.
 // The slow share's step does not run while it is listed: with the main
-// thread waiting 200 ms a call, it takes minutes.
+// thread waiting on each call, it takes minutes.
 const QStringList knownMainThreadSteps = {
     QStringLiteral("enter from the sidebar"),
     QStringLiteral("enter from the path field"),
     QStringLiteral("trash"),
-    QStringLiteral("slow share"),
 };
 
 // How long the share hangs in each step, and the longest the event loop may
 // be kept from running meanwhile.
 constexpr std::chrono::milliseconds hangLength = 3s;
 constexpr qint64 longestGapMs = 1000;
+
+// How long each call on the slow share takes. The folder's read looks its
+// items up one after another, a few calls each, so 200 items take about half
+// a minute at this delay (several minutes at the 200 ms of a slow network).
+constexpr int slowShareDelayMs = 50;
+
 // How soon the window shows while the share hangs.
 #if defined(__SANITIZE_ADDRESS__)
 constexpr qint64 windowShownWithinMs = 5000;
@@ -573,7 +578,7 @@ TEST_F(HangingShare, ASlowShareListsAndDrawsAFolderOf200Items)
     {
         QFile delay(share.delayFile);
         ASSERT_TRUE(delay.open(QIODevice::WriteOnly));
-        delay.write("200\n");
+        delay.write(QByteArray::number(slowShareDelayMs) + '\n');
     }
     log->next();
     watchdog.restart();
