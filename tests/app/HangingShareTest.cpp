@@ -61,9 +61,6 @@ using namespace std::chrono_literals;
 // The slow share's step does not run while it is listed: with the main
 // thread waiting on each call, it takes minutes.
 const QStringList knownMainThreadSteps = {
-    QStringLiteral("enter from the sidebar"),
-    QStringLiteral("enter from the path field"),
-    QStringLiteral("trash"),
 };
 
 // How long the share hangs in each step, and the longest the event loop may
