@@ -8,7 +8,9 @@
 #include "support/concurrency/ThreadPools.h"
 
 #include <QSet>
+#include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
+#include <algorithm>
 #include <cerrno>
 
 namespace {
@@ -150,40 +152,83 @@ bool FinderTags::allCarry(const FinderTag& tag, const QStringList& urls, bool no
     return true;
 }
 
+namespace {
+
+bool carries(const QList<FinderTag>& list, const FinderTag& tag)
+{
+    return std::any_of(list.cbegin(), list.cend(), [&](const FinderTag& t) { return t.matches(tag.name); });
+}
+
+} // namespace
+
+FinderTags::Change FinderTags::changed(const FinderTag& tag, const QStringList& urls, bool forceOn)
+{
+    Change change;
+    // One toggle: the tag goes on every file when one lacks it, else off all.
+    const auto toggleAll = [&](const QStringList& files, const QList<QList<FinderTag>>& current) {
+        const bool adding = files.isEmpty()
+            || std::any_of(current.cbegin(), current.cend(), [&](const QList<FinderTag>& list) { return !carries(list, tag); });
+        for (qsizetype i = 0; i < files.size(); ++i) {
+            QList<FinderTag> list = current.at(i);
+            list.removeIf([&](const FinderTag& t) { return t.matches(tag.name); });
+            if (adding)
+                list.append(tag);
+            if (auto written = write(list, files.at(i)); !written) {
+                change.failure = written.error();
+                return false;
+            }
+            change.written.append({files.at(i), list});
+        }
+        ++change.toggles;
+        return true;
+    };
+    if (!forceOn) {
+        QList<QList<FinderTag>> current;
+        for (const QString& url : urls)
+            current.append(read(url));
+        toggleAll(urls, current);
+        return change;
+    }
+    for (const QString& url : urls) {
+        const QList<FinderTag> current = read(url);
+        if (carries(current, tag))
+            continue;
+        if (!toggleAll({url}, {current}))
+            break;
+    }
+    return change;
+}
+
+void FinderTags::take(const Change& change)
+{
+    for (const auto& [url, list] : change.written)
+        store(list, url, Paths::parent(url));
+    if (change.toggles > 0) {
+        m_revision += change.toggles;
+        emit revisionChanged(m_revision);
+    }
+}
+
 std::expected<void, Error> FinderTags::toggle(const FinderTag& tag, const QStringList& urls)
 {
-    const bool adding = !allCarry(tag, urls, true);
-    for (const QString& url : urls) {
-        QList<FinderTag> list = currentTags(url);
-        list.removeIf([&](const FinderTag& t) { return t.matches(tag.name); });
-        if (adding)
-            list.append(tag);
-        auto written = write(list, url);
-        if (!written)
-            return written;
-        store(list, url, Paths::parent(url));
-    }
-    ++m_revision;
-    emit revisionChanged(m_revision);
+    const Change change = changed(tag, urls, false);
+    take(change);
+    if (change.failure)
+        return std::unexpected(*change.failure);
     return {};
 }
 
 void FinderTags::apply(const FinderTag& tag, const QStringList& urls, bool forceOn)
 {
-    std::expected<void, Error> result;
-    if (!forceOn) {
-        result = toggle(tag, urls);
-    } else {
-        for (const QString& url : urls) {
-            if (allCarry(tag, {url}, true))
-                continue;
-            result = toggle(tag, {url});
-            if (!result)
-                break;
-        }
-    }
-    if (!result)
-        Toasts::shared().show(QStringLiteral("Couldn't change the tags"), QStringLiteral("exclamationmark.triangle"));
+    // Each file's own attribute is read and written on the pool: a file on a
+    // share that stops answering never holds up the window.
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                     [tag, urls, forceOn] { return changed(tag, urls, forceOn); }),
+                   this, [this](const Change& change) {
+                       take(change);
+                       if (change.failure)
+                           Toasts::shared().show(QStringLiteral("Couldn't change the tags"), QStringLiteral("exclamationmark.triangle"));
+                   });
 }
 
 void FinderTags::setNameAsker(NameAsker asker)

@@ -63,7 +63,9 @@ public:
     std::expected<void, Error> toggle(const FinderTag& tag, const QStringList& urls);
 
     // As `toggle`, or with `forceOn` only adding the tag to the files that lack
-    // it; a failure shows the toast "Couldn't change the tags".
+    // it; a failure shows the toast "Couldn't change the tags". Returns at
+    // once: the files are read and written on the pool, and the cache and
+    // `revision` follow when they answer.
     void apply(const FinderTag& tag, const QStringList& urls, bool forceOn);
 
     // Asks for a tag name ("New Tag") and applies the tag to the files; returns at once.
@@ -91,6 +93,17 @@ signals:
     void revisionChanged(qint64 revision);
 
 private:
+    // What a change of tags wrote, starting from each file's own attribute:
+    // each file's new tags, how many toggles ended (each raises `revision`),
+    // and the failure that stopped it. Any thread.
+    struct Change {
+        QList<std::pair<QString, QList<FinderTag>>> written;
+        qint64 toggles = 0;
+        std::optional<Error> failure;
+    };
+    static Change changed(const FinderTag& tag, const QStringList& urls, bool forceOn);
+    // Caches what `change` wrote and raises the revision (main thread).
+    void take(const Change& change);
     void store(const QList<FinderTag>& tags, const QString& url, const QString& folder);
     // The file's tags from the cache, else read now: what a change starts from.
     QList<FinderTag> currentTags(const QString& url);

@@ -207,7 +207,7 @@ TEST(FinderTags, ASymbolicLinkCannotCarryTagsAndItsTargetIsLeftAlone)
     SharedState::dismissToasts();
     FinderTags tags;
     tags.apply({QStringLiteral("Red"), 6}, {tree.path(QStringLiteral("link"))}, false);
-    ASSERT_EQ(Toasts::shared().items().size(), 1);
+    ASSERT_TRUE(waitUntil([&] { return Toasts::shared().items().size() == 1; }));
     EXPECT_EQ(Toasts::shared().items().first().message, QStringLiteral("Couldn't change the tags"));
     EXPECT_EQ(Toasts::shared().items().first().symbol, QStringLiteral("exclamationmark.triangle"));
     EXPECT_FALSE(Toasts::shared().items().first().undo);
@@ -277,19 +277,26 @@ TEST(FinderTags, ForcingOnOnlyAddsToTheFilesThatLackTheTag)
     ASSERT_TRUE(FinderTags::write({{QStringLiteral("green"), 0}, {QStringLiteral("Work"), 0}}, files[0]).has_value());
     FinderTags tags;
     const FinderTag green{QStringLiteral("Green"), 2};
+    // The files are read and written on the pool, never on the main thread.
+    MainThreadCalls::startRecording();
     tags.apply(green, files, true);
-    EXPECT_EQ(tags.revision(), 2); // once per file that lacked it
+    ASSERT_TRUE(waitUntil([&] { return tags.revision() == 2; })); // once per file that lacked it
+    MainThreadCalls::stopRecording();
+    EXPECT_EQ(MainThreadCalls::recorded(), QStringList());
     EXPECT_EQ(tagsStoredIn(files[0]), (QList<FinderTag>{{QStringLiteral("green"), 0}, {QStringLiteral("Work"), 0}}));
     EXPECT_EQ(tagsStoredIn(files[1]), QList<FinderTag>{green});
 
     // All have it: nothing written, nothing removed.
+    QSignalSpy revisions(&tags, &FinderTags::revisionChanged);
     tags.apply(green, files, true);
+    drainEvents(200);
+    EXPECT_TRUE(revisions.isEmpty());
     EXPECT_EQ(tags.revision(), 2);
     EXPECT_EQ(tagsStoredIn(files[2]), QList<FinderTag>{green});
 
     // Without force the same tag comes off all of them.
     tags.apply(green, files, false);
-    EXPECT_EQ(tags.revision(), 3);
+    ASSERT_TRUE(waitUntil([&] { return tags.revision() == 3; }));
     EXPECT_EQ(tagsStoredIn(files[0]), (QList<FinderTag>{{QStringLiteral("Work"), 0}}));
     EXPECT_TRUE(Toasts::shared().items().isEmpty());
 }
@@ -358,11 +365,11 @@ TEST(FinderTags, NewTagAsksWithTheFileOrCountAndAppliesTheTypedName)
 
     answer = QStringLiteral("  purple \n");
     tags.addNewTag(files);
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(waitUntil([&] { return tags.revision() == start + 2; })); // once for each file
     EXPECT_EQ(tagsStoredIn(files[0]), QList<FinderTag>{(FinderTag{QStringLiteral("purple"), 3})});
     answer = QStringLiteral("Someday");
     tags.addNewTag({files[1]});
-    QCoreApplication::processEvents();
+    EXPECT_TRUE(waitUntil([&] { return tags.revision() == start + 3; }));
     EXPECT_EQ(tagsStoredIn(files[1]),
               (QList<FinderTag>{{QStringLiteral("purple"), 3}, {QStringLiteral("Someday"), 0}}));
     EXPECT_EQ(asked, (QStringList{QStringLiteral("Tag 2 items with:"), QStringLiteral("Tag 2 items with:"),

@@ -453,6 +453,8 @@ TEST_F(SidebarViewTest, DropsOnTrashAndTagsActAndReport)
     const QString notes = tree.path(QStringLiteral("notes.txt"));
     const FinderTag red = FinderTags::standard().first();
     EXPECT_TRUE(dropFiles(rowNamed(red.name), {notes}));
+    // The file is written on the pool.
+    EXPECT_TRUE(waitUntil([&] { return !FinderTags::read(notes).isEmpty(); }));
     const QList<FinderTag> tags = FinderTags::read(notes);
     ASSERT_EQ(tags.size(), 1);
     EXPECT_EQ(tags.first().name, red.name);

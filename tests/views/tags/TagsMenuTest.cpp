@@ -121,10 +121,12 @@ TEST(TagsMenu, ListsTheStandardTagsThenOtherTagsByNameWithChecksForTagsAllFilesC
     // Choosing a tag some files carry puts it on all; choosing a checked tag takes it off all.
     ASSERT_NE(action(QStringLiteral("Project 9")), nullptr);
     action(QStringLiteral("Project 9"))->trigger();
-    EXPECT_TRUE(FinderTags::shared().allHave({QStringLiteral("project 9"), 0}, files));
+    // The files are written on the pool; the cache follows their answer.
+    EXPECT_TRUE(waitUntil([&] { return FinderTags::shared().allHave({QStringLiteral("project 9"), 0}, files); }));
     // Rebuilt on the change, on the next turn.
     EXPECT_TRUE(waitUntil([&] { return entry(QStringLiteral("Project 9")).checked; }));
     action(QStringLiteral("Red"))->trigger();
+    EXPECT_TRUE(waitUntil([&] { return !tagNames(FinderTags::read(files[1])).contains(QStringLiteral("RED")); }));
     EXPECT_EQ(tagNames(FinderTags::read(files[0])), (QStringList{QStringLiteral("Project 10"), QStringLiteral("alpha"),
                                                                  QStringLiteral("Project 9")}));
     EXPECT_FALSE(tagNames(FinderTags::read(files[1])).contains(QStringLiteral("RED")));
