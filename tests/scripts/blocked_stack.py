@@ -1,7 +1,7 @@
 #!/usr/bin/python3
 """The probable stack of a thread that waits in a system call.
 
-  blocked_stack.py PID [TID]
+  blocked_stack.py [--limit SECONDS] PID [TID]
 
 A thread that waits on a FUSE share that does not answer cannot be stopped
 (the kernel waits for the share's answer, and only a fatal signal ends that
@@ -14,7 +14,10 @@ frames, innermost first. Where the saved frame pointers chain frames, stale
 addresses between them are skipped; elsewhere a stale one may slip in. Each is named with
 addr2line (function, file and line where the binary has line tables), else
 with the nearest exported symbol. TID defaults to PID, the main thread.
-Needs the right to trace PID (root, or the same user).
+Needs the right to trace PID (root, or the same user). With --limit, the
+names are looked up for at most that long (addr2line over a large sanitizer
+binary can take minutes on a loaded machine); frames not named by then are
+printed as file and offset. What the thread waits in is printed first.
 """
 
 import bisect
@@ -22,6 +25,7 @@ import os
 import re
 import subprocess
 import sys
+import time
 
 # x86-64 system calls that take a path, and the argument that holds it.
 PATH_CALLS = {
@@ -101,24 +105,35 @@ def follows_call(mem, address):
 
 
 class Symbols:
-    def __init__(self):
+    def __init__(self, deadline):
         self.exported = {}
+        self.deadline = deadline
+
+    def left(self):
+        return None if self.deadline is None else max(0.0, self.deadline - time.monotonic())
 
     def name(self, path, offset):
         names = self.addr2line(path, [offset])
         return names[0]
 
     def addr2line(self, path, offsets):
-        try:
-            out = subprocess.run(["addr2line", "-f", "-C", "-e", path] + [hex(o) for o in offsets],
-                                 capture_output=True, text=True, timeout=120).stdout.splitlines()
-        except (OSError, subprocess.TimeoutExpired):
-            out = []
+        left = self.left()
+        out = []
+        if left is None or left > 0:
+            try:
+                out = subprocess.run(["addr2line", "-f", "-C", "-e", path] + [hex(o) for o in offsets],
+                                     capture_output=True, text=True,
+                                     timeout=120 if left is None else left).stdout.splitlines()
+            except (OSError, subprocess.TimeoutExpired):
+                out = []
         names = []
         for index, offset in enumerate(offsets):
             function = out[2 * index] if 2 * index < len(out) else "??"
             where = out[2 * index + 1] if 2 * index + 1 < len(out) else "??:0"
             if function == "??":
+                if self.left() == 0:
+                    names.append(f"{os.path.basename(path)}+{offset:#x} (not named within the limit)")
+                    continue
                 function = self.nearest_exported(path, offset)
             where = "" if where.startswith("??") else " at " + re.sub(r" \(discriminator \d+\)", "", where)
             names.append(function + where)
@@ -127,9 +142,11 @@ class Symbols:
     def nearest_exported(self, path, offset):
         if path not in self.exported:
             table = []
+            left = self.left()
             try:
                 out = subprocess.run(["nm", "-D", "-C", "--defined-only", path],
-                                     capture_output=True, text=True, timeout=120).stdout
+                                     capture_output=True, text=True,
+                                     timeout=120 if left is None else max(left, 0.1)).stdout
                 for line in out.splitlines():
                     parts = line.split(" ", 2)
                     if len(parts) == 3 and parts[1] in "TtWw":
@@ -145,7 +162,7 @@ class Symbols:
         return f"{table[index][1]}+{offset - table[index][0]:#x} in {os.path.basename(path)}"
 
 
-def describe(pid, tid):
+def describe(pid, tid, deadline=None, say=None):
     try:
         with open(f"/proc/{pid}/task/{tid}/syscall", encoding="utf-8") as f:
             state = f.read().split()
@@ -169,6 +186,8 @@ def describe(pid, tid):
             lines.append(f"waiting in {name}(\"{c_string(mem, arguments[argument])}\"){on_fuse}")
         else:
             lines.append(f"waiting in {OTHER_CALLS.get(number, f'system call {number}')}{on_fuse}")
+        if say:
+            say(lines.pop())
         mappings = executable_mappings(pid)
         starts = [m[0] for m in mappings]
 
@@ -204,7 +223,7 @@ def describe(pid, tid):
             start, end, path, bias = mapping(address) or (0, 0, "", 0)
             if path:
                 by_file.setdefault(path, []).append(address - bias)
-        symbols = Symbols()
+        symbols = Symbols(deadline)
         names = {path: dict(zip(offsets, symbols.addr2line(path, offsets)))
                  for path, offsets in by_file.items()}
         for depth, address in enumerate(frames):
@@ -218,12 +237,22 @@ def describe(pid, tid):
 
 
 def main():
-    if len(sys.argv) not in (2, 3):
+    arguments = sys.argv[1:]
+    deadline = None
+    if len(arguments) >= 2 and arguments[0] == "--limit":
+        deadline = time.monotonic() + float(arguments[1])
+        arguments = arguments[2:]
+    if len(arguments) not in (1, 2):
         print(__doc__.strip().split("\n\n")[1], file=sys.stderr)
         return 2
-    pid = int(sys.argv[1])
-    tid = int(sys.argv[2]) if len(sys.argv) == 3 else pid
-    print("\n".join(describe(pid, tid)))
+    pid = int(arguments[0])
+    tid = int(arguments[1]) if len(arguments) == 2 else pid
+
+    def say(line):
+        print(line, flush=True)
+
+    for line in describe(pid, tid, deadline, say):
+        say(line)
     return 0
 
 
