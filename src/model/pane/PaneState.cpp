@@ -23,8 +23,10 @@ PaneState::PaneState(const QString& url, QObject* parent)
     , m_searchDebounce(Delay::make())
     , m_viewMode(ViewPreferences::shared().defaultMode())
     , m_iconSize(stored().iconSize.value())
+    , m_staleRows(Delay::make())
 {
     m_url = normalizedURL(url);
+    m_rowsOf = {m_url, std::nullopt}; // no rows yet: none of another place
     connect(&m_selectionModel, &PaneSelection::changed, this, &PaneState::selectionModelChanged);
     Frecency::shared().visit(m_url);
     // While git-ignored items are hidden, a change of the ignored paths of the
@@ -38,13 +40,8 @@ PaneState::PaneState(const QString& url, QObject* parent)
         if (folder == m_url && Git::shared().hidesIgnored() && !m_listing && Git::shared().status(m_url))
             applyFilter();
     });
-    // The Trash lists the trash folders of every mounted volume: when volumes
-    // come or go it is read again, so that the items of a volume that went
-    // away leave the list and the selection.
-    connect(&Volumes::shared(), &Volumes::changed, this, [this] {
-        if (m_listing && m_listing->kind.which() == Listing::Kind::Case::trash)
-            scheduleReload(minimumReloadDelay);
-    });
+    // When volumes come or go, the Trash and a folder whose volume changed are read again.
+    connect(&Volumes::shared(), &Volumes::changed, this, &PaneState::followVolumes);
     if (paneLoadHold)
         paneLoadHold->m_panes.append(this);
     else

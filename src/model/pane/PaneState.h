@@ -77,6 +77,12 @@ public:
     // opens it as a folder at once: a file system that stops answering shows
     // as the pane's loading state, never as a key that does nothing.
     static constexpr std::chrono::milliseconds typedPathGrace{50};
+    // How long a pane that went to another folder or listing keeps the rows
+    // of the one it left while the new one has not answered: then it shows
+    // its loading state with no rows and no selection, so that nothing acts
+    // on the old items under the new name. A reload of the same folder keeps
+    // its rows until it publishes.
+    static constexpr std::chrono::milliseconds staleRowsDelay{250};
 
     explicit PaneState(const QString& url, QObject* parent = nullptr);
 
@@ -175,6 +181,13 @@ public:
 
     // Loading
     void load(const QSet<QString>& selecting, bool isNewFolder);
+    // When the folder shown now turns out to be no folder (its read fails
+    // with anything but a want of permission), the pane shows `folder`
+    // instead, with no step in the history. A restored pane falls back to
+    // the home folder this way: whether its saved folder still exists is
+    // answered by its own read, off the main thread. Going elsewhere first,
+    // or a read that succeeds, drops it.
+    void fallBackTo(const QString& folder);
 
     // Panes made inside `hold` read their folders when the hold is released
     // (a restored window's other tabs, after its first paint), not at once.
@@ -196,6 +209,11 @@ public:
 
     // Navigation and history
     void navigate(const QString& to, const QSet<QString>& selecting = {});
+    // Shows `folder` in place of the current one, with no step in the
+    // history: the folder this pane was sent to turned out to be none (a
+    // routed path that names a file or nothing). When `folder` is the one
+    // the last step came from, that step is taken back.
+    void replaceFolder(const QString& folder, const QSet<QString>& selecting = {});
     void reveal(const QList<QString>& urls, bool rename);
     void show(const Listing& listing);
     void closeListing();
@@ -317,6 +335,12 @@ private:
     void setItems(const QList<FileItem>& items);
     void setHeadings(const Headings& headings);
     void setPendingRename(const std::optional<QString>& url);
+    // The rows of the folder or listing the pane left, once the new one has
+    // not answered within `staleRowsDelay`.
+    void clearStaleRows();
+    // Whether the folder's mount changed with the volumes (unmounted, or
+    // another mounted over it): then it is read again.
+    void followVolumes();
 
     // Navigation
     void show(const QString& folder, const QSet<QString>& selecting);
@@ -343,6 +367,24 @@ private:
     std::unique_ptr<Delay> m_reloadDebounce;
     std::optional<QDateTime> m_cloudWatchUntil;
     bool m_selectFirstOnLoad = false;
+    // The place the shown rows (or the error) belong to; they leave after
+    // `m_staleRows` (below) while a load of another place has not answered.
+    struct RowsOf {
+        QString url;
+        std::optional<Listing> listing;
+        bool operator==(const RowsOf&) const = default;
+    };
+    RowsOf m_rowsOf;
+    // The folder shown instead when the folder `from` turns out to be none.
+    struct Fallback {
+        QString from;
+        QString to;
+    };
+    std::optional<Fallback> m_fallback;
+    // The error number of the last read of the folder, while it stands as the pane's error.
+    std::optional<int> m_failure;
+    // The mount point holding the folder when its last load began (the kernel's table alone).
+    QString m_mountPoint;
     // The load that owns the one-shot requests (select first, pending
     // selection and rename); the token of no load while none has claimed them.
     struct OneShotOwner {
@@ -394,4 +436,7 @@ private:
     // History
     QList<QString> m_backStack;
     QList<QString> m_forwardStack;
+
+    // Made after the pane's other delays.
+    std::unique_ptr<Delay> m_staleRows;
 };

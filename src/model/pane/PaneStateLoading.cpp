@@ -1,6 +1,7 @@
 // Loading: reading the folder or listing, arranging in the background, publishing.
 #include "model/pane/PaneState.h"
 
+#include "platform/mounts/MountTable.h"
 #include "services/folders/DirectoryLoader.h"
 #include "services/folders/ListingLoader.h"
 #include "services/git/Git.h"
@@ -15,6 +16,7 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <cerrno>
 
 struct PaneState::LoadRequest {
     Async::Generation::Token generation;
@@ -57,6 +59,35 @@ Computed arrangeLoaded(const QList<FileItem>& loaded, const PaneState::Arrangeme
     return computed;
 }
 
+// Whether rows shown for `shown` still belong to a load of `url` and
+// `listing`: the same folder, and the same listing or none; a search whose
+// words change stays the same place.
+bool isSamePlace(const QString& shownURL, const std::optional<Listing>& shown, const QString& url,
+                 const std::optional<Listing>& listing)
+{
+    if (shownURL != url || shown.has_value() != listing.has_value())
+        return false;
+    if (!shown)
+        return true;
+    const Listing::Kind::Case kind = shown->kind.which();
+    return kind == Listing::Kind::Case::search ? listing->kind.which() == kind : *shown == *listing;
+}
+
+// Whether a read that failed with `errorNumber` found no folder (rather than
+// one it may not read), as a look at the path would.
+bool foundNoFolder(int errorNumber)
+{
+    return errorNumber != EACCES && errorNumber != EPERM;
+}
+
+// The mount point holding `folder`, from the kernel's table alone (nothing
+// asks the folder's file system).
+QString mountHolding(const QString& folder)
+{
+    const std::optional<MountTable::Entry> entry = MountTable::holding(MountTable::read(), folder);
+    return entry ? entry->path : QString();
+}
+
 } // namespace
 
 void PaneState::load(const QSet<QString>& selecting, bool isNewFolder)
@@ -71,6 +102,18 @@ void PaneState::load(const QSet<QString>& selecting, bool isNewFolder)
     request.selecting = selecting;
     claimOneShotRequests(request);
     setIsLoading(true);
+    m_failure.reset();
+    // The rows of the place the pane left stay only a short while.
+    if (isSamePlace(m_rowsOf.url, m_rowsOf.listing, m_url, m_listing)) {
+        m_staleRows->cancel();
+    } else {
+        m_staleRows->start(staleRowsDelay, [this, token = request.generation] {
+            if (token.isCurrent() && m_isLoading)
+                clearStaleRows();
+        });
+    }
+    if (!m_listing)
+        m_mountPoint = mountHolding(m_url);
     // The folder's repository is looked up in the background from the start,
     // so that the git rows, the branch chip and the ignored items follow soon.
     if (!m_listing)
@@ -161,6 +204,11 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
         if (!request.generation.isCurrent() || m_url != request.url)
             co_return;
         DirectoryLoader::Result& result = done.read;
+        if (!result && m_fallback && m_fallback->from == request.url && foundNoFolder(result.error().code)) {
+            const QString folder = std::exchange(m_fallback, std::nullopt)->to;
+            replaceFolder(folder, request.selecting);
+            co_return;
+        }
         if (!result) {
             // The watcher stays armed. The one-shot requests of this load end
             // with it, and nothing of the previous folder stays to be filtered.
@@ -173,6 +221,9 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
             show(QList<FileItem>{});
             setSelection({});
             setCursor(std::nullopt);
+            m_staleRows->cancel();
+            m_rowsOf = {request.url, std::nullopt};
+            m_failure = result.error().code;
             setIsLoading(false);
             co_return;
         }
@@ -220,6 +271,10 @@ void PaneState::addLaterItems(QList<FileItem> items, const QSet<QString>& select
 void PaneState::publish(const LoadRequest& request, QList<FileItem> loaded, Arrangement snapshot,
                         QList<FileItem> arrangedItems, Shown shown, bool isMostlyMedia)
 {
+    m_staleRows->cancel();
+    m_rowsOf = {request.url, request.listing};
+    if (!request.listing)
+        m_fallback.reset();
     setError(std::nullopt);
     m_arrangeGeneration.supersede(); // a running re-arrangement is dropped
     m_resortPending = false;
@@ -280,6 +335,48 @@ void PaneState::publish(const LoadRequest& request, QList<FileItem> loaded, Arra
         scheduleReload(std::chrono::duration_cast<std::chrono::milliseconds>(cloudPollInterval));
 
     setIsLoading(false);
+}
+
+void PaneState::clearStaleRows()
+{
+    // What the new place asked for (a reveal's selection, a rename) stays for its publication.
+    m_rowsOf = {m_url, m_listing};
+    m_arrangeGeneration.supersede();
+    m_resortPending = false;
+    m_arranged.clear();
+    setError(std::nullopt);
+    setUnsortedItems({});
+    show(QList<FileItem>{});
+    setSelection({});
+    setCursor(std::nullopt);
+    setAnchor(std::nullopt);
+    setRenaming(std::nullopt);
+}
+
+void PaneState::fallBackTo(const QString& folder)
+{
+    // The read may have answered already (one that fails at once does); a
+    // pane whose read waits for a hold to end has not begun one.
+    if (!m_isLoading && m_loadGeneration.count() > 0) {
+        if (!m_listing && m_failure && foundNoFolder(*m_failure))
+            replaceFolder(folder);
+        return;
+    }
+    m_fallback = Fallback{m_url, normalizedURL(folder)};
+}
+
+void PaneState::followVolumes()
+{
+    // The Trash lists the trash folders of every mounted volume: the items
+    // of a volume that went away leave the list and the selection.
+    if (m_listing) {
+        if (m_listing->kind.which() == Listing::Kind::Case::trash)
+            scheduleReload(minimumReloadDelay);
+        return;
+    }
+    // A folder whose volume went shows what lies under it now, or its read's error.
+    if (mountHolding(m_url) != m_mountPoint)
+        load(selection(), false);
 }
 
 void PaneState::claimOneShotRequests(const LoadRequest& request)

@@ -26,8 +26,19 @@ void PaneState::navigate(const QString& to, const QSet<QString>& selecting)
         reveal(selecting.values(), false);
 }
 
+void PaneState::replaceFolder(const QString& to, const QSet<QString>& selecting)
+{
+    const QString folder = normalizedURL(to);
+    if (!m_backStack.isEmpty() && m_backStack.constLast() == folder) {
+        m_backStack.removeLast();
+        emit backStackChanged();
+    }
+    show(folder, selecting);
+}
+
 void PaneState::show(const QString& folder, const QSet<QString>& selecting)
 {
+    m_fallback.reset();
     setUrl(folder);
     setPropertySort(std::nullopt);
     setListing(std::nullopt);

@@ -6,6 +6,7 @@
 
 #include "PaneTestSupport.h"
 #include "EventLoop.h"
+#include "FakeVolumes.h"
 #include "HeldPool.h"
 #include "ManualDelay.h"
 #include "TreeBuilder.h"
@@ -251,6 +252,88 @@ TEST_F(PaneStateLoadingTest, AReadThatWaitsShowsTheLoadingStateAndFillsInWhenItA
     EXPECT_EQ(published.count(), 1);
     tree.add(QStringLiteral("there/y.txt"));
     ASSERT_TRUE(waitUntil([&] { return pane.items().size() == 2; }));
+}
+
+// A pane that went to another folder keeps the rows of the one it left only
+// while the new one may still answer soon: then it shows its loading state
+// with no rows and no selection, and what the new folder was asked to select
+// is selected once it answers. A reload of the same folder keeps its rows.
+TEST_F(PaneStateLoadingTest, TheRowsOfTheFolderLeftGoWhenTheNewOneDoesNotAnswer)
+{
+    ManualDelays delays;
+    TempTree tree(QStringLiteral("here/\nhere/a.txt\nthere/\nthere/x.txt"));
+    const QString a = tree.path(QStringLiteral("here/a.txt"));
+    const QString x = tree.path(QStringLiteral("there/x.txt"));
+    PaneState pane(tree.path(QStringLiteral("here")));
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(delays.pendingWith(PaneState::staleRowsDelay), nullptr);
+    pane.setSelection({a});
+    pane.setCursor(a);
+
+    std::optional<HeldPool> waits(std::in_place, ThreadPools::Pool::fileSystemWaits);
+    pane.load(pane.selection(), false);
+    EXPECT_EQ(delays.pendingWith(PaneState::staleRowsDelay), nullptr);
+    pane.navigate(tree.path(QStringLiteral("there")), {x});
+    ManualDelays::ManualDelay* stale = delays.pendingWith(PaneState::staleRowsDelay);
+    ASSERT_NE(stale, nullptr);
+    EXPECT_EQ(names(pane.items()), QStringList{"a.txt"}); // within the delay, as the Part has it
+    stale->fire();
+    EXPECT_TRUE(pane.isLoading());
+    EXPECT_TRUE(pane.items().isEmpty());
+    EXPECT_TRUE(pane.unsortedItems().isEmpty());
+    EXPECT_TRUE(pane.selection().isEmpty());
+    EXPECT_FALSE(pane.cursor().has_value());
+
+    waits.reset();
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(names(pane.items()), QStringList{"x.txt"});
+    EXPECT_EQ(pane.selection(), QSet<QString>{x});
+
+    // A folder that answers within the delay goes straight from one list to the next.
+    QSignalSpy published(&pane, &PaneState::itemsChanged);
+    pane.goBack();
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(published.count(), 1);
+    EXPECT_EQ(delays.pendingWith(PaneState::staleRowsDelay), nullptr);
+}
+
+// A pane made on a folder that is none (gone, or a file) falls back without
+// a step in the history; one that read its folder, or moved on, no longer does.
+TEST_F(PaneStateLoadingTest, AFolderThatIsNoneFallsBack)
+{
+    TempTree tree(QStringLiteral("home/\nfile.txt\nkept/"));
+    const QString home = tree.path(QStringLiteral("home"));
+    for (const QString& name : {QStringLiteral("gone"), QStringLiteral("file.txt")}) {
+        PaneState pane(tree.path(name));
+        pane.fallBackTo(home);
+        ASSERT_TRUE(waitUntil([&] { return !pane.isLoading() && pane.url() == home; })) << name.toStdString();
+        EXPECT_FALSE(pane.error().has_value());
+        EXPECT_TRUE(pane.backStack().isEmpty());
+    }
+    PaneState pane(tree.path(QStringLiteral("kept")));
+    pane.fallBackTo(home);
+    ASSERT_TRUE(loaded(pane));
+    QDir(tree.path(QStringLiteral("kept"))).removeRecursively();
+    pane.load({}, false);
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(pane.url(), tree.path(QStringLiteral("kept")));
+    EXPECT_TRUE(pane.error().has_value());
+}
+
+// Volumes that come and go elsewhere leave a folder as it is (a volume that
+// leaves under a pane's folder reads it again: HangingShareWaysIn).
+TEST_F(PaneStateLoadingTest, VolumesThatChangeElsewhereLeaveTheFolderAsItIs)
+{
+    FakeVolumes volumes;
+    TempTree tree(QStringLiteral("a.txt"));
+    PaneState pane(tree.root());
+    ASSERT_TRUE(loaded(pane));
+    QSignalSpy loading(&pane, &PaneState::isLoadingChanged);
+    MountedVolume other;
+    other.path = QStringLiteral("/nowhere/volume");
+    volumes.set({other});
+    drainEvents(50);
+    EXPECT_EQ(loading.count(), 0);
 }
 
 TEST_F(PaneStateLoadingTest, CloudWindowPollsEverySecond)
