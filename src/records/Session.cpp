@@ -9,7 +9,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <cmath>
-#include <sys/stat.h>
 
 const QString Session::defaultsKey = QStringLiteral("session");
 
@@ -208,8 +207,5 @@ QString Session::folder(const QString& path)
     if (path.isEmpty())
         return Paths::normalized(AppPaths::home());
     const QString absolute = QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path);
-    struct stat info {};
-    if (::stat(Paths::encoded(absolute).constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return Paths::normalized(AppPaths::home());
     return Paths::normalized(absolute);
 }

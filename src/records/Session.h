@@ -48,8 +48,12 @@ struct Session {
     // Lets the next `forNewWindow()` read again (tests).
     static void resetForNewWindow();
 
-    // `path` when a folder exists there (a final symbolic link is followed),
-    // else the home folder.
+    // The folder a restored pane opens on: `path` made absolute and
+    // normalised, the home folder for an empty path. Nothing asks here
+    // whether a folder exists there (the call would wait as long as the
+    // folder's file system does): the pane's own read answers that off the
+    // main thread, and a pane whose saved folder is no folder (gone, or a
+    // file) falls back to the home folder (`PaneState::fallBackTo`).
     static QString folder(const QString& path);
 
     static const QString defaultsKey;

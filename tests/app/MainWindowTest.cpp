@@ -122,12 +122,15 @@ TEST_F(MainWindowTest, TheFirstWindowRestoresTheSessionAndTheNextShowsHome)
     EXPECT_EQ(second.window().tabs().size(), 1);
     EXPECT_EQ(second.window().activeTab()->activePane()->url(), TestEnvironment::home());
 
-    // A first folder that has gone makes the window on the home folder.
+    // A first folder that has gone opens as the home folder once its read says so.
     Session::resetForNewWindow();
     saveSession({path("gone"), path("B")});
     MainWindow third;
     ASSERT_EQ(third.window().tabs().size(), 2);
-    EXPECT_EQ(third.window().tabs()[0]->activePane()->url(), TestEnvironment::home());
+    const TabState::Pane gone = third.window().tabs()[0]->activePane();
+    EXPECT_EQ(gone->url(), path("gone"));
+    third.window().readLaterTabs();
+    EXPECT_TRUE(waitUntil([&] { return !gone->isLoading() && gone->url() == TestEnvironment::home(); }));
 }
 
 TEST_F(MainWindowTest, TheSessionsOtherTabsReadTheirFoldersAfterTheFirstPaint)

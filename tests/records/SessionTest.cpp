@@ -6,6 +6,7 @@
 
 #include "TreeBuilder.h"
 
+#include <QDir>
 #include <QFile>
 #include <QHash>
 #include <QJsonArray>
@@ -71,13 +72,14 @@ TEST_F(SessionTest, UnreadableSessionsDecodeToNothing)
     EXPECT_EQ(read->tabs, QList<Session::Tab>{(Session::Tab{QStringLiteral("/x"), std::nullopt, true, std::nullopt, std::nullopt})});
 }
 
-TEST_F(SessionTest, FolderFallsBackToHome)
+// The pane's read tests the folder (WindowStateSessionTest): nothing is asked here.
+TEST_F(SessionTest, FolderIsThePathMadeAbsolute)
 {
     EXPECT_EQ(Session::folder(f), f);
     EXPECT_EQ(Session::folder(f + QStringLiteral("/")), f);
     EXPECT_EQ(Session::folder(tree.path(QStringLiteral("link"))), tree.path(QStringLiteral("link")));
-    EXPECT_EQ(Session::folder(tree.path(QStringLiteral("file.txt"))), sessionHome());
-    EXPECT_EQ(Session::folder(tree.path(QStringLiteral("gone"))), sessionHome());
+    EXPECT_EQ(Session::folder(tree.path(QStringLiteral("gone"))), tree.path(QStringLiteral("gone")));
+    EXPECT_EQ(Session::folder(QStringLiteral("rel/../x")), Paths::normalized(QDir::currentPath()) + QStringLiteral("/x"));
     EXPECT_EQ(Session::folder(QString()), sessionHome());
 }
 

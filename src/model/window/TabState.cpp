@@ -38,6 +38,11 @@ TabState::TabState(const Session::Tab& saved, QObject* parent)
     } else if (saved.right) {
         restoreLayout({{Session::folder(saved.left)}, {Session::folder(*saved.right)}}, saved.rightIsActive ? 1 : 0);
     }
+    // A saved folder that is gone (or a file now) opens as the home folder,
+    // once the pane's own read says so: each pane on its own.
+    const QString home = Session::folder(QString());
+    for (const Pane& pane : panes())
+        pane->fallBackTo(home);
 }
 
 TabState::~TabState() = default;

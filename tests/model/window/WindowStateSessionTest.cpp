@@ -12,6 +12,7 @@
 #include <QSignalSpy>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -112,12 +113,36 @@ TEST_F(WindowStateSessionTest, SavedTabsAreRebuilt)
         {{f, g, true, SessionGrid{{f, g}, {h, i}}, 9}, {{f, g}, {h, i}}, 3},       // active clamped
         {{f, g, true, SessionGrid{{h}, {gone, i}}, std::nullopt}, {{h}, {sessionHome(), i}}, 0},
         {{gone, std::nullopt, false, std::nullopt, std::nullopt}, {{sessionHome()}}, 0},
+        // A file where the folder was falls back too; a link to a folder is the folder.
+        {{tree.path(QStringLiteral("file.txt")), tree.path(QStringLiteral("link")), false, std::nullopt, std::nullopt},
+         {{sessionHome()}, {tree.path(QStringLiteral("link"))}}, 0},
     };
     for (const Case& c : cases) {
         TabState tab(c.saved);
+        // Whether a saved folder is one is answered by the pane's read.
+        EXPECT_TRUE(waitUntil([&] {
+            const QList<TabState::Pane> panes = tab.panes();
+            return std::none_of(panes.cbegin(), panes.cend(), [](const TabState::Pane& pane) { return pane->isLoading(); });
+        }));
         EXPECT_EQ(gridFolders(tab), c.grid);
         EXPECT_EQ(activePaneIndex(tab), c.active);
+        for (const TabState::Pane& pane : tab.panes())
+            EXPECT_FALSE(pane->error().has_value()) << pane->url().toStdString();
     }
+}
+
+// A pane that moved on before its saved folder answered stays where it went.
+TEST_F(WindowStateSessionTest, AFallbackGivesWayToANavigation)
+{
+    TabState tab(Session::Tab{tree.path(QStringLiteral("gone")), std::nullopt, false, std::nullopt, std::nullopt});
+    const TabState::Pane pane = tab.activePane();
+    pane->navigate(f);
+    ASSERT_TRUE(waitUntil([&] { return !pane->isLoading(); }));
+    pane->navigate(tree.path(QStringLiteral("gone")));
+    ASSERT_TRUE(waitUntil([&] { return !pane->isLoading(); }));
+    drainEvents(50);
+    EXPECT_EQ(pane->url(), tree.path(QStringLiteral("gone")));
+    EXPECT_TRUE(pane->error().has_value());
 }
 
 TEST_F(WindowStateSessionTest, RestoreReplacesTabsAndClampsTheSelection)
@@ -153,13 +178,13 @@ TEST_F(WindowStateSessionTest, LaterTabsReadTheirFoldersOnlyWhenAsked)
 {
     tree.add(QStringLiteral("G/one.txt\nH/two.txt"));
     Session session;
-    for (const QString& folder : {f, g, h})
+    for (const QString& folder : {f, g, h, tree.path(QStringLiteral("gone"))})
         session.tabs.append(Session::Tab{folder, std::nullopt, false, std::nullopt, std::nullopt});
     session.selected = 1;
 
     WindowState window(i);
     window.restore(session, true);
-    ASSERT_EQ(window.tabs().size(), 3);
+    ASSERT_EQ(window.tabs().size(), 4);
     const TabState::Pane selected = window.tabs()[1]->activePane();
     const TabState::Pane later = window.tabs()[2]->activePane();
     // A small folder's read may be done before its load awaits it, so a
@@ -176,6 +201,9 @@ TEST_F(WindowStateSessionTest, LaterTabsReadTheirFoldersOnlyWhenAsked)
     ASSERT_TRUE(waitUntil([&] { return !later->isLoading() && !window.tabs()[0]->activePane()->isLoading(); }));
     EXPECT_EQ(later->items().size(), 1);
     EXPECT_EQ(later->items().first().name, QStringLiteral("two.txt"));
+    // A later tab whose folder is gone falls back to the home folder once it reads.
+    const TabState::Pane gone = window.tabs()[3]->activePane();
+    EXPECT_TRUE(waitUntil([&] { return !gone->isLoading() && gone->url() == sessionHome(); }));
     window.readLaterTabs(); // once only: nothing is read again
     EXPECT_FALSE(later->isLoading());
 }
