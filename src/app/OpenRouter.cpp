@@ -1,14 +1,20 @@
 #include "app/OpenRouter.h"
 
 #include "model/pane/PaneState.h"
+#include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "platform/settings/AppPaths.h"
 #include "support/Paths.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/Delay.h"
 
 #include <QWidget>
 
 #include <sys/stat.h>
+
+#include <algorithm>
+#include <memory>
 
 namespace {
 
@@ -23,43 +29,171 @@ QList<OpenEntry>& pendingEntries()
     return entries;
 }
 
-// Whether something exists at `path` (links followed), and whether it is a folder.
-std::optional<bool> routedIsFolder(const QString& path)
+// The deliveries whose answers are still awaited.
+int deliveriesUnderWay = 0;
+
+// What a routed path names: nothing, a folder (links followed) or another item.
+enum class Found { nothing, folder, item };
+
+// Asks the path's file system, which may wait as long as it does not answer: on the pool.
+Found routedItem(const QString& path)
 {
     struct stat status {};
     if (::stat(Paths::encoded(path).constData(), &status) != 0)
-        return std::nullopt;
-    return S_ISDIR(status.st_mode);
+        return Found::nothing;
+    return S_ISDIR(status.st_mode) ? Found::folder : Found::item;
 }
 
+// One request's entries on their way into one window. Every entry's path is
+// tested on "File system waits" at once; the entries are delivered in their
+// order, each as soon as its answer is in. An entry whose answer has not come
+// within `PaneState::typedPathGrace` (a file system that does not answer) is
+// delivered as if it named a folder, so that its pane shows its loading
+// state; its answer, once in, puts right what that assumed: a file is shown
+// selected in its folder, and a path that names nothing is taken back, as if
+// it had been skipped. Lives as the window's child until every answer is in.
+class RoutedDelivery : public QObject {
+public:
+    RoutedDelivery(const QList<OpenEntry>& entries, WindowState& window, bool reusingFirstTab)
+        : QObject(&window)
+        , m_window(window)
+        , m_reuse(reusingFirstTab && window.tabs().size() == 1)
+        , m_grace(Delay::make())
+    {
+        ++deliveriesUnderWay;
+        for (const OpenEntry& entry : entries)
+            m_entries.append(Entry{.target = Paths::normalized(entry.path), .revealFolders = entry.revealFolders});
+        for (qsizetype index = 0; index < m_entries.size(); ++index) {
+            const QString target = m_entries[index].target;
+            if (!target.startsWith(u'/')) {
+                m_entries[index].found = Found::nothing;
+                continue;
+            }
+            Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                             [target] { return routedItem(target); }),
+                           this, [this, index](Found found) { answered(index, found); });
+        }
+        m_grace->start(PaneState::typedPathGrace, [this] {
+            m_graceOver = true;
+            advance();
+        });
+        advance();
+    }
 
-void deliver(const QList<OpenEntry>& entries, WindowState& window, bool reusingFirstTab)
-{
-    bool reuse = reusingFirstTab && window.tabs().size() == 1;
-    for (const OpenEntry& entry : entries) {
-        const QString target = Paths::normalized(entry.path);
-        const std::optional<bool> isFolder = routedIsFolder(target);
-        if (!target.startsWith(u'/') || !isFolder)
-            continue;
+    ~RoutedDelivery() override { finish(); }
+    RoutedDelivery(const RoutedDelivery&) = delete;
+    RoutedDelivery& operator=(const RoutedDelivery&) = delete;
+
+private:
+    struct Entry {
+        QString target;
+        bool revealFolders = false;
+        std::optional<Found> found{};
+        bool delivered = false;
+        // What a delivery made before the answer did, for an answer that says otherwise.
+        bool assumed = false;
+        std::weak_ptr<PaneState> pane{};
+        std::weak_ptr<TabState> newTab{};
+        std::optional<QString> left{}; // the folder the reused pane showed before
+    };
+
+    void answered(qsizetype index, Found found)
+    {
+        Entry& entry = m_entries[index];
+        entry.found = found;
+        if (entry.delivered)
+            putRight(entry);
+        advance();
+    }
+
+    void advance()
+    {
+        while (m_next < m_entries.size() && (m_entries[m_next].found || m_graceOver)) {
+            deliver(m_entries[m_next]);
+            ++m_next;
+        }
+        const bool answeredAll = std::all_of(m_entries.cbegin(), m_entries.cend(), [](const Entry& entry) {
+            return entry.found.has_value();
+        });
+        if (m_next == m_entries.size() && answeredAll && !m_finished) {
+            finish();
+            deleteLater();
+        }
+    }
+
+    void finish()
+    {
+        if (std::exchange(m_finished, true))
+            return;
+        m_grace->cancel();
+        --deliveriesUnderWay;
+    }
+
+    void deliver(Entry& entry)
+    {
+        entry.delivered = true;
+        entry.assumed = !entry.found;
+        const Found found = entry.found.value_or(Found::folder);
+        if (found == Found::nothing)
+            return; // skipped; the reuse flag stays
         // Linux has no packages: a folder is entered unless it is to be revealed.
-        const QString folder = *isFolder && !entry.revealFolders ? target : Paths::parent(target);
+        const QString folder = found == Found::folder && !entry.revealFolders ? entry.target : Paths::parent(entry.target);
 
-        if (reuse) {
-            window.activeTab()->activePane()->navigate(folder, {});
+        if (m_reuse) {
+            const std::shared_ptr<PaneState> pane = m_window.activeTab()->activePane();
+            entry.left = pane->url();
+            pane->navigate(folder, {});
         } else {
-            const QList<WindowState::Tab>& tabs = window.tabs();
+            const QList<WindowState::Tab>& tabs = m_window.tabs();
             const auto showing = std::find_if(tabs.cbegin(), tabs.cend(), [&](const WindowState::Tab& tab) {
                 return tab->activePane()->url() == folder;
             });
-            if (showing != tabs.cend())
-                window.setSelectedTabID((*showing)->id());
-            else
-                window.newTab(folder);
+            if (showing != tabs.cend()) {
+                m_window.setSelectedTabID((*showing)->id());
+            } else {
+                m_window.newTab(folder);
+                entry.newTab = m_window.activeTab();
+            }
         }
-        if (folder != target)
-            window.activeTab()->activePane()->reveal({target}, false);
-        reuse = false;
+        const std::shared_ptr<PaneState> pane = m_window.activeTab()->activePane();
+        entry.pane = pane;
+        if (folder != entry.target)
+            pane->reveal({entry.target}, false);
+        m_reuse = false;
     }
+
+    // An answer that came after its entry was delivered as a folder.
+    void putRight(Entry& entry)
+    {
+        if (!entry.assumed || *entry.found == Found::folder || (entry.revealFolders && *entry.found == Found::item))
+            return;
+        const std::shared_ptr<PaneState> pane = entry.pane.lock();
+        // What the person did meanwhile stands.
+        if (!pane || pane->listing() || pane->url() != entry.target)
+            return;
+        if (*entry.found == Found::item) {
+            pane->replaceFolder(Paths::parent(entry.target), {entry.target});
+            return;
+        }
+        const std::shared_ptr<TabState> tab = entry.newTab.lock();
+        if (tab && m_window.tabs().contains(tab) && tab->panes().size() == 1 && m_window.tabs().size() > 1)
+            m_window.closeTab(tab->id());
+        else if (entry.left)
+            pane->replaceFolder(*entry.left);
+    }
+
+    WindowState& m_window;
+    QList<Entry> m_entries;
+    qsizetype m_next = 0;
+    bool m_reuse = false;
+    bool m_graceOver = false;
+    bool m_finished = false;
+    std::unique_ptr<Delay> m_grace;
+};
+
+void deliver(const QList<OpenEntry>& entries, WindowState& window, bool reusingFirstTab)
+{
+    new RoutedDelivery(entries, window, reusingFirstTab);
     OpenRouter::bringForward(window);
 }
 
@@ -143,6 +277,11 @@ qsizetype pendingCount()
 void clearPending()
 {
     pendingEntries().clear();
+}
+
+bool isDelivering()
+{
+    return deliveriesUnderWay > 0;
 }
 
 } // namespace OpenRouter

@@ -11,6 +11,16 @@ class WindowState;
 // is entered, and a file (or a folder to be revealed) is shown selected in
 // its folder, in the front window; while no window exists the request waits
 // for the next window shown. Main thread.
+//
+// Whether a path names a folder, another item or nothing is asked on the
+// pool ("File system waits"), so a share that does not answer never holds
+// the window: the window comes forward at once and each path is delivered,
+// in order, as its answer comes. One that has not answered within
+// `PaneState::typedPathGrace` is delivered as a folder (its pane shows its
+// loading state), and its answer puts that right: a file is then shown
+// selected in its folder, and a path that names nothing is taken back (its
+// new tab closes, a reused pane returns to its folder) unless the person
+// moved on meanwhile.
 namespace OpenRouter {
 
 // Opens (or, with `revealFolders`, reveals) the items at these paths.
@@ -32,5 +42,7 @@ void bringForward(WindowState& window);
 // How many items wait for a window (tests).
 qsizetype pendingCount();
 void clearPending();
+// Whether the answers of a delivered request are still awaited (tests).
+bool isDelivering();
 
 } // namespace OpenRouter

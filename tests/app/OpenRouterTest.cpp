@@ -5,6 +5,8 @@
 #include "model/window/Windows.h"
 #include "platform/files/FileURI.h"
 
+#include "HeldPool.h"
+#include "ManualDelay.h"
 #include "PaneTestSupport.h"
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
@@ -32,6 +34,8 @@ protected:
         return *window;
     }
     QString path(const char* relative) { return tree.path(QString::fromUtf8(relative)); }
+    // Every path delivered has been tested on the pool and answered.
+    static bool settled() { return waitUntil([] { return !OpenRouter::isDelivering(); }); }
     TabState::Pane activePane() { return window->activeTab()->activePane(); }
     // The active pane's folder and, once loaded, its selection.
     std::pair<QString, QSet<QString>> shown()
@@ -51,18 +55,22 @@ TEST_F(OpenRouterTest, LinksEnterFoldersAndRevealItems)
     ASSERT_TRUE(loaded(*activePane()));
 
     OpenRouter::openLink(QStringLiteral("tollin://any.host/x?path=~/Routed%20Docs"));
+    ASSERT_TRUE(settled());
     ASSERT_EQ(front.tabs().size(), 2);
     EXPECT_EQ(shown().first, TestEnvironment::home() + QStringLiteral("/Routed Docs"));
 
     OpenRouter::openLink(QStringLiteral("tollin:open?path=") + path("B/b.txt"));
+    ASSERT_TRUE(settled());
     EXPECT_EQ(shown(), std::make_pair(path("B"), QSet<QString>{path("B/b.txt")}));
     EXPECT_EQ(front.tabs().size(), 3);
 
     // A file is revealed whatever "reveal" says; a folder only with "1".
     OpenRouter::openLink(QStringLiteral("tollin://h?reveal=1&path=") + path("B/Inner"));
+    ASSERT_TRUE(settled());
     EXPECT_EQ(shown(), std::make_pair(path("B"), QSet<QString>{path("B/Inner")}));
     EXPECT_EQ(front.tabs().size(), 3); // the tab that shows B is selected again
     OpenRouter::openLink(QStringLiteral("tollin://h?path=") + path("B/Inner") + QStringLiteral("&reveal=yes"));
+    ASSERT_TRUE(settled());
     EXPECT_EQ(shown().first, path("B/Inner"));
     EXPECT_EQ(front.tabs().size(), 4);
 }
@@ -73,10 +81,12 @@ TEST_F(OpenRouterTest, LinksWithoutAPathDoNothing)
     for (const char* link : {"tollin://h?reveal=1", "tollin://h?path", "tollin://h?path=", "tollin://h/no/query",
                              "Tollin://h?path=/", "TOLLIN://h?path=/", "tollin://h?other=1&path"}) {
         OpenRouter::openLink(QString::fromLatin1(link));
+        ASSERT_TRUE(settled());
         EXPECT_EQ(front.tabs().size(), 1) << link;
     }
     // The first "path" item decides.
     OpenRouter::openLink(QStringLiteral("tollin://h?path&path=/"));
+    ASSERT_TRUE(settled());
     EXPECT_EQ(front.tabs().size(), 1);
 }
 
@@ -86,6 +96,7 @@ TEST_F(OpenRouterTest, ALaunchsRequestsGoByScheme)
     AppDelegate::open({QStringLiteral("Tollin://h?path=") + path("C"), QStringLiteral("https://example.com/"),
                        FileURI::fromPath(path("C")), QStringLiteral("tollin://h?path=") + path("B/b.txt"),
                        FileURI::fromPath(path("missing"))});
+    ASSERT_TRUE(settled());
     // The link first, then the files; the missing one is skipped.
     ASSERT_EQ(front.tabs().size(), 3);
     EXPECT_EQ(front.tabs()[1]->activePane()->url(), path("B"));
@@ -97,6 +108,7 @@ TEST_F(OpenRouterTest, ShowingPropertiesRevealsAndOpensGetInfo)
 {
     WindowState& front = frontWindow();
     AppDelegate::showProperties({path("B/b.txt")});
+    ASSERT_TRUE(settled());
     ASSERT_TRUE(front.infoFor().has_value());
     EXPECT_EQ(*front.infoFor(), WindowState::URLs{path("B/b.txt")});
     EXPECT_EQ(front.activeTab()->activePane()->url(), path("B"));
@@ -112,6 +124,7 @@ TEST_F(OpenRouterTest, ItemsFindTheTabThatShowsTheirFolder)
     front.activeTab()->activate(*front.activeTab()->panes().first());
 
     OpenRouter::open({path("C"), path("B/b.txt"), path("A/a.txt")}, false);
+    ASSERT_TRUE(settled());
     ASSERT_EQ(front.tabs().size(), 3);
     EXPECT_EQ(front.tabs()[1]->activePane()->url(), path("C")); // opened after the selected tab
     EXPECT_EQ(front.activeTab(), front.tabs().first());
@@ -124,15 +137,19 @@ TEST_F(OpenRouterTest, RequestsWaitForTheFirstWindowWhichReusesItsTab)
 {
     int opened = 0;
     OpenRouter::open({path("missing")}, false);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(OpenRouter::pendingCount(), 1); // nothing is checked before a window takes it
     OpenRouter::open({}, false);
+    ASSERT_TRUE(settled());
     Windows::setOpenNew([&] { ++opened; });
     OpenRouter::open({path("B/b.txt"), path("C")}, false);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(OpenRouter::pendingCount(), 3);
 
     WindowState& first = frontWindow();
     OpenRouter::deliverPending(first);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(OpenRouter::pendingCount(), 0);
     ASSERT_EQ(first.tabs().size(), 2);
     EXPECT_EQ(first.tabs()[0]->activePane()->url(), path("B"));
@@ -143,10 +160,56 @@ TEST_F(OpenRouterTest, RequestsWaitForTheFirstWindowWhichReusesItsTab)
 
     // A window with several tabs never gives up its first one.
     OpenRouter::open({}, false);
+    ASSERT_TRUE(settled());
     Windows::unregisterWindow(&first);
     OpenRouter::open({path("A")}, false);
+    ASSERT_TRUE(settled());
     OpenRouter::deliverPending(first);
+    ASSERT_TRUE(settled());
     EXPECT_EQ(first.tabs().size(), 3);
+}
+
+// Paths whose file system does not answer within the grace are delivered as
+// folders at once; their answers then put that right.
+TEST_F(OpenRouterTest, PathsThatDoNotAnswerOpenAsFoldersUntilTheirAnswersPutThemRight)
+{
+    WindowState& front = frontWindow();
+    ASSERT_TRUE(loaded(*activePane()));
+    ManualDelays delays;
+    std::optional<HeldPool> held(std::in_place, ThreadPools::Pool::fileSystemWaits);
+    OpenRouter::open({path("B"), path("B/b.txt"), path("missing")}, false);
+    EXPECT_EQ(front.tabs().size(), 1); // nothing before an answer or the grace
+    ManualDelays::ManualDelay* grace = delays.pendingWith(PaneState::typedPathGrace);
+    ASSERT_NE(grace, nullptr);
+    grace->fire();
+    ASSERT_EQ(front.tabs().size(), 4);
+    EXPECT_EQ(front.tabs()[2]->activePane()->url(), path("B/b.txt"));
+    EXPECT_TRUE(front.tabs()[2]->activePane()->isLoading());
+
+    held.reset();
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(front.tabs().size(), 3); // the missing path's tab went
+    EXPECT_EQ(front.tabs()[1]->activePane()->url(), path("B"));
+    const TabState::Pane file = front.tabs()[2]->activePane();
+    EXPECT_TRUE(waitUntil([&] { return !file->isLoading() && file->url() == path("B"); }));
+    EXPECT_EQ(file->selection(), QSet<QString>{path("B/b.txt")});
+    EXPECT_TRUE(file->backStack().isEmpty());
+
+    // A reused pane that was sent to a path naming nothing returns to its folder.
+    front.setTabs({front.tabs().first()});
+    front.setSelectedTabID(front.tabs().first()->id());
+    OpenRouter::clearPending();
+    OpenRouter::open({}, false);
+    Windows::unregisterWindow(&front);
+    OpenRouter::open({path("gone")}, false);
+    held.emplace(ThreadPools::Pool::fileSystemWaits);
+    OpenRouter::deliverPending(front);
+    delays.pendingWith(PaneState::typedPathGrace)->fire();
+    EXPECT_EQ(activePane()->url(), path("gone"));
+    held.reset();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(activePane()->url(), path("A"));
+    EXPECT_TRUE(activePane()->backStack().isEmpty());
 }
 
 } // namespace
