@@ -4,6 +4,7 @@
 #include "model/commands/CommandObservation.h"
 #include "model/panels/PanelCatalog.h"
 #include "model/sidebar/SidebarStore.h"
+#include "model/sidebar/StandardFolders.h"
 #include "model/window/PreviewFind.h"
 #include "model/window/WindowInput.h"
 #include "model/window/WindowState.h"
@@ -78,6 +79,8 @@ MenuBar::MenuBar(WindowState& window, QWidget* parent)
     for (auto changed : {&SidebarStore::customFavoritesChanged, &SidebarStore::favoriteOrderChanged,
                          &SidebarStore::favoriteNamesChanged, &SidebarStore::hiddenFavoritesChanged})
         connect(&SidebarStore::shared(), changed, this, &MenuBar::buildGoMenu);
+    // ... and so do the user folders, as their presence is answered off the main thread.
+    connect(&StandardFolders::shared(), &StandardFolders::changed, this, &MenuBar::buildGoMenu);
     buildHelpMenu();
     connect(m_observation, &CommandObservation::changed, this, &MenuBar::refresh);
     // Tests that read what no signal reports (the focus target) are asked

@@ -1,5 +1,6 @@
 #include "SharedState.h"
 
+#include "model/sidebar/StandardFolders.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "platform/settings/UserDefaults.h"
@@ -35,6 +36,7 @@ void reset()
     while (WindowState* state = Windows::front())
         Windows::unregisterWindow(state);
     dismissToasts();
+    StandardFolders::shared().forget();
 }
 
 void resetAroundEachTest()

@@ -1,12 +1,11 @@
 #include "model/sidebar/Place.h"
 
+#include "model/sidebar/StandardFolders.h"
 #include "platform/settings/AppPaths.h"
 #include "support/Formatters.h"
 #include "support/Paths.h"
 
-#include <QFileInfo>
 #include <QStandardPaths>
-#include <sys/stat.h>
 
 namespace {
 
@@ -15,13 +14,6 @@ QString userFolder(QStandardPaths::StandardLocation location, const QString& hom
 {
     const QString path = QStandardPaths::writableLocation(location);
     return path.isEmpty() ? home : path;
-}
-
-// Whether a folder exists at `path` (a final symbolic link is followed).
-bool isExistingFolder(const QString& path)
-{
-    struct stat info {};
-    return ::stat(Paths::encoded(path).constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
 QKeyCombination commandShift(Qt::Key key)
@@ -60,10 +52,19 @@ QList<Place> Place::favorites()
     };
     // A user folder that does not exist (or is not a folder) is left out
     // rather than listed to fail when opened; it comes back once it exists.
+    // Until the first answer it is listed, as it usually exists; Repos,
+    // which usually does not, waits for its answer.
+    StandardFolders& found = StandardFolders::shared();
     const QString homeURL = Paths::normalized(home);
-    places.removeIf([&homeURL](const Place& place) { return place.url != homeURL && !isExistingFolder(place.url); });
+    places.removeIf([&](const Place& place) {
+        if (place.url == homeURL)
+            return false;
+        const std::optional<StandardFolders::Presence> presence = found.presence(place.url);
+        return presence && !presence->isFolder;
+    });
     const QString repos = Paths::appending(home, QStringLiteral("Repos"));
-    if (QFileInfo::exists(repos))
+    const std::optional<StandardFolders::Presence> reposFound = found.presence(Paths::normalized(repos));
+    if (reposFound && reposFound->exists)
         places.append(Place(QStringLiteral("Repos"), repos, QStringLiteral("chevron.left.forwardslash.chevron.right"),
                             commandShift(Qt::Key_R)));
     return places;

@@ -32,7 +32,10 @@ struct Place {
     // Downloads, Pictures, Music, Videos (the XDG user folders; one that is
     // not configured is the home folder; one whose folder does not exist is
     // left out), and Repos when something named "Repos" exists in the home
-    // folder. Computed on every call.
+    // folder. Computed on every call, from what `StandardFolders` last found
+    // (a user folder is listed until its first answer, Repos only after its
+    // own): nothing here waits on a file system, and each call asks again
+    // in the background (`StandardFolders::changed` tells a change).
     static QList<Place> favorites();
 
     // The mounted volumes of `source`, in its order (the root first).

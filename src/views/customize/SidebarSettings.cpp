@@ -3,6 +3,7 @@
 #include "model/commands/KeyboardShortcut.h"
 #include "model/palette/PaletteState.h"
 #include "model/sidebar/SidebarStore.h"
+#include "model/sidebar/StandardFolders.h"
 #include "model/window/WindowState.h"
 #include "services/themes/Theme.h"
 #include "views/controls/buttons/GhostButton.h"
@@ -140,6 +141,7 @@ SidebarSettings::SidebarSettings(WindowState& window, QWidget* parent) : QWidget
     for (auto signal : {&SidebarStore::customFavoritesChanged, &SidebarStore::favoriteOrderChanged,
                         &SidebarStore::favoriteNamesChanged, &SidebarStore::hiddenFavoritesChanged})
         connect(&store, signal, this, &SidebarSettings::showFavorites);
+    connect(&StandardFolders::shared(), &StandardFolders::changed, this, &SidebarSettings::showFavorites);
 
     m_groups = new SettingsSection(
         QStringLiteral("Groups"),

@@ -3,6 +3,7 @@
 #include "model/palette/PaletteState.h"
 #include "model/pane/PaneState.h"
 #include "model/sidebar/SidebarStore.h"
+#include "model/sidebar/StandardFolders.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "platform/desktop/ShowInFinder.h"
@@ -96,6 +97,11 @@ SidebarView::SidebarView(WindowState& window, QWidget* parent)
     connect(&store, &SidebarStore::customFavoritesChanged, this, &SidebarView::refreshRecents);
     // The folders' existence is answered off the main thread.
     connect(&Frecency::shared(), &Frecency::rankingChanged, this, &SidebarView::refreshRecents);
+    // So is the user folders' presence, which decides the favorites.
+    connect(&StandardFolders::shared(), &StandardFolders::changed, this, [this] {
+        scheduleRebuild();
+        refreshRecents();
+    });
 
     connect(&Volumes::shared(), &Volumes::changed, this, [this] {
         // The volume monitor's first answer usually lists what the mount

@@ -311,6 +311,8 @@ TEST(CommandCatalogTable, EveryNamedCommandIsInTheCatalogOrListedAsLackingHere)
     SearchQuery query;
     query.text = QStringLiteral("report");
     const SavedSearch search = SidebarStore::shared().save(query);
+    // Repos is listed once its presence, asked off the main thread, is known.
+    ASSERT_TRUE(waitUntil([] { return idsOf(CommandCatalog::all()).contains(QStringLiteral("go.Repos")); }));
     const QStringList catalog = idsOf(CommandCatalog::all());
     const QStringList lacking = documentedLacking();
     ASSERT_FALSE(lacking.isEmpty());

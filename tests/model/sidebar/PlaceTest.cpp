@@ -1,13 +1,16 @@
 #include "model/sidebar/Place.h"
 #include "model/sidebar/PlaceMenu.h"
 
+#include "EventLoop.h"
 #include "FakeVolumes.h"
+#include "HeldPool.h"
 #include "TestEnvironment.h"
 #include "TestFiles.h"
 
 #include <QDir>
 #include <QLocale>
 #include <QSignalSpy>
+#include <QUuid>
 #include <gtest/gtest.h>
 
 namespace {
@@ -18,6 +21,12 @@ QStringList placeNames(const QList<Place>& places)
     for (const Place& place : places)
         names.append(place.name);
     return names;
+}
+
+// The favorites once the folders' presence, asked on the pool, says `names`.
+bool listsFavorites(const QStringList& names)
+{
+    return waitUntil([&] { return placeNames(Place::favorites()) == names; });
 }
 
 class PlaceFavorites : public testing::Test {
@@ -37,9 +46,8 @@ protected:
 
 TEST_F(PlaceFavorites, HomeAndTheUserFoldersInFixedOrder)
 {
+    ASSERT_TRUE(listsFavorites({"Home", "Desktop", "Documents", "Downloads", "Pictures", "Music", "Videos"}));
     const QList<Place> places = Place::favorites();
-    EXPECT_EQ(placeNames(places),
-              (QStringList{"Home", "Desktop", "Documents", "Downloads", "Pictures", "Music", "Videos"}));
     EXPECT_EQ(places[0].url, home());
     EXPECT_EQ(places[0].symbol, QStringLiteral("house"));
     EXPECT_EQ(places[0].shortcut, QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_H));
@@ -54,14 +62,17 @@ TEST_F(PlaceFavorites, HomeAndTheUserFoldersInFixedOrder)
 
 TEST_F(PlaceFavorites, ReposWhenAnythingOfThatNameExists)
 {
+    const QStringList all{"Home", "Desktop", "Documents", "Downloads", "Pictures", "Music", "Videos"};
+    ASSERT_TRUE(listsFavorites(all));
     writeFile(repos(), "not a folder");
-    QList<Place> places = Place::favorites();
-    ASSERT_EQ(places.size(), 8);
-    EXPECT_EQ(places.last().name, QStringLiteral("Repos"));
+    ASSERT_TRUE(listsFavorites(all + QStringList{"Repos"}));
+    const QList<Place> places = Place::favorites();
     EXPECT_EQ(places.last().shortcut, QKeyCombination(Qt::ControlModifier | Qt::ShiftModifier, Qt::Key_R));
     QFile::remove(repos());
     QDir().mkpath(repos());
-    EXPECT_EQ(Place::favorites().size(), 8);
+    EXPECT_TRUE(listsFavorites(all + QStringList{"Repos"}));
+    QDir(repos()).removeRecursively();
+    EXPECT_TRUE(listsFavorites(all));
 }
 
 TEST_F(PlaceFavorites, UserFoldersFollowTheXdgSettings)
@@ -69,6 +80,7 @@ TEST_F(PlaceFavorites, UserFoldersFollowTheXdgSettings)
     // A folder set to the home folder itself (the usual way to turn it off) opens the home folder.
     writeFile(userDirs(), "XDG_DESKTOP_DIR=\"$HOME/\"\nXDG_DOCUMENTS_DIR=\"$HOME/Papers\"\n");
     QDir().mkpath(home() + QStringLiteral("/Papers"));
+    ASSERT_TRUE(listsFavorites({"Home", "Desktop", "Documents", "Downloads", "Pictures", "Music", "Videos"}));
     const QList<Place> places = Place::favorites();
     QDir(home()).rmdir(QStringLiteral("Papers"));
     EXPECT_EQ(places[1].url, home());
@@ -86,13 +98,28 @@ TEST_F(PlaceFavorites, OnlyUserFoldersThatExistAreListed)
     QFile::link(home() + QStringLiteral("/nowhere"), home() + QStringLiteral("/Videos"));
     QDir(home()).rmdir(QStringLiteral("Desktop"));
     QFile::link(home() + QStringLiteral("/Documents"), home() + QStringLiteral("/Desktop"));
-    EXPECT_EQ(placeNames(Place::favorites()), (QStringList{"Home", "Desktop", "Documents", "Downloads"}));
+    EXPECT_TRUE(listsFavorites({"Home", "Desktop", "Documents", "Downloads"}));
 
     QFile::remove(home() + QStringLiteral("/Music"));
     QFile::remove(home() + QStringLiteral("/Videos"));
     QFile::remove(home() + QStringLiteral("/Desktop"));
     QDir(home()).mkpath(QStringLiteral("Pictures"));
-    EXPECT_EQ(placeNames(Place::favorites()), (QStringList{"Home", "Documents", "Downloads", "Pictures"}));
+    EXPECT_TRUE(listsFavorites({"Home", "Documents", "Downloads", "Pictures"}));
+}
+
+// The folders' presence is asked on the pool: a user folder is listed until
+// its answer says there is none; Repos only once its answer says it is there.
+TEST_F(PlaceFavorites, UnansweredUserFoldersAreListedAndReposIsNot)
+{
+    writeFile(userDirs(), "XDG_MUSIC_DIR=\"$HOME/Never asked " + QUuid::createUuid().toByteArray() + "\"\n");
+    std::optional<HeldPool> held(std::in_place, ThreadPools::Pool::fileSystemWaits);
+    writeFile(repos(), "");
+    drainEvents(20);
+    const QStringList unanswered = placeNames(Place::favorites());
+    EXPECT_TRUE(unanswered.contains(QStringLiteral("Music")));
+    EXPECT_FALSE(unanswered.contains(QStringLiteral("Repos")));
+    held.reset();
+    EXPECT_TRUE(listsFavorites({"Home", "Desktop", "Documents", "Downloads", "Pictures", "Videos", "Repos"}));
 }
 
 TEST(PlaceURL, IsNormalised)

@@ -4,6 +4,7 @@
 
 #include "model/pane/PaneState.h"
 #include "model/sidebar/SidebarStore.h"
+#include "model/sidebar/StandardFolders.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "views/controls/buttons/GhostButton.h"
@@ -118,6 +119,9 @@ TEST_F(SidebarPageTest, SectionSwitchesStoreTheFlagSaveAndFadeTheFavorites)
 TEST_F(SidebarPageTest, FavoritesListEveryFavoriteAndAddFolderAddsOnlyWhatIsNew)
 {
     SidebarStore& store = SidebarStore::shared();
+    // The user folders as found off the main thread.
+    (void)store.allFavorites();
+    ASSERT_TRUE(waitUntil([] { return !StandardFolders::shared().isAsking(); }));
     const QList<Place> builtIn = store.allFavorites();
     ASSERT_FALSE(builtIn.isEmpty());
     const QString home = builtIn.first().url;
