@@ -1,9 +1,19 @@
 #include "platform/desktop/FileLauncher.h"
 
 #include "support/Paths.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QProcess>
 #include <QStandardPaths>
+#include <QtConcurrent>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -17,6 +27,12 @@ FileLauncher*& installed()
 constexpr int xdgOpenFileMissing = 2;
 constexpr int xdgOpenToolMissing = 3; // also: no application for the type
 constexpr int xdgOpenActionFailed = 4;
+
+// The opener's status itself, where no better word is known.
+QString statusMessage(const QString& path, int code)
+{
+    return QStringLiteral("“%1” couldn’t be opened (xdg-open ended with status %2).").arg(Paths::fileName(path)).arg(code);
+}
 
 } // namespace
 
@@ -46,8 +62,36 @@ QString XdgOpenLauncher::messageForExitCode(int code, const QString& path)
     case xdgOpenActionFailed:
         return QStringLiteral("“%1” couldn’t be opened because no application is set to open it.").arg(name);
     default:
-        return QStringLiteral("“%1” couldn’t be opened (xdg-open ended with status %2).").arg(name).arg(code);
+        return statusMessage(path, code);
     }
+}
+
+QString XdgOpenLauncher::messageForMissingFile(const QString& path)
+{
+    const QByteArray encoded = Paths::encoded(path);
+    const auto failed = [&path](int errorNumber) {
+        if (errorNumber == ENOENT || errorNumber == ENOTDIR)
+            return messageForExitCode(xdgOpenFileMissing, path);
+        return QStringLiteral("“%1” couldn’t be opened: %2.")
+            .arg(Paths::fileName(path), QString::fromLocal8Bit(std::strerror(errorNumber)));
+    };
+    struct stat info {};
+    if (::stat(encoded.constData(), &info) != 0)
+        return failed(errno);
+    if (S_ISREG(info.st_mode)) {
+        // What the opened application would meet first: its first byte.
+        const int fd = ::open(encoded.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0)
+            return failed(errno);
+        char byte = 0;
+        const ssize_t read = ::read(fd, &byte, 1);
+        const int readError = errno;
+        ::close(fd);
+        if (read < 0)
+            return failed(readError);
+    }
+    // It can be looked at now: only the opener's own word is left.
+    return statusMessage(path, xdgOpenFileMissing);
 }
 
 void XdgOpenLauncher::open(const QString& path)
@@ -73,9 +117,16 @@ void XdgOpenLauncher::open(const QString& path)
         process->deleteLater();
     });
     connect(process, &QProcess::finished, this, [this, process, path](int code, QProcess::ExitStatus status) {
+        process->deleteLater();
+        if (status == QProcess::NormalExit && code == xdgOpenFileMissing) {
+            // The file is looked at where a share that does not answer holds only this look.
+            Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                             [path] { return messageForMissingFile(path); }),
+                           this, [this, path](const QString& message) { emit openFailed(path, message); });
+            return;
+        }
         if (status != QProcess::NormalExit || code != 0)
             emit openFailed(path, messageForExitCode(status == QProcess::NormalExit ? code : -1, path));
-        process->deleteLater();
     });
     process->start();
 }

@@ -66,4 +66,28 @@ TEST(FileLauncher, AFileThatCannotBeOpenedIsReported)
     EXPECT_EQ(XdgOpenLauncher::messageForExitCode(2, path), QStringLiteral("“report.xyz” couldn’t be opened because it doesn’t exist."));
 }
 
+// xdg-open's status 2 means it could not look at the file: the file itself
+// is looked at (on the pool) before anything is said.
+TEST(FileLauncher, StatusTwoSaysDoesNotExistOnlyWhenNothingIsThere)
+{
+    TempTree tree(QStringLiteral("here.txt\nFolder/"));
+    const struct {
+        QString path;
+        QString message;
+    } cases[] = {
+        {tree.path(QStringLiteral("gone.txt")), QStringLiteral("“gone.txt” couldn’t be opened because it doesn’t exist.")},
+        {tree.path(QStringLiteral("here.txt/inner")), QStringLiteral("“inner” couldn’t be opened because it doesn’t exist.")},
+        {tree.path(QStringLiteral("here.txt")), QStringLiteral("“here.txt” couldn’t be opened (xdg-open ended with status 2).")},
+        {tree.path(QStringLiteral("Folder")), QStringLiteral("“Folder” couldn’t be opened (xdg-open ended with status 2).")},
+    };
+    XdgOpenLauncher launcher(fakeOpener(tree, "exit 2\n"));
+    for (const auto& c : cases) {
+        QSignalSpy failures(&launcher, &FileLauncher::openFailed);
+        launcher.open(c.path);
+        ASSERT_TRUE(waitUntil([&] { return failures.count() > 0; })) << c.path.toStdString();
+        EXPECT_EQ(failures.at(0).at(1).toString(), c.message);
+        EXPECT_EQ(XdgOpenLauncher::messageForMissingFile(c.path), c.message);
+    }
+}
+
 } // namespace
