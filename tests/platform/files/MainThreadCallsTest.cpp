@@ -7,6 +7,8 @@
 
 #include <QDir>
 #include <QtConcurrent>
+#include <QSemaphore>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -24,9 +26,14 @@ TEST(MainThreadCalls, keepsOnlyTheMainThreadsCallsOnUsersPaths)
     FileSystem::exists(file);
     FileSystem::isFolder(AppPaths::dataDirectory());
     FileSystem::exists(QStringLiteral("/proc/self/mountinfo"));
-    QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [&] {
+    // Started, never awaited through its future: a future's wait may run a
+    // task not yet begun on the waiting thread.
+    QSemaphore done;
+    ThreadPools::pool(ThreadPools::Pool::fileSystemWaits).start([&] {
         FileSystem::exists(file);
-    }).waitForFinished();
+        done.release();
+    });
+    done.acquire();
     FileSystem::makeFolders(tree.path(QStringLiteral("folder/made")));
     MainThreadCalls::stopRecording();
     FileSystem::exists(file); // after: not kept
