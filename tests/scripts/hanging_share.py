@@ -4,12 +4,15 @@
 A passthrough FUSE file system over a backing folder, run in the foreground:
 
   hanging_share.py BACKING MOUNTPOINT --log FILE [--hang-flag FILE]
-                   [--delay-file FILE] [--delay MS]
+                   [--delay-file FILE] [--delay MS] [--eio-file FILE]
 
 - While the hang flag (a path outside the share) exists, every call waits.
 - Each call waits the delay first: the number of milliseconds in the delay file
   when it exists (read again at every call, so a test can slow the share down
   and speed it up), else --delay.
+- While the EIO file exists, every call on a path it lists (one path of the
+  share a line, as the share sees it: "/Folder/notes.txt") fails with EIO, as
+  a share whose disk or server fails does (read again at every call).
 - Each call writes one line to the log as it arrives, before it waits, flushed:
   "TID<TAB>TGID<TAB>OPERATION<TAB>PATH". TID is the calling thread's id as the
   kernel hands it to FUSE (the process id for a process's main thread), TGID
@@ -51,19 +54,22 @@ class HangingShare(Operations):
     unheld = frozenset({"init", "destroy"})
     use_ns = True
 
-    def __init__(self, backing, log, hang_flag, delay_file, delay_ms):
+    def __init__(self, backing, log, hang_flag, delay_file, delay_ms, eio_file=None):
         self.backing = os.path.realpath(backing)
         self.log = log
         self.log_lock = threading.Lock()
         self.hang_flag = hang_flag
         self.delay_file = delay_file
         self.delay_ms = delay_ms
+        self.eio_file = eio_file
 
     def __call__(self, op, *args):
         if op not in self.unheld:
             path = args[0] if args and isinstance(args[0], str) else ""
             self.record(op, path)
             self.hold()
+            if path and path in self.failing():
+                raise FuseOSError(errno.EIO)
         return super().__call__(op, *args)
 
     def record(self, op, path):
@@ -81,6 +87,16 @@ class HangingShare(Operations):
             except (OSError, ValueError):
                 pass
         return self.delay_ms
+
+    def failing(self):
+        """The paths whose calls fail with EIO now."""
+        if not self.eio_file:
+            return ()
+        try:
+            with open(self.eio_file, encoding="utf-8") as f:
+                return {line.strip() for line in f if line.strip()}
+        except OSError:
+            return ()
 
     def hold(self):
         ms = self.delay()
@@ -223,10 +239,11 @@ def main():
     parser.add_argument("--hang-flag", help="every call waits while this path exists")
     parser.add_argument("--delay-file", help="a file holding the delay of each call in ms")
     parser.add_argument("--delay", type=int, default=0, help="the delay of each call in ms")
+    parser.add_argument("--eio-file", help="a file listing paths of the share whose calls fail with EIO")
     options = parser.parse_args()
     with open(options.log, "a", encoding="utf-8") as log:
         share = HangingShare(options.backing, log, options.hang_flag,
-                             options.delay_file, options.delay)
+                             options.delay_file, options.delay, options.eio_file)
         # No kernel caching of names and attributes: every look reaches the share.
         FUSE(share, options.mountpoint, foreground=True, nothreads=False,
              allow_other=True, default_permissions=True, fsname="hanging_share",
