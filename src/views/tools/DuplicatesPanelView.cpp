@@ -16,8 +16,10 @@
 #include "views/controls/style/ReviewText.h"
 
 #include <QBoxLayout>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QToolTip>
 
 namespace {
 
@@ -25,6 +27,7 @@ constexpr int duplicatesGap = 10;
 constexpr int duplicatesCheckbox = 13;
 constexpr int duplicatesShowWidth = 20;
 constexpr qreal duplicatesSymbolSize = 12;
+const QString duplicatesShowHelp = QStringLiteral("Show in its folder");
 
 // The size choices: one capsule per choice, the chosen one on the selection colour.
 class DuplicatesSizeChoices : public QWidget {
@@ -109,6 +112,7 @@ DuplicatesPanelView::DuplicatesPanelView(WindowState& window, QString folder, Wi
     m_list->setEmptyAccessory(m_spinner);
     m_list->paintRow = [this](QPainter& painter, const QRect& rect, int row) { paintLine(painter, rect, row); };
     m_list->clickRow = [this](int row, const QPoint& point, const QRect& rect) { clickLine(row, point, rect); };
+    m_list->viewport()->installEventFilter(this);
     column()->addWidget(m_list, 1);
     addRule();
     QHBoxLayout* footer = addRow(52, 12);
@@ -232,7 +236,7 @@ void DuplicatesPanelView::clickLine(int index, const QPoint& point, const QRect&
         return;
     const Duplicates::Group group = m_panel->groups().at(line.group);
     const QString url = group.files.at(line.file).url;
-    if (point.x() >= rect.width() - inset - duplicatesShowWidth) {
+    if (showButtonRect(index, rect).contains(rect.topLeft() + point)) {
         QPointer<WindowState> window = m_window;
         m_panel->close();
         if (window)
@@ -240,6 +244,28 @@ void DuplicatesPanelView::clickLine(int index, const QPoint& point, const QRect&
         return;
     }
     m_panel->toggle(url, !m_panel->chosen().contains(url), group);
+}
+
+QRect DuplicatesPanelView::showButtonRect(int index, const QRect& rect) const
+{
+    if (index < 0 || index >= m_lines.size() || m_lines.at(index).file < 0)
+        return {};
+    return QRect(rect.left() + rect.width() - inset - duplicatesShowWidth, rect.top(), inset + duplicatesShowWidth, rect.height());
+}
+
+bool DuplicatesPanelView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_list->viewport() && event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const int row = m_list->rowAt(help->pos());
+        const QRect button = showButtonRect(row, m_list->rowRect(row));
+        if (button.contains(help->pos()))
+            QToolTip::showText(help->globalPos(), duplicatesShowHelp, m_list->viewport(), button);
+        else
+            QToolTip::hideText();
+        return true;
+    }
+    return ToolCard::eventFilter(watched, event);
 }
 
 QWidget* DuplicatesPanelView::create(WindowState& window, WindowFocus& focus, const PanelRequest& request, QWidget* parent)

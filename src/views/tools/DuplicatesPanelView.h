@@ -43,6 +43,13 @@ public:
         int file = -1;
     };
     const QList<Line>& lines() const { return m_lines; }
+    // The Show in its folder button of a file's line in the list (its row's
+    // rectangle `rect` in the list's viewport); empty for a heading.
+    QRect showButtonRect(int index, const QRect& rect) const;
+
+protected:
+    // The Show in its folder button's tooltip, over the button alone.
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void follow();

@@ -24,8 +24,10 @@
 #include <QApplication>
 #include <QHash>
 #include <QImage>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QTest>
+#include <QToolTip>
 #include <gtest/gtest.h>
 
 namespace {
@@ -92,6 +94,16 @@ TEST_F(ToolPanelViewsTest, DuplicatesShowGroupsTickWithTheirRowsAndTrashWithCtrl
     EXPECT_EQ(view->lines().size(), 4); // a heading and three files
     EXPECT_FALSE(view->trashButton()->isEnabled());
     const QRect first = view->list()->rowRect(1);
+    // The Show in its folder button, and only it, has its tooltip.
+    const auto helpAt = [&](QPoint point) {
+        QHelpEvent help(QEvent::ToolTip, point, view->list()->viewport()->mapToGlobal(point));
+        QApplication::sendEvent(view->list()->viewport(), &help);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    EXPECT_EQ(helpAt(first.center()), QString());
+    EXPECT_EQ(helpAt(view->list()->rowRect(0).topRight() + QPoint(-ToolCard::inset - 10, 10)), QString());
+    EXPECT_EQ(helpAt(QPoint(first.right() - ToolCard::inset - 10, first.center().y())), QStringLiteral("Show in its folder"));
+    QToolTip::hideText();
     QTest::mouseClick(view->list()->viewport(), Qt::LeftButton, {}, first.center());
     EXPECT_EQ(view->panel().chosenInView().size(), 1);
     view->tickButton()->click();
