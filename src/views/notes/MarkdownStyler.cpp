@@ -204,7 +204,11 @@ void styleLineFormats(StyledLine& formats, const QString& text, int previous, in
     const QColor accent = Theme::accent;
     const QColor secondary = Theme::textSecondary;
     const QColor tertiary = Theme::textTertiary;
-    const QColor hover = Theme::hover;
+    // The code background as the editor shows it, laid on its background
+    // once: runs of other formats inside a fence or a code span each draw
+    // their background, and where two meet they overlap by a pixel, which a
+    // translucent colour would show as a seam.
+    const QColor hover = ControlStyle::over(Theme::hover, Theme::background);
     const auto whole = [&](auto change) { formats.apply(0, text.size(), change); };
     const auto frontMatter = [&](QTextCharFormat& f) {
         useCodeFont(f);

@@ -1,4 +1,5 @@
 #include "services/themes/Theme.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/notes/MarkdownStyler.h"
 
 #include <QApplication>
@@ -26,6 +27,12 @@ QTextCharFormat styledFormatAt(const QTextDocument& document, int position)
             merged.merge(range.format);
     }
     return merged;
+}
+
+// The background of code: the hover colour on the editor's background, opaque.
+QColor codeBackground()
+{
+    return ControlStyle::over(Theme::hover, Theme::background);
 }
 
 int styledPixelSize(const QTextCharFormat& format)
@@ -136,9 +143,9 @@ TEST(MarkdownStyler, StylesTheLinesOfANote)
         EXPECT_EQ(styledColour(format), c.colour);
         EXPECT_EQ(format.fontStrikeOut(), c.strike);
     }
-    // Inline code sits on the hover background.
+    // Inline code sits on the hover colour, laid on the editor's background.
     EXPECT_EQ(StyledNote(QStringLiteral("run `make` now")).at(QStringLiteral("make")).background().color(),
-              QColor(Theme::hover));
+              codeBackground());
 }
 
 TEST(MarkdownStyler, FencesSpanTheirLinesAndNeedTheirOwnClosingLine)
@@ -151,7 +158,7 @@ TEST(MarkdownStyler, FencesSpanTheirLinesAndNeedTheirOwnClosingLine)
         EXPECT_EQ(styledPixelSize(format), codePixels);
         EXPECT_EQ(format.fontWeight(), QFont::Normal);
         EXPECT_EQ(styledColour(format), secondary);
-        EXPECT_EQ(format.background().color(), QColor(Theme::hover));
+        EXPECT_EQ(format.background().color(), codeBackground());
     }
     EXPECT_EQ(styledPixelSize(fenced.at(QStringLiteral("before"))), 0);
     EXPECT_EQ(styledPixelSize(fenced.at(QStringLiteral("after"))), 0);
@@ -221,7 +228,7 @@ TEST(MarkdownStyler, FrontMatterOnlyAtTheVeryStart)
 
     // In front matter a strikethrough and a code background stay, a fence's
     // included, under its code font and colour.
-    const QColor hover = Theme::hover;
+    const QColor hover = codeBackground();
     StyledNote kept(QStringLiteral("---\nold: ~~was~~ `x`\n```\nfenced: y\n```\n---\n~~after~~"));
     for (const char* inside : {"was", "x`", "fenced", "```\n---"}) {
         SCOPED_TRACE(inside);

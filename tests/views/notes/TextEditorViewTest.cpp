@@ -17,6 +17,7 @@
 #include "ManualDelay.h"
 #include "TestFiles.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QBuffer>
 #include <QCoroTask>
@@ -30,6 +31,7 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+#include <cmath>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -381,6 +383,42 @@ TEST_F(TextEditorViewTest, FollowsTheAppearanceAtOnce)
     EXPECT_EQ(colourAt(0), QColor(Theme::textTertiary));
     EXPECT_NE(colourAt(0), lightHash);
     EXPECT_EQ(colourAt(1), QColor(Theme::accent));
+    themes.setAppearanceMode(before);
+}
+
+// A fence's background is one even band in both appearances, also where a
+// struck run (a format of its own) starts and ends inside it: the runs'
+// backgrounds meet without a seam where they overlap.
+TEST_F(TextEditorViewTest, AStruckRunInsideAFenceLeavesItsBackgroundWhole)
+{
+    ThemeStore& themes = ThemeStore::shared();
+    const AppearanceMode before = themes.appearanceMode();
+    make("```\nplain ~~struck~~ plain ~~x~~ end\n```\n");
+    for (const AppearanceMode mode : {AppearanceMode::dark, AppearanceMode::light}) {
+        themes.setAppearanceMode(mode);
+        QApplication::processEvents();
+        const QTextBlock block = view()->document()->findBlockByNumber(1);
+        const QTextLine line = block.layout()->lineAt(0);
+        ASSERT_TRUE(line.isValid());
+        const QImage shot = view()->viewport()->grab().toImage();
+        // The row just below the line's top, above its glyphs, from the
+        // fence's first character to its last.
+        const QPointF origin = view()->document()->documentLayout()->blockBoundingRect(block).topLeft()
+                               - QPointF(view()->horizontalScrollBar()->value(), view()->verticalScrollBar()->value());
+        const int y = int(std::ceil(origin.y() + line.y())) + 1;
+        const int left = int(std::ceil(origin.x() + line.cursorToX(0))) + 1;
+        const int right = int(std::floor(origin.x() + line.cursorToX(block.length() - 1))) - 1;
+        ASSERT_LT(left, right);
+        const QRgb band = shot.pixel(left, y);
+        EXPECT_NE(band, QColor(Theme::background).rgb()); // the fence's own background
+        QList<int> seams;
+        for (int x = left; x <= right; ++x) {
+            if (shot.pixel(x, y) != band)
+                seams.append(x);
+        }
+        EXPECT_TRUE(seams.isEmpty()) << (mode == AppearanceMode::dark ? "dark" : "light") << ": "
+                                     << seams.size() << " columns differ, the first at " << seams.value(0);
+    }
     themes.setAppearanceMode(before);
 }
 
