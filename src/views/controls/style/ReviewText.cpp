@@ -109,11 +109,15 @@ QStringList ReviewText::shownLines(int width) const
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     const QStringList paragraphs = m_text.split(u'\n');
     QStringList lines;
-    // The last line there is room for: the rest of the text, cut short.
+    // The last line there is room for: the rest of its own line, cut short
+    // where it is too wide, and ending in "…" when lines below are left out.
+    // Its line feed stays a line's end: the lines below are never run into it.
     const auto isLast = [&] { return m_maximumLines > 0 && lines.size() == m_maximumLines - 1; };
     const auto addRest = [&](const QString& rest, qsizetype next) {
-        const QString joined = (QStringList{rest} + paragraphs.mid(next)).join(u' ').simplified();
-        lines.append(metrics.elidedText(joined, Qt::ElideRight, available));
+        const bool more = std::any_of(paragraphs.cbegin() + next, paragraphs.cend(),
+                                      [](const QString& below) { return !below.trimmed().isEmpty(); });
+        const QString line = rest.simplified();
+        lines.append(metrics.elidedText(more ? line + u'…' : line, Qt::ElideRight, available));
     };
     for (qsizetype p = 0; p < paragraphs.size(); ++p) {
         QString paragraph = paragraphs[p];

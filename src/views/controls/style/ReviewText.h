@@ -35,8 +35,9 @@ public:
     void setColor(const QColor& color);
     // How many lines it may take: 1 by default, 0 for as many as the text
     // needs. Over several lines, each line feed starts a new line, a line
-    // wraps between words and inside a word too long for it, and text beyond
-    // the last line is cut short at its end.
+    // wraps between words and inside a word too long for it, and the last
+    // line shows only the rest of its own line, cut short at its end where
+    // it is too wide and ending in "…" when lines below it are left out.
     void setMaximumLines(int lines);
     // Where the lines stand: each line across, and the lines together up and
     // down (left and top by default; one line is always centred vertically).

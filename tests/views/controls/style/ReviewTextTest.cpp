@@ -32,7 +32,11 @@ TEST(ReviewText, WrapsAtLineFeedsAndInsideLongWordsUpToItsLastLine)
         {3, QStringLiteral("Committing is not\npossible."), QStringLiteral("Committing is not|possible.")},
         {3, QStringLiteral("one\r\ntwo"), QStringLiteral("one|two")},
         {3, QStringLiteral("Committing is not possible because"), QStringLiteral("Committing is not|possible because")},
-        {2, QStringLiteral("a\nb\nc"), QStringLiteral("a|b c")},
+        // The last line keeps its line feed: the lines below are left out, and "…" says so.
+        {2, QStringLiteral("a\nb\nc"), QStringLiteral("a|b…")},
+        {3, QStringLiteral("first\nsecond\nthird\nfourth\nfifth\n"), QStringLiteral("first|second|third…")},
+        {3, QStringLiteral("first\nsecond\nthird\n\n"), QStringLiteral("first|second|third")},
+        {2, QStringLiteral("a\n\n\nb"), QStringLiteral("a|…")},
         {2, QStringLiteral("Committing is not\npossible because you have unmerged files"), QString()},
         {0, QStringLiteral("a\n\nb"), QStringLiteral("a||b")},
     };
