@@ -82,11 +82,13 @@ std::optional<Decoded> decode(const QString& path, int maxPixelSize, QSize fitWi
 // The reader's picture brought to `wanted` pixels (in the file's own
 // orientation; the reader may turn the picture upright as it reads), the one
 // way every scaled read of a picture goes: thumbnails, previews, image sets
-// and conversions. A decoder that can decodes straight at the smaller size
-// (JPEG); a palette picture (one bit or eight a pixel) is read whole and
-// brought down by averaging in full colour, its transparency kept, as a
-// smooth resize of it in full colour would (the decoders' own scaling keeps
-// one palette colour a pixel, or dithers and drops the transparency); an
+// and conversions. A decoder that can decodes an opaque picture straight at
+// the smaller size (JPEG); a palette picture (one bit or eight a pixel) or
+// one with transparency is read whole and brought down by averaging in
+// premultiplied full colour, its transparency kept, as a smooth resize of it
+// in full colour would (the decoders' own scaling keeps one palette colour a
+// pixel, or dithers and drops the transparency, or lets the colour of clear
+// pixels show): one picture gives the same pixels however it is stored. An
 // enlarged one is resized smoothly in full colour. A null image when the
 // reader cannot read it.
 QImage readScaled(QImageReader& reader, QSize wanted);

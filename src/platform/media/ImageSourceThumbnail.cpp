@@ -19,6 +19,15 @@ bool isIndexed(QImage::Format format)
     return format == QImage::Format_Mono || format == QImage::Format_MonoLSB || format == QImage::Format_Indexed8;
 }
 
+// Whether pixels of `format` carry an opacity; true for a format the reader
+// names but Qt doesn't know (a broken file's handler may give any number).
+bool carriesAlpha(QImage::Format format)
+{
+    if (format <= QImage::Format_Invalid || format >= QImage::NImageFormats)
+        return true;
+    return QImage::toPixelFormat(format).alphaUsage() == QPixelFormat::UsesAlpha;
+}
+
 // The premultiplied colour of each index of a palette picture, as Qt's own
 // conversion to full colour reads it (a missing colour included), taken
 // from that conversion itself.
@@ -63,23 +72,28 @@ std::vector<Span> spans(int from, int to)
     return result;
 }
 
-// A palette picture (one bit a pixel: scans, line art, faxes; or eight:
-// icons, screenshots, GIF-like art) brought down to `size` by averaging the
-// area each target pixel covers, in premultiplied colour, as a smooth resize
-// of the picture in full colour would. The decoders scale such a picture by
-// keeping one palette colour for each pixel (two-colour text and dithering
-// turn into noise, translucent colours into opaque ones); the average gives
-// the shade the eye sees. One row of sums at a time, never the whole picture
-// in full colour.
+// A picture brought down to `size` by averaging the area each target pixel
+// covers, in premultiplied colour, as a smooth resize of the picture in full
+// colour would: a palette picture (one bit a pixel: scans, line art, faxes;
+// or eight: icons, screenshots, GIF-like art), whose palette colours are
+// averaged one row of sums at a time, never the whole picture in full
+// colour; or one in premultiplied full colour. The decoders scale a palette
+// picture by keeping one palette colour for each pixel (two-colour text and
+// dithering turn into noise, translucent colours into opaque ones); the
+// average gives the shade the eye sees. Both forms of one picture give the
+// same pixels.
 QImage averaged(const QImage& image, QSize size)
 {
     const int width = image.width();
     const int height = image.height();
     const int columns = std::clamp(size.width(), 1, width);
     const int rows = std::clamp(size.height(), 1, height);
-    const std::array<QRgb, 256> palette = premultipliedPalette(image);
-    const int used = image.format() == QImage::Format_Indexed8 ? 256 : 2;
-    const bool opaque = std::all_of(palette.begin(), palette.begin() + used, [](QRgb colour) { return qAlpha(colour) == 255; });
+    const QImage::Format format = image.format();
+    const bool indexed = isIndexed(format);
+    const std::array<QRgb, 256> palette = indexed ? premultipliedPalette(image) : std::array<QRgb, 256>{};
+    const int used = format == QImage::Format_Indexed8 ? 256 : 2;
+    const bool opaque = indexed ? std::all_of(palette.begin(), palette.begin() + used, [](QRgb colour) { return qAlpha(colour) == 255; })
+                                : !image.hasAlphaChannel();
     QImage result(columns, rows, opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     if (result.isNull())
         return {};
@@ -106,20 +120,21 @@ QImage averaged(const QImage& image, QSize size)
             out[column] = qRgba(mean(sums[2]), mean(sums[1]), mean(sums[0]), opaque ? 255 : mean(sums[3]));
         }
     };
-    const QImage::Format format = image.format();
     int row = 0;
     for (int y = 0; y < height; ++y) {
         std::fill(line.begin(), line.end(), 0);
         const uchar* bits = image.constScanLine(y);
+        const auto* pixels = reinterpret_cast<const QRgb*>(bits);
         for (int x = 0; x < width; ++x) {
-            int index = 0;
-            if (format == QImage::Format_Indexed8)
-                index = bits[x];
+            QRgb colour = 0;
+            if (!indexed)
+                colour = pixels[x];
+            else if (format == QImage::Format_Indexed8)
+                colour = palette[bits[x]];
             else if (format == QImage::Format_MonoLSB)
-                index = (bits[x >> 3] >> (x & 7)) & 1;
+                colour = palette[(bits[x >> 3] >> (x & 7)) & 1];
             else
-                index = (bits[x >> 3] >> (7 - (x & 7))) & 1;
-            const QRgb colour = palette[size_t(index)];
+                colour = palette[(bits[x >> 3] >> (7 - (x & 7))) & 1];
             const Span span = across[size_t(x)];
             add(&line[size_t(span.first) * 4], colour, span.inFirst);
             if (span.inFirst < columns)
@@ -150,11 +165,14 @@ QImage averaged(const QImage& image, QSize size)
 QImage ImageSource::readScaled(QImageReader& reader, QSize wanted)
 {
     const QSize stored = reader.size();
-    // The decoder scales what it decodes in full colour (JPEG straight at the
-    // smaller size); a palette picture, or one whose colours the reader
-    // can't tell before decoding, is read whole and scaled here.
+    // The decoder scales what it decodes in opaque full colour (JPEG straight
+    // at the smaller size). A palette picture, one with transparency (whose
+    // clear pixels may carry any colour: a decoder's scaling that averages
+    // without weighing each colour by its opacity lets it show), or one whose
+    // colours the reader can't tell before decoding, is read whole and
+    // scaled here.
     const QImage::Format format = reader.imageFormat();
-    const bool byDecoder = format != QImage::Format_Invalid && !isIndexed(format);
+    const bool byDecoder = format != QImage::Format_Invalid && !isIndexed(format) && !carriesAlpha(format);
     if (byDecoder && wanted != stored)
         reader.setScaledSize(wanted);
     QImage image = reader.read();
@@ -164,14 +182,20 @@ QImage ImageSource::readScaled(QImageReader& reader, QSize wanted)
     const QSize upright = image.size() == stored ? wanted : wanted.transposed();
     if (image.size() == upright)
         return image;
-    if (!isIndexed(image.format()))
-        return image.scaled(upright, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // A palette picture comes out as the same picture in full colour would.
-    // Brought down to less than half on a side, it is averaged row by row
-    // (as the smooth resize of a full-colour picture averages then), never
-    // turned into full colour whole.
+    // A palette picture comes out as the same picture in full colour does,
+    // and one with transparency as the same in a palette does: brought down
+    // to less than half on a side, each is averaged in premultiplied colour
+    // (as the smooth resize of a full-colour picture averages then), a
+    // palette picture row by row, never turned into full colour whole.
     const bool reduced = upright.width() <= image.width() && upright.height() <= image.height();
-    if (reduced && (upright.width() * 2 < image.width() || upright.height() * 2 < image.height()))
+    const bool halved = reduced && (upright.width() * 2 < image.width() || upright.height() * 2 < image.height());
+    if (!isIndexed(image.format())) {
+        if (!halved || !image.hasAlphaChannel())
+            return image.scaled(upright, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        image.convertTo(QImage::Format_ARGB32_Premultiplied);
+        return averaged(image, upright);
+    }
+    if (halved)
         return averaged(image, upright);
     // Otherwise the full-colour copy is at most four times the result: the
     // smooth resize of that copy itself (transparency kept, nothing dithered).

@@ -136,6 +136,79 @@ TEST(ImageSetsTest, palettePicturesScaleAsTheirFullColourResize)
     }
 }
 
+// A picture whose clear pixels carry a colour (as exported pictures often
+// do) scales to the same pixels stored in full colour (RGBA) as stored with a
+// palette: the clear pixels' colour never shows. Single-pixel checks of
+// opaque blue and clear red, brought to @2x and @1x by the image set, to
+// @1x by a conversion, and by the thumbnails and the previews' decode.
+TEST(ImageSetsTest, clearPixelsLendNoColourWhateverFormThePictureIsStoredIn)
+{
+    TempTree tree;
+    const QRgb blue = qRgba(30, 60, 220, 255);
+    const QRgb clearRed = qRgba(255, 0, 0, 0);
+    QImage rgba(90, 60, QImage::Format_ARGB32);
+    QImage palette(90, 60, QImage::Format_Indexed8);
+    palette.setColorTable({blue, clearRed});
+    for (int y = 0; y < rgba.height(); ++y) {
+        for (int x = 0; x < rgba.width(); ++x) {
+            rgba.setPixel(x, y, (x + y) & 1 ? clearRed : blue);
+            palette.setPixel(x, y, (x + y) & 1);
+        }
+    }
+    const QString full = tree.path(QStringLiteral("full/check@3x.png"));
+    const QString indexed = tree.path(QStringLiteral("palette/check@3x.png"));
+    ASSERT_TRUE(QDir().mkpath(Paths::parent(full)) && QDir().mkpath(Paths::parent(indexed)));
+    ASSERT_TRUE(rgba.save(full) && palette.save(indexed));
+    ASSERT_EQ(QImage(full).pixel(1, 0), clearRed); // the file keeps the clear pixels' colour
+    ASSERT_FALSE(QImage(indexed).allGray());
+
+    // Each scaled read of both files, as the files they write would hold it.
+    const auto reads = [](const QString& source) {
+        QList<std::pair<QString, QImage>> images;
+        const auto made = ImageSets::make(source);
+        EXPECT_TRUE(made.has_value());
+        for (const auto& [temporary, destination] : made.value_or(QList<ImageSets::Pair>{}))
+            images.append({Paths::fileName(destination), QImage(temporary)});
+        const auto converted = ImageConverter::convert(source, std::nullopt, ImageConverter::Resize::fit(30));
+        EXPECT_TRUE(converted.has_value());
+        images.append({QStringLiteral("converted"), converted ? QImage(*converted) : QImage()});
+        images.append({QStringLiteral("thumbnail"), ImageSource::thumbnail(source, 30)});
+        const auto decoded = ImageSource::decode(source, 4096, QSize(30, 20));
+        images.append({QStringLiteral("decoded"), decoded ? decoded->image : QImage()});
+        for (auto& image : images)
+            image.second = image.second.convertToFormat(QImage::Format_ARGB32);
+        return images;
+    };
+    const auto fromFull = reads(full);
+    const auto fromPalette = reads(indexed);
+    ASSERT_EQ(fromFull.size(), 5);
+    ASSERT_EQ(fromPalette.size(), fromFull.size());
+    EXPECT_EQ(fromFull[0].second.size(), QSize(60, 40));
+    EXPECT_EQ(fromFull[1].second.size(), QSize(30, 20));
+    for (qsizetype i = 0; i < fromFull.size(); ++i) {
+        const auto& [name, scaled] = fromFull[i];
+        SCOPED_TRACE(name.toStdString());
+        const QImage& same = fromPalette[i].second;
+        ASSERT_EQ(scaled.size(), same.size());
+        int differing = 0;
+        int tinted = 0;
+        QColor first;
+        for (int y = 0; y < scaled.height(); ++y) {
+            for (int x = 0; x < scaled.width(); ++x) {
+                const QRgb pixel = scaled.pixel(x, y);
+                differing += pixel != same.pixel(x, y);
+                // Blue, about half covered: no red from the clear pixels.
+                const bool blueHalf = std::abs(qAlpha(pixel) - 128) <= 40 && qRed(pixel) <= 40 && qBlue(pixel) >= 200;
+                if (!blueHalf && tinted++ == 0)
+                    first = QColor::fromRgba(pixel);
+            }
+        }
+        EXPECT_EQ(differing, 0);
+        EXPECT_EQ(tinted, 0) << "first " << first.red() << ", " << first.green() << ", " << first.blue() << " at "
+                             << first.alpha();
+    }
+}
+
 TEST(ImageSetsTest, drawsVectorDocumentsAtThreeScales)
 {
     TempTree tree(QStringLiteral(
