@@ -17,6 +17,7 @@
 #include "services/folders/FolderSizes.h"
 #include "services/terminal/TerminalSession.h"
 #include "services/themes/ThemeStore.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "views/controls/buttons/HoverWidget.h"
 #include "views/controls/layout/PointerPosition.h"
@@ -119,8 +120,10 @@ std::unique_ptr<WindowState> MainWindow::makeWindowState()
 
 QString MainWindow::title() const
 {
+    // The window manager draws the title on one line: a break in the name
+    // shows as its symbol, as in the tab and the breadcrumbs.
     const QString name = Paths::fileName(m_window->activeTab()->activePane()->url());
-    return name.isEmpty() ? QStringLiteral("/") : name;
+    return name.isEmpty() ? QStringLiteral("/") : NameText::singleLine(name);
 }
 
 void MainWindow::updateTitle()

@@ -22,6 +22,7 @@
 #include "support/Clock.h"
 #include "views/content/panel/PreviewPanel.h"
 #include "views/controls/layout/ResizeHandle.h"
+#include "views/controls/style/ControlStyle.h"
 #include "views/info/InfoPanel.h"
 #include "views/notes/EditorTextView.h"
 #include "views/shelf/ShelfView.h"
@@ -37,6 +38,7 @@
 #include "views/window/WindowHeader.h"
 #include "views/window/WindowMetrics.h"
 
+#include "OddNames.h"
 #include "PaneTestSupport.h"
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
@@ -109,6 +111,21 @@ TEST_F(MainWindowTest, TheOpenArgumentWinsOverTheSavedSessionForEveryWindow)
     }
     // The session was not read.
     EXPECT_TRUE(Session::forNewWindow());
+}
+
+// The window's title names the active pane's folder on one line, each break
+// in its name shown as its symbol, as its tab and breadcrumbs show it: a
+// window manager draws a raw line feed as a box, or as nothing.
+TEST_F(MainWindowTest, TheTitleShowsTheFolderNameOnOneLine)
+{
+    for (const QString& name : oddNames()) {
+        const QString folder = tree.path(name);
+        ASSERT_TRUE(QDir().mkpath(folder));
+        LaunchArguments::setCurrent({.open = folder, .requests = {}});
+        MainWindow main;
+        EXPECT_EQ(main.title(), ControlStyle::singleLine(name));
+        EXPECT_EQ(main.windowTitle(), ControlStyle::singleLine(name));
+    }
 }
 
 TEST_F(MainWindowTest, TheFirstWindowRestoresTheSessionAndTheNextShowsHome)

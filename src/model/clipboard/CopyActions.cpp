@@ -8,6 +8,7 @@
 #include "services/git/Git.h"
 #include "services/toasts/Toasts.h"
 #include "support/ByteCountFormatter.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/concurrency/Async.h"
 #include "support/concurrency/ThreadPools.h"
@@ -22,7 +23,7 @@ const QString copyFailureSymbol = QStringLiteral("exclamationmark.triangle");
 
 QString couldNotCopy(const QString& url)
 {
-    return QStringLiteral("Couldn’t copy “") + Paths::fileName(url) + QStringLiteral("”");
+    return QStringLiteral("Couldn’t copy “") + NameText::singleLine(Paths::fileName(url)) + QStringLiteral("”");
 }
 
 // The bytes of a regular file of at most `limit` bytes; one byte more is read

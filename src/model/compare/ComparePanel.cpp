@@ -7,6 +7,7 @@
 #include "services/fileops/FileOperations.h"
 #include "services/toasts/Toasts.h"
 #include "support/Formatters.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
 #include "support/concurrency/ThreadPools.h"
@@ -292,7 +293,7 @@ void ComparePanel::openPair(const QString& path)
 
 QString ComparePanel::quoted(const QString& folder)
 {
-    return QStringLiteral("“") + Paths::fileName(folder) + QStringLiteral("”");
+    return QStringLiteral("“") + NameText::singleLine(Paths::fileName(folder)) + QStringLiteral("”");
 }
 
 QString ComparePanel::syncTitle(FolderDiff::SyncMode mode, const QString& left, const QString& right)

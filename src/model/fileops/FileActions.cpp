@@ -8,6 +8,7 @@
 #include "services/fileops/Clipboard.h"
 #include "services/fileops/FileOperations.h"
 #include "services/toasts/Toasts.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
 #include "support/concurrency/TaskOwner.h"
@@ -229,7 +230,7 @@ void eject(WindowState& window, const QString& url)
         QString message = failure->trimmed();
         if (!message.isEmpty() && !message.endsWith(QLatin1Char('.')))
             message += QLatin1Char('.');
-        Dialogs::tell(QStringLiteral("“") + name + QStringLiteral("” couldn't be ejected"),
+        Dialogs::tell(QStringLiteral("“") + NameText::singleLine(name) + QStringLiteral("” couldn't be ejected"),
                       message + QStringLiteral(" An app may be using it."), QStringLiteral("eject"));
     });
 }

@@ -5,6 +5,7 @@
 #include "support/Calendar.h"
 #include "support/Clock.h"
 #include "support/Formatters.h"
+#include "support/NameText.h"
 #include "support/UndoManager.h"
 #include "support/concurrency/TaskOwner.h"
 
@@ -199,7 +200,7 @@ QCoro::Task<> newBranchTask(QString root)
     if (answer.button != 1 || name.isEmpty())
         co_return;
     if (!Git::isValidBranchName(name)) {
-        Dialogs::tell(QStringLiteral("“") + name + QStringLiteral("” can’t be a branch name"),
+        Dialogs::tell(QStringLiteral("“") + NameText::singleLine(name) + QStringLiteral("” can’t be a branch name"),
                       QStringLiteral("Branch names can’t have spaces, “..”, or any of ~ ^ : ? * [ \\."), warningSymbol);
         co_return;
     }
@@ -246,7 +247,7 @@ QCoro::Task<> dropStashTask(GitStash stash, QString root)
 {
     QCoro::Task<Dialogs::Answer> asking = Dialogs::ask(
         QStringLiteral("Delete this stash?"),
-        QStringLiteral("“") + stash.message + QStringLiteral("” can’t be got back afterwards."), QStringLiteral("trash"),
+        QStringLiteral("“") + NameText::singleLine(stash.message) + QStringLiteral("” can’t be got back afterwards."), QStringLiteral("trash"),
         standardRed(), std::nullopt, {cancelButton(), {QStringLiteral("Delete"), ButtonKind::destructive, false}});
     const Dialogs::Answer answer = co_await asking;
     if (answer.button != 1)
@@ -278,7 +279,7 @@ QString discardSubject(const QList<RepoStatus::File>& files)
     QString path = files.constFirst().path;
     while (path.endsWith(u'/'))
         path.chop(1);
-    return QStringLiteral("“") + path.section(u'/', -1) + QStringLiteral("”");
+    return QStringLiteral("“") + NameText::singleLine(path.section(u'/', -1)) + QStringLiteral("”");
 }
 
 QCoro::Task<std::optional<QString>> discardWork(QList<RepoStatus::File> files, QString root,
@@ -330,7 +331,7 @@ QCoro::Task<> resolveTask(RepoStatus::File file, Git::Resolution resolution, QSt
 {
     QCoro::Task<bool> framing =
         perform(QStringLiteral("Resolving…"), root,
-                QStringLiteral("Couldn’t resolve “") + file.path + QStringLiteral("”"),
+                QStringLiteral("Couldn’t resolve “") + NameText::singleLine(file.path) + QStringLiteral("”"),
                 [file, resolution, root] { return Git::shared().resolve(file, resolution, root); });
     co_await framing;
 }

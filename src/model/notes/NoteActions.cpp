@@ -15,6 +15,7 @@
 #include "services/notes/NoteTasks.h"
 #include "services/preview/PreviewKind.h"
 #include "services/toasts/Toasts.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/concurrency/TaskOwner.h"
 
@@ -64,7 +65,7 @@ QCoro::Task<> exportPage(QPointer<WindowState> window, QString note, NoteExport:
     if (!window)
         co_return;
     if (!written) {
-        Dialogs::tell(QStringLiteral("Couldn’t export “") + Paths::fileName(note) + QStringLiteral("”"), std::nullopt,
+        Dialogs::tell(QStringLiteral("Couldn’t export “") + NameText::singleLine(Paths::fileName(note)) + QStringLiteral("”"), std::nullopt,
                       QStringLiteral("exclamationmark.triangle"));
         co_return;
     }

@@ -10,6 +10,7 @@
 #include "services/apps/ExternalApps.h"
 #include "services/fileops/FileOperations.h"
 #include "services/git/Projects.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
 #include "support/concurrency/TaskOwner.h"
@@ -157,7 +158,7 @@ QString PaletteState::placeholder() const
     if (m_destination) {
         const QString verb = m_destination->mode == TransferMode::move ? QStringLiteral("Move") : QStringLiteral("Copy");
         if (m_destination->urls.size() == 1)
-            return verb + QStringLiteral(" “") + Paths::fileName(m_destination->urls.front()) + QStringLiteral("” to…");
+            return verb + QStringLiteral(" “") + NameText::singleLine(Paths::fileName(m_destination->urls.front())) + QStringLiteral("” to…");
         return verb + u' ' + QString::number(m_destination->urls.size()) + QStringLiteral(" items to…");
     }
     return QStringLiteral("Search folders, files and commands…");

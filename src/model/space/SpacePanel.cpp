@@ -5,6 +5,7 @@
 #include "model/window/WindowState.h"
 #include "services/fileops/FileOperations.h"
 #include "support/ByteCountFormatter.h"
+#include "support/NameText.h"
 #include "support/concurrency/Async.h"
 
 #include <QCoreApplication>
@@ -220,7 +221,7 @@ QString SpacePanel::helpText(const SpaceNode* item, qint64 size, bool nested)
 {
     if (!item)
         return nested ? QString() : QStringLiteral("Files under 1 MB, together");
-    QString text = item->name + QStringLiteral(" · ") + ByteCountFormatter::file(size);
+    QString text = NameText::singleLine(item->name) + QStringLiteral(" · ") + ByteCountFormatter::file(size);
     if (!nested && item->isFolder && !item->isPackage)
         text += QStringLiteral(" · click to go in");
     return text;

@@ -10,6 +10,7 @@
 #include "services/fileops/TidyUp.h"
 #include "services/folders/TrashLog.h"
 #include "services/toasts/Toasts.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/concurrency/TaskOwner.h"
 
@@ -47,7 +48,7 @@ QCoro::Task<> tidyAfterAsking(QList<FileOperations::Move> plan, QString folder, 
         {QStringLiteral("Tidy Up"), ButtonKind::primary, false},
     };
     QCoro::Task<Dialogs::Answer> asking =
-        Dialogs::ask(QStringLiteral("Tidy up “") + Paths::fileName(folder) + QStringLiteral("”?"), tidyMessage(plan),
+        Dialogs::ask(QStringLiteral("Tidy up “") + NameText::singleLine(Paths::fileName(folder)) + QStringLiteral("”?"), tidyMessage(plan),
                      tidySymbol, Tint::ofToken(ColorToken::accent), std::nullopt, buttons);
     const Dialogs::Answer answer = co_await asking;
     if (answer.button != 1)

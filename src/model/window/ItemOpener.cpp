@@ -7,6 +7,7 @@
 #include "platform/desktop/FileLauncher.h"
 #include "platform/settings/AppPaths.h"
 #include "services/fileops/FileOperations.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
 
@@ -34,8 +35,8 @@ QCoro::Task<> explainBrokenLinkTask(QPointer<PaneState> pane, QString link, QStr
         {QStringLiteral("Move Link to Trash"), ButtonKind::primary, false},
     };
     QCoro::Task<Dialogs::Answer> asking = Dialogs::ask(
-        QStringLiteral("“") + name + QStringLiteral("” is a broken link"),
-        QStringLiteral("It points to ") + Paths::abbreviatingWithTilde(missing, AppPaths::home())
+        QStringLiteral("“") + NameText::singleLine(name) + QStringLiteral("” is a broken link"),
+        QStringLiteral("It points to ") + NameText::singleLine(Paths::abbreviatingWithTilde(missing, AppPaths::home()))
             + QStringLiteral(", which isn't there any more."),
         QStringLiteral("link.badge.plus"), Tint::ofToken(ColorToken::accent), std::nullopt, buttons);
     const Dialogs::Answer answer = co_await asking;

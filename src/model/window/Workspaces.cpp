@@ -8,6 +8,7 @@
 #include "services/toasts/Toasts.h"
 #include "support/JsonFile.h"
 #include "support/NameOrder.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
 
@@ -95,7 +96,7 @@ QCoro::Task<> saveWorkspaceTask(QPointer<Workspaces> store, Session session, QSt
     if (answer.button != 1 || name.isEmpty() || !store)
         co_return;
     if (!store->save({name, session})) {
-        Dialogs::tell(QStringLiteral("Couldn’t save the workspace “") + name + QStringLiteral("”"),
+        Dialogs::tell(QStringLiteral("Couldn’t save the workspace “") + NameText::singleLine(name) + QStringLiteral("”"),
                       QStringLiteral("The workspaces file couldn’t be written."), QStringLiteral("exclamationmark.triangle"));
         co_return;
     }
@@ -110,7 +111,7 @@ QCoro::Task<> openWorkspaceAfterAsking(Workspaces::Workspace workspace, QPointer
     };
     QCoro::Task<Dialogs::Answer> asking = Dialogs::ask(
         QStringLiteral("A command is still running"),
-        QStringLiteral("Opening “") + workspace.name + QStringLiteral("” ends the shells of this window's tabs."),
+        QStringLiteral("Opening “") + NameText::singleLine(workspace.name) + QStringLiteral("” ends the shells of this window's tabs."),
         QStringLiteral("terminal"), Tint::ofToken(ColorToken::accent), std::nullopt, buttons);
     const Dialogs::Answer answer = co_await asking;
     if (answer.button != 1 || !window)

@@ -1,5 +1,6 @@
 #include "platform/desktop/FileLauncher.h"
 
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/concurrency/Async.h"
 #include "support/concurrency/ThreadPools.h"
@@ -31,7 +32,7 @@ constexpr int xdgOpenActionFailed = 4;
 // The opener's status itself, where no better word is known.
 QString statusMessage(const QString& path, int code)
 {
-    return QStringLiteral("“%1” couldn’t be opened (xdg-open ended with status %2).").arg(Paths::fileName(path)).arg(code);
+    return QStringLiteral("“%1” couldn’t be opened (xdg-open ended with status %2).").arg(NameText::singleLine(Paths::fileName(path))).arg(code);
 }
 
 } // namespace
@@ -54,7 +55,7 @@ XdgOpenLauncher::XdgOpenLauncher(QString program)
 
 QString XdgOpenLauncher::messageForExitCode(int code, const QString& path)
 {
-    const QString name = Paths::fileName(path);
+    const QString name = NameText::singleLine(Paths::fileName(path));
     switch (code) {
     case xdgOpenFileMissing:
         return QStringLiteral("“%1” couldn’t be opened because it doesn’t exist.").arg(name);
@@ -73,7 +74,7 @@ QString XdgOpenLauncher::messageForMissingFile(const QString& path)
         if (errorNumber == ENOENT || errorNumber == ENOTDIR)
             return messageForExitCode(xdgOpenFileMissing, path);
         return QStringLiteral("“%1” couldn’t be opened: %2.")
-            .arg(Paths::fileName(path), QString::fromLocal8Bit(std::strerror(errorNumber)));
+            .arg(NameText::singleLine(Paths::fileName(path)), QString::fromLocal8Bit(std::strerror(errorNumber)));
     };
     struct stat info {};
     if (::stat(encoded.constData(), &info) != 0)
@@ -98,7 +99,7 @@ void XdgOpenLauncher::open(const QString& path)
 {
     const QString program = m_program.isEmpty() ? QStandardPaths::findExecutable(QStringLiteral("xdg-open")) : m_program;
     if (program.isEmpty()) {
-        emit openFailed(path, QStringLiteral("“%1” couldn’t be opened because xdg-open isn’t installed.").arg(Paths::fileName(path)));
+        emit openFailed(path, QStringLiteral("“%1” couldn’t be opened because xdg-open isn’t installed.").arg(NameText::singleLine(Paths::fileName(path))));
         return;
     }
     // A percent-encoded file URL of the path's bytes: QProcess would re-encode
@@ -113,7 +114,7 @@ void XdgOpenLauncher::open(const QString& path)
     connect(process, &QProcess::errorOccurred, this, [this, process, path](QProcess::ProcessError error) {
         if (error != QProcess::FailedToStart)
             return;
-        emit openFailed(path, QStringLiteral("“%1” couldn’t be opened because xdg-open couldn’t be started.").arg(Paths::fileName(path)));
+        emit openFailed(path, QStringLiteral("“%1” couldn’t be opened because xdg-open couldn’t be started.").arg(NameText::singleLine(Paths::fileName(path))));
         process->deleteLater();
     });
     connect(process, &QProcess::finished, this, [this, process, path](int code, QProcess::ExitStatus status) {

@@ -1,5 +1,6 @@
 #include "platform/files/FileRewriter.h"
 
+#include "support/NameText.h"
 #include "support/Paths.h"
 
 #include <QList>
@@ -22,7 +23,7 @@ namespace {
 Error rewriteError(const QString& path, int code, const char* what)
 {
     return Error::fromErrno(code, QStringLiteral("“%1” couldn’t be %2. %3.")
-                                      .arg(Paths::fileName(path), QString::fromLatin1(what),
+                                      .arg(NameText::singleLine(Paths::fileName(path)), QString::fromLatin1(what),
                                            QString::fromLocal8Bit(std::strerror(code))));
 }
 

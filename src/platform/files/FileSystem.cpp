@@ -3,6 +3,7 @@
 
 #include "platform/files/FolderEntries.h"
 #include "platform/files/FolderHandle.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 
 #include <QFile>
@@ -219,8 +220,8 @@ QString refusingFolder(int code, const QString& from, const QString& to, const s
 
 Error moveError(int code, const QString& from, const QString& to)
 {
-    const QString name = Paths::fileName(from);
-    QString folder = Paths::fileName(Paths::parent(to));
+    const QString name = NameText::singleLine(Paths::fileName(from));
+    QString folder = NameText::singleLine(Paths::fileName(Paths::parent(to)));
     QString message;
     switch (code) {
     case EEXIST:
@@ -238,7 +239,7 @@ Error moveError(int code, const QString& from, const QString& to)
         const auto mayChange = [](const QString& path) {
             return ::faccessat(AT_FDCWD, Paths::encoded(path).constData(), W_OK | X_OK, AT_EACCESS) == 0;
         };
-        folder = Paths::fileName(refusingFolder(code, from, to, mayChange));
+        folder = NameText::singleLine(Paths::fileName(refusingFolder(code, from, to, mayChange)));
         message = QStringLiteral("“%1” couldn’t be moved because you don’t have permission to access “%2”.").arg(name, folder);
         break;
     }

@@ -2,6 +2,7 @@
 
 #include "platform/files/FileSystem.h"
 #include "platform/mounts/MountTable.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 
 #include <QDir>
@@ -103,7 +104,7 @@ std::expected<QString, int> volumeTrash(const QString& top)
 
 Error trashError(int code, const QString& path)
 {
-    const QString name = Paths::fileName(path);
+    const QString name = NameText::singleLine(Paths::fileName(path));
     if (code == ENOENT && !FileSystem::exists(path))
         return Error::fromErrno(code, QStringLiteral("“%1” couldn’t be moved to the Trash because it doesn’t exist.").arg(name));
     if (code == EACCES || code == EPERM)
@@ -338,13 +339,13 @@ std::expected<Info, Error> info(const QString& trashedPath)
     const auto trash = trashHolding(trashedPath);
     const auto file = infoFile(trashedPath);
     if (!trash || !file)
-        return std::unexpected(Error{QStringLiteral("“%1” isn’t in the Trash.").arg(Paths::fileName(trashedPath))});
+        return std::unexpected(Error{QStringLiteral("“%1” isn’t in the Trash.").arg(NameText::singleLine(Paths::fileName(trashedPath)))});
     const auto content = readInfoFile(Paths::encoded(*file));
     if (!content)
-        return std::unexpected(Error{QStringLiteral("The Trash has no record of where “%1” came from.").arg(Paths::fileName(trashedPath))});
+        return std::unexpected(Error{QStringLiteral("The Trash has no record of where “%1” came from.").arg(NameText::singleLine(Paths::fileName(trashedPath)))});
     auto parsed = parseInfo(*content, topDirectoryOf(*trash));
     if (!parsed)
-        return std::unexpected(Error{QStringLiteral("The Trash has no record of where “%1” came from.").arg(Paths::fileName(trashedPath))});
+        return std::unexpected(Error{QStringLiteral("The Trash has no record of where “%1” came from.").arg(NameText::singleLine(Paths::fileName(trashedPath)))});
     return *parsed;
 }
 

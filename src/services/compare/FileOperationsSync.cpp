@@ -7,6 +7,7 @@
 #include "services/folders/TrashLog.h"
 #include "services/toasts/Toasts.h"
 #include "support/Formatters.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
 #include "support/concurrency/ThreadPools.h"
@@ -38,7 +39,7 @@ bool syncPathWithin(const QString& path, const QString& item)
 
 QString syncFailure(const QString& path, const QString& what)
 {
-    return QStringLiteral("Couldn’t sync: “") + path + QStringLiteral("” ") + what;
+    return QStringLiteral("Couldn’t sync: “") + NameText::singleLine(path) + QStringLiteral("” ") + what;
 }
 
 QString syncUncheckable(const QString& path, int code)

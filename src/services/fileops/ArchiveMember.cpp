@@ -4,6 +4,7 @@
 #include "platform/files/PrivateFolder.h"
 #include "platform/processes/ChildProcess.h"
 #include "services/fileops/ArchiveTools.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 
 #include <QDir>
@@ -62,7 +63,7 @@ QCoro::Task<std::expected<QString, Error>> extract(const QString& member, const 
 {
     const QString folder = Paths::normalized(into);
     if (!ArchiveTools::isSafeMemberPath(member))
-        co_return std::unexpected(memberFailure(QStringLiteral("“%1” is not a path inside the archive.").arg(member)));
+        co_return std::unexpected(memberFailure(QStringLiteral("“%1” is not a path inside the archive.").arg(NameText::singleLine(member))));
 
     const QString peek = peekFolder();
     if (Paths::isWithin(folder, peek)) {

@@ -3,6 +3,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderEntries.h"
 #include "platform/files/WriterLock.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 
 #include <QRandomGenerator>
@@ -584,7 +585,7 @@ std::expected<void, Error> copy(const QString& source, const QString& destinatio
     });
     const QString failed = run.failedItem().isEmpty() ? Paths::fileName(from) : run.failedItem();
     return std::unexpected(Error::fromErrno(
-        failure, QStringLiteral("Couldn’t copy “%1”. %2.").arg(failed, FileSystem::errorText(failure))));
+        failure, QStringLiteral("Couldn’t copy “%1”. %2.").arg(NameText::singleLine(failed), FileSystem::errorText(failure))));
 }
 
 bool isCancellation(const Error& error)

@@ -8,6 +8,7 @@
 #include "services/fileops/ArchiveTools.h"
 #include "services/fileops/CopyEngine.h"
 #include "services/toasts/Toasts.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/concurrency/ThreadPools.h"
 
@@ -163,7 +164,7 @@ CompressionItems compressionItems(const QList<QString>& paths, const QString& wo
             if (!items.problem)
                 items.problem = (error == ENOENT || error == ENOTDIR ? QStringLiteral("“%1” doesn’t exist.")
                                                                      : QStringLiteral("“%1” couldn’t be read."))
-                                    .arg(Paths::fileName(path));
+                                    .arg(NameText::singleLine(Paths::fileName(path)));
             continue;
         }
         if (isSpecialMode(status.st_mode)) {
@@ -267,7 +268,7 @@ QCoro::Task<std::optional<QString>> FileOperations::extract(const QString& archi
 
     std::optional<QString> result;
     if (outcome == ToolOutcome::failed)
-        reportFailure(QStringLiteral("Couldn’t extract “%1”.").arg(archiveName));
+        reportFailure(QStringLiteral("Couldn’t extract “%1”.").arg(NameText::singleLine(archiveName)));
     if (outcome == ToolOutcome::succeeded) {
         const QStringList entries =
             QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);

@@ -2,6 +2,7 @@
 
 #include "platform/files/FileSystem.h"
 #include "services/fileops/CopyEngine.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
 #include "support/concurrency/ThreadPools.h"
@@ -25,7 +26,8 @@ QString copyJobTitle(const QList<FileOperations::Move>& moves, bool removingSour
 Error copiedButNotRemoved(const FileOperations::Move& move, const Error& removal)
 {
     return Error::fromErrno(removal.code, QStringLiteral("“%1” was copied to “%2”, but the original couldn’t be removed. %3")
-                                              .arg(Paths::fileName(move.from), Paths::fileName(Paths::parent(move.to)),
+                                              .arg(NameText::singleLine(Paths::fileName(move.from)),
+                                                   NameText::singleLine(Paths::fileName(Paths::parent(move.to))),
                                                    removal.message));
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/files/FileSystem.h"
 #include "services/toasts/Toasts.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
 
@@ -30,7 +31,7 @@ std::optional<QString> FileOperations::newFile(const QString& folder, const QStr
     // Created exclusively: an item that appeared meanwhile is never truncated.
     const int fd = ::open(Paths::encoded(url).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
-        reportFailure(QStringLiteral("Couldn't create a file in “") + Paths::fileName(place) + QStringLiteral("”."));
+        reportFailure(QStringLiteral("Couldn't create a file in “") + NameText::singleLine(Paths::fileName(place)) + QStringLiteral("”."));
         return std::nullopt;
     }
     ::close(fd);
@@ -52,7 +53,7 @@ std::optional<QString> FileOperations::rename(const QString& url, const QString&
     // Names differ by case here: only the item itself (a volume that ignores
     // case) may already answer to the new name.
     if (FileSystem::exists(destination) && FileSystem::itemID(destination, false) != FileSystem::itemID(item, false)) {
-        reportFailure(QStringLiteral("“") + name + QStringLiteral("” already exists in this folder."));
+        reportFailure(QStringLiteral("“") + NameText::singleLine(name) + QStringLiteral("” already exists in this folder."));
         return std::nullopt;
     }
     const QList<QString> moved = perform({Move{item, destination}}, QStringLiteral("Rename"), undo);

@@ -2,6 +2,7 @@
 
 #include "platform/files/FileSystem.h"
 #include "services/toasts/Toasts.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
 #include "support/concurrency/ThreadPools.h"
@@ -25,9 +26,9 @@ QList<FileSystem::ItemID> holdersOf(const QString& source)
 
 QString conflictTitle(const QList<FileOperations::Move>& conflicts, const QString& destination)
 {
-    const QString folder = Paths::fileName(destination);
+    const QString folder = NameText::singleLine(Paths::fileName(destination));
     if (conflicts.size() == 1)
-        return QStringLiteral("“") + Paths::fileName(conflicts.first().to) + QStringLiteral("” is already in “") + folder +
+        return QStringLiteral("“") + NameText::singleLine(Paths::fileName(conflicts.first().to)) + QStringLiteral("” is already in “") + folder +
                QStringLiteral("”");
     return QString::number(conflicts.size()) + QStringLiteral(" items are already in “") + folder + QStringLiteral("”");
 }
@@ -111,7 +112,7 @@ TransferPlan planTransfer(const QList<QString>& urls, const QString& folder, Tra
         const bool insideItself = source == folder || folder.startsWith(source + u'/') ||
                                   (sourceID && FileSystem::isFolder(source) && folderChain.contains(*sourceID));
         if (insideItself) {
-            planned.failure = QStringLiteral("“") + Paths::fileName(source) + QStringLiteral("” can't be put inside itself.");
+            planned.failure = QStringLiteral("“") + NameText::singleLine(Paths::fileName(source)) + QStringLiteral("” can't be put inside itself.");
             planned.stopped = true;
             return planned;
         }
@@ -183,7 +184,7 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
                 [sources, conflicts] { return replacedHolder(sources, conflicts); });
             const std::optional<QString> holder = co_await testing;
             if (holder) {
-                reportFailure(QStringLiteral("“") + Paths::fileName(*holder) +
+                reportFailure(QStringLiteral("“") + NameText::singleLine(Paths::fileName(*holder)) +
                               QStringLiteral("” can't be replaced by itself or by an item inside it."));
                 co_return {};
             }

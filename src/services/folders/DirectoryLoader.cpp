@@ -3,6 +3,7 @@
 #include "platform/files/FolderEntries.h"
 #include "services/folders/FastDirectoryReader.h"
 #include "services/folders/PartialCopies.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 
 
@@ -15,7 +16,7 @@ namespace DirectoryLoader {
 
 QString messageForError(int errorNumber, const QString& folder)
 {
-    const QString name = Paths::fileName(folder);
+    const QString name = NameText::singleLine(Paths::fileName(folder));
     switch (errorNumber) {
     case ENOENT:
         return QStringLiteral("The folder “%1” doesn’t exist.").arg(name);

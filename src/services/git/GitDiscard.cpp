@@ -5,6 +5,7 @@
 
 #include "platform/files/FileSystem.h"
 #include "services/fileops/KeptCopies.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/concurrency/ThreadPools.h"
 
@@ -15,7 +16,7 @@ namespace {
 
 QString discardQuoted(const QString& path)
 {
-    return QStringLiteral("“") + Paths::fileName(path) + QStringLiteral("”");
+    return QStringLiteral("“") + NameText::singleLine(Paths::fileName(path)) + QStringLiteral("”");
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // conflicts and operations, commits) and the listings that go with them.
 #include "services/git/Git.h"
 #include "services/git/GitProcess.h"
+#include "support/NameText.h"
 
 #include <QHash>
 #include <QMutex>
@@ -34,7 +35,7 @@ bool readsAsOption(const QString& name)
 
 QString refusedOptionText(const QString& name)
 {
-    return QStringLiteral("“") + name + QStringLiteral("” looks like an option to git, so nothing was run.");
+    return QStringLiteral("“") + NameText::singleLine(name) + QStringLiteral("” looks like an option to git, so nothing was run.");
 }
 
 // A workflow refused before git runs.
@@ -109,7 +110,7 @@ QCoro::Task<QStringList> Git::remotes(QString root)
 QCoro::Task<std::optional<QString>> Git::createBranch(QString name, QString root)
 {
     if (!isValidBranchName(name))
-        return refusedWorkflow(QStringLiteral("“") + name + QStringLiteral("” can’t be a branch name"));
+        return refusedWorkflow(QStringLiteral("“") + NameText::singleLine(name) + QStringLiteral("” can’t be a branch name"));
     return run({gitArgument("switch"), gitArgument("-c"), std::move(name)}, std::move(root));
 }
 

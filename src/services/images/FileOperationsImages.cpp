@@ -10,6 +10,7 @@
 #include "services/folders/TrashLog.h"
 #include "services/images/ImageSets.h"
 #include "services/toasts/Toasts.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
 #include "support/concurrency/ThreadPools.h"
@@ -23,7 +24,7 @@ namespace {
 
 QString quotedImageName(const QString& path)
 {
-    return QStringLiteral("“") + Paths::fileName(path) + QStringLiteral("”");
+    return QStringLiteral("“") + NameText::singleLine(Paths::fileName(path)) + QStringLiteral("”");
 }
 
 // verb “name” for one source, verb n <noun> for any other number.

@@ -4,6 +4,7 @@
 #include "platform/files/FileSystem.h"
 #include "services/fileops/FileOperations.h"
 #include "services/images/PictureIO.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 
 #include <QDir>
@@ -140,7 +141,7 @@ QString Resize::title() const
 
 QString Failure::message() const
 {
-    return QStringLiteral("Couldn’t convert “") + name + QStringLiteral("”.");
+    return QStringLiteral("Couldn’t convert “") + NameText::singleLine(name) + QStringLiteral("”.");
 }
 
 const std::optional<QString>& cwebp()

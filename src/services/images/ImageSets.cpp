@@ -5,6 +5,7 @@
 
 #include "platform/media/PdfFile.h"
 #include "services/images/PictureIO.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 
 #include <QFile>
@@ -22,7 +23,7 @@ constexpr int setQuality = 90;
 
 ImageTools::Failure setFailure(const QString& opening, const QString& name, const QString& closing)
 {
-    return {opening + name + closing};
+    return {opening + NameText::singleLine(name) + closing};
 }
 
 ImageTools::Failure couldNot(const QString& verb, const QString& name)

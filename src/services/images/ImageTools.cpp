@@ -10,6 +10,7 @@
 #include "platform/media/TextRecognizer.h"
 #include "services/fileops/FileOperations.h"
 #include "services/images/PictureIO.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 
 #include <QBuffer>
@@ -27,7 +28,7 @@ namespace {
 
 QString quotedToolName(const QString& path)
 {
-    return QStringLiteral("“") + Paths::fileName(path) + QStringLiteral("”");
+    return QStringLiteral("“") + NameText::singleLine(Paths::fileName(path)) + QStringLiteral("”");
 }
 
 Failure toolFailure(const QString& before, const QString& path, const QString& after = QStringLiteral("."))

@@ -6,6 +6,7 @@
 #include "platform/files/FileSystem.h"
 #include "services/preview/PreviewKind.h"
 #include "services/properties/FrontMatter.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 
 #include <QJsonDocument>
@@ -51,23 +52,23 @@ bool isDirectoryFollowingLinks(const QString& path)
 
 Error propertiesError(const QString& path, const QString& reason)
 {
-    return Error{QStringLiteral("The properties of “%1” couldn’t be saved. %2").arg(Paths::fileName(path), reason)};
+    return Error{QStringLiteral("The properties of “%1” couldn’t be saved. %2").arg(NameText::singleLine(Paths::fileName(path)), reason)};
 }
 
 Error unreadableError(const QString& path)
 {
-    return Error{QStringLiteral("The properties of “%1” can’t be read, so the note was left as it is.").arg(Paths::fileName(path))};
+    return Error{QStringLiteral("The properties of “%1” can’t be read, so the note was left as it is.").arg(NameText::singleLine(Paths::fileName(path)))};
 }
 
 Error changedError(const QString& path)
 {
-    return Error{QStringLiteral("“%1” has changed since this edit, so it was left as it is.").arg(Paths::fileName(path))};
+    return Error{QStringLiteral("“%1” has changed since this edit, so it was left as it is.").arg(NameText::singleLine(Paths::fileName(path)))};
 }
 
 Error attributeError(const QString& path, int code)
 {
     return Error::fromErrno(code, QStringLiteral("The properties of “%1” couldn’t be saved. %2.")
-                                      .arg(Paths::fileName(path), QString::fromLocal8Bit(std::strerror(code))));
+                                      .arg(NameText::singleLine(Paths::fileName(path)), QString::fromLocal8Bit(std::strerror(code))));
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "platform/files/ExtendedAttributes.h"
 #include "services/toasts/Toasts.h"
 #include "support/FileLabels.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/concurrency/Async.h"
 #include "support/concurrency/ThreadPools.h"
@@ -239,7 +240,7 @@ void FinderTags::setNameAsker(NameAsker asker)
 QString FinderTags::newTagMessage(const QStringList& urls)
 {
     if (urls.size() == 1)
-        return QStringLiteral("Tag “") + Paths::fileName(urls.first()) + QStringLiteral("” with:");
+        return QStringLiteral("Tag “") + NameText::singleLine(Paths::fileName(urls.first())) + QStringLiteral("” with:");
     return QStringLiteral("Tag ") + QString::number(urls.size()) + QStringLiteral(" items with:");
 }
 
@@ -294,7 +295,7 @@ std::expected<void, Error> FinderTags::write(const QList<FinderTag>& tags, const
 {
     if (url.isEmpty())
         return {};
-    const QString name = Paths::fileName(url);
+    const QString name = NameText::singleLine(Paths::fileName(url));
     if (tags.isEmpty()) {
         const int failure = ExtendedAttributes::remove(url, attributeName);
         if (failure != 0 && failure != ENODATA)

@@ -245,7 +245,7 @@ BoardCard::BoardCard(const LayoutBrowser& browser, const FileItem& item, QWidget
     m_properties->hide();
     if (browser.bindItem)
         browser.bindItem(this, item);
-    setToolTip(item.name);
+    setToolTip(ControlStyle::singleLine(item.name));
 }
 
 void BoardCard::set(const FileItem& item, const QList<PropertyColumn>& others, State state)
@@ -254,7 +254,7 @@ void BoardCard::set(const FileItem& item, const QList<PropertyColumn>& others, S
     m_item = item;
     if (changedItem) {
         m_icon->setItem(item);
-        setToolTip(item.name);
+        setToolTip(ControlStyle::singleLine(item.name));
         if (m_browser.bindItem)
             m_browser.bindItem(this, item);
     }

@@ -2,6 +2,7 @@
 
 #include "services/themes/Theme.h"
 #include "support/FileLabels.h"
+#include "support/NameText.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -46,7 +47,7 @@ void TagDots::refresh()
     for (const FinderTag& tag : all)
         names.append(tag.name);
     const QString joined = names.join(QStringLiteral(", "));
-    setToolTip(joined);
+    setToolTip(NameText::singleLine(joined));
     setAccessibleName(all.isEmpty() ? QString() : tr("Tags: ") + joined);
     updateGeometry();
     update();

@@ -271,7 +271,7 @@ void TextEditorView::saveNow()
     const QString current = text();
     if (current == m_savedText)
         return;
-    const QString title = QStringLiteral("Couldn't save “") + Paths::fileName(m_setup.fileURL) + QStringLiteral("”");
+    const QString title = QStringLiteral("Couldn't save “") + ControlStyle::singleLine(Paths::fileName(m_setup.fileURL)) + QStringLiteral("”");
     const QByteArray bytes = current.toUtf8();
     // The file the note is, its links followed: the editor writes there, and
     // another program's version of it is kept from there.

@@ -155,7 +155,8 @@ TaskRow::TaskRow(NoteTask task, bool showsNote, Action onToggle, Action onOpen, 
     if (m_showsNote) {
         const QString file = Paths::fileName(m_task.note);
         const qsizetype dot = file.lastIndexOf(u'.');
-        m_note = new QLabel(dot > 0 ? file.left(dot) : file, this);
+        m_note = new QLabel(ControlStyle::singleLine(dot > 0 ? file.left(dot) : file), this);
+        m_note->setTextFormat(Qt::PlainText);
         m_note->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
     const auto applyTheme = [this] {

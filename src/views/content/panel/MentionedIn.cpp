@@ -241,7 +241,7 @@ void MentionedIn::link(const QString& note)
     const std::optional<QString> linked = Mentions::linkingFirstMention(m_item.url, text, note, wikilinks);
     if (!linked)
         return;
-    const QString fileName = Paths::fileName(note);
+    const QString fileName = ControlStyle::singleLine(Paths::fileName(note));
     if (const auto written = writeNote(note, *linked, byteOrderMark); !written) {
         Dialogs::tell(QStringLiteral("Couldn't link ") + fileName, written.error().message,
                       QStringLiteral("exclamationmark.triangle"));

@@ -15,13 +15,15 @@ namespace {
 
 constexpr int chipHeight = 22;
 
-// The chip's parts: a symbol and a text, drawn without a bezel.
+// The chip's parts: a symbol and a text on one line (each break in a name
+// shown as its symbol, so the text measured is the text drawn), drawn
+// without a bezel.
 class ChipPart final : public HoverButton {
 public:
     ChipPart(QString symbol, QString text, double symbolSize, int leading, int trailing, QWidget* parent)
         : HoverButton(parent)
         , m_symbol(std::move(symbol))
-        , m_text(std::move(text))
+        , m_text(ControlStyle::singleLine(std::move(text)))
         , m_symbolSize(symbolSize)
         , m_leading(leading)
         , m_trailing(trailing)
@@ -79,7 +81,7 @@ NoteChip::NoteChip(const QString& note, Action linkAction, Action action, QWidge
     const bool links = bool(linkAction);
     auto* chip = new ChipPart(QStringLiteral("doc.text"), name(note), 10, 7, links ? 5 : 7, this);
     m_chip = chip;
-    m_chip->setToolTip(PaletteState::abbreviate(Paths::normalized(note)));
+    m_chip->setToolTip(ControlStyle::singleLine(PaletteState::abbreviate(Paths::normalized(note))));
     connect(m_chip, &QAbstractButton::clicked, this, [action] {
         if (action)
             action();

@@ -102,7 +102,7 @@ private:
         if (shown != text())
             setText(shown);
         if (m_tipWhenCut)
-            setToolTip(isCut() ? m_full : QString());
+            setToolTip(isCut() ? ControlStyle::singleLine(m_full) : QString());
     }
 
     Qt::TextElideMode m_elide;
@@ -480,7 +480,7 @@ void PreviewPanel::elideNames()
     // whenever that width changes (the header's buttons differ from item to item).
     const QString name = m_item ? m_item->name : QStringLiteral("Preview");
     static_cast<LineLabel*>(m_title)->setFullText(name);
-    m_title->setToolTip(m_item ? name : QString());
+    m_title->setToolTip(m_item ? ControlStyle::singleLine(name) : QString());
     // The caption too ends in an ellipsis where the header is narrow.
     static_cast<LineLabel*>(m_caption)->setFullText(caption());
 }

@@ -179,7 +179,7 @@ void ArchivePreview::showList()
         row.icon = icon;
         row.hasAction = !entry.isFolder;
         if (!entry.isFolder)
-            row.tooltip = QStringLiteral("Open “") + entry.name + QStringLiteral("” (just this file is taken out)");
+            row.tooltip = QStringLiteral("Open “") + ControlStyle::singleLine(entry.name) + QStringLiteral("” (just this file is taken out)");
         rows.append(std::move(row));
     }
     if (m_entries.size() > ContentsList::maxRows)
@@ -227,7 +227,7 @@ void ArchivePreview::open(const QString& member, bool quickLook)
     [](QPointer<ArchivePreview> self, QString member, QString archive, bool quickLook) -> QCoro::Task<void> {
         auto taken = co_await ArchiveMember::extract(member, archive, freshPeekFolder());
         if (!taken) {
-            Dialogs::tell(QStringLiteral("Couldn't open “") + lastComponent(member) + QStringLiteral("”"),
+            Dialogs::tell(QStringLiteral("Couldn't open “") + ControlStyle::singleLine(lastComponent(member)) + QStringLiteral("”"),
                           taken.error().message, QStringLiteral("exclamationmark.triangle"));
             co_return;
         }
@@ -248,7 +248,7 @@ void ArchivePreview::extractHere(const QString& member)
     QPointer<UndoManager> undo = m_window.undoManager;
     [](QPointer<ArchivePreview> self, QString member, QString archive, TabState::Pane pane,
        QPointer<UndoManager> undo) -> QCoro::Task<void> {
-        const QString title = QStringLiteral("Couldn't extract “") + lastComponent(member) + QStringLiteral("”");
+        const QString title = QStringLiteral("Couldn't extract “") + ControlStyle::singleLine(lastComponent(member)) + QStringLiteral("”");
         auto taken = co_await ArchiveMember::extract(member, archive, freshPeekFolder());
         if (!taken) {
             Dialogs::tell(title, taken.error().message, QStringLiteral("exclamationmark.triangle"));

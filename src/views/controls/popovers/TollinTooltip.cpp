@@ -40,7 +40,8 @@ std::optional<QRect> tooltipVisibleArea(QWidget* view)
 } // namespace
 
 TooltipBubble::TooltipBubble(QString text, QWidget* parent)
-    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus), m_text(std::move(text))
+    : QWidget(parent, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus),
+      m_text(ControlStyle::singleLine(std::move(text)))
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setAttribute(Qt::WA_TransparentForMouseEvents);

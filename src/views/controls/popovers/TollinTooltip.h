@@ -19,6 +19,7 @@ class TooltipBubble : public QWidget {
 public:
     explicit TooltipBubble(QString text, QWidget* parent = nullptr);
 
+    // The text as the bubble's one line shows it (`ControlStyle::singleLine`).
     const QString& text() const { return m_text; }
     QSize sizeHint() const override;
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/NameText.h"
+
 #include <QColor>
 #include <QFont>
 #include <QPainterPath>
@@ -72,23 +74,13 @@ void drawCached(QPainter& painter, const QPointF& topLeft, const QSizeF& size, c
 void drawCached(QPainter& painter, const QRectF& rect, const QString& key,
                 const std::function<void(QPainter&, const QRectF&)>& draw);
 
-// `text` for a label of one line, with each break shown as its own symbol:
-// a line feed, U+2028 and U+2029 as "␤", a carriage return as "␍", a tab as
-// "␉". Drawn raw, a break would show as a space or as nothing (a name
-// "mid⏎dle" as "middle"), a tab as a wide stop, and the text would take
-// another width than the one measured. Every label that shows a name
-// measures, cuts and draws this text.
-QString singleLine(QString text);
-
-// `text` for a label of at most `maxLines` lines: each break shown as its
-// symbol, as `singleLine` shows it, and each of the first `maxLines` - 1 line
-// feeds also ending its line (U+2028 after the symbol: "mid␤" over
-// "dle.txt"), unless it ends the text. The symbol stays at the break, so that
-// no name looks like another one wrapped, or like itself without the break.
-QString brokenLines(const QString& text, int maxLines);
-// Whether `text` takes two lines wherever two are allowed: it holds a line
-// feed before its last character.
-bool breaksLine(const QString& text);
+// The rule of every text that shows a name (`NameText`): `singleLine` for a
+// label of one line, `brokenLines` for one of several, `breaksLine` whether
+// the name takes two. Every label that shows a name measures, cuts and draws
+// the text they give.
+using NameText::breaksLine;
+using NameText::brokenLines;
+using NameText::singleLine;
 
 // `text` on one line (`singleLine`), cut with an ellipsis to fit `width` in
 // the font of `metrics`. A short text in Latin letters that fits even in the
