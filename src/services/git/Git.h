@@ -28,6 +28,7 @@
 // may be called from any thread (the awaited ones resume on the caller's
 // thread). The implementation is split by concern: Git.cpp (the service),
 // GitRunner.cpp (finding and running git, tidying its errors),
+// GitReadOverrides.cpp (which of a repository's programs a read switches off),
 // GitStatusReader.cpp (reading the porcelain status), GitDiff.cpp,
 // GitWorkflows.cpp (the workflows that change a repository and the listings
 // they go with) and GitDiscard.cpp.

@@ -24,6 +24,15 @@ namespace GitProcess {
 // PATH-style list (relative entries are skipped).
 std::optional<QString> findExecutable(const QString& searchPath);
 
+// The two kinds of git run. `reading`: the program's own automatic runs that
+// only read (status, the diffs and logs shown, counts); the repository's own
+// programs stay switched off (no fsmonitor, no filter drivers of its own).
+// `forUser`: a run that changes the repository or the working tree, or that
+// the user started; git runs as it would in the user's terminal, with the
+// repository's filters and hooks, so what it stores or checks out is what
+// the user's own git would store or check out.
+enum class RunKind { reading, forUser };
+
 // `inherited` with git's fixed entries set: no optional locks, no terminal
 // prompts, "true" as the editor, C.UTF-8 messages, and ssh in batch mode with
 // a connection time-out unless GIT_SSH_COMMAND is set already.
@@ -40,34 +49,6 @@ struct ConfigSetting {
     bool operator==(const ConfigSetting&) const = default;
 };
 
-// What a reading run gives instead of running git when a driver's name can't
-// be handed to git whole.
-QString unswitchableFilterMessage();
-
-// The settings that switch off every filter driver in a listing of
-// `git config --show-scope -z --get-regexp '^filter\.'` (names as their bytes),
-// except those of the user's own global and system configuration; or
-// `unswitchableFilterMessage()` when a name can't reach git whole: it holds a
-// line feed (git refuses such a key) or is too long for the environment.
-std::expected<QList<ConfigSetting>, QString> filterOverrides(const QByteArray& listing);
-
-// False only when the repository at `root` surely defines no filter driver
-// of its own: its git folder (".git", or the folder a ".git" file names, as
-// a submodule's does) holds a readable "config", and neither it nor
-// "config.worktree" mentions "filter" or "include" in any case. Anything
-// else (a linked worktree's folder without "config", a subfolder, a read
-// error, a large file) answers true, and the drivers are listed by git itself.
-bool localConfigMayDefineFilters(const QString& root);
-
-// The two kinds of git run. `reading`: the program's own automatic runs that
-// only read (status, the diffs and logs shown, counts); the repository's own
-// programs stay switched off (no fsmonitor, no filter drivers of its own).
-// `forUser`: a run that changes the repository or the working tree, or that
-// the user started; git runs as it would in the user's terminal, with the
-// repository's filters and hooks, so what it stores or checks out is what
-// the user's own git would store or check out.
-enum class RunKind { reading, forUser };
-
 // Says, from the output read so far, that the rest is not needed: git is
 // then stopped and the run counts as a success.
 using OutputLimit = std::function<bool(QByteArrayView output)>;
@@ -77,10 +58,31 @@ using OutputLimit = std::function<bool(QByteArrayView output)>;
 // after that many body rows shows nothing of the rest.
 OutputLimit hunkLineLimit(int lines);
 
+// Where a run's standard error goes: into its output, nowhere, or kept apart
+// from the output (read back once git has ended, at most 64 KiB).
+enum class ErrorStream : quint8 { merged, discarded, apart };
+
+// What one git process gave.
+struct Execution {
+    bool started = false;
+    int status = -1;
+    QByteArray output;
+    QByteArray errors; // what git wrote to its standard error, when kept apart
+    QString error;     // why git did not start
+};
+
+// Starts `executable` with `arguments` (no prefix of ours) in git's
+// environment with `settings` added, and waits for it to exit, as `run`
+// does. The one way git is started.
+Execution execute(const QString& executable, const QStringList& arguments, ErrorStream errors,
+                  const OutputLimit& enough = {}, const CancelFlag* cancel = nullptr,
+                  const QList<ConfigSetting>& settings = {});
+
 // Runs `executable` in `root` with the fixed prefix and `arguments`, for a
-// `reading` run with the filter drivers of the repository and of each
-// checked-out submodule (nested ones too) switched off through the
-// environment (`ConfigSetting`); a driver that can't be switched off, or an
+// `reading` run with the overrides git's listings give first
+// (`GitReadOverrides::ask`: the repository's programs and those of each
+// checked-out submodule, nested ones too, switched off); a listing that
+// fails gives its result, and a driver that can't be switched off, or an
 // inherited GIT_CONFIG_COUNT that is not a number, starts no git and gives -1
 // with a message saying git wasn't run;
 // blocks until git exits (not until everything holding its output pipe has

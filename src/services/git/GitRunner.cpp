@@ -1,8 +1,8 @@
 // Finding git, running it with the fixed prefix and environment, and tidying
 // its error text.
 #include "services/git/Git.h"
-#include "platform/files/FolderEntries.h"
 #include "services/git/GitProcess.h"
+#include "services/git/GitReadOverrides.h"
 #include "support/Paths.h"
 
 #include <QCoroFuture>
@@ -18,13 +18,11 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
 #include <sys/eventfd.h>
 #include <sys/mman.h>
-#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -38,27 +36,11 @@ const QString gitGaveNoReason = QStringLiteral("git didn't say why.");
 // PATH as execvp takes it when the environment has none.
 const QString defaultSearchPath = QStringLiteral("/usr/local/bin:/usr/bin:/bin");
 
-// What one process gave.
-struct GitExecution {
-    bool started = false;
-    int status = -1;
-    QByteArray output;
-    QByteArray errors; // what git wrote to its standard error, when kept apart
-    QString error;
-};
-
-// Where git's standard error goes: into the output, nowhere, or kept apart
-// from the output (read back once git has ended).
-enum class ErrorStream : quint8 { merged, discarded, apart };
 // The most of a run's standard error kept apart.
 constexpr qsizetype keptErrorBytes = 64 * 1024;
 
 // How often git's end is looked for where the kernel has no process descriptors.
 constexpr int exitPollMilliseconds = 10;
-// The longest driver name whose settings reach git: the kernel starts no
-// program with an environment entry of more than 32 pages (of 4 KiB at the
-// least), and an entry holds the variable's name and the setting around it.
-constexpr qsizetype longestDriverName = 32 * 4096 - 64;
 // Bytes asked for by each read of git's output.
 constexpr qsizetype gitReadChunk = 64 * 1024;
 
@@ -244,11 +226,12 @@ int aboveStandardStreams(int fd)
 // hold the run. A raised `cancel` wakes the wait and kills git at once; the
 // run then gives no output and status -1. The process is always reaped
 // here, on the calling thread.
-GitExecution executeGit(const QString& executable, const QStringList& arguments, ErrorStream errors,
-                        const GitProcess::OutputLimit& enough = {}, const CancelFlag* cancel = nullptr,
-                        const QList<GitProcess::ConfigSetting>& settings = {})
+GitProcess::Execution executeGit(const QString& executable, const QStringList& arguments,
+                                 GitProcess::ErrorStream errors, const GitProcess::OutputLimit& enough,
+                                 const CancelFlag* cancel, const QList<GitProcess::ConfigSetting>& settings)
 {
-    GitExecution execution;
+    using GitProcess::ErrorStream;
+    GitProcess::Execution execution;
     if (cancel && cancel->isCancelled())
         return execution;
     std::expected<CStrings, QString> environment = gitEnvironment(settings);
@@ -467,201 +450,10 @@ QProcessEnvironment environment(QProcessEnvironment inherited)
     return inherited;
 }
 
-QString unswitchableFilterMessage()
+Execution execute(const QString& executable, const QStringList& arguments, ErrorStream errors,
+                  const OutputLimit& enough, const CancelFlag* cancel, const QList<ConfigSetting>& settings)
 {
-    return QStringLiteral("git wasn't run: this repository names a filter driver that can't be switched off");
-}
-
-std::expected<QList<ConfigSetting>, QString> filterOverrides(const QByteArray& listing)
-{
-    // Records alternate: the scope, then the key, a line feed and the value.
-    // A name is kept as its bytes: decoding it would turn a name that is not
-    // UTF-8 into another one.
-    const QList<QByteArray> fields = listing.split('\0');
-    QList<QByteArray> names;
-    QSet<QByteArray> seen;
-    constexpr QByteArrayView prefix("filter.");
-    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
-        const QByteArray& scope = fields[i];
-        if (scope == "global" || scope == "system" || scope == "command")
-            continue; // the user's own choice (git-lfs, say)
-        const QByteArray& entry = fields[i + 1];
-        const qsizetype lineEnd = entry.indexOf('\n'); // none for a key without value
-        const QByteArray key = lineEnd < 0 ? entry : entry.left(lineEnd);
-        const qsizetype lastDot = key.lastIndexOf('.');
-        // "filter..clean" names the driver "" (an attribute "filter=" picks it).
-        if (!key.first(std::min(key.size(), prefix.size())).toLower().startsWith(prefix) || lastDot < prefix.size())
-            continue;
-        const QByteArray name = key.mid(prefix.size(), lastDot - prefix.size());
-        if (!seen.contains(name)) {
-            seen.insert(name);
-            names.append(name);
-        }
-    }
-    QList<ConfigSetting> settings;
-    for (const QByteArray& name : std::as_const(names)) {
-        if (name.contains('\n') || name.size() > longestDriverName)
-            return std::unexpected(unswitchableFilterMessage());
-        // An empty command means no filter; a driver the repository marks as
-        // required would otherwise make git refuse to read the file.
-        for (const char* setting : {"clean", "smudge", "process"})
-            settings.append({"filter." + name + '.' + setting, QByteArray()});
-        settings.append({"filter." + name + ".required", "false"});
-    }
-    return settings;
-}
-
-namespace {
-
-enum class ConfigText : quint8 { absent, clean, suspect };
-
-// A run for the user gives git's output and errors as they came; a read
-// gives its standard output alone, read as data, or when it failed, the
-// reason git gave (its standard error).
-Git::Result runListed(const QString& executable, const QStringList& prefix, const QStringList& arguments, RunKind kind,
-                      const OutputLimit& enough, const CancelFlag* cancel, const QList<ConfigSetting>& settings = {})
-{
-    const ErrorStream errors = kind == RunKind::forUser ? ErrorStream::merged : ErrorStream::apart;
-    const GitExecution execution = executeGit(executable, prefix + arguments, errors, enough, cancel, settings);
-    if (!execution.started)
-        return {-1, execution.error};
-    if (errors == ErrorStream::apart && execution.status != 0 && !execution.errors.isEmpty())
-        return {execution.status, QString::fromUtf8(execution.errors)};
-    return {execution.status, QString::fromUtf8(execution.output)};
-}
-
-enum class SmallRead : quint8 { whole, absent, failed };
-
-// Reads the regular file at `path` whole when it holds at most `largest`
-// bytes; anything else (a folder, a pipe, a larger file) is not read.
-SmallRead readSmallFile(const QByteArray& path, qint64 largest, QByteArray& text)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? SmallRead::absent : SmallRead::failed;
-    struct stat info {};
-    bool whole = false;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= largest) {
-        text.resize(qsizetype(info.st_size) + 1); // one byte more tells a file that grew
-        qsizetype done = 0;
-        while (done < text.size()) {
-            const ssize_t got = ::read(fd, text.data() + done, size_t(text.size() - done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                whole = got == 0;
-                break;
-            }
-            done += got;
-        }
-        text.truncate(done);
-    }
-    ::close(fd);
-    return whole ? SmallRead::whole : SmallRead::failed;
-}
-
-ConfigText readRepositoryConfig(const QByteArray& path)
-{
-    constexpr qint64 largestRead = 1 << 20;
-    QByteArray text;
-    switch (readSmallFile(path, largestRead, text)) {
-    case SmallRead::absent: return ConfigText::absent;
-    case SmallRead::failed: return ConfigText::suspect;
-    case SmallRead::whole: break;
-    }
-    const QByteArray lower = text.toLower();
-    return lower.contains("filter") || lower.contains("include") ? ConfigText::suspect : ConfigText::clean;
-}
-
-// The git folder of the working tree `workTree`: its ".git" folder, or the
-// folder its ".git" file names ("gitdir: PATH", relative to the working
-// tree), as a submodule's usually is. None when neither can be read.
-std::optional<QByteArray> gitFolderOf(const QByteArray& workTree)
-{
-    const QByteArray dotGit = workTree + "/.git";
-    struct stat info {};
-    if (::lstat(dotGit.constData(), &info) != 0)
-        return std::nullopt;
-    if (S_ISDIR(info.st_mode))
-        return dotGit;
-    constexpr qint64 largestGitFile = 64 * 1024;
-    QByteArray text;
-    if (!S_ISREG(info.st_mode) || readSmallFile(dotGit, largestGitFile, text) != SmallRead::whole
-        || !text.startsWith("gitdir: "))
-        return std::nullopt;
-    const QByteArray named = text.sliced(8).trimmed();
-    if (named.isEmpty() || named.contains('\0'))
-        return std::nullopt;
-    return named.startsWith('/') ? named : workTree + '/' + named;
-}
-
-// Whether the index in the git folder `gitFolder` may hold a submodule's
-// entry: it holds the four bytes of such an entry's mode (0160000, big-endian),
-// it is split (part of its entries lie in a shared file beside it), or it
-// can't be read. An index without those bytes surely holds none, and git
-// need not list it.
-bool indexMayHoldSubmodules(const QByteArray& gitFolder)
-{
-    FolderEntries folder(gitFolder.constData());
-    if (!folder.isOpen())
-        return true;
-    while (const FolderEntries::Entry* entry = folder.next()) {
-        if (entry->name.starts_with("sharedindex."))
-            return true;
-    }
-    if (folder.error() != 0)
-        return true;
-
-    const int fd = ::open((gitFolder + "/index").constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno != ENOENT; // no index: nothing was ever staged
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return true;
-    }
-    static constexpr char gitlinkMode[] = {0, 0, char(0xE0), 0};
-    const QByteArrayView mode(gitlinkMode, sizeof gitlinkMode);
-    constexpr qsizetype chunk = 1 << 20;
-    QByteArray bytes(chunk + mode.size(), Qt::Uninitialized);
-    qsizetype kept = 0; // the last bytes of the previous chunk, for a mode read across two
-    bool mayHold = false;
-    for (;;) {
-        const ssize_t got = ::read(fd, bytes.data() + kept, size_t(chunk));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            mayHold = true;
-            break;
-        }
-        const qsizetype filled = kept + got;
-        if (QByteArrayView(bytes.constData(), filled).indexOf(mode) >= 0) {
-            mayHold = true;
-            break;
-        }
-        if (got == 0)
-            break;
-        kept = std::min<qsizetype>(filled, mode.size() - 1);
-        std::memmove(bytes.data(), bytes.constData() + filled - kept, size_t(kept));
-    }
-    ::close(fd);
-    return mayHold;
-}
-
-} // namespace
-
-bool localConfigMayDefineFilters(const QString& root)
-{
-    const std::optional<QByteArray> gitFolder = gitFolderOf(Paths::encoded(root));
-    struct stat info {};
-    if (!gitFolder || ::stat(gitFolder->constData(), &info) != 0 || !S_ISDIR(info.st_mode))
-        return true;
-    // A linked working tree's own folder holds no "config": git reads the
-    // main one's, which is not looked for here.
-    const ConfigText config = readRepositoryConfig(*gitFolder + "/config");
-    if (config != ConfigText::clean)
-        return true;
-    return readRepositoryConfig(*gitFolder + "/config.worktree") == ConfigText::suspect;
+    return executeGit(executable, arguments, errors, enough, cancel, settings);
 }
 
 OutputLimit hunkLineLimit(int lines)
@@ -691,67 +483,19 @@ OutputLimit hunkLineLimit(int lines)
 
 namespace {
 
-// The filter drivers listed (`git config --show-scope -z --get-regexp
-// '^filter\.'`, which runs nothing) by the repository at `root` and by every
-// submodule its git looks into: each one checked out (its ".git" is there),
-// nested ones too. A configuration that cannot define a driver spares its
-// listing's process, and an index that holds no submodule spares listing
-// its entries. A listing that fails gives git's status and reason.
-std::expected<QByteArray, Git::Result> listDrivers(const QString& executable, const QStringList& options,
-                                                   const QString& root, const CancelFlag* cancel)
+// A run for the user gives git's output and errors as they came; a read
+// gives its standard output alone, read as data, or when it failed, the
+// reason git gave (its standard error).
+Git::Result runListed(const QString& executable, const QStringList& prefix, const QStringList& arguments, RunKind kind,
+                      const OutputLimit& enough, const CancelFlag* cancel, const QList<ConfigSetting>& settings = {})
 {
-    const auto failure = [](const GitExecution& execution) {
-        if (!execution.started)
-            return std::unexpected(Git::Result{-1, execution.error});
-        return std::unexpected(Git::Result{execution.status, QString::fromUtf8(execution.errors.isEmpty()
-                                                                                    ? execution.output
-                                                                                    : execution.errors)});
-    };
-    QByteArray listings;
-    QStringList pending{root};
-    QSet<QString> seen{QFileInfo(root).canonicalFilePath()};
-    while (!pending.isEmpty()) {
-        const QString workTree = pending.takeLast();
-        const QStringList here = QStringList{QStringLiteral("-C"), workTree} + options;
-        if (localConfigMayDefineFilters(workTree)) {
-            const GitExecution listing = executeGit(
-                executable,
-                here + QStringList{QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
-                                   QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")},
-                ErrorStream::apart, {}, cancel);
-            if (!listing.started || (listing.status != 0 && listing.status != 1)) // 1: no driver at all
-                return failure(listing);
-            listings += listing.output;
-        }
-
-        const std::optional<QByteArray> gitFolder = gitFolderOf(Paths::encoded(workTree));
-        if (gitFolder && !indexMayHoldSubmodules(*gitFolder))
-            continue;
-        // The whole index (":/"), its paths relative to `workTree`.
-        const GitExecution entries = executeGit(
-            executable,
-            here + QStringList{QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--stage"),
-                               QStringLiteral("--"), QStringLiteral(":/")},
-            ErrorStream::apart, {}, cancel);
-        if (!entries.started || entries.status != 0)
-            return failure(entries);
-        // "MODE OBJECT STAGE<tab>PATH" records; 160000 is a submodule's mode.
-        for (const QByteArray& record : entries.output.split('\0')) {
-            const qsizetype tab = record.indexOf('\t');
-            if (!record.startsWith("160000 ") || tab < 0)
-                continue;
-            const QString submodule = workTree + u'/' + Paths::decoded(record.sliced(tab + 1));
-            struct stat info {};
-            if (::stat(Paths::encoded(submodule + QStringLiteral("/.git")).constData(), &info) != 0)
-                continue; // not checked out: git does not look into it
-            const QString canonical = QFileInfo(submodule).canonicalFilePath();
-            if (canonical.isEmpty() || seen.contains(canonical))
-                continue;
-            seen.insert(canonical);
-            pending.append(submodule);
-        }
-    }
-    return listings;
+    const ErrorStream errors = kind == RunKind::forUser ? ErrorStream::merged : ErrorStream::apart;
+    const Execution execution = executeGit(executable, prefix + arguments, errors, enough, cancel, settings);
+    if (!execution.started)
+        return {-1, execution.error};
+    if (errors == ErrorStream::apart && execution.status != 0 && !execution.errors.isEmpty())
+        return {execution.status, QString::fromUtf8(execution.errors)};
+    return {execution.status, QString::fromUtf8(execution.output)};
 }
 
 } // namespace
@@ -763,31 +507,17 @@ Git::Result run(const std::optional<QString>& executable, const QStringList& arg
         return {-1, gitNotInstalled};
 
     const QStringList here{QStringLiteral("-C"), root};
-    QStringList options{QStringLiteral("-c"), QStringLiteral("core.quotepath=off")};
+    const QStringList options{QStringLiteral("-c"), QStringLiteral("core.quotepath=off")};
     if (kind == RunKind::forUser)
         return runListed(*executable, here + options, arguments, kind, enough, cancel);
-    options << QStringLiteral("-c") << QStringLiteral("core.fsmonitor=false");
-    // Nor the programs it names to check signatures: none is asked for, and
-    // each such program is one that does nothing ("false").
-    for (const char* setting : {"log.showSignature=false", "gpg.program=false", "gpg.openpgp.program=false",
-                                "gpg.x509.program=false", "gpg.ssh.program=false", "gpg.ssh.defaultKeyCommand=false"})
-        options << QStringLiteral("-c") << QLatin1String(setting);
-    // A submodule's change shows as its commits: its own diff would run in
-    // its own git, which "--no-ext-diff" and "--no-textconv" do not reach.
-    options << QStringLiteral("-c") << QStringLiteral("diff.submodule=short");
-
-    // A repository's own configuration is outside input: its filter drivers
-    // would run programs it names, and so would those of every submodule git
-    // looks into. The overrides, in the environment, reach the submodules'
-    // git too.
-    // The names are the repository's, so they go through the environment.
-    const std::expected<QByteArray, Git::Result> drivers = listDrivers(*executable, options, root, cancel);
-    if (!drivers)
-        return drivers.error();
-    const std::expected<QList<ConfigSetting>, QString> overrides = filterOverrides(*drivers);
+    // None of the programs the repository, or a submodule git looks into,
+    // names may run.
+    const std::expected<GitReadOverrides, Git::Result> overrides =
+        GitReadOverrides::ask(*executable, options, root, cancel);
     if (!overrides)
-        return {-1, overrides.error()};
-    return runListed(*executable, here + options, arguments, kind, enough, cancel, *overrides);
+        return overrides.error();
+    return runListed(*executable, here + options + overrides->options, arguments, kind, enough, cancel,
+                     overrides->settings);
 }
 
 } // namespace GitProcess

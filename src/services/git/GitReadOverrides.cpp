@@ -1,0 +1,279 @@
+// The overrides a reading run of git carries, and git's listings they are
+// made from.
+#include "services/git/GitReadOverrides.h"
+
+#include "platform/files/FolderEntries.h"
+#include "support/Paths.h"
+
+#include <QFileInfo>
+#include <QSet>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// The longest driver name whose settings reach git: the kernel starts no
+// program with an environment entry of more than 32 pages (of 4 KiB at the
+// least), and an entry holds the variable's name and the setting around it.
+constexpr qsizetype longestDriverName = 32 * 4096 - 64;
+
+// A listing's failure as a run's result: git's reason, or why it did not start.
+Git::Result listingFailure(const GitProcess::Execution& execution)
+{
+    if (!execution.started)
+        return {-1, execution.error};
+    return {execution.status,
+            QString::fromUtf8(execution.errors.isEmpty() ? execution.output : execution.errors)};
+}
+
+enum class ConfigText : quint8 { absent, clean, suspect };
+
+enum class SmallRead : quint8 { whole, absent, failed };
+
+// Reads the regular file at `path` whole when it holds at most `largest`
+// bytes; anything else (a folder, a pipe, a larger file) is not read.
+SmallRead readSmallFile(const QByteArray& path, qint64 largest, QByteArray& text)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT ? SmallRead::absent : SmallRead::failed;
+    struct stat info {};
+    bool whole = false;
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= largest) {
+        text.resize(qsizetype(info.st_size) + 1); // one byte more tells a file that grew
+        qsizetype done = 0;
+        while (done < text.size()) {
+            const ssize_t got = ::read(fd, text.data() + done, size_t(text.size() - done));
+            if (got < 0 && errno == EINTR)
+                continue;
+            if (got <= 0) {
+                whole = got == 0;
+                break;
+            }
+            done += got;
+        }
+        text.truncate(done);
+    }
+    ::close(fd);
+    return whole ? SmallRead::whole : SmallRead::failed;
+}
+
+ConfigText readRepositoryConfig(const QByteArray& path)
+{
+    constexpr qint64 largestRead = 1 << 20;
+    QByteArray text;
+    switch (readSmallFile(path, largestRead, text)) {
+    case SmallRead::absent: return ConfigText::absent;
+    case SmallRead::failed: return ConfigText::suspect;
+    case SmallRead::whole: break;
+    }
+    const QByteArray lower = text.toLower();
+    return lower.contains("filter") || lower.contains("include") ? ConfigText::suspect : ConfigText::clean;
+}
+
+// The git folder of the working tree `workTree`: its ".git" folder, or the
+// folder its ".git" file names ("gitdir: PATH", relative to the working
+// tree), as a submodule's usually is. None when neither can be read.
+std::optional<QByteArray> gitFolderOf(const QByteArray& workTree)
+{
+    const QByteArray dotGit = workTree + "/.git";
+    struct stat info {};
+    if (::lstat(dotGit.constData(), &info) != 0)
+        return std::nullopt;
+    if (S_ISDIR(info.st_mode))
+        return dotGit;
+    constexpr qint64 largestGitFile = 64 * 1024;
+    QByteArray text;
+    if (!S_ISREG(info.st_mode) || readSmallFile(dotGit, largestGitFile, text) != SmallRead::whole
+        || !text.startsWith("gitdir: "))
+        return std::nullopt;
+    const QByteArray named = text.sliced(8).trimmed();
+    if (named.isEmpty() || named.contains('\0'))
+        return std::nullopt;
+    return named.startsWith('/') ? named : workTree + '/' + named;
+}
+
+// Whether the index in the git folder `gitFolder` may hold a submodule's
+// entry: it holds the four bytes of such an entry's mode (0160000, big-endian),
+// it is split (part of its entries lie in a shared file beside it), or it
+// can't be read. An index without those bytes surely holds none, and git
+// need not list it.
+bool indexMayHoldSubmodules(const QByteArray& gitFolder)
+{
+    FolderEntries folder(gitFolder.constData());
+    if (!folder.isOpen())
+        return true;
+    while (const FolderEntries::Entry* entry = folder.next()) {
+        if (entry->name.starts_with("sharedindex."))
+            return true;
+    }
+    if (folder.error() != 0)
+        return true;
+
+    const int fd = ::open((gitFolder + "/index").constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno != ENOENT; // no index: nothing was ever staged
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return true;
+    }
+    static constexpr char gitlinkMode[] = {0, 0, char(0xE0), 0};
+    const QByteArrayView mode(gitlinkMode, sizeof gitlinkMode);
+    constexpr qsizetype chunk = 1 << 20;
+    QByteArray bytes(chunk + mode.size(), Qt::Uninitialized);
+    qsizetype kept = 0; // the last bytes of the previous chunk, for a mode read across two
+    bool mayHold = false;
+    for (;;) {
+        const ssize_t got = ::read(fd, bytes.data() + kept, size_t(chunk));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            mayHold = true;
+            break;
+        }
+        const qsizetype filled = kept + got;
+        if (QByteArrayView(bytes.constData(), filled).indexOf(mode) >= 0) {
+            mayHold = true;
+            break;
+        }
+        if (got == 0)
+            break;
+        kept = std::min<qsizetype>(filled, mode.size() - 1);
+        std::memmove(bytes.data(), bytes.constData() + filled - kept, size_t(kept));
+    }
+    ::close(fd);
+    return mayHold;
+}
+
+} // namespace
+
+QStringList GitReadOverrides::fixedOptions()
+{
+    QStringList options{QStringLiteral("-c"), QStringLiteral("core.fsmonitor=false")};
+    for (const char* setting : {"log.showSignature=false", "gpg.program=false", "gpg.openpgp.program=false",
+                                "gpg.x509.program=false", "gpg.ssh.program=false", "gpg.ssh.defaultKeyCommand=false"})
+        options << QStringLiteral("-c") << QLatin1String(setting);
+    options << QStringLiteral("-c") << QStringLiteral("diff.submodule=short");
+    return options;
+}
+
+QString GitReadOverrides::unswitchableFilterMessage()
+{
+    return QStringLiteral("git wasn't run: this repository names a filter driver that can't be switched off");
+}
+
+std::expected<QList<GitProcess::ConfigSetting>, QString> GitReadOverrides::filterOverrides(const QByteArray& listing)
+{
+    // Records alternate: the scope, then the key, a line feed and the value.
+    // A name is kept as its bytes: decoding it would turn a name that is not
+    // UTF-8 into another one.
+    const QList<QByteArray> fields = listing.split('\0');
+    QList<QByteArray> names;
+    QSet<QByteArray> seen;
+    constexpr QByteArrayView prefix("filter.");
+    for (qsizetype i = 0; i + 1 < fields.size(); i += 2) {
+        const QByteArray& scope = fields[i];
+        if (scope == "global" || scope == "system" || scope == "command")
+            continue; // the user's own choice (git-lfs, say)
+        const QByteArray& entry = fields[i + 1];
+        const qsizetype lineEnd = entry.indexOf('\n'); // none for a key without value
+        const QByteArray key = lineEnd < 0 ? entry : entry.left(lineEnd);
+        const qsizetype lastDot = key.lastIndexOf('.');
+        // "filter..clean" names the driver "" (an attribute "filter=" picks it).
+        if (!key.first(std::min(key.size(), prefix.size())).toLower().startsWith(prefix) || lastDot < prefix.size())
+            continue;
+        const QByteArray name = key.mid(prefix.size(), lastDot - prefix.size());
+        if (!seen.contains(name)) {
+            seen.insert(name);
+            names.append(name);
+        }
+    }
+    QList<GitProcess::ConfigSetting> settings;
+    for (const QByteArray& name : std::as_const(names)) {
+        if (name.contains('\n') || name.size() > longestDriverName)
+            return std::unexpected(unswitchableFilterMessage());
+        // An empty command means no filter; a driver the repository marks as
+        // required would otherwise make git refuse to read the file.
+        for (const char* setting : {"clean", "smudge", "process"})
+            settings.append({"filter." + name + '.' + setting, QByteArray()});
+        settings.append({"filter." + name + ".required", "false"});
+    }
+    return settings;
+}
+
+bool GitReadOverrides::localConfigMayDefineFilters(const QString& root)
+{
+    const std::optional<QByteArray> gitFolder = gitFolderOf(Paths::encoded(root));
+    struct stat info {};
+    if (!gitFolder || ::stat(gitFolder->constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+        return true;
+    // A linked working tree's own folder holds no "config": git reads the
+    // main one's, which is not looked for here.
+    const ConfigText config = readRepositoryConfig(*gitFolder + "/config");
+    if (config != ConfigText::clean)
+        return true;
+    return readRepositoryConfig(*gitFolder + "/config.worktree") == ConfigText::suspect;
+}
+
+std::expected<GitReadOverrides, Git::Result> GitReadOverrides::ask(const QString& executable,
+                                                                   const QStringList& options, const QString& root,
+                                                                   const CancelFlag* cancel)
+{
+    using GitProcess::ErrorStream;
+    const QStringList fixed = options + fixedOptions();
+    const auto listing = [&](const QString& workTree, const QStringList& arguments) {
+        return GitProcess::execute(executable, QStringList{QStringLiteral("-C"), workTree} + fixed + arguments,
+                                   ErrorStream::apart, {}, cancel);
+    };
+
+    QByteArray drivers;
+    QStringList pending{root};
+    QSet<QString> seen{QFileInfo(root).canonicalFilePath()};
+    while (!pending.isEmpty()) {
+        const QString workTree = pending.takeLast();
+        if (localConfigMayDefineFilters(workTree)) {
+            const GitProcess::Execution configured = listing(
+                workTree, {QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
+                           QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")});
+            if (!configured.started || (configured.status != 0 && configured.status != 1)) // 1: no driver at all
+                return std::unexpected(listingFailure(configured));
+            drivers += configured.output;
+        }
+
+        const std::optional<QByteArray> gitFolder = gitFolderOf(Paths::encoded(workTree));
+        if (gitFolder && !indexMayHoldSubmodules(*gitFolder))
+            continue;
+        // The whole index (":/"), its paths relative to `workTree`.
+        const GitProcess::Execution entries =
+            listing(workTree, {QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--stage"),
+                               QStringLiteral("--"), QStringLiteral(":/")});
+        if (!entries.started || entries.status != 0)
+            return std::unexpected(listingFailure(entries));
+        // "MODE OBJECT STAGE<tab>PATH" records; 160000 is a submodule's mode.
+        for (const QByteArray& record : entries.output.split('\0')) {
+            const qsizetype tab = record.indexOf('\t');
+            if (!record.startsWith("160000 ") || tab < 0)
+                continue;
+            const QString submodule = workTree + u'/' + Paths::decoded(record.sliced(tab + 1));
+            struct stat info {};
+            if (::stat(Paths::encoded(submodule + QStringLiteral("/.git")).constData(), &info) != 0)
+                continue; // not checked out: git does not look into it
+            const QString canonical = QFileInfo(submodule).canonicalFilePath();
+            if (canonical.isEmpty() || seen.contains(canonical))
+                continue;
+            seen.insert(canonical);
+            pending.append(submodule);
+        }
+    }
+    std::expected<QList<GitProcess::ConfigSetting>, QString> settings = filterOverrides(drivers);
+    if (!settings)
+        return std::unexpected(Git::Result{-1, settings.error()});
+    return GitReadOverrides{fixedOptions(), *std::move(settings)};
+}
