@@ -35,8 +35,11 @@ enum class RunKind { reading, forUser };
 
 // `inherited` with git's fixed entries set: no optional locks, no terminal
 // prompts, "true" as the editor, C.UTF-8 messages, and ssh in batch mode with
-// a connection time-out unless GIT_SSH_COMMAND is set already.
-QProcessEnvironment environment(QProcessEnvironment inherited);
+// a connection time-out unless GIT_SSH_COMMAND is set already. A reading run
+// also goes without GIT_CONFIG, which makes `git config` alone read another
+// file: the listing of a repository's filter drivers must read what the
+// other commands read.
+QProcessEnvironment environment(QProcessEnvironment inherited, RunKind kind = RunKind::forUser);
 
 // One setting handed to git through its environment (GIT_CONFIG_COUNT,
 // GIT_CONFIG_KEY_<n>, GIT_CONFIG_VALUE_<n>) rather than as "-c KEY=VALUE": git
@@ -71,10 +74,10 @@ struct Execution {
     QString error;     // why git did not start
 };
 
-// Starts `executable` with `arguments` (no prefix of ours) in git's
-// environment with `settings` added, and waits for it to exit, as `run`
-// does. The one way git is started.
-Execution execute(const QString& executable, const QStringList& arguments, ErrorStream errors,
+// Starts `executable` with `arguments` (no prefix of ours) in the environment
+// of a run of `kind` with `settings` added, and waits for it to exit, as
+// `run` does. The one way git is started.
+Execution execute(const QString& executable, const QStringList& arguments, RunKind kind, ErrorStream errors,
                   const OutputLimit& enough = {}, const CancelFlag* cancel = nullptr,
                   const QList<ConfigSetting>& settings = {});
 

@@ -32,124 +32,26 @@ Git::Result listingFailure(const GitProcess::Execution& execution)
             QString::fromUtf8(execution.errors.isEmpty() ? execution.output : execution.errors)};
 }
 
-enum class ConfigText : quint8 { absent, clean, suspect };
+// Where git keeps the repository of a working tree: its git folder and the
+// index file it reads, as git itself names them (after `commondir`, a ".git"
+// file, GIT_DIR and GIT_INDEX_FILE, and past a ".git" folder it does not
+// take for a repository).
+struct GitPaths {
+    QByteArray folder;
+    QByteArray index;
+};
 
-enum class SmallRead : quint8 { whole, absent, failed };
-
-// Reads the regular file at `path` whole when it holds at most `largest`
-// bytes; anything else (a folder, a pipe, a larger file) is not read.
-SmallRead readSmallFile(const QByteArray& path, qint64 largest, QByteArray& text)
+// The two absolute paths of `git rev-parse --absolute-git-dir --git-path
+// index`, one a line; none when the output isn't exactly that (a path
+// holding a line feed), and the index is then listed by git.
+std::optional<GitPaths> parseGitPaths(const QByteArray& output)
 {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT ? SmallRead::absent : SmallRead::failed;
-    struct stat info {};
-    bool whole = false;
-    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= largest) {
-        text.resize(qsizetype(info.st_size) + 1); // one byte more tells a file that grew
-        qsizetype done = 0;
-        while (done < text.size()) {
-            const ssize_t got = ::read(fd, text.data() + done, size_t(text.size() - done));
-            if (got < 0 && errno == EINTR)
-                continue;
-            if (got <= 0) {
-                whole = got == 0;
-                break;
-            }
-            done += got;
-        }
-        text.truncate(done);
-    }
-    ::close(fd);
-    return whole ? SmallRead::whole : SmallRead::failed;
-}
-
-ConfigText readRepositoryConfig(const QByteArray& path)
-{
-    constexpr qint64 largestRead = 1 << 20;
-    QByteArray text;
-    switch (readSmallFile(path, largestRead, text)) {
-    case SmallRead::absent: return ConfigText::absent;
-    case SmallRead::failed: return ConfigText::suspect;
-    case SmallRead::whole: break;
-    }
-    const QByteArray lower = text.toLower();
-    return lower.contains("filter") || lower.contains("include") ? ConfigText::suspect : ConfigText::clean;
-}
-
-// The git folder of the working tree `workTree`: its ".git" folder, or the
-// folder its ".git" file names ("gitdir: PATH", relative to the working
-// tree), as a submodule's usually is. None when neither can be read.
-std::optional<QByteArray> gitFolderOf(const QByteArray& workTree)
-{
-    const QByteArray dotGit = workTree + "/.git";
-    struct stat info {};
-    if (::lstat(dotGit.constData(), &info) != 0)
+    if (!output.endsWith('\n'))
         return std::nullopt;
-    if (S_ISDIR(info.st_mode))
-        return dotGit;
-    constexpr qint64 largestGitFile = 64 * 1024;
-    QByteArray text;
-    if (!S_ISREG(info.st_mode) || readSmallFile(dotGit, largestGitFile, text) != SmallRead::whole
-        || !text.startsWith("gitdir: "))
+    const QList<QByteArray> lines = output.chopped(1).split('\n');
+    if (lines.size() != 2 || !lines[0].startsWith('/') || !lines[1].startsWith('/'))
         return std::nullopt;
-    const QByteArray named = text.sliced(8).trimmed();
-    if (named.isEmpty() || named.contains('\0'))
-        return std::nullopt;
-    return named.startsWith('/') ? named : workTree + '/' + named;
-}
-
-// Whether the index in the git folder `gitFolder` may hold a submodule's
-// entry: it holds the four bytes of such an entry's mode (0160000, big-endian),
-// it is split (part of its entries lie in a shared file beside it), or it
-// can't be read. An index without those bytes surely holds none, and git
-// need not list it.
-bool indexMayHoldSubmodules(const QByteArray& gitFolder)
-{
-    FolderEntries folder(gitFolder.constData());
-    if (!folder.isOpen())
-        return true;
-    while (const FolderEntries::Entry* entry = folder.next()) {
-        if (entry->name.starts_with("sharedindex."))
-            return true;
-    }
-    if (folder.error() != 0)
-        return true;
-
-    const int fd = ::open((gitFolder + "/index").constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno != ENOENT; // no index: nothing was ever staged
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        ::close(fd);
-        return true;
-    }
-    static constexpr char gitlinkMode[] = {0, 0, char(0xE0), 0};
-    const QByteArrayView mode(gitlinkMode, sizeof gitlinkMode);
-    constexpr qsizetype chunk = 1 << 20;
-    QByteArray bytes(chunk + mode.size(), Qt::Uninitialized);
-    qsizetype kept = 0; // the last bytes of the previous chunk, for a mode read across two
-    bool mayHold = false;
-    for (;;) {
-        const ssize_t got = ::read(fd, bytes.data() + kept, size_t(chunk));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got < 0) {
-            mayHold = true;
-            break;
-        }
-        const qsizetype filled = kept + got;
-        if (QByteArrayView(bytes.constData(), filled).indexOf(mode) >= 0) {
-            mayHold = true;
-            break;
-        }
-        if (got == 0)
-            break;
-        kept = std::min<qsizetype>(filled, mode.size() - 1);
-        std::memmove(bytes.data(), bytes.constData() + filled - kept, size_t(kept));
-    }
-    ::close(fd);
-    return mayHold;
+    return GitPaths{lines[0], lines[1]};
 }
 
 } // namespace
@@ -208,18 +110,52 @@ std::expected<QList<GitProcess::ConfigSetting>, QString> GitReadOverrides::filte
     return settings;
 }
 
-bool GitReadOverrides::localConfigMayDefineFilters(const QString& root)
+bool GitReadOverrides::indexMayHoldSubmodules(const QByteArray& gitFolder, const QByteArray& index)
 {
-    const std::optional<QByteArray> gitFolder = gitFolderOf(Paths::encoded(root));
+    FolderEntries folder(gitFolder.constData());
+    if (!folder.isOpen())
+        return true;
+    while (const FolderEntries::Entry* entry = folder.next()) {
+        if (entry->name.starts_with("sharedindex."))
+            return true;
+    }
+    if (folder.error() != 0)
+        return true;
+
+    const int fd = ::open(index.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno != ENOENT; // no index: nothing was ever staged
     struct stat info {};
-    if (!gitFolder || ::stat(gitFolder->constData(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
         return true;
-    // A linked working tree's own folder holds no "config": git reads the
-    // main one's, which is not looked for here.
-    const ConfigText config = readRepositoryConfig(*gitFolder + "/config");
-    if (config != ConfigText::clean)
-        return true;
-    return readRepositoryConfig(*gitFolder + "/config.worktree") == ConfigText::suspect;
+    }
+    static constexpr char gitlinkMode[] = {0, 0, char(0xE0), 0};
+    const QByteArrayView mode(gitlinkMode, sizeof gitlinkMode);
+    constexpr qsizetype chunk = 1 << 20;
+    QByteArray bytes(chunk + mode.size(), Qt::Uninitialized);
+    qsizetype kept = 0; // the last bytes of the previous chunk, for a mode read across two
+    bool mayHold = false;
+    for (;;) {
+        const ssize_t got = ::read(fd, bytes.data() + kept, size_t(chunk));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0) {
+            mayHold = true;
+            break;
+        }
+        const qsizetype filled = kept + got;
+        if (QByteArrayView(bytes.constData(), filled).indexOf(mode) >= 0) {
+            mayHold = true;
+            break;
+        }
+        if (got == 0)
+            break;
+        kept = std::min<qsizetype>(filled, mode.size() - 1);
+        std::memmove(bytes.data(), bytes.constData() + filled - kept, size_t(kept));
+    }
+    ::close(fd);
+    return mayHold;
 }
 
 std::expected<GitReadOverrides, Git::Result> GitReadOverrides::ask(const QString& executable,
@@ -227,10 +163,11 @@ std::expected<GitReadOverrides, Git::Result> GitReadOverrides::ask(const QString
                                                                    const CancelFlag* cancel)
 {
     using GitProcess::ErrorStream;
+    using GitProcess::RunKind;
     const QStringList fixed = options + fixedOptions();
     const auto listing = [&](const QString& workTree, const QStringList& arguments) {
         return GitProcess::execute(executable, QStringList{QStringLiteral("-C"), workTree} + fixed + arguments,
-                                   ErrorStream::apart, {}, cancel);
+                                   RunKind::reading, ErrorStream::apart, {}, cancel);
     };
 
     QByteArray drivers;
@@ -238,17 +175,22 @@ std::expected<GitReadOverrides, Git::Result> GitReadOverrides::ask(const QString
     QSet<QString> seen{QFileInfo(root).canonicalFilePath()};
     while (!pending.isEmpty()) {
         const QString workTree = pending.takeLast();
-        if (localConfigMayDefineFilters(workTree)) {
-            const GitProcess::Execution configured = listing(
-                workTree, {QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
-                           QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")});
-            if (!configured.started || (configured.status != 0 && configured.status != 1)) // 1: no driver at all
-                return std::unexpected(listingFailure(configured));
-            drivers += configured.output;
-        }
+        // Every configuration file git reads here, as it reads them.
+        const GitProcess::Execution configured = listing(
+            workTree, {QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
+                       QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")});
+        if (!configured.started || (configured.status != 0 && configured.status != 1)) // 1: no driver at all
+            return std::unexpected(listingFailure(configured));
+        drivers += configured.output;
 
-        const std::optional<QByteArray> gitFolder = gitFolderOf(Paths::encoded(workTree));
-        if (gitFolder && !indexMayHoldSubmodules(*gitFolder))
+        const GitProcess::Execution located =
+            listing(workTree, {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
+                               QStringLiteral("--absolute-git-dir"), QStringLiteral("--git-path"),
+                               QStringLiteral("index")});
+        if (!located.started || located.status != 0)
+            return std::unexpected(listingFailure(located));
+        const std::optional<GitPaths> paths = parseGitPaths(located.output);
+        if (paths && !indexMayHoldSubmodules(paths->folder, paths->index))
             continue;
         // The whole index (":/"), its paths relative to `workTree`.
         const GitProcess::Execution entries =

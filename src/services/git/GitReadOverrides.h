@@ -19,8 +19,11 @@
 //
 // The fixed part is the same for every repository (`fixedOptions`). The
 // filter drivers are named by the repository, so they are listed by git
-// itself before a reading run (`ask`), unless the repository's own
-// configuration surely defines none (`localConfigMayDefineFilters`).
+// itself before every reading run (`ask`): git reads the configuration the
+// way the read then does (the common folder a `commondir` file names, a
+// linked working tree's main repository, `config.worktree`, included files
+// under any condition), so no file it reads escapes the list, and no guess of
+// ours about its files decides anything.
 struct GitReadOverrides {
     // The "-c" options before the arguments (`fixedOptions`).
     QStringList options;
@@ -39,11 +42,11 @@ struct GitReadOverrides {
     // git (`git config --show-scope -z --get-regexp '^filter\.'`, which runs
     // nothing) in `root` and in every submodule its git looks into: each one
     // checked out (its ".git" is there), nested ones too. `options` go before
-    // each listing's arguments. A configuration that cannot define a driver
-    // spares its listing's process, and an index that holds no submodule
-    // (no gitlink's mode in its bytes, not split) spares listing its entries
-    // (`git ls-files -z --stage`). A listing that fails gives git's status
-    // and reason; a driver that can't be switched off gives -1 and
+    // each listing's arguments. The submodules are the index's entries of
+    // mode 160000 (`git ls-files -z --stage`), listed only when the index git
+    // uses (`git rev-parse --absolute-git-dir --git-path index`) may hold one
+    // (`indexMayHoldSubmodules`). A listing that fails gives git's status and
+    // reason; a driver that can't be switched off gives -1 and
     // `unswitchableFilterMessage()`.
     static std::expected<GitReadOverrides, Git::Result> ask(const QString& executable, const QStringList& options,
                                                             const QString& root, const CancelFlag* cancel = nullptr);
@@ -61,12 +64,11 @@ struct GitReadOverrides {
     // can't be handed to git whole.
     static QString unswitchableFilterMessage();
 
-    // False only when the repository at `root` surely defines no filter
-    // driver of its own: its git folder (".git", or the folder a ".git" file
-    // names, as a submodule's does) holds a readable "config", and neither it
-    // nor "config.worktree" mentions "filter" or "include" in any case.
-    // Anything else (a linked worktree's folder without "config", a
-    // subfolder, a read error, a large file) answers true, and the drivers are
-    // listed by git itself.
-    static bool localConfigMayDefineFilters(const QString& root);
+    // Whether the index file `index` of the git folder `gitFolder` may hold a
+    // submodule's entry: it holds the four bytes of such an entry's mode
+    // (0160000, big-endian), it is split (part of its entries lie in a shared
+    // file in the git folder), or it can't be read. An index without those
+    // bytes surely holds none, and git need not list it; no index at all
+    // holds none (nothing was ever staged).
+    static bool indexMayHoldSubmodules(const QByteArray& gitFolder, const QByteArray& index);
 };

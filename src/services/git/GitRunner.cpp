@@ -116,10 +116,11 @@ std::expected<void, QString> addConfigSettings(std::vector<QByteArray>& entries,
 // `GitProcess::environment` and `settings`. Entries it leaves as they are keep
 // their exact bytes (a home folder's name need not be UTF-8), and so do the
 // settings' keys and values.
-std::expected<CStrings, QString> gitEnvironment(const QList<GitProcess::ConfigSetting>& settings)
+std::expected<CStrings, QString> gitEnvironment(GitProcess::RunKind kind,
+                                                const QList<GitProcess::ConfigSetting>& settings)
 {
     const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-    const QProcessEnvironment wanted = GitProcess::environment(inherited);
+    const QProcessEnvironment wanted = GitProcess::environment(inherited, kind);
     std::vector<QByteArray> entries;
     QSet<QString> written;
     for (char** entry = environ; *entry; ++entry) {
@@ -226,7 +227,7 @@ int aboveStandardStreams(int fd)
 // hold the run. A raised `cancel` wakes the wait and kills git at once; the
 // run then gives no output and status -1. The process is always reaped
 // here, on the calling thread.
-GitProcess::Execution executeGit(const QString& executable, const QStringList& arguments,
+GitProcess::Execution executeGit(const QString& executable, const QStringList& arguments, GitProcess::RunKind kind,
                                  GitProcess::ErrorStream errors, const GitProcess::OutputLimit& enough,
                                  const CancelFlag* cancel, const QList<GitProcess::ConfigSetting>& settings)
 {
@@ -234,7 +235,7 @@ GitProcess::Execution executeGit(const QString& executable, const QStringList& a
     GitProcess::Execution execution;
     if (cancel && cancel->isCancelled())
         return execution;
-    std::expected<CStrings, QString> environment = gitEnvironment(settings);
+    std::expected<CStrings, QString> environment = gitEnvironment(kind, settings);
     if (!environment) {
         execution.error = environment.error();
         return execution;
@@ -437,7 +438,7 @@ std::optional<QString> findExecutable(const QString& searchPath)
     return std::nullopt;
 }
 
-QProcessEnvironment environment(QProcessEnvironment inherited)
+QProcessEnvironment environment(QProcessEnvironment inherited, RunKind kind)
 {
     inherited.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
     inherited.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
@@ -447,13 +448,15 @@ QProcessEnvironment environment(QProcessEnvironment inherited)
     inherited.remove(QStringLiteral("LANGUAGE"));
     if (!inherited.contains(QStringLiteral("GIT_SSH_COMMAND")))
         inherited.insert(QStringLiteral("GIT_SSH_COMMAND"), QStringLiteral("ssh -o BatchMode=yes -o ConnectTimeout=20"));
+    if (kind == RunKind::reading)
+        inherited.remove(QStringLiteral("GIT_CONFIG"));
     return inherited;
 }
 
-Execution execute(const QString& executable, const QStringList& arguments, ErrorStream errors,
+Execution execute(const QString& executable, const QStringList& arguments, RunKind kind, ErrorStream errors,
                   const OutputLimit& enough, const CancelFlag* cancel, const QList<ConfigSetting>& settings)
 {
-    return executeGit(executable, arguments, errors, enough, cancel, settings);
+    return executeGit(executable, arguments, kind, errors, enough, cancel, settings);
 }
 
 OutputLimit hunkLineLimit(int lines)
@@ -490,7 +493,7 @@ Git::Result runListed(const QString& executable, const QStringList& prefix, cons
                       const OutputLimit& enough, const CancelFlag* cancel, const QList<ConfigSetting>& settings = {})
 {
     const ErrorStream errors = kind == RunKind::forUser ? ErrorStream::merged : ErrorStream::apart;
-    const Execution execution = executeGit(executable, prefix + arguments, errors, enough, cancel, settings);
+    const Execution execution = executeGit(executable, prefix + arguments, kind, errors, enough, cancel, settings);
     if (!execution.started)
         return {-1, execution.error};
     if (errors == ErrorStream::apart && execution.status != 0 && !execution.errors.isEmpty())
@@ -511,7 +514,7 @@ Git::Result run(const std::optional<QString>& executable, const QStringList& arg
     if (kind == RunKind::forUser)
         return runListed(*executable, here + options, arguments, kind, enough, cancel);
     // None of the programs the repository, or a submodule git looks into,
-    // names may run.
+    // names may run: which those are, git itself says first.
     const std::expected<GitReadOverrides, Git::Result> overrides =
         GitReadOverrides::ask(*executable, options, root, cancel);
     if (!overrides)

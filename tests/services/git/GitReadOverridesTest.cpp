@@ -56,59 +56,48 @@ TEST(GitReadOverridesTest, FilterOverridesOfTheRepositoryOnlyNamedByTheirBytes)
               Overrides(std::unexpected(GitReadOverrides::unswitchableFilterMessage())));
 }
 
-TEST(GitReadOverridesTest, SparesTheDriverListingOnlyWhenTheRepositoryConfigCannotDefineOne)
+TEST(GitReadOverridesTest, AnIndexMayHoldSubmodulesUnlessItSurelyHoldsNone)
 {
+    static constexpr char gitlinkMode[] = {0, 0, char(0xE0), 0};
+    const QByteArray modeBytes(gitlinkMode, sizeof gitlinkMode);
+    // The mode across the boundary of the first megabyte the check reads.
+    const QByteArray straddling = QByteArray((1 << 20) - 2, 'x') + modeBytes + "tail";
     const struct {
-        const char* config;      // nullptr: no file
-        const char* worktree;    // nullptr: no file
-        bool gitIsFolder;
-        bool mayDefine;
+        const char* name;
+        std::optional<QByteArray> index; // none: no index file
+        bool sharedIndex;
+        bool mayHold;
     } cases[] = {
-        {"[core]\n\tbare = false\n", nullptr, true, false},
-        {"[core]\n\tbare = false\n", "[core]\n\tsparseCheckout = true\n", true, false},
-        {nullptr, nullptr, true, true}, // no config: let git say
-        {"[filter \"x\"]\n\tclean = touch m\n", nullptr, true, true},
-        {"[FILTER \"x\"]\n\tclean = touch m\n", nullptr, true, true},
-        {"[Filter.x]\n\tclean = touch m\n", nullptr, true, true},
-        {"[include]\n\tpath = ../other.cfg\n", nullptr, true, true},
-        {"[includeIf \"gitdir:/\"]\n\tpath = x\n", nullptr, true, true},
-        {"[core]\n", "[filter \"w\"]\n\tsmudge = x\n", true, true},
-        // ".git" is a file naming the folder, as a submodule's does
-        {"[core]\n\tworktree = ../../sub\n", nullptr, false, false},
-        {"[core]\n\tworktree = ../../sub\n[filter \"x\"]\n\tclean = touch m\n", nullptr, false, true},
-        {nullptr, "[core]\n", false, true}, // a linked worktree's folder: git reads the main one's config
+        {"no index", std::nullopt, false, false},
+        {"no gitlink", "DIRC" + QByteArray(3, '\0') + "\2 entries of files", false, false},
+        {"gitlink", "DIRC" + modeBytes + "lib", false, true},
+        {"gitlink past the first read", straddling, false, true},
+        {"split", QByteArray("DIRC"), true, true},
     };
     for (const auto& c : cases) {
-        QTemporaryDir root;
-        ASSERT_TRUE(root.isValid());
-        const QString git = root.path() + (c.gitIsFolder ? QStringLiteral("/.git") : QStringLiteral("/modules/sub"));
-        ASSERT_TRUE(QDir().mkpath(git));
-        for (const auto& [name, text] : {std::pair{"/config", c.config}, {"/config.worktree", c.worktree}}) {
-            if (!text)
-                continue;
-            QFile file(git + QLatin1String(name));
+        QTemporaryDir git;
+        ASSERT_TRUE(git.isValid());
+        if (c.index) {
+            QFile file(git.filePath(QStringLiteral("index")));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(text);
+            file.write(*c.index);
         }
-        if (!c.gitIsFolder) {
-            QFile file(root.path() + QStringLiteral("/.git"));
+        if (c.sharedIndex) {
+            QFile file(git.filePath(QStringLiteral("sharedindex.0123")));
             ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write("gitdir: modules/sub\n");
         }
-        EXPECT_EQ(GitReadOverrides::localConfigMayDefineFilters(root.path()), c.mayDefine)
-            << (c.config ? c.config : "(none)") << " / " << (c.worktree ? c.worktree : "(none)");
+        EXPECT_EQ(GitReadOverrides::indexMayHoldSubmodules(QFile::encodeName(git.path()),
+                                                           QFile::encodeName(git.filePath(QStringLiteral("index")))),
+                  c.mayHold)
+            << c.name;
     }
-    QTemporaryDir notARepository;
-    EXPECT_TRUE(GitReadOverrides::localConfigMayDefineFilters(notARepository.path()));
-    QTemporaryDir leadsNowhere;
-    QFile gitFile(leadsNowhere.path() + QStringLiteral("/.git"));
-    ASSERT_TRUE(gitFile.open(QIODevice::WriteOnly));
-    gitFile.write("gitdir: /elsewhere\n");
-    gitFile.close();
-    EXPECT_TRUE(GitReadOverrides::localConfigMayDefineFilters(leadsNowhere.path()));
-    QTemporaryDir configIsAFolder;
-    ASSERT_TRUE(QDir().mkpath(configIsAFolder.path() + QStringLiteral("/.git/config")));
-    EXPECT_TRUE(GitReadOverrides::localConfigMayDefineFilters(configIsAFolder.path()));
+    // What can't be read may hold anything.
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir().mkpath(folder.filePath(QStringLiteral("index"))));
+    EXPECT_TRUE(GitReadOverrides::indexMayHoldSubmodules(QFile::encodeName(folder.path()),
+                                                         QFile::encodeName(folder.filePath(QStringLiteral("index")))));
+    EXPECT_TRUE(GitReadOverrides::indexMayHoldSubmodules(QFile::encodeName(folder.filePath(QStringLiteral("gone"))),
+                                                         QFile::encodeName(folder.filePath(QStringLiteral("index")))));
 }
 
 // What git lists is what is switched off, the fixed options first; outside a

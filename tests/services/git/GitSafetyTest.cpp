@@ -41,15 +41,23 @@ public:
             QFile::remove(outside(QStringLiteral("markers/") + marker));
     }
 
-protected:
     // Timestamps two seconds on, so git cannot trust the index's for them.
-    void postdate(std::initializer_list<const char*> files) const
+    static void postdateAt(const QStringList& files)
     {
-        for (const char* name : files) {
-            QFile file(path(QLatin1String(name)));
-            EXPECT_TRUE(file.open(QIODevice::ReadWrite)) << name;
+        for (const QString& name : files) {
+            QFile file(name);
+            EXPECT_TRUE(file.open(QIODevice::ReadWrite)) << name.toStdString();
             file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(2), QFileDevice::FileModificationTime);
         }
+    }
+
+protected:
+    void postdate(std::initializer_list<const char*> files) const
+    {
+        QStringList paths;
+        for (const char* name : files)
+            paths.append(path(QLatin1String(name)));
+        postdateAt(paths);
     }
     static void writeAt(const QString& file, const QByteArray& contents)
     {
@@ -264,6 +272,148 @@ TEST(GitSafetyTest, ReadsRunNoneOfTheProgramsOfSubmodules)
     EXPECT_EQ(repo.markers(), QStringList());
 }
 
+// Where git finds a filter driver away from the git folder's own "config".
+// In every shape git reads a definition of the driver "evil" (a script that
+// leaves the marker "ran-clean") for a file the shown folder's status looks
+// at again ("a.txt", its timestamps no longer those of the index).
+enum class DriverPlace : quint8 {
+    commonFolder,          // the git folder's "commondir" names the folder holding the config
+    worktreeConfig,        // "config.worktree", with extensions.worktreeConfig
+    include,               // a file named by "[include] path"
+    includeIf,             // a file named by "[includeIf "gitdir:…"] path"
+    linkedWorktree,        // the main repository of a linked working tree (git worktree add)
+    submoduleCommonFolder, // a submodule whose git folder's "commondir" names the folder holding the config
+    outerRepository,       // a submodule of the repository git finds above a ".git" folder it passes over
+};
+
+class HiddenDriverRepo : public MarkerRepo {
+public:
+    explicit HiddenDriverRepo(DriverPlace place)
+    {
+        const QByteArray mark = QFile::encodeName(markerScript());
+        const QByteArray driver = "[filter \"evil\"]\n\tclean = " + mark + " clean\n";
+        write(QStringLiteral("a.txt"), "hello\n");
+        write(QStringLiteral(".gitattributes"), "*.txt filter=evil\n");
+        commitAll();
+        shown = root();
+        touched = path(QStringLiteral("a.txt"));
+        const QString included = outside(QStringLiteral("included.cfg"));
+        switch (place) {
+        case DriverPlace::commonFolder:
+            moveCommonPart(path(QStringLiteral(".git")), outside(QStringLiteral("common.git")));
+            appendAt(outside(QStringLiteral("common.git/config")), driver);
+            break;
+        case DriverPlace::worktreeConfig:
+            git({QStringLiteral("config"), QStringLiteral("extensions.worktreeConfig"), QStringLiteral("true")});
+            appendAt(path(QStringLiteral(".git/config.worktree")), driver);
+            break;
+        case DriverPlace::include:
+            writeAt(included, driver);
+            git({QStringLiteral("config"), QStringLiteral("include.path"), included});
+            break;
+        case DriverPlace::includeIf:
+            writeAt(included, driver);
+            git({QStringLiteral("config"), QStringLiteral("includeIf.gitdir:") + root() + QStringLiteral("/.path"),
+                 included});
+            break;
+        case DriverPlace::linkedWorktree:
+            shown = outside(QStringLiteral("linked"));
+            git({QStringLiteral("worktree"), QStringLiteral("add"), QStringLiteral("-q"), shown});
+            appendAt(path(QStringLiteral(".git/config")), driver);
+            touched = shown + QStringLiteral("/a.txt");
+            break;
+        case DriverPlace::submoduleCommonFolder:
+        case DriverPlace::outerRepository: {
+            const QString source = outside(QStringLiteral("lib-source"));
+            QDir().mkpath(source);
+            git({QStringLiteral("init"), QStringLiteral("-q"), QStringLiteral("-b"), QStringLiteral("main")}, false,
+                source);
+            writeAt(source + QStringLiteral("/.gitattributes"), "*.txt filter=evil\n");
+            writeAt(source + QStringLiteral("/a.txt"), "one\n");
+            git({QStringLiteral("add"), QStringLiteral("-A")}, false, source);
+            git({QStringLiteral("commit"), QStringLiteral("-q"), QStringLiteral("-m"), QStringLiteral("lib")}, false,
+                source);
+            git({QStringLiteral("submodule"), QStringLiteral("add"), QStringLiteral("-q"), source,
+                 QStringLiteral("lib")});
+            commitAll();
+            const QString gitFolder = path(QStringLiteral(".git/modules/lib"));
+            if (place == DriverPlace::submoduleCommonFolder) {
+                moveCommonPart(gitFolder, outside(QStringLiteral("lib-common.git")));
+                appendAt(outside(QStringLiteral("lib-common.git/config")), driver);
+            } else {
+                appendAt(gitFolder + QStringLiteral("/config"), driver);
+                // git takes an empty ".git" folder for no repository and
+                // looks further up; the program's roots stop at it.
+                shown = path(QStringLiteral("inner"));
+                QDir().mkpath(shown + QStringLiteral("/.git"));
+            }
+            touched = path(QStringLiteral("lib/a.txt"));
+            break;
+        }
+        }
+        postdateAt({touched});
+    }
+
+    QString shown;   // the folder the program shows
+    QString touched; // the file whose status runs the driver
+
+private:
+    // Leaves in `gitFolder` only what git keeps for each working tree (HEAD
+    // and the index), beside a "config" that defines nothing and a
+    // "commondir" naming `common`, which holds the rest of the repository.
+    void moveCommonPart(const QString& gitFolder, const QString& common) const
+    {
+        ASSERT_TRUE(QDir().rename(gitFolder, common));
+        ASSERT_TRUE(QDir().mkpath(gitFolder));
+        for (const char* own : {"/HEAD", "/index"})
+            ASSERT_TRUE(QFile::copy(common + QLatin1String(own), gitFolder + QLatin1String(own)));
+        writeAt(gitFolder + QStringLiteral("/config"), "[core]\n\trepositoryformatversion = 0\n");
+        writeAt(gitFolder + QStringLiteral("/commondir"), QFile::encodeName(common) + '\n');
+        // Its working tree is where its ".git" file lies.
+        git({QStringLiteral("config"), QStringLiteral("--file"), common + QStringLiteral("/config"),
+             QStringLiteral("--unset"), QStringLiteral("core.worktree")},
+            true);
+    }
+    static void appendAt(const QString& file, const QByteArray& contents)
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::Append)) << file.toStdString();
+        out.write(contents);
+    }
+};
+
+TEST(GitSafetyTest, ReadsRunNoDriverWhereverGitFindsItsDefinition)
+{
+    const struct {
+        DriverPlace place;
+        const char* name;
+    } places[] = {
+        {DriverPlace::commonFolder, "commondir"},
+        {DriverPlace::worktreeConfig, "config.worktree"},
+        {DriverPlace::include, "include"},
+        {DriverPlace::includeIf, "includeIf"},
+        {DriverPlace::linkedWorktree, "linked worktree"},
+        {DriverPlace::submoduleCommonFolder, "submodule with commondir"},
+        {DriverPlace::outerRepository, "outer repository's submodule"},
+    };
+    for (const auto& [place, name] : places) {
+        HiddenDriverRepo repo(place);
+        // The fixture is real: plain git runs the driver.
+        repo.git({QStringLiteral("status"), QStringLiteral("--porcelain")}, false, repo.shown);
+        ASSERT_EQ(repo.markers(), QStringList{QStringLiteral("ran-clean")}) << name;
+        repo.clearMarkers();
+        MarkerRepo::postdateAt({repo.touched});
+
+        const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(repo.shown));
+        EXPECT_TRUE(status) << name;
+        const Git::Result diff = QCoro::waitFor(Git::runCapturingErrors({QStringLiteral("diff")}, repo.shown));
+        EXPECT_EQ(diff.status, 0) << name << ": " << diff.output.toStdString();
+        Git::shared().refresh(repo.shown);
+        EXPECT_TRUE(waitUntil([&] { return Git::shared().status(repo.shown).has_value(); }, 20000)) << name;
+        EXPECT_EQ(repo.markers(), QStringList()) << name;
+    }
+}
+
 // Drivers whose names "-c" can't carry (an "=", bytes outside UTF-8, the
 // empty name), in a repository and in a submodule's own configuration, each
 // with a filter and a diff program that leave a marker, and a file of each
@@ -345,7 +495,7 @@ TEST(GitSafetyTest, ReadsRunNoDriverWhateverItsName)
 
 // The user's own GIT_CONFIG_COUNT settings stay in force beside the runner's;
 // a count git refuses runs no git but the listing of the drivers, which
-// gives git's reason.
+// gives git's reason; and GIT_CONFIG hides no driver.
 TEST(GitSafetyTest, InheritedEnvironmentSettingsStayBesideTheOverrides)
 {
     OddNamesRepo repo;
@@ -353,7 +503,7 @@ TEST(GitSafetyTest, InheritedEnvironmentSettingsStayBesideTheOverrides)
         ~Restore()
         {
             for (const char* name : {"GIT_CONFIG_COUNT", "GIT_CONFIG_KEY_0", "GIT_CONFIG_VALUE_0", "GIT_CONFIG_KEY_1",
-                                     "GIT_CONFIG_VALUE_1"})
+                                     "GIT_CONFIG_VALUE_1", "GIT_CONFIG"})
                 qunsetenv(name);
         }
     } restore;
@@ -380,6 +530,19 @@ TEST(GitSafetyTest, InheritedEnvironmentSettingsStayBesideTheOverrides)
         QCoro::waitFor(Git::diff(fileEntry("eq.txt", RepoStatus::Change::modified), repo.root()));
         EXPECT_EQ(repo.markers(), QStringList()) << test.count << ' ' << repo.markers().join(u' ').toStdString();
     }
+
+    // GIT_CONFIG makes `git config` alone read another file: the listing of
+    // the drivers still reads what the read does.
+    qunsetenv("GIT_CONFIG_COUNT");
+    const QString other = repo.outside(QStringLiteral("other.cfg"));
+    {
+        QFile empty(other);
+        ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    }
+    qputenv("GIT_CONFIG", QFile::encodeName(other));
+    const QString diff = QCoro::waitFor(Git::diff(fileEntry("eq.txt", RepoStatus::Change::modified), repo.root()));
+    EXPECT_TRUE(diff.contains(QStringLiteral("+one changed"))) << diff.toStdString();
+    EXPECT_EQ(repo.markers(), QStringList()) << repo.markers().join(u' ').toStdString();
 }
 
 // A commit carrying a signature, in a repository that asks for signatures
