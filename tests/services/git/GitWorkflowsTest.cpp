@@ -202,7 +202,7 @@ TEST(GitRemoteWorkflowTest, PushWithoutAnyRemoteRunsNothingMore)
     EXPECT_EQ(workflowWait(Git::shared().push(*status)),
               QStringLiteral("This repository has no remote to push to. Add one with git remote add."));
     // A failing fetch still answers git's own words, tidied.
-    const std::optional<QString> fetch = workflowWait(Git::shared().fetch(QDir::tempPath() + QStringLiteral("/no-such-repo")));
+    const std::optional<QString> fetch = workflowWait(Git::shared().fetch(repo.outside(QStringLiteral("no-such-repo"))));
     ASSERT_TRUE(fetch);
     EXPECT_FALSE(fetch->startsWith(QStringLiteral("fatal: ")));
     EXPECT_TRUE(QCoro::waitFor(Git::remotes(repo.outside(QString()))).isEmpty());

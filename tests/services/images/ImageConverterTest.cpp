@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QImageReader>
 #include <QMimeData>
+#include <QScopeGuard>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using ImageConverter::Format;
@@ -132,13 +134,24 @@ TEST(ImageConverterTest, webPGoesThroughTheEncoder)
         GTEST_SKIP() << "cwebp is not installed";
     TempTree tree;
     ASSERT_TRUE(TestPictures::write(tree.path(QStringLiteral("Photo.png")), 64, 48));
+    // A temporary folder of the test's own, holding a file of someone else's
+    // named as the converter's intermediate files are.
+    QTemporaryDir temporary;
+    ASSERT_TRUE(temporary.isValid());
+    const QByteArray machineTemporary = qgetenv("TMPDIR");
+    const auto restore = qScopeGuard([&] {
+        machineTemporary.isNull() ? qunsetenv("TMPDIR") : qputenv("TMPDIR", machineTemporary);
+    });
+    qputenv("TMPDIR", QFile::encodeName(temporary.path()));
+    ASSERT_TRUE(TestPictures::write(temporary.filePath(QStringLiteral("tollin-screenshot.png")), 4, 4));
+
     const auto converted = ImageConverter::convert(tree.path(QStringLiteral("Photo.png")), Format::webp, Resize::scale(0.5));
     ASSERT_TRUE(converted.has_value());
     EXPECT_EQ(*converted, tree.path(QStringLiteral("Photo 50%.webp")));
     EXPECT_EQ(TestPictures::format(*converted), QByteArray("webp"));
     EXPECT_EQ(TestPictures::size(*converted), QSize(32, 24));
-    // The intermediate PNG is gone from the temporary folder.
-    EXPECT_TRUE(QDir::temp().entryList({QStringLiteral("tollin-*.png")}, QDir::Files).isEmpty());
+    // The intermediate PNG is gone from the temporary folder, and only it.
+    EXPECT_EQ(converterEntries(temporary.path()), QStringList{QStringLiteral("tollin-screenshot.png")});
 }
 
 TEST(ImageConverterTest, copyingPicturesPutsTheFirstPictureAndAllFilesOnTheClipboard)
