@@ -144,9 +144,12 @@ protected:
                                         "  HostKeyAlias tollin-loopback-test\n"
                                         "  StrictHostKeyChecking ask\n";
         ASSERT_TRUE(writeFile(root + QStringLiteral("/ssh_config"), clientConfig, ownerOnly));
+        // No connection sharing: gvfs asks ssh to put its socket in the
+        // runtime folder, whose path in a test home may leave no room for the
+        // socket's name (at most 107 bytes); ssh takes the first value given.
         ASSERT_TRUE(writeFile(bin + QStringLiteral("/ssh"),
                               "#!/bin/sh\nexec '" + QFile::encodeName(ssh) + "' -F '" + QFile::encodeName(root)
-                                  + "/ssh_config' \"$@\"\n",
+                                  + "/ssh_config' -o ControlMaster=no -o ControlPath=none \"$@\"\n",
                               ownerOnly | QFileDevice::ExeOwner));
 
         // gvfs on a bus of the test's own, with that PATH.
