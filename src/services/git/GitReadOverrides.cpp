@@ -4,6 +4,7 @@
 
 #include "platform/files/FolderEntries.h"
 #include "support/Paths.h"
+#include "support/concurrency/ParallelLoop.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -12,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,18 +177,23 @@ std::expected<GitReadOverrides, Git::Result> GitReadOverrides::ask(const QString
     QSet<QString> seen{QFileInfo(root).canonicalFilePath()};
     while (!pending.isEmpty()) {
         const QString workTree = pending.takeLast();
-        // Every configuration file git reads here, as it reads them.
-        const GitProcess::Execution configured = listing(
-            workTree, {QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
-                       QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")});
+        // The drivers of every configuration file git reads here, as it reads
+        // them, and where the index lies: side by side where the pool has a
+        // thread free.
+        const QStringList asked[] = {
+            {QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
+             QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")},
+            {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
+             QStringLiteral("--absolute-git-dir"), QStringLiteral("--git-path"), QStringLiteral("index")},
+        };
+        GitProcess::Execution answers[std::size(asked)];
+        ParallelLoop::perform(ThreadPools::Pool::gitRuns, std::size(asked),
+                              [&](size_t i) { answers[i] = listing(workTree, asked[i]); });
+        const GitProcess::Execution& configured = answers[0];
         if (!configured.started || (configured.status != 0 && configured.status != 1)) // 1: no driver at all
             return std::unexpected(listingFailure(configured));
         drivers += configured.output;
-
-        const GitProcess::Execution located =
-            listing(workTree, {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
-                               QStringLiteral("--absolute-git-dir"), QStringLiteral("--git-path"),
-                               QStringLiteral("index")});
+        const GitProcess::Execution& located = answers[1];
         if (!located.started || located.status != 0)
             return std::unexpected(listingFailure(located));
         const std::optional<GitPaths> paths = parseGitPaths(located.output);
