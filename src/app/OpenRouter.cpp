@@ -32,6 +32,16 @@ QList<OpenEntry>& pendingEntries()
 // The deliveries whose answers are still awaited.
 int deliveriesUnderWay = 0;
 
+class RoutedDelivery;
+// The deliveries under way, in the order they were asked for: a window takes
+// a request's entries only once the requests before it have delivered theirs,
+// so the order of requests holds whichever file system answers first.
+QList<RoutedDelivery*>& deliveriesInOrder()
+{
+    static QList<RoutedDelivery*> deliveries;
+    return deliveries;
+}
+
 // What a routed path names: nothing, a folder (links followed) or another item.
 enum class Found { nothing, folder, item };
 
@@ -61,6 +71,7 @@ public:
         , m_grace(Delay::make())
     {
         ++deliveriesUnderWay;
+        deliveriesInOrder().append(this);
         for (const OpenEntry& entry : entries)
             m_entries.append(Entry{.target = Paths::normalized(entry.path), .revealFolders = entry.revealFolders});
         for (qsizetype index = 0; index < m_entries.size(); ++index) {
@@ -106,12 +117,29 @@ private:
         advance();
     }
 
+    // Whether a request into the same window, asked for before this one, has entries still to deliver.
+    bool waitsForAnEarlierRequest() const
+    {
+        for (const RoutedDelivery* other : deliveriesInOrder()) {
+            if (other == this)
+                return false;
+            if (&other->m_window == &m_window && other->m_next < other->m_entries.size())
+                return true;
+        }
+        return false;
+    }
+
     void advance()
     {
+        if (waitsForAnEarlierRequest())
+            return;
+        const bool wasDelivering = m_next < m_entries.size();
         while (m_next < m_entries.size() && (m_entries[m_next].found || m_graceOver)) {
             deliver(m_entries[m_next]);
             ++m_next;
         }
+        if (wasDelivering && m_next == m_entries.size())
+            advanceLaterRequests();
         const bool answeredAll = std::all_of(m_entries.cbegin(), m_entries.cend(), [](const Entry& entry) {
             return entry.found.has_value();
         });
@@ -127,6 +155,28 @@ private:
             return;
         m_grace->cancel();
         --deliveriesUnderWay;
+        // Its entries are all delivered by now, or its window is going with every later one.
+        deliveriesInOrder().removeOne(this);
+    }
+
+    // Lets the requests into the same window that came after this one deliver, in order.
+    void advanceLaterRequests()
+    {
+        // A copy: an advance may end a delivery, which leaves the list.
+        const QList<RoutedDelivery*> deliveries = deliveriesInOrder();
+        const auto self = std::find(deliveries.cbegin(), deliveries.cend(), this);
+        if (self == deliveries.cend())
+            return;
+        for (auto later = std::next(self); later != deliveries.cend(); ++later) {
+            RoutedDelivery* delivery = *later;
+            if (&delivery->m_window != &m_window || !deliveriesInOrder().contains(delivery))
+                continue;
+            if (delivery->m_next < delivery->m_entries.size())
+                delivery->advance();
+            // The next one waits for this one's entries.
+            if (deliveriesInOrder().contains(delivery) && delivery->m_next < delivery->m_entries.size())
+                break;
+        }
     }
 
     void deliver(Entry& entry)

@@ -45,6 +45,10 @@ protected:
         return {pane->url(), pane->selection()};
     }
 
+    // The grace after which an unanswered path opens as a folder fires only
+    // when a test fires it: on a loaded machine the pool's answers may take
+    // longer than it, and the order the tests check is the answers' own.
+    ManualDelays delays;
     TempTree tree{QStringLiteral("A/\nA/a.txt\nB/\nB/b.txt\nB/Inner/\nC/")};
     std::unique_ptr<WindowState> window;
 };
@@ -175,7 +179,6 @@ TEST_F(OpenRouterTest, PathsThatDoNotAnswerOpenAsFoldersUntilTheirAnswersPutThem
 {
     WindowState& front = frontWindow();
     ASSERT_TRUE(loaded(*activePane()));
-    ManualDelays delays;
     std::optional<HeldPool> held(std::in_place, ThreadPools::Pool::fileSystemWaits);
     OpenRouter::open({path("B"), path("B/b.txt"), path("missing")}, false);
     EXPECT_EQ(front.tabs().size(), 1); // nothing before an answer or the grace
