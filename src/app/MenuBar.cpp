@@ -175,7 +175,7 @@ void MenuBar::buildFileMenu()
 {
     clearMenu(*m_fileMenu);
 
-    addItems(*m_fileMenu, {u"newTab", u"newFolder", u"newFile", u"newNote"});
+    addItems(*m_fileMenu, {u"newWindow", u"newTab", u"newFolder", u"newFile", u"newNote"});
     addItems(*m_fileMenu, {u"reopenTab"}, true);
     addItems(*m_fileMenu, {u"closeTab"}, true);
     QAction* closeWindow = m_fileMenu->addAction(tr("Close Window"));

@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
+#include "app/MenuBar.h"
 #include "app/OpenRouter.h"
+#include "model/IgnoredHiding.h"
 #include "model/compare/ComparePanels.h"
 #include "model/customize/CustomizePanels.h"
 #include "model/palette/PaletteState.h"
@@ -16,6 +18,7 @@
 #include "records/Session.h"
 #include "services/fileops/FileJob.h"
 #include "services/fileops/FileOperations.h"
+#include "services/git/Git.h"
 #include "services/terminal/TerminalSession.h"
 #include "services/toasts/Toasts.h"
 #include "support/concurrency/ThreadPools.h"
@@ -38,6 +41,7 @@
 #include "views/window/WindowHeader.h"
 #include "views/window/WindowMetrics.h"
 
+#include "GitTestRepo.h"
 #include "OddNames.h"
 #include "PaneTestSupport.h"
 #include "QtPrinters.h"
@@ -50,6 +54,7 @@
 #include "views/filelist/FileList.h"
 #include "views/header/SelectionBar.h"
 #include "views/help/WelcomePanel.h"
+#include <QAction>
 #include <QApplication>
 #include <QDir>
 #include <QExposeEvent>
@@ -57,6 +62,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -678,4 +684,188 @@ TEST_F(MainWindowTest, TheShelfTrayLiesUnderAPanelThatHidesThePanes)
 
     state.setDialog(nullptr);
     EXPECT_TRUE(waitUntil([&] { return above(window->shelfView(), window->overlays()); }));
+}
+
+namespace {
+
+// Windows of the program as it runs: the first made by hand, the others by
+// Ctrl+N through the hook it installs (`MainWindow::openBrowserWindow`,
+// deleted when closed).
+class TwoWindowsTest : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        for (const QPointer<MainWindow>& window : std::as_const(opened)) {
+            if (window)
+                window->close();
+        }
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        MainWindowTest::TearDown();
+    }
+
+    std::unique_ptr<MainWindow> firstWindow()
+    {
+        auto window = std::make_unique<MainWindow>();
+        window->resize(1100, 700);
+        window->show();
+        QApplication::setActiveWindow(window.get());
+        drainEvents(30);
+        return window;
+    }
+
+    // Ctrl+N in `from`: the window it opened, made active.
+    MainWindow* newWindow(MainWindow& from)
+    {
+        QList<MainWindow*> before;
+        for (QWidget* widget : QApplication::topLevelWidgets())
+            if (auto* main = qobject_cast<MainWindow*>(widget))
+                before.append(main);
+        QTest::keyClick(&from, Qt::Key_N, Qt::ControlModifier);
+        for (QWidget* widget : QApplication::topLevelWidgets()) {
+            auto* main = qobject_cast<MainWindow*>(widget);
+            if (main && !before.contains(main)) {
+                opened.append(main);
+                QApplication::setActiveWindow(main);
+                drainEvents(30);
+                return main;
+            }
+        }
+        return nullptr;
+    }
+
+    QList<QPointer<MainWindow>> opened;
+};
+
+} // namespace
+
+TEST_F(TwoWindowsTest, CtrlNOpensAWindowOnTheHomeFolderThatTheRegistryFollowsUntilItCloses)
+{
+    saveSession({path("A"), path("B"), path("C")});
+    auto first = firstWindow();
+    ASSERT_EQ(first->window().tabs().size(), 3);
+    QAction* item = first->menuBar()->action(QStringLiteral("newWindow"));
+    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(item->text(), QStringLiteral("New Window"));
+    EXPECT_EQ(item->shortcut(), QKeySequence(QStringLiteral("Ctrl+N")));
+
+    QPointer<MainWindow> second = newWindow(*first);
+    ASSERT_TRUE(second);
+    EXPECT_TRUE(second->isVisible());
+    // Made as every window after the first: the home folder, not the session.
+    ASSERT_EQ(second->window().tabs().size(), 1);
+    EXPECT_EQ(second->window().activeTab()->activePane()->url(), TestEnvironment::home());
+
+    // Registered after the first; the key window is the front one.
+    const QList<TabState::Pane> panes = Windows::allPanes();
+    ASSERT_EQ(panes.size(), 4);
+    EXPECT_EQ(panes.last(), second->window().activeTab()->activePane());
+    EXPECT_EQ(Windows::front(), &second->window());
+    QApplication::setActiveWindow(first.get());
+    drainEvents(10);
+    EXPECT_EQ(Windows::front(), &first->window());
+    QApplication::setActiveWindow(second);
+    drainEvents(10);
+    EXPECT_EQ(Windows::front(), &second->window());
+
+    // Closing the key window leaves the other in front, and the window goes.
+    second->close();
+    QApplication::setActiveWindow(first.get());
+    drainEvents(10);
+    EXPECT_EQ(Windows::front(), &first->window());
+    EXPECT_EQ(Windows::allPanes().size(), 3);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(second);
+}
+
+TEST_F(TwoWindowsTest, EachWindowSavesItsLayoutAndOnlyTheFirstRestoresTheSession)
+{
+    saveSession({path("A"), path("B")});
+    auto first = firstWindow();
+    ASSERT_EQ(first->window().tabs().size(), 2);
+    MainWindow* second = newWindow(*first);
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second->window().tabs().size(), 1);
+    const auto saved = [] {
+        const std::optional<QByteArray> data = UserDefaults::shared().data(Session::defaultsKey);
+        return data ? Session::decoded(*data) : std::nullopt;
+    };
+
+    // The window that changed last is the one stored.
+    first->window().newTab(path("C"));
+    EXPECT_EQ(saved(), first->window().session());
+    second->window().newTab(path("A"));
+    EXPECT_EQ(saved(), second->window().session());
+    ASSERT_EQ(saved()->tabs.size(), 2);
+
+    // A third window is not restored either, whatever is stored now.
+    MainWindow* third = newWindow(*second);
+    ASSERT_NE(third, nullptr);
+    ASSERT_EQ(third->window().tabs().size(), 1);
+    EXPECT_EQ(third->window().activeTab()->activePane()->url(), TestEnvironment::home());
+}
+
+TEST_F(TwoWindowsTest, AToastShowsInEveryWindowAndHidingIgnoredFilesReFiltersEveryWindow)
+{
+    GitTestRepo repo;
+    repo.write(QStringLiteral(".gitignore"), "*.log\n");
+    repo.write(QStringLiteral("a.txt"), "a\n");
+    repo.write(QStringLiteral("debug.log"), "log\n");
+    repo.commitAll();
+    // Launched on the repository: every window opens there.
+    LaunchArguments::setCurrent({.open = repo.root(), .requests = {}});
+    auto first = firstWindow();
+    MainWindow* second = newWindow(*first);
+    ASSERT_NE(second, nullptr);
+    const auto shown = [](MainWindow& window) { return names(window.window().activeTab()->activePane()->items()); };
+    for (MainWindow* window : {first.get(), second}) {
+        ASSERT_EQ(window->window().activeTab()->activePane()->url(), repo.root());
+        ASSERT_TRUE(waitUntil([&] { return shown(*window).contains(QStringLiteral("debug.log")); }));
+    }
+    ASSERT_TRUE(waitUntil([&] { return Git::shared().status(repo.root()).has_value(); }, 20000));
+
+    Toasts::shared().show(QStringLiteral("Copied the path"), QStringLiteral("link"));
+    const QUuid toast = Toasts::shared().items().last().id;
+    for (MainWindow* window : {first.get(), second})
+        EXPECT_TRUE(waitUntil([&] { return window->toastStack()->view(toast) && window->toastStack()->isVisible(); }));
+    Toasts::shared().dismiss(toast);
+
+    // The command, chosen in the first window's menu, hides the item in both.
+    QAction* hide = first->menuBar()->action(QStringLiteral("hideIgnored"));
+    ASSERT_NE(hide, nullptr);
+    hide->trigger();
+    for (MainWindow* window : {first.get(), second})
+        EXPECT_TRUE(waitUntil([&] { return shown(*window) == QStringList{QStringLiteral("a.txt")}; }));
+    IgnoredHiding::setHidesIgnored(false);
+}
+
+// The program runs until its last window closes, and no longer.
+TEST_F(TwoWindowsTest, TheProgramEndsWithItsLastWindow)
+{
+    ASSERT_TRUE(QApplication::quitOnLastWindowClosed());
+    MainWindow* first = MainWindow::openBrowserWindow();
+    opened.append(first);
+    QApplication::setActiveWindow(first);
+    drainEvents(30);
+    MainWindow* second = newWindow(*first);
+    ASSERT_NE(second, nullptr);
+    QStringList steps;
+    QTimer::singleShot(0, [&] {
+        first->close();
+        steps << QStringLiteral("closed the first");
+        QTimer::singleShot(50, [&] {
+            steps << (second->isVisible() ? QStringLiteral("running") : QStringLiteral("second gone"));
+            second->close();
+            steps << QStringLiteral("closed the second");
+        });
+    });
+    // Ends the loop if the program would not.
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [&] {
+        steps << QStringLiteral("still running");
+        QCoreApplication::exit(1);
+    });
+    guard.start(20000);
+    EXPECT_EQ(QApplication::exec(), 0);
+    EXPECT_EQ(steps, (QStringList{"closed the first", "running", "closed the second"}));
 }

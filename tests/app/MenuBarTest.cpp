@@ -70,7 +70,7 @@ TEST_F(MenuBarTest, MenusHoldTheCatalogItemsInTheirOrder)
     EXPECT_FALSE(bar().action(QStringLiteral("checkForUpdates"))->isEnabled());
     EXPECT_TRUE(bar().action(QStringLiteral("about"))->isEnabled());
     EXPECT_EQ(itemsOf(*bar().fileMenu()),
-              QStringList({"New Tab", "New Folder", "New File", "New Note", "-", "Reopen Closed Tab", "-", "Close Tab",
+              QStringList({"New Window", "New Tab", "New Folder", "New File", "New Note", "-", "Reopen Closed Tab", "-", "Close Tab",
                            "Close Window", "-", "Edit File", "Get Info", "Quick Look", "Compare", "Rename", "Duplicate", "Move to Trash", "Put Back", "Compress to Zip",
                            "Extract Here", "Move to…", "Copy to…", "Add to Shelf", "Copy Shelf Here", "Move Shelf Here", "Clear Shelf",
                            "Copy to Other Pane", "Move to Other Pane", "Copy Path", "Copy Relative Path", "Copy Contents",

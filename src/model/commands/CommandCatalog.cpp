@@ -211,8 +211,8 @@ QList<AppCommand> gitCommands()
 QList<AppCommand> all()
 {
     QList<AppCommand> commands = catalogCommands({
-        u"newTab", u"newFolder", u"newFile", u"newNote", u"todaysNote", u"toggleEditing", u"reopenTab",
-        u"closeTab",
+        u"newWindow", u"newTab", u"newFolder", u"newFile", u"newNote", u"todaysNote", u"toggleEditing",
+        u"reopenTab", u"closeTab",
     });
     appendAll(commands, fileItems());
     appendAll(commands, catalogCommands({

@@ -98,6 +98,15 @@ QString viewModeSymbol(ViewMode mode)
 QList<AppCommand> tabCommands()
 {
     return {
+        // One more browser window, through the hook every shown window installs
+        // (there is one whenever a menu can be used).
+        {.id = u"newWindow"_qs, .title = u"New Window"_qs, .symbol = u"macwindow.badge.plus"_qs,
+         .shortcut = KeyboardShortcut(U'n', commandKey),
+         .run = [](WindowState&) {
+             if (const std::function<void()>& open = Windows::openNew())
+                 open();
+         },
+         .overPanels = true},
         {.id = u"newTab"_qs, .title = u"New Tab"_qs, .symbol = u"plus.square.on.square"_qs,
          .shortcut = KeyboardShortcut(U't', commandKey),
          .run = [](WindowState& window) { window.newTab(); }},

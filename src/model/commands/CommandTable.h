@@ -11,7 +11,7 @@
 // table (and its id in the group that lists it, when it belongs to one).
 namespace CommandTable {
 
-// Tabs.
+// New windows and tabs.
 QList<AppCommand> tabCommands();
 // Selection, history, places and the filter.
 QList<AppCommand> selectionAndNavigationCommands();

@@ -42,7 +42,7 @@ namespace {
 
 // Every command the catalog holds, in the order of `CommandCatalog::all()`.
 const char* const catalogIDs[] = {
-    "newTab", "newFolder", "newFile", "newNote", "todaysNote", "toggleEditing", "reopenTab", "closeTab", "getInfo", "quickLook", "compare", "rename", "duplicate", "trash",
+    "newWindow", "newTab", "newFolder", "newFile", "newNote", "todaysNote", "toggleEditing", "reopenTab", "closeTab", "getInfo", "quickLook", "compare", "rename", "duplicate", "trash",
     "putBack", "compress", "extract", "moveTo", "copyTo", "addToShelf", "copyShelfHere", "moveShelfHere", "clearShelf", "copyToOther", "moveToOther",
     "copyPath", "copyRelativePath", "copyContents", "copyDataURI", "pin", "newSidebarGroup", "showInFinder",
     "openInEditor", "openInTerminal", "tidyUp", "cleanUp", "findDuplicates", "showSpace", "cut", "copy", "copyImage", "paste", "moveHere", "selectAll", "selectNone", "invertSelection", "back", "forward", "up", "open",
