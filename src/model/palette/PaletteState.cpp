@@ -69,11 +69,13 @@ PaletteState::PaletteState(QObject* parent) : QObject(parent)
 {
     // Which remembered folders exist is answered off the main thread: an
     // answer that comes while the palette is open ranks its folders again
-    // (the recent folders of an empty query too).
+    // (the recent folders of an empty query too), and the projects are
+    // looked for among them again (a repository reached only by visiting it).
     connect(&Frecency::shared(), &Frecency::rankingChanged, this, [this] {
         if (!m_isOpen)
             return;
         m_frecent = Frecency::shared().ranked();
+        Projects::shared().refresh();
         if (mode() == Mode::search)
             refresh(m_highlighted);
     });

@@ -14,6 +14,7 @@
 #include <QSet>
 #include <QtConcurrentRun>
 #include <algorithm>
+#include <utility>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -58,7 +59,9 @@ Projects& Projects::shared()
 
 const QStringList& Projects::codeFolders()
 {
-    static const QStringList names = {
+    // Never destroyed: the pools wait for their tasks only as the process's
+    // statics go, and a search still running then reads it.
+    static const QStringList& names = *new QStringList{
         QStringLiteral("Repos"), QStringLiteral("Developer"), QStringLiteral("Projects"), QStringLiteral("Code"),
         QStringLiteral("code"),  QStringLiteral("src"),       QStringLiteral("dev"),      QStringLiteral("GitHub"),
         QStringLiteral("Github"), QStringLiteral("git"),      QStringLiteral("work"),     QStringLiteral("Work"),
@@ -79,14 +82,18 @@ std::optional<Projects::Project> Projects::project(const QString& url) const
 
 void Projects::refresh()
 {
-    if (m_scanning)
-        return;
     QStringList visiting;
     for (const Frecency::Ranked& entry : Frecency::shared().ranked()) {
         if (visiting.size() >= visitedLimit)
             break;
         visiting.append(entry.url);
     }
+    if (m_scanning) {
+        if (visiting != m_visiting)
+            m_again = true;
+        return;
+    }
+    m_visiting = visiting;
     m_scanning = true;
     const QString home = QDir::homePath();
     auto finding = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [visiting, home] { return find(visiting, home); });
@@ -97,6 +104,10 @@ void Projects::refresh()
         }
         publish(std::move(found));
         m_scanning = false;
+        if (std::exchange(m_again, false)) {
+            refresh();
+            return;
+        }
         m_toCount.clear();
         for (const Project& project : std::as_const(m_all))
             m_toCount.append(project.url);

@@ -41,7 +41,10 @@ public:
     const QList<Project>& all() const { return m_all; }
     // The project whose url is exactly `url`, else none.
     std::optional<Project> project(const QString& url) const;
-    // Starts a search unless one is still finding; returns at once.
+    // Starts a search unless one is still finding; returns at once. Asked
+    // while one is finding, with other visited folders than it looks at (an
+    // answer about which of them exist came meanwhile), it searches again
+    // once that one has published.
     void refresh();
     // Whether a search is finding (before its list is published).
     bool isScanning() const { return m_scanning; }
@@ -71,6 +74,8 @@ private:
     QList<Project> m_all;
     QHash<QString, qsizetype> m_byURL;
     bool m_scanning = false;
+    QStringList m_visiting; // the visited folders the search finding looks at
+    bool m_again = false;   // another search is due when the one finding publishes
     QStringList m_toCount;
     int m_counting = 0;
 };

@@ -354,3 +354,23 @@ TEST_F(PaletteStateTest, RememberedFoldersShowOnceTheirExistenceIsAnswered)
         palette().close();
     }
 }
+
+// A repository reached only by visiting it shows in projects mode while the
+// palette is open, once the answer that the visited folder exists comes: the
+// projects are looked for again, and the rows follow the new list (as the
+// palette's view has them follow it).
+TEST_F(PaletteStateTest, AVisitedRepositoryShowsInProjectsModeOnceItsFolderIsFoundToExist)
+{
+    const QString repository = tree.path("sub/visited-repository");
+    ASSERT_TRUE(QDir().mkpath(repository + QStringLiteral("/.git")));
+    Frecency::shared().visit(repository);
+    const QMetaObject::Connection follow =
+        QObject::connect(&Projects::shared(), &Projects::allChanged, &palette(), [this] { palette().projectsChanged(); });
+    palette().setIsProjects(true);
+    palette().open(window, false);
+    const QString row = QStringLiteral("folder.") + repository;
+    EXPECT_TRUE(waitUntil([&] { return paletteIDs(palette()).contains(row); }));
+    EXPECT_TRUE(Projects::shared().project(repository));
+    QObject::disconnect(follow);
+    palette().close();
+}
