@@ -61,6 +61,7 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPointer>
+#include <QScreen>
 #include <QTest>
 #include <QTimer>
 
@@ -684,6 +685,32 @@ TEST_F(MainWindowTest, TheShelfTrayLiesUnderAPanelThatHidesThePanes)
 
     state.setDialog(nullptr);
     EXPECT_TRUE(waitUntil([&] { return above(window->shelfView(), window->overlays()); }));
+}
+
+// The Get Info card is placed again once the item's facts have come and its
+// rows changed: centred at the height of what it shows, with nothing drawn
+// below it but the dimmed window (what the window's backing store holds).
+TEST_F(MainWindowTest, GetInfoCardIsPlacedForTheRowsItShowsOnceTheFactsCome)
+{
+    auto window = shownWindow();
+    WindowState& state = window->window();
+    state.setInfoFor(QList<QString>{path("A/a.txt")});
+    QPointer<InfoPanel> panel = window->overlays()->infoPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_TRUE(waitUntil([&] { return panel->hasFacts(); }));
+    drainEvents(50);
+    const QRect card = panel->cardRect();
+    EXPECT_EQ(card.height(), panel->card()->sizeHint().height());
+    EXPECT_LE(std::abs(card.center().y() - panel->height() / 2), 1);
+    const QImage shown = QGuiApplication::primaryScreen()->grabWindow(window->winId()).toImage();
+    const int y = card.bottom() + 60;
+    ASSERT_LT(y, window->height() - 80);
+    const QPoint under(card.center().x(), y);
+    const QPoint beside(card.left() - 80, y);
+    EXPECT_EQ(shown.pixelColor(window->mapFromGlobal(panel->mapToGlobal(under))),
+              shown.pixelColor(window->mapFromGlobal(panel->mapToGlobal(beside))))
+        << "something is drawn under the card";
+    state.setInfoFor(std::nullopt);
 }
 
 namespace {

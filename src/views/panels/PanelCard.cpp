@@ -18,6 +18,30 @@
 #include <algorithm>
 #include <cmath>
 
+namespace {
+
+// Tells its card's owner of each layout request that reaches the card.
+class CardLayoutWatch : public QObject {
+public:
+    CardLayoutWatch(QWidget* card, std::function<void()> changed) : QObject(card), m_changed(std::move(changed))
+    {
+        card->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::LayoutRequest)
+            m_changed();
+        return false;
+    }
+
+private:
+    std::function<void()> m_changed;
+};
+
+} // namespace
+
 PanelCard::Placement PanelCard::Placement::fixedWidth(int width, std::optional<int> top)
 {
     return {.size = [width](QSize) { return QSize(width, -1); }, .heightMargin = 0, .top = top};
@@ -65,6 +89,8 @@ PanelCard::PanelCard(Look look, Placement placement, Closing closing, QWidget* p
 
 PanelCard::~PanelCard()
 {
+    // It calls this panel; the card goes later, with the panel's children.
+    delete m_layoutWatch;
     if (m_keyboard.clearsSlotWhenGone && m_focus && m_focus->value() == m_keyboard.target)
         m_focus->setValue(std::nullopt);
 }
@@ -75,6 +101,10 @@ void PanelCard::setUp()
     setAttribute(Qt::WA_NoMousePropagation);
     m_column->setContentsMargins(0, 0, 0, 0);
     m_column->setSpacing(0);
+    // The content's layout requests reach the card: rows made or shown after
+    // the card was placed change its height. (A watcher of its own: the
+    // panels' own event filters see only what they watch.)
+    m_layoutWatch = new CardLayoutWatch(m_card, [this] { followContent(); });
     ControlStyle::followTheme(this, [this] { update(); });
     if (parentWidget())
         setGeometry(parentWidget()->rect());
@@ -201,6 +231,7 @@ void PanelCard::placeCardNow()
     int height = wanted.height();
     if (height < 0) {
         height = contentHeight(width);
+        m_placedContentHeight = height;
         if (m_placement.heightMargin > 0)
             height = std::max(0, std::min(height, this->height() - m_placement.heightMargin));
     }
@@ -211,6 +242,24 @@ void PanelCard::placeCardNow()
             ControlStyle::continuousRect(QRectF(0, 0, width, height), m_look.radius).toFillPolygon().toPolygon()));
     }
     update();
+}
+
+void PanelCard::followContent()
+{
+    // A widget inside the card changed its size hint (the layouts of the
+    // content ask their widgets again one turn after a change, innermost
+    // first): a card as high as its content is placed again when that height
+    // changed. Read from the layout's caches, which the change emptied, so
+    // placing again asks for nothing more.
+    if (!m_placement.size || testAttribute(Qt::WA_PendingResizeEvent))
+        return;
+    const QSize wanted = m_placement.size(size());
+    if (wanted.height() >= 0)
+        return;
+    const int content = m_column->hasHeightForWidth() ? m_column->totalHeightForWidth(wanted.width())
+                                                      : m_column->totalSizeHint().height();
+    if (content != m_placedContentHeight)
+        placeCardNow();
 }
 
 bool PanelCard::takesShortcut(const QKeyEvent*) const

@@ -181,6 +181,8 @@ protected:
 
 private:
     void placeCardNow();
+    // Places a card as high as its content again when that height changed.
+    void followContent();
     void setUp();
     int contentHeight(int width) const;
     void followSlot();
@@ -198,6 +200,10 @@ private:
     QPointer<QWidget> m_keyboardWidget;
     CardShadow m_shadow;
     bool m_pressedOutside = false;
+    // The content's height at the card's width when the card was last placed
+    // (a card as high as its content); -1 before.
+    int m_placedContentHeight = -1;
+    QObject* m_layoutWatch = nullptr; // tells of the content's layout requests
 };
 
 // What a panel's header row shows, leading to trailing: the symbol (or a

@@ -15,6 +15,7 @@
 #include "services/toasts/Toasts.h"
 #include "views/controls/buttons/PanelButton.h"
 #include "views/controls/fields/TollinField.h"
+#include "views/customize/SettingsText.h"
 #include "views/window/OverlayStack.h"
 
 #include "../window/WindowOverlayTestSupport.h"
@@ -209,4 +210,29 @@ TEST_F(ConnectPanelTest, RecentServersFillTheFieldAreChosenAndForgotten)
     Servers::shared().forget(sheet->rows()[0]->address());
     drainEvents(20);
     EXPECT_FALSE(sheet->recentList()->isVisible());
+}
+
+// The recent servers are laid out when the panel opens, with no resize of
+// the window: the field keeps its height, its caption all its lines, and
+// each row its own band.
+TEST_F(ConnectPanelTest, WithRecentServersTheCardIsAsHighAsItsContentWhenItOpens)
+{
+    remember(QStringLiteral("sftp://older.example/home"));
+    remember(QStringLiteral("smb://newest.example/share"));
+    ConnectPanel* sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    drainEvents(30);
+    const QList<RecentServerRow*> rows = sheet->rows();
+    ASSERT_EQ(rows.size(), 2);
+    TollinField* field = sheet->field();
+    EXPECT_GE(field->height(), field->sizeHint().height());
+    const auto* caption = field->parentWidget()->findChild<SettingsLabel*>();
+    ASSERT_NE(caption, nullptr);
+    EXPECT_GE(caption->height(), caption->heightForWidth(caption->width()));
+    for (RecentServerRow* row : rows)
+        EXPECT_EQ(row->height(), RecentServerRow::rowHeight);
+    EXPECT_GE(rows[1]->geometry().top(), rows[0]->geometry().bottom() + 1);
+    // Nothing of the card's content lies beyond its bottom edge.
+    QWidget* footer = sheet->connectButton()->parentWidget();
+    EXPECT_LE(footer->mapTo(sheet, QPoint(0, footer->height())).y(), sheet->cardRect().bottom() + 1);
 }
