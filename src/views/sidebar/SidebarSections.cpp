@@ -245,7 +245,8 @@ GroupHeader::GroupHeader(WindowState& window, SidebarGroup group, bool isCollaps
                 SidebarStore::shared().setRenamingGroup(std::nullopt);
         });
         field->setProperty("renameKey", QStringLiteral("group:") + m_group.key());
-        stack->addWidget(sidebarPaddedField(field, this, 2));
+        m_titleRow = sidebarPaddedField(field, this, 2);
+        stack->addWidget(m_titleRow);
         return;
     }
     WindowState* win = &window;
@@ -263,8 +264,9 @@ GroupHeader::GroupHeader(WindowState& window, SidebarGroup group, bool isCollaps
     });
     buttons->addWidget(menuButton);
     const QString key = m_group.key();
-    stack->addWidget(new SectionHeader(m_group.name, isCollapsed,
-                                       [key] { SidebarStore::shared().toggleCollapsed(key); }, accessory, this));
+    m_titleRow = new SectionHeader(m_group.name, isCollapsed, [key] { SidebarStore::shared().toggleCollapsed(key); },
+                                   accessory, this);
+    stack->addWidget(m_titleRow);
 }
 
 void GroupHeader::fillMenu(QMenu& menu) const

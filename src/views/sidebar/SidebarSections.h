@@ -101,6 +101,9 @@ class GroupHeader : public SectionDropTarget {
 public:
     GroupHeader(WindowState& window, SidebarGroup group, bool isCollapsed, QWidget* parent = nullptr);
     const SidebarGroup& group() const { return m_group; }
+    // The title line (the section's drag handle), or the name field's row
+    // while the group is renamed.
+    QWidget* titleRow() const { return m_titleRow; }
     // The group menu (also the header's menu button).
     void fillMenu(QMenu& menu) const;
 
@@ -111,6 +114,7 @@ private:
     WindowState& m_window;
     SidebarGroup m_group;
     bool m_isRenaming;
+    QWidget* m_titleRow = nullptr;
 };
 
 // One folder of a group: a place row, or the name field while it is renamed.

@@ -371,9 +371,10 @@ QWidget* SidebarView::section(const QString& key)
     if (key == SidebarStore::favoritesKey) {
         if (!store.showFavorites())
             return nullptr;
-        auto* favorites = new FavoritesSection(m_window, header(QStringLiteral("Favorites"), key), m_renaming);
-        shown = favorites;
-        handle = favorites->headerTarget();
+        // The title line takes the press (the drop target around it only takes drops).
+        SectionHeader* title = header(QStringLiteral("Favorites"), key);
+        shown = new FavoritesSection(m_window, title, m_renaming);
+        handle = title;
     } else if (key == SidebarStore::searchesKey) {
         if (store.searches().isEmpty())
             return nullptr;
@@ -401,7 +402,8 @@ QWidget* SidebarView::section(const QString& key)
             if (group.key() == key) {
                 auto* groupSection = new GroupSection(m_window, group, m_renaming);
                 shown = groupSection;
-                handle = groupSection->header();
+                // The title line takes the press, not the header around it.
+                handle = groupSection->header()->titleRow();
                 break;
             }
         }

@@ -39,6 +39,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <QWindow>
 #include <algorithm>
 
 #include <gtest/gtest.h>
@@ -818,4 +819,54 @@ TEST_F(SidebarViewTest, InTheDarkThemeMenusScrollBarsAndTheSidebarAreDarkAndTheS
     const QRect title(origin + QPoint(SidebarRowBase::sidePadding + SidebarRowBase::markSlot + SidebarRowBase::spacing, 4),
                       QSize(40, trash->height() - 8));
     EXPECT_GE(strongestContrast(shown, title, fill), 4.5) << fill.name().toStdString();
+}
+
+// A section moves when dragged by its header, the press going where the
+// window sends it (to the widget under the pointer): a group's header as a
+// built-in section's.
+TEST_F(SidebarViewTest, SectionsAreDraggedByTheirHeadersGroupsAsBuiltInOnes)
+{
+    const QUuid id = SidebarStore::shared().newGroup(QStringLiteral("Work"), {tree.path(QStringLiteral("alpha"))}, false);
+    settle();
+    const QString group = SidebarStore::shared().groups().first().key();
+    ASSERT_EQ(id.toString(QUuid::WithoutBraces).toUpper(), group);
+    QWindow* window = sidebar->windowHandle();
+    ASSERT_NE(window, nullptr);
+    // Drags the header of section `key` by `distance` points down, in steps.
+    const auto drag = [&](const QString& key, int distance) {
+        QWidget* section = shown(key);
+        ASSERT_NE(section, nullptr);
+        const QPoint start = section->mapTo(sidebar.get(), QPoint(40, SectionHeader::rowHeight / 2));
+        QTest::mousePress(window, Qt::LeftButton, {}, start);
+        for (int step = 1; step <= 8; ++step)
+            QTest::mouseMove(window, start + QPoint(0, distance * step / 8));
+        QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(0, distance));
+        settle();
+    };
+    const auto below = [](const QString& key, const QString& other) {
+        const QStringList order = SidebarStore::shared().sections();
+        return order.indexOf(key) > order.indexOf(other);
+    };
+    ASSERT_FALSE(below(group, QStringLiteral("locations")));
+    QWidget* locations = shown(QStringLiteral("locations"));
+    ASSERT_NE(locations, nullptr);
+    drag(group, locations->mapTo(sidebar.get(), QPoint(0, locations->height())).y()
+                    - shown(group)->mapTo(sidebar.get(), QPoint(0, 0)).y());
+    EXPECT_TRUE(below(group, QStringLiteral("locations")));
+    EXPECT_FALSE(SidebarStore::shared().collapsed().contains(group)) << "the press was taken as a click";
+
+    // Locations, built in, is dragged back below the group.
+    ASSERT_FALSE(below(QStringLiteral("locations"), group));
+    drag(QStringLiteral("locations"), shown(group)->mapTo(sidebar.get(), QPoint(0, shown(group)->height())).y()
+                                          - shown(QStringLiteral("locations"))->mapTo(sidebar.get(), QPoint(0, 0)).y());
+    EXPECT_TRUE(below(QStringLiteral("locations"), group));
+
+    // Favorites, whose header also takes drops, below the section after it.
+    const QStringList keys = shownKeys();
+    ASSERT_GE(keys.size(), 2);
+    ASSERT_EQ(keys[0], QStringLiteral("favorites"));
+    QWidget* next = shown(keys[1]);
+    drag(QStringLiteral("favorites"), next->mapTo(sidebar.get(), QPoint(0, next->height())).y()
+                                          - shown(QStringLiteral("favorites"))->mapTo(sidebar.get(), QPoint(0, 0)).y());
+    EXPECT_TRUE(below(QStringLiteral("favorites"), keys[1]));
 }
