@@ -165,7 +165,16 @@ void GroupNameField::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
-        clearFocus(); // losing the keyboard commits
+        // Losing the keyboard commits. It goes to the nearest surrounding
+        // widget that takes it (the sheet): left to nothing, the sheet's host
+        // would hand it straight back to the field.
+        QWidget* host = parentWidget();
+        while (host && host->focusPolicy() == Qt::NoFocus)
+            host = host->parentWidget();
+        if (host)
+            host->setFocus(Qt::OtherFocusReason);
+        else
+            clearFocus();
         return;
     }
     QLineEdit::keyPressEvent(event);

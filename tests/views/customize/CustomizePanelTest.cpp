@@ -4,6 +4,7 @@
 
 #include "model/commands/CommandCatalog.h"
 #include "model/customize/CustomizePanels.h"
+#include "model/sidebar/SidebarStore.h"
 #include "model/window/WindowFocus.h"
 #include "model/window/WindowState.h"
 #include "platform/appearance/ApplicationAppearance.h"
@@ -11,12 +12,14 @@
 #include "views/customize/AppearanceSettings.h"
 #include "views/customize/CustomizePages.h"
 #include "views/customize/GeneralSettings.h"
+#include "views/customize/GroupSettingsRow.h"
 #include "views/customize/SidebarSettings.h"
 #include "views/customize/TabButton.h"
 #include "views/sidebar/SidebarFooter.h"
 #include "views/window/OverlayStack.h"
 
 #include "../controls/ControlTestSupport.h"
+#include "../sidebar/SidebarTestSupport.h"
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"
 #include "TreeBuilder.h"
@@ -260,4 +263,38 @@ TEST_F(CustomizePanelTest, AScrolledPageLiesOnTheCardsOwnFill)
     const QPoint strip(card.center().x(), card.bottom() - 3);
     EXPECT_EQ(QColor(drawn.pixel(page)), QColor(drawn.pixel(strip)));
     appearance.setAppearance(before);
+}
+
+// Return in a group's name field renames the group and takes the keyboard
+// from the field for good: the sheet keeps it, and later keys type nothing
+// into the name.
+TEST_F(CustomizePanelTest, ReturnInAGroupNameCommitsAndTheNextKeysTypeNothingIntoIt)
+{
+    resetSidebarStore();
+    const QUuid id = SidebarStore::shared().newGroup(QStringLiteral("Work"), {}, false);
+    state.setCustomizing(CustomizeTab::sidebar);
+    CustomizePanel* sheet = panel();
+    ASSERT_NE(sheet, nullptr);
+    auto* page = qobject_cast<SidebarSettings*>(sheet->page());
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(page->groupRows().size(), 1);
+    GroupNameField* field = page->groupRows().first()->nameField();
+    EXPECT_TRUE(waitUntil([&] { return sheet->hasFocus(); }));
+    field->setFocus(Qt::MouseFocusReason);
+    ASSERT_TRUE(field->hasFocus());
+    field->selectAll();
+    QTest::keyClicks(field, QStringLiteral("Clients"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(SidebarStore::shared().groups().first().name, QStringLiteral("Clients"));
+    drainEvents(20);
+    EXPECT_FALSE(field->hasFocus());
+    QWidget* keyboard = QApplication::focusWidget();
+    ASSERT_NE(keyboard, nullptr);
+    EXPECT_TRUE(keyboard == sheet || sheet->isAncestorOf(keyboard));
+    QTest::keyClicks(keyboard, QStringLiteral("xyz"));
+    drainEvents(20);
+    EXPECT_EQ(field->text(), QStringLiteral("Clients"));
+    EXPECT_EQ(SidebarStore::shared().groups().first().name, QStringLiteral("Clients"));
+    SidebarStore::shared().deleteGroup(id);
+    resetSidebarStore();
 }
