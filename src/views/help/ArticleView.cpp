@@ -26,11 +26,8 @@ public:
         : QLabel(text, parent)
     {
         setFont(ControlStyle::font(size, weight));
-        ControlStyle::followTheme(this, [this, color] {
-            QPalette palette = this->palette();
-            palette.setColor(QPalette::WindowText, QColor(color));
-            setPalette(palette);
-        });
+        // Given now, and again on each theme change.
+        ControlStyle::tintText(this, color);
     }
 };
 

@@ -6,6 +6,7 @@
 #include "model/palette/PaletteState.h"
 #include "model/window/WindowState.h"
 #include "platform/settings/UserDefaults.h"
+#include "services/themes/Theme.h"
 #include "views/controls/fields/TollinField.h"
 #include "views/help/KeyChips.h"
 
@@ -13,7 +14,9 @@
 #include "EventLoop.h"
 #include "FakeLauncher.h"
 #include "TreeBuilder.h"
+#include "WidgetImages.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QTest>
 #include <gtest/gtest.h>
@@ -173,4 +176,19 @@ TEST_F(LearnViewTest, TryItClosesTheSheetAndRunsTheCommand)
     EXPECT_EQ(state.customizing(), std::nullopt);
     EXPECT_FALSE(state.palette().isOpen());
     ASSERT_TRUE(waitUntil([&] { return state.palette().isOpen(); }));
+}
+
+// The category line and the "NEW" badge draw in their own colours, not the text's.
+TEST_F(LearnViewTest, TheCategoryAndTheNewBadgeDrawInTheirThemeColours)
+{
+    ArticleView page(state, guide[1], true, {});
+    page.resize(700, 400);
+    page.show();
+    QApplication::processEvents();
+    ASSERT_NE(page.newBadge(), nullptr);
+    ASSERT_FALSE(near(Theme::textTertiary.color(), Theme::text.color()));
+    const QColor category = solidColor(render(*page.categoryLabel()));
+    EXPECT_TRUE(near(category, Theme::textTertiary.color())) << category.name().toStdString();
+    const QColor badge = solidColor(render(*page.newBadge()));
+    EXPECT_TRUE(near(badge, Theme::accent.color())) << badge.name().toStdString();
 }
