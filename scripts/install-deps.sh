@@ -42,6 +42,8 @@ packages=(
   xvfb xauth dbus dbus-x11 libglib2.0-bin libxkbcommon-x11-0 fonts-dejavu-core
   # real key presses and clicks from the X server for the tests on the xcb platform
   xdotool
+  # a window manager on Xvfb, for the test that the Quick Look panel stays above its window
+  openbox
   # the stand-in share that stops answering, for the test that the window never waits on one
   python3-fusepy binutils
   # reference tools for the benchmarks

@@ -19,6 +19,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtConcurrentRun>
 
 namespace {
@@ -47,6 +48,7 @@ void QuickLookPanel::install()
         .show =
             [] {
                 QuickLookPanel& panel = made();
+                panel.keepAboveOpener();
                 panel.show();
                 panel.raise();
                 panel.activateWindow();
@@ -63,6 +65,20 @@ void QuickLookPanel::install()
 QuickLookPanel* QuickLookPanel::shared()
 {
     return onePanel();
+}
+
+void QuickLookPanel::keepAboveOpener()
+{
+    // A tool window of the window that opened it: a window manager keeps it
+    // above that window (a click there leaves it in sight), and the toggle
+    // that closes it then always acts on what the user sees.
+    WindowState* window = QuickLook::shared().window();
+    auto* opener = window ? qobject_cast<QWidget*>(window->nsWindow.data()) : nullptr;
+    QWindow* parent = opener ? opener->window()->windowHandle() : nullptr;
+    if (!windowHandle())
+        create();
+    if (windowHandle()->transientParent() != parent)
+        windowHandle()->setTransientParent(parent);
 }
 
 QuickLookPanel::QuickLookPanel(QWidget* parent)

@@ -28,6 +28,8 @@ public:
     // The one panel; null before it was first shown.
     static QuickLookPanel* shared();
 
+    // Makes the panel the tool window of the window that opened it (before showing it).
+    void keepAboveOpener();
     // Shows the items again from the first (the same first item does not reload).
     void reload();
     int index() const { return m_index; }
