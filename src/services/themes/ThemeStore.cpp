@@ -1,15 +1,17 @@
 #include "services/themes/ThemeStore.h"
 
+#include "platform/files/FileSystem.h"
 #include "platform/settings/AppPaths.h"
 #include "services/themes/BuiltInThemes.h"
+#include "support/Clock.h"
 #include "support/Paths.h"
+#include "support/concurrency/Delay.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QPointer>
+#include <QHash>
 #include <QSaveFile>
-#include <QTimer>
 #include <algorithm>
 #include <mutex>
 
@@ -68,6 +70,7 @@ ThemeStore& ThemeStore::shared()
 ThemeStore::ThemeStore(ApplicationAppearance& appearance, QObject* parent)
     : QObject(parent)
     , m_appearanceTarget(appearance)
+    , m_reload(Delay::make())
 {
     Stored& s = stored();
     m_appearanceMode = s.appearanceMode.value();
@@ -136,15 +139,17 @@ const QList<ThemeStore::AccentChoice>& ThemeStore::accentChoices()
 
 void ThemeStore::watchFolder()
 {
-    // Each event reloads once, later on the main thread, if the store still
-    // exists; a theme file edited in place counts as well.
+    // Each event puts the reload off by the window, up to the longest wait
+    // after the burst's first (a theme file edited in place counts as well).
+    // The pending reload goes with the store.
     m_watcher.watch(
         folder(),
-        [store = QPointer<ThemeStore>(this)] {
-            QTimer::singleShot(0, store, [store] {
-                if (store)
-                    store->reload();
-            });
+        [this] {
+            const auto now = Clock::monotonic();
+            if (!m_reload->isPending())
+                m_burstStart = now;
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_burstStart + reloadLongestWait - now);
+            m_reload->start(std::clamp(left, std::chrono::milliseconds(0), reloadWindow), [this] { reload(); });
         },
         DirectoryWatcher::Changes::entriesAndContent);
 }
@@ -163,15 +168,37 @@ void ThemeStore::reload()
     }
     std::sort(paths.begin(), paths.end(), [](const QString& a, const QString& b) { return QString::compare(a, b, Qt::CaseSensitive) < 0; });
 
+    // A theme replaces the one of the same name read before it, and takes the
+    // place after the others (found by name: a folder may hold thousands).
+    QHash<QString, qsizetype> positions;
+    for (qsizetype index = 0; index < themes.size(); ++index)
+        positions.insert(themes[index].name, index);
+    QList<bool> replaced(themes.size(), false);
     for (const QString& path : paths) {
         auto theme = ThemeDefinition::read(path);
         if (!theme) {
+            // A file removed since the folder was listed (a burst of
+            // deletions under way) is no theme, not a broken one.
+            if (!FileSystem::exists(path))
+                continue;
             errors.append(Paths::fileName(path) + QStringLiteral(": ") + theme.error());
             continue;
         }
-        themes.removeIf([&](const ThemeDefinition& known) { return known.name == theme->name; });
+        if (const auto known = positions.constFind(theme->name); known != positions.cend())
+            replaced[*known] = true;
+        positions.insert(theme->name, themes.size());
         themes.append(std::move(*theme));
+        replaced.append(false);
     }
+    qsizetype kept = 0;
+    for (qsizetype index = 0; index < themes.size(); ++index) {
+        if (replaced[index])
+            continue;
+        if (kept != index)
+            themes[kept] = std::move(themes[index]);
+        ++kept;
+    }
+    themes.resize(kept);
 
     setErrors(std::move(errors));
     setThemes(std::move(themes));

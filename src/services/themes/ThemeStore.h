@@ -10,7 +10,11 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <chrono>
+#include <memory>
 #include <optional>
+
+class Delay;
 
 // Every known theme (built in, then the user's theme files), the user's
 // theme, appearance mode and accent, and the load errors of the theme files.
@@ -31,6 +35,13 @@ public:
 
     // The single store; the first use loads the themes and applies the chosen one.
     static ThemeStore& shared();
+
+    // A burst of changes of the themes folder (a folder of themes copied in
+    // or deleted: each reload reads every file and redraws the previews) is
+    // one reload, this long after its last change, and no later than
+    // `reloadLongestWait` after its first.
+    static constexpr std::chrono::milliseconds reloadWindow{150};
+    static constexpr std::chrono::milliseconds reloadLongestWait{1000};
 
     // A store of its own (tests); `shared()` is the one the program uses.
     explicit ThemeStore(ApplicationAppearance& appearance, QObject* parent = nullptr);
@@ -109,6 +120,8 @@ private:
     int m_revision = 0;
     QStringList m_errors;
     DirectoryWatcher m_watcher;
+    std::unique_ptr<Delay> m_reload; // the reload the folder's changes are waiting for
+    std::chrono::steady_clock::time_point m_burstStart; // the first change it waits for
     AppearanceMode m_appearanceMode = AppearanceMode::system;
     std::optional<QString> m_accentOverride;
 };

@@ -18,10 +18,10 @@
 #include "views/customize/SmallButton.h"
 #include "views/customize/TabButton.h"
 #include "views/customize/ThemeCard.h"
+#include "views/customize/ThemeGrid.h"
 #include "views/customize/ViewsSettings.h"
 
 #include <QBoxLayout>
-#include <QGridLayout>
 #include <QLabel>
 #include <QPainter>
 #include <cmath>
@@ -106,13 +106,7 @@ AppearanceSettings::AppearanceSettings(WindowState& window, QWidget* parent) : Q
     m_theme->addRow(modeRow);
     m_accent = new AccentRow;
     m_theme->addRow(m_accent);
-    m_grid = new QWidget;
-    m_cells = new QGridLayout(m_grid);
-    m_cells->setContentsMargins(gridInset, gridInset, gridInset, gridInset);
-    m_cells->setHorizontalSpacing(gridColumnSpacing);
-    m_cells->setVerticalSpacing(gridRowSpacing);
-    for (int index = 0; index < gridColumns; ++index)
-        m_cells->setColumnStretch(index, 1);
+    m_grid = new ThemeGrid([](const QString& name) { ThemeStore::shared().select(name); });
     m_theme->addRow(m_grid);
     column->addWidget(m_theme);
 
@@ -192,7 +186,7 @@ QList<TabButton*> AppearanceSettings::modeButtons() const
 
 QList<ThemeCard*> AppearanceSettings::cards() const
 {
-    return m_cards;
+    return m_grid->cards();
 }
 
 QStringList AppearanceSettings::warnings() const
@@ -216,38 +210,17 @@ void AppearanceSettings::showThemes()
 {
     ThemeStore& store = ThemeStore::shared();
     // One card per definition that resolves, each previewed with the user's accent.
-    QList<QString> names;
-    QList<ResolvedTheme> resolved;
+    QList<ThemeGrid::Entry> entries;
+    entries.reserve(store.themes().size());
     for (const ThemeDefinition& definition : store.themes()) {
         std::optional<ResolvedTheme> theme = store.resolve(definition.name, store.accentOverride());
         if (!theme)
             continue;
-        names.append(definition.name);
-        resolved.append(std::move(*theme));
+        const bool dark = isDark(*theme);
+        entries.append({.name = definition.name, .theme = std::move(*theme), .isDark = dark,
+                        .isSelected = definition.name == store.selectedName()});
     }
-    if (names != m_cardNames) {
-        // Another list of themes: the cards are made afresh.
-        for (ThemeCard* card : std::as_const(m_cards)) {
-            m_cells->removeWidget(card);
-            card->hide();
-            card->deleteLater();
-        }
-        m_cards.clear();
-        for (qsizetype index = 0; index < names.size(); ++index) {
-            const QString name = names[index];
-            auto* card = new ThemeCard(resolved[index], false, false, [name] { ThemeStore::shared().select(name); }, m_grid);
-            m_cells->addWidget(card, int(index / gridColumns), int(index % gridColumns), Qt::AlignTop);
-            m_cards.append(card);
-        }
-        m_cardNames = names;
-    }
-    for (qsizetype index = 0; index < m_cards.size(); ++index) {
-        ThemeCard* card = m_cards[index];
-        const bool dark = isDark(resolved[index]);
-        card->setTheme(std::move(resolved[index]));
-        card->setDark(dark);
-        card->setSelected(m_cardNames[index] == store.selectedName());
-    }
+    m_grid->setEntries(std::move(entries));
 }
 
 void AppearanceSettings::showErrors()

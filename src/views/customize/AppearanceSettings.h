@@ -9,13 +9,13 @@
 #include <QWidget>
 
 class AccentRow;
-class QGridLayout;
 class QLabel;
 class SettingsLabel;
 class SettingsSection;
 class SmallButton;
 class TabButton;
 class ThemeCard;
+class ThemeGrid;
 class ViewsSettings;
 class WindowState;
 
@@ -30,10 +30,6 @@ class AppearanceSettings : public QWidget {
 public:
     static constexpr int sectionSpacing = 22;
     static constexpr int modeRowHeight = 52;
-    static constexpr int gridColumns = 3;
-    static constexpr int gridColumnSpacing = 12;
-    static constexpr int gridRowSpacing = 14;
-    static constexpr int gridInset = 14;
     static constexpr int folderRowHeight = 48;
     static constexpr int folderRowSpacing = 10;
     static constexpr int warningHeight = 32;
@@ -56,7 +52,9 @@ public:
     // The System, Light and Dark segments.
     QList<TabButton*> modeButtons() const;
     AccentRow* accentRow() const { return m_accent; }
-    // The shown cards, in the store's order.
+    // The grid of theme cards, one entry per theme that resolves, in the store's order.
+    ThemeGrid* themeGrid() const { return m_grid; }
+    // The cards built now (those in and near view), in the store's order.
     QList<ThemeCard*> cards() const;
     SettingsLabel* folderLabel() const { return m_folder; }
     SmallButton* openFolderButton() const { return m_openFolder; }
@@ -74,10 +72,7 @@ private:
     SettingsSection* m_yourThemes;
     QList<std::pair<AppearanceMode, TabButton*>> m_modes;
     AccentRow* m_accent;
-    QWidget* m_grid;
-    QGridLayout* m_cells;
-    QList<QString> m_cardNames;
-    QList<ThemeCard*> m_cards;
+    ThemeGrid* m_grid;
     QWidget* m_folderRow;
     SettingsLabel* m_folder;
     SmallButton* m_openFolder;

@@ -111,12 +111,18 @@ void SettingsSection::setRows(const QList<QWidget*>& rows)
             row->deleteLater();
         }
     }
+    // A row shown in a shown card would lay the card out at once, each time
+    // (thousands of warning lines of a themes folder): the card is laid out
+    // once, after the last.
+    m_rows->setEnabled(false);
     for (QWidget* row : rows) {
         if (row->parentWidget() != m_card)
             row->setParent(m_card);
         m_rows->addWidget(row);
         row->show();
     }
+    m_rows->setEnabled(true);
+    m_rows->activate();
     m_card->update();
 }
 

@@ -107,24 +107,29 @@ qreal ThemeCard::borderWidth() const
     return m_isSelected ? 2 : 1;
 }
 
-QFont ThemeCard::nameFont() const
+QFont ThemeCard::nameFont(bool isSelected)
 {
-    return ControlStyle::font(ControlStyle::themeFontSize(), m_isSelected ? QFont::Medium : QFont::Normal);
+    return ControlStyle::font(ControlStyle::themeFontSize(), isSelected ? QFont::Medium : QFont::Normal);
 }
 
-QRectF ThemeCard::nameRect(int width) const
+QRectF ThemeCard::nameRect(const QString& name, bool isSelected, int width)
 {
-    const QFontMetricsF metrics(nameFont());
+    const QFontMetricsF metrics(nameFont(isSelected));
     // The check mark takes a symbol of the text's size at the trailing end.
     const qreal mark = ControlStyle::symbolSide(ControlStyle::themeFontSize()) + nameSpacing;
     const qreal available = std::max<qreal>(1, width - mark);
-    const QRectF text = metrics.boundingRect(QRectF(0, 0, available, 10000), Qt::TextWordWrap, m_theme.name);
+    const QRectF text = metrics.boundingRect(QRectF(0, 0, available, 10000), Qt::TextWordWrap, name);
     return {0, qreal(miniatureHeight + spacing), available, std::max(text.height(), metrics.height())};
+}
+
+int ThemeCard::heightFor(const QString& name, bool isSelected, int width)
+{
+    return int(std::ceil(nameRect(name, isSelected, width).bottom()));
 }
 
 int ThemeCard::heightForWidth(int width) const
 {
-    return int(std::ceil(nameRect(width).bottom()));
+    return heightFor(m_theme.name, m_isSelected, width);
 }
 
 QSize ThemeCard::sizeHint() const
@@ -173,13 +178,13 @@ void ThemeCard::paintEvent(QPaintEvent*)
     ControlStyle::strokeInside(painter, miniature, miniatureRadius, borderColor(), borderWidth());
 
     // The name, and the check mark of the chosen theme.
-    const QRectF name = nameRect(width());
-    painter.setFont(nameFont());
+    const QRectF name = nameRect(m_theme.name, m_isSelected, width());
+    painter.setFont(nameFont(m_isSelected));
     painter.setPen(m_isSelected ? QColor(Theme::text) : QColor(Theme::textSecondary));
     painter.drawText(name, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_theme.name);
     if (m_isSelected) {
         const qreal side = ControlStyle::symbolSide(ControlStyle::themeFontSize());
-        const QFontMetricsF metrics(nameFont());
+        const QFontMetricsF metrics(nameFont(m_isSelected));
         ControlStyle::drawSymbol(painter, QStringLiteral("checkmark.circle.fill"),
                                  QPointF(width() - side / 2, name.top() + metrics.height() / 2),
                                  ControlStyle::themeFontSize(), Theme::accent);

@@ -35,6 +35,11 @@ public:
     void setDark(bool dark);
     bool isSelected() const { return m_isSelected; }
     void setSelected(bool selected);
+    // What a click runs.
+    void setAction(std::function<void()> action) { m_action = std::move(action); }
+
+    // The height of a card `width` wide showing `name` (chosen or not).
+    static int heightFor(const QString& name, bool isSelected, int width);
 
     // The palette the miniature shows.
     const Palette& previewed() const { return m_isDark ? m_theme.dark : m_theme.light; }
@@ -54,8 +59,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
-    QFont nameFont() const;
-    QRectF nameRect(int width) const;
+    static QFont nameFont(bool isSelected);
+    static QRectF nameRect(const QString& name, bool isSelected, int width);
 
     ResolvedTheme m_theme;
     bool m_isDark;

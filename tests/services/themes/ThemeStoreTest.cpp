@@ -2,15 +2,18 @@
 #include "services/themes/ThemeStore.h"
 
 #include "FakeAppearancePortal.h"
+#include "ManualDelay.h"
 
 #include "platform/settings/UserDefaults.h"
 #include "records/FileCategory.h"
+#include "support/Clock.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QSignalSpy>
 #include <atomic>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -308,3 +311,38 @@ TEST_F(ThemeStoreTest, OtherThreadsReadWholeThemesWhileTheStoreApplies)
 }
 
 } // namespace
+
+// A burst of changes in the folder (many theme files written at once) is
+// one reload: each change puts it off by the window, but never beyond the
+// longest wait after the first; a change after that reload waits anew.
+TEST_F(ThemeStoreTest, ABurstOfChangesInTheFolderReloadsOnce)
+{
+    ManualDelays delays;
+    std::chrono::steady_clock::time_point now{};
+    Clock::setMonotonicForTesting([&now] { return now; });
+    const struct RealClockAfter {
+        ~RealClockAfter() { Clock::setMonotonicForTesting({}); }
+    } realClockAfter;
+    QDir().mkpath(ThemeStore::folder());
+    ThemeStore store(appearance);
+    QSignalSpy reloads(&store, &ThemeStore::themesChanged);
+    for (int index = 0; index < 20; ++index)
+        writeTheme(QStringLiteral("burst-%1.json").arg(index), QStringLiteral(R"({"name": "Burst %1"})").arg(index).toUtf8());
+    ASSERT_TRUE(waitUntil([&] { return delays.pendingWith(ThemeStore::reloadWindow) != nullptr; }));
+    EXPECT_FALSE(names(store).contains(QStringLiteral("Burst 0")));
+
+    // A change late in the burst waits only what is left of the longest wait.
+    now += ThemeStore::reloadLongestWait - std::chrono::milliseconds(100);
+    writeTheme(QStringLiteral("late.json"), R"({"name": "Late"})");
+    ASSERT_TRUE(waitUntil([&] { return delays.pendingWith(std::chrono::milliseconds(100)) != nullptr; }));
+    EXPECT_EQ(reloads.count(), 0);
+    delays.pendingWith(std::chrono::milliseconds(100))->fire();
+    EXPECT_EQ(reloads.count(), 1);
+    EXPECT_TRUE(names(store).contains(QStringLiteral("Burst 19")));
+    EXPECT_TRUE(names(store).contains(QStringLiteral("Late")));
+
+    ASSERT_TRUE(QFile::remove(ThemeStore::folder() + QStringLiteral("/late.json")));
+    ASSERT_TRUE(waitUntil([&] { return delays.pendingWith(ThemeStore::reloadWindow) != nullptr; }));
+    delays.pendingWith(ThemeStore::reloadWindow)->fire();
+    EXPECT_FALSE(names(store).contains(QStringLiteral("Late")));
+}

@@ -16,7 +16,9 @@
 #include "views/customize/SmallButton.h"
 #include "views/customize/SwitchRow.h"
 #include "views/customize/TabButton.h"
+#include "views/customize/SettingsSection.h"
 #include "views/customize/ThemeCard.h"
+#include "views/customize/ThemeGrid.h"
 #include "views/customize/ViewsSettings.h"
 
 #include "../controls/ControlTestSupport.h"
@@ -407,4 +409,59 @@ TEST_F(AppearancePageTest, ForgetAllKeepsThePageWhereItIs)
     QApplication::processEvents();
     ASSERT_FALSE(forget->isEnabled());
     EXPECT_EQ(area.verticalScrollBar()->value(), scrolled);
+}
+
+// A themes folder of many themes: the page is as high as what it
+// shows, every card down to the last is drawn when scrolled to, with the
+// warnings after them, and only the cards near the view are widgets.
+TEST_F(AppearancePageTest, EveryCardOfAFolderOfManyThemesAndTheWarningsAfterThemShow)
+{
+    QDir().mkpath(ThemeStore::folder());
+    constexpr int count = 1200;
+    for (int index = 0; index < count; ++index) {
+        QFile file(ThemeStore::folder() + QStringLiteral("/t%1.json").arg(index, 4, 10, QLatin1Char('0')));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QStringLiteral(R"({"name":"Theme %1","extends":"Tollin"})").arg(index, 4, 10, QLatin1Char('0')).toUtf8());
+    }
+    writeTheme(QStringLiteral("zz-broken.json"), "{ broken");
+    ThemeStore::shared().reload();
+    QScrollArea area;
+    area.setWidgetResizable(true);
+    auto* page = new AppearanceSettings(window, nullptr);
+    area.setWidget(page);
+    area.resize(720, 600);
+    area.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    drainEvents(50);
+    ThemeGrid* grid = page->themeGrid();
+    ASSERT_GT(grid->entries().size(), count);
+    EXPECT_LT(page->cards().size(), 100);
+
+    // No room below the last section but the page's own margin.
+    SettingsSection* last = page->yourThemesSection();
+    EXPECT_LE(page->height() - last->mapTo(page, QPoint(0, last->height())).y(), 2);
+
+    // Scrolled to the end: the last card is built, in view, over the warning line.
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    drainEvents(20);
+    const int lastIndex = int(grid->entries().size()) - 1;
+    ThemeCard* lastCard = grid->card(lastIndex);
+    ASSERT_NE(lastCard, nullptr);
+    EXPECT_TRUE(lastCard->isVisible());
+    EXPECT_EQ(lastCard->theme().name, QStringLiteral("Theme 1199"));
+    const QRect viewport = area.viewport()->rect();
+    const QRect cardInView(lastCard->mapTo(area.viewport(), QPoint()), lastCard->size());
+    EXPECT_TRUE(viewport.intersects(cardInView));
+    ASSERT_EQ(page->warnings().size(), 1);
+    EXPECT_TRUE(page->warnings().first().startsWith(QStringLiteral("zz-broken.json: ")));
+    const QRect sectionInView(last->mapTo(area.viewport(), QPoint()), last->size());
+    EXPECT_TRUE(viewport.contains(sectionInView.bottomLeft()));
+    EXPECT_LT(page->cards().size(), 100);
+    saveOverlayArtifact(area.grab().toImage(), QStringLiteral("appearance-thousands-of-themes-end.png"));
+
+    // Clicking a card far down the list chooses its theme.
+    QTest::mouseClick(lastCard, Qt::LeftButton);
+    EXPECT_EQ(ThemeStore::shared().selectedName(), QStringLiteral("Theme 1199"));
+    EXPECT_TRUE(grid->card(lastIndex)->isSelected());
+    QDir(ThemeStore::folder()).removeRecursively();
 }
