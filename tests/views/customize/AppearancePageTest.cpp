@@ -85,6 +85,18 @@ protected:
         return page;
     }
 
+    // The page in `area` (which fills the page to its width) of 720 by `height`, shown.
+    AppearanceSettings* showScrolled(QScrollArea& area, int height)
+    {
+        area.setWidgetResizable(true);
+        auto* page = new AppearanceSettings(window, nullptr);
+        area.setWidget(page);
+        area.resize(720, height);
+        area.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&area));
+        return page;
+    }
+
     static ThemeCard* card(AppearanceSettings* page, const QString& name)
     {
         for (ThemeCard* card : page->cards())
@@ -390,12 +402,7 @@ TEST_F(AppearancePageTest, ForgetAllKeepsThePageWhereItIs)
     // The page in a short scroll area, with Forget All in view and more of the page below.
     ViewPreferences::shared().remember(ViewMode::grid, tree.path(QStringLiteral("docs")));
     QScrollArea area;
-    area.setWidgetResizable(true);
-    auto* page = new AppearanceSettings(window, nullptr);
-    area.setWidget(page);
-    area.resize(720, 300);
-    area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    AppearanceSettings* page = showScrolled(area, 300);
     SmallButton* forget = page->viewsSection()->forgetButton();
     drainEvents(50); // the page's layout gives it its height
     area.ensureWidgetVisible(forget, 0, 0);
@@ -426,12 +433,7 @@ TEST_F(AppearancePageTest, EveryCardOfAFolderOfManyThemesAndTheWarningsAfterThem
     writeTheme(QStringLiteral("zz-broken.json"), "{ broken");
     ThemeStore::shared().reload();
     QScrollArea area;
-    area.setWidgetResizable(true);
-    auto* page = new AppearanceSettings(window, nullptr);
-    area.setWidget(page);
-    area.resize(720, 600);
-    area.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&area));
+    AppearanceSettings* page = showScrolled(area, 600);
     drainEvents(50);
     ThemeGrid* grid = page->themeGrid();
     ASSERT_GT(grid->entries().size(), count);
