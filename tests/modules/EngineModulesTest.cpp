@@ -166,16 +166,13 @@ TEST_F(EngineModulesTest, PdfPagesOpenTheirEngineForTheFirstDocument)
         QPainter painter(&writer);
         painter.drawText(QPointF(100, 100), QStringLiteral("Page"));
     }
+    QFile written(pdf);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
     ASSERT_FALSE(isMapped(QStringLiteral("libQt6PdfWidgets")));
-    std::unique_ptr<PdfPagesView> pages(PdfPagesView::open(pdf, nullptr));
+    std::unique_ptr<PdfPagesView> pages(PdfPagesView::open(written.readAll(), nullptr));
     EXPECT_TRUE(pages);
     EXPECT_TRUE(isMapped(QStringLiteral("libQt6PdfWidgets")));
-    const QString notPdf = folder.filePath(QStringLiteral("not.pdf"));
-    QFile file(notPdf);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("plain text");
-    file.close();
-    EXPECT_EQ(PdfPagesView::open(notPdf, nullptr), nullptr);
+    EXPECT_EQ(PdfPagesView::open(QByteArray("plain text"), nullptr), nullptr);
 }
 
 TEST_F(EngineModulesTest, ThePlayerOpensItsEngineForTheFirstMediaFile)

@@ -268,10 +268,10 @@ QByteArray encode(const QImage& image, Encoding encoding, int quality, const QBy
 
 } // namespace HeifFile
 
-PdfPagesView* PdfPagesView::open(const QString& path, QWidget* parent)
+PdfPagesView* PdfPagesView::open(const QByteArray& bytes, QWidget* parent)
 {
     const PdfViewModule* module = EngineModules::get<PdfViewModule>("pdfview");
-    return module ? module->openPages(path, parent) : nullptr;
+    return module ? module->openPages(bytes, parent) : nullptr;
 }
 
 MediaPlayerView* MediaPlayerView::open(const QString& path, QWidget* parent)

@@ -1,9 +1,8 @@
 #include "views/content/pdf/PdfPagesView.h"
 
-#include "platform/files/FileSystem.h"
 #include "views/content/pdf/PdfViewModule.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QFrame>
 #include <QPdfDocument>
 #include <QPdfView>
@@ -20,7 +19,7 @@ class PdfPages final : public PdfPagesView {
 public:
     explicit PdfPages(QWidget* parent)
         : PdfPagesView(parent)
-        , m_file(new QFile(this))
+        , m_buffer(new QBuffer(this))
         , m_document(new QPdfDocument(this))
         , m_view(new QPdfView(this))
     {
@@ -34,14 +33,15 @@ public:
         m_view->setDocument(nullptr);
         delete m_view;
         delete m_document;
-        delete m_file;
+        delete m_buffer;
     }
 
-    bool load(const QString& path)
+    bool load(const QByteArray& bytes)
     {
-        if (!FileSystem::openRegular(*m_file, path))
+        m_buffer->setData(bytes);
+        if (!m_buffer->open(QIODevice::ReadOnly))
             return false;
-        m_document->load(m_file);
+        m_document->load(m_buffer);
         if (m_document->status() != QPdfDocument::Status::Ready || m_document->error() != QPdfDocument::Error::None
             || m_document->pageCount() <= 0)
             return false;
@@ -53,17 +53,17 @@ public:
     }
 
 private:
-    QFile* m_file; // the document reads from it while it is shown
+    QBuffer* m_buffer; // the document reads from it while it is shown
     QPdfDocument* m_document;
     QPdfView* m_view;
 };
 
 } // namespace
 
-PdfPagesView* PdfPagesView::open(const QString& path, QWidget* parent)
+PdfPagesView* PdfPagesView::open(const QByteArray& bytes, QWidget* parent)
 {
     auto* pages = new PdfPages(parent);
-    if (!pages->load(path)) {
+    if (!pages->load(bytes)) {
         delete pages;
         return nullptr;
     }

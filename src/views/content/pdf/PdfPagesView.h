@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QByteArray>
 #include <QWidget>
 
 // The pages of a PDF document in a scrolling view, fitted to its width: the
@@ -8,9 +8,11 @@
 // first time a document is shown this way (src/app/modules). Main thread.
 class PdfPagesView : public QWidget {
 public:
-    // A view of the document at `path`; nullptr when the document does not
-    // load or has no page, or when the engine cannot be opened.
-    static PdfPagesView* open(const QString& path, QWidget* parent);
+    // A view of the document `bytes` (a file's whole content, read off the
+    // main thread: the view reads nothing from disk, and closes no file as it
+    // goes); nullptr when the document does not load or has no page, or when
+    // the engine cannot be opened.
+    static PdfPagesView* open(const QByteArray& bytes, QWidget* parent);
 
 protected:
     using QWidget::QWidget;

@@ -16,9 +16,11 @@
 #include "views/controls/style/ControlStyle.h"
 #include "views/icons/FileIcon.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QImageReader>
 #include <QMimeDatabase>
 #include <QMovie>
 #include <QPainter>
@@ -38,11 +40,10 @@ constexpr qint64 maxAnimationBytes = 256 * 1024 * 1024;
 // An SVG drawing fitted into the view with its proportions kept.
 class SvgCanvas final : public QWidget {
 public:
-    SvgCanvas(const QString& path, QWidget* parent)
+    SvgCanvas(const QByteArray& drawing, QWidget* parent)
         : QWidget(parent)
     {
-        if (QFile file; FileSystem::openRegular(file, path))
-            m_renderer.load(file.readAll());
+        m_renderer.load(drawing);
         m_renderer.setAspectRatioMode(Qt::KeepAspectRatio);
     }
     bool isValid() const { return m_renderer.isValid(); }
@@ -64,18 +65,21 @@ private:
     QSvgRenderer m_renderer;
 };
 
-// An animated GIF, shrunk to fit, centred.
+// An animated GIF, shrunk to fit, centred. It plays from the file's bytes,
+// read on the pool with its first frame's size (`natural`): nothing of it
+// reads or closes a file on the main thread.
 class AnimationView final : public QLabel {
 public:
-    AnimationView(const QString& path, QWidget* parent)
+    AnimationView(const QByteArray& bytes, QSize natural, QWidget* parent)
         : QLabel(parent)
+        , m_natural(natural)
     {
         setAlignment(Qt::AlignCenter);
         setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Ignored);
-        auto* file = new QFile(this);
-        FileSystem::openRegular(*file, path);
-        m_movie = new QMovie(file, QByteArray(), this);
-        m_natural = m_movie->jumpToFrame(0) ? m_movie->currentImage().size() : QSize();
+        auto* buffer = new QBuffer(this);
+        buffer->setData(bytes);
+        buffer->open(QIODevice::ReadOnly);
+        m_movie = new QMovie(buffer, QByteArray(), this);
         setMovie(m_movie);
         m_movie->start();
     }
@@ -138,6 +142,44 @@ qint64 fileSize(const QString& url)
     return QFileInfo(url).size();
 }
 
+// The limit of a renderer that draws from the file's bytes; 0 for the others.
+qint64 bytesLimit(QuickLookPreview::Renderer renderer)
+{
+    switch (renderer) {
+    case QuickLookPreview::Renderer::pdf:
+        return maxPdfBytes;
+    case QuickLookPreview::Renderer::svg:
+        return maxSvgBytes;
+    case QuickLookPreview::Renderer::animation:
+        return maxAnimationBytes;
+    default:
+        return 0;
+    }
+}
+
+// The file's bytes, up to `limit`; none when it cannot be opened as a
+// regular file or read, or is larger. The file is closed here, on the pool.
+std::optional<QByteArray> readBytes(const QString& url, qint64 limit)
+{
+    QFile file;
+    if (!FileSystem::openRegular(file, url))
+        return std::nullopt;
+    QByteArray bytes = file.read(limit + 1);
+    if (file.error() != QFileDevice::NoError || bytes.size() > limit)
+        return std::nullopt;
+    return bytes;
+}
+
+// The size of an animation's first frame; invalid when it does not decode.
+QSize firstFrameSize(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return reader.read().size();
+}
+
 } // namespace
 
 QuickLookPreview::QuickLookPreview(QWidget* parent)
@@ -174,6 +216,27 @@ QuickLookPreview::Renderer QuickLookPreview::renderer(const QString& url)
 struct QuickLookPreview::Choice {
     Renderer renderer = Renderer::card;
     FileItem item;
+    // What a PDF, an SVG or an animation is drawn from, read on the pool.
+    QByteArray bytes;
+    QSize firstFrame;
+
+    static Choice of(const QString& url)
+    {
+        Choice choice{QuickLookPreview::renderer(url), FileItem(url), {}, {}};
+        if (const qint64 limit = bytesLimit(choice.renderer)) {
+            std::optional<QByteArray> bytes = readBytes(url, limit);
+            if (!bytes)
+                choice.renderer = Renderer::card;
+            else
+                choice.bytes = std::move(*bytes);
+        }
+        if (choice.renderer == Renderer::animation) {
+            choice.firstFrame = firstFrameSize(choice.bytes);
+            if (!choice.firstFrame.isValid())
+                choice.renderer = Renderer::card;
+        }
+        return choice;
+    }
 };
 
 void QuickLookPreview::setURL(const QString& url)
@@ -183,9 +246,7 @@ void QuickLookPreview::setURL(const QString& url)
     close();
     m_url = url;
     m_choosing = true;
-    auto choosing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [url] {
-        return Choice{renderer(url), FileItem(url)};
-    });
+    auto choosing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [url] { return Choice::of(url); });
     Async::deliver(std::move(choosing), this, m_choices.next(), [this](const Choice& choice) { present(choice); });
 }
 
@@ -193,7 +254,7 @@ void QuickLookPreview::present(const Choice& choice)
 {
     m_choosing = false;
     m_renderer = choice.renderer;
-    QWidget* view = make(m_renderer, choice.item);
+    QWidget* view = make(choice);
     if (!view) {
         m_renderer = Renderer::card;
         view = card(m_url, this);
@@ -217,16 +278,15 @@ void QuickLookPreview::close()
     m_content = nullptr;
 }
 
-QWidget* QuickLookPreview::make(Renderer renderer, const FileItem& item)
+QWidget* QuickLookPreview::make(const Choice& choice)
 {
-    switch (renderer) {
+    switch (choice.renderer) {
     case Renderer::image:
-        return new ImagePreview(item, this);
-    case Renderer::pdf: {
-        return PdfPagesView::open(m_url, this);
-    }
+        return new ImagePreview(choice.item, this);
+    case Renderer::pdf:
+        return PdfPagesView::open(choice.bytes, this);
     case Renderer::svg: {
-        auto* canvas = new SvgCanvas(m_url, this);
+        auto* canvas = new SvgCanvas(choice.bytes, this);
         if (!canvas->isValid()) {
             delete canvas;
             return nullptr;
@@ -234,7 +294,7 @@ QWidget* QuickLookPreview::make(Renderer renderer, const FileItem& item)
         return canvas;
     }
     case Renderer::animation: {
-        auto* animation = new AnimationView(m_url, this);
+        auto* animation = new AnimationView(choice.bytes, choice.firstFrame, this);
         if (!animation->isValid()) {
             delete animation;
             return nullptr;

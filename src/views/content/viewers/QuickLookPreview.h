@@ -18,6 +18,8 @@ class QVBoxLayout;
 // destruction) ends it, stopping what plays. Which renderer shows a file
 // (its type, its size) is asked on the pool, where a file system that stops
 // answering holds up no key of the window: the content comes with the answer.
+// A PDF, an SVG and an animation are read there whole and drawn from memory,
+// so no file of theirs is read or closed on the main thread.
 class QuickLookPreview final : public QWidget {
     Q_OBJECT
 public:
@@ -46,7 +48,7 @@ public:
 
 private:
     struct Choice;
-    QWidget* make(Renderer renderer, const FileItem& item);
+    QWidget* make(const Choice& choice);
     void present(const Choice& choice);
 
     QString m_url;
