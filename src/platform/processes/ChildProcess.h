@@ -4,11 +4,15 @@
 
 #include <QCoroTask>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
 #include <chrono>
 #include <memory>
+#include <utility>
+
+class QThread;
 
 // One external program run from an argument list, never through a shell.
 // The program, its arguments and its working folder reach the system as the
@@ -17,6 +21,12 @@
 // `process()`, and standard error is discarded unless asked for. Stopping sends SIGTERM and, when the program is
 // still running after a grace period, SIGKILL. Lives on the thread that made
 // it, which must run an event loop.
+//
+// The program is started from a thread of the pool "File system waits": a
+// start waits until the child has entered its working folder and executed
+// the program, and a folder on a share that stops answering holds the child's
+// `chdir`, and so the start, for as long as the share is away. The running
+// process then comes back to the thread that called `start`.
 class ChildProcess {
 public:
     static constexpr std::chrono::milliseconds killGrace{2000};
@@ -42,7 +52,9 @@ public:
     // Before `start`.
     void setErrorOutput(ErrorOutput output);
 
-    // Launches the program; false when it could not be started.
+    // Launches the program from a pool thread; false when it could not be
+    // started. `process()` is the started process from then on (its error
+    // string says why a start failed).
     QCoro::Task<bool> start();
 
     // Asks the program to end (SIGTERM), and kills it after `grace`.
@@ -61,11 +73,24 @@ public:
 private:
     struct CancelLink;
     struct ExactLaunch;
-    void prepareExactLaunch();
+    struct Launch;
 
+    // What the start needs, copied to the pool thread that starts the program.
+    struct Settings {
+        QString program;
+        QStringList arguments;
+        QString workingDirectory;
+        QProcessEnvironment environment;
+        QList<std::pair<QByteArray, QByteArray>> environmentValues;
+        ErrorOutput errorOutput = ErrorOutput::discarded;
+    };
+    static std::unique_ptr<ExactLaunch> exactLaunch(const Settings& settings);
+    static void launch(const std::shared_ptr<Launch>& launch, const Settings& settings,
+                       const std::shared_ptr<ExactLaunch>& exact, QThread* owner);
+
+    // Not started until `start`, and then the process the pool started.
     std::unique_ptr<QProcess> m_process;
     std::shared_ptr<CancelLink> m_cancelLink;
-    QString m_workingDirectory;
-    QList<std::pair<QByteArray, QByteArray>> m_environmentValues;
-    std::unique_ptr<ExactLaunch> m_exactLaunch;
+    std::shared_ptr<Launch> m_launch; // while a start is under way
+    Settings m_settings;
 };

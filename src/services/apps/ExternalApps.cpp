@@ -10,6 +10,8 @@
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
+#include <functional>
+
 namespace ExternalApps {
 namespace {
 
@@ -31,6 +33,14 @@ QFuture<QList<App>>& lookup(Role role)
     static QFuture<QList<App>> editors;
     static QFuture<QList<App>> terminals;
     return role == Role::editor ? editors : terminals;
+}
+
+// Starts an application on "File system waits": a terminal starts in its
+// folder, which the start waits on, and so does the test whether an item is
+// a folder; a share that stops answering holds only that thread.
+void launchOnPool(std::function<void()> launch)
+{
+    ThreadPools::pool(ThreadPools::Pool::fileSystemWaits).start(std::move(launch));
 }
 
 // The known program that `id` names, else null.
@@ -217,20 +227,21 @@ void open(const QList<QString>& urls, Role role)
     if (!app)
         return;
     if (role == Role::editor) {
-        DesktopApps::launch(app->id, urls);
+        launchOnPool([id = app->id, urls] { DesktopApps::launch(id, urls); });
         return;
     }
     // A terminal opens in each folder, told it in its own form; a file's
     // terminal opens in the file's folder.
-    const Form terminalForm = form(app->id);
-    for (const QString& url : urls) {
-        const QString path = Paths::normalized(url);
-        const QString folder = QFileInfo(path).isDir() ? path : Paths::parent(path);
-        if (knownProgram(app->id))
-            DesktopApps::startDetached(app->url, folderArguments(terminalForm, folder), folder);
-        else
-            DesktopApps::launchWith(app->id, folderArguments(terminalForm, folder), folder);
-    }
+    launchOnPool([app = *app, urls, terminalForm = form(app->id), program = knownProgram(app->id) != nullptr] {
+        for (const QString& url : urls) {
+            const QString path = Paths::normalized(url);
+            const QString folder = QFileInfo(path).isDir() ? path : Paths::parent(path);
+            if (program)
+                DesktopApps::startDetached(app.url, folderArguments(terminalForm, folder), folder);
+            else
+                DesktopApps::launchWith(app.id, folderArguments(terminalForm, folder), folder);
+        }
+    });
 }
 
 void open(const QString& url, int line)
@@ -243,7 +254,9 @@ void open(const QString& url, int line)
         open(QList<QString>{url}, Role::editor);
         return;
     }
-    DesktopApps::launchWith(app->id, lineArguments(editorForm, Paths::normalized(url), line));
+    launchOnPool([id = app->id, arguments = lineArguments(editorForm, Paths::normalized(url), line)] {
+        DesktopApps::launchWith(id, arguments);
+    });
 }
 
 void forget()

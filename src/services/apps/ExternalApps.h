@@ -95,7 +95,9 @@ Events& events();
 
 // Opens every item of `urls` in the application of `role`: files in the
 // editor as one request; each folder in a terminal of its own. Nothing
-// without an application or with an empty list.
+// without an application or with an empty list. Returns at once: the
+// application starts from a pool thread, as a terminal's start waits on its
+// folder.
 void open(const QList<QString>& urls, Role role);
 
 // Opens the file at `url` in the editor at `line`, in the editor's own form,

@@ -31,10 +31,22 @@ TEST(ChildProcess, RunsAnArgumentListInAFolderWithAnAddedVariable)
     EXPECT_FALSE(child.isRunning());
 }
 
+// The program starts from a pool thread and its process comes back to the
+// caller's: one that has already ended by then still counts as started, and
+// what it wrote is there to read.
+TEST(ChildProcess, AProgramThatEndsAtOnceStillCountsAsStarted)
+{
+    for (int run = 0; run < 20; ++run) {
+        ChildProcess child("/bin/sh", {"-c", "echo done"});
+        EXPECT_EQ(QCoro::waitFor(runChildToEnd(child)), QByteArray("done\n")) << run;
+    }
+}
+
 TEST(ChildProcess, AProgramThatCannotStartReportsIt)
 {
     ChildProcess child("/nonexistent/tollin-tool", {});
     EXPECT_EQ(QCoro::waitFor(runChildToEnd(child)), QByteArray("(not started)"));
+    EXPECT_EQ(child.process().error(), QProcess::FailedToStart);
 }
 
 TEST(ChildProcess, TerminatingKillsAProgramThatIgnoresIt)
