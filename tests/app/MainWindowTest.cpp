@@ -28,6 +28,7 @@
 #include "views/controls/style/ControlStyle.h"
 #include "views/info/InfoPanel.h"
 #include "views/notes/EditorTextView.h"
+#include "views/notes/TextEditorView.h"
 #include "views/shelf/ShelfView.h"
 #include "views/sidebar/SidebarView.h"
 #include "views/terminal/TerminalPanel.h"
@@ -640,6 +641,8 @@ TEST_F(MainWindowTest, TheNoteEditorKeepsItsKeysButCtrlKReachesThePalette)
     ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == text; }));
     QTest::keyClicks(text, "new ");
     QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+    // The save is written on the pool.
+    ASSERT_TRUE(waitUntil([] { return TextEditorView::savesUnderWay() == 0; }));
     QFile saved(path("A/Note.md"));
     ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
     EXPECT_EQ(saved.readAll(), QByteArray("# Note\nnew keep this line"));

@@ -5,6 +5,10 @@
 #include "model/window/Windows.h"
 #include "platform/settings/UserDefaults.h"
 #include "services/toasts/Toasts.h"
+#include "support/concurrency/TaskOwner.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 
 #include <gtest/gtest.h>
 
@@ -29,6 +33,11 @@ void dismissToasts()
 
 void reset()
 {
+    // File work a test left running (a note's save asked for as its editor
+    // went) ends before the next test's windows could hear of it.
+    const QDeadlineTimer limit(5000);
+    while (TaskOwner::runningWork() > 0 && !limit.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     UserDefaults::shared().removeAll();
     Windows::setKeyWindow(nullptr);
     Windows::setMainWindow(nullptr);

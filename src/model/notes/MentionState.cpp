@@ -5,8 +5,10 @@
 #include "support/FuzzyMatch.h"
 #include "support/ObservedField.h"
 #include "support/Paths.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QFileInfo>
+#include <QtConcurrentRun>
 #include <algorithm>
 
 namespace {
@@ -64,10 +66,8 @@ void MentionState::update(qsizetype atLocation, const QString& query, QPointF an
         m_mode = mode;
         emit modeChanged();
     }
-    if (mode == Mode::wiki && note) {
-        const QString folder = Notes::vault(*note).value_or(Paths::parent(*note));
-        m_scope = mentionScopePath(folder) + u'/';
-    }
+    if (mode == Mode::wiki && note && m_scopeNote != *note)
+        findScope(*note);
     m_atLocation = atLocation;
     assignAndNotify(m_anchorPoint, anchor, this, &MentionState::anchorPointChanged);
     const bool fresh = !(query == m_query && m_isActive);
@@ -96,6 +96,24 @@ QCoro::Task<void> MentionState::loadNearbyOnce()
     m_loading = false;
     filter();
     noteSearching();
+}
+
+void MentionState::findScope(const QString& note)
+{
+    m_scopeNote = note;
+    // The note's own folder bounds the notes offered until its vault, which
+    // holds that folder, is found: on the pool, as the test of each folder
+    // above the note waits on its file system.
+    m_scope = mentionScopePath(Paths::parent(note)) + u'/';
+    m_findingScope = true;
+    auto finding = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                     [note] { return Notes::vault(note).value_or(Paths::parent(note)); });
+    Async::deliver(std::move(finding), this, m_scopes.next(), [this](const QString& folder) {
+        m_scope = mentionScopePath(folder) + u'/';
+        m_findingScope = false;
+        filter();
+        noteSearching();
+    });
 }
 
 void MentionState::deactivate()
@@ -139,7 +157,7 @@ void MentionState::cancelSearch()
 
 void MentionState::noteSearching()
 {
-    assignAndNotify(m_isSearching, !m_nearby || m_searchCancelled, this, &MentionState::isSearchingChanged);
+    assignAndNotify(m_isSearching, !m_nearby || m_searchCancelled || m_findingScope, this, &MentionState::isSearchingChanged);
 }
 
 void MentionState::searchFarther()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/notes/Mentions.h"
+#include "support/concurrency/Async.h"
 #include "support/concurrency/Delay.h"
 
 #include <QCoroTask>
@@ -37,7 +38,8 @@ public:
     QPointF anchorPoint() const { return m_anchorPoint; }
     const QList<Mentions::Candidate>& results() const { return m_results; }
     // Whether candidates may still come for the current query: the nearby
-    // files have not loaded yet, or the search farther away has not answered.
+    // files have not loaded yet, the search farther away has not answered,
+    // or the note's vault is still being found.
     bool isSearching() const { return m_isSearching; }
     int highlighted() const { return m_highlighted; }
     void setHighlighted(int index);
@@ -75,6 +77,7 @@ signals:
 
 private:
     QCoro::Task<void> loadNearbyOnce();
+    void findScope(const QString& note);
     QCoro::Task<void> runSearch(QString query, std::shared_ptr<bool> cancelled);
     void searchFarther();
     void cancelSearch();
@@ -85,6 +88,9 @@ private:
     bool m_isActive = false;
     Mode m_mode = Mode::file;
     std::optional<QString> m_scope;
+    QString m_scopeNote; // whose vault `m_scope` is, or is being found
+    bool m_findingScope = false;
+    Async::Generation m_scopes;
     QString m_query;
     QPointF m_anchorPoint;
     QList<Mentions::Candidate> m_results;

@@ -164,7 +164,8 @@ const QSet<QString>& imageExtensions()
 
 QCoro::Task<QList<Candidate>> nearbyCandidates(QString note, QString here, QStringList visited, QStringList recent)
 {
-    QFuture<QList<Candidate>> listing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [=] {
+    // The folders' reads wait on their file systems: on the pool kept for such waits.
+    QFuture<QList<Candidate>> listing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [=] {
         QSet<QString> seen{Paths::normalized(note)};
         QList<Candidate> found;
         const auto take = [&](const QString& path, int closeness) {
@@ -216,7 +217,7 @@ QCoro::Task<QList<Candidate>> spotlightCandidates(QString text)
 {
     QCoro::Task<QStringList> searching = Spotlight::files(text, mentionSearchLimit);
     const QStringList urls = co_await searching;
-    QFuture<QList<Candidate>> mapping = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [urls] {
+    QFuture<QList<Candidate>> mapping = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [urls] {
         QList<Candidate> candidates;
         for (const QString& url : urls)
             candidates.append(Candidate(url, 0));

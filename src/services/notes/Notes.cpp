@@ -166,37 +166,48 @@ QCoro::Task<std::optional<QString>> resolve(QString name, QString from)
     const QString target = wikiTarget(base);
     const QString suffix = u'/' + target.toLower();
     const QString folder = Paths::parent(Paths::normalized(from));
-    const QString bound = wikiBound(from);
 
-    QFuture<std::optional<QString>> probing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [=]() -> std::optional<QString> {
-        const QString direct = Paths::normalized(folder + u'/' + target);
-        if (Paths::isWithin(direct, bound) && wikiEntryExists(direct))
-            return direct;
+    // Every look at the disk waits on its file system: on the pool kept for such waits.
+    struct Probe {
+        std::optional<QString> found;
+        QString bound;
+    };
+    QFuture<Probe> probing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [=] {
         const std::optional<QString> vaultFolder = vault(from);
-        if (!vaultFolder)
-            return std::nullopt;
-        return walkVaultFor(*vaultFolder, suffix);
+        Probe probe{std::nullopt, vaultFolder.value_or(Paths::parent(Paths::normalized(from)))};
+        const QString direct = Paths::normalized(folder + u'/' + target);
+        if (Paths::isWithin(direct, probe.bound) && wikiEntryExists(direct))
+            probe.found = direct;
+        else if (vaultFolder)
+            probe.found = walkVaultFor(*vaultFolder, suffix);
+        return probe;
     });
-    std::optional<QString> found = co_await probing;
-    if (found)
-        co_return found;
+    const Probe probe = co_await probing;
+    if (probe.found)
+        co_return probe.found;
+    const QString bound = probe.bound;
 
     QCoro::Task<QStringList> searching = Spotlight::files(target.mid(target.lastIndexOf(u'/') + 1), wikiSearchLimit);
     const QStringList results = co_await searching;
-    const QStringList noteFolder = wikiComponents(folder);
-    qsizetype best = -1;
-    for (const QString& path : results) {
-        if (!path.toLower().endsWith(suffix) || !Paths::isWithin(Paths::normalized(path), bound))
-            continue;
-        const QStringList components = wikiComponents(path);
-        qsizetype shared = 0;
-        while (shared < components.size() && shared < noteFolder.size() && components[shared] == noteFolder[shared])
-            ++shared;
-        if (!found || shared > best) {
-            found = path;
-            best = shared;
+    QFuture<std::optional<QString>> choosing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [=] {
+        std::optional<QString> found;
+        const QStringList noteFolder = wikiComponents(folder);
+        qsizetype best = -1;
+        for (const QString& path : results) {
+            if (!path.toLower().endsWith(suffix) || !Paths::isWithin(Paths::normalized(path), bound))
+                continue;
+            const QStringList components = wikiComponents(path);
+            qsizetype shared = 0;
+            while (shared < components.size() && shared < noteFolder.size() && components[shared] == noteFolder[shared])
+                ++shared;
+            if (!found || shared > best) {
+                found = path;
+                best = shared;
+            }
         }
-    }
+        return found;
+    });
+    std::optional<QString> found = co_await choosing;
     co_return found;
 }
 

@@ -29,7 +29,8 @@ QString wikiTarget(const QString& base);
 // relative to the note's folder when something is there, else the first
 // match of the name's end in a walk of the vault (at most 20,000 entries),
 // else the name search's match sharing the most leading folders with the
-// note. An empty name is the note itself. Awaited on the main thread.
+// note. An empty name is the note itself. Awaited on the main thread; every
+// look at the disk runs on "File system waits".
 QCoro::Task<std::optional<QString>> resolve(QString name, QString from);
 
 // Writes the new note the wiki name names, relative to the note `from`'s
@@ -37,6 +38,7 @@ QCoro::Task<std::optional<QString>> resolve(QString name, QString from);
 // Never replaces an existing file, and never writes where the folder, with
 // its symbolic links followed, lies outside the bound (the vault, or the
 // note's folder) with its own links followed. The new note's path, or none.
+// Blocking: never on the main thread.
 std::optional<QString> create(const QString& name, const QString& from);
 
 // The text with every wikilink "[[name]]" or "[[name|label]]" replaced by the

@@ -230,11 +230,19 @@ void MarkdownView::fullLoad()
                    QSaveFile out(file);
                    return out.open(QIODevice::WriteOnly) && out.write(page) == page.size() && out.commit();
                },
-               [this, filePath](bool written) {
+               [this, filePath, token](bool written) {
                    if (!written)
                        return;
-                   grantFolderOf(filePath);
-                   m_page->load(NoteScheme::url(m_pageFile));
+                   // The page may read the note's vault (its folder without one), found with its
+                   // links followed on the pool: the tests of the folders above wait on their file system.
+                   Async::run(ThreadPools::Pool::fileSystemWaits, this, token,
+                              [filePath] {
+                                  return NoteScheme::canonicalFolder(Notes::vault(filePath).value_or(Paths::parent(filePath)));
+                              },
+                              [this](const QString& folder) {
+                                  grantFolder(folder);
+                                  m_page->load(NoteScheme::url(m_pageFile));
+                              });
                });
 }
 
@@ -248,9 +256,8 @@ void MarkdownView::clear()
                          PageScript::programWorld);
 }
 
-void MarkdownView::grantFolderOf(const QString& filePath)
+void MarkdownView::grantFolder(const QString& folder)
 {
-    const QString folder = Notes::vault(filePath).value_or(Paths::parent(filePath));
     if (folder == m_grantedFolder)
         return;
     NoteScheme::grantFolder(folder);

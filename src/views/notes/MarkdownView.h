@@ -86,7 +86,8 @@ private:
     void drawLibraries();
     bool decide(const QUrl& url, bool isLinkClick, bool isMainFrame, bool asNewWindow);
     void scrollToAnchor(const QString& fragment);
-    void grantFolderOf(const QString& filePath);
+    // Lets the page read `folder` (its links followed) in place of the folder granted before.
+    void grantFolder(const QString& folder);
     void reloadAfterCrash();
     // The page takes the program's appearance and theme, now and at each change.
     void followAppearance();

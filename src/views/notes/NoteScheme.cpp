@@ -58,12 +58,6 @@ NoteSchemeGrants& noteSchemeGrants()
     return grants;
 }
 
-QString canonicalFolder(const QString& folder)
-{
-    const QString canonical = QFileInfo(folder).canonicalFilePath();
-    return canonical.isEmpty() ? Paths::normalized(folder) : canonical;
-}
-
 void changeCount(QHash<QString, int>& counts, const QString& key, int by)
 {
     const int count = counts.value(key) + by;
@@ -148,14 +142,20 @@ void revokePage(const QString& pageFile)
     changeCount(noteSchemeGrants().pages, Paths::normalized(pageFile), -1);
 }
 
-void grantFolder(const QString& folder)
+void grantFolder(const QString& canonical)
 {
-    changeCount(noteSchemeGrants().folders, canonicalFolder(folder), 1);
+    changeCount(noteSchemeGrants().folders, canonical, 1);
 }
 
-void revokeFolder(const QString& folder)
+void revokeFolder(const QString& canonical)
 {
-    changeCount(noteSchemeGrants().folders, canonicalFolder(folder), -1);
+    changeCount(noteSchemeGrants().folders, canonical, -1);
+}
+
+QString canonicalFolder(const QString& folder)
+{
+    const QString canonical = QFileInfo(folder).canonicalFilePath();
+    return canonical.isEmpty() ? Paths::normalized(folder) : canonical;
 }
 
 bool isServed(const QString& path)

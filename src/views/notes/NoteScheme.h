@@ -27,8 +27,11 @@ QWebEngineProfile* profile();
 // are counted: two views may grant the same folder.
 void grantPage(const QString& pageFile);
 void revokePage(const QString& pageFile);
-void grantFolder(const QString& folder);
-void revokeFolder(const QString& folder);
+// A folder is granted with its links followed (`canonicalFolder`, which
+// waits on the folder's file system: never on the main thread).
+void grantFolder(const QString& canonical);
+void revokeFolder(const QString& canonical);
+QString canonicalFolder(const QString& folder);
 
 // Whether a request for `path` would be served.
 bool isServed(const QString& path);

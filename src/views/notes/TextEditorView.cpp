@@ -12,12 +12,17 @@
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/TaskOwner.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/controls/fields/TextFindBar.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/notes/EditorTextView.h"
 #include "views/notes/MarkdownStyler.h"
 
+#include <QCoroFuture>
 #include <QFileInfo>
+#include <QHash>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QStringDecoder>
@@ -25,6 +30,7 @@
 #include <QTextDocument>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QtConcurrentRun>
 
 namespace {
 
@@ -265,51 +271,30 @@ void TextEditorView::placeCaret(int line)
     });
 }
 
-void TextEditorView::saveNow()
-{
-    m_pendingSave->cancel();
-    const QString current = text();
-    if (current == m_savedText)
-        return;
-    const QString title = QStringLiteral("Couldn't save “") + ControlStyle::singleLine(Paths::fileName(m_setup.fileURL)) + QStringLiteral("”");
-    const QByteArray bytes = current.toUtf8();
-    // The file the note is, its links followed: the editor writes there, and
-    // another program's version of it is kept from there.
-    const QString canonical = QFileInfo(m_setup.fileURL).canonicalFilePath();
-    const QString file = canonical.isEmpty() ? m_setup.fileURL : canonical;
-    // The text leaves the file's byte-order mark out; the file keeps it.
-    const bool marked = PreviewReading::readHead(file, byteOrderMark.size()).bytes == byteOrderMark;
-    std::optional<QString> kept;
-    if (changedElsewhere(file, bytes)) {
-        kept = KeptCopies::keep(file, Paths::fileName(file));
-        if (!kept) {
-            Dialogs::tell(title, QStringLiteral("Another program changed the file, and its version couldn’t be kept in the Trash."),
-                          QStringLiteral("exclamationmark.triangle"));
-            return;
-        }
-    }
-    const std::expected<void, Error> written =
-        FileRewriter::replaceContents(m_setup.fileURL, marked ? byteOrderMark + bytes : bytes);
-    if (!written) {
-        Dialogs::tell(title, written.error().message, QStringLiteral("exclamationmark.triangle"));
-        return;
-    }
-    m_savedText = current;
-    remember(current);
-    if (kept)
-        offerPutBack(*kept, file);
-}
+namespace {
 
-bool TextEditorView::changedElsewhere(const QString& file, const QByteArray& writing) const
+// What a save found and did.
+struct SaveOutcome {
+    bool written = false;
+    // The file the note is, its links followed.
+    QString file;
+    // Another program's version, kept in the Trash before the editor's text replaced it.
+    std::optional<QString> keptCopy;
+    // Why nothing was written.
+    QString failure;
+};
+
+// Whether another program wrote the file since the editor last read or wrote
+// it (`known`): it holds neither that text nor the text about to be written.
+bool changedElsewhere(const QString& file, const QByteArray& known, const QByteArray& writing)
 {
     // A file that is gone or can't be read has no other version to keep: the write says what is wrong.
     const QFileInfo info(file);
     if (!info.isFile())
         return false;
-    const QByteArray saved = m_savedText.toUtf8();
     const qint64 size = info.size();
     // A file of another size holds another text, however long it has grown: it is not read.
-    if (size != saved.size() && size != byteOrderMark.size() + saved.size() && size != writing.size()
+    if (size != known.size() && size != byteOrderMark.size() + known.size() && size != writing.size()
         && size != byteOrderMark.size() + writing.size())
         return true;
     const auto disk = FileRewriter::read(file);
@@ -317,31 +302,215 @@ bool TextEditorView::changedElsewhere(const QString& file, const QByteArray& wri
         return false;
     // The mark is not part of the text the owner reads.
     const QByteArrayView text = disk->startsWith(byteOrderMark) ? QByteArrayView(*disk).sliced(byteOrderMark.size()) : *disk;
-    return text != saved && text != writing;
+    return text != known && text != writing;
 }
 
-void TextEditorView::offerPutBack(const QString& copy, const QString& file)
+// One save, on the pool: the file's byte-order mark kept, another program's
+// version kept in the Trash first.
+SaveOutcome writeNote(const QString& fileURL, const QString& text, const QString& known)
 {
-    UndoManager* undo = m_setup.undoManager.data();
-    if (undo) {
-        // The other version comes back over the editor's, which goes to the
-        // Trash in its turn; the editor shows it from then on.
-        undo->registerUndo([copy, file, self = QPointer<TextEditorView>(this)] {
-            if (!KeptCopies::putBack(copy, file) || !self)
-                return;
-            const auto bytes = FileRewriter::read(file);
-            if (!bytes)
-                return;
-            QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString restored = strict.decode(*bytes);
-            if (!strict.hasError())
-                self->takeIn(restored);
-        });
-        undo->setActionName(outsideChangeActionName);
+    SaveOutcome outcome;
+    const QByteArray bytes = text.toUtf8();
+    // The editor writes where the note's links lead, and another program's
+    // version of it is kept from there.
+    const QString canonical = QFileInfo(fileURL).canonicalFilePath();
+    outcome.file = canonical.isEmpty() ? fileURL : canonical;
+    // The text leaves the file's byte-order mark out; the file keeps it.
+    const bool marked = PreviewReading::readHead(outcome.file, byteOrderMark.size()).bytes == byteOrderMark;
+    if (changedElsewhere(outcome.file, known.toUtf8(), bytes)) {
+        outcome.keptCopy = KeptCopies::keep(outcome.file, Paths::fileName(outcome.file));
+        if (!outcome.keptCopy) {
+            outcome.failure = QStringLiteral("Another program changed the file, and its version couldn’t be kept in the Trash.");
+            return outcome;
+        }
     }
-    Toasts::shared().show(QStringLiteral("Other version of “") + Paths::fileName(m_setup.fileURL)
-                              + QStringLiteral("” is in the Trash"),
-                          QStringLiteral("trash"), undo, outsideChangeActionName);
+    const std::expected<void, Error> written =
+        FileRewriter::replaceContents(fileURL, marked ? byteOrderMark + bytes : bytes);
+    if (!written) {
+        outcome.failure = written.error().message;
+        return outcome;
+    }
+    outcome.written = true;
+    return outcome;
+}
+
+// The other version put back over the editor's (which goes to the Trash in
+// its turn), and the text it holds: none when it could not be put back or
+// is no complete UTF-8.
+std::optional<QString> putBackNote(const QString& copy, const QString& file)
+{
+    if (!KeptCopies::putBack(copy, file))
+        return std::nullopt;
+    const auto bytes = FileRewriter::read(file);
+    if (!bytes)
+        return std::nullopt;
+    QStringDecoder strict(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString restored = strict.decode(*bytes);
+    if (strict.hasError())
+        return std::nullopt;
+    return restored;
+}
+
+} // namespace
+
+// The saves of every editor: one file's one after another in the order they
+// were asked for, each written on "File system waits". An editor's save that
+// waits to start takes the editor's newer text instead of queueing another.
+// Each runs as file work the program waits for before it quits, and tells
+// its editor, while it lives, how it ended; a failure says why in a dialog,
+// and a kept version of another program's offers Undo in a toast, whether
+// or not the editor is still there.
+class NoteSaves final : public QObject {
+public:
+    struct Request {
+        QString fileURL;
+        QString text;
+        // What the file holds unless another program changed it.
+        QString known;
+        QPointer<TextEditorView> editor;
+        const void* asker = nullptr;
+        QPointer<UndoManager> undo;
+    };
+
+    static NoteSaves& shared()
+    {
+        static NoteSaves* const saves = new NoteSaves; // kept for the life of the process
+        return *saves;
+    }
+
+    // Queues `request` behind the saves of its file; false when it only
+    // took the place of its asker's save that was waiting to start.
+    bool add(Request request)
+    {
+        File& file = m_files[Paths::normalized(request.fileURL)];
+        for (Request& waiting : file.waiting) {
+            if (waiting.asker == request.asker) {
+                waiting.text = request.text;
+                return false;
+            }
+        }
+        const QString key = Paths::normalized(request.fileURL);
+        file.waiting.append(std::move(request));
+        ++m_underWay;
+        startNext(key);
+        return true;
+    }
+
+    int underWay() const { return m_underWay; }
+
+private:
+    struct File {
+        bool running = false;
+        QList<Request> waiting;
+    };
+
+    void startNext(const QString& key)
+    {
+        const auto found = m_files.find(key);
+        if (found == m_files.end() || found->running)
+            return;
+        if (found->waiting.isEmpty()) {
+            m_files.erase(found);
+            return;
+        }
+        found->running = true;
+        Request next = found->waiting.takeFirst();
+        m_tasks.run(save(key, std::move(next)));
+    }
+
+    QCoro::Task<> save(QString key, Request request)
+    {
+        auto writing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                         [fileURL = request.fileURL, text = request.text, known = request.known] {
+                                             return writeNote(fileURL, text, known);
+                                         });
+        co_await writing;
+        const SaveOutcome outcome = writing.result();
+        {
+            File& file = m_files[key];
+            file.running = false;
+            // What waits next finds the file holding this text.
+            if (outcome.written) {
+                for (Request& waiting : file.waiting)
+                    waiting.known = request.text;
+            }
+        }
+        --m_underWay;
+        if (!outcome.written)
+            Dialogs::tell(QStringLiteral("Couldn't save “") + ControlStyle::singleLine(Paths::fileName(request.fileURL)) + QStringLiteral("”"),
+                          outcome.failure, QStringLiteral("exclamationmark.triangle"));
+        else if (outcome.keptCopy)
+            offerPutBack(*outcome.keptCopy, outcome.file, request);
+        // The editor may ask for the next save as it learns of this one's end.
+        if (request.editor)
+            request.editor->saveEnded(request.text, outcome.written);
+        startNext(key);
+    }
+
+    void offerPutBack(const QString& copy, const QString& file, const Request& request)
+    {
+        UndoManager* undo = request.undo.data();
+        if (undo) {
+            // The other version comes back over the editor's, which goes to
+            // the Trash in its turn; the editor shows it from then on.
+            undo->registerUndo([this, copy, file, editor = request.editor] {
+                Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                                 [copy, file] { return putBackNote(copy, file); }),
+                               this, [editor](const std::optional<QString>& restored) {
+                                   if (restored && editor)
+                                       editor->takeIn(*restored);
+                               });
+            });
+            undo->setActionName(TextEditorView::outsideChangeActionName);
+        }
+        Toasts::shared().show(QStringLiteral("Other version of “") + Paths::fileName(request.fileURL)
+                                  + QStringLiteral("” is in the Trash"),
+                              QStringLiteral("trash"), undo, TextEditorView::outsideChangeActionName);
+    }
+
+    QHash<QString, File> m_files;
+    int m_underWay = 0;
+    TaskOwner m_tasks;
+};
+
+int TextEditorView::savesUnderWay()
+{
+    return NoteSaves::shared().underWay();
+}
+
+void TextEditorView::saveNow()
+{
+    m_pendingSave->cancel();
+    const QString current = text();
+    if (current == (m_saves > 0 ? m_savingText : m_savedText))
+        return;
+    m_savingText = current;
+    // Its own write, read back, is no outside change.
+    remember(current);
+    if (NoteSaves::shared().add({m_setup.fileURL, current, m_savedText, this, this, m_setup.undoManager}))
+        ++m_saves;
+}
+
+void TextEditorView::saveEnded(const QString& text, bool written)
+{
+    if (written)
+        m_savedText = text;
+    if (--m_saves > 0)
+        return;
+    const bool saved = written && text == m_savingText;
+    for (const auto& [context, then] : std::exchange(m_afterSaves, {})) {
+        if (context)
+            then(saved);
+    }
+}
+
+void TextEditorView::afterSaves(QObject* context, std::function<void(bool)> then)
+{
+    if (m_saves == 0) {
+        then(!hasUnsavedEdits());
+        return;
+    }
+    m_afterSaves.append({context, std::move(then)});
 }
 
 void TextEditorView::diskChanged(const QString& disk)

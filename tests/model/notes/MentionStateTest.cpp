@@ -190,6 +190,10 @@ TEST_F(MentionStateTest, WikiModeOffersNotesAndPicturesOfTheVault)
     nearby = {Candidate(vault + "/sub/Idea.md", 2), Candidate(vault + "/photo.PNG", 2), Candidate(vault + "/data.csv", 2),
               Candidate(root.path() + "/Outside.md", 2), Candidate(vault + "2/Sibling.md", 2)};
     open(QString(), 0, Mode::wiki, vault + "/sub/Today.md");
+    // The note's own folder bounds the offer while its vault is found on the pool.
+    EXPECT_TRUE(state.isSearching());
+    EXPECT_EQ(candidateNames(state.results()), QStringList({"Idea.md"}));
+    ASSERT_TRUE(waitUntil([&] { return !state.isSearching(); }));
     EXPECT_EQ(candidateNames(state.results()), QStringList({"Idea.md", "photo.PNG"}));
     open(QString(), 0, Mode::file);
     EXPECT_EQ(state.results().size(), 5);

@@ -98,6 +98,11 @@ protected:
         view()->moveCursor(QTextCursor::End);
         QTest::keyClicks(view(), text);
     }
+    // Saves run on the pool: until every one asked for has ended.
+    static void waitForSaves()
+    {
+        ASSERT_TRUE(waitUntil([] { return TextEditorView::savesUnderWay() == 0; }));
+    }
 
     ManualDelays delays;
     QTemporaryDir dir;
@@ -120,19 +125,25 @@ TEST_F(TextEditorViewTest, SavesAfterAPauseAtOnceOnTheSaveKeyAndWhenClosed)
     EXPECT_EQ(reported, QStringList({"start more"}));
     EXPECT_EQ(saveDelay()->delay(), TextEditorView::autosaveDelay);
     saveDelay()->fire();
+    EXPECT_TRUE(editor->isSaving());
+    waitForSaves();
+    EXPECT_FALSE(editor->isSaving());
     EXPECT_EQ(editedBytes(note), "start more");
 
     typeAtEnd("!");
     QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
+    waitForSaves();
     EXPECT_EQ(editedBytes(note), "start more!");
     EXPECT_FALSE(saveDelay()->isPending());
     // Saving again without an edit writes nothing.
     putEditedFile(note, "touched");
     QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier);
+    waitForSaves();
     EXPECT_EQ(editedBytes(note), "touched");
 
     typeAtEnd("?");
-    delete editor; // closed within the pause
+    delete editor; // closed within the pause: the save runs to its end
+    waitForSaves();
     EXPECT_EQ(editedBytes(note), "start more!?");
 }
 
@@ -140,12 +151,15 @@ TEST_F(TextEditorViewTest, TellsItsOwnWritesFromOutsideChanges)
 {
     make("one");
     typeAtEnd("2");
-    editor->saveNow(); // "one2" on disk
+    editor->saveNow(); // "one2" on its way to the disk
+    editor->diskChanged("one2"); // its own save, read back while it ends
+    waitForSaves();
     typeAtEnd("3");
     editor->diskChanged("one2"); // its own save, read back late
     editor->diskChanged("outside"); // unsaved edits win
     EXPECT_EQ(view()->toPlainText(), "one23");
     editor->saveNow();
+    waitForSaves();
     EXPECT_EQ(editedBytes(note), "one23");
 
     caretTo(4);
@@ -173,6 +187,7 @@ TEST_F(TextEditorViewTest, SavingOverAnOutsideChangeKeepsItInTheTrashWithUndo)
     typeAtEnd("x");
     putEditedFile(note, "line one\nfrom a shell\n");
     saveDelay()->fire();
+    waitForSaves();
     EXPECT_EQ(editedBytes(note), "line one\nx");
     EXPECT_TRUE(trashedContents().contains("line one\nfrom a shell\n"));
     ASSERT_FALSE(Toasts::shared().items().isEmpty());
@@ -181,13 +196,14 @@ TEST_F(TextEditorViewTest, SavingOverAnOutsideChangeKeepsItInTheTrashWithUndo)
     ASSERT_TRUE(toast.undo);
     EXPECT_EQ(undo.undoActionName(), TextEditorView::outsideChangeActionName);
 
-    toast.undo();
+    toast.undo(); // the other version comes back on the pool
+    ASSERT_TRUE(waitUntil([&] { return view()->toPlainText() == "line one\nfrom a shell\n"; }));
     EXPECT_EQ(editedBytes(note), "line one\nfrom a shell\n");
-    EXPECT_EQ(view()->toPlainText(), "line one\nfrom a shell\n");
     EXPECT_FALSE(editor->hasUnsavedEdits());
     EXPECT_TRUE(trashedContents().contains("line one\nx")); // the editor's version, in its turn
     EXPECT_FALSE(trashedContents().contains("line one\nfrom a shell\n"));
     editor->saveNow();
+    waitForSaves();
     EXPECT_EQ(editedBytes(note), "line one\nfrom a shell\n");
 }
 
@@ -200,6 +216,7 @@ TEST_F(TextEditorViewTest, EverySaveChecksTheFileAndKnowsItsOwnWrites)
         [this] { QTest::keyClick(view(), Qt::Key_S, Qt::ControlModifier); },
         [this] { delete editor; }, // closed
     };
+    // The next save waits for the one before: each finds the file as the last left it.
     int round = 0;
     for (const auto& save : saves) {
         // As long as the text the editor last wrote ("abc"): told apart by its bytes.
@@ -209,10 +226,12 @@ TEST_F(TextEditorViewTest, EverySaveChecksTheFileAndKnowsItsOwnWrites)
         typeAtEnd("b");
         editor->saveNow();
         typeAtEnd("c");
-        editor->saveNow(); // over its own write
+        editor->saveNow(); // over its own write, once it has landed
+        waitForSaves();
         typeAtEnd("d");
         putEditedFile(note, outside);
         save();
+        waitForSaves();
         EXPECT_EQ(editedBytes(note), "abcd") << round;
         EXPECT_EQ(trashedContents().size(), trashed + 1) << round;
         EXPECT_TRUE(trashedContents().contains(outside)) << round;
@@ -225,9 +244,11 @@ TEST_F(TextEditorViewTest, EverySaveChecksTheFileAndKnowsItsOwnWrites)
     putEditedFile(note, "\xEF\xBB\xBFmarked");
     typeAtEnd("!");
     editor->saveNow();
+    waitForSaves();
     typeAtEnd("?");
     putEditedFile(note, "marked!?");
     editor->saveNow();
+    waitForSaves();
     EXPECT_EQ(editedBytes(note), "marked!?");
     EXPECT_EQ(trashedContents().size(), trashed);
 }
@@ -273,12 +294,14 @@ TEST_F(TextEditorViewTest, KeepsTheFilesLineEndsAndByteOrderMark)
         view()->setTextCursor(cursor);
         QTest::keyClick(view(), c.key);
         saveDelay()->fire();
+        waitForSaves();
         EXPECT_EQ(editedBytes(note), c.expected) << c.file.toStdString();
         delete editor;
 
         // Opened and closed without an edit: not written.
         putEditedFile(note, c.file);
         delete new TextEditorView({.fileURL = note, .diskText = *PreviewReading::readText(note).text}, &host);
+        EXPECT_EQ(TextEditorView::savesUnderWay(), 0);
         EXPECT_EQ(editedBytes(note), c.file);
     }
 }
@@ -428,6 +451,7 @@ TEST_F(TextEditorViewTest, AFailedSaveKeepsTheEditsAndSaysSo)
     ASSERT_EQ(::chmod(note.toLocal8Bit().constData(), 0444), 0);
     typeAtEnd("!");
     editor->saveNow();
+    waitForSaves();
     EXPECT_TRUE(editor->hasUnsavedEdits());
     EXPECT_EQ(editedBytes(note), "locked");
     ASSERT_TRUE(waitUntil([&] { return window.dialog() != nullptr; }));

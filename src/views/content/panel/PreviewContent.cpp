@@ -29,6 +29,7 @@
 #include "views/notes/TextEditorView.h"
 
 #include <QApplication>
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QFileInfo>
 #include <QFrame>
@@ -200,6 +201,7 @@ PreviewContent::~PreviewContent()
 void PreviewContent::stop()
 {
     m_reads.supersede();
+    m_ticks.supersede();
     m_poll.stop();
 }
 
@@ -522,12 +524,12 @@ void PreviewContent::showEditor(const QString& text)
             m_splitPage->render(m_liveText.value_or(text), m_item.url, RemoteContent::shared().allows(m_item.url));
         return;
     }
-    // The new view starts from what the file holds: the old editor's text once saved.
+    // The new view starts from what the file holds: the old editor's text,
+    // whose save is on its way (the new editor's own saves follow it).
     QString start = text;
     if (m_editor) {
         m_editor->editor()->saveNow();
-        if (!m_editor->editor()->hasUnsavedEdits())
-            start = m_editor->editor()->text();
+        start = m_editor->editor()->text();
     }
     NoteEditor* editor = makeEditor(start);
     if (!split) {
@@ -654,12 +656,16 @@ bool PreviewContent::refersToWebImages(const QString& text)
 
 void PreviewContent::open(WindowState& window, const QString& path)
 {
+    // Whether the file is there is asked on the pool.
     const QString target = Paths::normalized(path);
-    if (!QFileInfo::exists(target)) {
-        QApplication::beep();
-        return;
-    }
-    window.reveal(target);
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                     [target] { return QFileInfo::exists(target); }),
+                   &window, [&window, target](bool exists) {
+                       if (exists)
+                           window.reveal(target);
+                       else
+                           QApplication::beep();
+                   });
 }
 
 void PreviewContent::toggleTask(qint64 line)
@@ -669,10 +675,22 @@ void PreviewContent::toggleTask(qint64 line)
     // Beside the editor the page shows the editor's text: its edits reach the
     // file first, and the line ticked is the one the user sees.
     if (m_editor) {
-        m_editor->editor()->saveNow();
-        if (m_editor->editor()->hasUnsavedEdits())
-            return; // the save failed and said so
+        TextEditorView* editor = m_editor->editor();
+        editor->saveNow();
+        editor->afterSaves(this, [this, line, url = m_item.url](bool saved) {
+            // A save that failed said so; the item may have changed meanwhile.
+            if (saved && m_item.url == url)
+                tick(line);
+        });
+        return;
     }
+    tick(line);
+}
+
+void PreviewContent::tick(qint64 line)
+{
+    if (!m_read || !m_read->text)
+        return;
     const QString& seen = m_splitPage && m_liveText ? *m_liveText : *m_read->text;
     // The task shown on that line; the file's line must still hold it.
     const QStringList lines = seen.split(u'\n');
@@ -684,20 +702,28 @@ void PreviewContent::toggleTask(qint64 line)
     const QRegularExpressionMatch task = NoteParser::taskPattern().match(shown);
     if (!task.hasMatch())
         return;
-    const auto ticked = NoteParser::toggleTask(m_item.url, int(line), QDate::currentDate(), task.captured(2));
-    if (!ticked) {
-        Dialogs::tell(QStringLiteral("Couldn't tick the task"), ticked.error().message,
-                      QStringLiteral("exclamationmark.triangle"));
-        return;
-    }
-    if (!*ticked) {
-        // The file no longer holds the task shown there: show what it holds now.
-        startRead();
-        return;
-    }
-    m_read->text = **ticked;
-    m_liveText.reset();
-    showDocument();
+    // The file is read and written on the pool; the answer counts only for the item it was asked for.
+    Async::run(ThreadPools::Pool::fileSystemWaits, this, m_ticks.next(),
+               [url = m_item.url, line, text = task.captured(2)] {
+                   return NoteParser::toggleTask(url, int(line), QDate::currentDate(), text);
+               },
+               [this](const std::expected<std::optional<QString>, Error>& ticked) {
+                   if (!ticked) {
+                       Dialogs::tell(QStringLiteral("Couldn't tick the task"), ticked.error().message,
+                                     QStringLiteral("exclamationmark.triangle"));
+                       return;
+                   }
+                   if (!*ticked) {
+                       // The file no longer holds the task shown there: show what it holds now.
+                       startRead();
+                       return;
+                   }
+                   if (!m_read)
+                       return;
+                   m_read->text = **ticked;
+                   m_liveText.reset();
+                   showDocument();
+               });
 }
 
 void PreviewContent::followWikilink(const QString& name)
@@ -711,8 +737,12 @@ void PreviewContent::followWikilink(const QString& name)
             open(*window, *found);
             co_return;
         }
-        const std::optional<QString> created = Notes::create(name, from);
-        if (!created)
+        // The new note is made on the pool.
+        auto creating = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                          [name, from] { return Notes::create(name, from); });
+        co_await creating;
+        const std::optional<QString> created = creating.result();
+        if (!created || !window)
             co_return;
         if (window->documentMode() != DocumentMode::edit)
             window->setDocumentMode(DocumentMode::edit);

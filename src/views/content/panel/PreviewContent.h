@@ -89,10 +89,13 @@ public:
 
     // The note page's actions.
     // Shows the file selected in the active pane (its folder opened there
-    // when needed); only a beep when nothing is there.
+    // when needed); only a beep when nothing is there. Whether it is there
+    // is asked on the pool: returns at once.
     static void open(WindowState& window, const QString& path);
     // Ticks or unticks the task on `line` (from 1) of the note, only while
-    // the file's line still holds the task shown; the file is read again otherwise.
+    // the file's line still holds the task shown; the file is read again
+    // otherwise. Beside the editor, once the editor's saves have ended. The
+    // file is read and written on the pool: returns at once.
     void toggleTask(qint64 line);
     // Shows the note the wikilink names, or creates it and opens it for
     // editing; returns at once.
@@ -141,6 +144,7 @@ private:
     void begin();
     void startRead();
     void readWhole(const QString& path, bool wantsJSON, const Async::Generation::Token& token);
+    void tick(qint64 line);
     void poll();
     void assign(const Loaded& loaded);
     void showDocument();
@@ -181,6 +185,7 @@ private:
     std::optional<QString> m_readableJSON;
     PreviewReading::Stamp m_stamp;
     Async::Generation m_reads;
+    Async::Generation m_ticks; // the tick of the item shown
     bool m_polling = false;
     QTimer m_poll;
     QTimer m_spinner; // shows the spinner when a read takes long

@@ -558,6 +558,7 @@ TEST_F(NotePageTest, EditsTheNoteBesideItsPageAndHandsTheKeysBack)
     QTest::keyClick(text, Qt::Key_Return);
     QTest::keyClicks(text, "- [ ] buy");
     QTest::keyClick(text, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([] { return TextEditorView::savesUnderWay() == 0; })); // written on the pool
     EXPECT_EQ(readNote(path("Vault/Plan.md")), "# Plan\n- [ ] buy");
 
     const int request = window.listFocusRequest();
@@ -580,7 +581,7 @@ TEST_F(NotePageTest, EditsTheNoteBesideItsPageAndHandsTheKeysBack)
     EXPECT_EQ(panel->content()->liveText(), QStringLiteral("# Plan\n- [ ] buy milk"));
     // A tick on the page ticks the line shown there, after the editor's text reached the file.
     panel->content()->toggleTask(2);
-    EXPECT_TRUE(readNote(path("Vault/Plan.md")).startsWith("# Plan\n- [x] buy milk"));
+    ASSERT_TRUE(waitUntil([&] { return readNote(path("Vault/Plan.md")).startsWith("# Plan\n- [x] buy milk"); }));
     ASSERT_TRUE(waitUntil([&] { return editor->editor()->text().startsWith("# Plan\n- [x] buy milk"); }));
 }
 
@@ -597,9 +598,11 @@ TEST_F(NotePageTest, LeavingANoteKeepsAnOutsideChangeAndUndoBringsItBack)
     ASSERT_TRUE(writeNote(path("Vault/Plan.md"), "# Plan\nappended by a shell\n"));
     select("Vault/Other.md");
     ASSERT_TRUE(waitUntil([&] { return panel->content()->item().url == path("Vault/Other.md"); }));
+    // The save runs to its end after the editor went.
+    ASSERT_TRUE(waitUntil([] { return TextEditorView::savesUnderWay() == 0; }));
     EXPECT_EQ(readNote(path("Vault/Plan.md")), "# Plan!");
     EXPECT_TRUE(trashedContents().contains("# Plan\nappended by a shell\n"));
     ASSERT_EQ(undo.undoActionName(), TextEditorView::outsideChangeActionName);
     undo.undo();
-    EXPECT_EQ(readNote(path("Vault/Plan.md")), "# Plan\nappended by a shell\n");
+    EXPECT_TRUE(waitUntil([&] { return readNote(path("Vault/Plan.md")) == "# Plan\nappended by a shell\n"; }));
 }
