@@ -34,6 +34,7 @@ enum class Pool {
     metadataQuery,      // the walks of metadata queries
     desktopServices,    // waits for session services the desktop starts on request
     fileSystemWaits,    // calls on a user's paths that a share that stops answering holds up
+    mediaPlayers,       // each shown audio or video file's player, driven from an event loop of its own
 };
 
 enum class Priority {
@@ -75,6 +76,11 @@ inline constexpr std::array declarations{
     // until it answers again: its waits must not use up the threads of the
     // other pools.
     Declaration{Pool::fileSystemWaits, "File system waits", 32, 32, Priority::normal},
+    // A player opens, reads and closes its file on its own thread: a share
+    // that stops answering holds that thread, never the window's. The
+    // preview and Quick Look show one each; the rest are players still
+    // closing a file on a share that does not answer.
+    Declaration{Pool::mediaPlayers, "Media players", 4, 4, Priority::normal},
 };
 
 constexpr const Declaration& declaration(Pool pool)

@@ -69,6 +69,7 @@ TEST(ThreadPools, EachPoolOfTheTableExistsOnceWithItsNameSizeAndPriority)
         {Pool::metadataQuery, "MetadataQuery", perCore(4), Priority::normal},
         {Pool::desktopServices, "Desktop services", 1, Priority::normal},
         {Pool::fileSystemWaits, "File system waits", 32, Priority::normal},
+        {Pool::mediaPlayers, "Media players", 4, Priority::normal},
     };
     ASSERT_EQ(std::size(expected), ThreadPools::declarations.size());
 

@@ -2,12 +2,16 @@
 #include "views/content/media/MediaViewModule.h"
 #include "views/controls/layout/Layouts.h"
 
+#include "support/concurrency/ThreadPools.h"
 #include "services/themes/Theme.h"
 #include "views/controls/buttons/HoverButton.h"
 #include "views/controls/style/ControlStyle.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QCoreApplication>
+#include <QEventLoop>
+#include <QMediaDevices>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -21,6 +25,10 @@
 #include <QVBoxLayout>
 #include <QVideoFrame>
 #include <QVideoSink>
+
+#include <memory>
+#include <mutex>
+#include <utility>
 
 namespace {
 
@@ -166,13 +174,39 @@ private:
     std::optional<QString> m_failure;
 };
 
+class MediaPlayer;
+
+// What joins a view to its player, which lives on a thread of "Media
+// players" (`playOnItsThread`): the view asks through `host` (the player's
+// thread's object, while its event loop runs), the player answers through
+// the application object on the main thread, to the view while it lives.
+struct PlayerLink {
+    std::mutex mutex;
+    QObject* host = nullptr;
+    bool ended = false; // the view went: a player not begun yet never begins
+    // The newest picture, taken by the main thread; one wake-up at a time.
+    QVideoFrame frame;
+    bool framePending = false;
+    // The player's thread only.
+    QMediaPlayer* player = nullptr;
+    QEventLoop* loop = nullptr;
+    // The main thread only.
+    MediaPlayer* view = nullptr;
+};
+
+// Runs `change` on the view, on the main thread, while the view lives.
+void toView(const std::shared_ptr<PlayerLink>& link, std::function<void(MediaPlayer&)> change);
+
+// The player on a thread of its own pool: made, driven and destroyed there,
+// so its file is opened, read and closed off the main thread (a share that
+// stops answering holds this thread alone). Its loop runs until the view goes.
+void playOnItsThread(const std::shared_ptr<PlayerLink>& link, const QString& path);
+
 class MediaPlayer final : public MediaPlayerView {
 public:
     MediaPlayer(const QString& path, QWidget* parent)
         : MediaPlayerView(parent)
-        , m_player(new QMediaPlayer(this))
-        , m_audio(new QAudioOutput(this))
-        , m_sink(new QVideoSink(this))
+        , m_link(std::make_shared<PlayerLink>())
         , m_canvas(new MediaCanvas(QFileInfo(path).fileName(), this))
         , m_button(new PlayButton(this))
         , m_position(new QSlider(Qt::Horizontal, this))
@@ -202,53 +236,9 @@ public:
         m_button->setEnabled(false);
         showTime();
 
-        m_player->setAudioOutput(m_audio);
-        m_player->setVideoSink(m_sink);
-        connect(m_sink, &QVideoSink::videoFrameChanged, this, [this](const QVideoFrame& frame) {
-            if (!frame.isValid())
-                return;
-            m_canvas->setFrame(frameImage(frame));
-        });
-        connect(m_player, &QMediaPlayer::hasVideoChanged, this, [this](bool video) { m_canvas->setVideo(video); });
-        connect(m_player, &QMediaPlayer::playbackStateChanged, this,
-                [this] { m_button->setPlaying(m_player->playbackState() == QMediaPlayer::PlayingState); });
-        connect(m_player, &QMediaPlayer::durationChanged, this, [this](qint64 duration) {
-            m_position->setRange(0, int(std::clamp<qint64>(duration, 0, std::numeric_limits<int>::max())));
-            m_position->setEnabled(duration > 0 && m_player->isSeekable());
-            showTime();
-        });
-        connect(m_player, &QMediaPlayer::positionChanged, this, [this](qint64 position) {
-            if (!m_position->isSliderDown())
-                m_position->setValue(int(std::clamp<qint64>(position, 0, m_position->maximum())));
-            showTime();
-        });
-        connect(m_position, &QSlider::sliderMoved, this, [this](int value) { m_player->setPosition(value); });
+        connect(m_position, &QSlider::sliderMoved, this,
+                [this](int value) { ask([value](QMediaPlayer& player) { player.setPosition(value); }); });
         connect(m_button, &QAbstractButton::clicked, this, [this] { togglePlaying(); });
-        connect(m_player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
-            switch (status) {
-            case QMediaPlayer::InvalidMedia:
-                fail();
-                break;
-            case QMediaPlayer::LoadedMedia:
-                opened();
-                if (isVisible())
-                    m_player->play();
-                break;
-            case QMediaPlayer::BufferingMedia:
-            case QMediaPlayer::BufferedMedia:
-                opened();
-                break;
-            case QMediaPlayer::EndOfMedia:
-                m_player->setPosition(0);
-                break;
-            default:
-                break;
-            }
-        });
-        connect(m_player, &QMediaPlayer::errorOccurred, this, [this](QMediaPlayer::Error error) {
-            if (error != QMediaPlayer::NoError)
-                fail();
-        });
         // A file that never opens (a stalled read, a huge sparse file) ends as a failure.
         m_openLimit.setSingleShot(true);
         m_openLimit.setInterval(openLimitMs);
@@ -257,41 +247,147 @@ public:
                 fail();
         });
         m_openLimit.start();
-        m_player->setSource(QUrl::fromLocalFile(path));
+
+        // The media back end is made here, on the main thread, before any
+        // player of another thread asks for it.
+        static const bool backEndMade = [] {
+            (void)QMediaDevices::audioOutputs();
+            return true;
+        }();
+        (void)backEndMade;
+        m_link->view = this;
+        ThreadPools::pool(ThreadPools::Pool::mediaPlayers).start([link = m_link, path] { playOnItsThread(link, path); });
     }
 
     ~MediaPlayer() override
     {
-        m_player->disconnect(this);
-        m_sink->disconnect(this);
-        m_player->stop();
+        m_link->view = nullptr;
+        // The player stops and goes on its own thread, however long its file takes to close.
+        std::lock_guard lock(m_link->mutex);
+        m_link->ended = true;
+        if (m_link->host) {
+            QMetaObject::invokeMethod(
+                m_link->host, [link = m_link] {
+                    if (link->loop)
+                        link->loop->quit();
+                },
+                Qt::QueuedConnection);
+        }
     }
 
-    bool isPlaying() const override { return m_player->playbackState() == QMediaPlayer::PlayingState; }
-    bool hasVideo() const override { return m_player->hasVideo(); }
+    bool isPlaying() const override { return m_playing; }
+    bool hasVideo() const override { return m_hasVideo; }
     bool hasFrame() const override { return !m_canvas->frame().isNull(); }
     std::optional<QString> failure() const override { return m_failure; }
-    qint64 durationMs() const override { return m_player->duration(); }
+    qint64 durationMs() const override { return m_duration; }
 
     void togglePlaying() override
     {
         if (m_failure || !m_opened)
             return;
-        if (isPlaying())
-            m_player->pause();
+        if (m_playing)
+            ask([](QMediaPlayer& player) { player.pause(); });
         else
-            m_player->play();
+            ask([](QMediaPlayer& player) { player.play(); });
+    }
+
+    // What the player tells, on the main thread.
+    void takeFrame()
+    {
+        QVideoFrame frame;
+        {
+            std::lock_guard lock(m_link->mutex);
+            frame = std::exchange(m_link->frame, QVideoFrame());
+            m_link->framePending = false;
+        }
+        if (frame.isValid() && !m_failure)
+            m_canvas->setFrame(frameImage(frame));
+    }
+    void playingChanged(bool playing)
+    {
+        m_playing = playing;
+        m_button->setPlaying(playing);
+    }
+    void videoChanged(bool video)
+    {
+        m_hasVideo = video;
+        m_canvas->setVideo(video);
+    }
+    void seekableChanged(bool seekable)
+    {
+        m_seekable = seekable;
+        m_position->setEnabled(m_duration > 0 && m_seekable);
+    }
+    void durationChanged(qint64 duration)
+    {
+        m_duration = duration;
+        m_position->setRange(0, int(std::clamp<qint64>(duration, 0, std::numeric_limits<int>::max())));
+        m_position->setEnabled(duration > 0 && m_seekable);
+        showTime();
+    }
+    void positionChanged(qint64 position)
+    {
+        m_playedTo = position;
+        if (!m_position->isSliderDown())
+            m_position->setValue(int(std::clamp<qint64>(position, 0, m_position->maximum())));
+        showTime();
+    }
+    void statusChanged(QMediaPlayer::MediaStatus status)
+    {
+        switch (status) {
+        case QMediaPlayer::InvalidMedia:
+            fail();
+            break;
+        case QMediaPlayer::LoadedMedia:
+            opened();
+            if (isVisible())
+                ask([](QMediaPlayer& player) { player.play(); });
+            break;
+        case QMediaPlayer::BufferingMedia:
+        case QMediaPlayer::BufferedMedia:
+            opened();
+            break;
+        case QMediaPlayer::EndOfMedia:
+            ask([](QMediaPlayer& player) { player.setPosition(0); });
+            break;
+        default:
+            break;
+        }
+    }
+    void fail()
+    {
+        if (m_failure)
+            return;
+        m_failure = mediaFailureText;
+        m_openLimit.stop();
+        ask([](QMediaPlayer& player) { player.stop(); });
+        m_canvas->setFailure(m_failure);
+        m_controls->hide();
     }
 
 protected:
     void hideEvent(QHideEvent* event) override
     {
         MediaPlayerView::hideEvent(event);
-        if (isPlaying())
-            m_player->pause();
+        if (m_playing)
+            ask([](QMediaPlayer& player) { player.pause(); });
     }
 
 private:
+    // Runs `request` on the player's thread, while its loop runs.
+    void ask(std::function<void(QMediaPlayer&)> request)
+    {
+        std::lock_guard lock(m_link->mutex);
+        if (!m_link->host)
+            return;
+        QMetaObject::invokeMethod(
+            m_link->host, [link = m_link, request = std::move(request)] {
+                if (link->player)
+                    request(*link->player);
+            },
+            Qt::QueuedConnection);
+    }
+
     void opened()
     {
         if (m_opened || m_failure)
@@ -299,30 +395,16 @@ private:
         m_opened = true;
         m_openLimit.stop();
         m_button->setEnabled(true);
-        m_canvas->setVideo(m_player->hasVideo());
+        m_canvas->setVideo(m_hasVideo);
         showTime();
-    }
-
-    void fail()
-    {
-        if (m_failure)
-            return;
-        m_failure = mediaFailureText;
-        m_openLimit.stop();
-        m_player->stop();
-        m_canvas->setFailure(m_failure);
-        m_controls->hide();
     }
 
     void showTime()
     {
-        const qint64 duration = std::max<qint64>(0, m_player->duration());
-        m_time->setText(timeText(m_player->position()) + QStringLiteral(" / ") + timeText(duration));
+        m_time->setText(timeText(m_playedTo) + QStringLiteral(" / ") + timeText(std::max<qint64>(0, m_duration)));
     }
 
-    QMediaPlayer* m_player;
-    QAudioOutput* m_audio;
-    QVideoSink* m_sink;
+    std::shared_ptr<PlayerLink> m_link;
     MediaCanvas* m_canvas;
     PlayButton* m_button;
     QSlider* m_position;
@@ -330,8 +412,85 @@ private:
     QWidget* m_controls = nullptr;
     QTimer m_openLimit;
     bool m_opened = false;
+    bool m_playing = false;
+    bool m_hasVideo = false;
+    bool m_seekable = false;
+    qint64 m_duration = 0;
+    qint64 m_playedTo = 0;
     std::optional<QString> m_failure;
 };
+
+void toView(const std::shared_ptr<PlayerLink>& link, std::function<void(MediaPlayer&)> change)
+{
+    QMetaObject::invokeMethod(
+        qApp, [link, change = std::move(change)] {
+            if (link->view)
+                change(*link->view);
+        },
+        Qt::QueuedConnection);
+}
+
+void playOnItsThread(const std::shared_ptr<PlayerLink>& link, const QString& path)
+{
+    QObject host;
+    QEventLoop loop;
+    {
+        std::lock_guard lock(link->mutex);
+        if (link->ended)
+            return;
+        link->host = &host;
+    }
+    {
+        QAudioOutput audio;
+        QVideoSink sink;
+        QMediaPlayer player;
+        link->player = &player;
+        link->loop = &loop;
+        player.setAudioOutput(&audio);
+        player.setVideoSink(&sink);
+        // Pictures come from the back end's own threads; only the newest waits for the view.
+        QObject::connect(&sink, &QVideoSink::videoFrameChanged, &host, [link](const QVideoFrame& frame) {
+            if (!frame.isValid())
+                return;
+            bool wake = false;
+            {
+                std::lock_guard lock(link->mutex);
+                link->frame = frame;
+                wake = !std::exchange(link->framePending, true);
+            }
+            if (wake)
+                toView(link, [](MediaPlayer& view) { view.takeFrame(); });
+        }, Qt::DirectConnection);
+        QObject::connect(&player, &QMediaPlayer::playbackStateChanged, &host, [link](QMediaPlayer::PlaybackState state) {
+            toView(link, [playing = state == QMediaPlayer::PlayingState](MediaPlayer& view) { view.playingChanged(playing); });
+        });
+        QObject::connect(&player, &QMediaPlayer::hasVideoChanged, &host,
+                         [link](bool video) { toView(link, [video](MediaPlayer& view) { view.videoChanged(video); }); });
+        QObject::connect(&player, &QMediaPlayer::seekableChanged, &host, [link](bool seekable) {
+            toView(link, [seekable](MediaPlayer& view) { view.seekableChanged(seekable); });
+        });
+        QObject::connect(&player, &QMediaPlayer::durationChanged, &host, [link](qint64 duration) {
+            toView(link, [duration](MediaPlayer& view) { view.durationChanged(duration); });
+        });
+        QObject::connect(&player, &QMediaPlayer::positionChanged, &host, [link](qint64 position) {
+            toView(link, [position](MediaPlayer& view) { view.positionChanged(position); });
+        });
+        QObject::connect(&player, &QMediaPlayer::mediaStatusChanged, &host, [link](QMediaPlayer::MediaStatus status) {
+            toView(link, [status](MediaPlayer& view) { view.statusChanged(status); });
+        });
+        QObject::connect(&player, &QMediaPlayer::errorOccurred, &host, [link](QMediaPlayer::Error error) {
+            if (error != QMediaPlayer::NoError)
+                toView(link, [](MediaPlayer& view) { view.fail(); });
+        });
+        player.setSource(QUrl::fromLocalFile(path));
+        loop.exec();
+        player.stop();
+        std::lock_guard lock(link->mutex);
+        link->host = nullptr;
+        link->player = nullptr;
+        link->loop = nullptr;
+    }
+}
 
 } // namespace
 

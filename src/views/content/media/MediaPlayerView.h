@@ -8,10 +8,11 @@
 // (or, for sound alone, its symbol and name), and under it a play / pause
 // button, the position to drag and the time played of the whole. Playing
 // starts by itself once the file is open; hiding the view pauses it and
-// destroying it stops it. A file that cannot be played, or that does not
-// open within `openLimitMs`, shows a failure text instead. The "mediaview"
-// engine module (Qt Multimedia), which the program opens the first time a
-// file is played (src/app/modules). Main thread.
+// destroying it stops it. The player lives on a thread of the pool "Media
+// players", where its file is opened, read and closed, never on the main
+// thread. A file that cannot be played, or that does not open within
+// `openLimitMs`, shows a failure text instead. The "mediaview" engine module (Qt Multimedia), which the program
+// opens the first time a file is played (src/app/modules). Main thread.
 class MediaPlayerView : public QWidget {
 public:
     static constexpr int openLimitMs = 15'000;
