@@ -79,26 +79,6 @@ QString someFontFile()
 
 class HangingShareContents : public HangingShareFixture {
 protected:
-    // Runs `act` with the share answering and waits for `result`: the share's
-    // log must show no call from the main thread, and the event loop no gap.
-    StepReport answering(const QString& name, const std::function<void()>& act, const std::function<bool()>& result,
-                         int resultTimeoutMs = 20'000)
-    {
-        StepReport report;
-        report.name = name;
-        log->next();
-        watchdog.restart();
-        act();
-        report.resultShown = waitUntil(result, resultTimeoutMs);
-        report.largestGap = watchdog.largestGap();
-        drainEvents(100);
-        const QList<ShareCall> calls = log->next();
-        report.allCalls = calls.size();
-        report.mainThreadCalls = onMainThread(calls);
-        judge(report);
-        return report;
-    }
-
     // The step with the share answering, then again while it hangs.
     void bothWays(const QString& name, const std::function<void()>& act, const std::function<bool()>& result,
                   const std::function<void()>& between = {})

@@ -412,6 +412,28 @@ protected:
         }
         report.resultShown = waitUntil(result, resultTimeoutMs);
         drainEvents(100);
+        return judged(report);
+    }
+
+    // Runs `act` with the share answering and waits for `result`: the share's
+    // log must show no call from the main thread, and the event loop no gap.
+    StepReport answering(const QString& name, const std::function<void()>& act, const std::function<bool()>& result,
+                         int resultTimeoutMs = 20'000)
+    {
+        StepReport report;
+        report.name = name;
+        log->next();
+        watchdog.restart();
+        act();
+        report.resultShown = waitUntil(result, resultTimeoutMs);
+        drainEvents(100);
+        report.largestGap = watchdog.largestGap();
+        return judged(report);
+    }
+
+    // The step's report with the share's calls since it began, judged.
+    StepReport judged(StepReport report)
+    {
         const QList<ShareCall> calls = log->next();
         report.allCalls = calls.size();
         report.mainThreadCalls = onMainThread(calls);

@@ -76,25 +76,6 @@ protected:
         OpenRouter::clearPending();
     }
 
-    // Runs `act` with the share answering, then waits for `result`: the
-    // main thread must not call the share, nor the event loop stand still.
-    StepReport answering(const QString& name, const std::function<void()>& act, const std::function<bool()>& result)
-    {
-        StepReport report;
-        report.name = name;
-        log->next();
-        watchdog.restart();
-        act();
-        report.resultShown = waitUntil(result, 20'000);
-        drainEvents(100);
-        report.largestGap = watchdog.largestGap();
-        const QList<ShareCall> calls = log->next();
-        report.allCalls = calls.size();
-        report.mainThreadCalls = onMainThread(calls);
-        judge(report);
-        return report;
-    }
-
     bool selects(const QString& url, const QString& item) const
     {
         return !pane()->isLoading() && pane()->url() == url && pane()->selection() == QSet<QString>{item};
