@@ -39,7 +39,7 @@ void applicationDidFinishLaunching()
     GlobalHotKey::shared().registerKey();
 }
 
-void open(const QStringList& requests)
+void open(const QList<LaunchArguments::Request>& requests)
 {
     if (requests.isEmpty()) {
         if (WindowState* front = Windows::front()) {
@@ -49,14 +49,26 @@ void open(const QStringList& requests)
         }
         return;
     }
-    QStringList files;
-    for (const QString& request : requests) {
-        if (request.startsWith(QLatin1String("tollin:")))
-            OpenRouter::openLink(request);
-        else if (const std::optional<QString> path = FileURI::toPath(request))
-            files.append(*path);
+    QList<OpenRouter::Request> files;
+    for (const LaunchArguments::Request& request : requests) {
+        const bool link = request.request.startsWith(QLatin1String("tollin:"));
+        std::optional<OpenRouter::Request> routed = link ? OpenRouter::linkRequest(request.request) : std::nullopt;
+        if (!link) {
+            if (const std::optional<QString> path = FileURI::toPath(request.request))
+                routed = OpenRouter::Request{.path = *path};
+        }
+        if (!routed) {
+            if (!request.item.isEmpty())
+                files.append({.path = request.item});
+            continue;
+        }
+        routed->unlessItemAt = request.item;
+        if (link)
+            OpenRouter::open({*routed});
+        else
+            files.append(*routed);
     }
-    OpenRouter::open(files, false);
+    OpenRouter::open(files);
 }
 
 void showFolders(const QStringList& paths)

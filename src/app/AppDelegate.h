@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/LaunchArguments.h"
+
 #include <QStringList>
 
 // The program's answers to the system: the steps once launching has
@@ -12,9 +14,12 @@ void applicationDidFinishLaunching();
 
 // Requests as a launch gives them: links in the "tollin" scheme go, one by
 // one, to `OpenRouter::openLink`; then all "file:" URIs together are opened.
-// Other schemes (also "Tollin:" in another letter case) are ignored. Without
-// any request the front window comes forward (a window opens when none is).
-void open(const QStringList& requests);
+// Other schemes (also "Tollin:" in another letter case) are ignored. A
+// request's item wins when something is there (`OpenRouter::Request::unlessItemAt`);
+// a request that leads nowhere stands for its item alone, with the files.
+// Without any request the front window comes forward (a window opens when
+// none is).
+void open(const QList<LaunchArguments::Request>& requests);
 
 // The desktop's file-manager calls: ShowFolders opens the folders, ShowItems
 // reveals the items (a folder too is shown selected in its parent).

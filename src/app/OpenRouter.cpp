@@ -18,14 +18,9 @@
 
 namespace {
 
-struct OpenEntry {
-    QString path;
-    bool revealFolders = false;
-};
-
-QList<OpenEntry>& pendingEntries()
+QList<OpenRouter::Request>& pendingEntries()
 {
-    static QList<OpenEntry> entries;
+    static QList<OpenRouter::Request> entries;
     return entries;
 }
 
@@ -61,10 +56,13 @@ Found routedItem(const QString& path)
 // delivered as if it named a folder, so that its pane shows its loading
 // state; its answer, once in, puts right what that assumed: a file is shown
 // selected in its folder, and a path that names nothing is taken back, as if
-// it had been skipped. Lives as the window's child until every answer is in.
+// it had been skipped. An entry with an item that wins when something is
+// there waits for the item's answer as long as for its own, then goes as its
+// own path; the item's later answer shows the item instead. Lives as the
+// window's child until every answer is in.
 class RoutedDelivery : public QObject {
 public:
-    RoutedDelivery(const QList<OpenEntry>& entries, WindowState& window, bool reusingFirstTab)
+    RoutedDelivery(const QList<OpenRouter::Request>& requests, WindowState& window, bool reusingFirstTab)
         : QObject(&window)
         , m_window(window)
         , m_reuse(reusingFirstTab && window.tabs().size() == 1)
@@ -72,17 +70,20 @@ public:
     {
         ++deliveriesUnderWay;
         deliveriesInOrder().append(this);
-        for (const OpenEntry& entry : entries)
-            m_entries.append(Entry{.target = Paths::normalized(entry.path), .revealFolders = entry.revealFolders});
+        for (const OpenRouter::Request& request : requests) {
+            const QString item = request.unlessItemAt.isEmpty() ? QString() : Paths::normalized(request.unlessItemAt);
+            m_entries.append(Entry{.target = Paths::normalized(request.path), .revealFolders = request.revealFolders, .item = item});
+        }
         for (qsizetype index = 0; index < m_entries.size(); ++index) {
-            const QString target = m_entries[index].target;
-            if (!target.startsWith(u'/')) {
-                m_entries[index].found = Found::nothing;
-                continue;
-            }
-            Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
-                                             [target] { return routedItem(target); }),
-                           this, [this, index](Found found) { answered(index, found); });
+            Entry& entry = m_entries[index];
+            if (entry.target.startsWith(u'/'))
+                test(entry.target, [this, index](Found found) { answered(index, found); });
+            else
+                entry.found = Found::nothing;
+            if (entry.item.startsWith(u'/'))
+                test(entry.item, [this, index](Found found) { answeredItem(index, found); });
+            else
+                entry.item.clear();
         }
         m_grace->start(PaneState::typedPathGrace, [this] {
             m_graceOver = true;
@@ -99,21 +100,48 @@ private:
     struct Entry {
         QString target;
         bool revealFolders = false;
+        // The item that wins when something is there, while its answer is awaited.
+        QString item{};
         std::optional<Found> found{};
         bool delivered = false;
         // What a delivery made before the answer did, for an answer that says otherwise.
         bool assumed = false;
+        bool itemWon = false;
         std::weak_ptr<PaneState> pane{};
         std::weak_ptr<TabState> newTab{};
         std::optional<QString> left{}; // the folder the reused pane showed before
+        QString shown{};               // the folder the delivery showed
     };
+
+    void test(const QString& path, std::function<void(Found)> answer)
+    {
+        Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                         [path] { return routedItem(path); }),
+                       this, std::move(answer));
+    }
 
     void answered(qsizetype index, Found found)
     {
         Entry& entry = m_entries[index];
-        entry.found = found;
-        if (entry.delivered)
-            putRight(entry);
+        if (!entry.itemWon) {
+            entry.found = found;
+            if (entry.delivered)
+                putRight(entry);
+        }
+        advance();
+    }
+
+    void answeredItem(qsizetype index, Found found)
+    {
+        Entry& entry = m_entries[index];
+        const QString item = std::exchange(entry.item, {});
+        if (found != Found::nothing) {
+            entry.itemWon = true;
+            if (entry.delivered)
+                showItemInstead(entry, item, found);
+            else
+                entry = Entry{.target = item, .found = found, .itemWon = true};
+        }
         advance();
     }
 
@@ -134,14 +162,17 @@ private:
         if (waitsForAnEarlierRequest())
             return;
         const bool wasDelivering = m_next < m_entries.size();
-        while (m_next < m_entries.size() && (m_entries[m_next].found || m_graceOver)) {
+        while (m_next < m_entries.size()) {
+            const Entry& entry = m_entries[m_next];
+            if (!m_graceOver && (!entry.found || !entry.item.isEmpty()))
+                break;
             deliver(m_entries[m_next]);
             ++m_next;
         }
         if (wasDelivering && m_next == m_entries.size())
             advanceLaterRequests();
         const bool answeredAll = std::all_of(m_entries.cbegin(), m_entries.cend(), [](const Entry& entry) {
-            return entry.found.has_value();
+            return entry.found.has_value() && entry.item.isEmpty();
         });
         if (m_next == m_entries.size() && answeredAll && !m_finished) {
             finish();
@@ -207,9 +238,21 @@ private:
         }
         const std::shared_ptr<PaneState> pane = m_window.activeTab()->activePane();
         entry.pane = pane;
+        entry.shown = folder;
         if (folder != entry.target)
             pane->reveal({entry.target}, false);
         m_reuse = false;
+    }
+
+    // Whether the pane an entry went to shows what the delivery put there, in
+    // a tab it made or a pane it reused, with nothing the person did since.
+    std::shared_ptr<PaneState> untouchedPane(const Entry& entry) const
+    {
+        std::shared_ptr<PaneState> pane = entry.pane.lock();
+        const bool own = entry.left || entry.newTab.lock();
+        if (!pane || !own || pane->listing() || entry.shown.isEmpty() || pane->url() != entry.shown)
+            return nullptr;
+        return pane;
     }
 
     // An answer that came after its entry was delivered as a folder.
@@ -222,14 +265,33 @@ private:
         if (!pane || pane->listing() || pane->url() != entry.target)
             return;
         if (*entry.found == Found::item) {
-            pane->replaceFolder(Paths::parent(entry.target), {entry.target});
+            entry.shown = Paths::parent(entry.target);
+            pane->replaceFolder(entry.shown, {entry.target});
             return;
         }
+        entry.shown.clear();
         const std::shared_ptr<TabState> tab = entry.newTab.lock();
         if (tab && m_window.tabs().contains(tab) && tab->panes().size() == 1 && m_window.tabs().size() > 1)
             m_window.closeTab(tab->id());
         else if (entry.left)
             pane->replaceFolder(*entry.left);
+    }
+
+    // The item that wins was found after its entry went as its own path: the
+    // pane the delivery put there shows the item, or the item goes on its own.
+    void showItemInstead(Entry& entry, const QString& item, Found found)
+    {
+        const std::shared_ptr<PaneState> pane = untouchedPane(entry);
+        entry.target = item;
+        entry.revealFolders = false;
+        entry.found = found;
+        entry.assumed = false;
+        if (!pane) {
+            deliver(entry);
+            return;
+        }
+        entry.shown = found == Found::folder ? item : Paths::parent(item);
+        pane->replaceFolder(entry.shown, found == Found::folder ? QSet<QString>{} : QSet<QString>{item});
     }
 
     WindowState& m_window;
@@ -241,9 +303,9 @@ private:
     std::unique_ptr<Delay> m_grace;
 };
 
-void deliver(const QList<OpenEntry>& entries, WindowState& window, bool reusingFirstTab)
+void deliver(const QList<OpenRouter::Request>& requests, WindowState& window, bool reusingFirstTab)
 {
-    new RoutedDelivery(entries, window, reusingFirstTab);
+    new RoutedDelivery(requests, window, reusingFirstTab);
     OpenRouter::bringForward(window);
 }
 
@@ -264,29 +326,40 @@ void bringForward(WindowState& window)
 
 void open(const QList<QString>& paths, bool revealFolders)
 {
-    if (paths.isEmpty())
-        return;
-    QList<OpenEntry> entries;
+    QList<Request> requests;
     for (const QString& path : paths)
-        entries.append({path, revealFolders});
+        requests.append({.path = path, .revealFolders = revealFolders});
+    open(requests);
+}
+
+void open(const QList<Request>& requests)
+{
+    if (requests.isEmpty())
+        return;
     if (WindowState* front = Windows::front()) {
-        deliver(entries, *front, false);
+        deliver(requests, *front, false);
         return;
     }
-    pendingEntries().append(entries);
+    pendingEntries().append(requests);
     if (const std::function<void()>& openNew = Windows::openNew())
         openNew();
 }
 
 void openLink(const QString& link)
 {
+    if (const std::optional<Request> request = linkRequest(link))
+        open({*request});
+}
+
+std::optional<Request> linkRequest(const QString& link)
+{
     // Only the exact lower-case scheme is ours.
     static const QString scheme = QStringLiteral("tollin:");
     if (!link.startsWith(scheme))
-        return;
+        return std::nullopt;
     const QUrl url(link, QUrl::StrictMode);
     if (!url.isValid() || !url.hasQuery())
-        return;
+        return std::nullopt;
 
     // The query's items as written: "name" or "name=value", percent-decoded
     // to bytes ("+" is no space), so a path need not be valid UTF-8.
@@ -307,16 +380,16 @@ void openLink(const QString& link)
     }
     // An empty path names nothing (it would be the running program's folder).
     if (!path || path->isEmpty())
-        return;
-    open({Paths::normalized(AppPaths::expandingTilde(*path))}, reveal);
+        return std::nullopt;
+    return Request{.path = Paths::normalized(AppPaths::expandingTilde(*path)), .revealFolders = reveal};
 }
 
 void deliverPending(WindowState& window)
 {
     if (pendingEntries().isEmpty())
         return;
-    const QList<OpenEntry> entries = std::exchange(pendingEntries(), {});
-    deliver(entries, window, true);
+    const QList<Request> requests = std::exchange(pendingEntries(), {});
+    deliver(requests, window, true);
 }
 
 qsizetype pendingCount()

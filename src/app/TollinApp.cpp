@@ -53,9 +53,9 @@ int run(int argc, char** argv)
                                 qApp);
     if (QDBusConnection::sessionBus().isConnected() && !bus->claim()) {
         // Tollin runs already: it takes this launch's requests ("open" too).
-        QStringList requests = launch.requests;
+        QList<LaunchArguments::Request> requests = launch.requests;
         if (launch.open)
-            requests.append(FileURI::fromPath(Paths::normalized(AppPaths::expandingTilde(*launch.open))));
+            requests.append({.request = FileURI::fromPath(Paths::normalized(AppPaths::expandingTilde(*launch.open))), .item = {}});
         if (InstanceBus::handOver(QDBusConnection::sessionBus(), requests)) {
             SystemFonts::waitUntilRead(); // no thread is left reading as the program ends
             return 0;

@@ -1,10 +1,11 @@
 // Every way a path reaches the program, beside the stand-in share of
 // tests/scripts/with_hanging_share.sh (CTest `hanging_share.HangingShareWaysIn`,
-// in a mount namespace of its own): the start with a path on the share, a
-// later launch's path, a reveal request, a saved session whose tab is on the
-// share, a Documents folder linked onto it, entering a folder of it that does
-// not answer (the rows of the folder left must go), the share answering EIO
-// when a file of it is opened, and the share unmounted while a pane shows it.
+// in a mount namespace of its own): the start with a path on the share and
+// with an argument that reads as a URL in a folder of it, a later launch's
+// path, a reveal request, a saved session whose tab is on the share, a
+// Documents folder linked onto it, entering a folder of it that does not
+// answer (the rows of the folder left must go), the share answering EIO when
+// a file of it is opened, and the share unmounted while a pane shows it.
 // Each runs with the share answering and, where the hang matters, while it
 // hangs for three seconds: the share's log must show no call from the main
 // thread, the event loop no gap of a second, the window must show within a
@@ -19,6 +20,7 @@
 
 #include "TestEnvironment.h"
 
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -55,9 +57,9 @@ protected:
 
     // The window opened as the program's start opens it: with `requests` of
     // the command line waiting for it. Judged by its own limit.
-    void start(const QList<QByteArray>& arguments = {})
+    void start(const QList<QByteArray>& arguments = {}, const QString& workingFolder = TestEnvironment::home())
     {
-        const LaunchArguments launch = LaunchArguments::parse(arguments, TestEnvironment::home());
+        const LaunchArguments launch = LaunchArguments::parse(arguments, workingFolder);
         LaunchArguments::setCurrent(launch);
         if (!launch.requests.isEmpty())
             AppDelegate::open(launch.requests);
@@ -101,6 +103,33 @@ TEST_F(HangingShareWaysIn, TheStartWithAPathOnTheShare)
         // The pane is on the folder, in its loading state, while the share is away.
         EXPECT_TRUE(waitUntil([&] { return pane()->url() == folder() && pane()->isLoading(); }, 2000));
     }, [&] { return shows(folder(), 1) && state().tabs().size() == 1; });
+}
+
+// An argument that reads as a URL may name an item of the working folder,
+// here a folder of the share: the share is asked on the pool, so the window
+// shows at once, a link goes at once, and the item wins once the share says
+// it is there.
+TEST_F(HangingShareWaysIn, TheStartWithANameThatReadsAsAURL)
+{
+    make({QStringLiteral("Colons/x:y"), QStringLiteral("Colons/file:/z.txt")});
+    // The share's root keeps its items for the later tests.
+    const auto removed = qScopeGuard([&] { QDir(share.backing + QStringLiteral("/Colons")).removeRecursively(); });
+    const QString colons = share.path(QStringLiteral("Colons"));
+    step(QStringLiteral("start with a name that reads as a URL"), [&] { start({"x:y"}, colons); },
+         [&] { return selects(colons, colons + QStringLiteral("/x:y")) && state().tabs().size() == 1; });
+    closeWindow();
+
+    const QString work = Paths::normalized(TestEnvironment::home()) + QStringLiteral("/Linked");
+    QDir().mkpath(work);
+    step(QStringLiteral("start with a link in a folder of the share"), [&] {
+        start({Paths::encoded(QStringLiteral("tollin:?path=") + work)}, colons);
+        EXPECT_TRUE(waitUntil([&] { return pane()->url() == work && !pane()->isLoading(); }, 2000));
+    }, [&] { return !OpenRouter::isDelivering() && shows(work, 0) && state().tabs().size() == 1; });
+    closeWindow();
+
+    step(QStringLiteral("start with a URL that is an item of the share"), [&] { start({"file:/z.txt"}, colons); }, [&] {
+        return selects(colons + QStringLiteral("/file:"), colons + QStringLiteral("/file:/z.txt")) && state().tabs().size() == 1;
+    });
 }
 
 TEST_F(HangingShareWaysIn, ALaterLaunchsPaths)
@@ -240,6 +269,7 @@ TEST_F(HangingShareWaysIn, OpeningAFileTheShareAnswersEIOFor)
     }
     XdgOpenLauncher launcher(opener);
     FileLauncher::setShared(&launcher);
+    const auto unset = qScopeGuard([] { FileLauncher::setShared(nullptr); });
     QSignalSpy failures(&launcher, &FileLauncher::openFailed);
     openWindow();
     pane()->navigate(share.mount);
@@ -254,7 +284,6 @@ TEST_F(HangingShareWaysIn, OpeningAFileTheShareAnswersEIOFor)
         pane()->setSelection({broken});
         pane()->openSelection();
     }, [&] { return failures.count() == 1; });
-    FileLauncher::setShared(nullptr);
     ASSERT_EQ(failures.count(), 1);
     EXPECT_EQ(failures.at(0).at(1).toString(), QStringLiteral("“broken.txt” couldn’t be opened: Input/output error."));
 }

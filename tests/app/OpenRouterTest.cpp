@@ -97,15 +97,84 @@ TEST_F(OpenRouterTest, LinksWithoutAPathDoNothing)
 TEST_F(OpenRouterTest, ALaunchsRequestsGoByScheme)
 {
     WindowState& front = frontWindow();
-    AppDelegate::open({QStringLiteral("Tollin://h?path=") + path("C"), QStringLiteral("https://example.com/"),
-                       FileURI::fromPath(path("C")), QStringLiteral("tollin://h?path=") + path("B/b.txt"),
-                       FileURI::fromPath(path("missing"))});
+    const auto given = [](const QString& request) { return LaunchArguments::Request{.request = request, .item = {}}; };
+    AppDelegate::open({given(QStringLiteral("Tollin://h?path=") + path("C")), given(QStringLiteral("https://example.com/")),
+                       given(FileURI::fromPath(path("C"))), given(QStringLiteral("tollin://h?path=") + path("B/b.txt")),
+                       given(FileURI::fromPath(path("missing")))});
     ASSERT_TRUE(settled());
     // The link first, then the files; the missing one is skipped.
     ASSERT_EQ(front.tabs().size(), 3);
     EXPECT_EQ(front.tabs()[1]->activePane()->url(), path("B"));
     EXPECT_EQ(front.tabs()[2]->activePane()->url(), path("C"));
     EXPECT_EQ(front.activeTab(), front.tabs()[2]);
+}
+
+// An argument that reads as a link may name an item of the working folder:
+// the item wins when something is there, else the link (or nothing) counts.
+TEST_F(OpenRouterTest, AnArgumentThatReadsAsALinkIsTheItemOfThatNameWhenOneIsThere)
+{
+    WindowState& front = frontWindow();
+    ASSERT_TRUE(loaded(*activePane()));
+    const auto argument = [&](const QString& request, const char* item) {
+        return LaunchArguments::Request{.request = request, .item = path(item)};
+    };
+    const struct {
+        LaunchArguments::Request request;
+        QString folder;
+        QSet<QString> selection;
+    } cases[] = {
+        {argument(QStringLiteral("tollin:?path=") + path("C"), "B/b.txt"), path("B"), {path("B/b.txt")}},
+        {argument(QStringLiteral("tollin:?path=") + path("C"), "missing"), path("C"), {}},
+        {argument(FileURI::fromPath(path("B/Inner")), "missing"), path("B/Inner"), {}},
+        {argument(FileURI::fromPath(path("C")), "B/Inner"), path("B/Inner"), {}},
+        // A link that leads nowhere stands for its item alone.
+        {argument(QStringLiteral("odd:x"), "A/a.txt"), path("A"), {path("A/a.txt")}},
+        {argument(QStringLiteral("tollin:x"), "B"), path("B"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.request.request.toStdString());
+        front.setTabs({front.tabs().first()});
+        front.setSelectedTabID(front.tabs().first()->id());
+        AppDelegate::open({c.request});
+        ASSERT_TRUE(settled());
+        EXPECT_EQ(shown(), std::make_pair(c.folder, c.selection));
+    }
+    front.setTabs({front.tabs().first()});
+    AppDelegate::open({argument(QStringLiteral("odd:x"), "missing"), argument(QStringLiteral("tollin:x"), "missing")});
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(front.tabs().size(), 1);
+}
+
+// While the item's test does not answer, the link goes at once; an answer
+// that finds the item then shows it in the pane the link was given.
+TEST_F(OpenRouterTest, ALinkWhoseItemDoesNotAnswerGoesAtOnceAndGivesWayToTheItem)
+{
+    WindowState& front = frontWindow();
+    ASSERT_TRUE(loaded(*activePane()));
+    ManualDelays delays;
+    std::optional<HeldPool> held(std::in_place, ThreadPools::Pool::fileSystemWaits);
+    AppDelegate::open({{.request = QStringLiteral("tollin:?path=") + path("C"), .item = path("B/b.txt")}});
+    EXPECT_EQ(front.tabs().size(), 1);
+    delays.pendingWith(PaneState::typedPathGrace)->fire();
+    ASSERT_EQ(front.tabs().size(), 2);
+    EXPECT_EQ(activePane()->url(), path("C"));
+    held.reset();
+    ASSERT_TRUE(settled());
+    EXPECT_EQ(front.tabs().size(), 2);
+    EXPECT_EQ(shown(), std::make_pair(path("B"), QSet<QString>{path("B/b.txt")}));
+    EXPECT_TRUE(activePane()->backStack().isEmpty());
+
+    // Once the person has moved on, the item opens on its own.
+    held.emplace(ThreadPools::Pool::fileSystemWaits);
+    AppDelegate::open({{.request = QStringLiteral("tollin:?path=") + path("C"), .item = path("B/Inner")}});
+    delays.pendingWith(PaneState::typedPathGrace)->fire();
+    ASSERT_EQ(front.tabs().size(), 3);
+    activePane()->navigate(path("A"));
+    held.reset();
+    ASSERT_TRUE(settled());
+    ASSERT_EQ(front.tabs().size(), 4);
+    EXPECT_EQ(front.tabs()[2]->activePane()->url(), path("A"));
+    EXPECT_EQ(shown().first, path("B/Inner"));
 }
 
 TEST_F(OpenRouterTest, ShowingPropertiesRevealsAndOpensGetInfo)

@@ -98,12 +98,18 @@ bool InstanceBus::claim()
     return true;
 }
 
-bool InstanceBus::handOver(QDBusConnection bus, const QStringList& requests, int timeoutMs)
+bool InstanceBus::handOver(QDBusConnection bus, const QList<LaunchArguments::Request>& requests, int timeoutMs)
 {
     if (!bus.isConnected())
         return false;
+    QStringList texts;
+    QStringList items;
+    for (const LaunchArguments::Request& request : requests) {
+        texts.append(request.request);
+        items.append(request.item.isEmpty() ? QString() : FileURI::fromPath(request.item));
+    }
     QDBusMessage call = QDBusMessage::createMethodCall(serviceName, objectPath, interfaceName, QStringLiteral("Open"));
-    call << requests;
+    call << texts << items;
     const QDBusMessage reply = bus.call(call, QDBus::Block, timeoutMs);
     return reply.type() == QDBusMessage::ReplyMessage;
 }
@@ -114,14 +120,20 @@ InstanceBusTollinObject::InstanceBusTollinObject(InstanceBus* owner)
 {
 }
 
-void InstanceBusTollinObject::Open(const QStringList& requests)
+void InstanceBusTollinObject::Open(const QStringList& requests, const QStringList& items)
 {
     if (!callerIsThisUser(connection(), message())) {
         sendErrorReply(QDBusError::AccessDenied, QStringLiteral("Only this user's programs may open items here."));
         return;
     }
+    QList<LaunchArguments::Request> given;
+    for (qsizetype index = 0; index < requests.size(); ++index) {
+        // Only a local "file:" URI names an item; anything else names none.
+        const std::optional<QString> item = FileURI::toPath(items.value(index));
+        given.append({.request = requests[index], .item = item.value_or(QString())});
+    }
     if (m_owner->handlers().open)
-        m_owner->handlers().open(requests);
+        m_owner->handlers().open(given);
 }
 
 InstanceBusFileManagerObject::InstanceBusFileManagerObject(InstanceBus* owner)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/desktop/LaunchArguments.h"
+
 #include <QDBusConnection>
 #include <QDBusContext>
 #include <QObject>
@@ -9,7 +11,8 @@
 // One Tollin per user session. The first process claims the name
 // "app.tollin.Tollin" on the session bus and serves two interfaces there:
 // its own "app.tollin.Tollin" (Open: the open requests of a later launch, as
-// "file:" URIs and links) and the desktop's "org.freedesktop.FileManager1"
+// "file:" URIs and links, each with the "file:" URI of the item that wins
+// when something is there, or an empty text) and the desktop's "org.freedesktop.FileManager1"
 // (ShowFolders opens folders, ShowItems reveals items, ShowItemProperties asks
 // for their properties), whose name it also claims when no other file manager
 // holds it. A later launch hands its requests to that process and ends.
@@ -19,7 +22,7 @@ class InstanceBus : public QObject {
 public:
     struct Handlers {
         // The requests of a later launch, in order.
-        std::function<void(const QStringList& requests)> open;
+        std::function<void(const QList<LaunchArguments::Request>& requests)> open;
         // Local paths of FileManager1's ShowFolders (`reveal` false) and ShowItems (true).
         std::function<void(const QStringList& paths, bool reveal)> show;
         std::function<void(const QStringList& paths)> showProperties;
@@ -50,7 +53,8 @@ public:
 
     // Hands `requests` to the process that holds the program's name; false
     // when none takes them.
-    static bool handOver(QDBusConnection bus, const QStringList& requests, int timeoutMs = handOverTimeoutMs);
+    static bool handOver(QDBusConnection bus, const QList<LaunchArguments::Request>& requests,
+                         int timeoutMs = handOverTimeoutMs);
 
     const Handlers& handlers() const { return m_handlers; }
 
@@ -69,7 +73,8 @@ class InstanceBusTollinObject : public QObject, protected QDBusContext {
 public:
     explicit InstanceBusTollinObject(InstanceBus* owner);
 public slots:
-    void Open(const QStringList& requests);
+    // `items[i]` belongs to `requests[i]`.
+    void Open(const QStringList& requests, const QStringList& items);
 private:
     InstanceBus* m_owner;
 };

@@ -5,20 +5,12 @@
 
 #include <QRegularExpression>
 
-#include <sys/stat.h>
-
 namespace {
 
 LaunchArguments& currentLaunchArguments()
 {
     static LaunchArguments arguments;
     return arguments;
-}
-
-bool launchPathExists(const QString& path)
-{
-    struct stat status {};
-    return ::lstat(Paths::encoded(path).constData(), &status) == 0;
 }
 
 QString absoluteLaunchPath(const QString& path, const QString& workingFolder)
@@ -56,10 +48,10 @@ LaunchArguments LaunchArguments::parse(const QList<QByteArray>& arguments, const
             continue;
         }
         const QString path = absoluteLaunchPath(argument, workingFolder);
-        if (!onlyPaths && schemePrefix.match(argument).hasMatch() && !launchPathExists(path))
-            result.requests.append(argument);
+        if (!onlyPaths && schemePrefix.match(argument).hasMatch())
+            result.requests.append({.request = argument, .item = path});
         else
-            result.requests.append(FileURI::fromPath(path));
+            result.requests.append({.request = FileURI::fromPath(path), .item = {}});
     }
     return result;
 }

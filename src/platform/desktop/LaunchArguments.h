@@ -5,20 +5,33 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
-#include <QStringList>
 #include <optional>
 
 // What the command line asks of this launch. "-open PATH" (also "--open PATH"
 // and "--open=PATH") is the launch argument "open": every window of the
 // process opens there. Every other argument is an open request: an argument
-// that begins with a URL scheme ("tollin:…", "file:…") and names no existing
-// item stays as it is; any other becomes the "file:" URI of its absolute path
-// (relative to the working folder). Other options ("-x") are ignored; after
-// "--" every argument is a path. A relative "open" path is taken from the
-// working folder; a leading "~" stays for the window to expand.
+// that begins with a URL scheme ("tollin:…", "file:…") stays as it is, and
+// names as well the item of that name in the working folder, which is opened
+// instead when something is there; any other becomes the "file:" URI of its
+// absolute path (relative to the working folder). Other options ("-x") are
+// ignored; after "--" every argument is a path. A relative "open" path is
+// taken from the working folder; a leading "~" stays for the window to
+// expand. Nothing here asks a file system: whether the item is there is
+// asked on the pool by the process that opens the requests, since the
+// working folder may lie on a share that does not answer.
 struct LaunchArguments {
+    // One open request: a "file:" URI or a link, and for an argument that
+    // begins with a URL scheme the absolute path of the item of that name
+    // (empty for none), which wins when something is there.
+    struct Request {
+        QString request;
+        QString item;
+
+        bool operator==(const Request&) const = default;
+    };
+
     std::optional<QString> open;
-    QStringList requests;
+    QList<Request> requests;
 
     bool operator==(const LaunchArguments&) const = default;
 

@@ -1,4 +1,5 @@
 #include "platform/desktop/InstanceBus.h"
+#include "support/Paths.h"
 
 #include "EventLoop.h"
 
@@ -12,13 +13,13 @@
 namespace {
 
 struct BusCalls {
-    QList<QStringList> opened;
+    QList<QList<LaunchArguments::Request>> opened;
     QList<QPair<QStringList, bool>> shown;
     QList<QStringList> properties;
 
     InstanceBus::Handlers handlers()
     {
-        return {.open = [this](const QStringList& requests) { opened.append(requests); },
+        return {.open = [this](const QList<LaunchArguments::Request>& requests) { opened.append(requests); },
                 .show = [this](const QStringList& paths, bool reveal) { shown.append({paths, reveal}); },
                 .showProperties = [this](const QStringList& paths) { properties.append(paths); }};
     }
@@ -82,11 +83,14 @@ TEST_F(InstanceBusTest, ALaterLaunchHandsItsRequestsToTheRunningOne)
     InstanceBus second(later, unused.handlers());
     EXPECT_FALSE(second.claim());
 
-    const QStringList requests{QStringLiteral("file:///srv/x"), QStringLiteral("tollin://go?path=~/y")};
+    // A request's item travels with it, whatever bytes its path holds.
+    const QString odd = QStringLiteral("/work/tollin:?path=~/y ") + Paths::decoded(QByteArray("caf\xe9", 4));
+    const QList<LaunchArguments::Request> requests{{.request = QStringLiteral("file:///srv/x"), .item = {}},
+                                                   {.request = QStringLiteral("tollin://go?path=~/y"), .item = odd}};
     QFuture<bool> handed = QtConcurrent::run([later, requests] { return InstanceBus::handOver(later, requests, 5000); });
     ASSERT_TRUE(waitUntil([&] { return handed.isFinished(); }, 10000));
     EXPECT_TRUE(handed.result());
-    EXPECT_EQ(running.opened, QList<QStringList>{requests});
+    EXPECT_EQ(running.opened, QList<QList<LaunchArguments::Request>>{requests});
     EXPECT_TRUE(unused.opened.isEmpty());
 
     // Once the running one has gone, nobody takes requests and the next launch may claim the name.

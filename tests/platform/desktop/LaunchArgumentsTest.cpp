@@ -2,8 +2,6 @@
 #include "platform/files/FileURI.h"
 #include "support/Paths.h"
 
-#include "TreeBuilder.h"
-
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,22 +44,27 @@ TEST(FileURI, ReadsOnlyLocalAbsoluteFileURIs)
 
 TEST(LaunchArguments, SortsOpenPathsLinksAndOptions)
 {
-    TempTree tree(QStringLiteral("docs/\nhttp:odd"));
-    const QString cwd = tree.root();
+    // Nothing is looked at: the working folder need not exist.
+    const QString cwd = QStringLiteral("/nowhere/work");
     const LaunchArguments parsed = LaunchArguments::parse(
         launchBytes({"docs", "/abs/./x", "tollin://go?path=~/a", "Tollin:x", "http:odd", "-v", "--open", "~/Work",
-                     "--", "-dash", "--open"}),
+                     "--", "-dash", "--open", "tollin:x"}),
         cwd);
     EXPECT_EQ(parsed.open, QStringLiteral("~/Work"));
-    EXPECT_EQ(parsed.requests, (QStringList{
-                                   FileURI::fromPath(cwd + QStringLiteral("/docs")),
-                                   QStringLiteral("file:///abs/x"),
-                                   QStringLiteral("tollin://go?path=~/a"),
-                                   QStringLiteral("Tollin:x"),
-                                   // An existing item's name is a path even when it looks like a URL.
-                                   FileURI::fromPath(cwd + QStringLiteral("/http:odd")),
-                                   FileURI::fromPath(cwd + QStringLiteral("/-dash")),
-                                   FileURI::fromPath(cwd + QStringLiteral("/--open")),
+    const auto file = [](const QString& path) { return LaunchArguments::Request{.request = FileURI::fromPath(path), .item = {}}; };
+    // What looks like a URL names as well the item of that name in the working folder.
+    const auto link = [&](const char* text, const char* item) {
+        return LaunchArguments::Request{.request = QString::fromLatin1(text), .item = cwd + QString::fromLatin1(item)};
+    };
+    EXPECT_EQ(parsed.requests, (QList<LaunchArguments::Request>{
+                                   file(cwd + QStringLiteral("/docs")),
+                                   file(QStringLiteral("/abs/x")),
+                                   link("tollin://go?path=~/a", "/tollin:/go?path=~/a"),
+                                   link("Tollin:x", "/Tollin:x"),
+                                   link("http:odd", "/http:odd"),
+                                   file(cwd + QStringLiteral("/-dash")),
+                                   file(cwd + QStringLiteral("/--open")),
+                                   file(cwd + QStringLiteral("/tollin:x")),
                                }));
 }
 
