@@ -3,9 +3,10 @@
 // in a mount namespace of its own): the start with a path on the share and
 // with an argument that reads as a URL in a folder of it, a later launch's
 // path, a reveal request, a saved session whose tab is on the share, a
-// Documents folder linked onto it, entering a folder of it that does not
-// answer (the rows of the folder left must go), the share answering EIO when
-// a file of it is opened, and the share unmounted while a pane shows it.
+// Documents folder linked onto it, a folder of it dropped on Favorites,
+// entering a folder of it that does not answer (the rows of the folder left
+// must go), the share answering EIO when a file of it is opened, and the
+// share unmounted while a pane shows it.
 // Each runs with the share answering and, where the hang matters, while it
 // hangs for three seconds: the share's log must show no call from the main
 // thread, the event loop no gap of a second, the window must show within a
@@ -17,7 +18,9 @@
 #include "model/window/Windows.h"
 #include "platform/desktop/FileLauncher.h"
 #include "support/Paths.h"
+#include "views/sidebar/SidebarSections.h"
 
+#include "../views/sidebar/SidebarTestSupport.h"
 #include "TestEnvironment.h"
 
 #include <QScopeGuard>
@@ -222,6 +225,26 @@ TEST_F(HangingShareWaysIn, ADocumentsFolderLinkedOntoTheShare)
          [&] { return sidebarRow(QStringLiteral("Documents")) == nullptr && !pane()->isLoading(); });
     QFile::remove(documents);
     QDir().mkpath(documents);
+}
+
+// Which dropped items are folders is asked on the pool: the drop is taken at
+// once, and the share's folder (not its file) is a favorite once it answers.
+TEST_F(HangingShareWaysIn, AFolderOfTheShareDroppedOnFavorites)
+{
+    openWindow();
+    ASSERT_TRUE(waitUntil([&] { return !pane()->isLoading(); }, 20'000));
+    const auto header = [&]() -> QWidget* {
+        for (const auto& [key, section] : window->sidebar()->shownSections()) {
+            if (key == SidebarStore::favoritesKey)
+                return static_cast<FavoritesSection*>(section)->headerTarget();
+        }
+        return nullptr;
+    };
+    ASSERT_NE(header(), nullptr);
+    const auto forget = qScopeGuard([] { resetSidebarStore(); });
+    step(QStringLiteral("drop a folder of the share on Favorites"),
+         [&] { EXPECT_TRUE(dropFiles(header(), {folder(), share.path(QStringLiteral("notes.txt"))})); },
+         [&] { return SidebarStore::shared().customFavorites() == QStringList{folder()} && sidebarRow(QStringLiteral("Folder")); });
 }
 
 TEST_F(HangingShareWaysIn, EnteringAFolderThatDoesNotAnswerLeavesNoOldRows)

@@ -7,6 +7,8 @@
 #include "platform/desktop/FileDragWatcher.h"
 #include "platform/desktop/ShowInFinder.h"
 #include "services/themes/Theme.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/controls/layout/Layouts.h"
 #include "views/controls/popovers/TollinTooltip.h"
 #include "views/controls/style/ControlStyle.h"
@@ -27,6 +29,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
+#include <QtConcurrentRun>
 
 std::shared_ptr<PaneState> sidebarActivePane(const WindowState& window)
 {
@@ -42,6 +45,14 @@ QList<QString> sidebarDroppedFolders(const QList<QString>& paths)
             folders.append(path);
     }
     return folders;
+}
+
+void sidebarAddDroppedFolders(const QList<QString>& paths, std::function<void(const QList<QString>& folders)> add)
+{
+    // The store outlives any section, which a redraw may replace meanwhile.
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                     [paths] { return sidebarDroppedFolders(paths); }),
+                   &SidebarStore::shared(), std::move(add));
 }
 
 namespace {
@@ -192,9 +203,8 @@ FavoritesSection::FavoritesSection(WindowState& window, SectionHeader* header, S
     m_header = new SectionDropTarget(
         header,
         [](const QList<QString>& paths) {
-            const QList<QString> folders = sidebarDroppedFolders(paths);
-            SidebarStore::shared().addFavorites(folders);
-            return !folders.isEmpty();
+            sidebarAddDroppedFolders(paths, [](const QList<QString>& folders) { SidebarStore::shared().addFavorites(folders); });
+            return !paths.isEmpty();
         },
         QStringLiteral("Drop folders here to add them to Favorites"), this);
     stack->addWidget(m_header);
@@ -226,9 +236,10 @@ FavoritesSection::FavoritesSection(WindowState& window, SectionHeader* header, S
 GroupHeader::GroupHeader(WindowState& window, SidebarGroup group, bool isCollapsed, QWidget* parent)
     : SectionDropTarget(nullptr,
                         [id = group.id](const QList<QString>& paths) {
-                            const QList<QString> folders = sidebarDroppedFolders(paths);
-                            SidebarStore::shared().add(folders, id);
-                            return !folders.isEmpty();
+                            sidebarAddDroppedFolders(paths, [id](const QList<QString>& folders) {
+                                SidebarStore::shared().add(folders, id);
+                            });
+                            return !paths.isEmpty();
                         },
                         {}, parent),
       m_window(window), m_group(std::move(group))

@@ -31,12 +31,19 @@ struct SidebarRenaming {
 std::shared_ptr<PaneState> sidebarActivePane(const WindowState& window);
 
 // The folders among dropped paths, in their order (items that are no folder,
-// or cannot be examined, are left out).
+// links and what cannot be examined are left out). Waits on the paths' file
+// systems: any thread but the main one.
 QList<QString> sidebarDroppedFolders(const QList<QString>& paths);
+// Finds the folders among dropped paths on "File system waits" and hands
+// them, in their order, to `add` on the main thread once the answer is in
+// (also when none is a folder), whatever became of the drop's target meanwhile.
+void sidebarAddDroppedFolders(const QList<QString>& paths, std::function<void(const QList<QString>& folders)> add);
 
 // A section header that takes dropped folders: the hover fill while files are
 // dragged over it, `onDrop` given the dropped paths and answering whether the
-// drop is accepted. `help` is its tooltip.
+// drop is accepted. `help` is its tooltip. Which dropped items are folders
+// is asked on the pool, so a header takes any drop of local items and adds
+// its folders when the answer comes.
 class SectionDropTarget : public QWidget {
     Q_OBJECT
 public:

@@ -26,6 +26,7 @@
 
 #include "EventLoop.h"
 #include "FakeVolumes.h"
+#include "HeldPool.h"
 #include "SidebarTestSupport.h"
 #include "TreeBuilder.h"
 
@@ -210,20 +211,31 @@ TEST_F(SidebarViewTest, ClicksActOnTheActivePaneOfTheSelectedTabAndOnlyAFolderHi
     EXPECT_TRUE(red->selected());
 }
 
+// Which dropped items are folders is asked on the pool: the drop is taken at
+// once, and the folders are added, in their order, when the answer comes.
 TEST_F(SidebarViewTest, DroppingOnTheFavoritesHeaderAddsOnlyFoldersAndUnfoldsTheSection)
 {
+    tree.add(QStringLiteral("linked -> beta"));
     SidebarStore::shared().toggleCollapsed(QStringLiteral("favorites"));
     settle();
     auto* favorites = static_cast<FavoritesSection*>(shown(QStringLiteral("favorites")));
     ASSERT_NE(favorites, nullptr);
-    EXPECT_FALSE(dropFiles(favorites->headerTarget(), {tree.path(QStringLiteral("notes.txt"))}));
-    EXPECT_FALSE(SidebarStore::shared().collapsed().contains(QStringLiteral("favorites")));
+    // Only a file: nothing is added, yet the section unfolds.
+    EXPECT_TRUE(dropFiles(favorites->headerTarget(), {tree.path(QStringLiteral("notes.txt"))}));
+    ASSERT_TRUE(waitUntil([] { return !SidebarStore::shared().collapsed().contains(QStringLiteral("favorites")); }));
     EXPECT_TRUE(SidebarStore::shared().customFavorites().isEmpty());
 
     settle();
     favorites = static_cast<FavoritesSection*>(shown(QStringLiteral("favorites")));
+    std::optional<HeldPool> held(std::in_place, ThreadPools::Pool::fileSystemWaits);
     EXPECT_TRUE(dropFiles(favorites->headerTarget(), {tree.path(QStringLiteral("beta")), tree.path(QStringLiteral("notes.txt")),
-                                                      tree.path(QStringLiteral("alpha"))}));
+                                                      tree.path(QStringLiteral("linked")), tree.path(QStringLiteral("alpha"))}));
+    // The section may be drawn again before the answer comes.
+    SidebarStore::shared().toggleCollapsed(SidebarStore::tagsKey);
+    settle();
+    EXPECT_TRUE(SidebarStore::shared().customFavorites().isEmpty());
+    held.reset();
+    ASSERT_TRUE(waitUntil([] { return !SidebarStore::shared().customFavorites().isEmpty(); }));
     EXPECT_EQ(SidebarStore::shared().customFavorites(),
               (QStringList{tree.path(QStringLiteral("beta")), tree.path(QStringLiteral("alpha"))}));
     settle();
@@ -305,7 +317,8 @@ TEST_F(SidebarViewTest, GroupsAreMadeRenamedFoldedFilledByDropsAndDeleted)
     auto* section = static_cast<GroupSection*>(shown(group.key()));
     ASSERT_NE(section, nullptr);
     EXPECT_TRUE(dropFiles(section->header(), {tree.path(QStringLiteral("beta")), tree.path(QStringLiteral("notes.txt"))}));
-    EXPECT_EQ(SidebarStore::shared().groups().first().items.size(), 2);
+    ASSERT_TRUE(waitUntil([] { return SidebarStore::shared().groups().first().items.size() == 2; }));
+    EXPECT_EQ(SidebarStore::shared().groups().first().items.last().path, tree.path(QStringLiteral("beta")));
     settle();
     EXPECT_NE(rowNamed(QStringLiteral("beta")), nullptr);
 
