@@ -3,10 +3,10 @@
 // in a mount namespace of its own): the start with a path on the share and
 // with an argument that reads as a URL in a folder of it, a later launch's
 // path, a reveal request, a saved session whose tab is on the share, a
-// Documents folder linked onto it, a folder of it dropped on Favorites,
-// entering a folder of it that does not answer (the rows of the folder left
-// must go), the share answering EIO when a file of it is opened, and the
-// share unmounted while a pane shows it.
+// Documents folder linked onto it, a folder of it dropped on Favorites, a
+// path of it typed in the palette, entering a folder of it that does not
+// answer (the rows of the folder left must go), the share answering EIO when
+// a file of it is opened, and the share unmounted while a pane shows it.
 // Each runs with the share answering and, where the hang matters, while it
 // hangs for three seconds: the share's log must show no call from the main
 // thread, the event loop no gap of a second, the window must show within a
@@ -14,6 +14,7 @@
 #include "HangingShareFixture.h"
 
 #include "app/AppDelegate.h"
+#include "model/palette/PaletteState.h"
 #include "model/sidebar/Place.h"
 #include "model/window/Windows.h"
 #include "platform/desktop/FileLauncher.h"
@@ -245,6 +246,22 @@ TEST_F(HangingShareWaysIn, AFolderOfTheShareDroppedOnFavorites)
     step(QStringLiteral("drop a folder of the share on Favorites"),
          [&] { EXPECT_TRUE(dropFiles(header(), {folder(), share.path(QStringLiteral("notes.txt"))})); },
          [&] { return SidebarStore::shared().customFavorites() == QStringList{folder()} && sidebarRow(QStringLiteral("Folder")); });
+}
+
+// A path of the share typed in the palette: Return goes there after the
+// grace, as the path field does, and the pane shows its loading state.
+TEST_F(HangingShareWaysIn, APathOfTheShareTypedInThePalette)
+{
+    openWindow();
+    ASSERT_TRUE(waitUntil([&] { return !pane()->isLoading(); }, 20'000));
+    step(QStringLiteral("open a path of the share from the palette"), [&] {
+        press(Qt::Key_K, Qt::ControlModifier);
+        type(folder());
+        press(Qt::Key_Return);
+        EXPECT_TRUE(waitUntil([&] {
+            return !state().palette().isOpen() && pane()->url() == folder() && pane()->isLoading();
+        }, 2000)) << "the palette did not go to the typed path while the share was away";
+    }, [&] { return shows(folder(), 1); });
 }
 
 TEST_F(HangingShareWaysIn, EnteringAFolderThatDoesNotAnswerLeavesNoOldRows)

@@ -1,5 +1,6 @@
 #include "model/palette/PaletteRanking.h"
 
+#include "model/pane/TypedPathCheck.h"
 #include "platform/settings/AppPaths.h"
 #include "services/folders/SubfolderList.h"
 #include "support/FuzzyMatch.h"
@@ -12,7 +13,6 @@
 #include <cmath>
 #include <vector>
 
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace PaletteRanking {
@@ -57,13 +57,10 @@ QString abbreviate(const QString& url, const QString& home)
 
 std::optional<QString> typedFolder(const QString& text, const QString& home)
 {
-    const QString expanded = AppPaths::expandingTilde(text, home);
-    if (!expanded.startsWith(u'/'))
+    const TypedPathCheck::Answer found = TypedPathCheck::look(AppPaths::expandingTilde(text, home));
+    if (found.kind != TypedPathCheck::Kind::folder)
         return std::nullopt;
-    struct stat status;
-    if (::stat(Paths::encoded(expanded).constData(), &status) != 0 || !S_ISDIR(status.st_mode))
-        return std::nullopt;
-    return Paths::normalized(expanded);
+    return found.url;
 }
 
 bool isWithinAny(const QString& url, const QStringList& places)

@@ -225,6 +225,7 @@ void PaletteState::close()
     m_pendingMoves = 0;
     m_completeWhenRanked = false;
     m_runWhenRanked = false;
+    m_typedCheck.cancel();
     if (WindowState* window = m_window.data())
         window->setListFocusRequest(window->listFocusRequest() + 1);
 }
@@ -339,8 +340,7 @@ void PaletteState::refresh(std::optional<int> keepHighlight)
 void PaletteState::apply(const QList<PaletteSection>& sections, std::optional<int> keepHighlight)
 {
     setIsRanking(false);
-    if (m_grace)
-        m_grace->cancel();
+    m_typedCheck.cancel();
     setSections(sections);
     int highlight = 0;
     if (keepHighlight) {
@@ -437,21 +437,23 @@ void PaletteState::complete()
 
 void PaletteState::runHighlighted()
 {
+    const QString query = m_query;
+    const QString typed = AppPaths::expandingTilde(query, paletteHome());
     if (m_isRanking) {
         m_runWhenRanked = true;
-        // The go-to row leads the rows of a path that ends with "/": when they
-        // do not come in time, Return goes to the typed folder without them.
-        if (mode() == Mode::path && m_query.endsWith(u'/') && m_highlighted == 0 && m_pendingMoves == 0) {
-            if (!m_grace)
-                m_grace = Delay::make();
-            const QString folder = Paths::normalized(AppPaths::expandingTilde(m_query, paletteHome()));
-            m_grace->start(PaneState::typedPathGrace, [this, folder] {
-                if (!m_isRanking || !m_runWhenRanked)
+        // The rows of a path come from its folder's file system. Return on
+        // the first row asks that file system about the typed path, as the
+        // path field does: once it answers, the rows follow and Return waits
+        // for them; when it does not answer within the grace, Return goes to
+        // the typed path as a folder without them.
+        if (mode() == Mode::path && typed.startsWith(u'/') && m_highlighted == 0 && m_pendingMoves == 0) {
+            m_typedCheck.start(typed, this, [](const TypedPathCheck::Answer&) {}, [this, query, typed] {
+                if (!m_isRanking || !m_runWhenRanked || m_query != query)
                     return;
                 m_rankings.supersede();
                 setIsRanking(false);
                 m_runWhenRanked = false;
-                go(folder);
+                go(Paths::normalized(typed));
             });
         }
         return;
@@ -461,16 +463,17 @@ void PaletteState::runHighlighted()
         run(items[m_highlighted]);
         return;
     }
-    if (!isPathQuery())
+    if (!isPathQuery() || !typed.startsWith(u'/'))
         return;
-    // Whether the typed path is a folder is asked on the pool.
-    const QString query = m_query;
-    Async::run(ThreadPools::Pool::fileSystemWaits, this, m_typedTests.next(),
-               [query, home = paletteHome()] { return PaletteRanking::typedFolder(query, home); },
-               [this, query](const std::optional<QString>& folder) {
-                   if (folder && m_isOpen && m_query == query)
-                       go(*folder);
-               });
+    // Whether the typed path is a folder is asked on the pool, as the path field asks it.
+    const auto current = [this, query] { return m_isOpen && m_query == query; };
+    m_typedCheck.start(typed, this, [this, current](const TypedPathCheck::Answer& found) {
+        if (found.kind == TypedPathCheck::Kind::folder && current())
+            go(found.url);
+    }, [this, current, typed] {
+        if (current())
+            go(Paths::normalized(typed));
+    });
 }
 
 void PaletteState::run(const PaletteItem& item)

@@ -2,10 +2,10 @@
 
 #include "model/commands/AppCommand.h"
 #include "model/palette/PaletteItem.h"
+#include "model/pane/TypedPathCheck.h"
 #include "records/TransferMode.h"
 #include "services/folders/Frecency.h"
 #include "support/concurrency/Async.h"
-#include "support/concurrency/Delay.h"
 
 #include <QList>
 #include <QObject>
@@ -75,9 +75,11 @@ public:
     // Tab: descends into the highlighted folder in path mode.
     void complete();
     // Return: runs the highlighted row, else goes to the folder a typed path
-    // names. On the go-to row of a path whose rows have not come within
-    // `PaneState::typedPathGrace` (a file system that does not answer), it
-    // goes to the typed folder at once.
+    // names. The typed path is tested as the path field tests it
+    // (`TypedPathCheck`): on the first row of a path whose rows have not come,
+    // or with no row, a test that has not answered within
+    // `PaneState::typedPathGrace` (a file system that does not answer) makes
+    // it go to the typed path as a folder at once.
     void runHighlighted();
     void run(const PaletteItem& item);
     // Ctrl+Return: opens the highlighted folder or item in the chosen editor.
@@ -132,6 +134,5 @@ private:
     int m_pendingMoves = 0;
     bool m_completeWhenRanked = false;
     bool m_runWhenRanked = false;
-    std::unique_ptr<Delay> m_grace;  // pending while Return on a typed path waits for its rows
-    Async::Generation m_typedTests;  // the test of a typed path without rows
+    TypedPathCheck m_typedCheck; // Return's test of a typed path
 };

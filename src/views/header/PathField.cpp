@@ -11,7 +11,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QTimer>
@@ -87,19 +86,25 @@ std::optional<QString> PathField::completion(const QString& text, const QString&
     return std::nullopt;
 }
 
+PathField::Target PathField::target(const TypedPathCheck::Answer& found, const QString& paneURL)
+{
+    switch (found.kind) {
+    case TypedPathCheck::Kind::missing:
+        return {};
+    case TypedPathCheck::Kind::folder:
+        return {Target::Kind::folder, found.url, found.url};
+    case TypedPathCheck::Kind::file:
+        break;
+    }
+    const QString parent = PaneState::normalizedURL(Paths::parent(found.url));
+    if (parent == PaneState::normalizedURL(paneURL))
+        return {Target::Kind::fileHere, found.url, parent};
+    return {Target::Kind::fileElsewhere, found.url, parent};
+}
+
 PathField::Target PathField::target(const QString& text, const QString& paneURL, const QString& home)
 {
-    const QString path = absolute(text, paneURL, home);
-    const QFileInfo info(path);
-    if (!info.exists())
-        return {};
-    const QString url = PaneState::normalizedURL(path);
-    if (info.isDir())
-        return {Target::Kind::folder, url, url};
-    const QString parent = PaneState::normalizedURL(Paths::parent(url));
-    if (parent == PaneState::normalizedURL(paneURL))
-        return {Target::Kind::fileHere, url, parent};
-    return {Target::Kind::fileElsewhere, url, parent};
+    return target(TypedPathCheck::look(absolute(text, paneURL, home)), paneURL);
 }
 
 void PathField::complete()
@@ -124,32 +129,24 @@ void PathField::complete()
 
 bool PathField::isChecking() const
 {
-    return m_grace && m_grace->isPending();
+    return m_check.isPending();
 }
 
 void PathField::go()
 {
     if (isChecking())
         return;
-    const QString path = absolute(text(), m_pane->url(), QDir::homePath());
-    auto testing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
-                                     [typed = text(), paneURL = m_pane->url(), home = QDir::homePath()] {
-                                         return target(typed, paneURL, home);
-                                     });
-    Async::deliver(std::move(testing), this, m_checks.next(), [this](const Target& found) {
-        m_grace->cancel();
-        if (found.kind == Target::Kind::missing) {
+    const QString paneURL = m_pane->url();
+    const QString path = absolute(text(), paneURL, QDir::homePath());
+    m_check.start(path, this, [this, paneURL](const TypedPathCheck::Answer& found) {
+        const Target opened = target(found, paneURL);
+        if (opened.kind == Target::Kind::missing) {
             QApplication::beep();
             return;
         }
-        open(found);
-    });
-    // A file system that does not answer: the path opens as a folder now, and
-    // the test's answer is no longer awaited.
-    if (!m_grace)
-        m_grace = Delay::make();
-    m_grace->start(PaneState::typedPathGrace, [this, path] {
-        m_checks.supersede();
+        open(opened);
+    }, [this, path] {
+        // A file system that does not answer: the path opens as a folder now.
         const QString url = PaneState::normalizedURL(path);
         open({Target::Kind::folder, url, url});
     });

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "model/pane/TypedPathCheck.h"
 #include "support/concurrency/Async.h"
-#include "support/concurrency/Delay.h"
 
 #include <QLineEdit>
 #include <chrono>
@@ -16,11 +16,11 @@ class WindowState;
 // first matching subfolder, Return opens what the text names (a file comes
 // up selected in its folder), Escape gives the place back to the
 // breadcrumbs. What cannot be honoured only beeps; the text stays.
-// The folder listings and the test of what the text names run on the pool:
-// when that test has not answered within `PaneState::typedPathGrace` (a file
-// system that stops answering), Return opens the text as a folder at once,
-// and the pane shows its loading state until the folder's read answers, or
-// its error.
+// The folder listings and the test of what the text names run on the pool
+// (`TypedPathCheck`): when that test has not answered within
+// `PaneState::typedPathGrace` (a file system that stops answering), Return
+// opens the text as a folder at once, and the pane shows its loading state
+// until the folder's read answers, or its error.
 class PathField : public QLineEdit {
     Q_OBJECT
 public:
@@ -46,6 +46,9 @@ public:
     // begins, ignoring case, with the last typed component, abbreviated and
     // ending with "/"; none when nothing matches.
     static std::optional<QString> completion(const QString& text, const QString& paneURL, const QString& home);
+    // What Return does with what a typed path names, in a pane on `paneURL`.
+    static Target target(const TypedPathCheck::Answer& found, const QString& paneURL);
+    // The same for a text, asking its file system: any thread but the main one.
     static Target target(const QString& text, const QString& paneURL, const QString& home);
 
     void complete();
@@ -69,7 +72,6 @@ private:
     WindowState& m_window;
     std::shared_ptr<PaneState> m_pane;
     bool m_finished = false;
-    Async::Generation m_checks;      // the test of a Return's path
+    TypedPathCheck m_check;          // the test of a Return's path
     Async::Generation m_completions; // the listing of a Tab's folder
-    std::unique_ptr<Delay> m_grace;  // pending while a Return waits for its test
 };

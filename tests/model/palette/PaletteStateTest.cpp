@@ -150,6 +150,9 @@ TEST_F(PaletteStateTest, ReturnAndTabWaitForTheRowsOfWhatWasTyped)
     ASSERT_TRUE(ranked());
     EXPECT_EQ(paletteIDs(palette()), QStringList({QStringLiteral("path.here"), QStringLiteral("folder.") + tree.path("sub/deep")}));
 
+    // The typed path's test answers (it names nothing) long before the
+    // grace for a file system that does not answer, which never ends here.
+    ManualDelays delays;
     palette().setQuery(palette().query() + QStringLiteral("de"));
     palette().runHighlighted(); // Return before the rows are there
     ASSERT_TRUE(ranked());
@@ -172,6 +175,7 @@ TEST_F(PaletteStateTest, TabOnTheRootFolderKeepsOneSlash)
 TEST_F(PaletteStateTest, ReturnOnATypedPathWithoutRows)
 {
     openAndSettle();
+    ManualDelays delays; // the test of the path answers; its grace never ends here
     palette().setQuery(tree.root() + QStringLiteral("/missing/"));
     ASSERT_TRUE(ranked());
     ASSERT_TRUE(palette().flatItems().isEmpty());
@@ -186,31 +190,37 @@ TEST_F(PaletteStateTest, ReturnOnATypedPathWithoutRows)
     EXPECT_EQ(pane().url(), tree.path("notes"));
 }
 
-// A typed folder whose listing does not answer (every thread that waits on a
-// file system held): Return on its go-to row goes there after the grace, and
-// the pane shows its loading state until the folder answers.
+// A typed path whose folder does not answer (every thread that waits on a
+// file system held): Return on the first row goes there after the grace, as
+// the path field does, and the pane shows its loading state until the folder
+// answers.
 TEST_F(PaletteStateTest, ReturnOnATypedFolderGoesThereWhenItsRowsDoNotCome)
 {
-    openAndSettle();
-    ManualDelays delays;
-    MainThreadCalls::startRecording();
-    HeldPool waits(ThreadPools::Pool::fileSystemWaits);
-    palette().setQuery(tree.path("sub") + u'/');
-    ASSERT_TRUE(palette().isRanking());
-    palette().runHighlighted();
-    EXPECT_TRUE(palette().isOpen());
-    ManualDelays::ManualDelay* grace = delays.pendingWith(PaneState::typedPathGrace);
-    ASSERT_TRUE(grace);
-    grace->fire();
-    EXPECT_FALSE(palette().isOpen());
-    EXPECT_EQ(pane().url(), tree.path("sub"));
-    EXPECT_TRUE(pane().isLoading());
-    waits.release();
-    ASSERT_TRUE(waitUntil([&] { return !pane().isLoading(); }));
-    MainThreadCalls::stopRecording();
-    EXPECT_EQ(MainThreadCalls::recorded(), QStringList()) << MainThreadCalls::recorded().join(u'\n').toStdString();
-    ASSERT_EQ(pane().items().size(), 1);
-    EXPECT_EQ(pane().items().first().name, QStringLiteral("deep"));
+    for (const QString& typed : {tree.path("sub") + u'/', tree.path("sub")}) {
+        SCOPED_TRACE(typed.toStdString());
+        openAndSettle();
+        ManualDelays delays;
+        MainThreadCalls::startRecording();
+        HeldPool waits(ThreadPools::Pool::fileSystemWaits);
+        palette().setQuery(typed);
+        ASSERT_TRUE(palette().isRanking());
+        palette().runHighlighted();
+        EXPECT_TRUE(palette().isOpen());
+        ManualDelays::ManualDelay* grace = delays.pendingWith(PaneState::typedPathGrace);
+        ASSERT_TRUE(grace);
+        grace->fire();
+        EXPECT_FALSE(palette().isOpen());
+        EXPECT_EQ(pane().url(), tree.path("sub"));
+        EXPECT_TRUE(pane().isLoading());
+        waits.release();
+        ASSERT_TRUE(waitUntil([&] { return !pane().isLoading(); }));
+        MainThreadCalls::stopRecording();
+        EXPECT_EQ(MainThreadCalls::recorded(), QStringList()) << MainThreadCalls::recorded().join(u'\n').toStdString();
+        ASSERT_EQ(pane().items().size(), 1);
+        EXPECT_EQ(pane().items().first().name, QStringLiteral("deep"));
+        pane().navigate(tree.root());
+        ASSERT_TRUE(waitUntil([&] { return !pane().isLoading(); }));
+    }
 }
 
 TEST_F(PaletteStateTest, TabOutsidePathModeOrOnACommandChangesNothing)
