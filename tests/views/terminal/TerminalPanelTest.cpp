@@ -5,6 +5,7 @@
 #include "model/window/TerminalFollow.h"
 #include "model/window/WindowState.h"
 #include "platform/terminal/TerminalEmulator.h"
+#include "platform/terminal/TerminalScreen.h"
 #include "services/terminal/TerminalSession.h"
 #include "views/controls/buttons/GhostButton.h"
 #include "views/terminal/TollinTerminalView.h"
@@ -44,7 +45,10 @@ protected:
         layout->addWidget(panel);
         host->show();
         QApplication::setActiveWindow(host.get());
-        ASSERT_TRUE(waitUntil([&] { return session()->isIdle() && session()->currentDirectory() == f; }, 10000));
+        // Idle holds from the fork on, also between the commands of the
+        // shell's start-up files: only its prompt says that they have run.
+        ASSERT_TRUE(waitUntil([&] { return atPrompt() && session()->isIdle() && session()->currentDirectory() == f; }, 10000))
+            << session()->terminal().screen().text(session()->terminal().screen().cursor().row).toStdString();
     }
     void TearDown() override
     {
@@ -54,6 +58,13 @@ protected:
     }
 
     TabState::Terminal session() const { return window->activeTab()->terminal(); }
+    // The shell waits at its prompt: the cursor stands after the "$ " that starts its row.
+    bool atPrompt() const
+    {
+        const TerminalScreen& screen = session()->terminal().screen();
+        const TerminalScreen::Cursor cursor = screen.cursor();
+        return cursor.column == 2 && screen.text(cursor.row) == QStringLiteral("$");
+    }
     QStringList titles() const
     {
         QStringList result;
