@@ -7,6 +7,11 @@
 #include <QSet>
 #include <QVarLengthArray>
 
+#include <cerrno>
+#include <mutex>
+
+#include <fcntl.h>
+#include <poll.h>
 #include <pwd.h>
 #include <unistd.h>
 
@@ -45,6 +50,35 @@ QString currentUserName()
     return qEnvironmentVariable("USER");
 }
 
+// The kernel's table of the process's mounts.
+constexpr const char* mountInfoPath = "/proc/self/mountinfo";
+
+// The table `current` hands out, with the open table whose poll tells of changes.
+struct CurrentMountTable {
+    std::mutex mutex;
+    bool opened = false;
+    int fd = -1;
+    std::shared_ptr<const QList<MountTable::Entry>> table;
+};
+
+// The whole text of the table open as `fd`, read from its start.
+QByteArray readWholeTable(int fd)
+{
+    QByteArray text;
+    if (::lseek(fd, 0, SEEK_SET) != 0)
+        return text;
+    char buffer[16384];
+    for (;;) {
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0)
+            break;
+        text.append(buffer, got);
+    }
+    return text;
+}
+
 } // namespace
 
 namespace MountTable {
@@ -69,6 +103,30 @@ bool isServiceFileSystem(const QString& type)
         QStringLiteral("fuse.portal"), QStringLiteral("fuse.xdg-document-portal"),
     };
     return isKernelFileSystem(type) || types.contains(type);
+}
+
+bool isNetworkFileSystem(const QString& type)
+{
+    static const QSet<QString> types{
+        QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"), QStringLiteral("smb3"),
+        QStringLiteral("smbfs"), QStringLiteral("sshfs"), QStringLiteral("fuse.sshfs"), QStringLiteral("afs"),
+        QStringLiteral("9p"), QStringLiteral("ceph"), QStringLiteral("glusterfs"), QStringLiteral("fuse.rclone"),
+        QStringLiteral("davfs"), QStringLiteral("fuse.davfs2"),
+        // gvfs's FUSE folder, wherever the session keeps it (the runtime
+        // folder, or the cache folder without one)
+        QStringLiteral("fuse.gvfsd-fuse"),
+    };
+    return types.contains(type);
+}
+
+bool isFuse(const QString& type)
+{
+    return type == QLatin1String("fuse") || type == QLatin1String("fuseblk") || type.startsWith(QLatin1String("fuse."));
+}
+
+bool answersRemotely(const QString& type)
+{
+    return isNetworkFileSystem(type) || isFuse(type);
 }
 
 QList<Entry> parse(const QByteArray& mountinfo)
@@ -127,6 +185,39 @@ std::optional<Entry> holding(const QList<Entry>& table, const QString& path)
             found = entry;
     }
     return found;
+}
+
+QString volumeOf(const QList<Entry>& table, const QString& path)
+{
+    const std::optional<Entry> entry = holding(table, path);
+    if (!entry)
+        return {};
+    if (entry->type == QLatin1String("fuse.gvfsd-fuse") && isInside(path, entry->path)) {
+        const qsizetype end = path.indexOf(u'/', entry->path.size() + 1);
+        return end < 0 ? path : path.left(end);
+    }
+    return entry->path;
+}
+
+std::shared_ptr<const QList<Entry>> current()
+{
+    static CurrentMountTable* const kept = new CurrentMountTable; // any thread, for the life of the process
+    const std::lock_guard lock(kept->mutex);
+    if (!kept->opened) {
+        kept->opened = true;
+        kept->fd = ::open(mountInfoPath, O_RDONLY | O_CLOEXEC);
+    }
+    bool stale = !kept->table || kept->fd < 0;
+    if (!stale) {
+        // The kernel marks the open table once for each change of the mounts
+        // since the last poll (POLLERR and POLLPRI).
+        pollfd watched{kept->fd, POLLPRI, 0};
+        stale = ::poll(&watched, 1, 0) > 0 && (watched.revents & (POLLERR | POLLPRI)) != 0;
+    }
+    if (stale)
+        kept->table = std::make_shared<const QList<Entry>>(kept->fd >= 0 ? parse(readWholeTable(kept->fd))
+                                                                         : read(QString::fromLatin1(mountInfoPath)));
+    return kept->table;
 }
 
 bool isShownToUser(const Entry& entry, const QString& home, const QString& userName)

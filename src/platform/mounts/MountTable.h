@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <memory>
 #include <optional>
 
 // The kernel's table of the process's mounts (/proc/self/mountinfo), for the
@@ -28,6 +29,19 @@ bool isKernelFileSystem(const QString& type);
 // document portal), never a user's volume.
 bool isServiceFileSystem(const QString& type);
 
+// Network file systems (NFS, SMB, sshfs, 9p, Ceph, …, and gvfs's FUSE
+// folder, where the desktop shows its network shares).
+bool isNetworkFileSystem(const QString& type);
+
+// FUSE file systems (fuse, fuseblk, fuse.*): a process of their own answers
+// every call, one round trip each.
+bool isFuse(const QString& type);
+
+// Whether each call on a file system of `type` travels to another process or
+// machine and waits there for its answer: the network and FUSE file systems.
+// Reads there keep many calls in flight instead of making them one after another.
+bool answersRemotely(const QString& type);
+
 // The entries of a mountinfo text, in its order. Lines that do not parse are skipped.
 QList<Entry> parse(const QByteArray& mountinfo);
 // The entries of the table at `source`; none when it cannot be read.
@@ -38,6 +52,17 @@ QList<Entry> read(const QString& source = QStringLiteral("/proc/self/mountinfo")
 // point (it hides the earlier). Found in the table alone: nothing asks the file
 // system, which a share that does not answer would hold up.
 std::optional<Entry> holding(const QList<Entry>& table, const QString& path);
+
+// The folder that stands for the volume holding `path` (normalised): the mount
+// point of the mount that holds it, and inside gvfs's FUSE folder the share's
+// own folder there (gvfs serves each share on its own). Empty when no mount
+// holds it. Found in the table alone, as `holding`.
+QString volumeOf(const QList<Entry>& table, const QString& path);
+
+// The process's table as the kernel has it now: read once, and again only
+// after the kernel has told of a change (a poll of the open table reports
+// each), so that asking costs a system call. Any thread.
+std::shared_ptr<const QList<Entry>> current();
 
 // Whether a mount is one the user put there to keep files on: no kernel or
 // desktop service file system, not in a hidden folder, and mounted where

@@ -1,9 +1,9 @@
 #include "platform/mounts/Volumes.h"
 
 #include "platform/mounts/GioVolumes.h"
+#include "platform/mounts/MountTable.h"
 #include "support/Paths.h"
 
-#include <QSet>
 
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -45,17 +45,8 @@ std::pair<std::optional<QString>, std::optional<bool>> Volumes::fileSystem(const
 {
     if (type.isEmpty())
         return {};
-    static const QSet<QString> network{
-        QStringLiteral("nfs"), QStringLiteral("nfs4"), QStringLiteral("cifs"), QStringLiteral("smb3"),
-        QStringLiteral("smbfs"), QStringLiteral("sshfs"), QStringLiteral("fuse.sshfs"), QStringLiteral("afs"),
-        QStringLiteral("9p"), QStringLiteral("ceph"), QStringLiteral("glusterfs"), QStringLiteral("fuse.rclone"),
-        QStringLiteral("davfs"), QStringLiteral("fuse.davfs2"),
-        // gvfs's FUSE folder, wherever the session keeps it (the runtime
-        // folder, or the cache folder without one)
-        QStringLiteral("fuse.gvfsd-fuse"),
-    };
     // gvfs shows network shares under the user's runtime folder.
     const QString gvfs = QStringLiteral("/run/user/") + QString::number(::getuid()) + QStringLiteral("/gvfs/");
-    const bool remote = network.contains(type) || Paths::normalized(path).startsWith(gvfs);
+    const bool remote = MountTable::isNetworkFileSystem(type) || Paths::normalized(path).startsWith(gvfs);
     return {type, !remote};
 }

@@ -97,6 +97,62 @@ TEST(MountTable, TheMountHoldingAPathIsTheDeepestAndTheLaterOfTwoOnOnePoint)
     EXPECT_FALSE(MountTable::holding({}, QStringLiteral("/mnt")).has_value());
 }
 
+TEST(MountTable, NetworkAndFuseFileSystemsAnswerRemotely)
+{
+    struct Case {
+        const char* type;
+        bool network;
+        bool fuse;
+    };
+    const Case cases[] = {
+        {"nfs", true, false},        {"nfs4", true, false},         {"cifs", true, false},
+        {"smb3", true, false},       {"9p", true, false},           {"fuse.sshfs", true, true},
+        {"sshfs", true, false},      {"fuse.gvfsd-fuse", true, true}, {"fuse", false, true},
+        {"fuseblk", false, true},    {"fuse.mergerfs", false, true}, {"ext4", false, false},
+        {"tmpfs", false, false},     {"btrfs", false, false},       {"fusectl", false, false},
+    };
+    for (const Case& c : cases) {
+        const QString type = QString::fromLatin1(c.type);
+        EXPECT_EQ(MountTable::isNetworkFileSystem(type), c.network) << c.type;
+        EXPECT_EQ(MountTable::isFuse(type), c.fuse) << c.type;
+        EXPECT_EQ(MountTable::answersRemotely(type), c.network || c.fuse) << c.type;
+    }
+}
+
+// A volume is its mount point; in gvfs's FUSE folder each share is one of its own.
+TEST(MountTable, TheVolumeOfAPathIsItsMountOrItsShareInTheGvfsFolder)
+{
+    const QList<MountTable::Entry> table = MountTable::parse(
+        "1 0 8:1 / / rw - ext4 /dev/sda1 rw\n"
+        "2 1 0:5 / /mnt/share rw - fuse hanging_share rw\n"
+        "3 1 0:6 / /run/user/1000/gvfs rw - fuse.gvfsd-fuse gvfsd-fuse rw\n");
+    struct Case {
+        const char* path;
+        const char* volume;
+    };
+    const Case cases[] = {
+        {"/home/ann/Documents", "/"},
+        {"/mnt/share", "/mnt/share"},
+        {"/mnt/share/a/b", "/mnt/share"},
+        {"/run/user/1000/gvfs", "/run/user/1000/gvfs"},
+        {"/run/user/1000/gvfs/sftp:host=one", "/run/user/1000/gvfs/sftp:host=one"},
+        {"/run/user/1000/gvfs/sftp:host=one/home/ann", "/run/user/1000/gvfs/sftp:host=one"},
+        {"/run/user/1000/gvfs/smb-share:server=two,share=d/x", "/run/user/1000/gvfs/smb-share:server=two,share=d"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(MountTable::volumeOf(table, QString::fromUtf8(c.path)), QString::fromUtf8(c.volume)) << c.path;
+    EXPECT_EQ(MountTable::volumeOf({}, QStringLiteral("/home")), QString());
+}
+
+// The current table is the kernel's, read again only when the kernel tells of a change.
+TEST(MountTable, TheCurrentTableIsTheKernelsAndIsKeptWhileNothingChanges)
+{
+    const std::shared_ptr<const QList<MountTable::Entry>> first = MountTable::current();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(*first, MountTable::read());
+    EXPECT_EQ(MountTable::current(), first);
+}
+
 // The user's mounts come from the table alone: nothing asks a volume, whose
 // readability and space the volume list reads in the background.
 TEST(MountTable, ListsTheUsersMountsOnceFromTheTableAlone)
