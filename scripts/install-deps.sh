@@ -44,8 +44,8 @@ packages=(
   xdotool
   # a window manager on Xvfb, for the test that the Quick Look panel stays above its window
   openbox
-  # the stand-in share that stops answering, for the test that the window never waits on one
-  python3-fusepy binutils
+  # the stand-in share that stops answering (libfuse 3 through ctypes), for the test that the window never waits on one
+  libfuse3-3 fuse3 binutils
   # reference tools for the benchmarks
   fd-find gdu fzf cmark-gfm jdupes rmlint highlight python3
   # small videos, HEIC / AVIF pictures and a variable font for the preview tests

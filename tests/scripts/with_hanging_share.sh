@@ -26,8 +26,8 @@
 # COMMAND ends the flag is removed, the share unmounted and its folder removed
 # (--keep leaves it, with the log). Exits with COMMAND's status.
 #
-# Without root, /dev/fuse, unshare, a working mount namespace or python3-fusepy
-# it exits with status 77 (skipped) and says why; with TOLLIN_REQUIRE_FUSE=1 it
+# Without root, /dev/fuse, unshare, a working mount namespace, python3 or
+# libfuse3 it exits with status 77 (skipped) and says why; with TOLLIN_REQUIRE_FUSE=1 it
 # fails with status 1 instead.
 set -euo pipefail
 
@@ -62,12 +62,12 @@ if [ -z "${TOLLIN_SHARE_NAMESPACE:-}" ]; then
   command -v unshare >/dev/null || skip "no unshare"
   python=
   for candidate in /usr/bin/python3 python3; do
-    if command -v "$candidate" >/dev/null && "$candidate" -c 'import fusepy' 2>/dev/null; then
+    if command -v "$candidate" >/dev/null && "$candidate" -c 'import ctypes; ctypes.CDLL("libfuse3.so.3")' 2>/dev/null; then
       python=$(command -v "$candidate")
       break
     fi
   done
-  [ -n "$python" ] || skip "no python3 with fusepy (python3-fusepy)"
+  [ -n "$python" ] || skip "no python3 with libfuse3 (libfuse3-3)"
   unshare -m --propagation private true 2>/dev/null || skip "cannot make a mount namespace (unshare -m)"
   TOLLIN_SHARE_NAMESPACE=1 TOLLIN_SHARE_PYTHON=$python \
     exec unshare -m --propagation private "$0" \
