@@ -4,8 +4,9 @@
 // namespace of its own). Each step runs while the share hangs for three
 // seconds; the share's log must show no call from the main thread, and a
 // timer on the event loop must see no gap of a second or more. Then the share
-// answers and the step's result shows. A slow share (every call 50 ms) lists
-// and draws a folder of 200 items under the same two rules.
+// answers and the step's result shows. A slow share (every call 200 ms, a
+// slow network's) lists and draws a folder of 200 items within ten seconds
+// under the same two rules.
 #include "HangingShareFixture.h"
 
 #include "model/palette/PaletteState.h"
@@ -23,10 +24,11 @@ namespace {
 
 using namespace HangingShareKit;
 
-// How long each call on the slow share takes. The folder's read looks its
-// items up one after another, a few calls each, so 200 items take about half
-// a minute at this delay (several minutes at the 200 ms of a slow network).
-constexpr int slowShareDelayMs = 50;
+// How long each call on the slow share takes, and how soon its folder of 200
+// items must be listed and drawn: the read keeps many lookups in flight,
+// where one after another they took 75–80 s.
+constexpr int slowShareDelayMs = 200;
+constexpr int slowShareListedWithinMs = 10'000;
 
 class HangingShare : public HangingShareFixture {};
 
@@ -160,7 +162,9 @@ TEST_F(HangingShare, ASlowShareListsAndDrawsAFolderOf200Items)
     press(Qt::Key_Return);
     StepReport report;
     report.name = QStringLiteral("slow share");
-    report.resultShown = waitUntil([&] { return shows(many, 200) && listedRows() == 200; }, 240'000);
+    // Timed from the first key: the rows must be drawn within the limit.
+    report.resultShown = waitUntil([&] { return shows(many, 200) && listedRows() == 200; },
+                                   int(std::max<qint64>(0, slowShareListedWithinMs - listed.elapsed())));
     const QImage drawn = window->grab().toImage();
     report.largestGap = watchdog.largestGap();
     QFile::remove(share.delayFile);

@@ -71,13 +71,14 @@ FolderEntries::Status FolderEntries::Status::from(const struct stat& info)
     return status;
 }
 
-bool FolderEntries::status(int folderFd, const char* name, Status& status)
+bool FolderEntries::status(int folderFd, const char* name, Status& status, Freshness freshness)
 {
     // A kernel or sandbox without statx answers ENOSYS once; fstatat serves from then on.
     static std::atomic<bool> statxMissing{false};
     if (!statxMissing.load(std::memory_order_relaxed)) {
         struct statx info {};
-        if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW | AT_STATX_SYNC_AS_STAT, STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME, &info) == 0) {
+        const int sync = freshness == Freshness::asLookedUp ? AT_STATX_DONT_SYNC : AT_STATX_SYNC_AS_STAT;
+        if (::statx(folderFd, name, AT_SYMLINK_NOFOLLOW | sync, STATX_TYPE | STATX_MODE | STATX_SIZE | STATX_MTIME, &info) == 0) {
             status.mode = mode_t(info.stx_mode);
             status.size = int64_t(info.stx_size);
             status.modifiedSeconds = int64_t(info.stx_mtime.tv_sec);

@@ -83,11 +83,19 @@ public:
         static Status from(const struct stat& info);
     };
 
+    // How fresh a status must be.
+    enum class Freshness {
+        asStat,     // as stat gives it
+        asLookedUp, // as the lookup of the name brought it (AT_STATX_DONT_SYNC):
+                    // a FUSE file system then answers the lookup alone, one
+                    // round trip instead of two
+    };
+
     // The status of the entry `name` of the folder open as `folderFd`, from
     // statx asking only for the fields above (fstatat where statx is
     // missing). False when the entry cannot be looked up (vanished, say).
     // Any thread, also several at once on one folder.
-    static bool status(int folderFd, const char* name, Status& status);
+    static bool status(int folderFd, const char* name, Status& status, Freshness freshness = Freshness::asStat);
 
 private:
     bool refill();

@@ -1,6 +1,7 @@
 #include "services/folders/FastDirectoryReader.h"
 
 #include "platform/files/FolderEntries.h"
+#include "platform/mounts/MountTable.h"
 #include "platform/processes/HugePages.h"
 #include "services/folders/PartialCopies.h"
 #include "support/Dates.h"
@@ -9,6 +10,8 @@
 
 #include <QHash>
 
+#include <climits>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <new>
@@ -16,6 +19,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace FastDirectoryReader {
 
@@ -36,8 +40,7 @@ struct ExtensionInfo {
 struct ListedName {
     size_t offset = 0;
     quint32 length = 0;
-    qint32 status = -1; // index of the status the listing already looked up, else -1
-    unsigned char type = DT_UNKNOWN;
+    unsigned char type = DT_UNKNOWN; // as listed: DT_UNKNOWN where the file system did not say
 };
 
 // The kind texts and categories of one read, one per extension, so that every
@@ -72,14 +75,37 @@ QString joinedPath(const QString& prefix, const QString& name)
 struct FolderListing {
     std::vector<char> names;
     std::vector<ListedName> listed;
-    std::vector<FolderEntries::Status> statuses;
 };
+
+// What the volume of an open folder asks of its reader.
+struct VolumeCalls {
+    bool remote = false; // each call waits for a round trip: many lookups in flight
+    bool fuse = false;   // a lookup brings the attributes with it
+};
+
+// The volume of the folder open as `fd` (at `path`), from the kernel's mount
+// table alone: the descriptor's own path, which the kernel gives without
+// asking the file system, past any link the path took.
+VolumeCalls volumeCalls(int fd, const QString& path)
+{
+    char link[32];
+    std::snprintf(link, sizeof link, "/proc/self/fd/%d", fd);
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link, target, sizeof target);
+    const QString resolved = length > 0 && length < ssize_t(sizeof target) && target[0] == '/'
+        ? Paths::normalized(Paths::decoded(target, qsizetype(length)))
+        : path;
+    const std::optional<MountTable::Entry> mount = MountTable::holding(*MountTable::current(), resolved);
+    if (!mount)
+        return {};
+    return {MountTable::answersRemotely(mount->type), MountTable::isFuse(mount->type)};
+}
 
 // Builds the entries of listed[first, end) in listing order into raw storage
 // for end - first entries at `places`; returns how many it built (entries that
 // vanished are left out, leaving room behind at the end).
 size_t buildEntries(int fd, const QString& prefix, const FolderListing& listing, size_t first, size_t end,
-                    ReadKinds& kinds, FileItem* places)
+                    ReadKinds& kinds, FileItem* places, FolderEntries::Freshness freshness)
 {
     static const QString folderKind = QStringLiteral("Folder");
     QHash<QString, ExtensionInfo> byExtension; // this batch's view of `kinds`, without a lock
@@ -95,9 +121,7 @@ size_t buildEntries(int fd, const QString& prefix, const FolderListing& listing,
             continue;
         }
         FolderEntries::Status info;
-        if (listed.status >= 0)
-            info = listing.statuses[size_t(listed.status)];
-        else if (!FolderEntries::status(fd, rawName, info))
+        if (!FolderEntries::status(fd, rawName, info, freshness))
             continue; // vanished or unreadable: left out, as a failed record
         if (S_ISLNK(info.mode)) {
             new (places + built++) FileItem(path);
@@ -146,24 +170,28 @@ bool passesOver(std::string_view name, bool showHidden, std::vector<std::string>
     return !showHidden;
 }
 
-std::optional<QList<FileItem>> read(const QString& folder, bool showHidden, qsizetype parallelFrom)
+std::optional<QList<FileItem>> read(const QString& folder, bool showHidden, qsizetype parallelFrom, Lookups lookups)
 {
     if (folder.contains(QLatin1String("/Library/Mobile Documents/")) || folder.contains(QLatin1String("/Library/CloudStorage/")))
         return std::nullopt;
 
     const QString base = Paths::normalized(folder);
-    FolderEntries reader(Paths::encoded(base).constData());
+    // Types the file system leaves unknown are looked up with the rest, below.
+    FolderEntries reader(Paths::encoded(base).constData(), 0, FolderEntries::Types::asListed);
     if (!reader.isOpen())
         return std::nullopt;
+    const VolumeCalls calls = volumeCalls(reader.fd(), base);
+    const bool inFlight = lookups == Lookups::manyInFlight || (lookups == Lookups::byVolume && calls.remote);
 
-    // One pass over the folder keeps the names (and a status where the file
-    // system left the type unknown); the lookups follow. The folder's size in
-    // bytes is about what its names take: room for the names and their records
-    // is reserved from it at once (what stays unused is never touched), so
-    // that the listing does not grow by copying into fresh memory.
+    // One pass over the folder keeps the names; the lookups follow. The
+    // folder's size in bytes is about what its names take: room for the names
+    // and their records is reserved from it at once (what stays unused is
+    // never touched), so that the listing does not grow by copying into fresh
+    // memory. A share's folders are small, and asking for the size there costs
+    // a round trip.
     FolderListing listing;
     struct stat folderStatus {};
-    if (::fstat(reader.fd(), &folderStatus) == 0 && folderStatus.st_size > 0) {
+    if (!calls.remote && ::fstat(reader.fd(), &folderStatus) == 0 && folderStatus.st_size > 0) {
         const size_t guess = std::min<size_t>(size_t(folderStatus.st_size), maximumListingGuess);
         listing.names.reserve(guess);
         listing.listed.reserve(guess / 16);
@@ -178,10 +206,6 @@ std::optional<QList<FileItem>> read(const QString& folder, bool showHidden, qsiz
         listed.offset = listing.names.size();
         listed.length = quint32(record->name.size());
         listed.type = record->type;
-        if (record->status) {
-            listed.status = qint32(listing.statuses.size());
-            listing.statuses.push_back(FolderEntries::Status::from(*record->status));
-        }
         listing.names.insert(listing.names.end(), record->name.data(), record->name.data() + record->name.size() + 1);
     }
     if (reader.error() != 0)
@@ -204,20 +228,27 @@ std::optional<QList<FileItem>> read(const QString& folder, bool showHidden, qsiz
     QArrayDataPointer<FileItem> storage(QTypedArrayData<FileItem>::allocate(qsizetype(count)));
     FileItem* const places = storage.data();
     HugePages::advise(places, count * sizeof(FileItem));
+    // On a FUSE volume the lookup of a name brings its attributes: asking the
+    // file system for them again would double the round trips.
+    const auto freshness = calls.fuse ? FolderEntries::Freshness::asLookedUp : FolderEntries::Freshness::asStat;
     size_t total = 0;
-    if (qsizetype(count) < std::max<qsizetype>(parallelFrom, 1)) {
-        total = buildEntries(reader.fd(), prefix, listing, 0, count, kinds, places);
+    if (!inFlight && qsizetype(count) < std::max<qsizetype>(parallelFrom, 1)) {
+        total = buildEntries(reader.fd(), prefix, listing, 0, count, kinds, places, freshness);
     } else {
-        const size_t batches = (count + entriesPerBatch - 1) / entriesPerBatch;
+        // Each iteration on a share looks up one entry, so that as many wait
+        // for their answers at once as the pool has threads.
+        const size_t perBatch = inFlight ? 1 : entriesPerBatch;
+        const size_t batches = (count + perBatch - 1) / perBatch;
         std::vector<size_t> built(batches);
-        ParallelLoop::perform(ThreadPools::Pool::folderReaders, batches, [&](size_t batch) {
-            const size_t first = batch * entriesPerBatch;
-            built[batch] = buildEntries(reader.fd(), prefix, listing, first, std::min(count, first + entriesPerBatch),
-                                        kinds, places + first);
+        const auto pool = inFlight ? ThreadPools::Pool::shareReaders : ThreadPools::Pool::folderReaders;
+        ParallelLoop::perform(pool, batches, [&](size_t batch) {
+            const size_t first = batch * perBatch;
+            built[batch] = buildEntries(reader.fd(), prefix, listing, first, std::min(count, first + perBatch), kinds,
+                                        places + first, freshness);
         });
         // Close the gaps that vanished entries left at the ends of their batches.
         for (size_t batch = 0; batch < batches; ++batch) {
-            FileItem* const from = places + batch * entriesPerBatch;
+            FileItem* const from = places + batch * perBatch;
             if (from != places + total) {
                 for (size_t i = 0; i < built[batch]; ++i) {
                     new (places + total + i) FileItem(std::move(from[i]));

@@ -10,7 +10,10 @@
 
 // Reads a whole folder: lists it once over its descriptor (FolderEntries),
 // then looks up the entries' metadata (statx, only the fields an entry needs)
-// and builds the entries, on several threads for a large folder. Declines
+// and builds the entries, on several threads for a large folder. On a network
+// or FUSE volume (its mount type in the kernel's mount table), where every
+// lookup waits for a round trip, the entries are looked up one an iteration
+// on the "Share readers" pool, as many in flight as it has threads. Declines
 // (returns nothing) for cloud-store folders and whenever the folder cannot be
 // read. Entries come in the order the folder lists them.
 namespace FastDirectoryReader {
@@ -19,9 +22,17 @@ namespace FastDirectoryReader {
 // thread alone, where threads would cost more than they save.
 constexpr qsizetype parallelThreshold = 4096;
 
-// `parallelFrom` moves the threshold (tests compare both ways on one folder).
+// How the entries are looked up.
+enum class Lookups {
+    byVolume,     // as the folder's volume asks: many in flight on a network or FUSE volume, else in batches
+    inBatches,    // on the calling thread, or in batches of many on "Folder readers" from `parallelFrom` entries on
+    manyInFlight, // one entry an iteration on "Share readers"
+};
+
+// `parallelFrom` moves the threshold and `lookups` chooses the way for any
+// folder (tests compare the ways on one folder).
 std::optional<QList<FileItem>> read(const QString& folder, bool showHidden,
-                                    qsizetype parallelFrom = parallelThreshold);
+                                    qsizetype parallelFrom = parallelThreshold, Lookups lookups = Lookups::byVolume);
 
 // Whether a folder reader leaves out the entry `name`: hidden names unless
 // `showHidden`, and always the temporary files of copies, which go into

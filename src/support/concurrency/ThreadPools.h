@@ -35,6 +35,7 @@ enum class Pool {
     desktopServices,    // waits for session services the desktop starts on request
     fileSystemWaits,    // calls on a user's paths that a share that stops answering holds up
     mediaPlayers,       // each shown audio or video file's player, driven from an event loop of its own
+    shareReaders,       // the entries of a folder on a network or FUSE volume, looked up many at once
 };
 
 enum class Priority {
@@ -81,6 +82,11 @@ inline constexpr std::array declarations{
     // preview and Quick Look show one each; the rest are players still
     // closing a file on a share that does not answer.
     Declaration{Pool::mediaPlayers, "Media players", 4, 4, Priority::normal},
+    // A share answers each lookup after a round trip: a folder there is read
+    // with as many lookups in flight as this pool has threads (and the
+    // reading thread), and a share that stops answering holds these threads,
+    // never those of the local folders' readers.
+    Declaration{Pool::shareReaders, "Share readers", 32, 32, Priority::normal},
 };
 
 constexpr const Declaration& declaration(Pool pool)

@@ -110,6 +110,11 @@ TEST(LargeFolder, ParallelReadAndSortGiveTheSingleThreadedResult)
         ASSERT_TRUE(single && parallel);
         ASSERT_EQ(single->size(), showHidden ? largeFolderEntries : largeFolderEntries - largeFolderEntries / 10);
         EXPECT_EQ(firstDifference(*single, *parallel), -1);
+        // Each entry looked up on its own, many in flight (as on a share), gives the same.
+        const auto inFlight = FastDirectoryReader::read(dir.path(), showHidden, oneThread,
+                                                        FastDirectoryReader::Lookups::manyInFlight);
+        ASSERT_TRUE(inFlight);
+        EXPECT_EQ(firstDifference(*single, *inFlight), -1);
         // The loader's read of a folder this size is the parallel one.
         const auto loaded = DirectoryLoader::read(dir.path(), showHidden);
         ASSERT_TRUE(loaded.has_value());

@@ -54,15 +54,22 @@ TEST(FolderReading, EmptyFolderGivesEmptyListFromBothReaders)
     EXPECT_TRUE(listed->isEmpty());
 }
 
-TEST(FolderReading, BulkReaderAgreesWithTheFallback)
+// The bulk reader gives what the fallback gives, and so do its lookups kept
+// many in flight (as on a share), in the folder's own order.
+TEST(FolderReading, BulkReaderAgreesWithTheFallbackAndWithLookupsInFlight)
 {
     TempTree tree(QString::fromUtf8(mixedTree));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(tree.path(QStringLiteral("pipe"))).constData(), 0644), 0);
     for (bool showHidden : {false, true}) {
         const auto bulk = FastDirectoryReader::read(tree.root(), showHidden);
         const auto listed = DirectoryLoader::listEntries(tree.root(), showHidden);
+        const auto inFlight = FastDirectoryReader::read(tree.root(), showHidden, FastDirectoryReader::parallelThreshold,
+                                                        FastDirectoryReader::Lookups::manyInFlight);
         ASSERT_TRUE(bulk.has_value());
         ASSERT_TRUE(listed.has_value());
+        ASSERT_TRUE(inFlight.has_value());
         EXPECT_EQ(sortedByName(*bulk), sortedByName(*listed)) << "showHidden " << showHidden;
+        EXPECT_EQ(*inFlight, *bulk) << "showHidden " << showHidden;
     }
 }
 

@@ -70,6 +70,7 @@ TEST(ThreadPools, EachPoolOfTheTableExistsOnceWithItsNameSizeAndPriority)
         {Pool::desktopServices, "Desktop services", 1, Priority::normal},
         {Pool::fileSystemWaits, "File system waits", 32, Priority::normal},
         {Pool::mediaPlayers, "Media players", 4, Priority::normal},
+        {Pool::shareReaders, "Share readers", 32, Priority::normal},
     };
     ASSERT_EQ(std::size(expected), ThreadPools::declarations.size());
 
