@@ -6,11 +6,13 @@
 // timer on the event loop must see no gap of a second or more. Then the share
 // answers and the step's result shows. A slow share (every call 200 ms, a
 // slow network's) lists and draws a folder of 200 items within ten seconds
-// under the same two rules.
+// under the same two rules, and the folder sizes of a local folder are
+// measured while the share's folders' measurements wait for it.
 #include "HangingShareFixture.h"
 
 #include "model/palette/PaletteState.h"
 #include "records/Listing.h"
+#include "services/folders/FolderSizes.h"
 #include "views/terminal/TerminalPanel.h"
 #include "views/window/OverlayStack.h"
 
@@ -18,6 +20,7 @@
 
 #include <sys/mount.h>
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -133,6 +136,47 @@ TEST_F(HangingShare, NoStepWaitsOnTheShareAndItsItemsShowOnceItAnswers)
     drainEvents(300);
     step(QStringLiteral("terminal follows into the share"), [&] { clickVolume(share.mount); },
          [&] { return shows(share.mount, shareItems + 1); });
+}
+
+// Folder sizes are measured two at a time on each volume: the share's
+// folders, asked for as it stops answering, hold only their own places, and
+// the rows of a local folder get their sizes meanwhile.
+TEST_F(HangingShare, LocalFoldersAreMeasuredWhileTheSharesFoldersWaitForIt)
+{
+    make({QStringLiteral("A/a.txt"), QStringLiteral("B/b.txt"), QStringLiteral("C/c.txt")});
+    const QString local = TestEnvironment::home() + QStringLiteral("/Local");
+    for (const QString& name : {QStringLiteral("one"), QStringLiteral("two")}) {
+        ASSERT_TRUE(QDir().mkpath(local + u'/' + name));
+        QFile file(local + u'/' + name + QStringLiteral("/file.txt"));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("local\n");
+    }
+    openWindow();
+    ASSERT_TRUE(waitUntil([&] { return volumeRow(share.mount) != nullptr; }, 20'000));
+    FolderSizes& sizes = FolderSizes::shared();
+    ASSERT_TRUE(sizes.isEnabled());
+    const QStringList shareFolders{share.path(QStringLiteral("A")), share.path(QStringLiteral("B")),
+                                   share.path(QStringLiteral("C"))};
+    const QStringList localFolders{local + QStringLiteral("/one"), local + QStringLiteral("/two")};
+    const auto measured = [&](const QStringList& folders) {
+        return std::all_of(folders.cbegin(), folders.cend(), [&](const QString& folder) { return sizes.sizes().contains(folder); });
+    };
+
+    bool localMeasuredMeanwhile = false;
+    bool shareMeasuredMeanwhile = true;
+    step(QStringLiteral("folder sizes"), [&] {
+        // The share's folders, as their rows ask for them.
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        for (const QString& folder : shareFolders)
+            sizes.request(folder, now);
+        // The local folder's rows ask for theirs as the pane shows them.
+        pane()->navigate(local);
+        localMeasuredMeanwhile = waitUntil([&] { return measured(localFolders); }, int(hangLength.count()) - 500);
+        shareMeasuredMeanwhile = std::any_of(shareFolders.cbegin(), shareFolders.cend(),
+                                             [&](const QString& folder) { return sizes.sizes().contains(folder); });
+    }, [&] { return measured(shareFolders); });
+    EXPECT_TRUE(localMeasuredMeanwhile) << "the local folders were not measured while the share hung";
+    EXPECT_FALSE(shareMeasuredMeanwhile) << "the share's folders were measured while it hung";
 }
 
 TEST_F(HangingShare, ASlowShareListsAndDrawsAFolderOf200Items)

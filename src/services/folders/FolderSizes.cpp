@@ -1,12 +1,13 @@
 #include "services/folders/FolderSizes.h"
 
+#include "platform/mounts/MountTable.h"
 #include "platform/settings/UserDefaults.h"
 #include "services/space/SpaceScan.h"
 #include "support/CacheTrimming.h"
 #include "support/Clock.h"
 
-// The pool runs as many measurements as the folder sizes let run at once.
-static_assert(ThreadPools::declaration(ThreadPools::Pool::folderSizes).threads == FolderSizes::maxRunning);
+// The pool runs two measurements on each of several volumes at once.
+static_assert(ThreadPools::declaration(ThreadPools::Pool::folderSizes).threads >= 4 * FolderSizes::maxRunning);
 
 FolderSizes::Stored& FolderSizes::stored()
 {
@@ -27,10 +28,15 @@ FolderSizes& FolderSizes::shared()
     return *instance;
 }
 
-FolderSizes::FolderSizes(UserDefaults& defaults, Measure measure, QObject* parent)
+FolderSizes::FolderSizes(UserDefaults& defaults, Measure measure, VolumeOf volumeOf, QObject* parent)
     : QObject(parent)
     , m_defaults(defaults)
-    , m_measure(measure ? std::move(measure) : Measure([](const QString& url) { return SpaceScan::measureIfReadable(url); }))
+    , m_measure(measure ? std::move(measure) : Measure([](const QString& url, const CancelFlag& stop) {
+        return SpaceScan::measureIfReadable(url, [stop] { return !stop.isCancelled(); });
+    }))
+    , m_volumeOf(volumeOf ? std::move(volumeOf) : VolumeOf([](const QString& url) {
+        return MountTable::volumeOf(*MountTable::current(), url);
+    }))
     , m_isEnabled(stored().enabled.value(defaults))
 {
     stored().enabled.onChanged(this, defaults, [this](bool enabled) { adoptEnabled(enabled); });
@@ -38,14 +44,18 @@ FolderSizes::FolderSizes(UserDefaults& defaults, Measure measure, QObject* paren
 
 FolderSizes::~FolderSizes()
 {
-    // The running tasks end with their current folder instead of going on
-    // with the waiting ones.
-    {
-        const std::lock_guard lock(m_waitingMutex);
-        m_waiting.clear();
-        m_requestedDates.clear();
-    }
+    // The running tasks stop, and end with their current folder instead of
+    // going on with the waiting ones.
+    stop();
     m_measurements.waitForDone();
+}
+
+void FolderSizes::stop()
+{
+    m_stop.cancel();
+    const std::lock_guard lock(m_waitingMutex);
+    m_waiting.clear();
+    m_requests.clear();
 }
 
 void FolderSizes::setEnabled(bool enabled)
@@ -72,7 +82,7 @@ void FolderSizes::setSizes(const QHash<QString, qint64>& sizes)
 
 void FolderSizes::request(const QString& url, const QDateTime& modified)
 {
-    if (!m_isEnabled)
+    if (!m_isEnabled || m_stop.isCancelled())
         return;
     const auto measured = m_measuredAt.constFind(url);
     if (measured != m_measuredAt.cend() && *measured >= modified)
@@ -80,12 +90,13 @@ void FolderSizes::request(const QString& url, const QDateTime& modified)
     const auto failed = m_failures.constFind(url);
     if (failed != m_failures.cend() && *failed == modified)
         return;
+    const QString volume = m_volumeOf(url);
     {
         const std::lock_guard lock(m_waitingMutex);
         if (m_waiting.contains(url))
             return;
         m_waiting.append(url);
-        m_requestedDates.insert(url, modified);
+        m_requests.insert(url, {modified, volume});
     }
     startNext();
 }
@@ -94,7 +105,7 @@ void FolderSizes::forget(const QString& url)
 {
     const std::lock_guard lock(m_waitingMutex);
     m_waiting.removeAll(url);
-    m_requestedDates.remove(url);
+    m_requests.remove(url);
 }
 
 QStringList FolderSizes::waiting() const
@@ -111,49 +122,60 @@ qint64 FolderSizes::measure(const QString& url, const std::function<bool()>& whi
 void FolderSizes::startNext()
 {
     for (;;) {
-        std::optional<std::pair<QString, QDateTime>> next;
+        std::optional<Folder> next;
         {
             const std::lock_guard lock(m_waitingMutex);
-            if (m_measuring == maxRunning)
-                return;
             next = takeWaitingLocked();
             if (!next)
                 return;
-            ++m_measuring;
         }
         ++m_running;
-        startMeasuring(next->first, next->second);
+        startMeasuring(*next);
     }
 }
 
-std::optional<std::pair<QString, QDateTime>> FolderSizes::takeWaitingLocked()
+std::optional<FolderSizes::Folder> FolderSizes::takeWaitingLocked()
 {
-    if (m_waiting.isEmpty())
-        return std::nullopt;
-    const QString url = m_waiting.takeFirst();
-    return std::pair(url, m_requestedDates.take(url));
+    for (qsizetype i = 0; i < m_waiting.size(); ++i) {
+        const auto request = m_requests.constFind(m_waiting.at(i));
+        if (m_measuring.value(request->volume) >= maxRunning)
+            continue;
+        Folder folder{m_waiting.takeAt(i), request->modified, request->volume};
+        m_requests.erase(request);
+        ++m_measuring[folder.volume];
+        return folder;
+    }
+    return std::nullopt;
 }
 
-void FolderSizes::startMeasuring(const QString& url, const QDateTime& modified)
+void FolderSizes::leaveLocked(const Folder& folder)
+{
+    const auto places = m_measuring.find(folder.volume);
+    if (places != m_measuring.end() && --*places <= 0)
+        m_measuring.erase(places);
+}
+
+void FolderSizes::startMeasuring(const Folder& first)
 {
     // The object outlives its tasks: its destructor waits for them, and a
     // queued call to an object that is gone is dropped.
-    m_measurements.start([this, measure = m_measure, url, modified] {
-        std::pair<QString, QDateTime> folder(url, modified);
+    m_measurements.start([this, measure = m_measure, stop = m_stop, first] {
+        Folder folder = first;
         for (;;) {
-            const std::optional<qint64> bytes = measure(folder.first);
+            const std::optional<qint64> bytes = measure(folder.url, stop);
             QMetaObject::invokeMethod(
-                this, [this, folder, bytes] { store(folder.first, bytes, folder.second); }, Qt::QueuedConnection);
-            // With nothing waiting, the task gives up its place at once, under
-            // the lock a request takes too: a folder asked for from now on
-            // starts a task of its own, without a turn of the main thread
+                this, [this, url = folder.url, modified = folder.modified, bytes] { store(url, bytes, modified); },
+                Qt::QueuedConnection);
+            // The task leaves its volume's place and goes on with the next
+            // folder that has one. With nothing waiting it gives up at once,
+            // under the lock a request takes too: a folder asked for from now
+            // on starts a task of its own, without a turn of the main thread
             // (which may be busy making or painting the window).
             const std::lock_guard lock(m_waitingMutex);
-            std::optional<std::pair<QString, QDateTime>> next = takeWaitingLocked();
-            if (!next) {
-                --m_measuring;
+            leaveLocked(folder);
+            std::optional<Folder> next = takeWaitingLocked();
+            if (!next)
                 break;
-            }
             folder = std::move(*next);
         }
         // Queued after the sizes it handed over.
@@ -163,6 +185,8 @@ void FolderSizes::startMeasuring(const QString& url, const QDateTime& modified)
 
 void FolderSizes::store(const QString& url, std::optional<qint64> bytes, const QDateTime& modified)
 {
+    if (m_stop.isCancelled())
+        return; // a measurement told to stop, or one that ended as the program quits
     // A folder that could not be opened is left unmeasured rather than shown
     // as empty, and is not tried again until its modification date changes.
     if (!bytes) {

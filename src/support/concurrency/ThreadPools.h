@@ -64,7 +64,9 @@ inline constexpr std::array declarations{
     Declaration{Pool::paletteRankers, "Palette rankers", perCore, 2, Priority::normal},
     // At least three: the space breakdown and Clean Up measure three folders at a time.
     Declaration{Pool::spaceScanWalkers, "SpaceScan walkers", perCore, 3, Priority::background},
-    Declaration{Pool::folderSizes, "FolderSizes", 2, 2, Priority::background},
+    // Two measurements a volume (FolderSizes::maxRunning), eight volumes at
+    // once: a share that stops answering holds only its own two threads.
+    Declaration{Pool::folderSizes, "FolderSizes", 16, 16, Priority::background},
     Declaration{Pool::compareWorkers, "FolderDiff workers", perCore, 2, Priority::normal},
     Declaration{Pool::duplicateReaders, "Duplicates readers", perCore, 2, Priority::normal},
     Declaration{Pool::gitRuns, "Git runs", 32, 32, Priority::normal},

@@ -6,6 +6,7 @@
 #include "platform/processes/ThreadPriority.h"
 #include "platform/settings/UserDefaults.h"
 #include "support/Clock.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,19 +23,29 @@
 
 namespace {
 
-// A measurement that blocks until the test opens its gate, and records what started.
+// A measurement that blocks until the test opens its gate (or its stop is
+// raised: it then measures nothing), and records what started.
 class Gates {
 public:
     FolderSizes::Measure measure()
     {
-        return [this](const QString& url) -> std::optional<qint64> {
+        return [this](const QString& url, const CancelFlag& stop) -> std::optional<qint64> {
+            stop.onCancel([this] {
+                std::lock_guard lock(m_mutex);
+                m_changed.notify_all();
+            });
             std::unique_lock lock(m_mutex);
             m_started.append(url);
             m_changed.notify_all();
-            m_changed.wait(lock, [&] { return m_open.contains(url); });
+            m_changed.wait(lock, [&] { return m_open.contains(url) || stop.isCancelled(); });
+            if (!m_open.contains(url)) {
+                m_stopped.append(url);
+                return std::nullopt;
+            }
             return url.size();
         };
     }
+
     void open(const QString& url)
     {
         std::lock_guard lock(m_mutex);
@@ -51,6 +62,11 @@ public:
         std::lock_guard lock(m_mutex);
         return m_started;
     }
+    QStringList stopped()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_stopped;
+    }
     bool waitForStarted(qsizetype count)
     {
         std::unique_lock lock(m_mutex);
@@ -61,6 +77,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     QStringList m_started;
+    QStringList m_stopped;
     QSet<QString> m_open;
 };
 
@@ -86,7 +103,7 @@ protected:
 TEST_F(FolderSizesTest, TheUserDefaultTurnsRequestsOff)
 {
     {
-        FolderSizes sizes(defaults, [](const QString&) { return std::optional<qint64>(1); });
+        FolderSizes sizes(defaults, [](const QString&, const CancelFlag&) { return std::optional<qint64>(1); });
         EXPECT_TRUE(sizes.isEnabled());
         int changed = 0;
         QObject::connect(&sizes, &FolderSizes::isEnabledChanged, [&] { ++changed; });
@@ -95,7 +112,7 @@ TEST_F(FolderSizesTest, TheUserDefaultTurnsRequestsOff)
         EXPECT_EQ(changed, 1);
         EXPECT_EQ(defaults.boolean(FolderSizes::enabledKey), false);
     }
-    FolderSizes sizes(defaults, [](const QString&) { return std::optional<qint64>(1); });
+    FolderSizes sizes(defaults, [](const QString&, const CancelFlag&) { return std::optional<qint64>(1); });
     EXPECT_FALSE(sizes.isEnabled());
     sizes.request(QStringLiteral("/a"), modified);
     EXPECT_TRUE(sizes.waiting().isEmpty());
@@ -188,6 +205,63 @@ TEST_F(FolderSizesTest, AFolderAskedForAfterTheTasksEndedStartsWithoutATurnOfThe
     EXPECT_EQ(sizes.sizes().size(), 3);
 }
 
+// Two measurements at a time on each volume: a share that stops answering
+// holds its own folders, and a local folder asked for meanwhile is measured.
+TEST_F(FolderSizesTest, AVolumeThatHoldsItsMeasurementsHoldsOnlyItsOwnFolders)
+{
+    Gates gates;
+    const auto volumeOf = [](const QString& url) {
+        return url.startsWith(QLatin1String("/share/")) ? QStringLiteral("/share") : QStringLiteral("/");
+    };
+    FolderSizes sizes(defaults, gates.measure(), volumeOf);
+    const QString first = QStringLiteral("/share/a"), second = QStringLiteral("/share/b"),
+                  third = QStringLiteral("/share/c"), local = QStringLiteral("/home/x"), later = QStringLiteral("/home/yy");
+    for (const QString& url : {first, second, third, local})
+        sizes.request(url, modified);
+    ASSERT_TRUE(gates.waitForStarted(3));
+    const QStringList started = gates.started();
+    EXPECT_EQ(QSet<QString>(started.cbegin(), started.cend()), (QSet<QString>{first, second, local}));
+    EXPECT_EQ(sizes.waiting(), QStringList{third});
+
+    // The local volume keeps measuring, one folder after the other, while the share's two wait.
+    gates.openAll({local, later});
+    ASSERT_TRUE(waitUntil([&] { return sizes.sizes().contains(local); }, 20000));
+    sizes.request(later, modified);
+    ASSERT_TRUE(waitUntil([&] { return sizes.sizes().contains(later); }, 20000));
+    EXPECT_EQ(sizes.waiting(), QStringList{third});
+
+    // Once the share answers, its waiting folder takes the place that came free.
+    gates.open(first);
+    ASSERT_TRUE(gates.waitForStarted(5));
+    EXPECT_EQ(gates.started().last(), third);
+    gates.openAll({second, third});
+    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0; }, 20000));
+    EXPECT_EQ(sizes.sizes().size(), 5);
+}
+
+// Quitting stops the measurements: the running ones see their flag, the
+// waiting ones are dropped, nothing more is stored and requests are ignored.
+TEST_F(FolderSizesTest, StoppingTellsRunningMeasurementsToStopAndDropsTheRest)
+{
+    Gates gates;
+    FolderSizes sizes(defaults, gates.measure());
+    ASSERT_TRUE(requestThree(sizes, gates));
+    int changed = 0;
+    QObject::connect(&sizes, &FolderSizes::sizesChanged, [&] { ++changed; });
+    sizes.stop();
+    EXPECT_TRUE(sizes.isStopped());
+    EXPECT_TRUE(sizes.waiting().isEmpty());
+    ASSERT_TRUE(waitUntil([&] { return sizes.running() == 0; }, 20000));
+    const QStringList stopped = gates.stopped();
+    EXPECT_EQ(QSet<QString>(stopped.cbegin(), stopped.cend()), (QSet<QString>{a, b}));
+    EXPECT_FALSE(gates.started().contains(c));
+    sizes.request(QStringLiteral("/d"), modified);
+    EXPECT_TRUE(sizes.waiting().isEmpty());
+    EXPECT_EQ(sizes.running(), 0);
+    EXPECT_TRUE(sizes.sizes().isEmpty());
+    EXPECT_EQ(changed, 0);
+}
+
 // Going away, the object waits for the folders being measured, and its tasks
 // do not go on with the waiting ones.
 TEST_F(FolderSizesTest, GoingAwayWaitsOnlyForTheFoldersBeingMeasured)
@@ -238,7 +312,7 @@ TEST_F(FolderSizesTest, TheNewestFiveThousandSizesAreKept)
         return clock;
     });
     const auto restore = qScopeGuard([] { Clock::setNowForTesting({}); });
-    FolderSizes sizes(defaults, [](const QString&) { return std::optional<qint64>(7); });
+    FolderSizes sizes(defaults, [](const QString&, const CancelFlag&) { return std::optional<qint64>(7); });
     for (int i = 0; i < FolderSizes::limit; ++i)
         sizes.request(QStringLiteral("/f%1").arg(i), modified);
     ASSERT_TRUE(waitUntil([&] { return sizes.sizes().size() == FolderSizes::limit; }, 20000));
@@ -279,7 +353,7 @@ TEST_F(FolderSizesTest, AFailureIsRememberedUntilTheFolderChangesAndPoolThreadsR
 {
     std::atomic<int> calls{0};
     std::atomic<int> niceness{-100};
-    FolderSizes sizes(defaults, [&](const QString&) -> std::optional<qint64> {
+    FolderSizes sizes(defaults, [&](const QString&, const CancelFlag&) -> std::optional<qint64> {
         niceness = ::getpriority(PRIO_PROCESS, id_t(::gettid()));
         ++calls;
         return std::nullopt;

@@ -59,7 +59,7 @@ TEST(ThreadPools, EachPoolOfTheTableExistsOnceWithItsNameSizeAndPriority)
         {Pool::arrangementSorters, "Arrangement sorters", perCore(2), Priority::normal},
         {Pool::paletteRankers, "Palette rankers", perCore(2), Priority::normal},
         {Pool::spaceScanWalkers, "SpaceScan walkers", perCore(3), Priority::background},
-        {Pool::folderSizes, "FolderSizes", 2, Priority::background},
+        {Pool::folderSizes, "FolderSizes", 16, Priority::background},
         {Pool::compareWorkers, "FolderDiff workers", perCore(2), Priority::normal},
         {Pool::duplicateReaders, "Duplicates readers", perCore(2), Priority::normal},
         {Pool::gitRuns, "Git runs", 32, Priority::normal},
