@@ -2,6 +2,7 @@
 
 #include "app/AppDelegate.h"
 #include "app/MainWindow.h"
+#include "app/Quitting.h"
 #include "app/registry/AppLayouts.h"
 #include "app/registry/AppPanelViews.h"
 #include "app/registry/AppRegistry.h"
@@ -17,7 +18,6 @@
 #include "services/tags/FinderTags.h"
 #include "services/themes/ThemeStore.h"
 #include "support/Paths.h"
-#include "support/concurrency/TaskOwner.h"
 #include "views/content/quicklook/QuickLookPanel.h"
 #include "views/controls/style/ApplicationStyle.h"
 #include "views/controls/style/ThemePalette.h"
@@ -92,8 +92,8 @@ int run(int argc, char** argv)
     SystemFonts::waitUntilRead();
     MainWindow::openBrowserWindow();
     const int status = QApplication::exec();
-    // File work still running (a copy, a paste, an image job) ends before the program does.
-    TaskOwner::waitForRunningWork();
+    // The windows leave, jobs and measurements stop, and started writes end.
+    Quitting::finish();
     return status;
 }
 

@@ -1,3 +1,4 @@
+#include "app/Quitting.h"
 #include "app/TollinApp.h"
 #include "platform/appearance/SystemFonts.h"
 #include "platform/desktop/InstanceBus.h"
@@ -18,11 +19,17 @@ int main(int argc, char** argv)
     // second and 60 MB under a software renderer). The web engine's module
     // makes it when it opens (src/app/modules).
     // Takes Qt's own options (-platform, -style, …) out of the arguments.
-    QApplication application(argc, argv);
-    InstanceBus::connectAhead();
-    SystemFonts::startListing();
-    ThreadPriority::lowerBackgroundPools();
-    ThreadPools::sizeToolkitPool();
-    HeifImagePlugin::registerFormats();
-    return TollinApp::run(argc, argv);
+    int status = 0;
+    {
+        QApplication application(argc, argv);
+        InstanceBus::connectAhead();
+        SystemFonts::startListing();
+        ThreadPriority::lowerBackgroundPools();
+        ThreadPools::sizeToolkitPool();
+        HeifImagePlugin::registerFormats();
+        status = TollinApp::run(argc, argv);
+    }
+    // The display and the session bus are let go with the application; pool
+    // threads a share holds are not waited for.
+    Quitting::endProcess(status);
 }

@@ -14,6 +14,11 @@ CleanUpPanel::CleanUpPanel(WindowState& window, QString folder, QObject* parent)
 {
 }
 
+CleanUpPanel::~CleanUpPanel()
+{
+    m_stop.cancel();
+}
+
 QList<QString> CleanUpPanel::chosen() const
 {
     QList<QString> urls;
@@ -39,8 +44,9 @@ void CleanUpPanel::scan(Measure measure)
     if (m_started)
         return;
     m_started = true;
-    m_measure = measure ? std::move(measure)
-                        : Measure([](const QString& url) { return SpaceScan::measure(url, [] { return true; }); });
+    m_measure = measure ? std::move(measure) : Measure([stop = m_stop](const QString& url) {
+        return SpaceScan::measure(url, [stop] { return !stop.isCancelled(); });
+    });
     const QString folder = m_folder;
     Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
                                      [folder] { return BuildJunk::find(folder, searchDepth); }),
@@ -72,8 +78,9 @@ void CleanUpPanel::measureNext()
         return;
     const QString url = m_toMeasure.takeFirst();
     ++m_running;
-    // The measurement is not tied to the panel: it runs to its end, and its
-    // answer goes nowhere once the panel is gone.
+    // The measurement is not tied to the panel: it runs to its end while the
+    // panel is shown, stops once it is gone (the program quitting, say), and
+    // its answer then goes nowhere.
     Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::spaceScanWalkers),
                                      [measure = m_measure, url] { return measure(url); }),
                    this, [this, url](qint64 bytes) { measured(url, bytes); });

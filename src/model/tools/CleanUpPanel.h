@@ -1,6 +1,7 @@
 #pragma once
 
 #include "services/tools/BuildJunk.h"
+#include "support/concurrency/CancelFlag.h"
 
 #include <QList>
 #include <QObject>
@@ -34,6 +35,8 @@ public:
     using Measure = std::function<qint64(const QString& url)>;
 
     CleanUpPanel(WindowState& window, QString folder, QObject* parent = nullptr);
+    // The measurements of its folders stop (their answers would go nowhere).
+    ~CleanUpPanel() override;
 
     const QString& folder() const { return m_folder; }
     const QList<Row>& rows() const { return m_rows; }
@@ -77,6 +80,7 @@ private:
     bool m_isScanning = true;
     bool m_started = false;
     Measure m_measure;
+    CancelFlag m_stop; // raised as the panel goes
     QList<QString> m_toMeasure;
     int m_running = 0;
     int m_pending = 0;

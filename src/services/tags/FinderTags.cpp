@@ -8,6 +8,7 @@
 #include "support/concurrency/Async.h"
 #include "support/concurrency/ThreadPools.h"
 
+#include <QCoroFuture>
 #include <QSet>
 #include <QtConcurrent/QtConcurrentRun>
 #include <QTimer>
@@ -223,13 +224,18 @@ void FinderTags::apply(const FinderTag& tag, const QStringList& urls, bool force
 {
     // Each file's own attribute is read and written on the pool: a file on a
     // share that stops answering never holds up the window.
-    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
-                                     [tag, urls, forceOn] { return changed(tag, urls, forceOn); }),
-                   this, [this](const Change& change) {
-                       take(change);
-                       if (change.failure)
-                           Toasts::shared().show(QStringLiteral("Couldn't change the tags"), QStringLiteral("exclamationmark.triangle"));
-                   });
+    m_changes.follow(changedOnPool(tag, urls, forceOn), [this](const Change& change) {
+        take(change);
+        if (change.failure)
+            Toasts::shared().show(QStringLiteral("Couldn't change the tags"), QStringLiteral("exclamationmark.triangle"));
+    });
+}
+
+QCoro::Task<FinderTags::Change> FinderTags::changedOnPool(FinderTag tag, QStringList urls, bool forceOn)
+{
+    QFuture<Change> changing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                                 [tag, urls, forceOn] { return changed(tag, urls, forceOn); });
+    co_return co_await changing;
 }
 
 void FinderTags::setNameAsker(NameAsker asker)

@@ -65,7 +65,8 @@ public:
     // As `toggle`, or with `forceOn` only adding the tag to the files that lack
     // it; a failure shows the toast "Couldn't change the tags". Returns at
     // once: the files are read and written on the pool, and the cache and
-    // `revision` follow when they answer.
+    // `revision` follow when they answer. The write is file work: quitting
+    // waits for it (TaskOwner::waitForRunningWork).
     void apply(const FinderTag& tag, const QStringList& urls, bool forceOn);
 
     // Asks for a tag name ("New Tag") and applies the tag to the files; returns at once.
@@ -102,6 +103,8 @@ private:
         std::optional<Error> failure;
     };
     static Change changed(const FinderTag& tag, const QStringList& urls, bool forceOn);
+    // `changed` on the pool.
+    static QCoro::Task<Change> changedOnPool(FinderTag tag, QStringList urls, bool forceOn);
     // Caches what `change` wrote and raises the revision (main thread).
     void take(const Change& change);
     void store(const QList<FinderTag>& tags, const QString& url, const QString& folder);
@@ -121,4 +124,6 @@ private:
     QHash<QString, quint64> m_forgets; // how often each folder was forgotten
     // The New Tag questions, kept until answered.
     TaskOwner m_questions;
+    // The changes started, run to their end.
+    TaskOwner m_changes;
 };
