@@ -4,9 +4,11 @@
 #include <QObject>
 #include <QPointer>
 #include <functional>
+#include <optional>
 
 // What every undo manager of the process tells once it has undone or
-// redone a step (after the step's handlers ran): `UndoManager::notices()`.
+// redone a step (after the step's handlers ran, and the work they started
+// has answered): `UndoManager::notices()`.
 class UndoNotices : public QObject {
     Q_OBJECT
 signals:
@@ -29,6 +31,13 @@ signals:
 //   that registers then goes where the handler's own registrations would have
 //   gone (one more group on the redo stack after an undo, on the undo stack
 //   after a redo, neither emptying the other).
+// - An operation whose answer comes later announces its step at once
+//   (`expectStep`) and lands it when it answers (`Expected::land`): the step
+//   counts for `canUndo`/`canRedo` and its name for the menus meanwhile, and
+//   undo() and redo() called while any announced step is on its way wait
+//   for every one to land (or be withdrawn), then run in the order they were
+//   called. Steps announced by the handlers of one undo or redo land together
+//   as that undo's (or redo's) one opposite group, in the order announced.
 // Main thread only.
 class UndoManager : public QObject {
     Q_OBJECT
@@ -38,6 +47,51 @@ public:
 
     explicit UndoManager(QObject* parent = nullptr);
     ~UndoManager() override;
+
+    // Whether an undo or a redo is running its handlers now.
+    enum class Direction { normal, undoing, redoing };
+
+    // A step announced by `expectStep`, to be landed once its operation has
+    // answered. Dropped without landing (the operation changed nothing), it
+    // is withdrawn. Copies are not made; moves hand it on.
+    class Expected {
+    public:
+        Expected() = default;
+        Expected(Expected&& other) noexcept;
+        Expected& operator=(Expected&& other) noexcept;
+        Expected(const Expected&) = delete;
+        Expected& operator=(const Expected&) = delete;
+        ~Expected();
+
+        // Runs `registering` (its registrations become the step announced) and
+        // lets waiting undos and redos go on. A part of a step that others
+        // share (the handlers of one undo) runs once all of them have landed,
+        // so `registering` holds what it needs by value. Once; without a
+        // manager (none given, or gone) it does nothing.
+        void land(const std::function<void()>& registering);
+        // Withdraws the step: the operation registers nothing.
+        void withdraw();
+        // The manager it was announced on, while it lives and the step is on its way.
+        UndoManager* manager() const;
+        // Where the step lands: the side of the undo or redo that announced it.
+        Direction direction() const { return m_direction; }
+
+    private:
+        friend class UndoManager;
+        Expected(UndoManager* manager, quint64 part, Direction direction)
+            : m_manager(manager), m_part(part), m_direction(direction) {}
+
+        QPointer<UndoManager> m_manager;
+        quint64 m_part = 0;
+        Direction m_direction = Direction::normal;
+    };
+
+    // Announces a step named `name` that an operation will register when it
+    // answers. Announced while an undo or redo runs its handlers, it joins
+    // that undo's (or redo's) opposite group.
+    Expected expectStep(const QString& name);
+    // Whether an announced step is on its way, or an undo or redo waits for one.
+    bool isWaiting() const { return !m_pending.isEmpty() || !m_requests.isEmpty(); }
 
     // `target` (optional) is what the handler acts on: when it is destroyed the
     // handler is skipped, and removeAllActions(target) drops its handlers.
@@ -64,9 +118,10 @@ public:
 
     void undo();
     void redo();
+    // Undoes the step `stepID` (an `undoStepID()`), only while it is the step
+    // on top when the undo runs (after the steps on their way have landed).
+    void undoStep(quint64 stepID);
 
-    // Whether an undo or a redo is running its handlers now.
-    enum class Direction { normal, undoing, redoing };
     Direction direction() const;
     // Runs `registering`, whose registrations form one group named `name` on
     // the side `direction` stands for: the redo stack for `undoing`, the undo
@@ -97,11 +152,42 @@ private:
     };
     enum class State { normal, undoing, redoing };
 
+    // One part of an announced step: what it registers once it has landed.
+    struct PendingPart {
+        quint64 id = 0;
+        std::function<void()> registering;
+        bool settled = false;
+    };
+    // An announced step: its parts (one, or every one the handlers of an
+    // undo or redo announced), complete once every part has settled.
+    struct PendingStep {
+        Direction direction = Direction::normal;
+        QString name;
+        QList<PendingPart> parts;
+        bool sealed = true;
+    };
+    // An undo or redo called while steps were on their way.
+    struct Request {
+        bool undo = true;
+        quint64 stepID = 0; // 0: whatever is on top
+    };
+
     Group* openGroup();
     Group freshGroup(const QString& name = {});
     void closeGroup();
     // Runs the top group; false when there is none.
     bool runTop(QList<Group>& from, State state);
+    // Tells the observers of every undo manager of an undo or redo done.
+    void tell(State done);
+    void undoNow();
+    void redoNow();
+    // A part landed or was withdrawn.
+    void settle(quint64 part, std::function<void()> registering);
+    // Registers the steps whose parts have all settled, in the order announced.
+    void landSettled();
+    void runRequests();
+    // The newest step on its way to the undo side (or the redo side).
+    const PendingStep* newestPending(bool undoSide) const;
 
     QList<Group> m_undoStack;
     QList<Group> m_redoStack;
@@ -111,4 +197,9 @@ private:
     bool m_closeScheduled = false;
     State m_state = State::normal;
     quint64 m_lastGroupID = 0;
+    QList<PendingStep> m_pending;
+    std::optional<qsizetype> m_collecting; // the step the running handlers announce into
+    quint64 m_lastPartID = 0;
+    QList<Request> m_requests;
+    bool m_requestsScheduled = false;
 };

@@ -181,3 +181,140 @@ TEST(UndoManager, EachStepHasItsOwnIdentity)
 }
 
 } // namespace
+
+namespace {
+
+// A value whose changes answer later, as file operations on the pool do:
+// each change announces its step at once and lands it when `answer()` runs
+// (oldest first). The inverse is such a change too.
+struct LateCounter {
+    UndoManager& undo;
+    int value = 0;
+    QList<std::function<void()>> answers;
+
+    void set(int newValue, const QString& name)
+    {
+        auto step = std::make_shared<UndoManager::Expected>(undo.expectStep(name));
+        answers.append([this, newValue, name, step] {
+            const int old = value;
+            value = newValue;
+            step->land([this, old, name] {
+                undo.beginUndoGrouping();
+                undo.registerUndo([this, old, name] { set(old, name); });
+                undo.setActionName(name);
+                undo.endUndoGrouping();
+            });
+        });
+    }
+    void answer()
+    {
+        while (!answers.isEmpty())
+            answers.takeFirst()();
+        turnEventLoop();
+    }
+};
+
+TEST(UndoManager, AnUndoCalledBeforeTheStepLandsUndoesItOnceItHas)
+{
+    UndoManager undo;
+    LateCounter counter{undo, 0, {}};
+    counter.set(1, QStringLiteral("New Folder"));
+    // On its way, the step already counts for the menu.
+    EXPECT_TRUE(undo.canUndo());
+    EXPECT_EQ(undo.undoMenuItemTitle(), QStringLiteral("Undo New Folder"));
+    undo.undo();
+    turnEventLoop();
+    EXPECT_EQ(counter.value, 0);
+    EXPECT_TRUE(undo.isWaiting());
+
+    counter.answer(); // the change lands, then the waiting undo starts its inverse
+    EXPECT_EQ(counter.value, 1);
+    EXPECT_TRUE(undo.canRedo()); // the inverse is on its way
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("New Folder"));
+    counter.answer();
+    EXPECT_EQ(counter.value, 0);
+    EXPECT_FALSE(undo.isWaiting());
+    EXPECT_FALSE(undo.canUndo());
+    ASSERT_TRUE(undo.canRedo());
+
+    // Redo and undo pressed before either answers run one after the other, once each.
+    undo.redo();
+    undo.undo();
+    counter.answer();
+    EXPECT_EQ(counter.value, 1);
+    counter.answer();
+    EXPECT_EQ(counter.value, 0);
+    counter.answer();
+    EXPECT_EQ(counter.value, 0);
+    EXPECT_FALSE(undo.isWaiting());
+    EXPECT_TRUE(undo.canRedo());
+    EXPECT_FALSE(undo.canUndo());
+}
+
+TEST(UndoManager, StepsAnnouncedByOneUndoLandAsOneRedoInTheirOrder)
+{
+    UndoManager undo;
+    QList<int> order;
+    QList<std::function<void()>> answers;
+    // One step of two handlers, each answering later with its redo.
+    const auto lateHandler = [&](int id) {
+        return [&, id] {
+            auto step = std::make_shared<UndoManager::Expected>(undo.expectStep(QStringLiteral("ignored")));
+            answers.append([&, id, step] {
+                step->land([&, id] { undo.registerUndo([&, id] { order.append(id); }); });
+            });
+        };
+    };
+    undo.beginUndoGrouping();
+    undo.registerUndo(lateHandler(1));
+    undo.registerUndo(lateHandler(2));
+    undo.setActionName(QStringLiteral("Move"));
+    undo.endUndoGrouping();
+
+    undo.undo();
+    ASSERT_EQ(answers.size(), 2);
+    // On its way, the redo already counts; answers come in any order, and it waits for both.
+    EXPECT_TRUE(undo.canRedo());
+    answers.takeLast()();
+    EXPECT_TRUE(undo.isWaiting());
+    answers.takeFirst()();
+    EXPECT_FALSE(undo.isWaiting());
+    turnEventLoop();
+    ASSERT_TRUE(undo.canRedo());
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Move"));
+    undo.redo();
+    // Handler 2 ran first, so its redo was announced first and runs last.
+    EXPECT_EQ(order, (QList<int>{1, 2}));
+    EXPECT_FALSE(undo.canRedo());
+}
+
+TEST(UndoManager, AWithdrawnStepLetsTheWaitingUndoTakeTheOneBelow)
+{
+    UndoManager undo;
+    Counter counter{undo};
+    counter.set(1, QStringLiteral("Rename"));
+    turnEventLoop();
+    const quint64 renamed = undo.undoStepID();
+    std::optional<UndoManager::Expected> failing(undo.expectStep(QStringLiteral("New Folder")));
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("New Folder"));
+    // A toast's undo of the rename waits too, and still finds it on top.
+    undo.undoStep(renamed);
+    failing.reset(); // the operation changed nothing
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename"));
+    turnEventLoop();
+    EXPECT_EQ(counter.value, 0);
+
+    // A toast's undo whose step is no longer on top when it runs does nothing.
+    undo.redo();
+    const quint64 again = undo.undoStepID();
+    LateCounter later{undo, 0, {}};
+    later.set(7, QStringLiteral("New File"));
+    undo.undoStep(again);
+    later.answer();
+    turnEventLoop();
+    EXPECT_EQ(counter.value, 1);
+    EXPECT_EQ(later.value, 7);
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("New File"));
+}
+
+} // namespace

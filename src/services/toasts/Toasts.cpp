@@ -27,7 +27,8 @@ void Toasts::show(const QString& message, const QString& symbol, UndoManager* un
                 return;
             if (step == 0 || manager->undoStepID() != step)
                 return;
-            manager->undo();
+            // Once the steps on their way have landed, and only while this one is still on top.
+            manager->undoStep(step);
         };
     }
     const bool hasUndo = bool(toast.undo);
