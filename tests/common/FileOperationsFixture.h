@@ -1,10 +1,14 @@
 #pragma once
 
 #include "services/fileops/FileOperations.h"
+#include "services/folders/TrashLog.h"
 #include "services/toasts/Toasts.h"
 #include "support/UndoManager.h"
 
+#include "EventLoop.h"
+#include "FileWork.h"
 #include "SharedState.h"
+#include "UndoSteps.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -16,10 +20,14 @@ protected:
     void SetUp() override
     {
         ops().reportErrors = [this](const QString& text) { errors << text; };
+        // The shared trash log reads its file on the pool; the tests start from what it holds.
+        ASSERT_TRUE(waitUntil([] { return TrashLog::shared().isLoaded(); }));
     }
     void TearDown() override { ops().reportErrors = {}; }
 
     static FileOperations& ops() { return FileOperations::shared(); }
+    // Waits until the file work started so far has answered.
+    static bool fileWorkDone(int timeoutMs = 10'000) { return ::fileWorkDone(timeoutMs); }
     static void clearToasts() { SharedState::dismissToasts(); }
     // The messages of the toasts shown now.
     static QStringList toastMessages()

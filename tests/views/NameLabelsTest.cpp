@@ -311,8 +311,10 @@ TEST(NameLabels, DialogsShowTheNamesTheyHoldWhole)
 
         // A rename trims the name it is given: only a name without blanks at its ends is taken as it is.
         if (name.trimmed() == name) {
-            EXPECT_FALSE(FileOperations::shared().rename(tree.path(QStringLiteral("src/other.txt")), name, nullptr));
+            QCoro::Task<std::optional<QString>> renaming =
+                FileOperations::shared().rename(tree.path(QStringLiteral("src/other.txt")), name, nullptr);
             EXPECT_TRUE(shownDialog("taken name").contains(QStringLiteral("“") + line + QStringLiteral("” already exists in this folder.")));
+            EXPECT_FALSE(QCoro::waitFor(std::move(renaming)));
         }
 
         GitActions::discard({{name, RepoStatus::Change::modified, false, true}}, tree.root(), nullptr);

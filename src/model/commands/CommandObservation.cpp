@@ -6,6 +6,7 @@
 #include "services/apps/ExternalApps.h"
 #include "services/fileops/Shelf.h"
 #include "services/folders/FolderSizes.h"
+#include "services/folders/TrashLog.h"
 #include "services/git/Git.h"
 
 CommandObservation::CommandObservation(WindowState& window, QObject* parent)
@@ -31,6 +32,8 @@ CommandObservation::CommandObservation(WindowState& window, QObject* parent)
     });
     connect(&FolderSizes::shared(), &FolderSizes::isEnabledChanged, this, &CommandObservation::notify);
     connect(&Shelf::shared(), &Shelf::itemsChanged, this, &CommandObservation::notify);
+    // Put Back is enabled by the trash log, which is read on the pool.
+    connect(&TrashLog::shared(), &TrashLog::loaded, this, &CommandObservation::notify);
     connect(&ExternalApps::events(), &ExternalApps::Events::chosenChanged, this, &CommandObservation::notify);
     follow();
 }

@@ -7,6 +7,9 @@
 #include "support/Paths.h"
 #include "support/UndoManager.h"
 #include "support/concurrency/TaskOwner.h"
+#include "support/concurrency/ThreadPools.h"
+
+#include <QCoroFuture>
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -22,6 +25,18 @@ bool droppedItemIsFolder(const QString& path)
 {
     struct stat status {};
     return ::lstat(Paths::encoded(path).constData(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+// The keys are those held at the drop; the volumes are asked on the pool.
+QCoro::Task<QList<FileOperations::Move>> transferDropped(QList<QString> urls, QString into, Qt::KeyboardModifiers modifiers,
+                                                         QPointer<UndoManager> undo)
+{
+    QFuture<TransferMode> deciding = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                                       [urls, into, modifiers] { return dropMode(urls, into, modifiers); });
+    const TransferMode mode = co_await deciding;
+    QCoro::Task<QList<FileOperations::Move>> transferring = FileOperations::shared().transfer(urls, into, mode, undo.data());
+    QList<FileOperations::Move> moves = co_await transferring;
+    co_return moves;
 }
 
 } // namespace
@@ -49,8 +64,7 @@ void drop(WindowState& window, const QList<QString>& urls, const QString& into, 
 {
     if (urls.isEmpty())
         return;
-    const TransferMode mode = dropMode(urls, into, QGuiApplication::queryKeyboardModifiers());
-    window.tasks().follow(FileOperations::shared().transfer(urls, into, mode, window.undoManager.data()),
+    window.tasks().follow(transferDropped(urls, into, QGuiApplication::queryKeyboardModifiers(), window.undoManager),
                           [into, pane = QPointer<PaneState>(&pane)](const QList<FileOperations::Move>& moves) {
                               if (moves.isEmpty() || !pane || pane->listing() || pane->url() != Paths::normalized(into))
                                   return;

@@ -27,6 +27,7 @@ void drop(WindowState& window, const QList<QString>& urls, const QString& into, 
 // The transfer a drop makes for these modifier keys: Ctrl held copies, Shift
 // held moves, otherwise the items move when every one is on the folder's
 // volume and are copied when not.
+// Asks the disk about the volumes: off the main thread.
 TransferMode dropMode(const QList<QString>& urls, const QString& into, Qt::KeyboardModifiers modifiers);
 
 } // namespace DropActions

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSet>
 
 #include <memory>
@@ -44,7 +45,7 @@ void transferIntoPane(WindowState& window, const QList<QString>& urls, std::shar
 }
 
 // Makes an item in the active pane's folder (`create` gives its url, or
-// nothing) and selects it there, renaming it inline.
+// nothing, once the disk has answered) and selects it there, renaming it inline.
 template <typename Create>
 void createInActivePane(WindowState& window, Create create)
 {
@@ -52,9 +53,10 @@ void createInActivePane(WindowState& window, Create create)
     if (!tab)
         return;
     const TabState::Pane pane = tab->activePane();
-    const std::optional<QString> created = create(pane->url(), window.undoManager.data());
-    if (created)
-        pane->reveal({*created}, true);
+    window.tasks().follow(create(pane->url(), window.undoManager.data()), [pane](const std::optional<QString>& created) {
+        if (created)
+            pane->reveal({*created}, true);
+    });
 }
 
 } // namespace
@@ -102,11 +104,15 @@ void trashSelection(WindowState& window)
         }
     }
 
-    FileOperations::shared().trash(urls, QStringLiteral("Move to Trash"), window.undoManager.data(), true);
-    if (neighbour)
-        pane->reveal({*neighbour}, false);
-    else
-        pane->load(pane->selection(), false);
+    // The neighbour is chosen from what the pane shows now; it is selected
+    // once the items have gone.
+    window.tasks().follow(FileOperations::shared().trash(urls, QStringLiteral("Move to Trash"), window.undoManager.data(), true),
+                          [pane, neighbour](const QList<QString>&) {
+                              if (neighbour)
+                                  pane->reveal({*neighbour}, false);
+                              else
+                                  pane->load(pane->selection(), false);
+                          });
 }
 
 void transferSelectionToOtherPane(WindowState& window, TransferMode mode)
@@ -187,9 +193,11 @@ void beginRename(WindowState& window)
 void commitRename(WindowState& window, const QString& url, const QString& to, PaneState& pane)
 {
     pane.setRenaming(std::nullopt);
-    const std::optional<QString> renamed = FileOperations::shared().rename(url, to, window.undoManager.data());
-    if (renamed)
-        pane.reveal({*renamed}, false);
+    window.tasks().follow(FileOperations::shared().rename(url, to, window.undoManager.data()),
+                          [renaming = QPointer<PaneState>(&pane)](const std::optional<QString>& renamed) {
+                              if (renamed && renaming)
+                                  renaming->reveal({*renamed}, false);
+                          });
 }
 
 void commitBatchRename(WindowState& window, const QList<BatchRename::Entry>& entries)
@@ -198,14 +206,16 @@ void commitBatchRename(WindowState& window, const QList<BatchRename::Entry>& ent
     const TabState::Pane pane = tab ? tab->activePane() : nullptr;
     if (window.batchRenaming())
         window.setBatchRenaming(std::nullopt);
-    QList<QString> selected = FileOperations::shared().rename(entries, window.undoManager.data());
-    if (selected.isEmpty()) {
-        for (const BatchRename::Entry& entry : entries)
-            selected.append(entry.url);
-    }
-    if (pane)
-        pane->reveal(selected, false);
     window.setListFocusRequest(window.listFocusRequest() + 1);
+    window.tasks().follow(FileOperations::shared().rename(entries, window.undoManager.data()),
+                          [pane, entries](QList<QString> selected) {
+                              if (selected.isEmpty()) {
+                                  for (const BatchRename::Entry& entry : entries)
+                                      selected.append(entry.url);
+                              }
+                              if (pane)
+                                  pane->reveal(selected, false);
+                          });
 }
 
 void eject(WindowState& window, const QString& url)

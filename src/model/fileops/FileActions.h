@@ -19,7 +19,8 @@ namespace FileActions {
 
 // Copies each selected item beside itself and selects the copies.
 void duplicateSelection(WindowState& window);
-// Trashes the selection now and selects the nearest item left (below first, then above).
+// Trashes the selection and, once it has gone, selects the nearest item left
+// (below first, then above, as the pane showed them).
 void trashSelection(WindowState& window);
 // Copies or moves the selection into the folder of the tab's other pane and selects the results there.
 void transferSelectionToOtherPane(WindowState& window, TransferMode mode);
@@ -30,18 +31,21 @@ void reveal(WindowState& window, const QString& url);
 // Opens every selected folder in a new tab, in order.
 void openSelectionInNewTabs(WindowState& window);
 
-// "untitled folder" (or the next free name), selected and renaming inline.
+// "untitled folder" (or the next free name), selected and renaming inline
+// once it is made.
 void newFolder(WindowState& window);
-// An empty "untitled.txt" (or the next free name), selected and renaming inline.
+// An empty "untitled.txt" (or the next free name), selected and renaming
+// inline once it is made.
 void newFile(WindowState& window);
 // One item selected: renames it inline; more: opens the batch-rename panel.
 void beginRename(WindowState& window);
-// Ends the inline rename in `pane`, renames the item and selects it under its new name.
+// Ends the inline rename in `pane` at once, renames the item and, once the
+// disk has answered, selects it under its new name.
 void commitRename(WindowState& window, const QString& url, const QString& to, PaneState& pane);
-// Closes the batch-rename panel, applies the plan (every entry, changed or
-// not) with the window's undo manager, selects the renamed items in the
-// active pane (the entries' own items when nothing was renamed) and hands
-// the keyboard back to the file list.
+// Closes the batch-rename panel and hands the keyboard back to the file
+// list, applies the plan (every entry, changed or not) with the window's undo
+// manager and, once it is done, selects the renamed items in the active pane
+// (the entries' own items when nothing was renamed).
 void commitBatchRename(WindowState& window, const QList<BatchRename::Entry>& entries);
 
 // Sends every pane of the window showing a folder on the volume mounted at

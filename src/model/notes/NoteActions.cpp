@@ -82,14 +82,15 @@ void newNote(WindowState& window)
     if (!tab)
         return;
     const TabState::Pane pane = tab->activePane();
-    const std::optional<QString> created =
-        FileOperations::shared().newFile(pane->url(), QStringLiteral("Untitled.md"), window.undoManager.data());
-    if (!created)
-        return;
-    pane->reveal({*created}, false);
-    window.setShowPreview(true);
-    window.setDocumentMode(DocumentMode::edit);
-    window.focusEditorFor = PaneState::normalizedURL(*created);
+    window.tasks().follow(FileOperations::shared().newFile(pane->url(), QStringLiteral("Untitled.md"), window.undoManager.data()),
+                          [pane, opening = QPointer<WindowState>(&window)](const std::optional<QString>& created) {
+                              if (!created || !opening)
+                                  return;
+                              pane->reveal({*created}, false);
+                              opening->setShowPreview(true);
+                              opening->setDocumentMode(DocumentMode::edit);
+                              opening->focusEditorFor = PaneState::normalizedURL(*created);
+                          });
 }
 
 void openTodaysNote(WindowState& window)

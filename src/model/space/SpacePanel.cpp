@@ -139,13 +139,21 @@ void SpacePanel::trash(const SpaceNode* child, SpaceNode* level)
     if (!child || !level || child->parent != level || !find(level))
         return;
     UndoManager* undo = m_window ? m_window->undoManager.data() : nullptr;
-    const QList<QString> moved =
+    QCoro::Task<QList<QString>> trashing =
         FileOperations::shared().trash({child->url()}, QStringLiteral("Move to Trash"), undo, true);
-    if (moved.isEmpty())
-        return;
-    level->remove(child);
-    ++m_revision;
-    emit revisionChanged();
+    // The node leaves the breakdown once its item has gone, if the breakdown still holds it.
+    m_tasks.follow(std::move(trashing), [this, level, url = child->url()](const QList<QString>& moved) {
+        if (moved.isEmpty() || !find(level))
+            return;
+        for (const std::unique_ptr<SpaceNode>& each : level->children) {
+            if (each->url() == url) {
+                level->remove(each.get());
+                ++m_revision;
+                emit revisionChanged();
+                return;
+            }
+        }
+    });
 }
 
 QList<SpaceNode*> SpacePanel::breadcrumbs() const

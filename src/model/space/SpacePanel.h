@@ -2,6 +2,7 @@
 
 #include "services/space/SpaceScan.h"
 #include "support/concurrency/CancelFlag.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QList>
 #include <QObject>
@@ -118,4 +119,5 @@ private:
     int m_revision = 0;
     bool m_started = false;
     CancelFlag m_cancel;
+    TaskOwner m_tasks;
 };

@@ -13,6 +13,9 @@
 #include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/concurrency/TaskOwner.h"
+#include "support/concurrency/ThreadPools.h"
+
+#include <QCoroFuture>
 
 #include <QDir>
 #include <QPointer>
@@ -53,8 +56,23 @@ QCoro::Task<> tidyAfterAsking(QList<FileOperations::Move> plan, QString folder, 
     const Dialogs::Answer answer = co_await asking;
     if (answer.button != 1)
         co_return;
-    FileOperations::shared().tidy(plan, window ? window->undoManager.data() : nullptr);
+    QCoro::Task<QList<QString>> tidying = FileOperations::shared().tidy(plan, window ? window->undoManager.data() : nullptr);
+    co_await tidying;
     pane->load(pane->selection(), false);
+}
+
+// Plans on the pool (the plan asks which names are free), then asks.
+QCoro::Task<> planAndTidy(QList<FileItem> items, QString folder, std::shared_ptr<PaneState> pane, QPointer<WindowState> window)
+{
+    QFuture<QList<FileOperations::Move>> planning = QtConcurrent::run(
+        &ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [items, folder] { return TidyUp::plan(items, folder); });
+    const QList<FileOperations::Move> plan = co_await planning;
+    if (plan.isEmpty()) {
+        Toasts::shared().show(QStringLiteral("Nothing to tidy: only loose files are sorted"), tidySymbol);
+        co_return;
+    }
+    QCoro::Task<> asking = tidyAfterAsking(plan, folder, pane, window);
+    co_await asking;
 }
 
 // Extracts each archive in turn, with the undo manager of that moment; what came out.
@@ -85,33 +103,22 @@ void putBackSelection(WindowState& window)
     if (!tab)
         return;
     const TabState::Pane pane = tab->activePane();
-    TrashLog& log = TrashLog::shared();
-    QList<FileOperations::Move> moves;
-    // Two items trashed from one place never share a destination: each
-    // planned destination counts as taken for the next.
-    QSet<QString> claimed;
+    QList<QString> logged;
     for (const FileItem& item : pane->selectedItems()) {
-        const std::optional<QString> former = log.original(item.url);
-        if (!former)
-            continue;
-        QDir().mkpath(Paths::parent(*former));
-        const QString destination = FileOperations::uniqueURL(*former, false, claimed);
-        claimed.insert(destination);
-        moves.append({item.url, destination});
+        if (TrashLog::shared().original(item.url))
+            logged.append(item.url);
     }
-    if (moves.isEmpty())
+    if (logged.isEmpty())
         return;
-    const QString actionName = QStringLiteral("Put Back");
-    const QList<QString> done = FileOperations::shared().perform(moves, actionName, window.undoManager.data());
-    const QSet<QString> landed(done.cbegin(), done.cend());
-    for (const FileOperations::Move& move : moves) {
-        if (landed.contains(move.to))
-            log.forget(move.from);
-    }
-    if (!done.isEmpty())
-        Toasts::shared().show(QStringLiteral("Put back ") + Toasts::describe(done), QStringLiteral("arrow.uturn.backward"),
-                              window.undoManager.data(), actionName);
-    pane->load(pane->selection(), false);
+    // The items go back on the pool; the toast and the reload follow the answer.
+    window.tasks().follow(FileOperations::shared().putBack(logged, window.undoManager.data()),
+                          [pane, undo = window.undoManager](const QList<QString>& done) {
+                              if (!done.isEmpty())
+                                  Toasts::shared().show(QStringLiteral("Put back ") + Toasts::describe(done),
+                                                        QStringLiteral("arrow.uturn.backward"), undo.data(),
+                                                        QStringLiteral("Put Back"));
+                              pane->load(pane->selection(), false);
+                          });
 }
 
 void tidyUp(WindowState& window)
@@ -122,13 +129,8 @@ void tidyUp(WindowState& window)
     const TabState::Pane pane = tab->activePane();
     if (pane->listing())
         return;
-    const QList<FileOperations::Move> plan = TidyUp::plan(pane->items(), pane->url());
-    if (plan.isEmpty()) {
-        Toasts::shared().show(QStringLiteral("Nothing to tidy: only loose files are sorted"), tidySymbol);
-        return;
-    }
     // A question first; the tidy itself is done before the task ends.
-    window.tasks().keep(tidyAfterAsking(plan, pane->url(), pane, &window));
+    window.tasks().keep(planAndTidy(pane->items(), pane->url(), pane, &window));
 }
 
 void compressSelection(WindowState& window)

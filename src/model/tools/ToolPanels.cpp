@@ -5,6 +5,9 @@
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "services/fileops/FileOperations.h"
+#include "support/concurrency/TaskOwner.h"
+
+#include <QPointer>
 
 namespace ToolPanels {
 
@@ -48,9 +51,13 @@ void returnFocus(WindowState& window)
 
 void trashAndReload(WindowState& window, const QList<QString>& urls, const QString& actionName)
 {
-    FileOperations::shared().trash(urls, actionName, window.undoManager.data(), true);
-    const TabState::Pane pane = window.activeTab()->activePane();
-    pane->load(pane->selection(), false);
+    window.tasks().follow(FileOperations::shared().trash(urls, actionName, window.undoManager.data(), true),
+                          [reloading = QPointer<WindowState>(&window)](const QList<QString>&) {
+                              if (!reloading)
+                                  return;
+                              const TabState::Pane pane = reloading->activeTab()->activePane();
+                              pane->load(pane->selection(), false);
+                          });
 }
 
 } // namespace ToolPanels

@@ -32,7 +32,8 @@ QString relative(const QString& folder, const QString& url);
 void returnFocus(WindowState& window);
 
 // Moves the items to the Trash as one undoable step named `actionName`, with
-// a toast, then reloads the window's active pane keeping its selection.
+// a toast, then (once they have gone) reloads the window's active pane
+// keeping its selection.
 void trashAndReload(WindowState& window, const QList<QString>& urls, const QString& actionName);
 
 } // namespace ToolPanels

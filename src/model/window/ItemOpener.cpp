@@ -42,7 +42,9 @@ QCoro::Task<> explainBrokenLinkTask(QPointer<PaneState> pane, QString link, QStr
     const Dialogs::Answer answer = co_await asking;
     if (answer.button != 1)
         co_return;
-    FileOperations::shared().trash({link}, QStringLiteral("Move to Trash"), keyWindowUndoManager(), true);
+    QCoro::Task<QList<QString>> trashing =
+        FileOperations::shared().trash({link}, QStringLiteral("Move to Trash"), keyWindowUndoManager(), true);
+    co_await trashing;
     if (pane)
         pane->load(pane->selection(), false);
 }

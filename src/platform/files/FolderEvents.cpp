@@ -146,52 +146,52 @@ void FolderEvents::unsubscribe(Token token)
     }
 }
 
-FolderEvents::Pause::Pause(QString folder, quint32 mask, QList<Token> tokens)
-    : m_folder(std::move(folder))
-    , m_mask(mask)
-    , m_tokens(std::move(tokens))
+FolderEvents::Changes FolderEvents::Pause::changes() const
 {
+    return (mask & contentMask) != 0 ? Changes::entriesAndContent : Changes::entries;
 }
 
-FolderEvents::Pause::~Pause()
+std::optional<FolderEvents::Pause> FolderEvents::pause(int watch)
 {
-    FolderEvents::shared().resume(m_folder, m_mask, m_tokens);
-}
-
-std::unique_ptr<FolderEvents::Pause> FolderEvents::pause(const QString& folder)
-{
-    if (m_fd < 0)
-        return nullptr;
-    // The folder's watch, if it has one: every watch carries the entry events
-    // already, so adding them changes nothing.
-    const int watch = ::inotify_add_watch(m_fd, Paths::encoded(folder).constData(), entryMask | IN_ONLYDIR | IN_MASK_ADD);
-    if (watch < 0)
-        return nullptr;
+    if (m_fd < 0 || watch < 0) {
+        if (m_fd >= 0)
+            endAdd();
+        return std::nullopt;
+    }
+    m_unclaimedEvents.remove(watch);
+    m_unclaimedGone.remove(watch);
     const auto tokens = m_tokensByWatch.find(watch);
     if (tokens == m_tokensByWatch.end()) {
-        ::inotify_rm_watch(m_fd, watch);
-        return nullptr;
+        m_idleWatches.insert(watch);
+        endAdd();
+        return std::nullopt;
     }
-    quint32 mask = 0;
-    QList<Token> paused;
+    Pause paused;
     for (Token token : std::as_const(*tokens)) {
         auto subscription = m_subscriptions.find(token);
         if (subscription == m_subscriptions.end())
             continue;
-        mask |= subscription->mask;
+        paused.mask |= subscription->mask;
         subscription->watch = -1;
-        paused.append(token);
+        paused.tokens.append(token);
     }
     m_tokensByWatch.erase(tokens);
     // Events already queued for the old watch reach no one.
     ::inotify_rm_watch(m_fd, watch);
-    return std::unique_ptr<Pause>(new Pause(folder, mask, paused));
+    endAdd();
+    return paused;
 }
 
-void FolderEvents::resume(const QString& folder, quint32 mask, const QList<Token>& tokens)
+void FolderEvents::resume(const Pause& pause, int watch)
 {
-    const int watch = ::inotify_add_watch(m_fd, Paths::encoded(folder).constData(), mask | IN_ONLYDIR | IN_MASK_ADD);
-    for (Token token : tokens) {
+    if (m_fd < 0)
+        return;
+    if (watch >= 0) {
+        m_unclaimedEvents.remove(watch);
+        m_unclaimedGone.remove(watch);
+        m_idleWatches.remove(watch);
+    }
+    for (Token token : pause.tokens) {
         auto subscription = m_subscriptions.find(token);
         if (subscription == m_subscriptions.end())
             continue;
@@ -200,6 +200,10 @@ void FolderEvents::resume(const QString& folder, quint32 mask, const QList<Token
         if (watch >= 0)
             m_tokensByWatch[watch].insert(token);
     }
+    if (watch >= 0 && !m_tokensByWatch.contains(watch))
+        m_idleWatches.insert(watch);
+    endAdd();
+    const QList<Token> tokens = pause.tokens;
     QTimer::singleShot(0, this, [this, tokens] {
         for (Token token : tokens) {
             const auto subscription = m_subscriptions.constFind(token);

@@ -7,6 +7,7 @@
 #include <atomic>
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QSocketNotifier;
 
@@ -41,26 +42,24 @@ public:
     Token subscribe(int watch, std::function<void()> onChange, Changes changes = Changes::entries);
     void release(int watch);
 
-    // Holds back the events of `folder` while it lives, for a batch of changes
-    // the program makes there itself: thousands of renames would queue an
-    // event each (and can overflow the queue, which reloads every watched
-    // folder). When it ends, the folder is watched again and each of its
-    // subscribers hears once, on the next turn of the event loop.
-    class Pause {
-    public:
-        ~Pause();
-        Pause(const Pause&) = delete;
-        Pause& operator=(const Pause&) = delete;
-
-    private:
-        friend class FolderEvents;
-        Pause(QString folder, quint32 mask, QList<Token> tokens);
-        QString m_folder;
-        quint32 m_mask;
-        QList<Token> m_tokens;
+    // Holds back the events of a folder for a batch of changes the program
+    // makes there itself: thousands of renames would queue an event each (and
+    // can overflow the queue, which reloads every watched folder). The folder
+    // is named by the watch `addWatch` returned for it (so nothing here looks
+    // it up on the disk), and that watch is taken up by the pause. Nothing
+    // when nothing watches the folder. Main thread.
+    struct Pause {
+        quint32 mask = 0;
+        QList<Token> tokens;
+        // What the folder's watch is added again with.
+        Changes changes() const;
     };
-    // Null when nothing watches the folder.
-    [[nodiscard]] std::unique_ptr<Pause> pause(const QString& folder);
+    std::optional<Pause> pause(int watch);
+    // Ends a pause with the watch `addWatch` returned for the folder again
+    // after the changes (-1 when it is gone): the folder is watched again and
+    // each of its subscribers hears once, on the next turn of the event loop.
+    // Main thread.
+    void resume(const Pause& pause, int watch);
 
     // Number of kernel watches held (for tests).
     int watchCount() const { return int(m_tokensByWatch.size()); }
@@ -69,7 +68,6 @@ private:
     FolderEvents();
     ~FolderEvents() override;
     void readEvents();
-    void resume(const QString& folder, quint32 mask, const QList<Token>& tokens);
     void removeIfIdle(int watch);
     void endAdd();
 

@@ -131,29 +131,39 @@ QCoro::Task<int> FileOperations::sync(FolderDiff::SyncPlan plan, UndoManager* un
         co_return 0;
     QPointer<UndoManager> manager(undo);
 
-    // Nothing goes to the Trash for a plan that cannot run to its end.
-    if (!plan.replaced.isEmpty() || !plan.removed.isEmpty()) {
-        if (const auto problem = syncPlanProblem(plan)) {
-            reportFailure(*problem);
-            co_return 0;
-        }
-    }
+    QList<QString> touched = plan.replaced + plan.removed;
+    for (const Move& copy : std::as_const(plan.copies))
+        touched << copy.from << copy.to;
+    QCoro::Task<OperationOrder::Turn> waiting = OperationOrder::shared().take({.items = touched, .namesIn = {}});
+    const OperationOrder::Turn turn = co_await waiting;
 
-    // Nothing is deleted: whatever the sync replaces or takes away goes to the
-    // Trash first, each logged as soon as it is there.
-    QList<Move> trashed;
-    for (const QString& url : plan.replaced + plan.removed) {
-        const auto place = Trash::trashItem(url);
-        if (!place) {
-            report(place.error());
-            // No copy runs; what did go to the Trash can still be put back.
-            if (undo && manager)
-                registerSyncUndo(manager.data(), {}, trashed);
-            co_return 0;
-        }
-        trashed.append(Move{*place, url});
-        TrashLog::shared().setEntry(*place, url);
-        TrashLog::shared().save();
+    // Nothing goes to the Trash for a plan that cannot run to its end; then
+    // whatever the sync replaces or takes away goes to the Trash first.
+    // Nothing is deleted. Both ask the disk, on the pool.
+    struct Prepared {
+        std::optional<QString> problem;
+        Trashed trashed;
+    };
+    QFuture<Prepared> preparing = onDisk([plan] {
+        Prepared prepared;
+        if (!plan.replaced.isEmpty() || !plan.removed.isEmpty())
+            prepared.problem = syncPlanProblem(plan);
+        if (!prepared.problem)
+            prepared.trashed = runTrash(plan.replaced + plan.removed);
+        return prepared;
+    });
+    const Prepared prepared = co_await preparing;
+    if (prepared.problem) {
+        reportFailure(*prepared.problem);
+        co_return 0;
+    }
+    takeTrashed(prepared.trashed);
+    const QList<Move> trashed = prepared.trashed.records;
+    if (prepared.trashed.error) {
+        // No copy runs; what did go to the Trash can still be put back.
+        if (undo && manager)
+            registerSyncUndo(manager.data(), {}, trashed);
+        co_return 0;
     }
 
     const Job job = std::make_shared<FileJob>(QStringLiteral("Syncing ") + Formatters::itemCount(plan.copies.size(), QLocale::c()));
@@ -215,42 +225,53 @@ void FileOperations::registerSyncUndo(UndoManager* undo, const QList<QString>& c
     if (!undo || (created.isEmpty() && trashed.isEmpty()))
         return;
     registerUndoStep(*undo, syncActionName, [this, created, trashed, manager = QPointer<UndoManager>(undo)] {
-        undoSync(created, trashed, manager.data());
+        keepRunning(undoSync(created, trashed, manager.data()));
     });
 }
 
-void FileOperations::undoSync(const QList<QString>& created, const QList<Move>& trashed, UndoManager* undo)
+QCoro::Task<std::pair<FileOperations::Trashed, FileOperations::Moved>>
+FileOperations::swapWithTrash(QList<QString> toTrash, QList<Move> back)
 {
+    QCoro::Task<OperationOrder::Turn> waiting =
+        OperationOrder::shared().take({.items = toTrash + destinationsOf(back), .namesIn = {}});
+    const OperationOrder::Turn turn = co_await waiting;
+    QFuture<std::pair<Trashed, Moved>> swapping = onDisk([toTrash, back] {
+        Trashed trashed = runTrash(toTrash);
+        return std::pair(std::move(trashed), runMoves(back));
+    });
+    std::pair<Trashed, Moved> answer = co_await swapping;
+    takeTrashed(answer.first);
+    if (answer.second.error)
+        report(*answer.second.error);
+    co_return answer;
+}
+
+QCoro::Task<> FileOperations::undoSync(QList<QString> created, QList<Move> trashed, UndoManager* undo)
+{
+    UndoManager::Expected step = expect(undo, syncActionName);
     // The copies leave first, so that the items they replaced find their places free.
-    const QList<Move> trashedCopies = trashItems(created);
-    QList<QString> restored;
-    for (const Move& move : trashed) {
-        if (const auto back = moveItem(move); !back) {
-            report(back.error());
-            break;
-        }
-        restored.append(move.to);
-    }
-    if (!undo || (trashedCopies.isEmpty() && restored.isEmpty()))
-        return;
+    QCoro::Task<std::pair<Trashed, Moved>> undoing = swapWithTrash(created, trashed);
+    const std::pair<Trashed, Moved> answer = co_await undoing;
+    const QList<Move> trashedCopies = answer.first.records;
+    const QList<QString> restored = destinationsOf(answer.second.done);
+    UndoManager* const manager = step.manager();
+    if (!manager || (trashedCopies.isEmpty() && restored.isEmpty()))
+        co_return;
     // The redo applies the sync again without copying: the restored items go
     // back to the Trash and the copies come back out of it.
-    registerUndoStep(*undo, syncActionName, [this, restored, trashedCopies, manager = QPointer<UndoManager>(undo)] {
-        redoSync(restored, trashedCopies, manager.data());
+    step.land([=, this] {
+        registerUndoStep(*manager, syncActionName, [this, restored, trashedCopies, redoing = QPointer<UndoManager>(manager)] {
+            keepRunning(redoSync(restored, trashedCopies, redoing.data()));
+        });
     });
 }
 
-void FileOperations::redoSync(const QList<QString>& restored, const QList<Move>& trashedCopies, UndoManager* undo)
+QCoro::Task<> FileOperations::redoSync(QList<QString> restored, QList<Move> trashedCopies, UndoManager* undo)
 {
-    const QList<Move> trashed = trashItems(restored);
+    UndoManager::Expected step = expect(undo, syncActionName);
     // Nothing is replaced on the way back: a copy whose place is taken stays in the Trash.
-    QList<QString> created;
-    for (const Move& move : trashedCopies) {
-        if (const auto back = moveItem(move); !back) {
-            report(back.error());
-            break;
-        }
-        created.append(move.to);
-    }
-    registerSyncUndo(undo, created, trashed);
+    QCoro::Task<std::pair<Trashed, Moved>> redoing = swapWithTrash(restored, trashedCopies);
+    const std::pair<Trashed, Moved> answer = co_await redoing;
+    UndoManager* const manager = step.manager();
+    step.land([=, this] { registerSyncUndo(manager, destinationsOf(answer.second.done), answer.first.records); });
 }

@@ -3,6 +3,7 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/Trash.h"
 #include "services/fileops/CopyEngine.h"
+#include "services/fileops/OperationOrder.h"
 #include "services/folders/TrashLog.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
@@ -60,6 +61,29 @@ QString fittedStem(const QString& stem, qsizetype room)
 }
 
 } // namespace
+
+QList<QString> FileOperations::destinationsOf(const QList<Move>& moves)
+{
+    QList<QString> destinations;
+    destinations.reserve(moves.size());
+    for (const FileOperations::Move& move : moves)
+        destinations.append(move.to);
+    return destinations;
+}
+
+OperationOrder::Claim FileOperations::movesClaim(const QList<Move>& moves)
+{
+    OperationOrder::Claim claim;
+    for (const Move& move : moves) {
+        claim.items << move.from << move.to;
+        const QString folder = Paths::parent(move.to);
+        if (!claim.namesIn.contains(folder))
+            claim.namesIn.append(folder);
+    }
+    return claim;
+}
+
+FileOperations::FileOperations() = default;
 
 void FileOperations::registerUndoStep(UndoManager& undo, const QString& actionName, std::function<void()> handler)
 {
@@ -164,32 +188,52 @@ std::expected<void, Error> FileOperations::moveItem(const Move& move)
     return {};
 }
 
-QList<QString> FileOperations::perform(const QList<Move>& moves, const QString& actionName, UndoManager* undo)
+FileOperations::Moved FileOperations::runMoves(const QList<Move>& moves)
 {
-    return performMoves(moves, actionName, undo, {});
-}
-
-QList<QString> FileOperations::performMoves(const QList<Move>& moves, const QString& actionName, UndoManager* undo,
-                                            const QList<Move>& restoring)
-{
-    QList<Move> done;
+    Moved moved;
     for (const Move& move : moves) {
-        const auto moved = moveItem(move);
-        if (!moved) {
-            report(moved.error());
+        if (const auto done = moveItem(move); !done) {
+            moved.error = done.error();
             break;
         }
-        done.append(move);
+        moved.done.append(move);
     }
-    QList<QString> destinations;
-    destinations.reserve(done.size());
-    for (const Move& move : done)
-        destinations.append(move.to);
-    const QList<Move> replaced = settleReplaced(restoring, destinations);
-    if (!done.isEmpty())
-        registerInverse(undo, actionName, done, {}, replaced);
-    updateLinks(done, undo);
-    return destinations;
+    return moved;
+}
+
+QCoro::Task<QList<QString>> FileOperations::perform(QList<Move> moves, QString actionName, UndoManager* undo)
+{
+    return performMoves(std::move(moves), std::move(actionName), undo, {});
+}
+
+QCoro::Task<QList<QString>> FileOperations::performMoves(QList<Move> moves, QString actionName, UndoManager* undo,
+                                                         QList<Move> restoring)
+{
+    UndoManager::Expected step = expect(undo, actionName);
+    QCoro::Task<OperationOrder::Turn> waiting = OperationOrder::shared().take(movesClaim(moves + restoring));
+    const OperationOrder::Turn turn = co_await waiting;
+    QCoro::Task<QList<QString>> moving = moveNow(std::move(moves), std::move(actionName), std::move(step), std::move(restoring));
+    QList<QString> moved = co_await moving;
+    co_return moved;
+}
+
+QCoro::Task<QList<QString>> FileOperations::moveNow(QList<Move> moves, QString actionName, UndoManager::Expected step,
+                                                    QList<Move> restoring)
+{
+    QFuture<std::pair<Moved, Settled>> moving = onDisk([moves, restoring] {
+        Moved moved = runMoves(moves);
+        Settled settled = settleReplaced(restoring, destinationsOf(moved.done));
+        return std::pair(std::move(moved), std::move(settled));
+    });
+    const std::pair<Moved, Settled> answer = co_await moving;
+    const Moved& moved = answer.first;
+    if (moved.error)
+        report(*moved.error);
+    takeSettled(answer.second);
+    UndoManager* const manager = step.manager();
+    step.land([=, this] { registerInverse(manager, actionName, moved.done, {}, answer.second.kept); });
+    updateLinks(moved.done, manager);
+    co_return destinationsOf(moved.done);
 }
 
 void FileOperations::registerInverse(UndoManager* undo, const QString& actionName, const QList<Move>& moved,
@@ -199,30 +243,65 @@ void FileOperations::registerInverse(UndoManager* undo, const QString& actionNam
         return;
     registerStep(*undo, *this, actionName,
                  [this, moved, created, restoring, actionName, manager = QPointer<UndoManager>(undo)] {
-                     // Items on another volume than their old folder go back as a
-                     // copy job, off this thread; the others are moved at once.
-                     QList<Move> across;
-                     if (!moved.isEmpty()) {
-                         QList<Move> inverse;
-                         inverse.reserve(moved.size());
-                         for (auto it = moved.crbegin(); it != moved.crend(); ++it) {
-                             const Move back{it->to, it->from};
-                             (isAcrossVolumes(back) ? across : inverse).append(back);
-                         }
-                         if (!inverse.isEmpty())
-                             perform(inverse, actionName, manager.data());
-                     }
-                     if (!created.isEmpty())
-                         trash(created, actionName, manager.data(), false);
-                     if (!across.isEmpty()) {
-                         // The replaced items wait for their places to be free.
-                         moveBackAcrossVolumes(across, restoring, actionName, manager.data());
-                         return;
-                     }
-                     // The replaced items return once their places are free again.
-                     if (!restoring.isEmpty())
-                         perform(restoring, actionName, manager.data());
+                     // The work runs on the pool; its own step lands when it answers.
+                     keepRunning(takeBack(moved, created, restoring, actionName, expect(manager.data(), actionName)));
                  });
+}
+
+QCoro::Task<> FileOperations::takeBack(QList<Move> moved, QList<QString> created, QList<Move> restoring,
+                                       QString actionName, UndoManager::Expected step)
+{
+    QList<Move> inverse;
+    inverse.reserve(moved.size());
+    for (auto it = moved.crbegin(); it != moved.crend(); ++it)
+        inverse.append(Move{it->to, it->from});
+    OperationOrder::Claim claim = movesClaim(inverse + restoring);
+    claim.items += created;
+    QCoro::Task<OperationOrder::Turn> waiting = OperationOrder::shared().take(std::move(claim));
+    const OperationOrder::Turn turn = co_await waiting;
+
+    struct Answer {
+        Moved back;
+        QList<Move> across;
+        Trashed trashed;
+        Moved restored;
+    };
+    QFuture<Answer> working = onDisk([inverse, created, restoring] {
+        Answer answer;
+        // Items on another volume than their old folder go back as a copy
+        // job; the others are moved at once.
+        QList<Move> local;
+        for (const Move& back : inverse)
+            (isAcrossVolumes(back) ? answer.across : local).append(back);
+        answer.back = runMoves(local);
+        if (!created.isEmpty())
+            answer.trashed = runTrash(created);
+        // The replaced items return once their places are free again (after
+        // the copy job, when there is one).
+        if (answer.across.isEmpty())
+            answer.restored = runMoves(restoring);
+        return answer;
+    });
+    const Answer answer = co_await working;
+    if (answer.back.error)
+        report(*answer.back.error);
+    takeTrashed(answer.trashed);
+    if (answer.restored.error)
+        report(*answer.restored.error);
+    UndoManager* const manager = step.manager();
+    const UndoManager::Direction direction = step.direction();
+    step.land([=, this] {
+        registerInverse(manager, actionName, answer.back.done, {}, {});
+        registerTrashUndo(manager, actionName, answer.trashed.records);
+        registerInverse(manager, actionName, answer.restored.done, {}, {});
+    });
+    updateLinks(answer.back.done, manager);
+    updateLinks(answer.restored.done, manager);
+    if (!answer.across.isEmpty()) {
+        // The replaced items wait for their places to be free.
+        QCoro::Task<> moving = moveBackAcrossVolumes(answer.across, restoring, actionName, manager, direction);
+        co_await moving;
+    }
 }
 
 void FileOperations::registerCreated(const QList<QString>& urls, const QString& actionName, UndoManager* undo)
@@ -230,57 +309,127 @@ void FileOperations::registerCreated(const QList<QString>& urls, const QString& 
     registerInverse(undo, actionName, {}, urls, {});
 }
 
-QList<FileOperations::Move> FileOperations::settleReplaced(const QList<Move>& restoring, const QList<QString>& landed)
+FileOperations::Settled FileOperations::settleReplaced(const QList<Move>& restoring, const QList<QString>& landed)
 {
-    QList<Move> kept;
+    Settled settled;
     for (const Move& record : restoring) {
         if (landed.contains(record.to)) {
-            kept.append(record);
+            settled.kept.append(record);
             continue;
         }
         // Nothing took its place: it was never really replaced.
         if (const auto back = moveItem(record); !back)
-            report(back.error());
+            settled.errors.append(back.error());
     }
-    return kept;
+    return settled;
 }
 
-QList<FileOperations::Move> FileOperations::trashItems(const QList<QString>& urls)
+void FileOperations::takeSettled(const Settled& settled)
 {
-    QList<Move> trashed;
+    for (const Error& error : settled.errors)
+        report(error);
+}
+
+FileOperations::Trashed FileOperations::runTrash(const QList<QString>& urls)
+{
+    Trashed trashed;
     for (const QString& url : urls) {
         const auto result = Trash::trashItem(url);
         if (!result) {
-            report(result.error());
+            trashed.error = result.error();
             break;
         }
-        trashed.append(Move{*result, url});
-        TrashLog::shared().setEntry(*result, url);
+        trashed.records.append(Move{*result, url});
     }
-    // One write for the whole batch.
-    if (!trashed.isEmpty())
-        TrashLog::shared().save();
     return trashed;
 }
 
-QList<QString> FileOperations::trash(const QList<QString>& urls, const QString& actionName, UndoManager* undo, bool announce)
+void FileOperations::takeTrashed(const Trashed& trashed)
 {
-    const QList<Move> trashed = trashItems(urls);
-    if (trashed.isEmpty())
-        return {};
-    if (undo) {
-        registerStep(*undo, *this, actionName, [this, trashed, actionName, manager = QPointer<UndoManager>(undo)] {
-            perform(trashed, actionName, manager.data());
-        });
-    }
+    for (const Move& record : trashed.records)
+        TrashLog::shared().setEntry(record.from, record.to);
+    // One write for the whole batch.
+    if (!trashed.records.isEmpty())
+        TrashLog::shared().save();
+    if (trashed.error)
+        report(*trashed.error);
+}
+
+void FileOperations::registerTrashUndo(UndoManager* undo, const QString& actionName, const QList<Move>& trashed)
+{
+    if (!undo || trashed.isEmpty())
+        return;
+    registerStep(*undo, *this, actionName, [this, trashed, actionName, manager = QPointer<UndoManager>(undo)] {
+        keepRunning(perform(trashed, actionName, manager.data()));
+    });
+}
+
+QCoro::Task<QList<QString>> FileOperations::trash(QList<QString> urls, QString actionName, UndoManager* undo,
+                                                  bool announce)
+{
+    if (urls.isEmpty())
+        co_return QList<QString>{};
+    UndoManager::Expected step = expect(undo, actionName);
+    QCoro::Task<OperationOrder::Turn> waiting = OperationOrder::shared().take({.items = urls, .namesIn = {}});
+    const OperationOrder::Turn turn = co_await waiting;
+    QFuture<Trashed> trashing = onDisk([urls] { return runTrash(urls); });
+    const Trashed trashed = co_await trashing;
+    takeTrashed(trashed);
+    UndoManager* const manager = step.manager();
+    step.land([=, this] { registerTrashUndo(manager, actionName, trashed.records); });
     QList<QString> formerPaths;
-    formerPaths.reserve(trashed.size());
-    for (const Move& record : trashed)
+    formerPaths.reserve(trashed.records.size());
+    for (const Move& record : trashed.records)
         formerPaths.append(record.to);
-    if (announce)
+    if (announce && !formerPaths.isEmpty())
         Toasts::shared().show(QStringLiteral("Moved ") + Toasts::describe(formerPaths) + QStringLiteral(" to Trash"),
-                              QStringLiteral("trash"), undo, actionName);
-    return formerPaths;
+                              QStringLiteral("trash"), manager, actionName);
+    co_return formerPaths;
+}
+
+QCoro::Task<QList<QString>> FileOperations::putBack(QList<QString> trashed, UndoManager* undo)
+{
+    const QString actionName = QStringLiteral("Put Back");
+    // Only what the log knows goes back.
+    QList<Move> logged;
+    OperationOrder::Claim claim;
+    for (const QString& item : std::as_const(trashed)) {
+        if (const std::optional<QString> former = TrashLog::shared().original(item)) {
+            logged.append(Move{item, *former});
+            claim.items.append(item);
+            if (!claim.namesIn.contains(Paths::parent(*former)))
+                claim.namesIn.append(Paths::parent(*former));
+        }
+    }
+    if (logged.isEmpty())
+        co_return QList<QString>{};
+    UndoManager::Expected step = expect(undo, actionName);
+    QCoro::Task<OperationOrder::Turn> waiting = OperationOrder::shared().take(claim);
+    const OperationOrder::Turn turn = co_await waiting;
+    QSet<QString> claimed;
+    for (const QString& folder : std::as_const(claim.namesIn))
+        claimed += OperationOrder::shared().claimedIn(folder);
+    QFuture<Moved> moving = onDisk([logged, claimed]() mutable {
+        // Two items trashed from one place never share a destination: each
+        // planned destination counts as taken for the next.
+        QList<Move> moves;
+        for (const Move& record : std::as_const(logged)) {
+            (void)FileSystem::makeFolders(Paths::parent(record.to));
+            const QString destination = uniqueURL(record.to, false, claimed);
+            claimed.insert(destination);
+            moves.append(Move{record.from, destination});
+        }
+        return runMoves(moves);
+    });
+    const Moved moved = co_await moving;
+    if (moved.error)
+        report(*moved.error);
+    UndoManager* const manager = step.manager();
+    step.land([=, this] { registerInverse(manager, actionName, moved.done, {}, {}); });
+    updateLinks(moved.done, manager);
+    for (const Move& move : moved.done)
+        TrashLog::shared().forget(move.from);
+    co_return destinationsOf(moved.done);
 }
 
 bool FileOperations::isSameVolume(const QString& a, const QString& b)

@@ -4,11 +4,16 @@
 #include "records/ButtonKind.h"
 #include "records/TransferMode.h"
 #include "services/fileops/FileJob.h"
+#include "services/fileops/OperationOrder.h"
 #include "support/ColorToken.h"
 #include "support/Error.h"
 #include "support/UndoManager.h"
+#include "support/concurrency/TaskOwner.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QCoroTask>
+#include <QFuture>
+#include <QHash>
 #include <QHashFunctions>
 #include <QList>
 #include <QObject>
@@ -41,7 +46,14 @@ struct File;
 // operation takes the undo manager of the window that asked (or none),
 // registers its inverse there as one step under its action name, reports
 // success in a toast and failure in an in-window dialog, and runs long work
-// as a job that the progress card lists. Main thread only.
+// as a job that the progress card lists. The service lives on the main
+// thread, and no member waits on a file system there: every test of the disk,
+// free name, move, trash and creation runs on the pool of file system waits
+// (copies and transforms on their job's pool), and the main thread only starts
+// the work and takes its answer (the step registered, the toast, the dialog).
+// Each operation announces its undo step when it starts and lands it when it
+// answers (`UndoManager::expectStep`), and waits for the earlier operations on
+// the items it touches and the folders it makes names in (`OperationOrder`).
 class FileOperations : public QObject {
     Q_OBJECT
 public:
@@ -127,25 +139,25 @@ public:
 
     // "untitled folder" (or the next free numbered name) in `folder`; nothing
     // when it cannot be made (reported). Undo moves it to the Trash.
-    std::optional<QString> newFolder(const QString& folder, UndoManager* undo);
+    QCoro::Task<std::optional<QString>> newFolder(QString folder, UndoManager* undo);
     // An empty file of the wanted name (or the next free numbered one) in
     // `folder`; nothing when it cannot be made (reported).
-    std::optional<QString> newFile(const QString& folder, const QString& named, UndoManager* undo);
+    QCoro::Task<std::optional<QString>> newFile(QString folder, QString named, UndoManager* undo);
     // Renames the item to the typed name (trimmed); nothing when the name is
     // empty or unchanged, or the rename fails (reported).
-    std::optional<QString> rename(const QString& url, const QString& to, UndoManager* undo);
+    QCoro::Task<std::optional<QString>> rename(QString url, QString to, UndoManager* undo);
     // Carries out a batch-rename plan as one undo step "Rename n Items".
     // Items whose new name is the old name of an item of the batch (ignoring
     // case) pass through a hidden temporary name in their folder, so swaps,
     // rotations and changes of case work. All or nothing: when a move fails,
     // the moves made are taken back and the failure reported. Returns where
     // the renamed items now are.
-    QList<QString> rename(const QList<BatchRename::Entry>& entries, UndoManager* undo);
+    QCoro::Task<QList<QString>> rename(QList<BatchRename::Entry> entries, UndoManager* undo);
     // Moves loose files into category folders of their folder as planned by
     // `TidyUp::plan`, creating the folders that are missing, as one undo step
     // "Tidy Up". Stops at the first failure (reported); the moves before it
     // stay. Returns the destinations of the moves done, in plan order.
-    QList<QString> tidy(const QList<Move>& moves, UndoManager* undo);
+    QCoro::Task<QList<QString>> tidy(QList<Move> moves, UndoManager* undo);
     // Carries out a sync plan of the folder comparison. A plan that trashes
     // anything is first checked as a whole: when a step could not run (an
     // item or a source gone or unreadable, a destination taken by something
@@ -225,7 +237,7 @@ public:
     // named `actionName` (undo moves them back, last first, and registers the
     // redo) and hands them to the link updater. Returns the destinations of
     // the moves done, in order.
-    QList<QString> perform(const QList<Move>& moves, const QString& actionName, UndoManager* undo);
+    QCoro::Task<QList<QString>> perform(QList<Move> moves, QString actionName, UndoManager* undo);
 
     // Registers items just created as one undo step: undo moves them to the
     // Trash without a toast, redo brings the very items back.
@@ -235,7 +247,14 @@ public:
     // (reported). Logs each trashed item in the trash log (written once),
     // registers one undo step that moves them back, and with `announce`
     // shows "Moved … to Trash". Returns the paths the trashed items had.
-    QList<QString> trash(const QList<QString>& urls, const QString& actionName, UndoManager* undo, bool announce);
+    QCoro::Task<QList<QString>> trash(QList<QString> urls, QString actionName, UndoManager* undo, bool announce);
+
+    // Puts trashed items back where the trash log says they were, in order:
+    // a missing former folder is made again, a taken former name gives way
+    // to the next free numbered one. Items the log does not know are left
+    // alone. One undo step "Put Back"; the log forgets the items put back.
+    // Returns their new paths.
+    QCoro::Task<QList<QString>> putBack(QList<QString> trashed, UndoManager* undo);
 
     // A system error: to `reportErrors`, else the dialog "That didn't work"
     // with the error's text as its message. Returns at once.
@@ -249,6 +268,7 @@ public:
     void reportFailure(const QString& text, const QString& message);
 
     // Whether both items are on one volume; false when either cannot be read.
+    // Asks the disk: call it off the main thread.
     static bool isSameVolume(const QString& a, const QString& b);
 
     // The first free path in the folder of `wanted` of the wanted shape:
@@ -256,8 +276,9 @@ public:
     // "name copy 2", … (the extension after the last dot kept at the end).
     // A name that would pass the file system's 255-byte limit loses the end of
     // its base (whole characters, never the extension) to fit.
-    // Tests the disk afresh on each call; `claimed` holds paths a plan has
-    // already given out, taken whether they exist yet or not.
+    // Tests the disk afresh on each call (so off the main thread); `claimed`
+    // holds paths a plan has already given out, taken whether they exist yet
+    // or not.
     static QString uniqueURL(const QString& wanted, bool copySuffix, const QSet<QString>& claimed = {});
 
     // --- Archives and outside tools -------------------------------------
@@ -334,13 +355,76 @@ public:
     // ("  adding: name (deflated 12%)"; the file's size when it is a regular
     // file below `folder`).
     static ParsedLine parseExtractLine(const QString& line);
-    static ParsedLine parseCompressLine(const QString& line, const QString& folder);
+    // zip's line names the file by its path from the folder zip runs in;
+    // `sizes` holds those of the regular files it reads (`regularFileSizes`).
+    static ParsedLine parseCompressLine(const QString& line, const QHash<QString, qint64>& sizes);
+    // The regular files among the items and at any depth below the folders
+    // among them (links not followed), by their paths from `folder`, with
+    // their sizes. Asks the disk: any thread but the main thread.
+    static QHash<QString, qint64> regularFileSizes(const QList<QString>& paths, const QString& folder);
 
 signals:
     void jobsChanged();
 
 private:
-    FileOperations() = default;
+    FileOperations();
+
+    // Runs `work` on the pool of file system waits, where a share that stops
+    // answering holds up only its own calls; the caller awaits the future.
+    template <typename Work>
+    static auto onDisk(Work work)
+    {
+        return QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), std::move(work));
+    }
+    // Keeps the service's own coroutine (an undo's or a redo's work) until it ends.
+    void keepRunning(QCoro::Task<> work) { m_tasks.run(std::move(work)); }
+    template <typename T>
+    void keepRunning(QCoro::Task<T> work)
+    {
+        m_tasks.follow(std::move(work), [](const T&) {});
+    }
+    // The `to` of each move, in order.
+    static QList<QString> destinationsOf(const QList<Move>& moves);
+    // What moves touch: both ends of each, and the folders they make names in.
+    static OperationOrder::Claim movesClaim(const QList<Move>& moves);
+    // The step an operation will register, announced on `undo` (or nowhere).
+    static UndoManager::Expected expect(UndoManager* undo, const QString& actionName)
+    {
+        return undo ? undo->expectStep(actionName) : UndoManager::Expected();
+    }
+
+    // What moves made on the pool came to: the moves done, in order, and the
+    // failure that stopped them.
+    struct Moved {
+        QList<Move> done;
+        std::optional<Error> error;
+    };
+    // Moves in order, stopping at the first failure. Any thread.
+    static Moved runMoves(const QList<Move>& moves);
+
+    // What a trash on the pool came to: one record per item trashed, in
+    // order ({from: the place in the Trash, to: the former path}), and the
+    // failure that stopped it.
+    struct Trashed {
+        QList<Move> records;
+        std::optional<Error> error;
+    };
+    // Trashes in order, stopping at the first failure. Any thread.
+    static Trashed runTrash(const QList<QString>& urls);
+    // Takes a trash's answer on the main thread: logs each item trashed (one
+    // write of the log) and reports the failure.
+    void takeTrashed(const Trashed& trashed);
+
+    // Of the items a step replaced (`restoring`: from the Trash back to their
+    // places), puts back at once those whose replacement did not land among
+    // `landed`, and keeps the others for the step's undo. Any thread.
+    struct Settled {
+        QList<Move> kept;
+        QList<Error> errors;
+    };
+    static Settled settleReplaced(const QList<Move>& restoring, const QList<QString>& landed);
+    // Reports the failures of moves made on the pool.
+    void takeSettled(const Settled& settled);
 
     // What a copy job's background work did: the moves completed (a prefix of
     // the input), a move whose copy was made but whose source could not be
@@ -355,44 +439,46 @@ private:
     // Trash back to where they were) goes back into place when its copies are
     // undone.
     // When an undo or redo started the job, `direction` is the one it read:
-    // the job's own step goes where that undo's or redo's registrations go, and
-    // `afterwards` (given the undo manager, or none) runs with it.
+    // the job's own step goes where that undo's or redo's registrations go,
+    // and `restoreAfter` (items that step replaced, from the Trash) goes back
+    // to whichever of its places are free once the copies are done, as part
+    // of that step.
     QCoro::Task<QList<QString>> copyJob(QList<Move> moves, QString actionName, bool removingSources, UndoManager* undo,
                                         QList<Move> restoring,
                                         UndoManager::Direction direction = UndoManager::Direction::normal,
-                                        std::function<void(UndoManager*)> afterwards = {});
+                                        QList<Move> restoreAfter = {});
     static CopyOutcome runCopies(const QList<Move>& moves, bool removingSources, CopyProgress& progress);
 
     // perform() with the replaced items to restore after its undo.
-    QList<QString> performMoves(const QList<Move>& moves, const QString& actionName, UndoManager* undo,
-                                const QList<Move>& restoring);
+    QCoro::Task<QList<QString>> performMoves(QList<Move> moves, QString actionName, UndoManager* undo,
+                                             QList<Move> restoring);
+    // The same for a caller that holds the moves' turn and announced `step`.
+    QCoro::Task<QList<QString>> moveNow(QList<Move> moves, QString actionName, UndoManager::Expected step,
+                                        QList<Move> restoring);
 
     // Registers one undo step: move `moved` back (last first), trash
     // `created`, then move `restoring` (items the step replaced, from the
     // Trash) back into place. Each inverse registers its own redo.
     void registerInverse(UndoManager* undo, const QString& actionName, const QList<Move>& moved,
                          const QList<QString>& created, const QList<Move>& restoring);
+    // The work of that undo (or redo), started by its handler.
+    QCoro::Task<> takeBack(QList<Move> moved, QList<QString> created, QList<Move> restoring, QString actionName,
+                           UndoManager::Expected step);
+    // Registers the undo of a trash: the items move back out of the Trash.
+    void registerTrashUndo(UndoManager* undo, const QString& actionName, const QList<Move>& trashed);
 
     // The moves of an undo or redo that cross volumes: as a copy job, like
     // the move they take back; then `restoring` (items the step replaced, from
-    // the Trash) goes back to whichever of its places are free again.
-    QCoro::Task<> moveBackAcrossVolumes(QList<Move> moves, QList<Move> restoring, QString actionName, UndoManager* undo);
-
-    // Of the items a step replaced (`restoring`: from the Trash back to their
-    // places), puts back at once those whose replacement did not land among
-    // `landed`, and returns the others for the step's undo.
-    QList<Move> settleReplaced(const QList<Move>& restoring, const QList<QString>& landed);
-
-    // Trashes in order, stopping at the first failure (reported); logs each.
-    // Returns the moves that would put them back: {from: the place in the
-    // Trash, to: the former path}.
-    QList<Move> trashItems(const QList<QString>& urls);
+    // the Trash) goes back to whichever of its places are free again. The
+    // job's step goes to the side `direction` names.
+    QCoro::Task<> moveBackAcrossVolumes(QList<Move> moves, QList<Move> restoring, QString actionName, UndoManager* undo,
+                                        UndoManager::Direction direction);
 
     QCoro::Task<ConflictChoice> askAboutConflicts(QList<Move> conflicts, QString destination);
 
     // Moves one item without replacing anything, keeping the Trash's records
-    // true when the item enters or leaves a trash.
-    std::expected<void, Error> moveItem(const Move& move);
+    // true when the item enters or leaves a trash. Any thread.
+    static std::expected<void, Error> moveItem(const Move& move);
 
     // Registers `handler` as one undo step named `actionName`, grouped on its own.
     void registerUndoStep(UndoManager& undo, const QString& actionName, std::function<void()> handler);
@@ -401,7 +487,7 @@ private:
     // (last first) before the failure is reported; only moves that cannot be
     // taken back count as done. Its undo and redo work the same way. Returns
     // the moves done.
-    QList<Move> performAllOrNothing(const QList<Move>& moves, const QString& actionName, UndoManager* undo);
+    QCoro::Task<QList<Move>> performAllOrNothing(QList<Move> moves, QString actionName, UndoManager* undo);
     // Tells the link updater of moves made (their pairs are made off this
     // thread). Defined beside the link updater, in services/notes.
     static void updateLinks(const QList<Move>& moves, UndoManager* undo);
@@ -417,14 +503,18 @@ private:
     // trashed (`trashed`: from the Trash to their places) come back; registers
     // the redo, which reverses both.
     void registerSyncUndo(UndoManager* undo, const QList<QString>& created, const QList<Move>& trashed);
-    void undoSync(const QList<QString>& created, const QList<Move>& trashed, UndoManager* undo);
-    void redoSync(const QList<QString>& restored, const QList<Move>& trashedCopies, UndoManager* undo);
+    QCoro::Task<> undoSync(QList<QString> created, QList<Move> trashed, UndoManager* undo);
+    // Their work: `toTrash` goes to the Trash, then `back` comes out of it;
+    // the failures are reported.
+    QCoro::Task<std::pair<Trashed, Moved>> swapWithTrash(QList<QString> toTrash, QList<Move> back);
+    QCoro::Task<> redoSync(QList<QString> restored, QList<Move> trashedCopies, UndoManager* undo);
 
     // Takes a tidy back: moves the files back (last first, failures skipped),
     // removes the created folders that hold nothing else, registers the redo.
-    void untidy(const QList<Move>& done, const QList<QString>& createdFolders, UndoManager* undo);
+    QCoro::Task<> untidy(QList<Move> done, QList<QString> createdFolders, UndoManager* undo);
 
     QList<Job> m_jobs;
+    TaskOwner m_tasks;
     MessageDialog m_messageDialog;
     QuestionDialog m_questionDialog;
 };

@@ -14,6 +14,8 @@
 
 #include <QCoroFuture>
 #include <QDir>
+#include <QHash>
+#include <QPointer>
 #include <QUuid>
 #include <QtConcurrent>
 
@@ -73,11 +75,12 @@ void removeIfThere(const QString& path)
 }
 
 // Moves `source` to a free name of the shape of `wanted`, choosing again when
-// another program took the name meanwhile. Returns where it went.
-std::expected<QString, Error> moveToFreeName(const QString& source, const QString& wanted)
+// another program took the name meanwhile (names in `claimed` count as
+// taken). Returns where it went.
+std::expected<QString, Error> moveToFreeName(const QString& source, const QString& wanted, const QSet<QString>& claimed)
 {
     for (int attempt = 0;; ++attempt) {
-        const QString target = FileOperations::uniqueURL(wanted, false);
+        const QString target = FileOperations::uniqueURL(wanted, false, claimed);
         const auto moved = FileSystem::rename(source, target);
         if (moved)
             return target;
@@ -120,6 +123,8 @@ QString relativePath(const QString& item, const QString& folder)
 struct CompressionItems {
     QStringList names;            // the items zip is given, by their paths from the working folder
     QList<QString> paths;         // the same items, whole
+    QList<QString> watched;       // the same, every link resolved: where zip reads them
+    QHash<QString, qint64> sizes; // the regular files zip reads, by their paths from the working folder
     QStringList leftOut;          // the special items named, whole, and those below the named folders
     QStringList leftOutBelow;     // those below the named folders, from the working folder (zip's exclusions)
     std::optional<QString> problem; // why nothing is to be compressed, in our words
@@ -180,6 +185,9 @@ CompressionItems compressionItems(const QList<QString>& paths, const QString& wo
         }
     }
     items.leftOut += items.leftOutBelow;
+    for (const QString& path : std::as_const(items.paths))
+        items.watched << resolvedOrSame(path);
+    items.sizes = FileOperations::regularFileSizes(items.paths, working);
     if (!items.problem && items.names.isEmpty())
         items.problem = QStringLiteral("Named pipes, sockets and devices can’t be put in an archive.");
     return items;
@@ -221,6 +229,50 @@ std::optional<qint64> FileOperations::regularFileSize(const QString& path)
     return qint64(status.st_size);
 }
 
+namespace {
+
+// Adds the regular files at any depth below the folder open as `folderFd`
+// (taken over and closed), named by `relative`. Links are never followed.
+void addRegularFiles(int folderFd, const QString& relative, QHash<QString, qint64>& sizes)
+{
+    FolderEntries listing(FolderEntries::Descriptor{folderFd});
+    while (const FolderEntries::Entry* entry = listing.next()) {
+        const QString path = relative + u'/' + Paths::decoded(entry->name.data(), qsizetype(entry->name.size()));
+        struct stat status {};
+        if (::fstatat(listing.fd(), entry->name.data(), &status, AT_SYMLINK_NOFOLLOW) != 0)
+            continue;
+        if (S_ISREG(status.st_mode)) {
+            sizes.insert(path, qint64(status.st_size));
+        } else if (S_ISDIR(status.st_mode)) {
+            const int child = ::openat(listing.fd(), entry->name.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (child >= 0)
+                addRegularFiles(child, path, sizes);
+        }
+    }
+}
+
+} // namespace
+
+QHash<QString, qint64> FileOperations::regularFileSizes(const QList<QString>& paths, const QString& folder)
+{
+    QHash<QString, qint64> sizes;
+    for (const QString& path : paths) {
+        const QByteArray encoded = Paths::encoded(path);
+        struct stat status {};
+        if (::lstat(encoded.constData(), &status) != 0)
+            continue;
+        const QString name = relativePath(path, folder);
+        if (S_ISREG(status.st_mode)) {
+            sizes.insert(name, qint64(status.st_size));
+        } else if (S_ISDIR(status.st_mode)) {
+            const int opened = ::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (opened >= 0)
+                addRegularFiles(opened, name, sizes);
+        }
+    }
+    return sizes;
+}
+
 FileOperations::ParsedLine FileOperations::parseExtractLine(const QString& line)
 {
     if (!line.startsWith(QStringLiteral("x ")))
@@ -228,7 +280,7 @@ FileOperations::ParsedLine FileOperations::parseExtractLine(const QString& line)
     return std::pair{line.mid(2), qint64(0)};
 }
 
-FileOperations::ParsedLine FileOperations::parseCompressLine(const QString& line, const QString& folder)
+FileOperations::ParsedLine FileOperations::parseCompressLine(const QString& line, const QHash<QString, qint64>& sizes)
 {
     qsizetype start = 0;
     while (start < line.size() && line.at(start) == u' ')
@@ -239,28 +291,33 @@ FileOperations::ParsedLine FileOperations::parseCompressLine(const QString& line
     QString name = line.mid(start + prefix.size());
     if (const qsizetype ratio = name.lastIndexOf(QStringLiteral(" (")); ratio >= 0)
         name.truncate(ratio);
-    const auto size = regularFileSize(Paths::appending(folder, name));
-    if (!size)
+    const auto size = sizes.constFind(name);
+    if (size == sizes.cend())
         return std::nullopt;
     return std::pair{name, *size};
 }
 
 QCoro::Task<std::optional<QString>> FileOperations::extract(const QString& archive, UndoManager* undo)
 {
+    QPointer<UndoManager> manager(undo);
     const QString archivePath = Paths::normalized(archive);
     const QString folder = Paths::parent(archivePath);
     const QString archiveName = Paths::fileName(archivePath);
     const QString temporary = Paths::appending(folder, QStringLiteral(".tollin-extract-") + newUpperUuid());
 
-    if (auto made = makeFreshFolder(temporary); !made) {
-        report(made.error());
+    // Measured where it is read: an archive reached through a link counts its own bytes.
+    QFuture<std::pair<std::expected<void, Error>, QString>> preparing = onDisk([temporary, archivePath] {
+        return std::pair(makeFreshFolder(temporary), resolvedOrSame(archivePath));
+    });
+    const std::pair<std::expected<void, Error>, QString> prepared = co_await preparing;
+    if (!prepared.first) {
+        report(prepared.first.error());
         co_return std::nullopt;
     }
     const Job job = std::make_shared<FileJob>(QStringLiteral("Extracting “%1”").arg(archiveName));
     appendJob(job);
 
-    // Measured where it is read: an archive reached through a link counts its own bytes.
-    const QString watched = resolvedOrSame(archivePath);
+    const QString watched = prepared.second;
     auto running = run(ArchiveTools::bsdtar(), ArchiveTools::extractArguments(archivePath, temporary), folder,
                        job->progress, Watch::reading(watched), [watched] { return CopyEngine::size(watched); },
                        &FileOperations::parseExtractLine);
@@ -270,30 +327,35 @@ QCoro::Task<std::optional<QString>> FileOperations::extract(const QString& archi
     if (outcome == ToolOutcome::failed)
         reportFailure(QStringLiteral("Couldn’t extract “%1”.").arg(NameText::singleLine(archiveName)));
     if (outcome == ToolOutcome::succeeded) {
-        const QStringList entries =
-            QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
-        QStringList counted;
-        for (const QString& entry : entries) {
-            if (entry != u"__MACOSX")
-                counted << entry;
-        }
-        const bool single = counted.size() == 1;
-        const QString source = single ? Paths::appending(temporary, counted.first()) : temporary;
-        const QString wanted = Paths::appending(folder, single ? counted.first() : extractedFolderName(archiveName));
-        const auto moved = moveToFreeName(source, wanted);
+        QFuture<std::expected<QString, Error>> placing =
+            onDisk([temporary, folder, archiveName, claimed = OperationOrder::shared().claimedIn(folder)] {
+                const QStringList entries =
+                    QDir(temporary).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+                QStringList counted;
+                for (const QString& entry : entries) {
+                    if (entry != u"__MACOSX")
+                        counted << entry;
+                }
+                const bool single = counted.size() == 1;
+                const QString source = single ? Paths::appending(temporary, counted.first()) : temporary;
+                const QString wanted = Paths::appending(folder, single ? counted.first() : extractedFolderName(archiveName));
+                return moveToFreeName(source, wanted, claimed);
+            });
+        const std::expected<QString, Error> moved = co_await placing;
         if (!moved) {
             report(moved.error());
         } else {
-            registerCreated({*moved}, QStringLiteral("Extract"), undo);
+            registerCreated({*moved}, QStringLiteral("Extract"), manager.data());
             Toasts::shared().show(QStringLiteral("Extracted “%1”").arg(Paths::fileName(*moved)),
-                                  QStringLiteral("archivebox.circle"), undo, QStringLiteral("Extract"));
+                                  QStringLiteral("archivebox.circle"), manager.data(), QStringLiteral("Extract"));
             result = *moved;
         }
     }
     removeJob(job);
     // What is left of the extraction: nothing after the whole folder moved,
     // the rest after a single item moved, the partial output otherwise.
-    removeIfThere(temporary);
+    QFuture<void> removing = onDisk([temporary] { removeIfThere(temporary); });
+    co_await removing;
     co_return result;
 }
 
@@ -301,6 +363,7 @@ QCoro::Task<std::optional<QString>> FileOperations::compress(const QList<QString
 {
     if (items.isEmpty())
         co_return std::nullopt;
+    QPointer<UndoManager> manager(undo);
     QList<QString> paths;
     paths.reserve(items.size());
     for (const QString& item : items)
@@ -313,7 +376,6 @@ QCoro::Task<std::optional<QString>> FileOperations::compress(const QList<QString
     const QString archiveName =
         paths.size() == 1 ? Paths::fileName(paths.first()) + QStringLiteral(".zip") : QStringLiteral("Archive.zip");
     const QString wantedName = Paths::appending(destination, archiveName);
-    const QString wanted = uniqueURL(wantedName, false);
     const QString description = Toasts::describe(paths);
 
     // zip writes into a folder of this run's own, so it never meets (or
@@ -323,11 +385,16 @@ QCoro::Task<std::optional<QString>> FileOperations::compress(const QList<QString
     // as the one failure of the compression.
     const QString failure = QStringLiteral("Couldn’t compress %1.").arg(description);
     const QString staging = Paths::appending(destination, QStringLiteral(".tollin-compress-") + newUpperUuid());
-    if (!makeFreshFolder(staging)) {
+    const QSet<QString> claimed = OperationOrder::shared().claimedIn(destination);
+    QFuture<std::pair<QString, bool>> preparing = onDisk([wantedName, staging, claimed] {
+        return std::pair(uniqueURL(wantedName, false, claimed), makeFreshFolder(staging).has_value());
+    });
+    const std::pair<QString, bool> prepared = co_await preparing;
+    if (!prepared.second) {
         reportFailure(failure);
         co_return std::nullopt;
     }
-    const QString staged = Paths::appending(staging, Paths::fileName(wanted));
+    const QString staged = Paths::appending(staging, Paths::fileName(prepared.first));
 
     const Job job = std::make_shared<FileJob>(QStringLiteral("Compressing ") + description);
     appendJob(job);
@@ -335,7 +402,7 @@ QCoro::Task<std::optional<QString>> FileOperations::compress(const QList<QString
     // What zip is to read and what it leaves out, looked at on the pool (a
     // large folder takes a while).
     QFuture<CompressionItems> sorting =
-        QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
+        QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
                           [paths, working, progress = job->progress] { return compressionItems(paths, working, *progress); });
     const CompressionItems sorted = co_await sorting;
 
@@ -345,19 +412,16 @@ QCoro::Task<std::optional<QString>> FileOperations::compress(const QList<QString
     if (job->progress->isCancelled()) {
         outcome = ToolOutcome::cancelled;
     } else if (!sorted.problem) {
-        QList<QString> watched;
-        for (const QString& path : sorted.paths)
-            watched << resolvedOrSame(path);
         auto running = run(
             ArchiveTools::zip(), ArchiveTools::compressArguments(staged, sorted.names, sorted.leftOutBelow), working,
-            job->progress, Watch::adding(watched),
+            job->progress, Watch::adding(sorted.watched),
             [kept = sorted.paths] {
                 qint64 total = 0;
                 for (const QString& path : kept)
                     total += CopyEngine::size(path);
                 return total;
             },
-            [working](const QString& line) { return parseCompressLine(line, working); });
+            [sizes = sorted.sizes](const QString& line) { return parseCompressLine(line, sizes); });
         outcome = co_await running;
     }
 
@@ -365,18 +429,22 @@ QCoro::Task<std::optional<QString>> FileOperations::compress(const QList<QString
     if (outcome == ToolOutcome::failed)
         reportFailure(failure, sorted.problem.value_or(QString()));
     if (outcome == ToolOutcome::succeeded) {
-        const auto moved = FileSystem::exists(staged) ? moveToFreeName(staged, wantedName)
-                                                      : std::unexpected(FileSystem::posixError(ENOENT));
+        QFuture<std::expected<QString, Error>> placing = onDisk([staged, wantedName, claimed] {
+            return FileSystem::exists(staged) ? moveToFreeName(staged, wantedName, claimed)
+                                              : std::unexpected(FileSystem::posixError(ENOENT));
+        });
+        const std::expected<QString, Error> moved = co_await placing;
         if (!moved) {
             reportFailure(failure);
         } else {
-            registerCreated({*moved}, QStringLiteral("Compress"), undo);
+            registerCreated({*moved}, QStringLiteral("Compress"), manager.data());
             Toasts::shared().show(compressedText(Paths::fileName(*moved), sorted.leftOut), QStringLiteral("archivebox"),
-                                  undo, QStringLiteral("Compress"));
+                                  manager.data(), QStringLiteral("Compress"));
             result = *moved;
         }
     }
     removeJob(job);
-    removeIfThere(staging);
+    QFuture<void> removing = onDisk([staging] { removeIfThere(staging); });
+    co_await removing;
     co_return result;
 }

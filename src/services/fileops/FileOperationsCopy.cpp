@@ -12,6 +12,8 @@
 #include <QPointer>
 #include <QtConcurrentRun>
 
+#include <tuple>
+
 namespace {
 
 QString copyJobTitle(const QList<FileOperations::Move>& moves, bool removingSources)
@@ -35,7 +37,12 @@ Error copiedButNotRemoved(const FileOperations::Move& move, const Error& removal
 
 QCoro::Task<QList<QString>> FileOperations::copy(QList<Move> moves, QString actionName, bool removingSources, UndoManager* undo)
 {
-    QCoro::Task<QList<QString>> job = copyJob(std::move(moves), std::move(actionName), removingSources, undo, {});
+    QPointer<UndoManager> manager(undo);
+    OperationOrder::Claim claim = movesClaim(moves);
+    claim.namesIn.clear();
+    QCoro::Task<OperationOrder::Turn> waiting = OperationOrder::shared().take(std::move(claim));
+    const OperationOrder::Turn turn = co_await waiting;
+    QCoro::Task<QList<QString>> job = copyJob(std::move(moves), std::move(actionName), removingSources, manager.data(), {});
     QList<QString> copied = co_await job;
     co_return copied;
 }
@@ -74,26 +81,15 @@ FileOperations::CopyOutcome FileOperations::runCopies(const QList<Move>& moves, 
 }
 
 QCoro::Task<> FileOperations::moveBackAcrossVolumes(QList<Move> moves, QList<Move> restoring, QString actionName,
-                                                   UndoManager* undo)
+                                                   UndoManager* undo, UndoManager::Direction direction)
 {
-    const UndoManager::Direction direction = undo ? undo->direction() : UndoManager::Direction::normal;
-    const auto restore = [this, restoring, actionName](UndoManager* manager) {
-        QList<Move> free;
-        for (const Move& record : restoring) {
-            if (!FileSystem::exists(record.to))
-                free.append(record);
-        }
-        if (!free.isEmpty())
-            perform(free, actionName, manager);
-    };
-    QCoro::Task<QList<QString>> moving = copyJob(std::move(moves), actionName, true, undo, {}, direction, restore);
+    QCoro::Task<QList<QString>> moving = copyJob(std::move(moves), actionName, true, undo, {}, direction, std::move(restoring));
     co_await moving;
 }
 
 QCoro::Task<QList<QString>> FileOperations::copyJob(QList<Move> moves, QString actionName, bool removingSources,
                                                     UndoManager* undo, QList<Move> restoring,
-                                                    UndoManager::Direction direction,
-                                                    std::function<void(UndoManager*)> afterwards)
+                                                    UndoManager::Direction direction, QList<Move> restoreAfter)
 {
     QPointer<UndoManager> manager(undo);
     const Job job = std::make_shared<FileJob>(copyJobTitle(moves, removingSources));
@@ -102,36 +98,51 @@ QCoro::Task<QList<QString>> FileOperations::copyJob(QList<Move> moves, QString a
     // A copy into a share that stops answering holds its thread as long as
     // the share does: on the pool kept for such waits (Cancel still ends it
     // once the share answers the call it waits on).
-    QFuture<CopyOutcome> work = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
-                                                  [moves, removingSources, progress = job->progress] {
-                                                      return runCopies(moves, removingSources, *progress);
-                                                  });
+    QFuture<CopyOutcome> work = onDisk([moves, removingSources, progress = job->progress] {
+        return runCopies(moves, removingSources, *progress);
+    });
     const CopyOutcome outcome = co_await work;
-    UndoManager* const undoNow = undo && manager ? manager.data() : nullptr;
 
     if (outcome.error && !CopyEngine::isCancellation(*outcome.error))
         report(*outcome.error);
 
-    QList<QString> destinations;
-    for (const Move& move : outcome.completed)
-        destinations.append(move.to);
+    QList<QString> destinations = destinationsOf(outcome.completed);
+    // A copy whose original stayed is undone like a new item: to the Trash.
+    QList<QString> created;
+    if (removingSources && outcome.copiedOnly) {
+        created.append(outcome.copiedOnly->to);
+        destinations.append(outcome.copiedOnly->to);
+    }
+    // The replaced items whose replacement never landed go back at once; and
+    // the items an undone step had replaced go back where their places are free.
+    Settled settled;
+    Moved restored;
+    if (!restoring.isEmpty() || !restoreAfter.isEmpty()) {
+        QFuture<std::pair<Settled, Moved>> settling = onDisk([restoring, restoreAfter, destinations] {
+            QList<Move> free;
+            for (const Move& record : restoreAfter) {
+                if (!FileSystem::exists(record.to))
+                    free.append(record);
+            }
+            Settled kept = settleReplaced(restoring, destinations);
+            return std::pair(std::move(kept), runMoves(free));
+        });
+        std::tie(settled, restored) = co_await settling;
+    }
+    takeSettled(settled);
+    if (restored.error)
+        report(*restored.error);
+    UndoManager* const undoNow = undo && manager ? manager.data() : nullptr;
+
     const auto registering = [&] {
         if (removingSources) {
             updateLinks(outcome.completed, undoNow);
-            // A copy whose original stayed is undone like a new item: to the Trash.
-            QList<QString> created;
-            if (outcome.copiedOnly) {
-                created.append(outcome.copiedOnly->to);
-                destinations.append(outcome.copiedOnly->to);
-            }
-            const QList<Move> replaced = settleReplaced(restoring, destinations);
-            registerInverse(undoNow, actionName, outcome.completed, created, replaced);
+            registerInverse(undoNow, actionName, outcome.completed, created, settled.kept);
         } else {
-            const QList<Move> replaced = settleReplaced(restoring, destinations);
-            registerInverse(undoNow, actionName, {}, destinations, replaced);
+            registerInverse(undoNow, actionName, {}, destinations, settled.kept);
         }
-        if (afterwards)
-            afterwards(undoNow);
+        registerInverse(undoNow, actionName, restored.done, {}, {});
+        updateLinks(restored.done, undoNow);
     };
     // After an undo or redo that started this job, its step is that undo's or redo's opposite.
     if (undoNow)

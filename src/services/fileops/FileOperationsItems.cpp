@@ -6,6 +6,7 @@
 #include "support/Paths.h"
 #include "support/UndoManager.h"
 
+#include <QCoroFuture>
 #include <QPointer>
 
 #include <cerrno>
@@ -13,65 +14,135 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-std::optional<QString> FileOperations::newFolder(const QString& folder, UndoManager* undo)
-{
-    const QString url = uniqueURL(Paths::appending(Paths::normalized(folder), QStringLiteral("untitled folder")), false);
-    if (::mkdir(Paths::encoded(url).constData(), 0777) != 0) {
-        report(FileSystem::posixError(errno));
-        return std::nullopt;
-    }
-    registerCreated({url}, QStringLiteral("New Folder"), undo);
-    return url;
-}
+namespace {
 
-std::optional<QString> FileOperations::newFile(const QString& folder, const QString& named, UndoManager* undo)
+// How a new item's making went on the pool: where it is, or the failure.
+using Made = std::expected<QString, Error>;
+
+// What a rename of one item found: the name taken by another item, or the move's answer.
+struct RenameAnswer {
+    bool taken = false;
+    std::optional<Error> error;
+};
+
+} // namespace
+
+QCoro::Task<std::optional<QString>> FileOperations::newFolder(QString folder, UndoManager* undo)
 {
     const QString place = Paths::normalized(folder);
-    const QString url = uniqueURL(Paths::appending(place, named), false);
-    // Created exclusively: an item that appeared meanwhile is never truncated.
-    const int fd = ::open(Paths::encoded(url).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        reportFailure(QStringLiteral("Couldn't create a file in “") + NameText::singleLine(Paths::fileName(place)) + QStringLiteral("”."));
-        return std::nullopt;
+    const QString actionName = QStringLiteral("New Folder");
+    UndoManager::Expected step = expect(undo, actionName);
+    QCoro::Task<OperationOrder::Turn> waiting = OperationOrder::shared().take({.items = {}, .namesIn = {place}});
+    const OperationOrder::Turn turn = co_await waiting;
+    QFuture<Made> making = onDisk([place, claimed = OperationOrder::shared().claimedIn(place)]() -> Made {
+        const QString url = uniqueURL(Paths::appending(place, QStringLiteral("untitled folder")), false, claimed);
+        if (::mkdir(Paths::encoded(url).constData(), 0777) != 0)
+            return std::unexpected(FileSystem::posixError(errno));
+        return url;
+    });
+    const Made made = co_await making;
+    if (!made) {
+        report(made.error());
+        co_return std::nullopt;
     }
-    ::close(fd);
-    registerCreated({url}, QStringLiteral("New File"), undo);
-    return url;
+    UndoManager* const manager = step.manager();
+    step.land([=, this] { registerCreated({*made}, actionName, manager); });
+    co_return *made;
 }
 
-std::optional<QString> FileOperations::rename(const QString& url, const QString& to, UndoManager* undo)
+QCoro::Task<std::optional<QString>> FileOperations::newFile(QString folder, QString named, UndoManager* undo)
+{
+    const QString place = Paths::normalized(folder);
+    const QString actionName = QStringLiteral("New File");
+    UndoManager::Expected step = expect(undo, actionName);
+    QCoro::Task<OperationOrder::Turn> waiting = OperationOrder::shared().take({.items = {}, .namesIn = {place}});
+    const OperationOrder::Turn turn = co_await waiting;
+    QFuture<Made> making = onDisk([place, named, claimed = OperationOrder::shared().claimedIn(place)]() -> Made {
+        const QString url = uniqueURL(Paths::appending(place, named), false, claimed);
+        // Created exclusively: an item that appeared meanwhile is never truncated.
+        const int fd = ::open(Paths::encoded(url).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0)
+            return std::unexpected(FileSystem::posixError(errno));
+        ::close(fd);
+        return url;
+    });
+    const Made made = co_await making;
+    if (!made) {
+        reportFailure(QStringLiteral("Couldn't create a file in “") + NameText::singleLine(Paths::fileName(place)) + QStringLiteral("”."));
+        co_return std::nullopt;
+    }
+    UndoManager* const manager = step.manager();
+    step.land([=, this] { registerCreated({*made}, actionName, manager); });
+    co_return *made;
+}
+
+QCoro::Task<std::optional<QString>> FileOperations::rename(QString url, QString to, UndoManager* undo)
 {
     const QString item = Paths::normalized(url);
     const QString name = to.trimmed();
     if (name.isEmpty() || name == Paths::fileName(item))
-        return std::nullopt;
+        co_return std::nullopt;
     if (name.contains(u'/')) {
         reportFailure(QStringLiteral("A name can't contain “/”."));
-        return std::nullopt;
+        co_return std::nullopt;
     }
-    const QString destination = Paths::appending(Paths::parent(item), name);
-    // Names differ by case here: only the item itself (a volume that ignores
-    // case) may already answer to the new name.
-    if (FileSystem::exists(destination) && FileSystem::itemID(destination, false) != FileSystem::itemID(item, false)) {
+    const QString actionName = QStringLiteral("Rename");
+    const Move move{item, Paths::appending(Paths::parent(item), name)};
+    UndoManager::Expected step = expect(undo, actionName);
+    QCoro::Task<OperationOrder::Turn> waiting = OperationOrder::shared().take(movesClaim({move}));
+    const OperationOrder::Turn turn = co_await waiting;
+    QFuture<RenameAnswer> renaming = onDisk([move] {
+        // Names differ by case here: only the item itself (a volume that
+        // ignores case) may already answer to the new name.
+        if (FileSystem::exists(move.to) && FileSystem::itemID(move.to, false) != FileSystem::itemID(move.from, false))
+            return RenameAnswer{true, std::nullopt};
+        return RenameAnswer{false, runMoves({move}).error};
+    });
+    const RenameAnswer answer = co_await renaming;
+    if (answer.taken) {
         reportFailure(QStringLiteral("“") + NameText::singleLine(name) + QStringLiteral("” already exists in this folder."));
-        return std::nullopt;
+        co_return std::nullopt;
     }
-    const QList<QString> moved = perform({Move{item, destination}}, QStringLiteral("Rename"), undo);
-    if (moved.isEmpty())
-        return std::nullopt;
-    return destination;
+    if (answer.error) {
+        report(*answer.error);
+        co_return std::nullopt;
+    }
+    UndoManager* const manager = step.manager();
+    step.land([=, this] { registerInverse(manager, actionName, {move}, {}, {}); });
+    updateLinks({move}, manager);
+    co_return move.to;
 }
 
 QCoro::Task<QList<QString>> FileOperations::duplicate(QList<QString> urls, UndoManager* undo)
 {
     QPointer<UndoManager> manager(undo);
-    QList<Move> moves;
-    // Every name is chosen before the first copy starts.
+    QList<QString> items;
+    OperationOrder::Claim claim;
     for (const QString& url : std::as_const(urls)) {
-        const QString item = Paths::normalized(url);
-        moves.append(Move{item, uniqueURL(item, true)});
+        items.append(Paths::normalized(url));
+        if (!claim.namesIn.contains(Paths::parent(items.last())))
+            claim.namesIn.append(Paths::parent(items.last()));
     }
-    QCoro::Task<QList<QString>> copying = copy(moves, QStringLiteral("Duplicate"), false, manager.data());
+    claim.items = items;
+    QCoro::Task<OperationOrder::Turn> waiting = OperationOrder::shared().take(claim);
+    OperationOrder::Turn turn = co_await waiting;
+    QSet<QString> claimed;
+    for (const QString& folder : std::as_const(claim.namesIn))
+        claimed += OperationOrder::shared().claimedIn(folder);
+    // Every name is chosen before the first copy starts.
+    QFuture<QList<Move>> naming = onDisk([items, claimed]() mutable {
+        QList<Move> moves;
+        for (const QString& item : std::as_const(items)) {
+            moves.append(Move{item, uniqueURL(item, true, claimed)});
+            claimed.insert(moves.last().to);
+        }
+        return moves;
+    });
+    const QList<Move> moves = co_await naming;
+    // While the copies are made, names may be made beside them again: the
+    // copies' own names stay claimed.
+    turn.narrow({.items = items + destinationsOf(moves), .namesIn = {}});
+    QCoro::Task<QList<QString>> copying = copyJob(moves, QStringLiteral("Duplicate"), false, manager.data(), {});
     const QList<QString> copies = co_await copying;
     if (!copies.isEmpty())
         Toasts::shared().show(QStringLiteral("Duplicated ") + Toasts::describe(urls), QStringLiteral("plus.square.on.square"),

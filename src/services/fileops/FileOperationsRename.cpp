@@ -12,6 +12,7 @@
 #include <QPointer>
 #include <QSet>
 #include <QUuid>
+#include <QCoroFuture>
 #include <memory>
 #include <vector>
 
@@ -88,10 +89,6 @@ public:
             // (".", "..", doubled slashes) goes the general way, which cleans it.
             m_usable = m_folder->isOpen() && Paths::normalized(path) == path && !Trash::trashHolding(move.from)
                        && !Trash::trashHolding(move.to);
-            // The panes watching the folder hear once, when the batch is over.
-            if (m_usable)
-                if (auto pause = FolderEvents::shared().pause(path))
-                    m_pauses.push_back(std::move(pause));
         }
         return m_usable && m_folder->rename(fromName, toName).has_value();
     }
@@ -104,13 +101,35 @@ private:
 
     std::unique_ptr<FileSystem::FolderHandle> m_folder;
     bool m_usable = false;
-    std::vector<std::unique_ptr<FolderEvents::Pause>> m_pauses;
+};
+
+// The folders that moves rename items in by name (both ends in one folder):
+// the panes watching them hear once, when the batch is over.
+QList<QString> renamedFolders(const QList<FileOperations::Move>& moves)
+{
+    QList<QString> folders;
+    for (const FileOperations::Move& move : moves) {
+        const QString folder = Paths::parent(move.from);
+        if (folder == Paths::parent(move.to) && !folders.contains(folder))
+            folders.append(folder);
+    }
+    return folders;
+}
+
+// What a batch of moves through hidden names came to on the pool: the moves
+// done, the failure, and the watches of the paused folders added again.
+struct BatchOutcome {
+    QList<FileOperations::Move> done;
+    std::optional<Error> failure;
+    bool started = true;
+    QList<int> watches;
 };
 
 } // namespace
 
-QList<QString> FileOperations::rename(const QList<BatchRename::Entry>& entries, UndoManager* undo)
+QCoro::Task<QList<QString>> FileOperations::rename(QList<BatchRename::Entry> entries, UndoManager* undo)
 {
+    QPointer<UndoManager> manager(undo);
     QList<const BatchRename::Entry*> changed;
     changed.reserve(entries.size());
     for (const BatchRename::Entry& entry : entries)
@@ -145,7 +164,8 @@ QList<QString> FileOperations::rename(const QList<BatchRename::Entry>& entries, 
 
     const QString actionName = QStringLiteral("Rename %1 Items").arg(changed.size());
     firstPhase.append(secondPhase);
-    const QList<Move> done = performAllOrNothing(firstPhase, actionName, undo);
+    QCoro::Task<QList<Move>> renaming = performAllOrNothing(firstPhase, actionName, undo);
+    const QList<Move> done = co_await renaming;
 
     QList<QString> renamed;
     renamed.reserve(done.size());
@@ -156,58 +176,102 @@ QList<QString> FileOperations::rename(const QList<BatchRename::Entry>& entries, 
         // Every rename was done, unless a failure could not be taken back in full.
         const bool complete = done.size() == firstPhase.size();   // both phases
         const QString message = QStringLiteral("Renamed %1 Items").arg(complete ? changed.size() : renamed.size());
-        Toasts::shared().show(message, QStringLiteral("pencil"), undo, actionName);
+        Toasts::shared().show(message, QStringLiteral("pencil"), manager.data(), actionName);
     }
-    return renamed;
+    co_return renamed;
 }
 
-QList<FileOperations::Move> FileOperations::performAllOrNothing(const QList<Move>& moves, const QString& actionName,
-                                                                UndoManager* undo)
+QCoro::Task<QList<FileOperations::Move>> FileOperations::performAllOrNothing(QList<Move> moves, QString actionName,
+                                                                             UndoManager* undo)
 {
-    // Items passing through hidden names are written down first, so that
-    // the next start settles them if this process is killed midway.
-    std::unique_ptr<RenameRecords::Record> record;
-    if (const QList<RenameRecords::Item> hidden = hiddenItems(moves); !hidden.isEmpty()) {
-        auto begun = RenameRecords::begin(hidden);
-        if (!begun) {
-            report(Error{QStringLiteral("The rename couldn’t be started. %1").arg(begun.error().message), begun.error().code});
-            return {};
+    UndoManager::Expected step = expect(undo, actionName);
+    QCoro::Task<OperationOrder::Turn> waiting = OperationOrder::shared().take(movesClaim(moves));
+    const OperationOrder::Turn turn = co_await waiting;
+
+    // The folders' watches are found on the pool (a watch names its folder
+    // by path) and paused here, by watch.
+    const QList<QString> folders = renamedFolders(moves);
+    // Made here first: the one inotify instance lives on the main thread.
+    FolderEvents& events = FolderEvents::shared();
+    QFuture<QList<int>> finding = onDisk([folders] {
+        QList<int> watches;
+        for (const QString& folder : folders)
+            watches.append(FolderEvents::shared().addWatch(folder));
+        return watches;
+    });
+    const QList<int> found = co_await finding;
+    QList<QString> pausedFolders;
+    QList<FolderEvents::Pause> pauses;
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+        if (std::optional<FolderEvents::Pause> pause = events.pause(found.value(i, -1))) {
+            pausedFolders.append(folders[i]);
+            pauses.append(*pause);
         }
-        record = std::move(*begun);
     }
-    qsizetype doneCount = 0;
-    std::optional<Error> failure;
-    HeldRenameFolder folder;
-    for (const Move& move : moves) {
-        auto moved = folder.rename(move) ? std::expected<void, Error>() : moveItem(move);
-        if (!moved) {
-            failure = inUsersNames(moved.error(), move, moves);
-            break;
+    QList<FolderEvents::Changes> changes;
+    for (const FolderEvents::Pause& pause : std::as_const(pauses))
+        changes.append(pause.changes());
+
+    QFuture<BatchOutcome> renaming = onDisk([moves, pausedFolders, changes] {
+        BatchOutcome outcome;
+        // Items passing through hidden names are written down first, so that
+        // the next start settles them if this process is killed midway.
+        std::unique_ptr<RenameRecords::Record> record;
+        if (const QList<RenameRecords::Item> hidden = hiddenItems(moves); !hidden.isEmpty()) {
+            auto begun = RenameRecords::begin(hidden);
+            if (begun) {
+                record = std::move(*begun);
+            } else {
+                outcome.started = false;
+                outcome.failure = Error{QStringLiteral("The rename couldn’t be started. %1").arg(begun.error().message),
+                                        begun.error().code};
+            }
         }
-        ++doneCount;
-    }
-    // Every move done: the list itself, not a copy.
-    QList<Move> done = moves;
-    if (failure) {
-        // Take back what was done, last first; a move that cannot be taken back stays done.
-        QList<Move> kept;
-        for (qsizetype i = doneCount - 1; i >= 0; --i)
-            if (!moveItem(Move{moves[i].to, moves[i].from}))
-                kept.prepend(moves[i]);
-        done = kept;
-        record.reset();
-        report(*failure);
-    }
-    record.reset();
-    if (!done.isEmpty() && undo) {
-        registerUndoStep(*undo, actionName, [this, done, actionName, manager = QPointer<UndoManager>(undo)] {
+        if (outcome.started) {
+            qsizetype doneCount = 0;
+            HeldRenameFolder folder;
+            for (const Move& move : moves) {
+                auto moved = folder.rename(move) ? std::expected<void, Error>() : moveItem(move);
+                if (!moved) {
+                    outcome.failure = inUsersNames(moved.error(), move, moves);
+                    break;
+                }
+                ++doneCount;
+            }
+            // Every move done: the list itself, not a copy.
+            outcome.done = moves;
+            if (outcome.failure) {
+                // Take back what was done, last first; a move that cannot be taken back stays done.
+                QList<Move> kept;
+                for (qsizetype i = doneCount - 1; i >= 0; --i)
+                    if (!moveItem(Move{moves[i].to, moves[i].from}))
+                        kept.prepend(moves[i]);
+                outcome.done = kept;
+            }
+            record.reset();
+        }
+        for (qsizetype i = 0; i < pausedFolders.size(); ++i)
+            outcome.watches.append(FolderEvents::shared().addWatch(pausedFolders[i], changes[i]));
+        return outcome;
+    });
+    const BatchOutcome outcome = co_await renaming;
+    for (qsizetype i = 0; i < pauses.size(); ++i)
+        events.resume(pauses[i], outcome.watches.value(i, -1));
+    if (outcome.failure)
+        report(*outcome.failure);
+    UndoManager* const manager = step.manager();
+    const QList<Move> done = outcome.done;
+    step.land([=, this] {
+        if (done.isEmpty() || !manager)
+            return;
+        registerUndoStep(*manager, actionName, [this, done, actionName, undoing = QPointer<UndoManager>(manager)] {
             QList<Move> inverse;
             inverse.reserve(done.size());
             for (auto it = done.crbegin(); it != done.crend(); ++it)
                 inverse.append(Move{it->to, it->from});
-            performAllOrNothing(inverse, actionName, manager.data());
+            keepRunning(performAllOrNothing(inverse, actionName, undoing.data()));
         });
-    }
-    updateLinks(done, undo);
-    return done;
+    });
+    updateLinks(done, manager);
+    co_return done;
 }

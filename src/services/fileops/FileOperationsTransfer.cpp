@@ -5,6 +5,7 @@
 #include "support/NameText.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
+#include "services/fileops/OperationOrder.h"
 #include "support/concurrency/ThreadPools.h"
 
 #include <QCoroFuture>
@@ -85,9 +86,10 @@ struct TransferPlan {
 // Plans a transfer of `urls` into `folder`. Reads the disk (identities,
 // existence, free names), which waits as long as the destination's file
 // system does: any thread.
-TransferPlan planTransfer(const QList<QString>& urls, const QString& folder, TransferMode mode)
+TransferPlan planTransfer(const QList<QString>& urls, const QString& folder, TransferMode mode, const QSet<QString>& claimed)
 {
     TransferPlan planned;
+    planned.claimed = claimed;
     // The destination as the disk sees it: a folder reached through a link is
     // its own folder, and so is a folder below a source reached that way.
     const std::optional<FileSystem::ItemID> folderID = FileSystem::itemID(folder, true);
@@ -149,9 +151,11 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
     QPointer<UndoManager> manager(undo);
     const QString folder = Paths::normalized(destination);
     // The plan reads the destination, which may be a share that stops
-    // answering: it waits on the pool, never on the main thread.
-    QFuture<TransferPlan> planning = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
-                                                       [urls, folder, mode] { return planTransfer(urls, folder, mode); });
+    // answering: it waits on the pool, never on the main thread. Names that
+    // operations still running give out count as taken.
+    QFuture<TransferPlan> planning = onDisk([urls, folder, mode, claimed = OperationOrder::shared().claimedIn(folder)] {
+        return planTransfer(urls, folder, mode, claimed);
+    });
     TransferPlan planned = co_await planning;
     if (planned.stopped) {
         if (planned.failure)
@@ -169,9 +173,21 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
 
     // The items the transfer replaces, from the Trash back to their places.
     QList<Move> replaced;
+    // From the answer on, the transfer waits for the earlier operations on
+    // its items and on the destination's names, and later ones wait for it.
+    std::optional<OperationOrder::Turn> turn;
+    const auto takeTurn = [&]() -> QCoro::Task<> {
+        OperationOrder::Claim claim = movesClaim(plan + conflicts);
+        QCoro::Task<OperationOrder::Turn> waiting = OperationOrder::shared().take(std::move(claim));
+        turn.emplace(co_await waiting);
+    };
     if (!conflicts.isEmpty()) {
         QCoro::Task<ConflictChoice> asking = askAboutConflicts(conflicts, folder);
         const ConflictChoice choice = co_await asking;
+        if (choice != ConflictChoice::cancel) {
+            QCoro::Task<> waiting = takeTurn();
+            co_await waiting;
+        }
         switch (choice) {
         case ConflictChoice::cancel:
             co_return {};
@@ -179,9 +195,7 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
             break;
         case ConflictChoice::replace: {
             // Replacing an item that is, or holds, one of the sources would take the source with it.
-            QFuture<std::optional<QString>> testing = QtConcurrent::run(
-                &ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
-                [sources, conflicts] { return replacedHolder(sources, conflicts); });
+            QFuture<std::optional<QString>> testing = onDisk([sources, conflicts] { return replacedHolder(sources, conflicts); });
             const std::optional<QString> holder = co_await testing;
             if (holder) {
                 reportFailure(QStringLiteral("“") + NameText::singleLine(Paths::fileName(*holder)) +
@@ -193,26 +207,37 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
                 if (!targets.contains(conflict.to))
                     targets.append(conflict.to);
             }
-            replaced = trashItems(targets);
             // The first namesake takes the replaced item's name, later ones numbered names.
-            for (const Move& conflict : std::as_const(conflicts)) {
-                const bool trashed = std::any_of(replaced.cbegin(), replaced.cend(),
-                                                 [&](const Move& record) { return record.to == conflict.to; });
-                if (trashed)
-                    planStep(conflict.from, claimed.contains(conflict.to) ? uniqueURL(conflict.to, false, claimed) : conflict.to);
-            }
+            QFuture<std::pair<Trashed, QList<Move>>> replacing = onDisk([targets, conflicts, claimed]() mutable {
+                Trashed trashed = runTrash(targets);
+                QList<Move> steps;
+                for (const Move& conflict : std::as_const(conflicts)) {
+                    const bool gone = std::any_of(trashed.records.cbegin(), trashed.records.cend(),
+                                                  [&](const Move& record) { return record.to == conflict.to; });
+                    if (!gone)
+                        continue;
+                    steps.append(Move{conflict.from, claimed.contains(conflict.to) ? uniqueURL(conflict.to, false, claimed)
+                                                                                   : conflict.to});
+                    claimed.insert(steps.last().to);
+                }
+                return std::pair(std::move(trashed), std::move(steps));
+            });
+            const std::pair<Trashed, QList<Move>> answer = co_await replacing;
+            takeTrashed(answer.first);
+            replaced = answer.first.records;
+            for (const Move& step : answer.second)
+                planStep(step.from, step.to);
             break;
         }
         case ConflictChoice::keepBoth: {
-            QFuture<QList<Move>> naming = QtConcurrent::run(
-                &ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [conflicts, claimed]() mutable {
-                    QList<Move> steps;
-                    for (const Move& conflict : std::as_const(conflicts)) {
-                        steps.append(Move{conflict.from, uniqueURL(conflict.to, false, claimed)});
-                        claimed.insert(steps.last().to);
-                    }
-                    return steps;
-                });
+            QFuture<QList<Move>> naming = onDisk([conflicts, claimed = claimed + OperationOrder::shared().claimedIn(folder)]() mutable {
+                QList<Move> steps;
+                for (const Move& conflict : std::as_const(conflicts)) {
+                    steps.append(Move{conflict.from, uniqueURL(conflict.to, false, claimed)});
+                    claimed.insert(steps.last().to);
+                }
+                return steps;
+            });
             const QList<Move> named = co_await naming;
             for (const Move& step : named)
                 planStep(step.from, step.to);
@@ -222,6 +247,17 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
     }
     if (plan.isEmpty())
         co_return {};
+    if (!turn) {
+        QCoro::Task<> waiting = takeTurn();
+        co_await waiting;
+    }
+    // While copies are made, names may be made beside them again: the items
+    // and the copies' names stay claimed.
+    const auto holdItemsOnly = [&] {
+        OperationOrder::Claim items = movesClaim(plan);
+        items.namesIn.clear();
+        turn->narrow(std::move(items));
+    };
 
     // The replaced items go with the step that replaced them.
     const auto replacedFor = [&replaced](const QList<Move>& steps) {
@@ -243,6 +279,7 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
 
     QList<Move> result;
     if (mode == TransferMode::copy) {
+        holdItemsOnly();
         QCoro::Task<QList<QString>> copying =
             copyJob(plan, QStringLiteral("Copy"), false, manager.data(), replacedFor(plan));
         const QList<QString> copied = co_await copying;
@@ -250,7 +287,7 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
     } else {
         QList<Move> sameVolume;
         QList<Move> otherVolume;
-        QFuture<QList<bool>> sorting = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [plan, folder] {
+        QFuture<QList<bool>> sorting = onDisk([plan, folder] {
             QList<bool> same;
             for (const Move& step : plan)
                 same.append(isSameVolume(step.from, folder));
@@ -260,11 +297,13 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
         for (qsizetype index = 0; index < plan.size(); ++index)
             (same[index] ? sameVolume : otherVolume).append(plan[index]);
         if (!sameVolume.isEmpty()) {
-            const QList<QString> moved =
-                performMoves(sameVolume, QStringLiteral("Move"), manager.data(), replacedFor(sameVolume));
+            QCoro::Task<QList<QString>> moving = moveNow(sameVolume, QStringLiteral("Move"),
+                                                         expect(manager.data(), QStringLiteral("Move")), replacedFor(sameVolume));
+            const QList<QString> moved = co_await moving;
             result = stepsTo(sameVolume, moved);
         }
         if (!otherVolume.isEmpty()) {
+            holdItemsOnly();
             QCoro::Task<QList<QString>> moving =
                 copyJob(otherVolume, QStringLiteral("Move"), true, manager.data(), replacedFor(otherVolume));
             const QList<QString> moved = co_await moving;

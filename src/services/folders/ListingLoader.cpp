@@ -127,7 +127,12 @@ QCoro::Task<Result> loadTrash(bool showHidden)
     DirectoryLoader::Result home = co_await reading;
     Result result;
     if (!home && home.error().code != ENOENT) {
-        QCoro::Task<QList<FileItem>> building = build(TrashLog::shared().trashedItems());
+        QFuture<QStringList> testing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                                         [entries = TrashLog::shared().entries()] {
+                                                             return TrashLog::existingItems(entries);
+                                                         });
+        const QStringList logged = co_await testing;
+        QCoro::Task<QList<FileItem>> building = build(logged);
         result.items = co_await building;
         result.note = trashFallbackNote();
         co_return result;

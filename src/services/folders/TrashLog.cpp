@@ -20,14 +20,24 @@ bool exists(const QString& path)
 
 TrashLog& TrashLog::shared()
 {
-    static TrashLog log(defaultFilePath());
-    return log;
+    // Kept for the life of the process.
+    static TrashLog* log = [] {
+        auto* made = new TrashLog(defaultFilePath(), Tag{});
+        made->reload();
+        return made;
+    }();
+    return *log;
 }
 
 TrashLog::TrashLog(QString filePath)
     : m_filePath(std::move(filePath))
 {
-    load();
+    take(read(m_filePath));
+}
+
+TrashLog::TrashLog(QString filePath, Tag)
+    : m_filePath(std::move(filePath))
+{
 }
 
 QString TrashLog::defaultFilePath()
@@ -35,12 +45,21 @@ QString TrashLog::defaultFilePath()
     return AppPaths::dataFile(QStringLiteral("trash-log.json"));
 }
 
-void TrashLog::load()
+void TrashLog::reload()
+{
+    m_entries.clear();
+    m_changedWhileLoading.clear();
+    m_loaded = false;
+    Async::run(ThreadPools::Pool::fileSystemWaits, this, m_loads.next(), [path = m_filePath] { return read(path); },
+               [this](const QHash<QString, QString>& entries) { take(entries); });
+}
+
+QHash<QString, QString> TrashLog::read(const QString& filePath)
 {
     // A file that cannot be read or parsed is set aside, so the next save keeps it.
-    const auto document = JsonFile::readSettingAside(m_filePath);
+    const auto document = JsonFile::readSettingAside(filePath);
     if (!document)
-        return;
+        return {};
     bool wellFormed = document->isObject();
     QHash<QString, QString> entries;
     if (wellFormed) {
@@ -53,16 +72,35 @@ void TrashLog::load()
         }
     }
     if (!wellFormed) {
-        JsonFile::setAside(m_filePath);
-        return;
+        JsonFile::setAside(filePath);
+        return {};
     }
+    QHash<QString, QString> kept;
     for (auto it = entries.cbegin(); it != entries.cend(); ++it)
         if (exists(it.key()))
+            kept.insert(it.key(), it.value());
+    return kept;
+}
+
+void TrashLog::take(const QHash<QString, QString>& read)
+{
+    for (auto it = read.cbegin(); it != read.cend(); ++it) {
+        if (!m_changedWhileLoading.contains(it.key()))
             m_entries.insert(it.key(), it.value());
+    }
+    m_changedWhileLoading.clear();
+    m_loaded = true;
+    if (std::exchange(m_saveWaiting, false))
+        save();
+    emit loaded();
 }
 
 void TrashLog::save()
 {
+    if (!m_loaded) {
+        m_saveWaiting = true;
+        return;
+    }
     QJsonObject object;
     for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
         object.insert(it.key(), it.value());
@@ -70,10 +108,10 @@ void TrashLog::save()
     (void)JsonFile::write(m_filePath, QJsonDocument(object), QJsonDocument::Compact);
 }
 
-QStringList TrashLog::trashedItems() const
+QStringList TrashLog::existingItems(const QHash<QString, QString>& entries)
 {
     QStringList items;
-    for (auto it = m_entries.cbegin(); it != m_entries.cend(); ++it)
+    for (auto it = entries.cbegin(); it != entries.cend(); ++it)
         if (exists(it.key()))
             items << it.key();
     return items;
@@ -90,16 +128,20 @@ std::optional<QString> TrashLog::original(const QString& trashedPath) const
 void TrashLog::setEntry(const QString& trashedPath, const QString& from)
 {
     m_entries.insert(trashedPath, from);
+    if (!m_loaded)
+        m_changedWhileLoading.insert(trashedPath);
 }
 
 void TrashLog::record(const QString& trashedPath, const QString& from)
 {
-    m_entries.insert(trashedPath, from);
+    setEntry(trashedPath, from);
     save();
 }
 
 void TrashLog::forget(const QString& trashedPath)
 {
     m_entries.remove(trashedPath);
+    if (!m_loaded)
+        m_changedWhileLoading.insert(trashedPath);
     save();
 }

@@ -7,7 +7,6 @@
 #include "platform/files/FileSystem.h"
 #include "platform/files/Trash.h"
 #include "services/fileops/CopyEngine.h"
-#include "services/folders/TrashLog.h"
 #include "services/images/ImageSets.h"
 #include "services/toasts/Toasts.h"
 #include "support/NameText.h"
@@ -180,28 +179,43 @@ QCoro::Task<QList<QString>> FileOperations::replaceInPlace(QList<QString> source
     const Replacements result = co_await work;
     UndoManager* const undoNow = undo && manager ? manager.data() : nullptr;
 
-    QList<Move> moves;
-    QList<QString> replaced;
-    for (const auto& [source, replacement] : result.pairs) {
-        const auto trashed = Trash::trashItem(source);
-        if (!trashed) {
-            QFile::remove(replacement);
-            report(trashed.error());
-            continue;
+    // Each source goes to the Trash and its replacement takes its place, on
+    // the pool: the files may be on a share that stops answering.
+    struct Placed {
+        QList<Move> moves;       // the sources, from the Trash back to their places
+        QList<QString> replaced; // the places that now hold a replacement
+        QList<Move> logged;      // sources in the Trash, for the log
+        QList<Error> errors;
+    };
+    QFuture<Placed> placing = onDisk([pairs = result.pairs] {
+        Placed placed;
+        for (const auto& [source, replacement] : pairs) {
+            const auto trashed = Trash::trashItem(source);
+            if (!trashed) {
+                QFile::remove(replacement);
+                placed.errors.append(trashed.error());
+                continue;
+            }
+            // The source's place is free now; nothing else is ever replaced.
+            if (const auto done = FileSystem::rename(replacement, source); !done) {
+                // The original goes back: a failure never leaves a place empty.
+                QFile::remove(replacement);
+                placed.errors.append(done.error());
+                if (const auto back = moveItem(Move{*trashed, source}); !back)
+                    placed.logged.append(Move{*trashed, source});
+                continue;
+            }
+            placed.logged.append(Move{*trashed, source});
+            placed.moves.append(Move{*trashed, source});
+            placed.replaced.append(source);
         }
-        // The source's place is free now; nothing else is ever replaced.
-        if (const auto placed = FileSystem::rename(replacement, source); !placed) {
-            // The original goes back: a failure never leaves a place empty.
-            QFile::remove(replacement);
-            report(placed.error());
-            if (const auto back = moveItem(Move{*trashed, source}); !back)
-                TrashLog::shared().record(*trashed, source);
-            continue;
-        }
-        TrashLog::shared().record(*trashed, source);
-        moves.append(Move{*trashed, source});
-        replaced.append(source);
-    }
+        return placed;
+    });
+    const Placed placed = co_await placing;
+    takeTrashed(Trashed{placed.logged, std::nullopt});
+    takeSettled(Settled{{}, placed.errors});
+    const QList<Move>& moves = placed.moves;
+    const QList<QString>& replaced = placed.replaced;
     if (const auto message = batchFailureMessage(result.failures, QStringLiteral("files")))
         reportFailure(*message);
     // Undo trashes the replacements, then brings the sources back; its redo
@@ -293,39 +307,49 @@ QCoro::Task<QList<QString>> FileOperations::makeImageSets(QList<QString> urls, U
     const SetOutputs result = co_await work;
     UndoManager* const undoNow = undo && manager ? manager.data() : nullptr;
 
-    QList<Move> moves;
-    QList<QString> created;
-    bool logged = false;
-    for (const auto& [temporary, destination] : result.pairs) {
-        std::optional<Move> replacedFile;
-        if (FileSystem::exists(destination)) {
-            const auto trashed = Trash::trashItem(destination);
-            if (!trashed) {
+    // Each file goes to its place, a file standing there to the Trash, on the pool.
+    struct Placed {
+        QList<Move> moves; // replaced files, from the Trash back to their places
+        QList<QString> created;
+        QList<Move> logged; // files in the Trash now, for the log
+        QList<Error> errors;
+    };
+    QFuture<Placed> placing = onDisk([pairs = result.pairs] {
+        Placed placed;
+        for (const auto& [temporary, destination] : pairs) {
+            std::optional<Move> replacedFile;
+            if (FileSystem::exists(destination)) {
+                const auto trashed = Trash::trashItem(destination);
+                if (!trashed) {
+                    QFile::remove(temporary);
+                    placed.errors.append(trashed.error());
+                    continue;
+                }
+                placed.logged.append(Move{*trashed, destination});
+                replacedFile = Move{*trashed, destination};
+            }
+            // Never over anything: a file that appeared since is left alone.
+            if (const auto done = FileSystem::rename(temporary, destination); !done) {
                 QFile::remove(temporary);
-                report(trashed.error());
+                placed.errors.append(done.error());
+                // The file it was to replace goes back to its name.
+                if (replacedFile && moveItem(*replacedFile))
+                    placed.logged.removeLast();
+                else if (replacedFile)
+                    placed.moves.append(*replacedFile);
                 continue;
             }
-            TrashLog::shared().setEntry(*trashed, destination);
-            logged = true;
-            replacedFile = Move{*trashed, destination};
+            if (replacedFile)
+                placed.moves.append(*replacedFile);
+            placed.created.append(destination);
         }
-        // Never over anything: a file that appeared since is left alone.
-        if (const auto placed = FileSystem::rename(temporary, destination); !placed) {
-            QFile::remove(temporary);
-            report(placed.error());
-            // The file it was to replace goes back to its name.
-            if (replacedFile && moveItem(*replacedFile))
-                TrashLog::shared().forget(replacedFile->from);
-            else if (replacedFile)
-                moves.append(*replacedFile);
-            continue;
-        }
-        if (replacedFile)
-            moves.append(*replacedFile);
-        created.append(destination);
-    }
-    if (logged)
-        TrashLog::shared().save();
+        return placed;
+    });
+    const Placed placed = co_await placing;
+    takeTrashed(Trashed{placed.logged, std::nullopt});
+    takeSettled(Settled{{}, placed.errors});
+    const QList<Move>& moves = placed.moves;
+    const QList<QString>& created = placed.created;
     if (const auto message = batchFailureMessage(result.failures, QStringLiteral("pictures")))
         reportFailure(*message);
     // Undo trashes the new files, then brings back what they replaced; redo

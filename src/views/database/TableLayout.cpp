@@ -5,6 +5,7 @@
 #include "services/fileops/FileOperations.h"
 #include "services/themes/Theme.h"
 #include "support/UndoManager.h"
+#include "support/concurrency/TaskOwner.h"
 #include "views/controls/layout/Layouts.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/database/BoardView.h"
@@ -207,15 +208,16 @@ void TableLayout::revisionChanged()
 
 void TableLayout::newNote(const QHash<QString, PropertyValue>& values)
 {
-    PaneState& pane = *m_browser.pane();
+    const std::shared_ptr<PaneState> pane = m_browser.pane();
     UndoManager* undo = m_browser.window().undoManager.data();
-    const std::optional<QString> created =
-        FileOperations::shared().newFile(pane.url(), QStringLiteral("Untitled.md"), undo);
-    if (!created)
-        return;
-    for (auto it = values.constBegin(); it != values.constEnd(); ++it)
-        FileProperties::shared().set(it.key(), it.value(), {*created}, nullptr);
-    pane.reveal({*created}, true);
+    m_browser.window().tasks().follow(FileOperations::shared().newFile(pane->url(), QStringLiteral("Untitled.md"), undo),
+                                      [pane, values](const std::optional<QString>& created) {
+                                          if (!created)
+                                              return;
+                                          for (auto it = values.constBegin(); it != values.constEnd(); ++it)
+                                              FileProperties::shared().set(it.key(), it.value(), {*created}, nullptr);
+                                          pane->reveal({*created}, true);
+                                      });
 }
 
 void TableLayout::paintEvent(QPaintEvent*)

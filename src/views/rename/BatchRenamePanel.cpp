@@ -280,7 +280,7 @@ RenamePlanned countedRenamePlan(QList<BatchRename::Entry> entries)
 void BatchRenamePanel::replan()
 {
     m_isPlanning = true;
-    Async::run(ThreadPools::Pool::shared, this, m_planning.next(),
+    Async::run(ThreadPools::Pool::fileSystemWaits, this, m_planning.next(),
                [rule = m_rename, urls = m_urls] { return countedRenamePlan(rule.plan(urls)); },
                [this](RenamePlanned result) {
                    m_entries = std::move(result.entries);
@@ -442,22 +442,24 @@ void BatchRenamePanel::commit()
     // A typed start number counts even while its field still has the keyboard.
     if (m_startField->lineEdit()->hasFocus())
         takeStartNumber();
-    // The disk is asked again now: a name taken since the last plan blocks the rename.
-    const QList<BatchRename::Entry> fresh = m_rename.plan(m_urls);
-    const bool anyChange = std::any_of(fresh.cbegin(), fresh.cend(), [](const BatchRename::Entry& entry) {
-        return BatchRename::changes(Paths::fileName(entry.url), entry.newName);
-    });
-    const bool anyProblem = std::any_of(fresh.cbegin(), fresh.cend(),
-                                        [](const BatchRename::Entry& entry) { return entry.problem.has_value(); });
-    if (!anyChange || anyProblem) {
-        // Show what the fresh plan found.
-        m_planning.supersede();
-        takeEntries(fresh);
-        m_isPlanning = false;
-        showPlan();
-        return;
-    }
-    window->commitBatchRename(fresh);
+    // The disk is asked again (on the pool): a name taken since the last plan blocks the rename.
+    m_isPlanning = true;
+    Async::run(ThreadPools::Pool::fileSystemWaits, this, m_planning.next(),
+               [rule = m_rename, urls = m_urls] { return countedRenamePlan(rule.plan(urls)); },
+               [this](RenamePlanned fresh) {
+                   m_isPlanning = false;
+                   WindowState* committing = windowState();
+                   if (committing && fresh.changed > 0 && fresh.problems == 0) {
+                       committing->commitBatchRename(fresh.entries);
+                       return;
+                   }
+                   // Show what the fresh plan found.
+                   m_entries = std::move(fresh.entries);
+                   m_changedCount = fresh.changed;
+                   m_problemCount = fresh.problems;
+                   showPlan();
+                   emit planned();
+               });
 }
 
 bool BatchRenamePanel::takesShortcut(const QKeyEvent* event) const

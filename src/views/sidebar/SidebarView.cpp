@@ -14,6 +14,7 @@
 #include "services/themes/Theme.h"
 #include "services/toasts/Toasts.h"
 #include "support/UndoManager.h"
+#include "support/concurrency/TaskOwner.h"
 #include "views/controls/layout/Layouts.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/sidebar/AddToSidebarMenu.h"
@@ -438,9 +439,12 @@ QWidget* SidebarView::builtInSection(const QString& title, const QString& key, c
             [win] { return sidebarActivePane(*win)->listing() == Listing{Listing::Kind::trash()}; },
             [win] { sidebarActivePane(*win)->show(Listing{Listing::Kind::trash()}); },
             [win](const QList<QString>& urls) {
-                FileOperations::shared().trash(urls, QStringLiteral("Move to Trash"), win->undoManager, true);
-                const auto pane = sidebarActivePane(*win);
-                pane->load(pane->selection(), false);
+                // The pane reloads once the items have gone.
+                win->tasks().follow(FileOperations::shared().trash(urls, QStringLiteral("Move to Trash"), win->undoManager, true),
+                                    [win](const QList<QString>&) {
+                                        const auto pane = sidebarActivePane(*win);
+                                        pane->load(pane->selection(), false);
+                                    });
             }));
     }
     return holder;

@@ -178,14 +178,14 @@ TEST_F(ComparePanelTest, SyncAsksThenRunsComparesAgainAndUndoComparesAgain)
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     EXPECT_FALSE(QFileInfo::exists(right + QStringLiteral("/new")));
 
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(panel.revision(), 2);
     ASSERT_TRUE(waitUntil([&] { return panel.verdict() == QStringLiteral("3 differences"); }));
     EXPECT_TRUE(QFileInfo::exists(right + QStringLiteral("/new/deep.txt")));
 
     // An undo while a text pair is shown changes nothing in the panel.
     panel.openPair(QStringLiteral("changed.txt"));
-    undo.redo();
+    redoAndWait(undo);
     EXPECT_EQ(panel.revision(), 2);
 }
 

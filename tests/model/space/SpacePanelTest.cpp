@@ -5,6 +5,8 @@
 #include "model/window/WindowState.h"
 #include "support/UndoManager.h"
 
+#include "support/concurrency/TaskOwner.h"
+
 #include "EventLoop.h"
 #include "TreeBuilder.h"
 
@@ -175,7 +177,8 @@ TEST_F(SpacePanelTest, TrashingAChildTakesItOutOfTheTreeAndTheTrashKeepsIt)
     ASSERT_GT(innerSize, 0);
 
     panel.trash(inner, sub);
-    EXPECT_EQ(panel.revision(), 1);
+    // The node goes once its item has gone.
+    ASSERT_TRUE(waitUntil([&] { return panel.revision() == 1; }));
     EXPECT_TRUE(sub->children.empty());
     EXPECT_EQ(sub->size, subBefore - innerSize);
     EXPECT_EQ(root->size, rootBefore - innerSize);
@@ -186,6 +189,7 @@ TEST_F(SpacePanelTest, TrashingAChildTakesItOutOfTheTreeAndTheTrashKeepsIt)
     // An item gone from the disk stays in the tree, and nothing changes.
     SpaceNode* ghost = spaceChild(*sub, QStringLiteral("ghost.bin"), 5);
     panel.trash(ghost, sub);
+    ASSERT_TRUE(waitUntil([] { return TaskOwner::runningWork() == 0; }));
     EXPECT_EQ(panel.revision(), 1);
     EXPECT_EQ(sub->children.size(), 1u);
 }

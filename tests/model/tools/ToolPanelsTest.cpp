@@ -114,9 +114,10 @@ TEST_F(ToolPanelsTest, CleanUpMeasuresThreeAtATimeThenSortsLargestFirstAndDropsE
     panel.setChosen(at(QStringLiteral("web/node_modules")), true);
     panel.trashChosen();
     EXPECT_FALSE(window.cleaningUp());
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_FALSE(QFileInfo::exists(at(QStringLiteral("web/node_modules"))));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Clean Up"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_TRUE(QFileInfo::exists(at(QStringLiteral("web/node_modules/y.js"))));
     QDir(derivedData).removeRecursively();
 }
@@ -184,9 +185,10 @@ TEST_F(ToolPanelsTest, DuplicatesFoundOnDiskAreTrashedAsOneUndoableStep)
     const QString ticked = panel.chosenInView().constFirst();
     panel.trashChosen();
     EXPECT_FALSE(window.findingDuplicates());
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_FALSE(QFileInfo::exists(ticked));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Remove Duplicates"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_TRUE(QFileInfo::exists(ticked));
 }
 

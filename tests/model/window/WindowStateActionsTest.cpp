@@ -97,11 +97,12 @@ TEST_F(WindowStateActionsTest, TrashingSelectsTheNearestItemLeftAndUndoBringsItB
             trashed.insert(shown[i].url);
         pane().setSelection(trashed);
         window.trashSelection();
+        ASSERT_TRUE(fileWorkDone());
         for (const QString& url : trashed)
             EXPECT_FALSE(existsHere(url)) << url.toStdString();
         EXPECT_TRUE(shows(pane(), {shown[item.selectedAfter].url})) << item.first << "+" << item.count;
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move to Trash"));
-        undo.undo();
+        undoAndWait(undo);
         for (const QString& url : trashed)
             EXPECT_TRUE(existsHere(url)) << url.toStdString();
         pane().load({}, false);
@@ -214,6 +215,7 @@ TEST_F(WindowStateActionsTest, NewItemsTakeFreeNamesAndRenameInlineExceptNotes)
 {
     tree.add(QStringLiteral("untitled.txt\n\"untitled 2.txt\"\nUntitled.md"));
     window.newFile();
+    ASSERT_TRUE(fileWorkDone());
     const QString file = at(QStringLiteral("untitled 3.txt"));
     EXPECT_TRUE(existsHere(file));
     EXPECT_TRUE(waitUntil([&] { return pane().renaming() == file; }));
@@ -222,6 +224,7 @@ TEST_F(WindowStateActionsTest, NewItemsTakeFreeNamesAndRenameInlineExceptNotes)
     pane().setRenaming(std::nullopt);
 
     window.newFolder();
+    ASSERT_TRUE(fileWorkDone());
     const QString folder = at(QStringLiteral("untitled folder"));
     EXPECT_TRUE(QFileInfo(folder).isDir());
     EXPECT_TRUE(waitUntil([&] { return pane().renaming() == folder; }));
@@ -230,6 +233,7 @@ TEST_F(WindowStateActionsTest, NewItemsTakeFreeNamesAndRenameInlineExceptNotes)
 
     window.setDocumentMode(DocumentMode::split);
     window.newNote();
+    ASSERT_TRUE(fileWorkDone());
     const QString note = at(QStringLiteral("Untitled 2.md"));
     EXPECT_TRUE(shows(pane(), {note}));
     EXPECT_FALSE(pane().renaming());
@@ -243,6 +247,7 @@ TEST_F(WindowStateActionsTest, NewItemsTakeFreeNamesAndRenameInlineExceptNotes)
     pane().navigate(tree.root() + QStringLiteral("/gone"));
     window.newNote();
     window.newFile();
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_EQ(errors.size(), 2);
     EXPECT_FALSE(window.showPreview());
     EXPECT_FALSE(window.focusEditorFor);
@@ -291,7 +296,9 @@ TEST_F(WindowStateActionsTest, CommitRenameClosesTheFieldFirstAndRenamesWithUndo
         errors.clear();
         pane().setRenaming(report);
         window.commitRename(report, item.name, pane());
+        // The field closes at once; the rename answers later.
         EXPECT_FALSE(pane().renaming()) << item.name.toStdString();
+        ASSERT_TRUE(fileWorkDone());
         EXPECT_TRUE(existsHere(report)) << item.name.toStdString();
         EXPECT_EQ(errors.size(), item.errors) << item.name.toStdString();
         EXPECT_EQ(pane().selection(), QSet<QString>{report});
@@ -303,7 +310,7 @@ TEST_F(WindowStateActionsTest, CommitRenameClosesTheFieldFirstAndRenamesWithUndo
     const QString renamed = at(QStringLiteral("Report.txt"));
     EXPECT_TRUE(shows(pane(), {renamed}));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_TRUE(QDir(tree.root()).entryList(QDir::Files).contains(QStringLiteral("report.txt")));
 }
 
@@ -321,6 +328,7 @@ TEST_F(WindowStateActionsTest, CommitBatchRenameClosesThePanelRenamesAndSelectsT
     window.commitBatchRename(swap);
     EXPECT_FALSE(window.batchRenaming());
     EXPECT_EQ(window.listFocusRequest(), focusBefore + 1);
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_TRUE(shows(pane(), {a, b}));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename 2 Items"));
@@ -328,7 +336,7 @@ TEST_F(WindowStateActionsTest, CommitBatchRenameClosesThePanelRenamesAndSelectsT
     ASSERT_TRUE(first.open(QIODevice::ReadOnly));
     EXPECT_EQ(first.readAll(), QByteArray("b"));
     first.close();
-    undo.undo();
+    undoAndWait(undo);
     QFile back(a);
     ASSERT_TRUE(back.open(QIODevice::ReadOnly));
     EXPECT_EQ(back.readAll(), QByteArray("a"));
@@ -369,11 +377,10 @@ TEST_F(WindowStateActionsTest, ABrokenLinkIsExplainedAndCanBeTrashedWithUndo)
                                                         {QStringLiteral("Move Link to Trash"), ButtonKind::primary, false}}));
         dialog->answer(button, {});
         ASSERT_TRUE(waitUntil([&] { return window.dialog() == nullptr; }));
-        drainEvents(50);
-        EXPECT_EQ(existsHere(link), button == 0);
+        EXPECT_TRUE(waitUntil([&] { return existsHere(link) == (button == 0); }));
     }
     EXPECT_TRUE(waitUntil([&] { return !pane().isLoading() && !pane().item(link); }));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move to Trash"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_TRUE(QFileInfo(link).isSymLink());
 }

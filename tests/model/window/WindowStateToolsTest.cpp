@@ -11,6 +11,7 @@
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
+#include <QCoroTask>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -46,10 +47,10 @@ TEST_F(WindowStateToolsTest, PutBackRestoresLoggedItemsWithoutEverSharingOrRepla
     const QString a = at(QStringLiteral("a.txt"));
     const QString b = at(QStringLiteral("sub/b.txt"));
     const QString x = at(QStringLiteral("x.txt"));
-    ops().trash({a, b, x}, QStringLiteral("Move to Trash"), nullptr, false);
+    QCoro::waitFor(ops().trash({a, b, x}, QStringLiteral("Move to Trash"), nullptr, false));
     // A second x.txt trashed from the same place; a new a.txt stands in the old one's place.
     tree.add(QStringLiteral("x.txt = second\na.txt = new"));
-    ops().trash({x}, QStringLiteral("Move to Trash"), nullptr, false);
+    QCoro::waitFor(ops().trash({x}, QStringLiteral("Move to Trash"), nullptr, false));
     ASSERT_TRUE(QDir(at(QStringLiteral("sub"))).removeRecursively());
     const QString trashedA = trashedFrom(a);
     const QString trashedB = trashedFrom(b);
@@ -68,11 +69,13 @@ TEST_F(WindowStateToolsTest, PutBackRestoresLoggedItemsWithoutEverSharingOrRepla
     select({trashFiles + QStringLiteral("/stray.txt")});
     EXPECT_FALSE(window.selectionCanBePutBack());
     window.putBackSelection();
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_TRUE(toastMessages().isEmpty());
 
     select({trashedA, trashedB, trashedX[0], trashedX[1], trashFiles + QStringLiteral("/stray.txt")});
     EXPECT_TRUE(window.selectionCanBePutBack());
     window.putBackSelection();
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     // The deleted folder is made again; a taken name gets " 2"; the two x.txt get distinct names.
     EXPECT_TRUE(QFileInfo::exists(b));
@@ -84,7 +87,7 @@ TEST_F(WindowStateToolsTest, PutBackRestoresLoggedItemsWithoutEverSharingOrRepla
         EXPECT_FALSE(TrashLog::shared().original(trashed)) << trashed.toStdString();
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Put back 4 items")});
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Put Back"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_FALSE(QFileInfo::exists(b));
     EXPECT_TRUE(QFileInfo::exists(trashedB));
 }
@@ -108,14 +111,16 @@ TEST_F(WindowStateToolsTest, TidyUpAsksWithThePlanAndDoesNothingInAListingOrWith
                                                         {QStringLiteral("Tidy Up"), ButtonKind::primary, false}}));
         dialog->answer(button, {});
         ASSERT_TRUE(waitUntil([&] { return window.dialog() == nullptr; }));
-        drainEvents(50);
-        EXPECT_EQ(QFileInfo::exists(at(QStringLiteral("Images/photo.png"))), button == 1);
+        EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(at(QStringLiteral("Images/photo.png"))) == (button == 1); }));
     }
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Tidy Up"));
     ASSERT_TRUE(waitUntil([&] { return loaded(pane()) && !pane().item(at(QStringLiteral("photo.png"))); }));
 
+    ASSERT_TRUE(fileWorkDone());
     clearToasts();
     window.tidyUp();
+    // The plan is made on the pool.
+    EXPECT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Nothing to tidy: only loose files are sorted")});
     EXPECT_EQ(window.dialog(), nullptr);
 

@@ -8,6 +8,7 @@
 #include "support/UndoManager.h"
 
 #include "FileOperationsFixture.h"
+#include "UndoSteps.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -148,7 +149,7 @@ TEST_F(FolderSyncTest, RemovalsOnlyAreTrashedLoggedAndPutBackByUndo)
     EXPECT_TRUE(bool(toasts().first().undo));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Sync"));
 
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(syncContent(removed[0]), "1");
     EXPECT_EQ(syncContent(tree.path(QStringLiteral("right/sub/z"))), "3");
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
@@ -172,15 +173,15 @@ TEST_F(FolderSyncTest, ChangedFileUndoRedoRoundTrip)
     EXPECT_EQ(toasts().first().message, QStringLiteral("Synced 1 item"));
 
     for (int round = 0; round < 2; ++round) {
-        undo.undo();
+        undoAndWait(undo);
         EXPECT_EQ(syncContent(target), "old") << round;
         ASSERT_TRUE(undo.canRedo());
         EXPECT_EQ(undo.redoActionName(), QStringLiteral("Sync"));
-        undo.redo();
+        redoAndWait(undo);
         EXPECT_EQ(syncContent(target), "new") << round;
         EXPECT_EQ(undo.undoActionName(), QStringLiteral("Sync"));
     }
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(syncContent(target), "old");
     EXPECT_EQ(syncContent(source), "new");
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
@@ -200,10 +201,10 @@ TEST_F(FolderSyncTest, CopyCreatesMissingFoldersAndUndoTakesCopiesAway)
     EXPECT_EQ(syncContent(flat), "d");
     EXPECT_EQ(jobTitles, QStringList{QStringLiteral("Syncing 2 items")});
 
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_FALSE(FileSystem::exists(deep));
     EXPECT_FALSE(FileSystem::exists(flat));
-    undo.redo();
+    redoAndWait(undo);
     EXPECT_EQ(syncContent(deep), "c");
     EXPECT_EQ(syncContent(flat), "d");
     EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
@@ -239,7 +240,7 @@ TEST_F(FolderSyncTest, MirrorReplacesAFolderAgainstAFileWhole)
         EXPECT_EQ(syncShape(source), wanted);
         EXPECT_EQ(syncShape(TrashLog::shared().entries().key(target)), before);
 
-        rowUndo.undo();
+        undoAndWait(rowUndo);
         EXPECT_EQ(syncShape(target), before);
         EXPECT_EQ(syncShape(source), wanted);
     }
@@ -315,7 +316,7 @@ TEST_F(FolderSyncTest, TrashFailureHalfWayKeepsWhatWentUnderUndo)
     EXPECT_TRUE(jobTitles.isEmpty());
     ASSERT_TRUE(undo.canUndo());
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Sync"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(syncContent(first), "a");
     EXPECT_EQ(syncContent(stuck), "b");
     EXPECT_EQ(errors.size(), 1);
@@ -335,7 +336,7 @@ TEST_F(FolderSyncTest, CopyFailureKeepsEarlierCopiesUnderUndo)
     EXPECT_FALSE(FileSystem::exists(tree.path(QStringLiteral("right/c"))));
     ASSERT_EQ(toasts().size(), 1);
     EXPECT_EQ(toasts().first().message, QStringLiteral("Synced 1 item"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_FALSE(FileSystem::exists(tree.path(QStringLiteral("right/a"))));
 }
 
@@ -353,7 +354,7 @@ TEST_F(FolderSyncTest, CancelBeforeCopiesCountsRemovalsAndUndoRestoresThem)
     EXPECT_TRUE(errors.isEmpty());
     ASSERT_EQ(toasts().size(), 1);
     EXPECT_EQ(toasts().first().message, QStringLiteral("Synced 1 item"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(syncContent(extra), "e");
 }
 

@@ -7,6 +7,7 @@
 #include "support/UndoManager.h"
 
 #include "EventLoop.h"
+#include "UndoSteps.h"
 #include "FileOperationsFixture.h"
 #include "ImmutableFolder.h"
 #include "TestFiles.h"
@@ -318,9 +319,9 @@ TEST_F(ArchivesTest, UndoingAnExtractionTrashesTheResultAndKeepsTheArchive)
     ASSERT_EQ(Toasts::shared().items().size(), 1);
     EXPECT_TRUE(bool(Toasts::shared().items().first().undo));
 
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(archiveTestEntries(folder.root()), QStringList{"pair.tar.gz"});
-    undo.redo();
+    redoAndWait(undo);
     EXPECT_EQ(archiveTestEntries(folder.root()), (QStringList{"pair", "pair.tar.gz"}));
     EXPECT_EQ(archiveTestContent(folder.path("pair/b.txt")), "b");
 }
@@ -621,7 +622,7 @@ TEST_F(ArchivesTest, UndoingACompressionTrashesTheArchiveAndKeepsTheItems)
     TempTree folder(QStringLiteral("a.txt = a"));
     ASSERT_EQ(compress({folder.path("a.txt")}), folder.path("a.txt.zip"));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Compress"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(archiveTestEntries(folder.root()), QStringList{"a.txt"});
     EXPECT_EQ(archiveTestContent(folder.path("a.txt")), "a");
 }

@@ -7,12 +7,14 @@
 #include "support/UndoManager.h"
 
 #include "EventLoop.h"
+#include "UndoSteps.h"
 #include "FileOperationsFixture.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
 #include <QDir>
 #include <QFile>
+#include <QCoroTask>
 #include <gtest/gtest.h>
 
 namespace {
@@ -83,7 +85,7 @@ TEST_F(BatchRenameApply, renamesAmongTheBatchCompleteAndUndo)
         TempTree tree(QString::fromUtf8(c.tree));
         const QStringList before = renameSnapshot(tree.root());
 
-        const QList<QString> returned = ops().rename(entries(tree, c.plan), &undo);
+        const QList<QString> returned = QCoro::waitFor(ops().rename(entries(tree, c.plan), &undo));
         QStringList expectedReturned;
         for (const QString& name : c.returned)
             expectedReturned << tree.path(name);
@@ -94,10 +96,10 @@ TEST_F(BatchRenameApply, renamesAmongTheBatchCompleteAndUndo)
         EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Renamed %1 Items").arg(c.plan.size())});
         EXPECT_EQ(undo.undoActionName(), action);
 
-        undo.undo();
+        undoAndWait(undo);
         EXPECT_EQ(renameSnapshot(tree.root()), before);
         EXPECT_EQ(undo.redoActionName(), action);
-        undo.redo();
+        redoAndWait(undo);
         EXPECT_EQ(renameSnapshot(tree.root()), c.after);
         EXPECT_EQ(undo.undoActionName(), action);
         EXPECT_TRUE(errors.isEmpty());
@@ -108,7 +110,7 @@ TEST_F(BatchRenameApply, onlyChangedEntriesCount)
 {
     TempTree tree(QStringLiteral("a = A\nb = B\nc = C\nd = D\ne = E\n"));
     const QList<QString> returned
-        = ops().rename(entries(tree, {{"a", "a1"}, {"b", "b"}, {"c", "c1"}, {"d", "d"}, {"e", "e1"}}), &undo);
+        = QCoro::waitFor(ops().rename(entries(tree, {{"a", "a1"}, {"b", "b"}, {"c", "c1"}, {"d", "d"}, {"e", "e1"}}), &undo));
     EXPECT_EQ(returned.size(), 3);
     EXPECT_EQ(renameSnapshot(tree.root()), (QStringList{"a1=A", "b=B", "c1=C", "d=D", "e1=E"}));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename 3 Items"));
@@ -116,8 +118,8 @@ TEST_F(BatchRenameApply, onlyChangedEntriesCount)
 
     clearToasts();
     undo.removeAllActions();
-    EXPECT_TRUE(ops().rename(entries(tree, {{"b", "b"}}), &undo).isEmpty());
-    EXPECT_TRUE(ops().rename({}, &undo).isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(ops().rename(entries(tree, {{"b", "b"}}), &undo)).isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(ops().rename({}, &undo)).isEmpty());
     EXPECT_FALSE(undo.canUndo());
     EXPECT_TRUE(toastMessages().isEmpty());
     EXPECT_TRUE(errors.isEmpty());
@@ -147,7 +149,7 @@ TEST_F(BatchRenameApply, aFailureLeavesEveryNameAsItWas)
         TempTree tree(QString::fromUtf8(c.tree));
         const QStringList before = renameSnapshot(tree.root());
 
-        EXPECT_TRUE(ops().rename(entries(tree, c.plan), &undo).isEmpty());
+        EXPECT_TRUE(QCoro::waitFor(ops().rename(entries(tree, c.plan), &undo)).isEmpty());
         EXPECT_EQ(renameSnapshot(tree.root()), before);
         EXPECT_EQ(errors.size(), 1);
         EXPECT_FALSE(undo.canUndo());
@@ -195,7 +197,7 @@ TEST_F(BatchRenameApply, namesAreCaseSensitive)
                 clear.append(plan[i]);
         }
         if (!clear.isEmpty())
-            ops().rename(clear, &undo);
+            QCoro::waitFor(ops().rename(clear, &undo));
         EXPECT_EQ(renameSnapshot(tree.root()), c.after);
         EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
     }
@@ -203,7 +205,7 @@ TEST_F(BatchRenameApply, namesAreCaseSensitive)
     // Two items given one name: the second one's failure names it.
     TempTree tree(QStringLiteral("a = A\nb = B\nc = C\n"));
     errors.clear();
-    EXPECT_TRUE(ops().rename(entries(tree, {{"a", "b"}, {"b", "x"}, {"c", "b"}}), &undo).isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(ops().rename(entries(tree, {{"a", "b"}, {"b", "x"}, {"c", "b"}}), &undo)).isEmpty());
     EXPECT_EQ(renameSnapshot(tree.root()), (QStringList{"a=A", "b=B", "c=C"}));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(QStringLiteral("“c”"))) << errors[0].toStdString();
@@ -215,12 +217,12 @@ TEST_F(BatchRenameApply, namesAreCaseSensitive)
 TEST_F(BatchRenameApply, aFailedUndoLeavesTheRenamedNames)
 {
     TempTree tree(QStringLiteral("a = A\nb = B\nx = X\n"));
-    ops().rename(entries(tree, {{"a", "b"}, {"b", "a"}, {"x", "y"}}), &undo);
+    QCoro::waitFor(ops().rename(entries(tree, {{"a", "b"}, {"b", "a"}, {"x", "y"}}), &undo));
     const QStringList renamed = renameSnapshot(tree.root());
     ASSERT_EQ(renamed, (QStringList{"a=B", "b=A", "y=X"}));
 
     TreeBuilder::build(tree.root(), QStringLiteral("x = new\n"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(errors.size(), 1);
     QStringList expected = renamed;
     expected.insert(2, QStringLiteral("x=new"));
@@ -236,7 +238,7 @@ TEST_F(BatchRenameApply, aWatchedFolderHearsOnceAndStaysWatched)
     DirectoryWatcher watcher;
     int calls = 0;
     watcher.watch(tree.root(), [&] { ++calls; });
-    ASSERT_EQ(ops().rename(entries(tree, {{"a", "b"}, {"b", "a"}, {"c", "d"}}), &undo).size(), 3);
+    ASSERT_EQ(QCoro::waitFor(ops().rename(entries(tree, {{"a", "b"}, {"b", "a"}, {"c", "d"}}), &undo)).size(), 3);
     ASSERT_TRUE(waitUntil([&] { return calls > 0; }));
     drainEvents();
     EXPECT_EQ(calls, 1);

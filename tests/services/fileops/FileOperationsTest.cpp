@@ -8,6 +8,7 @@
 #include "support/UndoManager.h"
 
 #include "EventLoop.h"
+#include "UndoSteps.h"
 #include "FileOperationsFixture.h"
 #include "ImmutableFolder.h"
 #include "QtPrinters.h"
@@ -16,6 +17,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QCoroTask>
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
@@ -131,7 +133,7 @@ TEST(FileOperationsNames, longNamesGiveWayToTheSuffixWithinTheByteLimit)
 
 TEST_F(FileOperationsTest, performingNothingRegistersNothing)
 {
-    EXPECT_TRUE(ops().perform({}, QStringLiteral("Move"), &undo).isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(ops().perform({}, QStringLiteral("Move"), &undo)).isEmpty());
     EXPECT_FALSE(undo.canUndo());
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -144,14 +146,14 @@ TEST_F(FileOperationsTest, aFailedMoveEndsTheBatchAndTheDoneMovesStayUndoable)
         {tree.path(QStringLiteral("missing.txt")), tree.path(QStringLiteral("to/missing.txt"))},
         {tree.path(QStringLiteral("c.txt")), tree.path(QStringLiteral("to/c.txt"))},
     };
-    EXPECT_EQ(ops().perform(moves, QStringLiteral("Move"), &undo), QList<QString>{tree.path(QStringLiteral("to/a.txt"))});
+    EXPECT_EQ(QCoro::waitFor(ops().perform(moves, QStringLiteral("Move"), &undo)), QList<QString>{tree.path(QStringLiteral("to/a.txt"))});
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.first(), QStringLiteral("“missing.txt” couldn’t be moved because it doesn’t exist."));
     EXPECT_TRUE(isThere(tree.path(QStringLiteral("c.txt"))));
     EXPECT_FALSE(isThere(tree.path(QStringLiteral("to/c.txt"))));
 
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(readAll(tree.path(QStringLiteral("a.txt"))), "a");
     EXPECT_FALSE(isThere(tree.path(QStringLiteral("to/a.txt"))));
 }
@@ -166,8 +168,8 @@ TEST_F(FileOperationsTest, aRefusedMoveNamesTheFolderThatRefused)
     if (!locked.isLocked())
         GTEST_SKIP() << "no immutable folders here";
     ImmutableFolder lockedTo(tree.path(QStringLiteral("to")));
-    ops().perform({{tree.path(QStringLiteral("locked/a.txt")), tree.path(QStringLiteral("open/a.txt"))}}, QStringLiteral("Move"), &undo);
-    ops().perform({{tree.path(QStringLiteral("open/b.txt")), tree.path(QStringLiteral("to/b.txt"))}}, QStringLiteral("Move"), &undo);
+    QCoro::waitFor(ops().perform({{tree.path(QStringLiteral("locked/a.txt")), tree.path(QStringLiteral("open/a.txt"))}}, QStringLiteral("Move"), &undo));
+    QCoro::waitFor(ops().perform({{tree.path(QStringLiteral("open/b.txt")), tree.path(QStringLiteral("to/b.txt"))}}, QStringLiteral("Move"), &undo));
     locked.unlock();
     ASSERT_TRUE(lockedTo.isLocked());
     lockedTo.unlock();
@@ -183,15 +185,15 @@ TEST_F(FileOperationsTest, undoMovesBackLastFirstAndRedoMovesForwardFirstFirst)
     // The second move depends on the first: only the right order works.
     TempTree tree(QStringLiteral("a = content"));
     const QString a = tree.path(QStringLiteral("a")), b = tree.path(QStringLiteral("b")), c = tree.path(QStringLiteral("c"));
-    EXPECT_EQ(ops().perform({{a, b}, {b, c}}, QStringLiteral("Rename"), &undo), (QList<QString>{b, c}));
+    EXPECT_EQ(QCoro::waitFor(ops().perform({{a, b}, {b, c}}, QStringLiteral("Rename"), &undo)), (QList<QString>{b, c}));
     EXPECT_EQ(readAll(c), "content");
 
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(readAll(a), "content");
     EXPECT_FALSE(isThere(b) || isThere(c));
     EXPECT_EQ(undo.redoActionName(), QStringLiteral("Rename"));
 
-    undo.redo();
+    redoAndWait(undo);
     EXPECT_EQ(readAll(c), "content");
     EXPECT_FALSE(isThere(a) || isThere(b));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename"));
@@ -202,8 +204,8 @@ TEST_F(FileOperationsTest, movesNeverReplaceAnItem)
 {
     TempTree tree(QStringLiteral("a.txt = mine\nto/a.txt = theirs\nfolder/x = 1\nto/folder/y = 2"));
     const QList<FileOperations::Move> moves{{tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("to/a.txt"))}};
-    EXPECT_TRUE(ops().perform(moves, QStringLiteral("Move"), &undo).isEmpty());
-    EXPECT_TRUE(ops().perform({{tree.path(QStringLiteral("folder")), tree.path(QStringLiteral("to/folder"))}}, QStringLiteral("Move"), &undo)
+    EXPECT_TRUE(QCoro::waitFor(ops().perform(moves, QStringLiteral("Move"), &undo)).isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(ops().perform({{tree.path(QStringLiteral("folder")), tree.path(QStringLiteral("to/folder"))}}, QStringLiteral("Move"), &undo))
                     .isEmpty());
     ASSERT_EQ(errors.size(), 2);
     EXPECT_EQ(errors.first(), QStringLiteral("“a.txt” couldn’t be moved to “to” because an item with the same name already exists."));
@@ -217,10 +219,10 @@ TEST_F(FileOperationsTest, movesNeverReplaceAnItem)
 TEST_F(FileOperationsTest, undoIntoATakenPlaceFailsAndChangesNothing)
 {
     TempTree tree(QStringLiteral("a.txt = moved\nto/"));
-    ops().perform({{tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("to/a.txt"))}}, QStringLiteral("Move"), &undo);
+    QCoro::waitFor(ops().perform({{tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("to/a.txt"))}}, QStringLiteral("Move"), &undo));
     TreeBuilder::build(tree.root(), QStringLiteral("a.txt = newcomer"));
 
-    undo.undo();
+    undoAndWait(undo);
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(readAll(tree.path(QStringLiteral("a.txt"))), "newcomer");
     EXPECT_EQ(readAll(tree.path(QStringLiteral("to/a.txt"))), "moved");
@@ -230,9 +232,9 @@ TEST_F(FileOperationsTest, undoIntoATakenPlaceFailsAndChangesNothing)
 TEST_F(FileOperationsTest, withoutAnUndoManagerNothingIsRegisteredAndToastsOfferNoUndo)
 {
     TempTree tree(QStringLiteral("a.txt = a\nb.txt = b"));
-    EXPECT_EQ(ops().perform({{tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("c.txt"))}}, QStringLiteral("Move"), nullptr).size(), 1);
+    EXPECT_EQ(QCoro::waitFor(ops().perform({{tree.path(QStringLiteral("a.txt")), tree.path(QStringLiteral("c.txt"))}}, QStringLiteral("Move"), nullptr)).size(), 1);
     ops().registerCreated({tree.path(QStringLiteral("c.txt"))}, QStringLiteral("New File"), nullptr);
-    EXPECT_EQ(ops().trash({tree.path(QStringLiteral("b.txt"))}, QStringLiteral("Move to Trash"), nullptr, true).size(), 1);
+    EXPECT_EQ(QCoro::waitFor(ops().trash({tree.path(QStringLiteral("b.txt"))}, QStringLiteral("Move to Trash"), nullptr, true)).size(), 1);
     ASSERT_EQ(newToasts(), 1);
     EXPECT_FALSE(Toasts::shared().items().last().undo);
     EXPECT_FALSE(undo.canUndo());
@@ -245,7 +247,7 @@ TEST_F(FileOperationsTest, undoingACreationTrashesQuietlyAndRedoBringsTheSameIte
     ops().registerCreated({created}, QStringLiteral("New Folder"), &undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("New Folder"));
 
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_FALSE(isThere(created));
     EXPECT_EQ(newToasts(), 0);
     const QString trashed = Trash::filesFolder(Trash::homeTrash()) + QStringLiteral("/untitled folder");
@@ -253,7 +255,7 @@ TEST_F(FileOperationsTest, undoingACreationTrashesQuietlyAndRedoBringsTheSameIte
     EXPECT_EQ(Trash::info(trashed).value_or(Trash::Info{}).originalPath, created);
     EXPECT_EQ(undo.redoActionName(), QStringLiteral("New Folder"));
 
-    undo.redo();
+    redoAndWait(undo);
     EXPECT_EQ(readAll(created + QStringLiteral("/inside.txt")), "x");
     EXPECT_FALSE(isThere(trashed));
     ASSERT_TRUE(Trash::infoFile(trashed));
@@ -265,7 +267,7 @@ TEST_F(FileOperationsTest, trashingAFileLogsItAnnouncesItAndUndoRedoFollow)
 {
     TempTree tree(QStringLiteral("notes.txt = hello"));
     const QString item = tree.path(QStringLiteral("notes.txt"));
-    EXPECT_EQ(ops().trash({item}, QStringLiteral("Move to Trash"), &undo, true), QList<QString>{item});
+    EXPECT_EQ(QCoro::waitFor(ops().trash({item}, QStringLiteral("Move to Trash"), &undo, true)), QList<QString>{item});
     EXPECT_FALSE(isThere(item));
 
     // The item and its record are in the home trash, and the log maps one to the other.
@@ -286,12 +288,13 @@ TEST_F(FileOperationsTest, trashingAFileLogsItAnnouncesItAndUndoRedoFollow)
     ASSERT_TRUE(toast.undo);
 
     toast.undo();
+    ASSERT_TRUE(undoSettled(undo));
     EXPECT_EQ(readAll(item), "hello");
     EXPECT_FALSE(isThere(trashed));
     EXPECT_FALSE(isThere(*Trash::infoFile(trashed)));
     EXPECT_TRUE(TrashLog::shared().original(trashed)); // undo leaves the log as it was
 
-    undo.redo();
+    redoAndWait(undo);
     EXPECT_FALSE(isThere(item));
     EXPECT_EQ(readAll(trashed), "hello");
     EXPECT_EQ(Trash::info(trashed).value_or(Trash::Info{}).originalPath, item);
@@ -303,7 +306,7 @@ TEST_F(FileOperationsTest, aTrashStopsAtTheFirstFailure)
     TempTree tree(QStringLiteral("first.txt = 1\nthird.txt = 3"));
     const QList<QString> urls{tree.path(QStringLiteral("first.txt")), tree.path(QStringLiteral("second.txt")),
                               tree.path(QStringLiteral("third.txt"))};
-    EXPECT_EQ(ops().trash(urls, QStringLiteral("Move to Trash"), &undo, true), QList<QString>{urls[0]});
+    EXPECT_EQ(QCoro::waitFor(ops().trash(urls, QStringLiteral("Move to Trash"), &undo, true)), QList<QString>{urls[0]});
     ASSERT_EQ(errors.size(), 1);
     EXPECT_EQ(errors.first(), QStringLiteral("“second.txt” couldn’t be moved to the Trash because it doesn’t exist."));
     EXPECT_TRUE(isThere(urls[2]));
@@ -313,8 +316,8 @@ TEST_F(FileOperationsTest, aTrashStopsAtTheFirstFailure)
     // A trash that changed nothing registers nothing and says nothing.
     errors.clear();
     UndoManager other;
-    EXPECT_TRUE(ops().trash({urls[1]}, QStringLiteral("Move to Trash"), &other, true).isEmpty());
-    EXPECT_TRUE(ops().trash({}, QStringLiteral("Move to Trash"), &other, true).isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(ops().trash({urls[1]}, QStringLiteral("Move to Trash"), &other, true)).isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(ops().trash({}, QStringLiteral("Move to Trash"), &other, true)).isEmpty());
     EXPECT_FALSE(other.canUndo());
     EXPECT_EQ(newToasts(), 1);
     EXPECT_EQ(errors.size(), 1);
@@ -325,7 +328,7 @@ TEST_F(FileOperationsTest, sameNamesGetTheirOwnPlacesInTheTrashAndGoBackToTheirO
     TempTree tree(QStringLiteral("one/same.txt = 1\ntwo/same.txt = 2\nthree/same.txt = 3\nlinks/broken -> nowhere"));
     const QList<QString> urls{tree.path(QStringLiteral("one/same.txt")), tree.path(QStringLiteral("two/same.txt")),
                               tree.path(QStringLiteral("three/same.txt")), tree.path(QStringLiteral("links/broken"))};
-    EXPECT_EQ(ops().trash(urls, QStringLiteral("Move to Trash"), &undo, true), urls);
+    EXPECT_EQ(QCoro::waitFor(ops().trash(urls, QStringLiteral("Move to Trash"), &undo, true)), urls);
     EXPECT_EQ(Toasts::shared().items().last().message, QStringLiteral("Moved 4 items to Trash"));
 
     QSet<QString> places;
@@ -336,7 +339,7 @@ TEST_F(FileOperationsTest, sameNamesGetTheirOwnPlacesInTheTrashAndGoBackToTheirO
     for (const QString& place : places)
         EXPECT_TRUE(isThere(place)) << place.toStdString();
 
-    undo.undo();
+    undoAndWait(undo);
     for (int n = 0; n < 3; ++n)
         EXPECT_EQ(readAll(urls[n]), QByteArray::number(n + 1));
     EXPECT_EQ(QFile::symLinkTarget(urls[3]).section(u'/', -1), QStringLiteral("nowhere"));
@@ -353,8 +356,8 @@ TEST_F(FileOperationsTest, theTrashLogIsWrittenOncePerOperation)
     ASSERT_GE(watch, 0);
     ASSERT_GE(::inotify_add_watch(watch, Paths::encoded(folder).constData(), IN_MOVED_TO | IN_CLOSE_WRITE), 0);
 
-    ops().trash({tree.path(QStringLiteral("a")), tree.path(QStringLiteral("b")), tree.path(QStringLiteral("c"))},
-                QStringLiteral("Move to Trash"), &undo, false);
+    QCoro::waitFor(ops().trash({tree.path(QStringLiteral("a")), tree.path(QStringLiteral("b")), tree.path(QStringLiteral("c"))},
+                QStringLiteral("Move to Trash"), &undo, false));
 
     int writes = 0;
     alignas(inotify_event) char buffer[8192];
@@ -379,32 +382,32 @@ TEST_F(FileOperationsTest, eachOperationIsOneStepAndGroupsNest)
     const auto path = [&](const char* name) { return tree.path(QString::fromLatin1(name)); };
 
     // Two operations in one turn of the event loop stay two steps.
-    ops().trash({path("a"), path("b")}, QStringLiteral("Move to Trash"), &undo, false);
-    ops().perform({{path("c"), path("to/c")}, {path("d"), path("to/d")}}, QStringLiteral("Move"), &undo);
+    QCoro::waitFor(ops().trash({path("a"), path("b")}, QStringLiteral("Move to Trash"), &undo, false));
+    QCoro::waitFor(ops().perform({{path("c"), path("to/c")}, {path("d"), path("to/d")}}, QStringLiteral("Move"), &undo));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_TRUE(isThere(path("c")) && isThere(path("d")));
     EXPECT_FALSE(isThere(path("a")) || isThere(path("b")));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move to Trash"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_TRUE(isThere(path("a")) && isThere(path("b")));
 
     // A caller's own group of several operations is one step both ways.
     undo.removeAllActions();
     undo.beginUndoGrouping();
-    ops().trash({path("a"), path("b")}, QStringLiteral("Clean Up"), &undo, false);
-    ops().perform({{path("c"), path("to/c")}, {path("d"), path("to/d")}}, QStringLiteral("Clean Up"), &undo);
+    QCoro::waitFor(ops().trash({path("a"), path("b")}, QStringLiteral("Clean Up"), &undo, false));
+    QCoro::waitFor(ops().perform({{path("c"), path("to/c")}, {path("d"), path("to/d")}}, QStringLiteral("Clean Up"), &undo));
     undo.endUndoGrouping();
-    undo.undo();
+    undoAndWait(undo);
     for (const char* name : {"a", "b", "c", "d"})
         EXPECT_TRUE(isThere(path(name))) << name;
     EXPECT_FALSE(undo.canUndo());
     EXPECT_EQ(undo.redoActionName(), QStringLiteral("Clean Up"));
-    undo.redo();
+    redoAndWait(undo);
     for (const char* name : {"a", "b", "c", "d"})
         EXPECT_FALSE(isThere(path(name))) << name;
     EXPECT_TRUE(isThere(path("to/c")) && isThere(path("to/d")));
-    undo.undo();
+    undoAndWait(undo);
     for (const char* name : {"a", "b", "c", "d"})
         EXPECT_TRUE(isThere(path(name))) << name;
     EXPECT_TRUE(errors.isEmpty());
@@ -423,12 +426,12 @@ TEST_F(FileOperationsTest, undoAfterEachFailedStepPutsEverythingBack)
     };
     const QStringList before = snapshot();
 
-    ops().trash({path("keep/a.txt"), path("keep/gone.txt"), path("keep/b.txt")}, QStringLiteral("Move to Trash"), &undo, false);
+    QCoro::waitFor(ops().trash({path("keep/a.txt"), path("keep/gone.txt"), path("keep/b.txt")}, QStringLiteral("Move to Trash"), &undo, false));
     TreeBuilder::build(tree.root(), QStringLiteral("to/c.txt = taken"));
-    ops().perform({{path("keep/b.txt"), path("to/b.txt")}, {path("keep/c.txt"), path("to/c.txt")}}, QStringLiteral("Move"), &undo);
+    QCoro::waitFor(ops().perform({{path("keep/b.txt"), path("to/b.txt")}, {path("keep/c.txt"), path("to/c.txt")}}, QStringLiteral("Move"), &undo));
     EXPECT_EQ(errors.size(), 2);
-    undo.undo();
-    undo.undo();
+    undoAndWait(undo);
+    undoAndWait(undo);
     EXPECT_EQ(snapshot(), before);
     EXPECT_EQ(readAll(path("to/c.txt")), "taken");
     EXPECT_FALSE(undo.canUndo());
@@ -444,12 +447,12 @@ TEST_F(FileOperationsTest, movesAcrossVolumesCopyThenRemove)
     ASSERT_TRUE(there.isValid());
     const QString destination = there.path() + QStringLiteral("/folder");
 
-    EXPECT_EQ(ops().perform({{tree.path(QStringLiteral("folder")), destination}}, QStringLiteral("Move"), &undo),
+    EXPECT_EQ(QCoro::waitFor(ops().perform({{tree.path(QStringLiteral("folder")), destination}}, QStringLiteral("Move"), &undo)),
               QList<QString>{destination});
     EXPECT_FALSE(isThere(tree.path(QStringLiteral("folder"))));
     EXPECT_EQ(readAll(destination + QStringLiteral("/sub/b.txt")), "b");
     EXPECT_EQ(errors, QStringList());
-    undo.undo();
+    undoAndWait(undo);
     // The move back copies as a job, off the main thread.
     ASSERT_TRUE(waitUntil([&] { return ops().jobs().isEmpty(); }));
     EXPECT_EQ(readAll(tree.path(QStringLiteral("folder/sub/b.txt"))), "b");
@@ -468,7 +471,7 @@ TEST_F(FileOperationsTest, itemsOnAnotherVolumeGoToThatVolumesTrash)
     TreeBuilder::build(there.path(), QStringLiteral("x.txt = x"));
     const QString item = there.path() + QStringLiteral("/x.txt");
 
-    ASSERT_EQ(ops().trash({item}, QStringLiteral("Move to Trash"), &undo, false), QList<QString>{item});
+    ASSERT_EQ(QCoro::waitFor(ops().trash({item}, QStringLiteral("Move to Trash"), &undo, false)), QList<QString>{item});
     const QString trashed = Trash::filesFolder(trash) + QStringLiteral("/x.txt");
     EXPECT_EQ(readAll(trashed), "x");
     struct stat info {};
@@ -478,7 +481,7 @@ TEST_F(FileOperationsTest, itemsOnAnotherVolumeGoToThatVolumesTrash)
     EXPECT_TRUE(readAll(*Trash::infoFile(trashed)).contains("\nPath=" + Paths::encoded(item.mid(other.size() + 1)).toPercentEncoding("/") + "\n"));
     EXPECT_EQ(Trash::info(trashed).value_or(Trash::Info{}).originalPath, item);
 
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(readAll(item), "x");
     EXPECT_FALSE(isThere(trashed));
     if (!hadTrash)

@@ -7,6 +7,7 @@
 #include "support/UndoManager.h"
 
 #include "FileOperationsFixture.h"
+#include "UndoSteps.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -31,7 +32,7 @@ class NewItemsTest : public FileOperationsFixture {};
 TEST_F(NewItemsTest, aNewFolderTakesTheFirstFreeNameAndUndoRedoTrashAndRestoreIt)
 {
     TempTree tree(QStringLiteral("\"untitled folder/\"\n\"untitled folder 2/\""));
-    const std::optional<QString> made = ops().newFolder(tree.root(), &undo);
+    const std::optional<QString> made = QCoro::waitFor(ops().newFolder(tree.root(), &undo));
     ASSERT_EQ(made, tree.path(QStringLiteral("untitled folder 3")));
     EXPECT_TRUE(QFileInfo(*made).isDir());
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("New Folder"));
@@ -39,15 +40,15 @@ TEST_F(NewItemsTest, aNewFolderTakesTheFirstFreeNameAndUndoRedoTrashAndRestoreIt
 
     // Something put into it before the undo comes back with it.
     QFile(*made + QStringLiteral("/inside.txt")).open(QIODevice::WriteOnly);
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_FALSE(FileSystem::exists(*made));
     EXPECT_TRUE(toastMessages().isEmpty());
-    undo.redo();
+    redoAndWait(undo);
     EXPECT_TRUE(FileSystem::exists(*made + QStringLiteral("/inside.txt")));
 
     // A folder that cannot be made in: reported with the system's words, nothing registered.
     const quint64 step = undo.undoStepID();
-    EXPECT_EQ(ops().newFolder(tree.path(QStringLiteral("missing")), &undo), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(ops().newFolder(tree.path(QStringLiteral("missing")), &undo)), std::nullopt);
     EXPECT_EQ(errors, QStringList{QStringLiteral("The operation couldn’t be completed. No such file or directory.")});
     EXPECT_EQ(undo.undoStepID(), step);
 }
@@ -55,15 +56,15 @@ TEST_F(NewItemsTest, aNewFolderTakesTheFirstFreeNameAndUndoRedoTrashAndRestoreIt
 TEST_F(NewItemsTest, aNewFileIsEmptyUnderTheNextFreeNameAndAFailureNamesTheFolder)
 {
     TempTree tree(QStringLiteral("untitled.txt = kept"));
-    EXPECT_EQ(ops().newFile(tree.root(), QStringLiteral("untitled.txt"), &undo), tree.path(QStringLiteral("untitled 2.txt")));
+    EXPECT_EQ(QCoro::waitFor(ops().newFile(tree.root(), QStringLiteral("untitled.txt"), &undo)), tree.path(QStringLiteral("untitled 2.txt")));
     EXPECT_EQ(QFileInfo(tree.path(QStringLiteral("untitled 2.txt"))).size(), 0);
     EXPECT_EQ(newItemContent(tree.path(QStringLiteral("untitled.txt"))), "kept");
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("New File"));
-    EXPECT_EQ(ops().newFile(tree.root(), QStringLiteral("Untitled.md"), &undo), tree.path(QStringLiteral("Untitled.md")));
+    EXPECT_EQ(QCoro::waitFor(ops().newFile(tree.root(), QStringLiteral("Untitled.md"), &undo)), tree.path(QStringLiteral("Untitled.md")));
 
-    EXPECT_EQ(ops().newFile(tree.path(QStringLiteral("gone")), QStringLiteral("untitled.txt"), &undo), std::nullopt);
+    EXPECT_EQ(QCoro::waitFor(ops().newFile(tree.path(QStringLiteral("gone")), QStringLiteral("untitled.txt"), &undo)), std::nullopt);
     EXPECT_EQ(errors, QStringList{QStringLiteral("Couldn't create a file in “gone”.")});
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_FALSE(FileSystem::exists(tree.path(QStringLiteral("Untitled.md"))));
     EXPECT_TRUE(toastMessages().isEmpty());
 }
@@ -85,7 +86,7 @@ TEST_F(NewItemsTest, renamingTrimsTheNameAndRefusesWhatCannotBe)
     };
     for (const auto& item : refused) {
         errors.clear();
-        EXPECT_EQ(ops().rename(a, QString::fromUtf8(item.typed), &undo), std::nullopt) << item.typed;
+        EXPECT_EQ(QCoro::waitFor(ops().rename(a, QString::fromUtf8(item.typed), &undo)), std::nullopt) << item.typed;
         EXPECT_EQ(errors, item.failure ? QStringList{QString::fromUtf8(item.failure)} : QStringList()) << item.typed;
     }
     EXPECT_EQ(newItemContent(a), "a");
@@ -93,16 +94,16 @@ TEST_F(NewItemsTest, renamingTrimsTheNameAndRefusesWhatCannotBe)
     EXPECT_FALSE(undo.canUndo());
     errors.clear();
 
-    EXPECT_EQ(ops().rename(a, QStringLiteral("  notes.txt\n"), &undo), tree.path(QStringLiteral("notes.txt")));
+    EXPECT_EQ(QCoro::waitFor(ops().rename(a, QStringLiteral("  notes.txt\n"), &undo)), tree.path(QStringLiteral("notes.txt")));
     EXPECT_EQ(newItemContent(tree.path(QStringLiteral("notes.txt"))), "a");
     // A change of case alone is a rename of its own.
     const QString readme = tree.path(QStringLiteral("readme.md"));
-    EXPECT_EQ(ops().rename(readme, QStringLiteral("README.md"), &undo), tree.path(QStringLiteral("README.md")));
+    EXPECT_EQ(QCoro::waitFor(ops().rename(readme, QStringLiteral("README.md"), &undo)), tree.path(QStringLiteral("README.md")));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(newItemContent(readme), "r");
     EXPECT_FALSE(FileSystem::exists(tree.path(QStringLiteral("README.md"))));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(newItemContent(a), "a");
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_TRUE(toastMessages().isEmpty());
@@ -124,7 +125,7 @@ TEST_F(NewItemsTest, duplicatesLandBesideTheirItemsWithCopyNames)
     ASSERT_TRUE(Toasts::shared().items().last().undo);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Duplicate"));
 
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_FALSE(FileSystem::exists(tree.path(QStringLiteral("Projects copy"))));
     EXPECT_FALSE(FileSystem::exists(tree.path(QStringLiteral("report copy 3.pdf"))));
     EXPECT_TRUE(FileSystem::exists(tree.path(QStringLiteral("Projects/notes.txt"))));

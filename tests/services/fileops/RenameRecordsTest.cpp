@@ -6,6 +6,7 @@
 #include "support/Paths.h"
 
 #include "EventLoop.h"
+#include "UndoSteps.h"
 #include "FileOperationsFixture.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
@@ -15,6 +16,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
+#include <QCoroTask>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -199,9 +201,9 @@ TEST_F(BatchRenameRecords, aBatchRunsOnlyWithItsRecord)
     TempTree tree(QStringLiteral("a = A\nb = B\n"));
     const QList<BatchRename::Entry> swap{{tree.path(QStringLiteral("a")), QStringLiteral("b"), std::nullopt},
                                          {tree.path(QStringLiteral("b")), QStringLiteral("a"), std::nullopt}};
-    ASSERT_EQ(ops().rename(swap, &undo).size(), 2);
-    undo.undo();
-    undo.redo();
+    ASSERT_EQ(QCoro::waitFor(ops().rename(swap, &undo)).size(), 2);
+    undoAndWait(undo);
+    redoAndWait(undo);
     EXPECT_EQ(folderState(tree.root()), (QStringList{"a=B", "b=A"}));
     EXPECT_TRUE(QDir(RenameRecords::folder()).exists());
     EXPECT_EQ(recordNames(RenameRecords::folder()), QStringList());
@@ -210,7 +212,7 @@ TEST_F(BatchRenameRecords, aBatchRunsOnlyWithItsRecord)
     // The records' folder is a file: the rename stops before anything moves.
     ASSERT_TRUE(QDir(RenameRecords::folder()).removeRecursively());
     TreeBuilder::build(AppPaths::dataDirectory(), QStringLiteral("Renames = not a folder\n"));
-    EXPECT_TRUE(ops().rename(swap, &undo).isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(ops().rename(swap, &undo)).isEmpty());
     EXPECT_EQ(folderState(tree.root()), (QStringList{"a=B", "b=A"}));
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].startsWith(QStringLiteral("The rename couldn’t be started."))) << errors[0].toStdString();
@@ -228,7 +230,7 @@ TEST(RenameRecordsChild, renamesAFolder)
     QList<BatchRename::Entry> entries;
     for (const QString& name : QDir(folder).entryList(QDir::Files))
         entries.append({Paths::appending(folder, name), name.toUpper(), std::nullopt});
-    FileOperations::shared().rename(entries, nullptr);
+    QCoro::waitFor(FileOperations::shared().rename(entries, nullptr));
 }
 
 // A real process killed in the middle of a batch leaves every file at its

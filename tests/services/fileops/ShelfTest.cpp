@@ -6,6 +6,7 @@
 #include "support/UndoManager.h"
 
 #include "FileOperationsFixture.h"
+#include "UndoSteps.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -177,7 +178,7 @@ TEST_F(ShelfTest, NamesakesLeaveTogetherAndUndoLeavesTheShelfAlone)
     EXPECT_TRUE(shelf().items().isEmpty());
 
     ASSERT_TRUE(undo.canUndo());
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_FALSE(FileSystem::exists(tree.path(QStringLiteral("dest/y.txt"))));
     EXPECT_TRUE(shelf().items().isEmpty());
 }

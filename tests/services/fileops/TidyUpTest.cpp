@@ -6,10 +6,12 @@
 #include "support/UndoManager.h"
 
 #include "FileOperationsFixture.h"
+#include "UndoSteps.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
 #include <QDir>
+#include <QCoroTask>
 #include <gtest/gtest.h>
 
 namespace {
@@ -132,7 +134,7 @@ TEST_F(Tidying, createsFoldersAndUndoRemovesThem)
     const QList<FileOperations::Move> moves = TidyUp::plan(tidyItems(tree.root()), tree.root());
     ASSERT_EQ(moves.size(), 7);
 
-    const QList<QString> done = ops().tidy(moves, &undo);
+    const QList<QString> done = QCoro::waitFor(ops().tidy(moves, &undo));
     EXPECT_EQ(done.size(), 7);
     EXPECT_EQ(tidyTree(tree.root()),
               (QStringList{"Documents/", "Documents/d1.pdf", "Documents/d2.pdf", "Images/", "Images/p1.png",
@@ -142,15 +144,15 @@ TEST_F(Tidying, createsFoldersAndUndoRemovesThem)
     EXPECT_TRUE(bool(Toasts::shared().items().constLast().undo));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Tidy Up"));
 
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(tidyTree(tree.root()), before);
     EXPECT_EQ(undo.redoActionName(), QStringLiteral("Tidy Up"));
 
-    undo.redo();
+    redoAndWait(undo);
     EXPECT_EQ(tidyTree(tree.root()).size(), 10);
     EXPECT_TRUE(FileSystem::exists(tree.path(QStringLiteral("Images/p5.png"))));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Tidy Up"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(tidyTree(tree.root()), before);
     EXPECT_TRUE(errors.isEmpty());
 }
@@ -159,11 +161,11 @@ TEST_F(Tidying, undoKeepsFoldersThatExistedOrGainedFiles)
 {
     TempTree tree(QStringLiteral("a.png\nb.pdf\nc.mp3\nImages/\n"));
     const QList<FileOperations::Move> moves = TidyUp::plan(tidyItems(tree.root()), tree.root());
-    ops().tidy(moves, &undo);
+    QCoro::waitFor(ops().tidy(moves, &undo));
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Tidied 3 files into 3 folders")});
     TreeBuilder::build(tree.root(), QStringLiteral("Documents/.DS_Store\nAudio/mine.txt\n"));
 
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(tidyTree(tree.root()), (QStringList{"Audio/", "Audio/mine.txt", "Images/", "a.png", "b.pdf", "c.mp3"}));
 }
 
@@ -174,23 +176,23 @@ TEST_F(Tidying, stopsAtAFailureAndKeepsWhatWasDone)
     ASSERT_EQ(moves.size(), 5);
     ASSERT_TRUE(QFile::remove(tree.path(QStringLiteral("c.png"))));
 
-    const QList<QString> done = ops().tidy(moves, &undo);
+    const QList<QString> done = QCoro::waitFor(ops().tidy(moves, &undo));
     EXPECT_EQ(done, (QList<QString>{tree.path(QStringLiteral("Images/a.png")), tree.path(QStringLiteral("Images/b.png"))}));
     EXPECT_EQ(errors.size(), 1);
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Tidied 2 files into 2 folders")});
 
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(tidyTree(tree.root()), (QStringList{"a.png", "b.png", "d.pdf", "e.pdf"}));
 }
 
 TEST_F(Tidying, emptyPlanAndNoUndoManager)
 {
     TempTree tree(QStringLiteral("only.txt\n"));
-    EXPECT_TRUE(ops().tidy({}, &undo).isEmpty());
+    EXPECT_TRUE(QCoro::waitFor(ops().tidy({}, &undo)).isEmpty());
     EXPECT_FALSE(undo.canUndo());
     EXPECT_TRUE(toastMessages().isEmpty());
 
-    ops().tidy(TidyUp::plan(tidyItems(tree.root()), tree.root()), nullptr);
+    QCoro::waitFor(ops().tidy(TidyUp::plan(tidyItems(tree.root()), tree.root()), nullptr));
     EXPECT_EQ(tidyTree(tree.root()), (QStringList{"Documents/", "Documents/only.txt"}));
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Tidied 1 file into 1 folder")});
     EXPECT_FALSE(bool(Toasts::shared().items().constLast().undo));

@@ -145,13 +145,15 @@ TEST(ToolRunner, OutputLinesOfTheArchiveTools)
 {
     TempTree tree(QStringLiteral("Photos/beach.jpg = 12345\nPhotos/link -> beach.jpg"));
     using Parsed = FileOperations::ParsedLine;
-    const QString folder = tree.root();
-    EXPECT_EQ(FileOperations::parseCompressLine("  adding: Photos/beach.jpg (deflated 3%)", folder), (Parsed{{"Photos/beach.jpg", 5}}));
-    EXPECT_EQ(FileOperations::parseCompressLine("adding: Photos/beach.jpg (stored 0%)", folder), (Parsed{{"Photos/beach.jpg", 5}}));
-    EXPECT_EQ(FileOperations::parseCompressLine("  adding: Photos/ (stored 0%)", folder), Parsed{});
-    EXPECT_EQ(FileOperations::parseCompressLine("  adding: Photos/link (stored 0%)", folder), Parsed{});
-    EXPECT_EQ(FileOperations::parseCompressLine("  updating: Photos/beach.jpg (stored 0%)", folder), Parsed{});
-    EXPECT_EQ(FileOperations::parseCompressLine("  adding: missing (stored 0%)", folder), Parsed{});
+    // The sizes are read on the pool before zip runs; its lines are parsed against them.
+    const QHash<QString, qint64> sizes = FileOperations::regularFileSizes({tree.path("Photos")}, tree.root());
+    EXPECT_EQ(sizes, (QHash<QString, qint64>{{"Photos/beach.jpg", 5}}));
+    EXPECT_EQ(FileOperations::parseCompressLine("  adding: Photos/beach.jpg (deflated 3%)", sizes), (Parsed{{"Photos/beach.jpg", 5}}));
+    EXPECT_EQ(FileOperations::parseCompressLine("adding: Photos/beach.jpg (stored 0%)", sizes), (Parsed{{"Photos/beach.jpg", 5}}));
+    EXPECT_EQ(FileOperations::parseCompressLine("  adding: Photos/ (stored 0%)", sizes), Parsed{});
+    EXPECT_EQ(FileOperations::parseCompressLine("  adding: Photos/link (stored 0%)", sizes), Parsed{});
+    EXPECT_EQ(FileOperations::parseCompressLine("  updating: Photos/beach.jpg (stored 0%)", sizes), Parsed{});
+    EXPECT_EQ(FileOperations::parseCompressLine("  adding: missing (stored 0%)", sizes), Parsed{});
 
     EXPECT_EQ(FileOperations::parseExtractLine("x docs/readme.txt"), (Parsed{{"docs/readme.txt", 0}}));
     EXPECT_EQ(FileOperations::parseExtractLine("bsdtar: Error exit delayed from previous errors."), Parsed{});

@@ -8,6 +8,7 @@
 #include "support/UndoManager.h"
 
 #include "EventLoop.h"
+#include "UndoSteps.h"
 #include "FileOperationsFixture.h"
 #include "HeldPool.h"
 #include "QtPrinters.h"
@@ -149,7 +150,7 @@ TEST_F(TransferTest, intoItsOwnFolderACopyTakesACopyNameAndAMoveDoesNothing)
     EXPECT_TRUE(errors.isEmpty());
 
     // Undo of the last copy takes both of its copies away, and only those.
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_FALSE(transferExists(docs + QStringLiteral("/Report copy 2.pdf")) || transferExists(docs + QStringLiteral("/x.txt")));
     EXPECT_TRUE(transferExists(docs + QStringLiteral("/Report copy.pdf")));
     EXPECT_EQ(transferContent(x), "x");
@@ -306,12 +307,12 @@ TEST_F(TransferTest, eachConflictAnswerThenUndoAndRedoLosesAndDuplicatesNothing)
             EXPECT_EQ(after.value(QStringLiteral("dest/keep.txt")), "k") << label;
             EXPECT_EQ(undo.undoActionName(), mode == TransferMode::copy ? QStringLiteral("Copy") : QStringLiteral("Move")) << label;
 
-            undo.undo();
+            undoAndWait(undo);
             EXPECT_EQ(treeContents(tree.root()), initial) << label;
             EXPECT_FALSE(undo.canUndo()) << label;
-            undo.redo();
+            redoAndWait(undo);
             EXPECT_EQ(treeContents(tree.root()), after) << label;
-            undo.undo();
+            undoAndWait(undo);
             EXPECT_EQ(treeContents(tree.root()), initial) << label;
             EXPECT_EQ(errors, QStringList()) << label;
         }
@@ -356,13 +357,13 @@ TEST_F(TransferTest, movingPartlyAcrossVolumesRegistersTwoMoveSteps)
 
     // The step copied across volumes was registered last: it is undone first.
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move"));
-    undo.undo();
+    undoAndWait(undo);
     // Its move back copies as a job, off the main thread.
     ASSERT_TRUE(waitUntil([&] { return ops().jobs().isEmpty(); }));
     EXPECT_EQ(transferContent(far + QStringLiteral("/inner.txt")), "i");
     EXPECT_TRUE(transferExists(dest + QStringLiteral("/here.txt")));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(transferContent(here), "h");
     EXPECT_EQ(treeContents(dest), (QMap<QString, QByteArray>{}));
     EXPECT_TRUE(errors.isEmpty());
@@ -381,18 +382,22 @@ TEST_F(TransferTest, undoingAMoveAcrossVolumesRunsAsAJob)
     const QString movedA = there.path() + QStringLiteral("/a.txt"), movedFar = there.path() + QStringLiteral("/far");
     ASSERT_EQ(transfer({a, far}, there.path(), TransferMode::move), (QList<TransferMove>{{a, movedA}, {far, movedFar}}));
 
+    // The jobs listed, as the progress card sees them.
+    QStringList listed;
+    QObject watching;
+    QObject::connect(&ops(), &FileOperations::jobsChanged, &watching, [&] {
+        for (const FileOperations::Job& job : ops().jobs())
+            if (!listed.contains(job->title))
+                listed << job->title;
+    });
     for (const bool undoing : {true, false, true}) {
         SCOPED_TRACE(undoing ? "undo" : "redo");
-        {
-            // The call returns with the job listed; the items move once the
-            // pool takes the job (held here: a loaded machine could end so
-            // small a copy before the call returns).
-            HeldPool held(ThreadPools::Pool::fileSystemWaits);
-            undoing ? undo.undo() : undo.redo();
-            ASSERT_EQ(ops().jobs().size(), 1);
-            EXPECT_EQ(ops().jobs().first()->title, QStringLiteral("Moving 2 items"));
-        }
-        ASSERT_TRUE(waitUntil([&] { return ops().jobs().isEmpty(); }));
+        listed.clear();
+        // The call returns at once; the volumes are told apart on the pool,
+        // and the items move back as a job.
+        undoing ? undo.undo() : undo.redo();
+        ASSERT_TRUE(waitUntil([&] { return !listed.isEmpty() && ops().jobs().isEmpty() && !undo.isWaiting(); }));
+        EXPECT_EQ(listed, QStringList{QStringLiteral("Moving 2 items")});
         EXPECT_EQ(transferContent((undoing ? a : movedA)), "a");
         EXPECT_EQ(transferContent((undoing ? far : movedFar) + QStringLiteral("/inner.txt")), "i");
         EXPECT_FALSE(transferExists(undoing ? movedA : a) || transferExists(undoing ? movedFar : far));
@@ -429,13 +434,13 @@ TEST_F(TransferTest, aMoveAcrossVolumesWhoseSourceStaysKeepsTheCopyTrackedAndSay
 
     // Undo takes the copy away, redo brings it back; the original is never touched.
     errors.clear();
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_FALSE(transferExists(there.path() + QStringLiteral("/a.txt")));
     EXPECT_EQ(transferContent(a), "a");
-    undo.redo();
+    redoAndWait(undo);
     EXPECT_EQ(transferContent(there.path() + QStringLiteral("/a.txt")), "a");
     EXPECT_EQ(transferContent(a), "a");
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_TRUE(errors.isEmpty());
     const QString volumeTrash = other + QStringLiteral("/.Trash-") + QString::number(::getuid());
     QDir(volumeTrash).removeRecursively();

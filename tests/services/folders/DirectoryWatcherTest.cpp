@@ -186,8 +186,10 @@ TEST(DirectoryWatcher, APausedFolderIsHeardOnceWhenThePauseEnds)
     released->watch(folder, releasedCounter.callback());
     const int watches = FolderEvents::shared().watchCount();
     {
-        const auto pause = FolderEvents::shared().pause(folder);
+        // The folder is named by the watch added for it (off the main thread in the program).
+        const auto pause = FolderEvents::shared().pause(FolderEvents::shared().addWatch(folder));
         ASSERT_TRUE(pause);
+        EXPECT_EQ(pause->changes(), FolderEvents::Changes::entriesAndContent);
         for (int n = 0; n < 10; ++n) {
             ASSERT_TRUE(QFile::rename(tree.path(QStringLiteral("p/a")), tree.path(QStringLiteral("p/b"))));
             ASSERT_TRUE(QFile::rename(tree.path(QStringLiteral("p/b")), tree.path(QStringLiteral("p/a"))));
@@ -195,6 +197,7 @@ TEST(DirectoryWatcher, APausedFolderIsHeardOnceWhenThePauseEnds)
         released.reset();
         drainEvents();
         EXPECT_EQ(entryCounter.calls + contentCounter.calls, 0);
+        FolderEvents::shared().resume(*pause, FolderEvents::shared().addWatch(folder, pause->changes()));
     }
     EXPECT_EQ(entryCounter.calls, 0);
     ASSERT_TRUE(waitUntil([&] { return entryCounter.calls > 0 && contentCounter.calls > 0; }));
@@ -214,7 +217,7 @@ TEST(DirectoryWatcher, APausedFolderIsHeardOnceWhenThePauseEnds)
     ASSERT_TRUE(waitUntil([&] { return entryCounter.calls > 1; }));
 
     // Nothing to hold back where nothing watches.
-    EXPECT_FALSE(FolderEvents::shared().pause(tree.path(QStringLiteral("idle"))));
+    EXPECT_FALSE(FolderEvents::shared().pause(FolderEvents::shared().addWatch(tree.path(QStringLiteral("idle")))));
     EXPECT_EQ(FolderEvents::shared().watchCount(), watches);
 }
 

@@ -8,6 +8,7 @@
 #include "support/UndoManager.h"
 
 #include "FileOperationsFixture.h"
+#include "UndoSteps.h"
 #include "QtPrinters.h"
 #include "TestPictures.h"
 #include "TextPictures.h"
@@ -73,11 +74,11 @@ TEST_F(ImageJobsTest, resizingSkipsFailedPicturesAndUndoTrashesTheNewFiles)
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Resize"));
     EXPECT_TRUE(ops().jobs().isEmpty());
 
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_FALSE(FileSystem::exists(made[0]));
     EXPECT_FALSE(FileSystem::exists(made[1]));
     EXPECT_TRUE(FileSystem::exists(tree.path("a.png")));
-    undo.redo();
+    redoAndWait(undo);
     EXPECT_TRUE(FileSystem::exists(made[0]));
     EXPECT_TRUE(FileSystem::exists(made[1]));
 }
@@ -130,10 +131,10 @@ TEST_F(ImageJobsTest, replacingInPlaceKeepsTheOriginalsInTheTrashAndRedoAppliesT
     EXPECT_TRUE(QDir(tree.root()).entryList(QDir::Hidden | QDir::Files).filter(QStringLiteral(".new")).isEmpty());
 
     for (int round = 0; round < 2; ++round) {
-        undo.undo();
+        undoAndWait(undo);
         EXPECT_EQ(imageJobContent(sources[0]), QByteArray("first"));
         EXPECT_EQ(imageJobContent(sources[1]), QByteArray("second"));
-        undo.redo();
+        redoAndWait(undo);
         EXPECT_EQ(imageJobContent(sources[0]), QByteArray("stripped one.jpg"));
         EXPECT_EQ(imageJobContent(sources[1]), QByteArray("stripped two.jpg"));
     }
@@ -156,11 +157,11 @@ TEST_F(ImageJobsTest, imageSetsTakeFreeNamesOrReplaceInTheTrashAndUndoRedoBothWa
     EXPECT_EQ(TestPictures::size(made[0]), QSize(200, 200));
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Created 2 files")});
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Make Image Sets"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_FALSE(FileSystem::exists(made[0]) || FileSystem::exists(made[1]));
-    undo.redo();
+    redoAndWait(undo);
     EXPECT_TRUE(FileSystem::exists(made[0]) && FileSystem::exists(made[1]));
-    undo.undo();
+    undoAndWait(undo);
 
     // An older Icon@2x.png goes to the Trash, logged, and comes back on undo.
     clearToasts();
@@ -171,10 +172,10 @@ TEST_F(ImageJobsTest, imageSetsTakeFreeNamesOrReplaceInTheTrashAndUndoRedoBothWa
     EXPECT_TRUE(TrashLog::shared().entries().values().contains(tree.path("Icon@2x.png")));
     EXPECT_EQ(TestPictures::size(tree.path("Icon@2x.png")), QSize(200, 200));
     for (int round = 0; round < 2; ++round) {
-        undo.undo();
+        undoAndWait(undo);
         EXPECT_EQ(imageJobContent(tree.path("Icon@2x.png")), QByteArray("older"));
         EXPECT_FALSE(FileSystem::exists(tree.path("Icon.png")));
-        undo.redo();
+        redoAndWait(undo);
         EXPECT_EQ(TestPictures::size(tree.path("Icon@2x.png")), QSize(200, 200));
         EXPECT_TRUE(FileSystem::exists(tree.path("Icon.png")));
     }
@@ -257,9 +258,9 @@ TEST_F(ImageJobsTest, combiningIsOneBatchOfTheFirstFileWithUndo)
     ASSERT_EQ(made, tree.path("Cover (combined).pdf"));
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Created “Cover (combined).pdf”")});
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Combine into PDF"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_FALSE(FileSystem::exists(*made));
-    undo.redo();
+    redoAndWait(undo);
     EXPECT_TRUE(FileSystem::exists(*made));
 }
 

@@ -35,6 +35,7 @@
 #include "views/icons/Thumbnail.h"
 #include "views/properties/OptionRow.h"
 
+#include "FileWork.h"
 #include "EventLoop.h"
 #include "LayoutColumns.h"
 #include "NotesFolder.h"
@@ -271,6 +272,7 @@ TEST_F(DatabaseLayouts, BoardLanesTakeDroppedCardsWithOneUndo)
 
     // "New" in a lane makes a note carrying the lane's option.
     QTest::mouseClick(lane("Doing")->newButton(), Qt::LeftButton);
+    ASSERT_TRUE(fileWorkDone());
     ASSERT_TRUE(QFile::exists(path("Untitled.md")));
     EXPECT_EQ(FileProperties::readStored(path("Untitled.md")).value("status"), PropertyValue::text("Doing"));
 }
@@ -412,6 +414,7 @@ TEST_F(DatabaseLayouts, GalleryPublishesItsColumnsForRowMoves)
 
     // The "New" card asks for a note with no values.
     QTest::mouseClick(gallery.newCard(), Qt::LeftButton);
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_TRUE(QFile::exists(path("Untitled.md")));
 }
 
@@ -578,6 +581,7 @@ TEST_F(DatabaseLayouts, CalendarPlacesMovesAndCreatesByDay)
     QApplication::sendEvent(first, &enter);
     ASSERT_TRUE(first->plusButton()->isVisible());
     QTest::mouseClick(first->plusButton(), Qt::LeftButton);
+    ASSERT_TRUE(fileWorkDone());
     ASSERT_TRUE(QFile::exists(path("Untitled.md")));
     EXPECT_EQ(FileProperties::readStored(path("Untitled.md")).value("due"), PropertyValue::text(first->dayKey()));
 }
@@ -655,7 +659,9 @@ TEST_F(DatabaseLayouts, CalendarChipRenamesInPlace)
     field->selectAll();
     QTest::keyClicks(field, "Omega.md");
     QTest::keyClick(field, Qt::Key_Return);
+    // The field closes at once; the file is renamed on the pool.
     EXPECT_EQ(pane().renaming(), std::nullopt);
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_TRUE(QFile::exists(path("Omega.md")));
     EXPECT_FALSE(QFile::exists(path("Alpha.md")));
 }

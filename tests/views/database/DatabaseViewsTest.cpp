@@ -28,6 +28,8 @@
 #include "views/properties/OptionRow.h"
 #include "views/properties/PropertyValueView.h"
 
+#include "UndoSteps.h"
+#include "FileWork.h"
 #include "EventLoop.h"
 #include "NotesFolder.h"
 #include "PaneTestSupport.h"
@@ -541,6 +543,7 @@ TEST_F(DatabaseViews, NewNotesCarryTheirValuesAndStartRenaming)
     show({"status"});
     QTest::mouseClick(host->bar()->newButton(), Qt::LeftButton);
     const QString created = path("Untitled 2.md");
+    ASSERT_TRUE(fileWorkDone());
     ASSERT_TRUE(QFile::exists(created));
     ASSERT_TRUE(waitUntil([&] { return pane().renaming() == created; }));
     EXPECT_EQ(pane().selection(), QSet<QString>{created});
@@ -553,11 +556,12 @@ TEST_F(DatabaseViews, NewNotesCarryTheirValuesAndStartRenaming)
     row("Untitled 2.md")->renameField()->abandon();
     pane().setRenaming(std::nullopt);
     undo.closeImplicitGroup();
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_FALSE(QFile::exists(created));
 
     host->newNote({{"status", PropertyValue::text("Final")}});
     const QString preset = path("Untitled 2.md");
+    ASSERT_TRUE(fileWorkDone());
     ASSERT_TRUE(QFile::exists(preset));
     EXPECT_EQ(FileProperties::readStored(preset).value("status"), PropertyValue::text("Final"));
 }

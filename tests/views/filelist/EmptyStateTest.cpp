@@ -4,6 +4,7 @@
 #include "records/SearchQuery.h"
 #include "views/filelist/EmptyAction.h"
 
+#include "FileWork.h"
 #include "FileListTestSupport.h"
 
 #include <QDir>
@@ -184,6 +185,7 @@ TEST(EmptyState, AButtonActivatesItsPaneFirstThenActsThere)
     QTest::mouseClick(state.actions()[0], Qt::LeftButton);
     EXPECT_EQ(fixture.focusCalls, 1);
     EXPECT_EQ(fixture.window.activeTab()->activePane(), fixture.right);
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_TRUE(QFileInfo(fixture.tree.path(QStringLiteral("right/untitled folder"))).isDir());
     EXPECT_TRUE(QDir(fixture.tree.path(QStringLiteral("left"))).isEmpty());
 

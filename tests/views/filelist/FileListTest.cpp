@@ -1,4 +1,5 @@
 #include "FileListHostSupport.h"
+#include "FileWork.h"
 
 #include "records/Listing.h"
 #include "services/fileops/Clipboard.h"
@@ -120,6 +121,7 @@ TEST_F(FileListTest, TargetsSpringsDropsAndRenamesFollowTheItem)
     EXPECT_EQ(pane().renaming(), std::nullopt);
     EXPECT_EQ(focus.value(), FocusTarget::pane(pane().id()));
     list->rename(c)(QStringLiteral("e.md"));
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_TRUE(QFile::exists(path("e.md")));
     EXPECT_FALSE(QFile::exists(path("c.md")));
 

@@ -13,6 +13,7 @@
 #include "support/UndoManager.h"
 #include "views/header/SelectionMoreMenu.h"
 
+#include "UndoSteps.h"
 #include "EventLoop.h"
 #include "PaneTestSupport.h"
 #include "TestPictures.h"
@@ -142,7 +143,7 @@ TEST_F(ImageMenuTest, ResizingFromTheMenuActivatesSelectsTheResultsAndUndoes)
     EXPECT_EQ(TestPictures::size(at("Beach 50%.png")), QSize(60, 40));
     EXPECT_EQ(pane()->selection().size(), 1);
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Resize"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_FALSE(QFileInfo::exists(at("Beach 50%.png")));
 
     // Convert to JPEG keeps the size and names the step "Convert".
@@ -205,7 +206,7 @@ TEST_F(ImageMenuTest, RemovingTheLocationFromTheMenuRewritesThePictureWithUndo)
         QStringLiteral("Nikon"));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Remove Location"));
     EXPECT_TRUE(shownToasts().contains(QStringLiteral("Removed the location from “Trip.jpg”")));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_TRUE(hasLocation(at("Trip.jpg")));
     EXPECT_TRUE(errors.isEmpty());
 }

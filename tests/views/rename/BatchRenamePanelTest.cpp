@@ -12,8 +12,11 @@
 
 #include "../controls/ControlTestSupport.h"
 #include "../window/WindowOverlayTestSupport.h"
+#include "support/concurrency/TaskOwner.h"
+
 #include "EventLoop.h"
 #include "TreeBuilder.h"
+#include "UndoSteps.h"
 
 #include <QApplication>
 #include <QDir>
@@ -235,6 +238,7 @@ TEST_F(BatchRenamePanelTest, AClashBlocksRenamingAndReturnRenamesOtherwise)
     // Return in Find with a problem does nothing.
     const QStringList before = namesIn(tree.root());
     QTest::keyClick(field(sheet, QStringLiteral("Find"))->lineEdit(), Qt::Key_Return);
+    ASSERT_TRUE(settled(sheet));
     EXPECT_TRUE(state.batchRenaming());
     EXPECT_EQ(namesIn(tree.root()), before);
 
@@ -243,12 +247,13 @@ TEST_F(BatchRenamePanelTest, AClashBlocksRenamingAndReturnRenamesOtherwise)
     ASSERT_TRUE(QFile::remove(at(QStringLiteral("Trip0002.jpg"))));
     const int focusBefore = state.listFocusRequest();
     QTest::keyClick(field(sheet, QStringLiteral("Replace with"))->lineEdit(), Qt::Key_Return);
-    EXPECT_FALSE(state.batchRenaming());
+    // The fresh plan and the renames answer from the pool.
+    ASSERT_TRUE(waitUntil([&] { return !state.batchRenaming() && TaskOwner::runningWork() == 0; }));
     EXPECT_EQ(state.listFocusRequest(), focusBefore + 1);
     EXPECT_EQ(namesIn(tree.root()), (QStringList{QStringLiteral("Trip0001.jpg"), QStringLiteral("Trip0002.jpg"),
                                                  QStringLiteral("notes.txt")}));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Rename 2 Items"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_EQ(namesIn(tree.root()), (QStringList{QStringLiteral("IMG_0001.jpg"), QStringLiteral("img_0002.jpg"),
                                                  QStringLiteral("notes.txt")}));
 }
@@ -264,6 +269,7 @@ TEST_F(BatchRenamePanelTest, RenamePlansAfreshAndANameTakenMeanwhileBlocksIt)
     EXPECT_TRUE(sheet->renameButton()->isEnabled());
     tree.add(QStringLiteral("notes-x.txt = late"));
     sheet->renameButton()->click();
+    ASSERT_TRUE(settled(sheet));
     EXPECT_TRUE(state.batchRenaming());
     EXPECT_FALSE(QFile::exists(at(QStringLiteral("IMG_0001-x.jpg"))));
     EXPECT_EQ(sheet->statusText(), QStringLiteral("1 can't be renamed"));

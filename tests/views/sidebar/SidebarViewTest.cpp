@@ -24,6 +24,7 @@
 #include "views/sidebar/SidebarFooter.h"
 #include "views/sidebar/SidebarRows.h"
 
+#include "FileWork.h"
 #include "EventLoop.h"
 #include "FakeVolumes.h"
 #include "HeldPool.h"
@@ -462,6 +463,7 @@ TEST_F(SidebarViewTest, DropsOnTrashAndTagsActAndReport)
     const QString file = tree.path(QStringLiteral("alpha/report.txt"));
     QFile(file).open(QIODevice::WriteOnly);
     EXPECT_TRUE(dropFiles(rowNamed(QStringLiteral("Trash")), {file}));
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_FALSE(QFile::exists(file));
 
     const QString notes = tree.path(QStringLiteral("notes.txt"));

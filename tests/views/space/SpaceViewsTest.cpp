@@ -21,6 +21,7 @@
 #include "views/space/TreemapView.h"
 
 #include "../window/WindowOverlayTestSupport.h"
+#include "FileWork.h"
 #include "EventLoop.h"
 #include "PanelViewFixture.h"
 #include "FakeVolumes.h"
@@ -133,13 +134,14 @@ TEST_F(SpacePanelViewTest, TheListTrashesAnItemWithUndoAndShowsItemsInThePane)
     EXPECT_EQ(list->items().first()->name, QStringLiteral("big.bin"));
     EXPECT_EQ(list->summaries(), (QStringList{SpacePanel::smallFilesText(view->panel().current()->smallCount)}));
 
-    // Hovering the row shows its buttons; the trash button moves it away at once.
+    // Hovering the row shows its buttons; the trash button moves it away once it has gone.
     const QRect row = list->rowRect(0);
     QTest::mouseMove(list->viewport(), row.center());
     ASSERT_EQ(view->panel().hovered(), tree.path(QStringLiteral("big.bin")));
     const qint64 before = view->panel().current()->size;
     const qint64 size = list->items().first()->size;
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->buttonRect(0, BiggestList::Part::trash).center());
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_FALSE(QFile::exists(tree.path(QStringLiteral("big.bin"))));
     EXPECT_EQ(view->panel().revision(), 1);
     EXPECT_EQ(view->panel().current()->size, before - size);

@@ -15,6 +15,7 @@
 #include "views/controls/style/ControlStyle.h"
 
 #include "../window/WindowOverlayTestSupport.h"
+#include "FileWork.h"
 #include "DrawnTexts.h"
 #include "EventLoop.h"
 #include "PanelViewFixture.h"
@@ -112,6 +113,7 @@ TEST_F(ToolPanelViewsTest, DuplicatesShowGroupsTickWithTheirRowsAndTrashWithCtrl
     view->setFocus();
     QTest::keyClick(view, Qt::Key_Backspace, Qt::ControlModifier);
     EXPECT_FALSE(state.findingDuplicates());
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Remove Duplicates"));
     EXPECT_EQ(QDir(tree.path(QStringLiteral("pics"))).entryList(QDir::Files).size(), 1);
 }

@@ -271,7 +271,9 @@ void ArchivePreview::extractHere(const QString& member)
         if (undo) {
             undo->registerUndo(
                 [destination] {
-                    FileOperations::shared().trash({destination}, QStringLiteral("Move to Trash"), nullptr, false);
+                    // Runs to its end on its own; nothing follows it.
+                    QCoro::Task<QList<QString>> trashing =
+                        FileOperations::shared().trash({destination}, QStringLiteral("Move to Trash"), nullptr, false);
                 },
                 &FileOperations::shared());
             undo->setActionName(QStringLiteral("Extract"));

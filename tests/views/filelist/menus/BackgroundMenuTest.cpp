@@ -6,6 +6,8 @@
 #include "../FileListTestSupport.h"
 
 #include <QFileInfo>
+#include "FileWork.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -72,6 +74,7 @@ TEST(BackgroundMenu, NewItemsGoIntoThisPanesFolder)
     BackgroundMenu menu(fixture.context(fixture.right));
     fileListMenuEntry(menu, QStringLiteral("New File"))->trigger();
     EXPECT_EQ(fixture.window.activeTab()->activePane(), fixture.right);
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_TRUE(QFileInfo::exists(fixture.tree.path(QStringLiteral("right/untitled.txt"))));
     EXPECT_FALSE(QFileInfo::exists(fixture.tree.path(QStringLiteral("left/untitled.txt"))));
 }
