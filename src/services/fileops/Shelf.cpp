@@ -3,6 +3,9 @@
 #include "services/fileops/FileOperations.h"
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
+#include "support/concurrency/ThreadPools.h"
+
+#include <QCoroFuture>
 
 #include <QFileInfo>
 #include <QPointer>
@@ -27,19 +30,43 @@ void Shelf::setItems(const QList<QString>& items)
     assign(items, false);
 }
 
-// Existence follows symbolic links: an item whose link is broken counts as gone.
-void Shelf::add(const QList<QString>& urls)
+namespace {
+
+// Those of the paths whose items exist, in order. Existence follows symbolic
+// links: an item whose link is broken counts as gone. Asks the disk: off the
+// main thread.
+QList<QString> existingShelfItems(const QList<QString>& paths)
 {
-    const QList<QString> before = m_items;
+    QList<QString> there;
+    for (const QString& path : paths)
+        if (QFileInfo::exists(path))
+            there.append(path);
+    return there;
+}
+
+QFuture<QList<QString>> testShelfItems(QList<QString> paths)
+{
+    return QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                             [paths = std::move(paths)] { return existingShelfItems(paths); });
+}
+
+} // namespace
+
+QCoro::Task<> Shelf::add(QList<QString> urls)
+{
+    QList<QString> paths;
+    for (const QString& url : std::as_const(urls))
+        paths.append(Paths::normalized(url));
+    QFuture<QList<QString>> testing = testShelfItems(paths);
+    const QList<QString> there = co_await testing;
     QList<QString> collected;
-    for (const QString& url : urls) {
-        const QString path = Paths::normalized(url);
-        if (before.contains(path) || !QFileInfo::exists(path))
+    for (const QString& path : there) {
+        if (m_items.contains(path) || collected.contains(path))
             continue;
         collected.append(path);
     }
     if (collected.isEmpty())
-        return;
+        co_return;
     assign(m_items + collected, true);
     Toasts::shared().show(QStringLiteral("Added ") + Toasts::describe(collected) + QStringLiteral(" to the Shelf"),
                           QStringLiteral("tray.and.arrow.down"));
@@ -54,15 +81,21 @@ void Shelf::remove(const QString& url)
 
 QCoro::Task<QList<QString>> Shelf::land(QString folder, TransferMode mode, UndoManager* undo)
 {
-    QList<QString> present;
-    for (const QString& item : m_items)
-        if (QFileInfo::exists(item))
-            present.append(item);
-    setItems(present);
+    QPointer<Shelf> self(this);
+    const QList<QString> tested = m_items;
+    QFuture<QList<QString>> testing = testShelfItems(tested);
+    const QList<QString> present = co_await testing;
+    if (!self)
+        co_return {};
+    // Items added meanwhile stay; those found gone leave.
+    QList<QString> staying;
+    for (const QString& item : std::as_const(m_items))
+        if (present.contains(item) || !tested.contains(item))
+            staying.append(item);
+    setItems(staying);
     if (present.isEmpty())
         co_return {};
 
-    QPointer<Shelf> self(this);
     QCoro::Task<QList<FileOperations::Move>> transfer = FileOperations::shared().transfer(present, folder, mode, undo);
     const QList<FileOperations::Move> moves = co_await transfer;
     QList<QString> placed;

@@ -25,12 +25,14 @@ public:
 
     // Appends, in order, those of the files that exist and are not on the
     // Shelf yet (compared in normalised form); posts "Added … to the Shelf"
-    // when at least one was appended.
-    void add(const QList<QString>& urls);
+    // when at least one was appended. Whether they exist is asked on the
+    // pool: the items join the Shelf when the disk has answered. Runs to
+    // its end whether or not it is awaited.
+    QCoro::Task<> add(QList<QString> urls);
     // Takes every item equal to `url` off the Shelf. Always notifies.
     void remove(const QString& url);
 
-    // Drops the items whose files are gone, then copies or moves the rest
+    // Drops the items whose files are gone (asked on the pool), then copies or moves the rest
     // into `folder` through the file operations' transfer (which asks about
     // conflicts, registers the undo and posts the toast), and takes off the
     // Shelf every item whose file name was placed. Returns where files were

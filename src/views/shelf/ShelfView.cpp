@@ -495,6 +495,7 @@ void ShelfView::dropEvent(QDropEvent* event)
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
             paths.append(url.toLocalFile());
-    Shelf::shared().add(paths);
+    // The items join once the disk has said they exist; the task runs on its own.
+    QCoro::Task<> adding = Shelf::shared().add(paths);
     event->acceptProposedAction();
 }

@@ -36,6 +36,7 @@
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QCoroTask>
 #include <gtest/gtest.h>
 
 namespace {
@@ -653,6 +654,7 @@ TEST_F(CommandCatalogTest, ShelfCommandsGatherAndLandInThePaneThatRanThem)
 
     select(QStringLiteral("F/a.txt"));
     run("addToShelf", *window);
+    ASSERT_TRUE(waitUntil([&] { return !shelf.items().isEmpty(); }));
     EXPECT_EQ(shelf.items(), QList<QString>{tree.path(QStringLiteral("F/a.txt"))});
     for (const char* id : {"copyShelfHere", "moveShelfHere", "clearShelf"})
         EXPECT_TRUE(enabled(id, *window)) << id;
@@ -666,7 +668,7 @@ TEST_F(CommandCatalogTest, ShelfCommandsGatherAndLandInThePaneThatRanThem)
     EXPECT_TRUE(shelf.items().isEmpty());
 
     // Move Shelf Here into G, with another pane made active before the move ends.
-    shelf.add({tree.path(QStringLiteral("F/a.txt")), tree.path(QStringLiteral("F/b.txt"))});
+    QCoro::waitFor(shelf.add({tree.path(QStringLiteral("F/a.txt")), tree.path(QStringLiteral("F/b.txt"))}));
     pane().navigate(tree.path(QStringLiteral("G")));
     ASSERT_TRUE(loaded(pane()));
     const std::shared_ptr<PaneState> landing = window->activeTab()->activePane();

@@ -56,7 +56,7 @@ TEST_F(ShelfTest, AddNormalisesSkipsAndAnnounces)
     const QString d = tree.path(QStringLiteral("sub/d.txt"));
     QSignalSpy changes(&shelf(), &Shelf::itemsChanged);
 
-    shelf().add({tree.root() + QStringLiteral("/sub/../a.txt")});
+    QCoro::waitFor(shelf().add({tree.root() + QStringLiteral("/sub/../a.txt")}));
     EXPECT_EQ(shelf().items(), QList<QString>{a});
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Added “a.txt” to the Shelf")});
     EXPECT_EQ(changes.count(), 1);
@@ -76,7 +76,7 @@ TEST_F(ShelfTest, AddNormalisesSkipsAndAnnounces)
     for (const Case& test : cases) {
         clearToasts();
         const int before = changes.count();
-        shelf().add(test.given);
+        QCoro::waitFor(shelf().add(test.given));
         EXPECT_EQ(shelf().items(), test.itemsAfter) << test.label;
         EXPECT_EQ(toastMessages(), test.toast.isEmpty() ? QStringList{} : QStringList{test.toast}) << test.label;
         EXPECT_EQ(changes.count(), before + (test.toast.isEmpty() ? 0 : 1)) << test.label;
@@ -86,7 +86,7 @@ TEST_F(ShelfTest, AddNormalisesSkipsAndAnnounces)
 TEST_F(ShelfTest, AddThreeFilesUsesTheCount)
 {
     TempTree tree(QStringLiteral("a\nb\nc\n"));
-    shelf().add({tree.path(QStringLiteral("a")), tree.path(QStringLiteral("b")), tree.path(QStringLiteral("c"))});
+    QCoro::waitFor(shelf().add({tree.path(QStringLiteral("a")), tree.path(QStringLiteral("b")), tree.path(QStringLiteral("c"))}));
     EXPECT_EQ(shelf().items().size(), 3);
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Added 3 items to the Shelf")});
 }
@@ -96,7 +96,7 @@ TEST_F(ShelfTest, RemoveAndAssignNotifyAsDocumented)
     TempTree tree(QStringLiteral("a\nb\n"));
     const QString a = tree.path(QStringLiteral("a"));
     const QString b = tree.path(QStringLiteral("b"));
-    shelf().add({a, b});
+    QCoro::waitFor(shelf().add({a, b}));
     QSignalSpy changes(&shelf(), &Shelf::itemsChanged);
 
     shelf().remove(tree.path(QStringLiteral("other")));
@@ -114,7 +114,7 @@ TEST_F(ShelfTest, RemoveAndAssignNotifyAsDocumented)
 TEST_F(ShelfTest, LandingVanishedItemsEmptiesTheShelfQuietly)
 {
     TempTree tree(QStringLiteral("a\ndest/\n"));
-    shelf().add({tree.path(QStringLiteral("a"))});
+    QCoro::waitFor(shelf().add({tree.path(QStringLiteral("a"))}));
     clearToasts();
     QFile::remove(tree.path(QStringLiteral("a")));
     EXPECT_TRUE(land(tree.path(QStringLiteral("dest")), TransferMode::move).isEmpty());
@@ -128,7 +128,7 @@ TEST_F(ShelfTest, LandingIntoTheItemsOwnFolder)
 {
     TempTree tree(QStringLiteral("f/a.txt = a\nf/b.txt = b\n"));
     const QList<QString> items{tree.path(QStringLiteral("f/a.txt")), tree.path(QStringLiteral("f/b.txt"))};
-    shelf().add(items);
+    QCoro::waitFor(shelf().add(items));
 
     // Moving into their own folder places nothing.
     EXPECT_TRUE(land(tree.path(QStringLiteral("f")), TransferMode::move).isEmpty());
@@ -146,7 +146,7 @@ TEST_F(ShelfTest, ConflictAnswersDecideWhatLeavesTheShelf)
     const QString taken = tree.path(QStringLiteral("src/taken.txt"));
     const QString free = tree.path(QStringLiteral("src/free.txt"));
     const QString dest = tree.path(QStringLiteral("dest"));
-    shelf().add({taken, free});
+    QCoro::waitFor(shelf().add({taken, free}));
 
     answer = FileOperations::ConflictChoice::cancel;
     EXPECT_TRUE(land(dest, TransferMode::move).isEmpty());
@@ -169,7 +169,7 @@ TEST_F(ShelfTest, NamesakesLeaveTogetherAndUndoLeavesTheShelfAlone)
 {
     TempTree tree(QStringLiteral("one/x.txt = 1\ntwo/x.txt = 2\nthree/y.txt = y\ndest/\n"));
     const QString y = tree.path(QStringLiteral("three/y.txt"));
-    shelf().add({y, tree.path(QStringLiteral("one/x.txt")), tree.path(QStringLiteral("two/x.txt"))});
+    QCoro::waitFor(shelf().add({y, tree.path(QStringLiteral("one/x.txt")), tree.path(QStringLiteral("two/x.txt"))}));
     answer = FileOperations::ConflictChoice::skip;
 
     const QList<QString> placed = land(tree.path(QStringLiteral("dest")), TransferMode::copy);

@@ -17,6 +17,7 @@
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
+#include <QCoroTask>
 #include <gtest/gtest.h>
 
 namespace {
@@ -81,8 +82,8 @@ protected:
 TEST_F(ShelfViewTest, ShowsNothingWhileEmptyAndCountsTheItems)
 {
     EXPECT_FALSE(tray->isVisible());
-    Shelf::shared().add({at(QStringLiteral("from/a.txt")), at(QStringLiteral("from/b.txt")), at(QStringLiteral("from/c.txt")),
-                         at(QStringLiteral("from/d.txt")), at(QStringLiteral("from/e.txt"))});
+    QCoro::waitFor(Shelf::shared().add({at(QStringLiteral("from/a.txt")), at(QStringLiteral("from/b.txt")), at(QStringLiteral("from/c.txt")),
+                         at(QStringLiteral("from/d.txt")), at(QStringLiteral("from/e.txt"))}));
     EXPECT_TRUE(tray->isVisible());
     EXPECT_EQ(tray->trayText(), QStringLiteral("Shelf · 5"));
     EXPECT_FALSE(tray->isOpen());
@@ -105,18 +106,20 @@ TEST_F(ShelfViewTest, ShowsNothingWhileEmptyAndCountsTheItems)
 
 TEST_F(ShelfViewTest, DroppedFilesGoOnTheShelfAndTheBorderFollowsTheDrag)
 {
-    Shelf::shared().add({at(QStringLiteral("from/a.txt"))});
+    QCoro::waitFor(Shelf::shared().add({at(QStringLiteral("from/a.txt"))}));
     drag({at(QStringLiteral("from/b.txt"))}, false);
     EXPECT_EQ(Shelf::shared().items().size(), 1);
     // Files already on the Shelf and missing ones are taken without change.
     drag({at(QStringLiteral("from/b.txt")), at(QStringLiteral("from/a.txt")), at(QStringLiteral("from/gone.txt"))}, true);
+    // The dropped files join once the disk has said they exist.
+    ASSERT_TRUE(waitUntil([] { return Shelf::shared().items().size() == 2; }));
     EXPECT_EQ(Shelf::shared().items(), (QList<QString>{at(QStringLiteral("from/a.txt")), at(QStringLiteral("from/b.txt"))}));
     EXPECT_EQ(tray->trayText(), QStringLiteral("Shelf · 2"));
 }
 
 TEST_F(ShelfViewTest, CopyHereLandsEverythingClosesThePanelAndSelectsTheCopies)
 {
-    Shelf::shared().add({at(QStringLiteral("from/a.txt")), at(QStringLiteral("from/b.txt"))});
+    QCoro::waitFor(Shelf::shared().add({at(QStringLiteral("from/a.txt")), at(QStringLiteral("from/b.txt"))}));
     clickTray();
     click(tray->button(QStringLiteral("Copy Here")));
     ASSERT_TRUE(waitUntil([&] { return Shelf::shared().items().isEmpty(); }));
@@ -129,7 +132,7 @@ TEST_F(ShelfViewTest, CopyHereLandsEverythingClosesThePanelAndSelectsTheCopies)
             && pane().selection() == QSet<QString>{at(QStringLiteral("dest/a.txt")), at(QStringLiteral("dest/b.txt"))};
     }));
     // The next file brings the tray back closed.
-    Shelf::shared().add({at(QStringLiteral("from/c.txt"))});
+    QCoro::waitFor(Shelf::shared().add({at(QStringLiteral("from/c.txt"))}));
     EXPECT_TRUE(tray->isVisible());
     EXPECT_FALSE(tray->isOpen());
 }
@@ -138,7 +141,7 @@ TEST_F(ShelfViewTest, MoveHereLeavesWhatWasNotPlacedInTheOpenPanel)
 {
     // An item that already lies in the destination is not moved and stays on the Shelf.
     tree.add(QStringLiteral("dest/x.txt = x"));
-    Shelf::shared().add({at(QStringLiteral("from/a.txt")), at(QStringLiteral("dest/x.txt"))});
+    QCoro::waitFor(Shelf::shared().add({at(QStringLiteral("from/a.txt")), at(QStringLiteral("dest/x.txt"))}));
     clickTray();
     click(tray->button(QStringLiteral("Move Here")));
     ASSERT_TRUE(waitUntil([&] { return Shelf::shared().items().size() == 1; }));
@@ -148,7 +151,7 @@ TEST_F(ShelfViewTest, MoveHereLeavesWhatWasNotPlacedInTheOpenPanel)
     EXPECT_TRUE(QFile::exists(at(QStringLiteral("dest/a.txt"))));
     EXPECT_FALSE(QFile::exists(at(QStringLiteral("from/a.txt"))));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Move"));
-    undo.undo();
+    undoAndWait(undo);
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(at(QStringLiteral("from/a.txt"))); }));
     // Undo moves files back but does not refill the Shelf.
     EXPECT_EQ(Shelf::shared().items().size(), 1);
@@ -156,7 +159,7 @@ TEST_F(ShelfViewTest, MoveHereLeavesWhatWasNotPlacedInTheOpenPanel)
 
 TEST_F(ShelfViewTest, TakingOffTheLastItemHidesTheTrayButKeepsThePanelOpen)
 {
-    Shelf::shared().add({at(QStringLiteral("from/a.txt"))});
+    QCoro::waitFor(Shelf::shared().add({at(QStringLiteral("from/a.txt"))}));
     clickTray();
     ASSERT_TRUE(waitUntil([&] { return tray->list()->isVisible(); }));
     drainEvents(250);
@@ -170,7 +173,7 @@ TEST_F(ShelfViewTest, TakingOffTheLastItemHidesTheTrayButKeepsThePanelOpen)
     EXPECT_TRUE(waitUntil([] { return Shelf::shared().items().isEmpty(); }));
     EXPECT_FALSE(tray->isVisible());
     EXPECT_TRUE(tray->isOpen());
-    Shelf::shared().add({at(QStringLiteral("from/b.txt"))});
+    QCoro::waitFor(Shelf::shared().add({at(QStringLiteral("from/b.txt"))}));
     EXPECT_TRUE(tray->isVisible());
     EXPECT_TRUE(tray->isOpen());
 }

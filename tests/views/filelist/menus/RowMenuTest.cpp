@@ -11,6 +11,7 @@
 
 #include "../../sidebar/SidebarTestSupport.h"
 #include "../FileListTestSupport.h"
+#include "EventLoop.h"
 
 #include <QFileInfo>
 #include <gtest/gtest.h>
@@ -144,6 +145,8 @@ TEST(RowMenu, ActionsOnASelectedItemApplyToTheWholeSelection)
 
     Shelf::shared().setItems({});
     fileListMenuEntry(menu, QStringLiteral("Add to Shelf"))->trigger();
+    // The items join once the disk has said they exist.
+    ASSERT_TRUE(waitUntil([] { return !Shelf::shared().items().isEmpty(); }));
     EXPECT_EQ(Shelf::shared().items(), (QList<QString>{a, c}));
     Shelf::shared().setItems({});
     Pasteboard::general().writeFileURLs({});
