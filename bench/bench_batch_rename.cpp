@@ -18,6 +18,7 @@
 #include "views/rename/BatchRenamePreview.h"
 
 #include <QCoreApplication>
+#include <QCoroTask>
 
 #include <QDir>
 #include <QFile>
@@ -91,7 +92,8 @@ void BM_BatchRename(benchmark::State& state)
     const QList<BatchRename::Entry> back = renameEntries(folder, false);
     bool isForth = true;
     for (auto _ : state) {
-        const QList<QString> done = FileOperations::shared().rename(isForth ? forth : back, nullptr);
+        // The renames run on the pool; the benchmark waits for the answer.
+        const QList<QString> done = QCoro::waitFor(FileOperations::shared().rename(isForth ? forth : back, nullptr));
         if (done.size() != renameFiles)
             state.SkipWithError("the batch did not rename every file");
         isForth = !isForth;
@@ -103,7 +105,7 @@ void BM_BatchRename(benchmark::State& state)
         state.ResumeTiming();
     }
     if (!isForth)
-        FileOperations::shared().rename(back, nullptr);
+        QCoro::waitFor(FileOperations::shared().rename(back, nullptr));
 }
 BENCHMARK(BM_BatchRename)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
@@ -158,7 +160,8 @@ double median(std::vector<double> values)
 // folder: each turn one side renames the files forth and the other back, and
 // the side that goes first alternates, so both meet the same folder and file
 // cache. Counters: medians of wall time and of the main thread's processor
-// time (where both sides do all their work), and their ratios.
+// time (the loop does all its work there; the apply only hands its renames
+// to the pool and takes the answer), and their ratios.
 void BM_BatchRenameBesideRename2(benchmark::State& state)
 {
     const QString folder = renameFolder();
@@ -170,7 +173,7 @@ void BM_BatchRenameBesideRename2(benchmark::State& state)
     const auto apply = [&](const QList<BatchRename::Entry>& entries) {
         const auto start = std::chrono::steady_clock::now();
         const double cpu = threadCpuSeconds();
-        const qsizetype done = FileOperations::shared().rename(entries, nullptr).size();
+        const qsizetype done = QCoro::waitFor(FileOperations::shared().rename(entries, nullptr)).size();
         applyCpu.push_back(threadCpuSeconds() - cpu);
         applyWall.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
         if (done != renameFiles)

@@ -8,6 +8,7 @@
 
 #include "../controls/ControlTestSupport.h"
 #include "../window/WindowOverlayTestSupport.h"
+#include "UndoSteps.h"
 #include "EventLoop.h"
 #include "TreeBuilder.h"
 
