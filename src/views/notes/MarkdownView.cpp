@@ -168,6 +168,10 @@ bool MarkdownView::isBlocking() const
 MarkdownView::~MarkdownView()
 {
     removePage();
+    if (*m_prints > 0) {
+        // Left to itself until its last print ends (printToPDF lets it go then).
+        m_page->setParent(nullptr);
+    }
     if (!m_grantedFolder.isEmpty())
         NoteScheme::revokeFolder(m_grantedFolder);
 }
@@ -400,7 +404,8 @@ QCoro::Task<bool> MarkdownView::findInPage(QString query, bool backwards)
             promise->finish();
         });
         promise.reset(); // dropped unfinished with the page: the future is cancelled
-        co_await future;
+        // Awaited as a future without a value: a cancelled one has no result to hand over.
+        co_await QFuture<void>(future);
         co_return !future.isCanceled() && future.resultCount() > 0 && future.result();
     }(m_page, std::move(query), backwards);
 }
@@ -441,17 +446,19 @@ QCoro::Task<std::optional<QString>> MarkdownView::documentMarkup()
 
 QCoro::Task<bool> MarkdownView::printToPDF(QString path)
 {
-    return [](QPointer<QWebEnginePage> page, QString path) -> QCoro::Task<bool> {
+    return [](QPointer<QWebEnginePage> page, QString path, std::shared_ptr<int> prints) -> QCoro::Task<bool> {
         if (!page)
             co_return false;
-        auto promise = std::make_shared<QPromise<bool>>();
-        QFuture<bool> future = promise->future();
+        auto ok = std::make_shared<bool>(false);
+        auto promise = std::make_shared<QPromise<void>>();
+        QFuture<void> future = promise->future();
         promise->start();
-        const QMetaObject::Connection done =
-            QObject::connect(page.data(), &QWebEnginePage::pdfPrintingFinished, page.data(), [promise, path](const QString& file, bool ok) {
+        ++*prints;
+        const QMetaObject::Connection done = QObject::connect(
+            page.data(), &QWebEnginePage::pdfPrintingFinished, page.data(), [promise, ok, path](const QString& file, bool printed) {
                 if (file != path || promise->future().isFinished())
                     return;
-                promise->addResult(ok);
+                *ok = printed;
                 promise->finish();
             });
         const QPageSize paper(QLocale().measurementSystem() == QLocale::ImperialUSSystem ? QPageSize::Letter : QPageSize::A4);
@@ -459,8 +466,11 @@ QCoro::Task<bool> MarkdownView::printToPDF(QString path)
         promise.reset(); // dropped unfinished with the page: the future is cancelled
         co_await future;
         QObject::disconnect(done);
-        co_return !future.isCanceled() && future.resultCount() > 0 && future.result();
-    }(m_page, std::move(path));
+        // A page whose view went while it printed is let go with its last print.
+        if (--*prints == 0 && page && !page->parent())
+            page->deleteLater();
+        co_return !future.isCanceled() && *ok;
+    }(m_page, std::move(path), m_prints);
 }
 
 bool MarkdownView::holdsFocus(const QObject* responder, const QObject* window) const

@@ -109,5 +109,9 @@ private:
 
     QWebEngineView* m_view = nullptr;
     NoteWebPage* m_page = nullptr;
+    // The prints to PDF the page is making: a page that is printing outlives
+    // its view until the print has ended (the web engine stops the program
+    // when a page goes while it prints).
+    std::shared_ptr<int> m_prints = std::make_shared<int>(0);
     NoteRequestBlocker* m_blocker = nullptr;
 };

@@ -23,7 +23,8 @@ QCoro::Task<std::optional<QVariant>> evaluate(QPointer<QWebEnginePage> page, QSt
         promise->finish();
     });
     promise.reset(); // the callback holds the only promise now; dropping it unfinished cancels the future
-    co_await future;
+    // Awaited as a future without a value: a cancelled one has no result to hand over.
+    co_await QFuture<void>(future);
     if (future.isCanceled() || future.resultCount() == 0)
         co_return std::nullopt;
     co_return future.result();

@@ -9,6 +9,7 @@
 #include "FakeLauncher.h"
 
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QRegularExpression>
 #include <QSignalSpy>
@@ -16,6 +17,7 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <gtest/gtest.h>
@@ -300,6 +302,35 @@ TEST(MarkdownView, DrawsDiagrams)
     EXPECT_TRUE(waitUntil([&] {
         return f.evaluate(QStringLiteral("document.querySelector('.diagram-error')?.textContent.startsWith('Diagram: ') === true")).toBool();
     }, 10000));
+}
+
+// A print still running when the view goes (the preview closed right after
+// Export as PDF) ends as it would have, and its page goes after it.
+TEST(MarkdownView, APrintOutlivesItsView)
+{
+    QTemporaryDir dir;
+    auto view = std::make_unique<MarkdownView>([](const QString&) {});
+    view->resize(800, 600);
+    view->show();
+    QSignalSpy ready(view.get(), &MarkdownView::pageReady);
+    view->render(QStringLiteral("# Note\n\nText"), dir.path() + QStringLiteral("/Note.md"), false);
+    ASSERT_TRUE(ready.wait(20000));
+
+    const QString pdf = dir.path() + QStringLiteral("/Note.pdf");
+    std::optional<bool> printed;
+    [](MarkdownView& page, QString path, std::optional<bool>& printed) -> QCoro::Task<void> {
+        auto printing = page.printToPDF(path);
+        printed = co_await printing;
+    }(*view, pdf, printed);
+    const QPointer<QWebEnginePage> page = view->webView()->page();
+    view.reset();
+    ASSERT_TRUE(waitUntil([&] { return printed.has_value(); }, 20000));
+    EXPECT_TRUE(*printed);
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
+    QEventLoop loop; // the page goes as the event loop turns
+    QTimer::singleShot(50, &loop, &QEventLoop::quit);
+    loop.exec();
+    EXPECT_TRUE(page.isNull());
 }
 
 } // namespace
