@@ -94,7 +94,7 @@ QList<AppCommand> table()
         {.id = u"addToShelf"_qs, .title = u"Add to Shelf"_qs, .symbol = u"tray.and.arrow.down"_qs,
          .shortcut = KeyboardShortcut(U's', optionCommand), .keywords = u"drop stack gather collect basket"_qs,
          .isEnabled = somethingSelected,
-         .run = [](WindowState& window) { window.tasks().run(Shelf::shared().add(window.selectedURLs())); }},
+         .run = [](WindowState& window) { Shelf::shared().add(window.selectedURLs()); }},
         {.id = u"copyShelfHere"_qs, .title = u"Copy Shelf Here"_qs, .symbol = u"tray.and.arrow.up"_qs,
          .keywords = u"drop stack paste land"_qs, .isEnabled = shelfLandable, .run = landShelf(TransferMode::copy)},
         {.id = u"moveShelfHere"_qs, .title = u"Move Shelf Here"_qs, .symbol = u"tray.and.arrow.up"_qs,

@@ -78,6 +78,19 @@ QCoro::Task<> shelfViewLand(QPointer<ShelfView> view, std::shared_ptr<PaneState>
         view->setOpen(false);
 }
 
+// The entry an item is drawn with: as the Shelf last read it, else a plain
+// document of its name until the read answers (drawing never waits on a file).
+FileItem shelfEntry(const QString& url)
+{
+    if (std::optional<FileItem> read = Shelf::shared().entry(url))
+        return *read;
+    FileItem unread;
+    unread.url = url;
+    unread.destination = url;
+    unread.name = Paths::fileName(url);
+    return unread;
+}
+
 } // namespace
 
 // ShelfListModel
@@ -88,6 +101,11 @@ ShelfListModel::ShelfListModel(QObject* parent) : QAbstractListModel(parent), m_
         beginResetModel();
         m_items = Shelf::shared().items();
         endResetModel();
+    });
+    // The rows draw their entries once read.
+    connect(&Shelf::shared(), &Shelf::entriesChanged, this, [this] {
+        if (!m_items.isEmpty())
+            emit dataChanged(index(0), index(int(m_items.size()) - 1));
     });
 }
 
@@ -125,7 +143,7 @@ void ShelfRow::paint(QPainter* painter, const QStyleOptionViewItem& option, cons
     if (hovering)
         ControlStyle::fillShape(*painter, row, ControlStyle::themeRadius(), Theme::hover);
     const QRectF icon(row.left() + inset, row.top() + (rowHeight - iconSize) / 2.0, iconSize, iconSize);
-    FileIcon::paintSymbol(*painter, icon, FileItem(url));
+    FileIcon::paintSymbol(*painter, icon, shelfEntry(url));
 
     const double fontSize = ControlStyle::themeFontSize();
     const QFont nameFont = ControlStyle::font(fontSize);
@@ -248,6 +266,7 @@ ShelfView::ShelfView(WindowState& window, QWidget* parent)
     });
 
     connect(&Shelf::shared(), &Shelf::itemsChanged, this, &ShelfView::relayout);
+    connect(&Shelf::shared(), &Shelf::entriesChanged, this, qOverload<>(&QWidget::update));
     ControlStyle::followTheme(this, [this] { relayout(); });
     relayout();
 }
@@ -400,7 +419,7 @@ void ShelfView::paintEvent(QPaintEvent*)
     for (int i = 0; i < std::min<qsizetype>(3, items.size()); ++i) {
         const QRectF frame(stackLeft + shelfIconShiftX * i, tray.center().y() - trayIconSize / 2.0 - shelfIconShiftY * i,
                            trayIconSize, trayIconSize);
-        FileIcon::paintSymbol(painter, frame, FileItem(items[i]));
+        FileIcon::paintSymbol(painter, frame, shelfEntry(items[i]));
     }
     const QFont font = shelfTrayFont();
     const QFontMetrics metrics(font);
@@ -495,7 +514,6 @@ void ShelfView::dropEvent(QDropEvent* event)
     for (const QUrl& url : event->mimeData()->urls())
         if (url.isLocalFile())
             paths.append(url.toLocalFile());
-    // The items join once the disk has said they exist; the task runs on its own.
-    QCoro::Task<> adding = Shelf::shared().add(paths);
+    Shelf::shared().add(paths);
     event->acceptProposedAction();
 }

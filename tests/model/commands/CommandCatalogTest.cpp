@@ -654,7 +654,7 @@ TEST_F(CommandCatalogTest, ShelfCommandsGatherAndLandInThePaneThatRanThem)
 
     select(QStringLiteral("F/a.txt"));
     run("addToShelf", *window);
-    ASSERT_TRUE(waitUntil([&] { return !shelf.items().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([&] { return !shelf.isAdding(); }));
     EXPECT_EQ(shelf.items(), QList<QString>{tree.path(QStringLiteral("F/a.txt"))});
     for (const char* id : {"copyShelfHere", "moveShelfHere", "clearShelf"})
         EXPECT_TRUE(enabled(id, *window)) << id;
@@ -668,7 +668,8 @@ TEST_F(CommandCatalogTest, ShelfCommandsGatherAndLandInThePaneThatRanThem)
     EXPECT_TRUE(shelf.items().isEmpty());
 
     // Move Shelf Here into G, with another pane made active before the move ends.
-    QCoro::waitFor(shelf.add({tree.path(QStringLiteral("F/a.txt")), tree.path(QStringLiteral("F/b.txt"))}));
+    shelf.add({tree.path(QStringLiteral("F/a.txt")), tree.path(QStringLiteral("F/b.txt"))});
+    ASSERT_TRUE(waitUntil([&] { return !shelf.isAdding(); }));
     pane().navigate(tree.path(QStringLiteral("G")));
     ASSERT_TRUE(loaded(pane()));
     const std::shared_ptr<PaneState> landing = window->activeTab()->activePane();

@@ -5,8 +5,9 @@
 #include "services/toasts/Toasts.h"
 #include "support/UndoManager.h"
 
+#include "EventLoop.h"
 #include "FileOperationsFixture.h"
-#include "UndoSteps.h"
+#include "HeldPool.h"
 #include "QtPrinters.h"
 #include "TreeBuilder.h"
 
@@ -38,6 +39,12 @@ protected:
     }
 
     static Shelf& shelf() { return Shelf::shared(); }
+    // Adds to the Shelf and waits until the files have answered.
+    static void add(const QList<QString>& urls)
+    {
+        shelf().add(urls);
+        ASSERT_TRUE(waitUntil([] { return !shelf().isAdding(); }));
+    }
     QList<QString> land(const QString& folder, TransferMode mode)
     {
         return QCoro::waitFor(shelf().land(folder, mode, &undo));
@@ -56,7 +63,7 @@ TEST_F(ShelfTest, AddNormalisesSkipsAndAnnounces)
     const QString d = tree.path(QStringLiteral("sub/d.txt"));
     QSignalSpy changes(&shelf(), &Shelf::itemsChanged);
 
-    QCoro::waitFor(shelf().add({tree.root() + QStringLiteral("/sub/../a.txt")}));
+    add({tree.root() + QStringLiteral("/sub/../a.txt")});
     EXPECT_EQ(shelf().items(), QList<QString>{a});
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Added “a.txt” to the Shelf")});
     EXPECT_EQ(changes.count(), 1);
@@ -76,17 +83,45 @@ TEST_F(ShelfTest, AddNormalisesSkipsAndAnnounces)
     for (const Case& test : cases) {
         clearToasts();
         const int before = changes.count();
-        QCoro::waitFor(shelf().add(test.given));
+        add(test.given);
         EXPECT_EQ(shelf().items(), test.itemsAfter) << test.label;
         EXPECT_EQ(toastMessages(), test.toast.isEmpty() ? QStringList{} : QStringList{test.toast}) << test.label;
         EXPECT_EQ(changes.count(), before + (test.toast.isEmpty() ? 0 : 1)) << test.label;
     }
 }
 
+// The files are asked on the pool: while it is held the Shelf stays as it
+// was and nothing waits; once it answers, the additions land in the order
+// made, each item with its entry read.
+TEST_F(ShelfTest, AdditionsWaitForTheFilesInOrder)
+{
+    TempTree tree(QStringLiteral("a.txt\nsub/\n"));
+    const QString a = tree.path(QStringLiteral("a.txt"));
+    const QString folder = tree.path(QStringLiteral("sub"));
+    {
+        HeldPool held(ThreadPools::Pool::fileSystemWaits);
+        shelf().add({a});
+        shelf().add({folder, a});
+        drainEvents(50);
+        EXPECT_TRUE(shelf().items().isEmpty());
+        EXPECT_TRUE(shelf().isAdding());
+        EXPECT_TRUE(toastMessages().isEmpty());
+    }
+    ASSERT_TRUE(waitUntil([] { return !shelf().isAdding(); }));
+    EXPECT_EQ(shelf().items(), (QList<QString>{a, folder}));
+    EXPECT_EQ(toastMessages(), (QStringList{QStringLiteral("Added “a.txt” to the Shelf"), QStringLiteral("Added “sub” to the Shelf")}));
+    ASSERT_TRUE(waitUntil([&] { return shelf().entry(folder).has_value() && shelf().entry(a).has_value(); }));
+    EXPECT_TRUE(shelf().entry(folder)->isFolder);
+    EXPECT_FALSE(shelf().entry(a)->isFolder);
+    // An item taken off loses its entry.
+    shelf().remove(a);
+    EXPECT_FALSE(shelf().entry(a).has_value());
+}
+
 TEST_F(ShelfTest, AddThreeFilesUsesTheCount)
 {
     TempTree tree(QStringLiteral("a\nb\nc\n"));
-    QCoro::waitFor(shelf().add({tree.path(QStringLiteral("a")), tree.path(QStringLiteral("b")), tree.path(QStringLiteral("c"))}));
+    add({tree.path(QStringLiteral("a")), tree.path(QStringLiteral("b")), tree.path(QStringLiteral("c"))});
     EXPECT_EQ(shelf().items().size(), 3);
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Added 3 items to the Shelf")});
 }
@@ -96,7 +131,7 @@ TEST_F(ShelfTest, RemoveAndAssignNotifyAsDocumented)
     TempTree tree(QStringLiteral("a\nb\n"));
     const QString a = tree.path(QStringLiteral("a"));
     const QString b = tree.path(QStringLiteral("b"));
-    QCoro::waitFor(shelf().add({a, b}));
+    add({a, b});
     QSignalSpy changes(&shelf(), &Shelf::itemsChanged);
 
     shelf().remove(tree.path(QStringLiteral("other")));
@@ -114,7 +149,7 @@ TEST_F(ShelfTest, RemoveAndAssignNotifyAsDocumented)
 TEST_F(ShelfTest, LandingVanishedItemsEmptiesTheShelfQuietly)
 {
     TempTree tree(QStringLiteral("a\ndest/\n"));
-    QCoro::waitFor(shelf().add({tree.path(QStringLiteral("a"))}));
+    add({tree.path(QStringLiteral("a"))});
     clearToasts();
     QFile::remove(tree.path(QStringLiteral("a")));
     EXPECT_TRUE(land(tree.path(QStringLiteral("dest")), TransferMode::move).isEmpty());
@@ -128,7 +163,7 @@ TEST_F(ShelfTest, LandingIntoTheItemsOwnFolder)
 {
     TempTree tree(QStringLiteral("f/a.txt = a\nf/b.txt = b\n"));
     const QList<QString> items{tree.path(QStringLiteral("f/a.txt")), tree.path(QStringLiteral("f/b.txt"))};
-    QCoro::waitFor(shelf().add(items));
+    add(items);
 
     // Moving into their own folder places nothing.
     EXPECT_TRUE(land(tree.path(QStringLiteral("f")), TransferMode::move).isEmpty());
@@ -146,7 +181,7 @@ TEST_F(ShelfTest, ConflictAnswersDecideWhatLeavesTheShelf)
     const QString taken = tree.path(QStringLiteral("src/taken.txt"));
     const QString free = tree.path(QStringLiteral("src/free.txt"));
     const QString dest = tree.path(QStringLiteral("dest"));
-    QCoro::waitFor(shelf().add({taken, free}));
+    add({taken, free});
 
     answer = FileOperations::ConflictChoice::cancel;
     EXPECT_TRUE(land(dest, TransferMode::move).isEmpty());
@@ -169,7 +204,7 @@ TEST_F(ShelfTest, NamesakesLeaveTogetherAndUndoLeavesTheShelfAlone)
 {
     TempTree tree(QStringLiteral("one/x.txt = 1\ntwo/x.txt = 2\nthree/y.txt = y\ndest/\n"));
     const QString y = tree.path(QStringLiteral("three/y.txt"));
-    QCoro::waitFor(shelf().add({y, tree.path(QStringLiteral("one/x.txt")), tree.path(QStringLiteral("two/x.txt"))}));
+    add({y, tree.path(QStringLiteral("one/x.txt")), tree.path(QStringLiteral("two/x.txt"))});
     answer = FileOperations::ConflictChoice::skip;
 
     const QList<QString> placed = land(tree.path(QStringLiteral("dest")), TransferMode::copy);

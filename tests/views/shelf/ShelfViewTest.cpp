@@ -39,6 +39,12 @@ protected:
     void TearDown() override { Shelf::shared().setItems({}); }
 
     QString at(const QString& name) const { return tree.path(name); }
+    // Adds to the Shelf and waits until the files have answered.
+    static void add(const QList<QString>& urls)
+    {
+        Shelf::shared().add(urls);
+        ASSERT_TRUE(waitUntil([] { return !Shelf::shared().isAdding(); }));
+    }
     PaneState& pane() const { return *state.activeTab()->activePane(); }
     void click(PanelButton* button) const
     {
@@ -83,8 +89,8 @@ protected:
 TEST_F(ShelfViewTest, ShowsNothingWhileEmptyAndCountsTheItems)
 {
     EXPECT_FALSE(tray->isVisible());
-    QCoro::waitFor(Shelf::shared().add({at(QStringLiteral("from/a.txt")), at(QStringLiteral("from/b.txt")), at(QStringLiteral("from/c.txt")),
-                         at(QStringLiteral("from/d.txt")), at(QStringLiteral("from/e.txt"))}));
+    add({at(QStringLiteral("from/a.txt")), at(QStringLiteral("from/b.txt")), at(QStringLiteral("from/c.txt")),
+         at(QStringLiteral("from/d.txt")), at(QStringLiteral("from/e.txt"))});
     EXPECT_TRUE(tray->isVisible());
     EXPECT_EQ(tray->trayText(), QStringLiteral("Shelf · 5"));
     EXPECT_FALSE(tray->isOpen());
@@ -107,20 +113,19 @@ TEST_F(ShelfViewTest, ShowsNothingWhileEmptyAndCountsTheItems)
 
 TEST_F(ShelfViewTest, DroppedFilesGoOnTheShelfAndTheBorderFollowsTheDrag)
 {
-    QCoro::waitFor(Shelf::shared().add({at(QStringLiteral("from/a.txt"))}));
+    add({at(QStringLiteral("from/a.txt"))});
     drag({at(QStringLiteral("from/b.txt"))}, false);
     EXPECT_EQ(Shelf::shared().items().size(), 1);
     // Files already on the Shelf and missing ones are taken without change.
     drag({at(QStringLiteral("from/b.txt")), at(QStringLiteral("from/a.txt")), at(QStringLiteral("from/gone.txt"))}, true);
-    // The dropped files join once the disk has said they exist.
-    ASSERT_TRUE(waitUntil([] { return Shelf::shared().items().size() == 2; }));
+    ASSERT_TRUE(waitUntil([] { return !Shelf::shared().isAdding(); }));
     EXPECT_EQ(Shelf::shared().items(), (QList<QString>{at(QStringLiteral("from/a.txt")), at(QStringLiteral("from/b.txt"))}));
     EXPECT_EQ(tray->trayText(), QStringLiteral("Shelf · 2"));
 }
 
 TEST_F(ShelfViewTest, CopyHereLandsEverythingClosesThePanelAndSelectsTheCopies)
 {
-    QCoro::waitFor(Shelf::shared().add({at(QStringLiteral("from/a.txt")), at(QStringLiteral("from/b.txt"))}));
+    add({at(QStringLiteral("from/a.txt")), at(QStringLiteral("from/b.txt"))});
     clickTray();
     click(tray->button(QStringLiteral("Copy Here")));
     ASSERT_TRUE(waitUntil([&] { return Shelf::shared().items().isEmpty(); }));
@@ -133,7 +138,7 @@ TEST_F(ShelfViewTest, CopyHereLandsEverythingClosesThePanelAndSelectsTheCopies)
             && pane().selection() == QSet<QString>{at(QStringLiteral("dest/a.txt")), at(QStringLiteral("dest/b.txt"))};
     }));
     // The next file brings the tray back closed.
-    QCoro::waitFor(Shelf::shared().add({at(QStringLiteral("from/c.txt"))}));
+    add({at(QStringLiteral("from/c.txt"))});
     EXPECT_TRUE(tray->isVisible());
     EXPECT_FALSE(tray->isOpen());
 }
@@ -142,7 +147,7 @@ TEST_F(ShelfViewTest, MoveHereLeavesWhatWasNotPlacedInTheOpenPanel)
 {
     // An item that already lies in the destination is not moved and stays on the Shelf.
     tree.add(QStringLiteral("dest/x.txt = x"));
-    QCoro::waitFor(Shelf::shared().add({at(QStringLiteral("from/a.txt")), at(QStringLiteral("dest/x.txt"))}));
+    add({at(QStringLiteral("from/a.txt")), at(QStringLiteral("dest/x.txt"))});
     clickTray();
     click(tray->button(QStringLiteral("Move Here")));
     ASSERT_TRUE(waitUntil([&] { return Shelf::shared().items().size() == 1; }));
@@ -160,7 +165,7 @@ TEST_F(ShelfViewTest, MoveHereLeavesWhatWasNotPlacedInTheOpenPanel)
 
 TEST_F(ShelfViewTest, TakingOffTheLastItemHidesTheTrayButKeepsThePanelOpen)
 {
-    QCoro::waitFor(Shelf::shared().add({at(QStringLiteral("from/a.txt"))}));
+    add({at(QStringLiteral("from/a.txt"))});
     clickTray();
     ASSERT_TRUE(waitUntil([&] { return tray->list()->isVisible(); }));
     drainEvents(250);
@@ -174,7 +179,7 @@ TEST_F(ShelfViewTest, TakingOffTheLastItemHidesTheTrayButKeepsThePanelOpen)
     EXPECT_TRUE(waitUntil([] { return Shelf::shared().items().isEmpty(); }));
     EXPECT_FALSE(tray->isVisible());
     EXPECT_TRUE(tray->isOpen());
-    QCoro::waitFor(Shelf::shared().add({at(QStringLiteral("from/b.txt"))}));
+    add({at(QStringLiteral("from/b.txt"))});
     EXPECT_TRUE(tray->isVisible());
     EXPECT_TRUE(tray->isOpen());
 }

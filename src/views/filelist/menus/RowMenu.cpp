@@ -12,7 +12,6 @@
 #include "services/fileops/Shelf.h"
 #include "services/folders/TrashLog.h"
 #include "support/Paths.h"
-#include "support/concurrency/TaskOwner.h"
 #include "views/controls/menus/CommandMenuEntry.h"
 #include "views/controls/menus/MenuSymbol.h"
 #include "views/filelist/menus/FileListMenu.h"
@@ -104,9 +103,7 @@ void RowMenu::build()
             window.palette().open(window, false);
         }));
     }
-    CommandMenuEntry{.id = u"addToShelf"_qs}.addTo(*this, prepared([&window, urls = targetList()] {
-        window.tasks().run(Shelf::shared().add(urls));
-    }));
+    CommandMenuEntry{.id = u"addToShelf"_qs}.addTo(*this, prepared([urls = targetList()] { Shelf::shared().add(urls); }));
     if (pane.listing()) {
         FileListMenu::add(*this, QStringLiteral("Show in Enclosing Folder"), QStringLiteral("folder"),
                           [&window, url = m_item.url] { window.reveal(url); });

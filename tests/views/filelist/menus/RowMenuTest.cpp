@@ -145,8 +145,7 @@ TEST(RowMenu, ActionsOnASelectedItemApplyToTheWholeSelection)
 
     Shelf::shared().setItems({});
     fileListMenuEntry(menu, QStringLiteral("Add to Shelf"))->trigger();
-    // The items join once the disk has said they exist.
-    ASSERT_TRUE(waitUntil([] { return !Shelf::shared().items().isEmpty(); }));
+    ASSERT_TRUE(waitUntil([] { return !Shelf::shared().isAdding(); }));
     EXPECT_EQ(Shelf::shared().items(), (QList<QString>{a, c}));
     Shelf::shared().setItems({});
     Pasteboard::general().writeFileURLs({});
