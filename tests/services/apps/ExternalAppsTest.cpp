@@ -212,6 +212,21 @@ TEST_F(ExternalAppsTest, TerminalsOpenInTheFolderInTheirOwnForm)
     EXPECT_FALSE(QFileInfo::exists(QDir(temporary.path()).filePath(QStringLiteral("pwned"))));
 }
 
+// Whether an item is a folder is asked on the pool: while it is held the
+// call has returned and nothing has started; the terminal follows the answer.
+TEST_F(ExternalAppsTest, ATerminalStartsOnceItsFolderHasAnswered)
+{
+    QTemporaryDir temporary;
+    const QString real = QDir(temporary.path()).canonicalPath();
+    {
+        HeldPool held(ThreadPools::Pool::fileSystemWaits);
+        ExternalApps::open({temporary.path()}, ExternalApps::Role::terminal);
+        drainEvents(100);
+        EXPECT_FALSE(QFileInfo::exists(work->filePath(QStringLiteral("org.kde.konsole.desktop.txt"))));
+    }
+    EXPECT_EQ(launched(QStringLiteral("org.kde.konsole.desktop")), (QStringList{real, QStringLiteral("--workdir"), temporary.path()}));
+}
+
 TEST_F(ExternalAppsTest, TheTerminalsOfLastResortArePrograms)
 {
     QTemporaryDir temporary;
