@@ -96,9 +96,10 @@ void ComparePanel::setImageMode(ImageMode mode)
     emit changed();
 }
 
-ComparePanel::Kind ComparePanel::kind() const
+std::optional<ComparePanel::Kind> ComparePanel::kind() const
 {
-    return kind(left(), right());
+    const auto found = m_kinds.constFind(left() + u'|' + right());
+    return found == m_kinds.cend() ? std::nullopt : std::optional<Kind>(*found);
 }
 
 ComparePanel::Kind ComparePanel::kind(const QString& left, const QString& right)
@@ -138,7 +139,8 @@ std::pair<int, int> ComparePanel::lineCounts(const QString& diff)
 
 QString ComparePanel::verdict() const
 {
-    return verdict(kind(), m_diff, m_sameBytes, m_folders);
+    const std::optional<Kind> known = kind();
+    return known ? verdict(*known, m_diff, m_sameBytes, m_folders) : comparingText;
 }
 
 QString ComparePanel::verdict(Kind kind, const std::optional<QString>& diff, const std::optional<bool>& sameBytes,
@@ -229,8 +231,19 @@ void ComparePanel::load()
     m_cancel.cancel();
     m_cancel = CancelFlag();
     const CancelFlag cancel = m_cancel;
+    // What the pair is comes first, from the pool; then the comparison of its kind.
+    Async::run(ThreadPools::Pool::fileSystemWaits, this, m_loads.next(), [first, second] { return kind(first, second); },
+               [this, first, second, cancel](Kind found) {
+                   m_kinds.insert(first + u'|' + second, found);
+                   emit changed();
+                   compare(found, first, second, cancel);
+               });
+}
+
+void ComparePanel::compare(Kind kind, const QString& first, const QString& second, const CancelFlag& cancel)
+{
     const Async::Generation::Token token = m_loads.next();
-    switch (kind(first, second)) {
+    switch (kind) {
     case Kind::images:
         break;
     case Kind::text:

@@ -6,6 +6,7 @@
 #include "support/concurrency/CancelFlag.h"
 
 #include <QCoroTask>
+#include <QHash>
 #include <QLocale>
 #include <QObject>
 #include <QPointer>
@@ -56,8 +57,12 @@ public:
     const std::optional<FolderDiff::Result>& folders() const { return m_folders; }
     int revision() const { return m_revision; }
 
-    // The kind of the pair, read afresh from the file system each time.
-    Kind kind() const;
+    // The kind of the pair shown, once read: the pair's items are looked up
+    // on the pool "File system waits" when it is set (and again with each
+    // comparison), and a pair shown before keeps its kind meanwhile. None
+    // until the first answer.
+    std::optional<Kind> kind() const;
+    // The kind of a pair, read from the file system. Any thread.
     static Kind kind(const QString& left, const QString& right);
     // "left  ↔  right".
     QString title() const;
@@ -104,6 +109,8 @@ signals:
 private:
     void follow();
     void load();
+    // Starts the comparison of a pair of `kind`.
+    void compare(Kind kind, const QString& first, const QString& second, const CancelFlag& cancel);
 
     QPointer<WindowState> m_window;
     ImageMode m_imageMode = ImageMode::sideBySide;
@@ -113,6 +120,7 @@ private:
     int m_revision = 0;
     int m_folderLimit = folderLimit;
     QString m_loadKey;
+    QHash<QString, Kind> m_kinds; // by the pair, "left|right"
     Async::Generation m_loads;
     CancelFlag m_cancel;
 };

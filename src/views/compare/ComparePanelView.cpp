@@ -182,11 +182,18 @@ void ComparePanelView::follow()
         return;
     m_title->setText(m_panel->title());
     m_verdict->setText(m_panel->verdict());
-    const PanelKind kind = m_panel->kind();
-    m_modeSwitch->setVisible(kind == PanelKind::images);
+    const std::optional<PanelKind> known = m_panel->kind();
+    m_modeSwitch->setVisible(known == PanelKind::images);
     static_cast<CompareModeSwitch*>(m_modeSwitch)->follow();
     QWidget* parent = m_host->parentWidget();
     const QString pair = left + u'|' + right;
+    // Until the pair's items have answered what they are.
+    if (!known) {
+        if (m_contentKey != QStringLiteral("spinner"))
+            show(compareSpinner(parent), QStringLiteral("spinner"));
+        return;
+    }
+    const PanelKind kind = *known;
 
     switch (kind) {
     case PanelKind::images:

@@ -7,6 +7,7 @@
 #include "platform/settings/UserDefaults.h"
 
 #include "EventLoop.h"
+#include "HeldPool.h"
 #include "KeyWindowFixture.h"
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
@@ -107,13 +108,32 @@ TEST_F(ComparePanelTest, VerdictsCountLinesAndDifferences)
     EXPECT_EQ(ComparePanel::verdict(CompareKind::other, {}, true, {}), QStringLiteral("Identical contents"));
 
     compare(at(QStringLiteral("p.png")), at(QStringLiteral("q.jpg")));
+    ASSERT_TRUE(waitUntil([&] { return panel.kind().has_value(); }));
     EXPECT_EQ(panel.verdict(), QString());
+}
+
+// What a pair is, is asked on the pool: until it answers the panel compares
+// nothing and says so, and the window never waits on the pair's files.
+TEST_F(ComparePanelTest, ThePairsKindComesFromThePool)
+{
+    ComparePanel panel(window);
+    {
+        HeldPool held(ThreadPools::Pool::fileSystemWaits);
+        compare(at(QStringLiteral("L")), at(QStringLiteral("R")));
+        drainEvents(50);
+        EXPECT_FALSE(panel.kind().has_value());
+        EXPECT_EQ(panel.verdict(), QStringLiteral("Comparing…"));
+        EXPECT_FALSE(panel.folders().has_value());
+    }
+    ASSERT_TRUE(waitUntil([&] { return panel.folders().has_value(); }));
+    EXPECT_EQ(panel.kind(), CompareKind::folders);
 }
 
 TEST_F(ComparePanelTest, SCyclesImageModesOnlyForPictures)
 {
     ComparePanel panel(window);
     compare(at(QStringLiteral("p.png")), at(QStringLiteral("q.jpg")));
+    ASSERT_TRUE(waitUntil([&] { return panel.kind() == CompareKind::images; }));
     QList<ComparePanel::ImageMode> seen;
     for (int i = 0; i < 3; ++i) {
         EXPECT_TRUE(panel.handleKey(Qt::Key_S, Qt::NoModifier));
@@ -122,6 +142,7 @@ TEST_F(ComparePanelTest, SCyclesImageModesOnlyForPictures)
     EXPECT_EQ(seen, (QList<ComparePanel::ImageMode>{ComparePanel::ImageMode::slider, ComparePanel::ImageMode::difference,
                                                     ComparePanel::ImageMode::sideBySide}));
     compare(at(QStringLiteral("a.txt")), at(QStringLiteral("b.txt")));
+    ASSERT_TRUE(waitUntil([&] { return panel.kind() == CompareKind::text; }));
     EXPECT_FALSE(panel.handleKey(Qt::Key_S, Qt::NoModifier));
     EXPECT_EQ(panel.imageMode(), ComparePanel::ImageMode::sideBySide);
 }
@@ -137,13 +158,14 @@ TEST_F(ComparePanelTest, FilePairOpenedFromFoldersClosesBackToThem)
 
     panel.openPair(QStringLiteral("changed.txt"));
     EXPECT_EQ(window.comparing(), (QList<QString>{left + QStringLiteral("/changed.txt"), right + QStringLiteral("/changed.txt")}));
-    EXPECT_EQ(panel.kind(), CompareKind::text);
+    ASSERT_TRUE(waitUntil([&] { return panel.kind() == CompareKind::text; }));
     ASSERT_TRUE(waitUntil([&] { return panel.diff().has_value(); }));
 
     EXPECT_TRUE(panel.handleKey(Qt::Key_Escape, Qt::NoModifier));
     EXPECT_EQ(window.comparing(), (QList<QString>{left, right}));
     EXPECT_FALSE(window.comparingFolders());
     EXPECT_TRUE(panel.folders().has_value()); // the previous list shows at once
+    EXPECT_EQ(panel.kind(), CompareKind::folders);
     EXPECT_EQ(window.listFocusRequest(), focusRequests);
 
     panel.close();

@@ -176,6 +176,7 @@ TEST_F(CompareViewsTest, PicturesSwitchModesWithSAndShowTheirDifference)
 {
     ComparePanelView* view = open(QStringLiteral("pics/one.png"), QStringLiteral("pics/two.png"));
     ASSERT_NE(view, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return view->panel().kind().has_value(); }));
     EXPECT_FALSE(view->modeSwitch()->isHidden());
     EXPECT_EQ(view->verdictText(), QString());
     ASSERT_TRUE(waitUntil([&] {
@@ -223,8 +224,9 @@ TEST_F(CompareViewsTest, OtherPairsShowPreviewsAndTheCardKeepsItsLeastSize)
 {
     ComparePanelView* view = open(QStringLiteral("text/a.txt"), QStringLiteral("pics/one.png"));
     ASSERT_NE(view, nullptr);
-    EXPECT_EQ(view->content()->findChildren<FileCaption*>().size(), 2);
     EXPECT_EQ(view->verdictText(), QStringLiteral("Comparing…"));
+    ASSERT_TRUE(waitUntil([&] { return view->panel().kind().has_value(); }));
+    EXPECT_EQ(view->content()->findChildren<FileCaption*>().size(), 2);
     ASSERT_TRUE(waitUntil([&] { return view->verdictText() == QStringLiteral("Different contents"); }));
     EXPECT_EQ(view->cardRect(), QRect(40, 40, 920, 620));
     host.resize(420, 350);

@@ -258,7 +258,8 @@ TEST_F(OverlayKeyboardTest, TheHiddenListNeverTakesTheKeysOfTheCardOverIt)
         EXPECT_EQ(pane().url(), folder);
         EXPECT_EQ(pane().selection(), selection);
     }
-    // The card's own keys reach it.
+    // The card's own keys reach it (once the pair's kind has come from the pool).
+    ASSERT_TRUE(waitUntil([&] { return card->panel().kind().has_value(); }));
     press(Qt::Key_S);
     EXPECT_EQ(card->panel().imageMode(), ComparePanel::ImageMode::slider);
 
