@@ -17,13 +17,17 @@
 #include "services/toasts/Toasts.h"
 #include "support/NameText.h"
 #include "support/Paths.h"
+#include "support/concurrency/Async.h"
 #include "support/concurrency/TaskOwner.h"
+#include "support/concurrency/ThreadPools.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QPointer>
+#include <QtConcurrentRun>
 #include <cerrno>
 
 namespace NoteActions {
@@ -34,31 +38,46 @@ bool isExportableNote(const QString& url)
     return PreviewKind::markdownExtensions().contains(QFileInfo(url).suffix().toLower());
 }
 
-// Writes the page of `note` beside it; says how it went while the window lives.
+// Writes the page of `note` beside it; says how it went while the window
+// lives. The free name is found and the file written or placed on the pool:
+// only the page's own work (its markup, its print) is the window's.
 QCoro::Task<> exportPage(QPointer<WindowState> window, QString note, NoteExport::Format format)
 {
-    const QString wanted = NoteExport::destination(note, format);
     std::optional<QString> written;
     if (FindablePage* page = window ? window->previewFind().page() : nullptr) {
         if (format == NoteExport::Format::html) {
             auto reading = page->documentMarkup();
             const std::optional<QString> markup = co_await reading;
             if (markup) {
-                const auto saved = NoteExport::writeNew(wanted, NoteExport::standalone(*markup).toUtf8());
-                if (saved)
-                    written = *saved;
+                QFuture<std::optional<QString>> saving = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [note, page = *markup] {
+                    const auto saved = NoteExport::writeNew(NoteExport::destination(note, NoteExport::Format::html),
+                                                            NoteExport::standalone(page).toUtf8());
+                    return saved ? std::optional<QString>(*saved) : std::nullopt;
+                });
+                written = co_await saving;
             }
         } else {
             // Printed under a hidden name, then moved to a free one: nothing is replaced.
-            const QString temporary = NoteExport::temporaryBeside(wanted);
-            auto printing = page->printToPDF(temporary);
-            const bool printed = co_await printing;
-            if (printed && QFileInfo::exists(temporary)) {
-                const auto placed = NoteExport::placeNew(temporary, wanted);
-                if (placed)
-                    written = *placed;
-            } else {
-                (void)FileSystem::removeItem(temporary);
+            QFuture<std::pair<QString, QString>> naming = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [note] {
+                const QString wanted = NoteExport::destination(note, NoteExport::Format::pdf);
+                return std::pair{wanted, NoteExport::temporaryBeside(wanted)};
+            });
+            const auto [wanted, temporary] = co_await naming;
+            // Only the same page, still showing the note, prints it.
+            const std::optional<FileItem> shown = window ? window->previewedItem() : std::nullopt;
+            if (window && window->previewFind().page() == page && shown && shown->url == note) {
+                auto printing = page->printToPDF(temporary);
+                const bool printed = co_await printing;
+                QFuture<std::optional<QString>> placing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [printed, temporary, wanted] {
+                    if (printed && QFileInfo::exists(temporary)) {
+                        if (const auto placed = NoteExport::placeNew(temporary, wanted))
+                            return std::optional<QString>(*placed);
+                        return std::optional<QString>();
+                    }
+                    (void)FileSystem::removeItem(temporary);
+                    return std::optional<QString>();
+                });
+                written = co_await placing;
             }
         }
     }
@@ -100,31 +119,41 @@ void openTodaysNote(WindowState& window)
         return;
     const TabState::Pane pane = tab->activePane();
     const QString near = pane->listing() ? QDir::homePath() : pane->url();
-    const DailyNotes::Plan plan = DailyNotes::plan(near, QDateTime::currentDateTime());
-    if (!FileSystem::exists(plan.url)) {
-        std::expected<void, Error> made = FileSystem::makeFolders(Paths::parent(plan.url));
-        if (made) {
-            // Made only where nothing is: a note that appeared meanwhile is kept.
-            made = FileRewriter::createNew(plan.url, plan.text.toUtf8());
-            if (!made && made.error().code == EEXIST)
-                made = std::expected<void, Error>();
-        }
+    // The vault's settings, the template and the note itself are the files'
+    // work, on the pool; the window shows the note once it is there.
+    QFuture<std::expected<QString, Error>> making =
+        QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [near, now = QDateTime::currentDateTime()]() -> std::expected<QString, Error> {
+            const DailyNotes::Plan plan = DailyNotes::plan(near, now);
+            if (FileSystem::exists(plan.url))
+                return plan.url;
+            std::expected<void, Error> made = FileSystem::makeFolders(Paths::parent(plan.url));
+            if (made) {
+                // Made only where nothing is: a note that appeared meanwhile is kept.
+                made = FileRewriter::createNew(plan.url, plan.text.toUtf8());
+                if (!made && made.error().code == EEXIST)
+                    made = std::expected<void, Error>();
+            }
+            if (!made)
+                return std::unexpected(made.error());
+            return plan.url;
+        });
+    Async::deliver(making, &window, [window = &window, pane](const std::expected<QString, Error>& made) {
         if (!made) {
             Dialogs::tell(QStringLiteral("Couldn't make today's note"), made.error().message,
                           QStringLiteral("exclamationmark.triangle"));
             return;
         }
-    }
-    const QString target = PaneState::normalizedURL(plan.url);
-    const QString folder = PaneState::normalizedURL(Paths::parent(target));
-    if (folder == pane->url())
-        pane->reveal({target}, false);
-    else
-        pane->navigate(folder, {target});
-    window.setShowPreview(true);
-    if (window.documentMode() != DocumentMode::edit)
-        window.setDocumentMode(DocumentMode::edit);
-    window.focusEditorFor = target;
+        const QString target = PaneState::normalizedURL(*made);
+        const QString folder = PaneState::normalizedURL(Paths::parent(target));
+        if (folder == pane->url())
+            pane->reveal({target}, false);
+        else
+            pane->navigate(folder, {target});
+        window->setShowPreview(true);
+        if (window->documentMode() != DocumentMode::edit)
+            window->setDocumentMode(DocumentMode::edit);
+        window->focusEditorFor = target;
+    });
 }
 
 void openTask(WindowState& window, const NoteTask& task)

@@ -8,6 +8,7 @@
 #include "support/UndoManager.h"
 
 #include "EventLoop.h"
+#include "HeldPool.h"
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
 
@@ -82,7 +83,15 @@ TEST_F(NoteActionsTest, ToggleEditingGoesInAndOut)
 TEST_F(NoteActionsTest, TodaysNoteIsMadeOnceAndOpenedForEditing)
 {
     const DailyNotes::Plan plan = DailyNotes::plan(tree.path("Vault"), QDateTime::currentDateTime());
-    window.openTodaysNote();
+    {
+        // The note is made on the pool: the call returns before.
+        HeldPool held(ThreadPools::Pool::fileSystemWaits);
+        window.openTodaysNote();
+        drainEvents(50);
+        EXPECT_FALSE(QFile::exists(plan.url));
+        EXPECT_FALSE(window.focusEditorFor);
+    }
+    ASSERT_TRUE(waitUntil([&] { return window.focusEditorFor == plan.url; }));
     ASSERT_TRUE(QFile::exists(plan.url));
     EXPECT_EQ(actionNoteBytes(plan.url), plan.text.toUtf8());
     EXPECT_TRUE(waitUntil([&] { return pane().selection() == QSet<QString>{plan.url}; }));
@@ -94,7 +103,9 @@ TEST_F(NoteActionsTest, TodaysNoteIsMadeOnceAndOpenedForEditing)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write("my day");
     file.close();
+    window.focusEditorFor.reset();
     window.openTodaysNote();
+    ASSERT_TRUE(waitUntil([&] { return window.focusEditorFor == plan.url; }));
     EXPECT_EQ(actionNoteBytes(plan.url), "my day");
 }
 
@@ -103,7 +114,8 @@ TEST_F(NoteActionsTest, TodaysNoteFromAListingPlansFromHomeAndFailuresSaySo)
     pane().show(Listing{Listing::Kind::recents()});
     const DailyNotes::Plan plan = DailyNotes::plan(QDir::homePath(), QDateTime::currentDateTime());
     window.openTodaysNote();
-    EXPECT_TRUE(QFile::exists(plan.url));
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(plan.url); }));
+    ASSERT_TRUE(waitUntil([&] { return window.focusEditorFor.has_value(); }));
     QFile::remove(plan.url);
 
     // A daily folder that cannot be made: the dialog, nothing opened.
