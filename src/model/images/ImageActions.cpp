@@ -14,7 +14,11 @@
 #include "services/toasts/Toasts.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
+#include "support/concurrency/Async.h"
 #include "support/concurrency/TaskOwner.h"
+#include "support/concurrency/ThreadPools.h"
+
+#include <QtConcurrentRun>
 
 #include <algorithm>
 
@@ -127,14 +131,18 @@ void convertSelectedImages(WindowState& window, std::optional<ImageConverter::Fo
                    tab->activePane());
 }
 
-void copyImagesToPasteboard(const WindowState& window)
+void copyImagesToPasteboard(WindowState& window)
 {
     const QList<QString> urls = selectedImageURLs(window);
-    if (!ImageConverter::copyImages(urls))
-        return;
-    Toasts::shared().show(urls.size() == 1 ? QStringLiteral("Copied the image")
-                                           : QStringLiteral("Copied ") + QString::number(urls.size()) + QStringLiteral(" images"),
-                          QStringLiteral("photo.on.rectangle"));
+    QFuture<ImageConverter::ReadImages> reading = QtConcurrent::run(
+        &ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [urls] { return ImageConverter::readImages(urls); });
+    Async::deliver(reading, &window, [urls](const ImageConverter::ReadImages& read) {
+        if (!ImageConverter::copyImages(read))
+            return;
+        Toasts::shared().show(urls.size() == 1 ? QStringLiteral("Copied the image")
+                                               : QStringLiteral("Copied ") + QString::number(urls.size()) + QStringLiteral(" images"),
+                              QStringLiteral("photo.on.rectangle"));
+    });
 }
 
 void removeMetadataFromSelection(WindowState& window, bool everything)

@@ -22,8 +22,9 @@ void makeImageSetsFromSelection(WindowState& window);
 // Writes a converted or resized copy of each selected picture.
 void convertSelectedImages(WindowState& window, std::optional<ImageConverter::Format> to,
                            std::optional<ImageConverter::Resize> resize);
-// Puts the selected pictures on the clipboard, with a toast.
-void copyImagesToPasteboard(const WindowState& window);
+// Puts the selected pictures on the clipboard, with a toast, once they have
+// been read on the pool "File system waits"; returns at once.
+void copyImagesToPasteboard(WindowState& window);
 // Rewrites each selected picture in place without its location
 // (`everything` false) or without all its metadata but the orientation.
 void removeMetadataFromSelection(WindowState& window, bool everything);

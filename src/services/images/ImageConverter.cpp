@@ -230,24 +230,28 @@ std::expected<QString, Failure> convert(const QString& source, std::optional<For
     }
 }
 
-bool copyImages(const QList<QString>& urls)
+ReadImages readImages(const QList<QString>& urls)
 {
-    QImage first;
-    QList<QString> loaded;
+    ReadImages read;
     for (const QString& url : urls) {
         QImage picture(url);
         if (picture.isNull())
             continue;
-        if (first.isNull())
-            first = picture;
-        loaded.append(url);
+        if (read.first.isNull())
+            read.first = picture;
+        read.files.append(url);
     }
-    if (loaded.isEmpty())
+    return read;
+}
+
+bool copyImages(const ReadImages& read)
+{
+    if (read.files.isEmpty())
         return false;
     // The desktop's clipboard holds one picture: the first; the files go
     // along as URIs, so a paste into a file manager gets them all.
-    std::unique_ptr<QMimeData> data = Pasteboard::mimeDataForFiles(loaded);
-    data->setImageData(first);
+    std::unique_ptr<QMimeData> data = Pasteboard::mimeDataForFiles(read.files);
+    data->setImageData(read.first);
     Pasteboard::general().setMimeData(data.release());
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QImage>
 #include <QString>
 #include <QtGlobal>
 #include <expected>
@@ -11,7 +12,8 @@
 // and writing go through Qt's image plugins (WebP through the cwebp tool,
 // HEIC and AVIF through libheif).
 // Stateless but for the encoder's path, found once per process; every
-// operation may run on any thread, except `copyImages` (main thread).
+// operation may run on any thread, except `copyImages` (main thread; its
+// pictures are read by `readImages`, on any thread).
 namespace ImageConverter {
 
 // A format pictures can be converted to.
@@ -82,9 +84,16 @@ QString destination(const QString& source, Format format, std::optional<Resize> 
 // The format a source keeps when none is asked for, from its extension.
 Format sourceFormat(const QString& source);
 
-// Puts the pictures of the files on the clipboard: the first readable picture
-// as image data, with the readable files' URIs. False, and the clipboard
-// untouched, when none can be read.
-bool copyImages(const QList<QString>& urls);
+// The pictures of files that can be read: the first one's picture and the
+// readable files, in their order. Any thread.
+struct ReadImages {
+    QImage first;
+    QList<QString> files;
+};
+ReadImages readImages(const QList<QString>& urls);
+// Puts pictures read on the clipboard: the first picture as image data, with
+// the readable files' URIs. False, and the clipboard untouched, when none
+// could be read. Main thread.
+bool copyImages(const ReadImages& read);
 
 } // namespace ImageConverter

@@ -160,14 +160,15 @@ TEST(ImageConverterTest, copyingPicturesPutsTheFirstPictureAndAllFilesOnTheClipb
     Pasteboard::general().writeFileURLs({tree.path(QStringLiteral("notes.txt"))});
     const qint64 count = Pasteboard::general().changeCount();
     // Nothing readable: false, and the clipboard keeps what it held.
-    EXPECT_FALSE(ImageConverter::copyImages({tree.path(QStringLiteral("notes.txt")), tree.path(QStringLiteral("gone.png"))}));
+    EXPECT_FALSE(ImageConverter::copyImages(
+        ImageConverter::readImages({tree.path(QStringLiteral("notes.txt")), tree.path(QStringLiteral("gone.png"))})));
     EXPECT_EQ(Pasteboard::general().changeCount(), count);
     EXPECT_EQ(Pasteboard::general().readFileURLs(), QList<QString>{tree.path(QStringLiteral("notes.txt"))});
 
     ASSERT_TRUE(TestPictures::write(tree.path(QStringLiteral("a.png")), 12, 10));
     ASSERT_TRUE(TestPictures::write(tree.path(QStringLiteral("b.jpg")), 8, 8));
-    EXPECT_TRUE(ImageConverter::copyImages(
-        {tree.path(QStringLiteral("a.png")), tree.path(QStringLiteral("notes.txt")), tree.path(QStringLiteral("b.jpg"))}));
+    EXPECT_TRUE(ImageConverter::copyImages(ImageConverter::readImages(
+        {tree.path(QStringLiteral("a.png")), tree.path(QStringLiteral("notes.txt")), tree.path(QStringLiteral("b.jpg"))})));
     EXPECT_EQ(Pasteboard::general().readFileURLs(),
               (QList<QString>{tree.path(QStringLiteral("a.png")), tree.path(QStringLiteral("b.jpg"))}));
 }

@@ -165,7 +165,7 @@ TEST_F(ImageMenuTest, ImageSetsAndCopyImageRunOnTheSelection)
 
     pane()->setSelection({at("Icon.png"), at("notes.txt")});
     window.copyImagesToPasteboard();
-    EXPECT_EQ(Pasteboard::general().readFileURLs(), QList<QString>{at("Icon.png")});
+    EXPECT_TRUE(waitUntil([&] { return Pasteboard::general().readFileURLs() == QList<QString>{at("Icon.png")}; }));
 }
 
 TEST_F(ImageMenuTest, TheSelectionTellsWhatCanBeReadAndCombined)
