@@ -9,9 +9,8 @@
 // closed with Escape, and an undo step it registers is undone and redone;
 // then the window and the share are put back as they were. The table walks
 // `CommandCatalog::all()`: a new command joins it by being in the catalog,
-// one it leaves out is listed in `leftOut` with its reason, and the rows
-// others are moving to the pool are in `knownRows`. A failing row runs once
-// more while the share hangs, to print where the main thread waited.
+// one it leaves out is listed in `leftOut` with its reason. A failing row
+// runs once more while the share hangs, to print where the main thread waited.
 #include "HangingShareFixture.h"
 
 #include "app/MenuBar.h"
@@ -65,53 +64,6 @@ const LeftOut leftOut[] = {
     {"closeTab", "closes the test's window with its only tab (every selection enables it); the table's reset closes the tabs rows open"},
     {"checkForUpdates", "never enabled: Linux packages update the program"},
 };
-
-// The rows whose calls on the share from the main thread others are moving
-// to the pool now: they run and report "(known)" without failing. A row
-// whose `undo` is set is known only for its undo and redo: its run must
-// make no call. An id ending in "." stands for every id it begins. Take a
-// row off once its owner's change has landed (the row says when it passes).
-struct Known {
-    const char* row;
-    bool undo;
-};
-const Known knownRows[] = {
-    // The file operations service, its window actions, the Trash, Put Back,
-    // tidy and the rename field (worktree ops, issue 114 items 1 to 4): free
-    // names, creating, renaming, trashing, the moves themselves and every
-    // undo and redo the service registers.
-    {"newFolder", false},
-    {"newFile", false},
-    {"newNote", false}, // FileOperations::newFile
-    {"rename", false},
-    {"duplicate", false},
-    {"trash", false},
-    {"putBack", false},
-    {"tidyUp", false},
-    {"compress", false}, // FileOperations::compress and extract
-    {"extract", false},
-    {"moveToOther", false}, // performMoves
-    {"moveHere", false},
-    {"moveShelfHere", false},
-    {"removeLocation", false}, // FileOperations::replaceInPlace
-    {"removeMetadata", false},
-    {"imageSets", false}, // FileOperations::makeImageSets
-    // Their undo and redo only (registerInverse and registerCreated trash what they made).
-    {"copyToOther", true},
-    {"paste", true},
-    {"copyShelfHere", true},
-    {"combinePDF", true}, // FileOperations::makeFiles
-    {"convert.", true},
-    {"resize.", true},
-    {"exportPDF", true},
-    {"exportHTML", true},
-};
-
-bool matches(const Known& known, const QString& id)
-{
-    const QString row = QString::fromUtf8(known.row);
-    return row.endsWith(u'.') ? id.startsWith(row) : id == row;
-}
 
 // How many failing rows run again while the share hangs, for the stack of
 // their first wait (TOLLIN_SHARE_STACKS: every one).
@@ -640,16 +592,9 @@ protected:
     }
 
     // Prints what a row showed; a row whose command called the share from the
-    // main thread fails, unless it is a known one. Whether it passed.
+    // main thread fails. Whether it passed.
     static bool judge(const RowReport& report)
     {
-        bool known = false;
-        bool undoKnown = false;
-        for (const Known& entry : knownRows) {
-            if (matches(entry, report.id))
-                (entry.undo ? undoKnown : known) = true;
-        }
-        undoKnown = undoKnown || known;
         const bool passes = report.mainThreadCalls.isEmpty() && report.undoCalls.isEmpty();
         const bool counts = !report.selection.isEmpty() || !passes; // a selection's own line only when it called
         if (counts) {
@@ -657,35 +602,23 @@ protected:
                       << (report.selection.isEmpty() ? std::string() : " on " + report.selection.toStdString()) << ": "
                       << report.mainThreadCalls.size() << " calls from the main thread";
             if (report.undone)
-                std::cout << ", " << report.undoCalls.size() << " undoing and redoing" << (undoKnown && !known ? " (known)" : "");
+                std::cout << ", " << report.undoCalls.size() << " undoing and redoing";
             std::cout << ", " << report.elapsedMs << " ms"
                       << (report.answered.isEmpty() ? "" : ", answered " + report.answered.join(u"; "_qs).toStdString())
-                      << (known ? " (known)" : "") << std::endl;
+                      << std::endl;
         }
-        if (passes) {
-            if (known || undoKnown)
-                std::cout << "[ row      ] " << report.id.toStdString() << " passes now: take it off knownRows" << std::endl;
+        if (passes)
             return true;
-        }
         QString text;
         const auto callsOf = [](const QList<ShareCall>& calls) {
             StepReport step;
             step.mainThreadCalls = calls;
             return step.calls();
         };
-        bool failed = false;
-        if (!report.mainThreadCalls.isEmpty()) {
+        if (!report.mainThreadCalls.isEmpty())
             text += QStringLiteral("  the main thread called the share:\n") + callsOf(report.mainThreadCalls);
-            failed = !known;
-        }
-        if (!report.undoCalls.isEmpty()) {
+        if (!report.undoCalls.isEmpty())
             text += QStringLiteral("  undoing and redoing it, the main thread called the share:\n") + callsOf(report.undoCalls);
-            failed = failed || !undoKnown;
-        }
-        if (!failed) {
-            std::cout << "  (known)\n" << text.toStdString() << std::flush;
-            return true;
-        }
         ADD_FAILURE() << report.id.toStdString() << ":\n" << text.toStdString();
         return false;
     }
