@@ -2,8 +2,11 @@
 
 #include "platform/files/FileSystem.h"
 #include "support/Paths.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/notes/PageLibraries.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +16,7 @@
 #include <QWebEngineUrlRequestJob>
 #include <QWebEngineUrlScheme>
 #include <QWebEngineUrlSchemeHandler>
+#include <QtConcurrent>
 
 #include <unistd.h>
 
@@ -67,10 +71,61 @@ void changeCount(QHash<QString, int>& counts, const QString& key, int by)
         counts.remove(key);
 }
 
+// Whether the page may read `path`: a granted page, a file of the page
+// libraries or of a granted folder, symbolic links followed first, so a link
+// cannot lead out. Asks the path's file system: on the pool.
+bool servedBy(const QString& path, const NoteSchemeGrants& grants)
+{
+    if (grants.pages.contains(Paths::normalized(path)))
+        return true;
+    const QString canonical = QFileInfo(path).canonicalFilePath();
+    if (canonical.isEmpty())
+        return false;
+    if (const std::optional<QString> web = PageLibraries::folder()) {
+        const QString webFolder = QFileInfo(*web).canonicalFilePath();
+        if (!webFolder.isEmpty() && Paths::isWithin(canonical, webFolder))
+            return true;
+    }
+    for (auto it = grants.folders.constBegin(); it != grants.folders.constEnd(); ++it) {
+        if (Paths::isWithin(canonical, it.key()))
+            return true;
+    }
+    return false;
+}
+
+// What a request gets: the file's bytes and type, or why not.
+struct Served {
+    std::optional<QWebEngineUrlRequestJob::Error> failure = std::nullopt;
+    QByteArray bytes = {};
+    QByteArray type = {};
+};
+
+// Tests, opens and reads the file whole, so the page reads from memory and no
+// file of a note's folder is read or closed on the main thread (a close on a
+// share that stops answering can wait as long as a read).
+Served serve(const QString& path, const NoteSchemeGrants& grants)
+{
+    if (!QFileInfo(path).isFile())
+        return {.failure = QWebEngineUrlRequestJob::UrlNotFound};
+    if (!servedBy(path, grants))
+        return {.failure = QWebEngineUrlRequestJob::RequestDenied};
+    QFile file;
+    if (!FileSystem::openRegular(file, path))
+        return {.failure = QWebEngineUrlRequestJob::RequestDenied};
+    Served served{.bytes = file.readAll()};
+    if (file.error() != QFileDevice::NoError)
+        return {.failure = QWebEngineUrlRequestJob::RequestFailed};
+    static const QMimeDatabase types;
+    served.type = types.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8();
+    return served;
+}
+
 class NoteSchemeHandler final : public QWebEngineUrlSchemeHandler {
 public:
     using QWebEngineUrlSchemeHandler::QWebEngineUrlSchemeHandler;
 
+    // The request is answered once the pool has read the file; a request the
+    // page drops meanwhile takes its job with it, and the answer goes nowhere.
     void requestStarted(QWebEngineUrlRequestJob* job) override
     {
         if (job->requestMethod() != QByteArrayLiteral("GET")) {
@@ -78,21 +133,22 @@ public:
             return;
         }
         const QString path = NoteScheme::path(job->requestUrl());
-        if (path.isEmpty() || !QFileInfo(path).isFile()) {
+        if (path.isEmpty()) {
             job->fail(QWebEngineUrlRequestJob::UrlNotFound);
             return;
         }
-        if (!NoteScheme::isServed(path)) {
-            job->fail(QWebEngineUrlRequestJob::RequestDenied);
-            return;
-        }
-        auto* file = new QFile(job);
-        if (!FileSystem::openRegular(*file, path)) {
-            job->fail(QWebEngineUrlRequestJob::RequestDenied);
-            return;
-        }
-        static const QMimeDatabase types;
-        job->reply(types.mimeTypeForFile(path, QMimeDatabase::MatchExtension).name().toUtf8(), file);
+        Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                         [path, grants = noteSchemeGrants()] { return serve(path, grants); }),
+                       job, [job](const Served& served) {
+                           if (served.failure) {
+                               job->fail(*served.failure);
+                               return;
+                           }
+                           auto* buffer = new QBuffer(job);
+                           buffer->setData(served.bytes);
+                           buffer->open(QIODevice::ReadOnly);
+                           job->reply(served.type, buffer);
+                       });
     }
 };
 
@@ -160,23 +216,7 @@ QString canonicalFolder(const QString& folder)
 
 bool isServed(const QString& path)
 {
-    const NoteSchemeGrants& grants = noteSchemeGrants();
-    if (grants.pages.contains(Paths::normalized(path)))
-        return true;
-    // Symbolic links are followed before the test, so a link cannot lead out.
-    const QString canonical = QFileInfo(path).canonicalFilePath();
-    if (canonical.isEmpty())
-        return false;
-    if (const std::optional<QString> web = PageLibraries::folder()) {
-        const QString webFolder = QFileInfo(*web).canonicalFilePath();
-        if (!webFolder.isEmpty() && Paths::isWithin(canonical, webFolder))
-            return true;
-    }
-    for (auto it = grants.folders.constBegin(); it != grants.folders.constEnd(); ++it) {
-        if (Paths::isWithin(canonical, it.key()))
-            return true;
-    }
-    return false;
+    return servedBy(path, noteSchemeGrants());
 }
 
 } // namespace NoteScheme

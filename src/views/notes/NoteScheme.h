@@ -33,7 +33,7 @@ void grantFolder(const QString& canonical);
 void revokeFolder(const QString& canonical);
 QString canonicalFolder(const QString& folder);
 
-// Whether a request for `path` would be served.
+// Whether a request for `path` would be served. Asks the path's file system.
 bool isServed(const QString& path);
 
 } // namespace NoteScheme

@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
+#include <QImage>
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpServer>
@@ -278,8 +279,14 @@ TEST(MarkdownView, PagesReadOnlyTheirVaultAndTheProgramsResources)
     inside.close();
     ASSERT_TRUE(QFile::link(secret, f.vault + QStringLiteral("/link.txt")));
 
-    ASSERT_TRUE(f.show(QStringLiteral("<iframe src=\"file://%1\"></iframe>\n<img src=\"../../%2\">")
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    ASSERT_TRUE(picture.save(f.vault + QStringLiteral("/picture.png")));
+
+    ASSERT_TRUE(f.show(QStringLiteral("<iframe src=\"file://%1\"></iframe>\n<img src=\"../../%2\">\n<img id=\"own\" src=\"picture.png\">")
                            .arg(secret, QDir(f.vault).relativeFilePath(secret))));
+    // A picture of the vault is read on the pool and drawn from what it read.
+    EXPECT_TRUE(waitUntil([&] { return f.evaluate(QStringLiteral("document.getElementById('own').naturalWidth")).toInt() == 3; }));
     EXPECT_TRUE(NoteScheme::isServed(f.view.pageFile()));
     EXPECT_TRUE(NoteScheme::isServed(f.vault + QStringLiteral("/inside.txt")));
     EXPECT_FALSE(NoteScheme::isServed(secret));
@@ -287,7 +294,7 @@ TEST(MarkdownView, PagesReadOnlyTheirVaultAndTheProgramsResources)
     EXPECT_FALSE(NoteScheme::isServed(QStringLiteral("/etc/passwd")));
 
     // Neither the frame nor the picture got the file.
-    EXPECT_EQ(f.evaluate(QStringLiteral("document.querySelector('img').naturalWidth")).toInt(), 0);
+    EXPECT_EQ(f.evaluate(QStringLiteral("document.querySelectorAll('img')[0].naturalWidth")).toInt(), 0);
     EXPECT_EQ(f.view.webView()->url(), NoteScheme::url(f.view.pageFile()));
 }
 
