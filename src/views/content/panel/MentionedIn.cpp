@@ -10,12 +10,15 @@
 #include "support/NameOrder.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
+#include "support/concurrency/Async.h"
 #include "support/concurrency/Delay.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/content/panel/NoteChip.h"
 #include "views/controls/layout/Layouts.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/tasks/TaskRow.h"
 
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -25,6 +28,7 @@
 #include <QScrollArea>
 #include <QStringDecoder>
 #include <QVBoxLayout>
+#include <QtConcurrent>
 
 namespace {
 
@@ -216,64 +220,118 @@ QWidget* MentionedIn::chipRow(const QString& title, const QStringList& notes, bo
 
 void MentionedIn::toggle(const NoteTask& task)
 {
-    // Only while the line still holds the listed task: a line that moved is never rewritten.
-    const auto ticked = NoteParser::toggleTask(task.note, task.line, QDate::currentDate(), task.text);
-    if (!ticked || !*ticked)
-        return;
-    Mentions::References changed = m_references;
-    for (NoteTask& entry : changed.tasks)
-        if (entry.id() == task.id())
-            entry.isDone = !entry.isDone;
-    setReferences(changed);
+    // Only while the line still holds the listed task: a line that moved is
+    // never rewritten. The note is read and written on the pool.
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                     [task] { return NoteParser::toggleTask(task.note, task.line, QDate::currentDate(), task.text); }),
+                   this, [this, id = task.id()](const std::expected<std::optional<QString>, Error>& ticked) {
+                       if (!ticked || !*ticked)
+                           return;
+                       Mentions::References changed = m_references;
+                       for (NoteTask& entry : changed.tasks)
+                           if (entry.id() == id)
+                               entry.isDone = !entry.isDone;
+                       setReferences(changed);
+                   });
 }
 
-void MentionedIn::link(const QString& note)
+namespace {
+
+// What linking a note did: nothing (no plain mention, or the note can't be
+// read as UTF-8), the text before and after, or why it could not be written.
+struct Linking {
+    std::optional<QString> before = std::nullopt;
+    QString after = {};
+    bool byteOrderMark = false;
+    QString failure = {};
+};
+
+// Reads the note, finds its first plain mention of `item` and writes the link, on the pool.
+Linking linkInNote(const QString& item, const QString& note)
 {
     const auto read = readNote(note);
     if (!read)
-        return;
+        return {};
     const auto& [text, byteOrderMark] = *read;
     bool wikilinks = text.contains(QStringLiteral("[["));
     if (!wikilinks) {
         const std::optional<QString> vault = Notes::vault(note);
         wikilinks = vault && QFileInfo::exists(*vault + QStringLiteral("/.obsidian"));
     }
-    const std::optional<QString> linked = Mentions::linkingFirstMention(m_item.url, text, note, wikilinks);
+    const std::optional<QString> linked = Mentions::linkingFirstMention(item, text, note, wikilinks);
     if (!linked)
-        return;
+        return {};
+    Linking linking{.before = text, .after = *linked, .byteOrderMark = byteOrderMark};
+    if (const auto written = writeNote(note, *linked, byteOrderMark); !written)
+        linking.failure = written.error().message;
+    return linking;
+}
+
+// Puts the note's text back while it still holds the linked text, on the pool: why not, or nothing.
+std::optional<QString> unlinkInNote(const QString& note, const QString& before, const QString& after, bool byteOrderMark)
+{
+    const auto now = readNote(note);
+    if (!now || now->first != after)
+        return QStringLiteral("The note has changed since it was linked.");
+    if (const auto restored = writeNote(note, before, byteOrderMark); !restored)
+        return restored.error().message;
+    return std::nullopt;
+}
+
+} // namespace
+
+void MentionedIn::link(const QString& note)
+{
     const QString fileName = ControlStyle::singleLine(Paths::fileName(note));
-    if (const auto written = writeNote(note, *linked, byteOrderMark); !written) {
-        Dialogs::tell(QStringLiteral("Couldn't link ") + fileName, written.error().message,
-                      QStringLiteral("exclamationmark.triangle"));
-        return;
-    }
-    UndoManager* undo = m_window.undoManager.data();
-    if (undo) {
-        // The note goes back only while it still holds the linked text.
-        undo->registerUndo([note, before = text, after = *linked, byteOrderMark, fileName] {
-            const auto now = readNote(note);
-            if (!now || now->first != after) {
-                Dialogs::tell(QStringLiteral("Couldn't undo the link in ") + fileName,
-                              QStringLiteral("The note has changed since it was linked."),
-                              QStringLiteral("exclamationmark.triangle"));
-                return;
-            }
-            if (const auto restored = writeNote(note, before, byteOrderMark); !restored)
-                Dialogs::tell(QStringLiteral("Couldn't undo the link in ") + fileName, restored.error().message,
-                              QStringLiteral("exclamationmark.triangle"));
-        }, &m_window);
-        undo->setActionName(QStringLiteral("Link Mention"));
-    }
-    Mentions::References changed = m_references;
-    changed.unlinked.removeAll(note);
-    changed.notes.append(note);
-    std::stable_sort(changed.notes.begin(), changed.notes.end(), [](const QString& a, const QString& b) {
-        return NameOrder::lessThan(Paths::fileName(a), Paths::fileName(b));
-    });
-    setReferences(changed);
-    const qsizetype dot = fileName.lastIndexOf(u'.');
-    Toasts::shared().show(QStringLiteral("Linked from ") + (dot > 0 ? fileName.left(dot) : fileName),
-                          QStringLiteral("link"), undo, QStringLiteral("Link Mention"));
+    QPointer<UndoManager> undo = m_window.undoManager.data();
+    // The step counts for Undo at once and lands when the note has been written.
+    auto expected = std::make_shared<UndoManager::Expected>(undo ? undo->expectStep(QStringLiteral("Link Mention"))
+                                                                 : UndoManager::Expected());
+    QPointer<MentionedIn> self(this);
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                     [item = m_item.url, note] { return linkInNote(item, note); }),
+                   &m_window, [self, window = &m_window, undo, expected, note, fileName](const Linking& linking) {
+                       if (!linking.before) {
+                           expected->withdraw();
+                           return;
+                       }
+                       if (!linking.failure.isEmpty()) {
+                           expected->withdraw();
+                           Dialogs::tell(QStringLiteral("Couldn't link ") + fileName, linking.failure,
+                                         QStringLiteral("exclamationmark.triangle"));
+                           return;
+                       }
+                       expected->land([undo, window, note, before = *linking.before, after = linking.after,
+                                       byteOrderMark = linking.byteOrderMark, fileName] {
+                           if (!undo)
+                               return;
+                           // The note goes back only while it still holds the linked text.
+                           undo->registerUndo([note, before, after, byteOrderMark, fileName] {
+                               Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                                                [note, before, after, byteOrderMark] {
+                                                                    return unlinkInNote(note, before, after, byteOrderMark);
+                                                                }),
+                                              QCoreApplication::instance(), [fileName](const std::optional<QString>& failure) {
+                                                  if (failure)
+                                                      Dialogs::tell(QStringLiteral("Couldn't undo the link in ") + fileName, *failure,
+                                                                    QStringLiteral("exclamationmark.triangle"));
+                                              });
+                           }, window);
+                           undo->setActionName(QStringLiteral("Link Mention"));
+                       });
+                       if (self) {
+                           Mentions::References changed = self->m_references;
+                           changed.unlinked.removeAll(note);
+                           changed.notes.append(note);
+                           std::stable_sort(changed.notes.begin(), changed.notes.end(), [](const QString& a, const QString& b) {
+                               return NameOrder::lessThan(Paths::fileName(a), Paths::fileName(b));
+                           });
+                           self->setReferences(changed);
+                       }
+                       const qsizetype dot = fileName.lastIndexOf(u'.');
+                       Toasts::shared().show(QStringLiteral("Linked from ") + (dot > 0 ? fileName.left(dot) : fileName),
+                                             QStringLiteral("link"), undo.data(), QStringLiteral("Link Mention"));
+                   });
 }
 
 void MentionedIn::paintEvent(QPaintEvent*)

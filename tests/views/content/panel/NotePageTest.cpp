@@ -7,6 +7,7 @@
 #include "services/notes/RemoteContent.h"
 #include "services/toasts/Toasts.h"
 #include "support/UndoManager.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/content/panel/MentionedIn.h"
 #include "views/content/panel/ModeSwitch.h"
 #include "views/content/panel/NoteChip.h"
@@ -420,31 +421,40 @@ TEST_F(NotePageTest, TheFooterTicksListedTasksAndLinksMentionsWithAnUndoThatChec
     // A listed task whose line moved is not ticked; the right one is.
     ASSERT_TRUE(writeNote(tasks, "- [ ] two [p](Plan.md) 📅 2020-01-01\n- [ ] one [p](Plan.md)\n"));
     footer->toggle(footer->openTasks().first());
+    // The note is read and written on the pool; the answer changes nothing.
+    ThreadPools::pool(ThreadPools::Pool::fileSystemWaits).waitForDone();
+    drainEvents(50);
     EXPECT_EQ(readNote(tasks), QByteArray("- [ ] two [p](Plan.md) 📅 2020-01-01\n- [ ] one [p](Plan.md)\n"));
+    EXPECT_EQ(footer->taskRows().size(), 2);
     ASSERT_TRUE(writeNote(tasks, "- [ ] one [p](Plan.md)\n- [ ] two [p](Plan.md) 📅 2020-01-01\n"));
     QTest::mouseClick(footer->taskRows()[0]->checkbox(), Qt::LeftButton);
+    ASSERT_TRUE(waitUntil([&] { return footer->taskRows().size() == 1; }));
     EXPECT_TRUE(readNote(tasks).startsWith("- [x] one [p](Plan.md)\n")) << readNote(tasks).toStdString();
-    ASSERT_EQ(footer->taskRows().size(), 1);
     EXPECT_EQ(footer->countLabel()->text(), QStringLiteral("1 open task"));
 
     // Link: the wikilink form in a vault with ".obsidian", the byte-order mark kept, undo, a toast.
     ASSERT_EQ(footer->unlinkedChips().size(), 1);
     QTest::mouseClick(footer->unlinkedChips()[0]->linkButton(), Qt::LeftButton);
+    // The step counts for Undo while the note is written on the pool.
+    EXPECT_EQ(undo.undoActionName(), QStringLiteral("Link Mention"));
+    ASSERT_TRUE(waitUntil([&] { return footer->unlinkedChips().isEmpty(); }));
     EXPECT_EQ(readNote(mention), QByteArray("\xEF\xBB\xBFwe talked about the [[Plan|plan]] today\n"));
     EXPECT_EQ(footer->references().notes, (QStringList{mention, tasks}));
     EXPECT_TRUE(footer->unlinkedChips().isEmpty());
     EXPECT_EQ(Toasts::shared().items().last().message, QStringLiteral("Linked from Mention"));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("Link Mention"));
     undo.undo();
-    EXPECT_EQ(readNote(mention), QByteArray("\xEF\xBB\xBFwe talked about the plan today\n"));
+    ASSERT_TRUE(waitUntil([&] { return readNote(mention) == QByteArray("\xEF\xBB\xBFwe talked about the plan today\n"); }))
+        << readNote(mention).toStdString();
 
     // An undo after the note changed again refuses and leaves the note as it is.
     footer->setReferences({{tasks}, {}, {mention}});
     footer->link(mention);
+    ASSERT_TRUE(waitUntil([&] { return footer->unlinkedChips().isEmpty(); }));
     ASSERT_TRUE(writeNote(mention, "rewritten since\n"));
     undo.undo();
-    EXPECT_EQ(readNote(mention), QByteArray("rewritten since\n"));
     ASSERT_TRUE(waitUntil([&] { return window.dialog() != nullptr; }));
+    EXPECT_EQ(readNote(mention), QByteArray("rewritten since\n"));
     EXPECT_TRUE(window.dialog()->title.startsWith(QStringLiteral("Couldn't undo the link in Mention.md")));
 }
 
