@@ -16,6 +16,9 @@
 #include "services/apps/ExternalApps.h"
 #include "services/git/Git.h"
 #include "views/content/media/MediaPlayerView.h"
+#include "views/content/panel/MentionedIn.h"
+#include "views/content/panel/NoteChip.h"
+#include "views/controls/buttons/HoverButton.h"
 #include "views/content/panel/PreviewContent.h"
 #include "views/content/panel/PreviewPanel.h"
 #include "views/content/quicklook/QuickLookPanel.h"
@@ -27,6 +30,7 @@
 #include "views/notes/EditorTextView.h"
 #include "views/notes/NoteEditor.h"
 #include "views/notes/TextEditorView.h"
+#include "views/tasks/TaskRow.h"
 #include "views/tools/FindInFilesPanelView.h"
 
 #include <algorithm>
@@ -311,6 +315,43 @@ TEST_F(HangingShareContents, TheNoteEditorWaitsOnTheShareOnlyOffTheMainThread)
         QTest::keyClick(editorOf(note)->textView(), Qt::Key_S, Qt::ControlModifier);
         select(vault + QStringLiteral("/Other.md"));
     }, [&] { return saved() == typed && TextEditorView::savesUnderWay() == 0; });
+}
+
+// The "Mentioned in" footer of a note on the share ticks a listed task and
+// links a mention by reading and writing the other notes on the pool, and the
+// link's undo does too.
+TEST_F(HangingShareContents, TheMentionedInFooterWritesItsNotesOnThePool)
+{
+    make({QStringLiteral("Vault/.obsidian/")});
+    write(share.backing + QStringLiteral("/Vault/Plan.md"), "# Plan\n");
+    write(share.backing + QStringLiteral("/Vault/Tasks.md"), "- [ ] one [p](Plan.md)\n");
+    write(share.backing + QStringLiteral("/Vault/Mention.md"), "we talked about the plan today\n");
+    const auto backing = [&](const QString& name) {
+        QFile file(share.backing + QStringLiteral("/Vault/") + name);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    openWindow();
+    const QString vault = share.path(QStringLiteral("Vault"));
+    pane()->navigate(vault);
+    ASSERT_TRUE(waitUntil([&] { return shows(vault, 3); }, 20'000));
+    select(vault + QStringLiteral("/Plan.md"));
+    if (!state().showPreview())
+        press(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([&] { return previewOf(vault + QStringLiteral("/Plan.md")) != nullptr; }, 20'000));
+    ASSERT_TRUE(waitUntil([&] { return previewPanel()->footer() != nullptr; }, 20'000));
+    MentionedIn* footer = previewPanel()->footer();
+    const QString tasks = vault + QStringLiteral("/Tasks.md");
+    const QString mention = vault + QStringLiteral("/Mention.md");
+    const NoteTask task{.note = tasks, .line = 1, .text = QStringLiteral("one [p](Plan.md)"), .isDone = false,
+                        .mentions = {vault + QStringLiteral("/Plan.md")}};
+    footer->setReferences({{tasks}, {task}, {mention}});
+
+    answering(QStringLiteral("answering: tick a listed task"), [&] { QTest::mouseClick(footer->taskRows()[0]->checkbox(), Qt::LeftButton); },
+              [&] { return backing(QStringLiteral("Tasks.md")).startsWith("- [x] one"); });
+    answering(QStringLiteral("answering: link a mention"), [&] { QTest::mouseClick(footer->unlinkedChips()[0]->linkButton(), Qt::LeftButton); },
+              [&] { return backing(QStringLiteral("Mention.md")) == "we talked about the [[Plan|plan]] today\n"; });
+    answering(QStringLiteral("answering: undo the link"), [&] { press(Qt::Key_Z, Qt::ControlModifier); },
+              [&] { return backing(QStringLiteral("Mention.md")) == "we talked about the plan today\n"; });
 }
 
 // A program, started in a folder of the share, needs the hang to be seen:
