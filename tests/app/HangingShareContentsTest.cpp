@@ -322,16 +322,16 @@ TEST_F(HangingShareContents, TheNoteEditorWaitsOnTheShareOnlyOffTheMainThread)
 // link's undo does too.
 TEST_F(HangingShareContents, TheMentionedInFooterWritesItsNotesOnThePool)
 {
-    make({QStringLiteral("Vault/.obsidian/")});
-    write(share.backing + QStringLiteral("/Vault/Plan.md"), "# Plan\n");
-    write(share.backing + QStringLiteral("/Vault/Tasks.md"), "- [ ] one [p](Plan.md)\n");
-    write(share.backing + QStringLiteral("/Vault/Mention.md"), "we talked about the plan today\n");
+    make({QStringLiteral("Footer/.obsidian/")});
+    write(share.backing + QStringLiteral("/Footer/Plan.md"), "# Plan\n");
+    write(share.backing + QStringLiteral("/Footer/Tasks.md"), "- [ ] one [p](Plan.md)\n");
+    write(share.backing + QStringLiteral("/Footer/Mention.md"), "we talked about the plan today\n");
     const auto backing = [&](const QString& name) {
-        QFile file(share.backing + QStringLiteral("/Vault/") + name);
+        QFile file(share.backing + QStringLiteral("/Footer/") + name);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     openWindow();
-    const QString vault = share.path(QStringLiteral("Vault"));
+    const QString vault = share.path(QStringLiteral("Footer"));
     pane()->navigate(vault);
     ASSERT_TRUE(waitUntil([&] { return shows(vault, 3); }, 20'000));
     select(vault + QStringLiteral("/Plan.md"));
