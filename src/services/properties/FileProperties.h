@@ -5,6 +5,7 @@
 #include "services/properties/PropertyValue.h"
 #include "support/Error.h"
 #include "support/concurrency/CancelFlag.h"
+#include "support/concurrency/TaskOwner.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -181,10 +182,16 @@ public:
     // The key of a folder's settings: its normalised path.
     static QString folderKey(const QString& folder);
 
-    // Edits. Values are written to each file and mirrored in the cache; with
-    // an undo manager each registers its inverse. A failure is shown in a
-    // dialog after the call; the other files are still written.
-    void set(const QString& key, const std::optional<PropertyValue>& value, const QStringList& urls, UndoManager* undo);
+    // Edits. Values are written to each file on "File system waits" (file
+    // work, which quitting waits for) and mirrored in the cache when the
+    // writes answer; with an undo manager each announces its step at once and
+    // lands its inverse then, and an undo's or redo's writes run there too. A
+    // failure is shown in a dialog after the answer; the other files are
+    // still written. `answered` (optional) runs once the cache holds the answer.
+    void set(const QString& key, const std::optional<PropertyValue>& value, const QStringList& urls, UndoManager* undo,
+             const std::function<void()>& answered = {});
+    // Whether edits' writes (or their undos') are on their way.
+    bool isWriting() const { return m_writes.running() > 0; }
     // Refused (with a dialog) when `newKey` names another property already. A
     // file where `newKey` could not be written keeps `oldKey` and its value.
     void rename(const QString& oldKey, const QString& newKey, const QString& folder, const QList<FileItem>& items,
@@ -267,7 +274,32 @@ private:
                                 const std::function<const Properties*()>& next) const;
     // Caches what a file holds after an edit: `properties`, or none when it can't be read.
     void cacheEdited(const QString& url, const std::optional<Properties>& properties);
-    // Puts back one side of the changes of an edit of `key` and registers the converse.
+    // One write of an edit: `key` set to `value` (none removes it) in `url`;
+    // with `onlyAfterWritten`, made only when the write before it was. The
+    // writes of one `call` tell their last failure once.
+    struct Write {
+        QString url;
+        QString key;
+        std::optional<PropertyValue> value;
+        int call = 0;
+        bool onlyAfterWritten = false;
+    };
+    // What a write answered: nothing when it was not made; on a failure,
+    // what the file holds now (nothing: unreadable).
+    struct Written {
+        std::optional<std::expected<StoredChange, Error>> written;
+        std::optional<Properties> reread;
+    };
+    // The writes, in order, on the pool; `then` takes their answers on the main thread.
+    void writeOnPool(const QList<Write>& writes, std::function<void(const QList<Written>&)> then);
+    // Takes the answers into the cache and tells the failures: the changes each call made, by call.
+    QHash<int, QList<StoredChange>> take(const QList<Write>& writes, const QList<Written>& answers);
+    // Registers, for each call in order, the undo of its changes (`keys`: each call's key).
+    void registerRestores(const QList<QString>& keys, const QHash<int, QList<StoredChange>>& changes, UndoManager* undo,
+                          bool evenUnchanged);
+    // Writes an option's renamed or deleted values, one call a file, and lands them as one step named `name`.
+    void editOptionValues(const QString& key, const QList<Write>& writes, UndoManager* undo, const QString& name);
+    // Puts back one side of the changes of an edit of `key`, on the pool, and lands the converse.
     void restore(const QString& key, const QList<StoredChange>& changes, UndoManager* undo);
     // One key's settings that a rename carries over.
     struct KeySettings {
@@ -275,9 +307,10 @@ private:
         std::optional<QStringList> options;
     };
     // Renames `from` to `to` among the shown columns and gives both keys the
-    // settings given; registers the converse.
-    void renameInSettings(const QString& folder, const QString& from, const QString& to, const KeySettings& fromSettings,
-                          const KeySettings& toSettings, UndoManager* undo);
+    // settings given; what it returns registers the converse.
+    std::function<void()> renameInSettings(const QString& folder, const QString& from, const QString& to,
+                                           const KeySettings& fromSettings, const KeySettings& toSettings,
+                                           UndoManager* undo);
 
     QString m_columnsFile;
     qsizetype m_cacheLimit = defaultCacheLimit;
@@ -291,4 +324,6 @@ private:
     // does not put an older value back.
     quint64 m_editClock = 0;
     QHash<QString, quint64> m_editedAt;
+    // The edits' writes on their way.
+    TaskOwner m_writes;
 };

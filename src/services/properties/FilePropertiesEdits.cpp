@@ -1,8 +1,13 @@
 #include "services/properties/FileProperties.h"
 
-#include "support/UndoManager.h"
+#include "services/fileops/OperationOrder.h"
 
+#include "support/UndoManager.h"
+#include "support/concurrency/ThreadPools.h"
+
+#include <QCoroFuture>
 #include <QPointer>
+#include <QtConcurrent>
 
 namespace {
 
@@ -15,6 +20,21 @@ bool sameEditText(const QString& a, const QString& b)
 bool listHoldsText(const QStringList& list, const QString& text)
 {
     return std::any_of(list.cbegin(), list.cend(), [&](const QString& entry) { return sameEditText(entry, text); });
+}
+
+// Runs `work` on "File system waits" once the items' earlier edits and file
+// operations have answered: a file on a share that stops answering holds up
+// only its own edits, and edits of one file reach it in the order asked.
+template <typename T>
+QCoro::Task<T> inTurn(QList<QString> items, std::function<T()> work)
+{
+    OperationOrder::Claim claim;
+    claim.items = items;
+    auto taking = OperationOrder::shared().take(claim);
+    const OperationOrder::Turn turn = co_await taking;
+    QFuture<T> working = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), work);
+    T answer = co_await working;
+    co_return answer;
 }
 
 FileProperties::FailureDialog& failureDialogSlot()
@@ -36,41 +56,102 @@ void FileProperties::reportFailure(const QString& title, const QString& message)
         dialog(title, message, QStringLiteral("exclamationmark.triangle"));
 }
 
-void FileProperties::set(const QString& key, const std::optional<PropertyValue>& value, const QStringList& urls,
-                         UndoManager* undo)
+void FileProperties::writeOnPool(const QList<Write>& writes, std::function<void(const QList<Written>&)> then)
 {
-    // Undo puts each file's bytes back, never a value rewritten from what was read.
-    QList<StoredChange> changes;
-    std::optional<Error> failure;
-    for (const QString& url : urls) {
-        const std::expected<StoredChange, Error> written = write(key, value, url);
-        if (!written) {
-            failure = written.error();
+    QList<QString> items;
+    for (const Write& each : writes)
+        if (!items.contains(each.url))
+            items.append(each.url);
+    m_writes.follow(inTurn<QList<Written>>(items, [writes] {
+        QList<Written> answers;
+        answers.reserve(writes.size());
+        for (const Write& each : writes) {
+            Written answer;
+            const bool previousWritten = !answers.isEmpty() && answers.last().written && *answers.last().written;
+            if (!each.onlyAfterWritten || previousWritten) {
+                answer.written = write(each.key, each.value, each.url);
+                if (!*answer.written)
+                    answer.reread = readStoredIfReadable(each.url);
+            }
+            answers.append(std::move(answer));
+        }
+        return answers;
+    }), std::move(then));
+}
+
+QHash<int, QList<FileProperties::StoredChange>> FileProperties::take(const QList<Write>& writes, const QList<Written>& answers)
+{
+    QHash<int, QList<StoredChange>> changes;
+    QList<std::pair<int, Error>> failures;
+    for (qsizetype i = 0; i < writes.size() && i < answers.size(); ++i) {
+        const Write& each = writes[i];
+        const Written& answer = answers[i];
+        if (!answer.written)
+            continue;
+        if (!*answer.written) {
+            if (!failures.isEmpty() && failures.last().first == each.call)
+                failures.last().second = answer.written->error();
+            else
+                failures.append({each.call, answer.written->error()});
             // A note found unreadable now shows as such.
-            if (!m_unreadable.contains(url) && !readStoredIfReadable(url))
-                cacheEdited(url, std::nullopt);
+            if (!m_unreadable.contains(each.url) && !answer.reread)
+                cacheEdited(each.url, std::nullopt);
             continue;
         }
-        if (written->changes())
-            changes.append(*written);
-        Properties properties = m_values.value(url);
-        if (value)
-            properties.insert(key, *value);
+        if ((*answer.written)->changes())
+            changes[each.call].append(**answer.written);
+        Properties properties = m_values.value(each.url);
+        if (each.value)
+            properties.insert(each.key, *each.value);
         else
-            properties.remove(key);
-        cacheEdited(url, properties);
+            properties.remove(each.key);
+        cacheEdited(each.url, properties);
     }
     emit valuesChanged();
     bumpRevision();
-
-    if (failure)
-        reportFailure(QStringLiteral("Couldn't set “%1”").arg(key), failure->message);
-
-    if (undo) {
-        QPointer<UndoManager> manager(undo);
-        undo->registerUndo([this, key, changes, manager] { restore(key, changes, manager.data()); }, this);
-        undo->setActionName(QStringLiteral("Set ") + key);
+    for (const std::pair<int, Error>& failure : failures) {
+        const int call = failure.first;
+        const auto first = std::find_if(writes.cbegin(), writes.cend(), [call](const Write& each) { return each.call == call; });
+        reportFailure(QStringLiteral("Couldn't set “%1”").arg(first->key), failure.second.message);
     }
+    return changes;
+}
+
+void FileProperties::registerRestores(const QList<QString>& keys, const QHash<int, QList<StoredChange>>& changes,
+                                      UndoManager* undo, bool evenUnchanged)
+{
+    if (!undo)
+        return;
+    QPointer<UndoManager> manager(undo);
+    for (qsizetype call = 0; call < keys.size(); ++call) {
+        const QList<StoredChange> made = changes.value(int(call));
+        if (made.isEmpty() && !evenUnchanged)
+            continue;
+        undo->registerUndo([this, key = keys[call], made, manager] { restore(key, made, manager.data()); }, this);
+    }
+}
+
+void FileProperties::set(const QString& key, const std::optional<PropertyValue>& value, const QStringList& urls,
+                         UndoManager* undo, const std::function<void()>& answered)
+{
+    // Undo puts each file's bytes back, never a value rewritten from what was read.
+    QList<Write> writes;
+    for (const QString& url : urls)
+        writes.append({url, key, value});
+    auto expected = std::make_shared<UndoManager::Expected>(undo ? undo->expectStep(QStringLiteral("Set ") + key)
+                                                                 : UndoManager::Expected());
+    QPointer<UndoManager> manager(undo);
+    writeOnPool(writes, [this, writes, key, manager, expected, answered](const QList<Written>& answers) {
+        const QHash<int, QList<StoredChange>> changes = take(writes, answers);
+        expected->land([this, key, changes, manager] {
+            if (!manager)
+                return;
+            registerRestores({key}, changes, manager.data(), true);
+            manager->setActionName(QStringLiteral("Set ") + key);
+        });
+        if (answered)
+            answered();
+    });
 }
 
 void FileProperties::cacheEdited(const QString& url, const std::optional<Properties>& properties)
@@ -90,28 +171,48 @@ void FileProperties::restore(const QString& key, const QList<StoredChange>& chan
 {
     // Each file gets its earlier bytes back only while it holds exactly what
     // the edit wrote; a file changed since (by another program, say) is left
-    // alone and told. The converse covers the files put back.
-    QList<StoredChange> restored;
-    std::optional<Error> failure;
-    for (const StoredChange& change : changes) {
-        const std::expected<void, Error> done = restore(change);
-        if (!done) {
-            // The window shows what the file holds now.
-            failure = done.error();
-            cacheEdited(change.path, readStoredIfReadable(change.path));
-            continue;
+    // alone and told. The converse covers the files put back. Called by an
+    // undo or a redo, whose opposite step lands when the files answer.
+    auto expected = std::make_shared<UndoManager::Expected>(undo ? undo->expectStep(QStringLiteral("Set ") + key)
+                                                                 : UndoManager::Expected());
+    QPointer<UndoManager> manager(undo);
+    using Answer = QList<std::pair<std::expected<void, Error>, std::optional<Properties>>>;
+    QList<QString> items;
+    for (const StoredChange& change : changes)
+        if (!items.contains(change.path))
+            items.append(change.path);
+    m_writes.follow(inTurn<Answer>(items, [changes] {
+        Answer answers;
+        for (const StoredChange& change : changes) {
+            std::expected<void, Error> done = restore(change);
+            answers.append({std::move(done), readStoredIfReadable(change.path)});
         }
-        restored.append(change.reversed());
-        cacheEdited(change.path, readStoredIfReadable(change.path));
-    }
-    emit valuesChanged();
-    bumpRevision();
-    if (failure)
-        reportFailure(QStringLiteral("Couldn't set “%1”").arg(key), failure->message);
-    if (undo && !restored.isEmpty()) {
-        QPointer<UndoManager> manager(undo);
-        undo->registerUndo([this, key, restored, manager] { restore(key, restored, manager.data()); }, this);
-    }
+        return answers;
+    }), [this, key, changes, manager, expected](const Answer& answers) {
+        QList<StoredChange> restored;
+        std::optional<Error> failure;
+        for (qsizetype i = 0; i < changes.size() && i < answers.size(); ++i) {
+            const StoredChange& change = changes[i];
+            // The window shows what the file holds now.
+            cacheEdited(change.path, answers[i].second);
+            if (!answers[i].first)
+                failure = answers[i].first.error();
+            else
+                restored.append(change.reversed());
+        }
+        emit valuesChanged();
+        bumpRevision();
+        if (failure)
+            reportFailure(QStringLiteral("Couldn't set “%1”").arg(key), failure->message);
+        if (!manager || restored.isEmpty()) {
+            expected->withdraw();
+            return;
+        }
+        expected->land([this, key, restored, manager] {
+            if (manager)
+                manager->registerUndo([this, key, restored, manager] { restore(key, restored, manager.data()); }, this);
+        });
+    });
 }
 
 void FileProperties::rename(const QString& oldKey, const QString& newKey, const QString& folder,
@@ -129,16 +230,18 @@ void FileProperties::rename(const QString& oldKey, const QString& newKey, const 
         return;
     }
 
+    // Where the new key is not written (a note refuses it, the file is
+    // read-only), the old key keeps the value.
+    QList<Write> writes;
+    QList<QString> keys;
     for (const FileItem& item : items) {
         const std::optional<PropertyValue> value = cachedValue(item.url, oldKey);
         if (!value)
             continue;
-        set(newKey, value, {item.url}, undo);
-        // Where the new key was not written (a note refuses it, the file is
-        // read-only), the old key keeps the value.
-        if (!cachedValue(item.url, newKey))
-            continue;
-        set(oldKey, std::nullopt, {item.url}, undo);
+        writes.append({item.url, newKey, value, int(keys.size())});
+        keys.append(newKey);
+        writes.append({item.url, oldKey, std::nullopt, int(keys.size()), true});
+        keys.append(oldKey);
     }
     const auto keySettings = [&](const QString& key) {
         KeySettings kept;
@@ -154,13 +257,25 @@ void FileProperties::rename(const QString& oldKey, const QString& newKey, const 
         carried.type = oldSettings.type;
     if (oldSettings.options)
         carried.options = oldSettings.options;
-    renameInSettings(folder, oldKey, newKey, KeySettings(), carried, undo);
-    if (undo)
-        undo->setActionName(QStringLiteral("Rename ") + oldKey);
+    const std::function<void()> settingsUndo = renameInSettings(folder, oldKey, newKey, KeySettings(), carried, undo);
+    const QString name = QStringLiteral("Rename ") + oldKey;
+    auto expected = std::make_shared<UndoManager::Expected>(undo ? undo->expectStep(name) : UndoManager::Expected());
+    QPointer<UndoManager> manager(undo);
+    writeOnPool(writes, [this, writes, keys, manager, expected, settingsUndo, name](const QList<Written>& answers) {
+        const QHash<int, QList<StoredChange>> changes = take(writes, answers);
+        expected->land([this, keys, changes, manager, settingsUndo, name] {
+            if (!manager)
+                return;
+            registerRestores(keys, changes, manager.data(), false);
+            settingsUndo();
+            manager->setActionName(name);
+        });
+    });
 }
 
-void FileProperties::renameInSettings(const QString& folder, const QString& from, const QString& to,
-                                      const KeySettings& fromSettings, const KeySettings& toSettings, UndoManager* undo)
+std::function<void()> FileProperties::renameInSettings(const QString& folder, const QString& from, const QString& to,
+                                                       const KeySettings& fromSettings, const KeySettings& toSettings,
+                                                       UndoManager* undo)
 {
     KeySettings hadFrom;
     KeySettings hadTo;
@@ -182,13 +297,18 @@ void FileProperties::renameInSettings(const QString& folder, const QString& from
         swap(from, fromSettings, hadFrom);
         swap(to, toSettings, hadTo);
     });
-    // The column follows undo and redo back and forth.
-    if (undo) {
-        QPointer<UndoManager> manager(undo);
-        undo->registerUndo([this, folder, from, to, hadFrom, hadTo, manager] {
-            renameInSettings(folder, to, from, hadTo, hadFrom, manager.data());
+    // The column follows undo and redo back and forth; its converse joins
+    // the opposite step the files' writes land in.
+    QPointer<UndoManager> manager(undo);
+    return [this, folder, from, to, hadFrom, hadTo, manager] {
+        if (!manager)
+            return;
+        manager->registerUndo([this, folder, from, to, hadFrom, hadTo, manager] {
+            const std::function<void()> converse = renameInSettings(folder, to, from, hadTo, hadFrom, manager.data());
+            if (manager)
+                manager->expectStep(QString()).land(converse);
         }, this);
-    }
+    };
 }
 
 void FileProperties::renameOption(const QString& key, const QString& oldOption, const QString& newOption,
@@ -197,6 +317,7 @@ void FileProperties::renameOption(const QString& key, const QString& oldOption, 
     if (newOption.isEmpty() || sameEditText(oldOption, newOption))
         return;
     const QStringList known = options(key, folder, items);
+    QList<Write> writes;
     for (const FileItem& item : items) {
         const std::optional<PropertyValue> value = cachedValue(item.url, key);
         if (!value)
@@ -207,9 +328,9 @@ void FileProperties::renameOption(const QString& key, const QString& oldOption, 
                 if (sameEditText(entry, oldOption))
                     entry = newOption;
             }
-            set(key, PropertyValue::list(renamed), {item.url}, undo);
+            writes.append({item.url, key, PropertyValue::list(renamed), int(writes.size())});
         } else if (sameEditText(value->textView(), oldOption)) {
-            set(key, PropertyValue::text(newOption), {item.url}, undo);
+            writes.append({item.url, key, PropertyValue::text(newOption), int(writes.size())});
         }
     }
     update(folder, [&](FolderColumns& columns) {
@@ -226,14 +347,14 @@ void FileProperties::renameOption(const QString& key, const QString& oldOption, 
                 colors.insert(newOption, colors.take(oldOption));
         }
     });
-    if (undo)
-        undo->setActionName(QStringLiteral("Rename ") + oldOption);
+    editOptionValues(key, writes, undo, QStringLiteral("Rename ") + oldOption);
 }
 
 void FileProperties::deleteOption(const QString& key, const QString& option, const QString& folder,
                                   const QList<FileItem>& items, UndoManager* undo)
 {
     const QStringList known = options(key, folder, items);
+    QList<Write> writes;
     for (const FileItem& item : items) {
         const std::optional<PropertyValue> value = cachedValue(item.url, key);
         if (!value)
@@ -241,9 +362,11 @@ void FileProperties::deleteOption(const QString& key, const QString& option, con
         if (value->isList() && listHoldsText(value->listValue(), option)) {
             QStringList rest = value->listValue();
             rest.removeIf([&](const QString& entry) { return sameEditText(entry, option); });
-            set(key, rest.isEmpty() ? std::nullopt : std::optional<PropertyValue>(PropertyValue::list(rest)), {item.url}, undo);
+            writes.append({item.url, key,
+                           rest.isEmpty() ? std::nullopt : std::optional<PropertyValue>(PropertyValue::list(rest)),
+                           int(writes.size())});
         } else if (sameEditText(value->textView(), option)) {
-            set(key, std::nullopt, {item.url}, undo);
+            writes.append({item.url, key, std::nullopt, int(writes.size())});
         }
     }
     update(folder, [&](FolderColumns& columns) {
@@ -253,8 +376,28 @@ void FileProperties::deleteOption(const QString& key, const QString& option, con
         if (columns.optionColors && columns.optionColors->contains(key))
             (*columns.optionColors)[key].remove(option);
     });
-    if (undo)
-        undo->setActionName(QStringLiteral("Delete ") + option);
+    editOptionValues(key, writes, undo, QStringLiteral("Delete ") + option);
+}
+
+void FileProperties::editOptionValues(const QString& key, const QList<Write>& writes, UndoManager* undo,
+                                      const QString& name)
+{
+    // Each file's write tells its own failure and undoes on its own, as one step.
+    if (!undo) {
+        writeOnPool(writes, [this, writes](const QList<Written>& answers) { take(writes, answers); });
+        return;
+    }
+    auto expected = std::make_shared<UndoManager::Expected>(undo->expectStep(name));
+    QPointer<UndoManager> manager(undo);
+    writeOnPool(writes, [this, writes, key, manager, expected, name](const QList<Written>& answers) {
+        const QHash<int, QList<StoredChange>> changes = take(writes, answers);
+        expected->land([this, key, writes, changes, manager, name] {
+            if (!manager)
+                return;
+            registerRestores(QList<QString>(writes.size(), key), changes, manager.data(), true);
+            manager->setActionName(name);
+        });
+    });
 }
 
 void FileProperties::moveOption(const QString& key, const QString& option, const QString& before,

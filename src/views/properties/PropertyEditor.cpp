@@ -19,6 +19,7 @@
 #include <QHideEvent>
 #include <QLabel>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace {
@@ -222,11 +223,22 @@ void PropertyEditor::pick(const QString& option)
     std::optional<PropertyValue> value;
     if (!options.isEmpty())
         value = PropertyValue::list(options);
-    store.set(key, value, m_targets, m_undo);
-    // Until the host passes the new value, toggles start from what the store
-    // now holds for the first target (its old value when the write failed).
-    const FileProperties::Properties stored = store.values().value(m_targets.value(0));
-    m_value = stored.contains(key) ? std::optional<PropertyValue>(stored.value(key)) : std::nullopt;
+    // Until the host passes the new value, toggles start from the value
+    // written, and once the write answers from what the store holds for the
+    // first target (its old value when the write failed).
+    QPointer<PropertyEditor> self(this);
+    store.set(key, value, m_targets, m_undo, [self, key] {
+        if (!self)
+            return;
+        const FileProperties::Properties stored = FileProperties::shared().values().value(self->m_targets.value(0));
+        self->showPicked(key, stored.contains(key) ? std::optional<PropertyValue>(stored.value(key)) : std::nullopt);
+    });
+    showPicked(key, value);
+}
+
+void PropertyEditor::showPicked(const QString& key, const std::optional<PropertyValue>& value)
+{
+    m_value = value;
     m_text.clear();
     if (m_picker) {
         m_picker->setInputs(PropertyColumn::make(key, m_folder, m_items), m_value);

@@ -61,6 +61,8 @@ protected:
     void hideEvent(QHideEvent* event) override;
 
 private:
+    // Shows `value` as the picked options of `key`.
+    void showPicked(const QString& key, const std::optional<PropertyValue>& value);
     void writeDay(QDate day);
 
     PropertyColumn m_column;

@@ -1,5 +1,6 @@
 #include "services/properties/FileProperties.h"
 
+#include "EventLoop.h"
 #include "QtPrinters.h"
 #include "TestFiles.h"
 #include "platform/files/ExtendedAttributes.h"
@@ -44,6 +45,11 @@ protected:
         auto task = store.load(items);
         QCoro::waitFor(task);
     }
+    // Waits for the edits' writes and the undo steps on their way.
+    void settle()
+    {
+        ASSERT_TRUE(waitUntil([&] { return !store.isWriting() && !undo.isWaiting(); }));
+    }
     QByteArray bytes(const QString& path) { return FileRewriter::read(path).value_or("<unreadable>"); }
     std::optional<PV> cached(const QString& url, const QString& key)
     {
@@ -66,6 +72,7 @@ TEST_F(PropertyEdits, SetWritesCachesAndUndoes)
     const qint64 before = store.revision();
 
     store.set("status", PV::text("Done"), {a}, &undo);
+    settle();
     EXPECT_EQ(bytes(a), "---\nstatus: Done\n---\nbody\n");
     EXPECT_EQ(cached(a, "status"), PV::text("Done"));
     EXPECT_EQ(store.revision(), before + 1);
@@ -73,21 +80,26 @@ TEST_F(PropertyEdits, SetWritesCachesAndUndoes)
     EXPECT_EQ(undo.undoActionName(), "Set status");
 
     undo.undo();
+    settle();
     EXPECT_EQ(bytes(a), "---\nstatus: Open\n---\nbody\n");
     EXPECT_EQ(cached(a, "status"), PV::text("Open"));
     EXPECT_EQ(undo.redoActionName(), "Set status");
     undo.redo();
+    settle();
     EXPECT_EQ(cached(a, "status"), PV::text("Done"));
 
     // Removing the last key drops the file from the cache; an empty text is a value.
     store.set("status", std::nullopt, {a}, nullptr);
+    settle();
     EXPECT_FALSE(store.values().contains(a));
     store.set("status", PV::text(""), {a}, nullptr);
+    settle();
     EXPECT_EQ(cached(a, "status"), PV::text(""));
 
     // No files: nothing written, the revision still rises, an empty step is named.
     const qint64 now = store.revision();
     store.set("x", PV::text("y"), {}, &undo);
+    settle();
     EXPECT_EQ(store.revision(), now + 1);
     undo.closeImplicitGroup();
     EXPECT_EQ(undo.undoActionName(), "Set x");
@@ -98,8 +110,10 @@ TEST_F(PropertyEdits, UndoOfANeverLoadedFileRestoresItsStoredValue)
 {
     const QString a = note("a.md", "---\nstatus: Open\n---\n");
     store.set("status", PV::text("Done"), {a}, &undo);
+    settle();
     undo.closeImplicitGroup();
     undo.undo();
+    settle();
     EXPECT_EQ(bytes(a), "---\nstatus: Open\n---\n");
 }
 
@@ -110,6 +124,7 @@ TEST_F(PropertyEdits, AFailureIsReportedOnceAndTheOthersAreWritten)
     load({FileItem(bad), FileItem(good)});
 
     store.set("a", PV::number(2), {bad, good}, &undo);
+    settle();
     ASSERT_EQ(failures.size(), 1);
     EXPECT_EQ(failures[0].title, "Couldn't set “a”");
     EXPECT_TRUE(failures[0].message.contains("bad.md"));
@@ -120,6 +135,7 @@ TEST_F(PropertyEdits, AFailureIsReportedOnceAndTheOthersAreWritten)
 
     undo.closeImplicitGroup();
     undo.undo();
+    settle();
     EXPECT_EQ(bytes(good), "---\na: 1\n---\n");
     EXPECT_EQ(bytes(bad), "---\na: 1\n---\n\xff");
     EXPECT_EQ(failures.size(), 1); // the bad note was not changed: nothing to undo there
@@ -139,6 +155,7 @@ TEST_F(PropertyEdits, RenameMovesValuesAndSettings)
     });
 
     store.rename("old", "new", folder, {a, b}, &undo);
+    settle();
     EXPECT_EQ(bytes(a.url), "---\nnew: 1\n---\n");
     EXPECT_EQ(bytes(b.url), "---\nother: x\n---\n");
     const Columns settings = store.columns(folder);
@@ -150,6 +167,7 @@ TEST_F(PropertyEdits, RenameMovesValuesAndSettings)
     undo.closeImplicitGroup();
     EXPECT_EQ(undo.undoActionName(), "Rename old");
     undo.undo();
+    settle();
     EXPECT_EQ(bytes(a.url), "---\nold: 1\n---\n");
     // The column follows the undo back to its old name, with its type and options.
     EXPECT_EQ(store.columns(folder).shown, QStringList({"old", "other"}));
@@ -158,17 +176,21 @@ TEST_F(PropertyEdits, RenameMovesValuesAndSettings)
     EXPECT_EQ(store.columns(folder).options.value("old"), QStringList({"1"}));
     EXPECT_EQ(undo.redoActionName(), "Rename old");
     undo.redo();
+    settle();
     EXPECT_EQ(bytes(a.url), "---\nnew: 1\n---\n");
     EXPECT_EQ(store.columns(folder).shown, QStringList({"new", "other"}));
     EXPECT_EQ(store.columns(folder).types.value("new"), PropertyType::number);
     undo.undo();
+    settle();
     EXPECT_EQ(store.columns(folder).shown, QStringList({"old", "other"}));
 
     // To its own key: nothing at all. Onto the key of a shown column: refused.
     const qint64 revision = store.revision();
     store.rename("old", "old", folder, {a, b}, &undo);
+    settle();
     EXPECT_EQ(store.revision(), revision);
     store.rename("old", "other", folder, {a, b}, &undo);
+    settle();
     EXPECT_EQ(store.revision(), revision);
     EXPECT_EQ(bytes(a.url), "---\nold: 1\n---\n");
     ASSERT_EQ(failures.size(), 1);
@@ -185,11 +207,13 @@ TEST_F(PropertyEdits, RenameOntoAKeyOnlyFilesHoldIsAllowedAndUndone)
 
     // "link" is held by b but shown by no column: the rename goes through.
     store.rename("url", "link", folder, {a, b}, &undo);
+    settle();
     EXPECT_TRUE(failures.isEmpty());
     EXPECT_EQ(store.columns(folder).shown, QStringList({"link"}));
     EXPECT_EQ(cached(a.url, "link"), PV::text("https://example.org/?a=1"));
     undo.closeImplicitGroup();
     undo.undo();
+    settle();
     // The value comes back as it was written, quotes and all.
     EXPECT_EQ(bytes(a.url), "---\nurl: 'https://example.org/?a=1'\n---\n");
     EXPECT_EQ(bytes(b.url), "---\nlink: x\n---\n");
@@ -197,14 +221,18 @@ TEST_F(PropertyEdits, RenameOntoAKeyOnlyFilesHoldIsAllowedAndUndone)
 
     // Renamed, renamed back by hand: each step undoes.
     store.rename("url", "link", folder, {a, b}, &undo);
+    settle();
     undo.closeImplicitGroup();
     store.rename("link", "url", folder, {a, b}, &undo);
+    settle();
     undo.closeImplicitGroup();
     EXPECT_TRUE(failures.isEmpty());
     EXPECT_EQ(store.columns(folder).shown, QStringList({"url"}));
     EXPECT_EQ(cached(a.url, "url"), PV::text("https://example.org/?a=1"));
     undo.undo();
+    settle();
     undo.undo();
+    settle();
     EXPECT_EQ(bytes(a.url), "---\nurl: 'https://example.org/?a=1'\n---\n");
     EXPECT_EQ(store.columns(folder).shown, QStringList({"url"}));
 }
@@ -220,26 +248,31 @@ TEST_F(PropertyEdits, UndoAndRedoPutBackTheFilesBytes)
         std::function<void(const FileItem&)> edit;
     };
     const QList<Case> cases = {
-        {"tick on an empty note", "", [&](const FileItem& f) { store.set("done", PV::boolean(true), {f.url}, &undo); }},
+        {"tick on an empty note", "", [&](const FileItem& f) { store.set("done", PV::boolean(true), {f.url}, &undo); settle(); }},
         {"tick on a note without front matter", "# Plan\n",
-         [&](const FileItem& f) { store.set("done", PV::boolean(true), {f.url}, &undo); }},
-        {"set on an unclosed fence", "---\nx\n", [&](const FileItem& f) { store.set("s", PV::text("v"), {f.url}, &undo); }},
+         [&](const FileItem& f) { store.set("done", PV::boolean(true), {f.url}, &undo); settle(); }},
+        {"set on an unclosed fence", "---\nx\n", [&](const FileItem& f) { store.set("s", PV::text("v"), {f.url}, &undo); settle(); }},
         {"crlf note", "---\r\na: 1\r\ns: 'q'\r\n---\r\nbody\r\n",
-         [&](const FileItem& f) { store.set("s", PV::text("w"), {f.url}, &undo); }},
+         [&](const FileItem& f) { store.set("s", PV::text("w"), {f.url}, &undo); settle(); }},
         {"deleted property in the middle", "---\na: 1\ns: \"x\"  \nb: 2\n---\n", [&](const FileItem& f) {
              store.set("s", std::nullopt, {f.url}, &undo);
+             settle();
          }},
         {"deleted option of a block list", "---\na: 1\ns:\n  - x\n  - y\nb: 2\n---\n", [&](const FileItem& f) {
              store.deleteOption("s", "x", folder, {f}, &undo);
+             settle();
          }},
         {"deleted only option", "---\ns: [ x ]\nb: 2\n---\n", [&](const FileItem& f) {
              store.deleteOption("s", "x", folder, {f}, &undo);
+             settle();
          }},
         {"renamed option", "---\ns: 'x'\nb: 2\n---\n", [&](const FileItem& f) {
              store.renameOption("s", "x", "y", folder, {f}, &undo);
+             settle();
          }},
         {"renamed property", "---\ns: <https://a.b/?q=1>\nb: 2\n---\n", [&](const FileItem& f) {
              store.rename("s", "t", folder, {f}, &undo);
+             settle();
          }},
     };
     for (const Case& c : cases) {
@@ -250,11 +283,14 @@ TEST_F(PropertyEdits, UndoAndRedoPutBackTheFilesBytes)
         const QByteArray edited = bytes(item.url);
         ASSERT_NE(edited, c.content) << c.name;
         undo.undo();
+        settle();
         EXPECT_EQ(bytes(item.url), c.content) << c.name;
         EXPECT_EQ(store.values().value(item.url), FileProperties::readStored(item.url)) << c.name;
         undo.redo();
+        settle();
         EXPECT_EQ(bytes(item.url), edited) << c.name;
         undo.undo();
+        settle();
         EXPECT_EQ(bytes(item.url), c.content) << c.name;
         undo.removeAllActions();
     }
@@ -267,10 +303,12 @@ TEST_F(PropertyEdits, UndoLeavesAFileChangedSinceAlone)
     const QString b = note("b.md", "---\ns: old\n---\n");
     load({FileItem(a), FileItem(b)});
     store.set("s", PV::text("new"), {a, b}, &undo);
+    settle();
     undo.closeImplicitGroup();
     writeFile(a, "---\ns: theirs\n---\n");
 
     undo.undo();
+    settle();
     EXPECT_EQ(bytes(a), "---\ns: theirs\n---\n");
     EXPECT_EQ(bytes(b), "---\ns: old\n---\n");
     ASSERT_EQ(failures.size(), 1);
@@ -282,6 +320,7 @@ TEST_F(PropertyEdits, UndoLeavesAFileChangedSinceAlone)
     // Redo goes over the same check: b changed again meanwhile.
     writeFile(b, "---\ns: later\n---\n");
     undo.redo();
+    settle();
     EXPECT_EQ(bytes(b), "---\ns: later\n---\n");
     EXPECT_EQ(failures.size(), 2);
 }
@@ -299,6 +338,7 @@ TEST_F(PropertyEdits, ANoteWhosePropertiesCannotBeReadIsRefused)
     EXPECT_FALSE(store.values().contains(bad));
 
     store.set("done", PV::boolean(true), {bad, good}, &undo);
+    settle();
     EXPECT_EQ(bytes(bad), content);
     EXPECT_EQ(cached(good, "done"), PV::boolean(true));
     EXPECT_EQ(cached(bad, "done"), std::nullopt);
@@ -307,12 +347,14 @@ TEST_F(PropertyEdits, ANoteWhosePropertiesCannotBeReadIsRefused)
     EXPECT_EQ(failures[0].message, "The properties of “bad.md” can’t be read, so the note was left as it is.");
     undo.closeImplicitGroup();
     undo.undo();
+    settle();
     EXPECT_EQ(bytes(bad), content);
     EXPECT_EQ(bytes(good), "---\ndone: false\n---\n");
 
     // Made unreadable after the load: refused all the same, and marked.
     writeFile(good, "---\ndone: false\nx:\n  y: 1\n---\n");
     store.set("done", PV::boolean(true), {good}, nullptr);
+    settle();
     EXPECT_EQ(bytes(good), "---\ndone: false\nx:\n  y: 1\n---\n");
     EXPECT_TRUE(store.isUnreadable(good));
     // Mended: the next load clears the mark.
@@ -329,6 +371,7 @@ TEST_F(PropertyEdits, RenameOntoAKeyANoteRefusesKeepsTheOldKey)
     load({a, b});
 
     store.rename("state", "state: new", folder, {a, b}, &undo);
+    settle();
     EXPECT_EQ(bytes(a.url), "---\nstate: 1\n---\n");
     EXPECT_EQ(bytes(b.url), "---\nstate: open\ntitle: b\n---\n");
     EXPECT_EQ(cached(a.url, "state"), PV::number(1));
@@ -350,6 +393,7 @@ TEST_F(PropertyEdits, RenameDeleteAndMoveOptions)
     EXPECT_EQ(store.columns(folder).optionColors->value("s").value("a"), 5);
 
     store.renameOption("s", "a", "b", folder, items, &undo);
+    settle();
     EXPECT_EQ(cached(a.url, "s"), PV::list({"b", "b"}));
     EXPECT_EQ(cached(pair.url, "s"), PV::text("a, c")); // a text holding two options stays
     EXPECT_EQ(store.columns(folder).options.value("s"), QStringList({"b", "3", "true", "c"}));
@@ -358,15 +402,20 @@ TEST_F(PropertyEdits, RenameDeleteAndMoveOptions)
     EXPECT_EQ(undo.undoActionName(), "Rename a");
 
     store.renameOption("s", "3", "three", folder, items, nullptr);
+    settle();
     EXPECT_EQ(cached(n.url, "s"), PV::text("three"));
     store.renameOption("s", "true", "yes!", folder, items, nullptr);
+    settle();
     EXPECT_EQ(cached(t.url, "s"), PV::text("yes!"));
     const qint64 revision = store.revision();
     store.renameOption("s", "b", "", folder, items, nullptr);
+    settle();
     store.renameOption("s", "b", "b", folder, items, nullptr);
+    settle();
     EXPECT_EQ(store.revision(), revision);
 
     store.deleteOption("s", "b", folder, items, &undo);
+    settle();
     EXPECT_FALSE(store.values().contains(a.url)); // the only entry left: the property goes
     EXPECT_EQ(bytes(a.url), "---\n---\n");
     EXPECT_FALSE(store.columns(folder).options.value("s").contains("b"));
@@ -374,6 +423,7 @@ TEST_F(PropertyEdits, RenameDeleteAndMoveOptions)
     undo.closeImplicitGroup();
     EXPECT_EQ(undo.undoActionName(), "Delete b");
     undo.undo();
+    settle();
     EXPECT_EQ(cached(a.url, "s"), PV::list({"b", "b"}));
 
     store.update(folder, [](Columns& c) { c.options.insert("s", {"x", "y", "z"}); });
@@ -391,6 +441,7 @@ TEST_F(PropertyEdits, AConcurrentLoadDoesNotPutAnOlderValueBack)
     const QString a = note("a.md", "---\ns: old\n---\n");
     auto task = store.load({FileItem(a)});
     store.set("s", PV::text("new"), {a}, nullptr);
+    settle();
     QCoro::waitFor(task);
     EXPECT_EQ(cached(a, "s"), PV::text("new"));
 }

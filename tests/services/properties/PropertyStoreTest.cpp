@@ -1,5 +1,6 @@
 #include "services/properties/FileProperties.h"
 
+#include "EventLoop.h"
 #include "QtPrinters.h"
 #include "TestFiles.h"
 #include "platform/files/ExtendedAttributes.h"
@@ -249,6 +250,7 @@ TEST_F(PropertyStore, LoadMergesTheFirstItemsBeforeTheRest)
     CancelFlag aheadCancel;
     FileProperties::FirstPart part = ahead.startFirstPart(first, aheadCancel);
     ahead.set("a", PV::text("edited"), {first.at(0).url}, nullptr);
+    ASSERT_TRUE(waitUntil([&] { return !ahead.isWriting(); }));
     auto aheadLoad = ahead.load(notes, aheadCancel, std::move(part), std::chrono::minutes(1));
     EXPECT_EQ(ahead.values().size(), first.size());
     EXPECT_EQ(ahead.values().value(first.at(0).url).value("a"), PV::text("edited"));

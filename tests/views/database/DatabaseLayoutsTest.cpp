@@ -102,8 +102,10 @@ protected:
         QApplication::setActiveWindow(list.get());
         QApplication::processEvents();
     }
+    // What the store holds once the edits' writes have answered.
     std::optional<PropertyValue> value(const QString& name, const QString& key)
     {
+        EXPECT_TRUE(fileWorkDone());
         const FileProperties::Properties properties = store().values().value(path(name));
         if (!properties.contains(key))
             return std::nullopt;
@@ -265,6 +267,7 @@ TEST_F(DatabaseLayouts, BoardLanesTakeDroppedCardsWithOneUndo)
     host->refresh();
     ASSERT_TRUE(lane(std::nullopt)->card(path("Broken.md")));
     EXPECT_TRUE(lane("Done")->dropTarget()->drop({QUrl::fromLocalFile(path("Broken.md"))}));
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_EQ(failures, QStringList{"Couldn't set “status”"});
     host->refresh();
     EXPECT_TRUE(lane(std::nullopt)->card(path("Broken.md")));

@@ -89,8 +89,10 @@ protected:
         ASSERT_TRUE(view) << name.toStdString();
         QTest::mouseClick(view, Qt::LeftButton, modifiers, view->cellRect(key).center());
     }
+    // What the store holds once the edits' writes have answered.
     std::optional<PropertyValue> value(const QString& name, const QString& key)
     {
+        EXPECT_TRUE(fileWorkDone());
         const FileProperties::Properties properties = store().values().value(path(name));
         if (!properties.contains(key))
             return std::nullopt;

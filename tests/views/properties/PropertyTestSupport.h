@@ -3,6 +3,7 @@
 #include "records/FileItem.h"
 #include "services/properties/FileProperties.h"
 
+#include "FileWork.h"
 #include "TreeBuilder.h"
 
 #include <QCoroTask>
@@ -40,8 +41,10 @@ struct PropertyFolder {
         auto task = store().load(items);
         QCoro::waitFor(task);
     }
+    // What the store holds once the edits' writes have answered.
     std::optional<PropertyValue> value(const QString& name, const QString& key) const
     {
+        fileWorkDone();
         const FileProperties::Properties properties = store().values().value(path(name));
         if (!properties.contains(key))
             return std::nullopt;
