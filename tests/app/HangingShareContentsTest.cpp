@@ -25,6 +25,7 @@
 #include "views/content/viewers/ArchivePreview.h"
 #include "views/content/viewers/FontPreview.h"
 #include "views/content/viewers/QuickLookPreview.h"
+#include "views/properties/PropertiesSection.h"
 #include "views/controls/indicators/Spinner.h"
 #include "views/controls/layout/ToolRowList.h"
 #include "views/notes/EditorTextView.h"
@@ -352,6 +353,36 @@ TEST_F(HangingShareContents, TheMentionedInFooterWritesItsNotesOnThePool)
               [&] { return backing(QStringLiteral("Mention.md")) == "we talked about the [[Plan|plan]] today\n"; });
     answering(QStringLiteral("answering: undo the link"), [&] { press(Qt::Key_Z, Qt::ControlModifier); },
               [&] { return backing(QStringLiteral("Mention.md")) == "we talked about the plan today\n"; });
+}
+
+// A note's properties, ticked in the preview's properties section, are
+// written on the pool, and so is the tick's undo.
+TEST_F(HangingShareContents, ThePropertiesSectionWritesItsNoteOnThePool)
+{
+    write(share.backing + QStringLiteral("/Notes/Task.md"), "---\ndone: false\n---\nBody\n");
+    const auto backing = [&] {
+        QFile file(share.backing + QStringLiteral("/Notes/Task.md"));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    openWindow();
+    const QString folder = share.path(QStringLiteral("Notes"));
+    const QString note = folder + QStringLiteral("/Task.md");
+    pane()->navigate(folder);
+    ASSERT_TRUE(waitUntil([&] { return shows(folder, 1); }, 20'000));
+    select(note);
+    if (!state().showPreview())
+        press(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([&] { return previewOf(note) != nullptr; }, 20'000));
+    const auto row = [&]() -> PropertyRow* {
+        PropertiesSection* section = previewPanel()->properties();
+        return section && section->item().url == note ? section->row(QStringLiteral("done")) : nullptr;
+    };
+    ASSERT_TRUE(waitUntil([&] { return row() != nullptr; }, 20'000));
+
+    answering(QStringLiteral("answering: tick a property"), [&] { QTest::mouseClick(row()->valueButton(), Qt::LeftButton); },
+              [&] { return backing() == "---\ndone: true\n---\nBody\n"; });
+    answering(QStringLiteral("answering: undo the tick"), [&] { press(Qt::Key_Z, Qt::ControlModifier); },
+              [&] { return backing() == "---\ndone: false\n---\nBody\n"; });
 }
 
 // A program, started in a folder of the share, needs the hang to be seen:
