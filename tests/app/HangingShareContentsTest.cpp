@@ -39,6 +39,7 @@
 #include "TestEnvironment.h"
 
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMovie>
 #include <QPainter>
 #include <QPdfWriter>
@@ -308,6 +309,20 @@ TEST_F(HangingShareContents, TheNoteEditorWaitsOnTheShareOnlyOffTheMainThread)
         typeInNote(QStringLiteral("s"));
         QTest::keyClick(editorOf(note)->textView(), Qt::Key_S, Qt::ControlModifier);
     }, [&] { return saved() == editorOf(note)->text(); });
+
+    // A picture pasted into the note is saved in the attachments folder beside it on the pool.
+    QImage image(4, 4, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    QMimeData picture;
+    picture.setImageData(image);
+    answering(QStringLiteral("answering: paste a picture"), [&] {
+        EditorTextView* view = editorOf(note)->textView();
+        view->moveCursor(QTextCursor::End);
+        view->insertImages(picture);
+    }, [&] {
+        return QDir(share.backing + QStringLiteral("/Vault/attachments")).entryList(QDir::Files).size() == 1
+            && editorOf(note)->text().contains(QStringLiteral("](attachments/pasted-image-"));
+    });
 
     // Typed, saved and left while the share hangs: the text lands once it answers.
     const QString typed = editorOf(note)->text() + QStringLiteral("left");

@@ -162,7 +162,7 @@ std::optional<QByteArray> pngData(const QMimeData& pasteboard)
     return converted;
 }
 
-std::expected<std::optional<QString>, Error> markdown(const QMimeData& pasteboard, const QString& note)
+std::optional<Pictures> pictures(const QMimeData& pasteboard)
 {
     QStringList files;
     for (const QUrl& url : pasteboard.urls()) {
@@ -172,31 +172,40 @@ std::expected<std::optional<QString>, Error> markdown(const QMimeData& pasteboar
     if (!files.isEmpty()) {
         for (const QString& file : files) {
             if (!imageExtensions().contains(Paths::extension(Paths::fileName(file))))
-                return std::optional<QString>();
+                return std::nullopt;
         }
+        return Pictures{files, {}};
+    }
+    if (pasteboard.hasText())
+        return std::nullopt;
+    const std::optional<QByteArray> png = pngData(pasteboard);
+    if (!png)
+        return std::nullopt;
+    return Pictures{{}, *png};
+}
+
+std::expected<QString, Error> links(const Pictures& pictures, const QString& note)
+{
+    if (!pictures.files.isEmpty()) {
         QStringList links;
-        for (const QString& file : files) {
+        for (const QString& file : pictures.files) {
             const auto placed = place(file, note);
             if (!placed)
                 return std::unexpected(placed.error());
             links.append(link(*placed, note));
         }
-        return std::optional<QString>(links.join(u'\n'));
+        return links.join(u'\n');
     }
-    if (pasteboard.hasText())
-        return std::optional<QString>();
-    const std::optional<QByteArray> png = pngData(pasteboard);
-    if (!png)
-        return std::optional<QString>();
     const auto into = attachments(note);
     if (!into)
         return std::unexpected(into.error());
     const QString name = QStringLiteral("pasted-image-") + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss")) +
                          QStringLiteral(".png");
-    const auto saved = createFreeFile(Paths::appending(*into, name), [&](int fd) { return writeAllTo(fd, png->constData(), png->size()); });
+    const QByteArray& png = pictures.png;
+    const auto saved = createFreeFile(Paths::appending(*into, name), [&](int fd) { return writeAllTo(fd, png.constData(), png.size()); });
     if (!saved)
         return std::unexpected(saved.error());
-    return std::optional<QString>(link(*saved, note));
+    return link(*saved, note);
 }
 
 } // namespace NoteAttachments

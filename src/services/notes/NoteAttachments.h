@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <expected>
 #include <optional>
 
@@ -14,14 +15,22 @@ class QMimeData;
 // they lie when that is in the note's folder or below, else copied into the
 // "attachments" folder beside the note; image data is saved there as a new
 // PNG. Every new file is created exclusively, so nothing is ever replaced.
-// Main thread.
+// What the data holds is taken on the main thread (`pictures`); the files
+// are placed on any thread (`links`), a pool's for a note on a share.
 namespace NoteAttachments {
 
 const QSet<QString>& imageExtensions();
 
-// One image link per picture, joined by line feeds; none when the data holds
-// no pictures for this (text, or files that are not all pictures).
-std::expected<std::optional<QString>, Error> markdown(const QMimeData& pasteboard, const QString& note);
+// The pictures the data holds: picture files, or else image data as PNG.
+struct Pictures {
+    QStringList files;
+    QByteArray png;
+};
+// None when the data holds no pictures for this (text, or files that are
+// not all pictures). No file is touched. Main thread.
+std::optional<Pictures> pictures(const QMimeData& pasteboard);
+// One image link per picture, joined by line feeds, the files placed for `note`. Any thread.
+std::expected<QString, Error> links(const Pictures& pictures, const QString& note);
 
 // The picture to link to: the picture itself when it lies in the note's
 // folder or below, else a new copy in the attachments folder.

@@ -3,6 +3,8 @@
 #include "model/commands/CommandCatalog.h"
 #include "model/window/Dialogs.h"
 #include "services/notes/NoteAttachments.h"
+#include "support/concurrency/Async.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -10,6 +12,7 @@
 #include <QPointer>
 #include <QTextDocument>
 #include <QTimer>
+#include <QtConcurrent>
 
 EditorTextView::EditorTextView(QWidget* parent)
     : QTextEdit(parent)
@@ -99,18 +102,28 @@ bool EditorTextView::insertImages(const QMimeData& data, std::optional<QTextCurs
 {
     if (!noteURL)
         return false;
-    const auto links = NoteAttachments::markdown(data, *noteURL);
-    if (!links) {
-        Dialogs::tell(QStringLiteral("Couldn't add the picture"), links.error().message,
-                      QStringLiteral("exclamationmark.triangle"));
-        return true;
-    }
-    if (!*links)
+    const std::optional<NoteAttachments::Pictures> pictures = NoteAttachments::pictures(data);
+    if (!pictures)
         return false;
+    // The pictures are placed beside the note on the pool; the links go in
+    // where they were dropped (the cursor follows edits meanwhile) once they
+    // are, while the editor still shows that note.
     QTextCursor target = at.value_or(textCursor());
     setFocus(Qt::OtherFocusReason);
-    target.insertText(**links);
-    setTextCursor(target);
+    const QString note = *noteURL;
+    Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                     [pictures = *pictures, note] { return NoteAttachments::links(pictures, note); }),
+               this, [this, target, note, document = QPointer<QTextDocument>(document())](const std::expected<QString, Error>& links) mutable {
+                   if (!links) {
+                       Dialogs::tell(QStringLiteral("Couldn't add the picture"), links.error().message,
+                                     QStringLiteral("exclamationmark.triangle"));
+                       return;
+                   }
+                   if (noteURL != note || document != this->document())
+                       return;
+                   target.insertText(*links);
+                   setTextCursor(target);
+               });
     return true;
 }
 

@@ -25,6 +25,18 @@ QByteArray attachmentPng()
     return bytes;
 }
 
+// The links of the data's pictures placed for `note`, as the note editor takes them: none when it holds none.
+std::expected<std::optional<QString>, Error> markdown(const QMimeData& data, const QString& note)
+{
+    const std::optional<NoteAttachments::Pictures> pictures = NoteAttachments::pictures(data);
+    if (!pictures)
+        return std::optional<QString>();
+    const auto links = NoteAttachments::links(*pictures, note);
+    if (!links)
+        return std::unexpected(links.error());
+    return std::optional<QString>(*links);
+}
+
 // The outcome as text: the Markdown, "<none>" or "<error>".
 QString pasted(const std::expected<std::optional<QString>, Error>& result)
 {
@@ -50,7 +62,7 @@ struct PastedPictures : ::testing::Test {
         for (const QString& file : files)
             urls.append(QUrl::fromLocalFile(file));
         data.setUrls(urls);
-        return pasted(NoteAttachments::markdown(data, note));
+        return pasted(markdown(data, note));
     }
 };
 
@@ -85,11 +97,11 @@ TEST_F(PastedPictures, ImageDataBecomesANewPng)
     QMimeData text;
     text.setText("hello");
     text.setData("image/png", attachmentPng());
-    EXPECT_EQ(pasted(NoteAttachments::markdown(text, note)), "<none>");
+    EXPECT_EQ(pasted(markdown(text, note)), "<none>");
 
     QMimeData png;
     png.setData("image/png", attachmentPng());
-    const auto first = NoteAttachments::markdown(png, note);
+    const auto first = markdown(png, note);
     ASSERT_TRUE(first.has_value() && first->has_value());
     EXPECT_TRUE(first->value().startsWith("![pasted-image-")) << first->value().toStdString();
     const QStringList saved = QDir(v + "/notes/attachments").entryList(QDir::Files);
@@ -100,14 +112,14 @@ TEST_F(PastedPictures, ImageDataBecomesANewPng)
     QImage picture(3, 3, QImage::Format_RGB32);
     picture.fill(Qt::blue);
     image.setImageData(picture);
-    const auto converted = NoteAttachments::markdown(image, note);
+    const auto converted = markdown(image, note);
     ASSERT_TRUE(converted.has_value() && converted->has_value());
     EXPECT_EQ(QDir(v + "/notes/attachments").entryList(QDir::Files).size(), 2);
     const std::optional<QByteArray> data = NoteAttachments::pngData(image);
     ASSERT_TRUE(data.has_value());
     EXPECT_TRUE(data->startsWith("\x89PNG"));
 
-    EXPECT_EQ(pasted(NoteAttachments::markdown(QMimeData(), note)), "<none>");
+    EXPECT_EQ(pasted(markdown(QMimeData(), note)), "<none>");
 }
 
 } // namespace

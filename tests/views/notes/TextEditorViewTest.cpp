@@ -646,6 +646,8 @@ TEST_F(TextEditorViewTest, PastesPicturesIntoNotesOnly)
     selection.setPosition(7, QTextCursor::KeepAnchor);
     view()->setTextCursor(selection);
     ASSERT_TRUE(view()->insertImages(picture));
+    // The picture is saved on the pool; its link replaces the selection once it is.
+    ASSERT_TRUE(waitUntil([&] { return view()->toPlainText() != "before after"; }));
     const QString text = view()->toPlainText();
     EXPECT_TRUE(text.startsWith("before![")) << text.toStdString();
     EXPECT_TRUE(text.endsWith("after")) << text.toStdString();
