@@ -49,15 +49,18 @@ void CleanUpPanel::scan(Measure measure)
     });
     const QString folder = m_folder;
     Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
-                                     [folder] { return BuildJunk::find(folder, searchDepth); }),
-                   this, [this](const QList<BuildJunk::Found>& found) {
-                       QList<BuildJunk::Found> all = found;
-                       const QString derivedData = BuildJunk::xcodeDerivedData();
-                       const bool listed = std::any_of(all.cbegin(), all.cend(), [&](const BuildJunk::Found& entry) {
-                           return entry.url == derivedData;
-                       });
-                       if (!listed && QFileInfo::exists(derivedData))
-                           all.append({derivedData, QStringLiteral("Xcode")});
+                                     [folder] {
+                                         // Xcode's derived data is tested there too: the home folder may be a share.
+                                         QList<BuildJunk::Found> all = BuildJunk::find(folder, searchDepth);
+                                         const QString derivedData = BuildJunk::xcodeDerivedData();
+                                         const bool listed = std::any_of(all.cbegin(), all.cend(), [&](const BuildJunk::Found& entry) {
+                                             return entry.url == derivedData;
+                                         });
+                                         if (!listed && QFileInfo::exists(derivedData))
+                                             all.append({derivedData, QStringLiteral("Xcode")});
+                                         return all;
+                                     }),
+                   this, [this](const QList<BuildJunk::Found>& all) {
                        m_rows.clear();
                        for (const BuildJunk::Found& entry : all) {
                            m_rows.append({entry, std::nullopt, true});

@@ -4,6 +4,7 @@
 #include "services/themes/Theme.h"
 #include "services/thumbnails/ThumbnailCache.h"
 #include "support/Dates.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/database/NameCell.h"
 #include "views/icons/Thumbnail.h"
@@ -18,6 +19,7 @@
 #include <QPointer>
 #include <QTextLayout>
 #include <QTimer>
+#include <QtConcurrent>
 
 // Pictures that came back and wait to be shown. Each turn of the event loop
 // shows those that fit in a few milliseconds (at least one), so that covers
@@ -143,8 +145,14 @@ void GalleryCover::load()
             if (!self || !token.isCurrent())
                 co_return;
             if (image) {
-                const QFileInfo info(*image);
-                const QDateTime modified = info.exists() ? info.lastModified() : Dates::distantPast();
+                // The picture's date is looked up on the pool: it may lie on a share.
+                const QDateTime modified =
+                    co_await QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [path = *image] {
+                        const QFileInfo info(path);
+                        return info.exists() ? info.lastModified() : Dates::distantPast();
+                    });
+                if (!self || !token.isCurrent())
+                    co_return;
                 const std::optional<QImage> picture =
                     co_await Thumbnail::cache().thumbnail(*image, modified, thumbnailSide, scale);
                 if (!self || !token.isCurrent())
