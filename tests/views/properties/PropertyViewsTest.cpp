@@ -346,8 +346,10 @@ TEST_F(EditorTest, NumbersTextAndBlanks)
     // What would break the block reaches the file quoted, and reads back as typed.
     auto risky = editor(PropertyType::text, "title", PV::text("typed"));
     risky->save("a: #b \"c\"");
+    ASSERT_TRUE(fileWorkDone());
     EXPECT_EQ(FileProperties::readFrontMatter(notes.path("a.md")).value("title"), PV::text("a: #b \"c\""));
     risky->save("typed");
+    ASSERT_TRUE(fileWorkDone());
     const qint64 revision = PropertyFolder::store().revision();
     auto untouched = editor(PropertyType::text, "title", PV::text("typed"));
     untouched->show();
