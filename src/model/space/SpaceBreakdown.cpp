@@ -135,7 +135,7 @@ QList<SettingBase*> SpaceBreakdown::settings()
 
 bool SpaceBreakdown::isMeasuring() const
 {
-    return std::any_of(m_rows.cbegin(), m_rows.cend(), [](const Row& row) { return !row.bytes; });
+    return m_listing || std::any_of(m_rows.cbegin(), m_rows.cend(), [](const Row& row) { return !row.bytes; });
 }
 
 qint64 SpaceBreakdown::measured() const
@@ -229,21 +229,28 @@ void SpaceBreakdown::requestMeasure(Measure measure)
         return SpaceScan::measure(url, [stop] { return !stop.isCancelled(); });
     });
     m_previous = m_rows;
-    m_toMeasure = folders();
-    m_rows.clear();
-    for (const QString& url : std::as_const(m_toMeasure))
-        m_rows.append({url, std::nullopt});
+    m_toMeasure.clear();
     m_next = 0;
     m_running = 0;
     m_stop = CancelFlag();
     m_token = m_generation.next();
+    m_listing = true;
     emit changed();
-    if (m_toMeasure.isEmpty()) {
-        finished(QString(), 0);
-        return;
-    }
-    for (int started = 0; started < parallelMeasures; ++started)
-        startNext();
+    // The home folder's subfolders are listed on the pool: it may lie on a share.
+    Async::run(ThreadPools::Pool::fileSystemWaits, this, m_token, [] { return folders(); }, [this](const QList<QString>& found) {
+        m_listing = false;
+        m_toMeasure = found;
+        m_rows.clear();
+        for (const QString& url : std::as_const(m_toMeasure))
+            m_rows.append({url, std::nullopt});
+        emit changed();
+        if (m_toMeasure.isEmpty()) {
+            finished(QString(), 0);
+            return;
+        }
+        for (int started = 0; started < parallelMeasures; ++started)
+            startNext();
+    });
 }
 
 void SpaceBreakdown::cancel()
@@ -252,6 +259,7 @@ void SpaceBreakdown::cancel()
         return;
     m_stop.cancel();
     m_generation.supersede();
+    m_listing = false;
     m_running = 0;
     m_rows = m_previous;
     emit changed();

@@ -77,7 +77,7 @@ public:
     // Stops a running measurement: the rows go back to what they were and nothing is stored.
     void cancel();
 
-    // The folders measured, in measuring order.
+    // The folders measured, in measuring order. Any thread.
     static QList<QString> folders();
     // The name a folder's line shows.
     static QString name(const QString& url);
@@ -102,6 +102,8 @@ private:
     QList<Row> m_previous;
     std::optional<QDateTime> m_measuredAt;
     int m_request = 0;
+    // The folders to measure are being listed.
+    bool m_listing = false;
     QList<QString> m_toMeasure;
     int m_next = 0;
     int m_running = 0;

@@ -87,8 +87,10 @@ TEST_F(SpaceBreakdownTest, MeasuresAtMostThreeAtATimeThenDropsEmptyFoldersAndSto
         return breakdownSize(url);
     });
     EXPECT_TRUE(breakdown.isMeasuring());
+    EXPECT_EQ(breakdown.status(QDateTime::currentDateTimeUtc()), QStringLiteral("Measuring…"));
+    // The folders are listed on the pool, then measured.
+    ASSERT_TRUE(waitUntil([&] { return breakdown.running() == 3; }));
     EXPECT_EQ(breakdown.rows().size(), count);
-    EXPECT_EQ(breakdown.running(), 3);
     EXPECT_EQ(breakdown.status(QDateTime::currentDateTimeUtc()), QStringLiteral("Measuring…"));
     // One finished measurement starts the next: never more than three at a time.
     int most = 0;
