@@ -239,6 +239,10 @@ TEST_F(HangingShareContents, PreviewsAndQuickLookReadTheirFilesOnThePool)
         answering(QStringLiteral("answering: ") + QLatin1String(files[i].name), [&] { select(url); },
                   [&] { return files[i].inBoth(url); });
     }
+    // The archive's member extracted beside it: its free name is looked for off the main thread.
+    answering(QStringLiteral("answering: extract a member"),
+              [&] { viewerIn<ArchivePreview>(previewOf(file("f.zip")))->extractHere(QStringLiteral("inside.txt")); },
+              [&] { return QFile::exists(media + QStringLiteral("/inside.txt")); });
     for (const Shown& shown : files) {
         const QString url = file(shown.name);
         step(QLatin1String(shown.name), [&] { select(url); }, [&] { return shown.inBoth(url); });

@@ -254,20 +254,25 @@ void ArchivePreview::extractHere(const QString& member)
             Dialogs::tell(title, taken.error().message, QStringLiteral("exclamationmark.triangle"));
             co_return;
         }
-        const QString folder = QFileInfo(archive).absolutePath();
-        const QString destination = FileOperations::uniqueURL(folder + u'/' + lastComponent(*taken), false);
+        const QString wanted = QFileInfo(archive).absolutePath() + u'/' + lastComponent(*taken);
         // Across file systems the move copies, then removes the taken-out file.
-        // Off the main thread: a large member copies for a while.
+        // Off the main thread: a large member copies for a while, and the
+        // free name beside the archive is looked for on its file system too.
         const QString from = *taken;
-        QFuture<std::expected<void, Error>> moving =
-            QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [from, destination] {
-                return moveBeside(from, destination);
+        QFuture<std::expected<QString, Error>> moving =
+            QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [from, wanted]() -> std::expected<QString, Error> {
+                const QString destination = FileOperations::uniqueURL(wanted, false);
+                if (auto moved = moveBeside(from, destination); !moved)
+                    return std::unexpected(moved.error());
+                return destination;
             });
         co_await moving;
-        if (const std::expected<void, Error> moved = moving.result(); !moved) {
+        const std::expected<QString, Error> moved = moving.result();
+        if (!moved) {
             Dialogs::tell(title, moved.error().message, QStringLiteral("exclamationmark.triangle"));
             co_return;
         }
+        const QString destination = *moved;
         if (undo) {
             undo->registerUndo(
                 [destination] {
