@@ -146,11 +146,12 @@ void GalleryCover::load()
                 co_return;
             if (image) {
                 // The picture's date is looked up on the pool: it may lie on a share.
-                const QDateTime modified =
-                    co_await QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [path = *image] {
+                QFuture<QDateTime> dating =
+                    QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [path = *image] {
                         const QFileInfo info(path);
                         return info.exists() ? info.lastModified() : Dates::distantPast();
                     });
+                const QDateTime modified = co_await dating;
                 if (!self || !token.isCurrent())
                     co_return;
                 const std::optional<QImage> picture =

@@ -459,7 +459,7 @@ TEST_F(DatabaseLayouts, GalleryScrolledFarReusesCardsThatShowTheirOwnEntries)
 
 TEST(GalleryCovers, AnswersForAnOlderKeyAreDropped)
 {
-    TempTree tree(QStringLiteral("photo.png = x\nfolder/\nnote.md = Plain words here\n"));
+    TempTree tree(QStringLiteral("photo.png = x\nfolder/\nnote.md = Plain words here\npictured.md = ![p](photo.png)\n"));
     std::atomic<bool> release{false};
     std::atomic<int> requests{0};
     ThumbnailCache cache([&](const QString&, int, const CancelFlag&) {
@@ -500,6 +500,10 @@ TEST(GalleryCovers, AnswersForAnOlderKeyAreDropped)
     EXPECT_EQ(note.excerpt(), "Plain words here");
     EXPECT_EQ(folder.look(), GalleryCover::Look::symbol);
     EXPECT_EQ(requests, 2);
+    // A note with a picture shows it, the picture's date looked up on the pool.
+    GalleryCover pictured(FileItem(tree.path("pictured.md")));
+    pictured.show();
+    ASSERT_TRUE(waitUntil([&] { return pictured.look() == GalleryCover::Look::picture; }));
     Thumbnail::setCache(nullptr);
     cache.waitForDone();
 }
