@@ -9,6 +9,7 @@
 #include "services/preview/PreviewKind.h"
 #include "services/themes/Theme.h"
 #include "support/concurrency/ParallelLoop.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/content/viewers/FaceGlyphs.h"
 #include "views/content/viewers/FaceSheet.h"
 #include "views/content/viewers/ViewerSlot.h"
@@ -19,6 +20,7 @@
 #include "views/controls/style/ControlStyle.h"
 #include "views/controls/style/SymbolImage.h"
 
+#include <QCoroFuture>
 #include <QCoroTask>
 #include <QFile>
 #include <QFileInfo>
@@ -71,6 +73,7 @@ FontPreview::FontPreview(QString url, QWidget* parent)
                        m_faces = loaded.faces;
                        m_failed = loaded.faces.isEmpty();
                        m_available = loaded.available;
+                       m_inUserFonts = loaded.inUserFonts;
                        m_kind = m_failed ? QString() : loaded.kind;
                        build(loaded.glyphs);
                        if (!m_kind.isEmpty())
@@ -111,6 +114,7 @@ FontPreview::Loaded FontPreview::load(const QString& path, const QString& sample
     }
     if (!data.isEmpty())
         loaded.kind = FontFile::kindOf(data);
+    loaded.inUserFonts = FileSystem::exists(FontFile::userFontsFolder() + u'/' + QFileInfo(path).fileName());
     loaded.faces = data.isEmpty() ? FontFace::load(path) : FontFace::load(path, data);
     if (loaded.faces.isEmpty())
         return loaded;
@@ -145,7 +149,7 @@ QString FontPreview::details(const FontFace& face)
 
 bool FontPreview::isInstalled() const
 {
-    if (FileSystem::exists(FontFile::userFontsFolder() + u'/' + QFileInfo(m_url).fileName()))
+    if (m_inUserFonts)
         return true;
     if (m_faces.isEmpty())
         return false;
@@ -251,7 +255,10 @@ void FontPreview::install()
     // Not tied to the view: it runs to its end when the selection moves on.
     [](QPointer<FontPreview> self, QString url) -> QCoro::Task<void> {
         const QString folder = FontFile::userFontsFolder();
-        FileSystem::makeFolders(folder);   // a failure shows as the copy's own
+        // In the home folder, which may lie on a share: made on the pool. A failure shows as the copy's own.
+        QFuture<void> making = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                                 [folder] { FileSystem::makeFolders(folder); });
+        co_await making;
         WindowState* front = Windows::front();
         UndoManager* undo = front ? front->undoManager.data() : nullptr;
         QList<QString> items;
@@ -266,8 +273,16 @@ void FontPreview::install()
                 co_await cache.exited();
         }
         FontFile::forgetAvailableFonts();
+        // The desktop's fonts and the fonts folder are asked again on the pool.
+        QFuture<std::pair<QSet<QString>, bool>> asking =
+            QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [folder, url] {
+                return std::pair{FontFile::availablePostScriptNames(),
+                                 FileSystem::exists(folder + u'/' + QFileInfo(url).fileName())};
+            });
+        const auto [available, inUserFonts] = co_await asking;
         if (self) {
-            self->m_available = FontFile::availablePostScriptNames();
+            self->m_available = available;
+            self->m_inUserFonts = inUserFonts;
             self->refreshHeader();
             emit self->installEnded();
         }

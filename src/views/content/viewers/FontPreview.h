@@ -77,6 +77,7 @@ private:
         std::shared_ptr<FaceGlyphs> glyphs;   // the file's faces for drawing; null when it is too large
         QSet<QString> available;               // PostScript names the desktop offers
         QString kind;                          // as its first bytes show it
+        bool inUserFonts = false;              // a file of its name lies in the user's fonts folder
     };
     // Reads the faces and sets the lines a sheet shows within `height`
     // pixels, with `sample`, on a screen of `devicePixelRatio`, in `inks`.
@@ -104,6 +105,7 @@ private:
     QString m_kind;
     QString m_sample = defaultSample();
     QSet<QString> m_available;
+    bool m_inUserFonts = false;
     Async::Generation m_reads;
     QVBoxLayout* m_layout = nullptr;
     QPointer<QWidget> m_shown;
