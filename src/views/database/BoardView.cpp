@@ -466,18 +466,29 @@ void BoardLane::set(const PropertyColumn& group, const QList<FileItem>& items, c
         listed.insert(item.url);
     }
     // The cards of files that left the lane wait for others.
+    QList<BoardCard*> leaving;
     for (auto card = m_cards.begin(); card != m_cards.end();) {
         if (listed.contains(card.key())) {
             ++card;
             continue;
         }
-        (*card)->hide();
-        m_spare.append(*card);
+        leaving.append(*card);
         card = m_cards.erase(card);
     }
     relayout();
     showArea(m_area);
     update();
+    retire(leaving);
+}
+
+void BoardLane::retire(const QList<BoardCard*>& cards)
+{
+    // Hiding a card may end its rename, which places the cards again: the
+    // lane's cards are settled first, and a card waits only once hidden.
+    for (BoardCard* card : cards) {
+        card->hide();
+        m_spare.append(card);
+    }
 }
 
 QRect BoardLane::cardRect(qsizetype index) const
@@ -547,10 +558,7 @@ void BoardLane::placeCards()
         kept.insert(item.url, card);
         shown.append({i, card});
     }
-    for (BoardCard* gone : std::as_const(m_cards)) {
-        gone->hide();
-        m_spare.append(gone);
-    }
+    const QList<BoardCard*> leaving = m_cards.values();
     m_cards = std::move(kept);
     if (resized)
         relayout();
@@ -558,6 +566,7 @@ void BoardLane::placeCards()
         card->setGeometry(cardRect(index));
         card->show();
     }
+    retire(leaving);
 }
 
 void BoardLane::refreshStates()

@@ -181,6 +181,8 @@ private:
     // Places the cards one under another from their heights, then the "New" button.
     void relayout();
     void placeCards();
+    // Hides the cards that left and keeps them for later ones.
+    void retire(const QList<BoardCard*>& cards);
     BoardCard::State stateOf(const FileItem& item) const;
 
     PaneState& m_pane;

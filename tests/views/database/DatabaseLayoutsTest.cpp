@@ -320,6 +320,19 @@ TEST_F(DatabaseLayouts, CardsFollowSelectionAndRenaming)
     pane().setRenaming(std::nullopt);
     QApplication::processEvents();
     EXPECT_FALSE(card->renameField());
+    // A card leaving its lane while its name is edited: hiding the field ends
+    // the rename, which places the lane's cards again while the lane lets the card go.
+    pane().setRenaming(path("Alpha.md"));
+    QApplication::processEvents();
+    ASSERT_TRUE(card->renameField());
+    card->renameField()->setFocus();
+    QApplication::processEvents();
+    FileProperties::shared().set(QStringLiteral("status"), PropertyValue::text("Done"), {path("Alpha.md")}, &undo);
+    ASSERT_TRUE(fileWorkDone());
+    host->refresh();
+    QApplication::processEvents();
+    EXPECT_EQ(names(lane("Done")->items()), (QStringList{"Alpha.md", "Beta.md"}));
+    EXPECT_FALSE(lane("Doing")->card(path("Alpha.md")));
 }
 
 TEST_F(DatabaseLayouts, CheckedBoxOnACardShowsItsMark)
