@@ -289,7 +289,8 @@ TEST_F(HangingShareWaysIn, EnteringAFolderThatDoesNotAnswerLeavesNoOldRows)
                 && pane()->selection().isEmpty() && listedRows() <= 0;
         }, 2000));
         std::cout << "[ step     ] the old rows left after " << entered.elapsed() << " ms" << std::endl;
-        EXPECT_GE(entered.elapsed(), PaneState::staleRowsDelay.count());
+        // Not before the delay, which a coarse timer may end up to 5 % early.
+        EXPECT_GE(entered.elapsed(), PaneState::staleRowsDelay.count() * 95 / 100);
     }, [&] { return shows(folder(), 1) && listedRows() == 1; });
 }
 
