@@ -272,7 +272,11 @@ TEST_F(FolderSizesTest, GoingAwayWaitsOnlyForTheFoldersBeingMeasured)
         FolderSizes sizes(defaults, gates.measure());
         ASSERT_TRUE(requestThree(sizes, gates));
         opener = std::thread([&] {
-            QThread::msleep(50);
+            // The measured folders end once the object is going away: its
+            // destructor has let the waiting folder go (it waits for the
+            // measured ones, so it is still there to be asked).
+            while (!sizes.waiting().isEmpty())
+                QThread::msleep(1);
             gates.openAll({a, b});
             QThread::msleep(500);
             gates.open(c);
