@@ -52,10 +52,14 @@ FolderSizes::~FolderSizes()
 
 void FolderSizes::stop()
 {
+    // The queue goes first: a measurement the cancel ends must find nothing
+    // left to go on with.
+    {
+        const std::lock_guard lock(m_waitingMutex);
+        m_waiting.clear();
+        m_requests.clear();
+    }
     m_stop.cancel();
-    const std::lock_guard lock(m_waitingMutex);
-    m_waiting.clear();
-    m_requests.clear();
 }
 
 void FolderSizes::setEnabled(bool enabled)
@@ -173,6 +177,8 @@ void FolderSizes::startMeasuring(const Folder& first)
             // (which may be busy making or painting the window).
             const std::lock_guard lock(m_waitingMutex);
             leaveLocked(folder);
+            if (stop.isCancelled())
+                break;
             std::optional<Folder> next = takeWaitingLocked();
             if (!next)
                 break;

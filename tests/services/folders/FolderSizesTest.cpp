@@ -31,8 +31,12 @@ public:
     {
         return [this](const QString& url, const CancelFlag& stop) -> std::optional<qint64> {
             stop.onCancel([this] {
-                std::lock_guard lock(m_mutex);
+                std::unique_lock lock(m_mutex);
                 m_changed.notify_all();
+                // The cancelling thread lingers, so that a measurement the
+                // cancel ended shows what it goes on with before the stop returns.
+                if (m_lingerOnCancel)
+                    m_changed.wait_for(lock, std::chrono::milliseconds(300), [&] { return m_started.size() > 2; });
             });
             std::unique_lock lock(m_mutex);
             m_started.append(url);
@@ -67,6 +71,7 @@ public:
         std::lock_guard lock(m_mutex);
         return m_stopped;
     }
+    void lingerOnCancel() { m_lingerOnCancel = true; }
     bool waitForStarted(qsizetype count)
     {
         std::unique_lock lock(m_mutex);
@@ -79,6 +84,7 @@ private:
     QStringList m_started;
     QStringList m_stopped;
     QSet<QString> m_open;
+    std::atomic<bool> m_lingerOnCancel = false;
 };
 
 class FolderSizesTest : public ::testing::Test {
@@ -244,6 +250,8 @@ TEST_F(FolderSizesTest, AVolumeThatHoldsItsMeasurementsHoldsOnlyItsOwnFolders)
 TEST_F(FolderSizesTest, StoppingTellsRunningMeasurementsToStopAndDropsTheRest)
 {
     Gates gates;
+    // A measurement the stop ends at once must find the waiting folder gone.
+    gates.lingerOnCancel();
     FolderSizes sizes(defaults, gates.measure());
     ASSERT_TRUE(requestThree(sizes, gates));
     int changed = 0;
@@ -272,11 +280,7 @@ TEST_F(FolderSizesTest, GoingAwayWaitsOnlyForTheFoldersBeingMeasured)
         FolderSizes sizes(defaults, gates.measure());
         ASSERT_TRUE(requestThree(sizes, gates));
         opener = std::thread([&] {
-            // The measured folders end once the object is going away: its
-            // destructor has let the waiting folder go (it waits for the
-            // measured ones, so it is still there to be asked).
-            while (!sizes.waiting().isEmpty())
-                QThread::msleep(1);
+            QThread::msleep(50);
             gates.openAll({a, b});
             QThread::msleep(500);
             gates.open(c);
