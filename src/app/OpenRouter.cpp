@@ -1,6 +1,7 @@
 #include "app/OpenRouter.h"
 
 #include "model/pane/PaneState.h"
+#include "model/pane/TypedPathCheck.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
@@ -10,8 +11,6 @@
 #include "support/concurrency/Delay.h"
 
 #include <QWidget>
-
-#include <sys/stat.h>
 
 #include <algorithm>
 #include <memory>
@@ -38,16 +37,7 @@ QList<RoutedDelivery*>& deliveriesInOrder()
 }
 
 // What a routed path names: nothing, a folder (links followed) or another item.
-enum class Found { nothing, folder, item };
-
-// Asks the path's file system, which may wait as long as it does not answer: on the pool.
-Found routedItem(const QString& path)
-{
-    struct stat status {};
-    if (::stat(Paths::encoded(path).constData(), &status) != 0)
-        return Found::nothing;
-    return S_ISDIR(status.st_mode) ? Found::folder : Found::item;
-}
+using Found = TypedPathCheck::Kind;
 
 // One request's entries on their way into one window. Every entry's path is
 // tested on "File system waits" at once; the entries are delivered in their
@@ -79,7 +69,7 @@ public:
             if (entry.target.startsWith(u'/'))
                 test(entry.target, [this, index](Found found) { answered(index, found); });
             else
-                entry.found = Found::nothing;
+                entry.found = Found::missing;
             if (entry.item.startsWith(u'/'))
                 test(entry.item, [this, index](Found found) { answeredItem(index, found); });
             else
@@ -116,7 +106,7 @@ private:
     void test(const QString& path, std::function<void(Found)> answer)
     {
         Async::deliver(QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
-                                         [path] { return routedItem(path); }),
+                                         [path] { return TypedPathCheck::look(path).kind; }),
                        this, std::move(answer));
     }
 
@@ -135,7 +125,7 @@ private:
     {
         Entry& entry = m_entries[index];
         const QString item = std::exchange(entry.item, {});
-        if (found != Found::nothing) {
+        if (found != Found::missing) {
             entry.itemWon = true;
             if (entry.delivered)
                 showItemInstead(entry, item, found);
@@ -215,7 +205,7 @@ private:
         entry.delivered = true;
         entry.assumed = !entry.found;
         const Found found = entry.found.value_or(Found::folder);
-        if (found == Found::nothing)
+        if (found == Found::missing)
             return; // skipped; the reuse flag stays
         // Linux has no packages: a folder is entered unless it is to be revealed.
         const QString folder = found == Found::folder && !entry.revealFolders ? entry.target : Paths::parent(entry.target);
@@ -258,13 +248,13 @@ private:
     // An answer that came after its entry was delivered as a folder.
     void putRight(Entry& entry)
     {
-        if (!entry.assumed || *entry.found == Found::folder || (entry.revealFolders && *entry.found == Found::item))
+        if (!entry.assumed || *entry.found == Found::folder || (entry.revealFolders && *entry.found == Found::file))
             return;
         const std::shared_ptr<PaneState> pane = entry.pane.lock();
         // What the person did meanwhile stands.
         if (!pane || pane->listing() || pane->url() != entry.target)
             return;
-        if (*entry.found == Found::item) {
+        if (*entry.found == Found::file) {
             entry.shown = Paths::parent(entry.target);
             pane->replaceFolder(entry.shown, {entry.target});
             return;

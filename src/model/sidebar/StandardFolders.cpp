@@ -1,22 +1,18 @@
 #include "model/sidebar/StandardFolders.h"
 
-#include "support/Paths.h"
+#include "model/pane/TypedPathCheck.h"
 #include "support/concurrency/Async.h"
 #include "support/concurrency/ThreadPools.h"
 
 #include <QtConcurrent>
-
-#include <sys/stat.h>
 
 namespace {
 
 // Waits as long as the folder's file system does: on the pool.
 StandardFolders::Presence lookAt(const QString& path)
 {
-    struct stat info {};
-    if (::stat(Paths::encoded(path).constData(), &info) != 0)
-        return {};
-    return {true, S_ISDIR(info.st_mode)};
+    const TypedPathCheck::Kind kind = TypedPathCheck::look(path).kind;
+    return {kind != TypedPathCheck::Kind::missing, kind == TypedPathCheck::Kind::folder};
 }
 
 } // namespace
