@@ -51,7 +51,6 @@ QString paletteHome()
     return Paths::normalized(QDir::homePath());
 }
 
-// Lands the waiting items in `folder`, then reloads the pane that was active.
 // Moves or copies the destination's items into `folder`, then reloads the
 // window's active pane as it was at the call.
 void landItems(WindowState& window, const PaletteState::Destination& destination, const QString& folder)

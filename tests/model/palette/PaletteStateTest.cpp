@@ -56,6 +56,17 @@ protected:
     {
         return waitUntil([this] { return !palette().isRanking(); });
     }
+    // Highlights the row `id`, wherever it ranks: the folders the palette
+    // remembers (the test's own among them) match a query by their whole
+    // path, and the temporary folder's name is made up anew for every run.
+    bool highlight(const QString& id) const
+    {
+        const qsizetype row = paletteIDs(palette()).indexOf(id);
+        if (row < 0)
+            return false;
+        palette().setHighlighted(int(row));
+        return palette().highlighted() == row;
+    }
     void openAndSettle(bool path = false)
     {
         palette().open(window, path);
@@ -241,7 +252,7 @@ TEST_F(PaletteStateTest, TabOutsidePathModeOrOnACommandChangesNothing)
     openAndSettle();
     palette().setQuery(QStringLiteral("New Tab"));
     ASSERT_TRUE(ranked());
-    ASSERT_TRUE(palette().flatItems().value(0).command());
+    ASSERT_TRUE(highlight(QStringLiteral("cmd.newTab")));
     palette().openHighlightedInEditor();
     EXPECT_TRUE(palette().isOpen());
 }
@@ -268,13 +279,14 @@ TEST_F(PaletteStateTest, AnItemRowSelectsItHereAndACommandRowRunsIt)
     pane().setSelection({});
     palette().setQuery(QStringLiteral("Rename"));
     ASSERT_TRUE(ranked());
-    const PaletteItem rename = palette().flatItems().value(0);
-    ASSERT_EQ(rename.id, QStringLiteral("cmd.rename"));
+    ASSERT_TRUE(highlight(QStringLiteral("cmd.rename")));
+    const PaletteItem rename = palette().flatItems().value(palette().highlighted());
     EXPECT_FALSE(rename.isEnabled);
     palette().run(rename);
     EXPECT_TRUE(palette().isOpen());
     palette().setQuery(QStringLiteral("New Tab"));
     ASSERT_TRUE(ranked());
+    ASSERT_TRUE(highlight(QStringLiteral("cmd.newTab")));
     palette().runHighlighted();
     EXPECT_FALSE(palette().isOpen());
     EXPECT_EQ(window.tabs().size(), 2);
@@ -304,11 +316,11 @@ TEST_F(PaletteStateTest, MoveToLandsTheItemsInTheChosenFolderAndReloadsThePane)
         EXPECT_TRUE(item.folder()) << item.id.toStdString();
     palette().openHighlightedInEditor(); // nothing in destination mode
     EXPECT_TRUE(palette().isOpen());
+    ASSERT_TRUE(highlight(QStringLiteral("folder.") + tree.path("notes")));
     palette().runHighlighted();
     EXPECT_FALSE(palette().isOpen());
     EXPECT_FALSE(palette().destination());
-    // The move plans and runs on the pool, which a loaded machine may take a while to reach.
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(tree.path("notes/a.txt")) && QFileInfo::exists(tree.path("notes/b.txt")); }, 20'000));
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(tree.path("notes/a.txt")) && QFileInfo::exists(tree.path("notes/b.txt")); }));
     ASSERT_TRUE(waitUntil([&] { return !pane().isLoading() && pane().items().size() == 2; }));
 
     // Closing clears a pending copy: the plain palette searches again.

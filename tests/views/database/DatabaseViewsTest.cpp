@@ -297,6 +297,7 @@ TEST_F(DatabaseViews, ARowWhosePropertiesCannotBeReadSaysSoAndIsNeverWritten)
 
     // A click on its checkbox is refused and told; undo has nothing to take back.
     clickCell("Delta.md", "done");
+    ASSERT_TRUE(waitUntil([&] { return !told.isEmpty(); }));
     QApplication::processEvents();
     EXPECT_EQ(told, QStringList{"Couldn't set “done” The properties of “Delta.md” can’t be read, so the note was left as it is."});
     undo.closeImplicitGroup();
