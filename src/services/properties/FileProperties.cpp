@@ -6,8 +6,6 @@
 #include "support/concurrency/ThreadPools.h"
 
 #include <QCoroTimer>
-#include <QDeadlineTimer>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QPointer>
 #include <QSemaphore>
@@ -105,9 +103,10 @@ double FileProperties::FolderColumns::width(const QString& key) const
 // MARK: - Loading
 
 // What a first part started ahead holds: its files, the edit clock when it
-// began, and its read. The pool's task and a caller that waits for the part
-// take its files in turn, each file once; each read is kept in the file's
-// slot, and `finished` counts the files taken and done.
+// began, and its read. Two of the pool's threads take its files in turn,
+// each file once, so the rows in view are read in about half the time; each
+// read is kept in the file's slot, and `finished` counts the files taken and
+// done. The caller only waits for them: a file is never read on its thread.
 struct FileProperties::FirstPart::Read {
     std::shared_ptr<QSet<QString>> urls = std::make_shared<QSet<QString>>();
     quint64 startedAt = 0;
@@ -117,29 +116,18 @@ struct FileProperties::FirstPart::Read {
             , read(size_t(files.size()))
             , properties(size_t(files.size()))
         {
-            clock.start();
         }
         const QList<std::pair<QString, bool>> files;
         std::atomic<qsizetype> next{0};
         std::vector<char> read;
         std::vector<std::optional<Properties>> properties;
         QSemaphore finished;
-        QElapsedTimer clock;
-
-        // Whether the files answer quickly: some are done already, at well
-        // under a millisecond each since the part began.
-        bool answersQuickly() const
-        {
-            const int done = finished.available();
-            return done > 0 && clock.nsecsElapsed() < qint64(done) * 1'000'000;
-        }
 
         // Takes the files no thread has taken yet, one at a time, and reads
-        // them (passes over them once `cancel` is raised); takes none once
-        // `until` has passed.
-        void readTaken(const CancelFlag& cancel, QDeadlineTimer until = QDeadlineTimer(QDeadlineTimer::Forever))
+        // them (passes over them once `cancel` is raised).
+        void readTaken(const CancelFlag& cancel)
         {
-            while (!until.hasExpired()) {
+            for (;;) {
                 const qsizetype i = next++;
                 if (i >= files.size())
                     return;
@@ -185,11 +173,14 @@ FileProperties::FirstPart FileProperties::startFirstPart(const QList<FileItem>& 
     }
     read->startedAt = m_editClock;
     read->reading = std::make_shared<FirstPart::Read::Reading>(std::move(files));
-    read->future = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
-                                     [reading = read->reading, cancel] {
-                                         reading->readTaken(cancel);
-                                         return *reading->part();
-                                     });
+    QThreadPool* pool = &ThreadPools::pool(ThreadPools::Pool::shared);
+    // The second reader takes what the first has not; one that starts late finds nothing left.
+    if (read->reading->files.size() > 1)
+        pool->start([reading = read->reading, cancel] { reading->readTaken(cancel); });
+    read->future = QtConcurrent::run(pool, [reading = read->reading, cancel] {
+        reading->readTaken(cancel);
+        return *reading->part();
+    });
     part.m_read = std::move(read);
     return part;
 }
@@ -241,17 +232,11 @@ QCoro::Task<void> FileProperties::load(QList<FileItem> items, CancelFlag cancel,
     // The others start once the first part is merged, after the caller's turn.
     startReads(waits ? 1 : loadPartsAtOnce);
     // Read in time, the first part is merged below before this call returns:
-    // awaiting a finished read does not suspend. This thread reads along
-    // while the wait lasts when the files answer quickly (a local disk), so
-    // the part is read in about half the time; a slow or stalled mount holds
-    // only the pool's thread.
+    // awaiting a finished read does not suspend. The wait is bounded, and
+    // the files are read by the pool's threads only: a slow or stalled mount
+    // holds those, never this thread.
     if (waits) {
-        FirstPart::Read::Reading& reading = *ahead->reading;
-        const QDeadlineTimer until(waitForFirst);
-        if (reading.answersQuickly())
-            reading.readTaken(cancel, until);
-        const int left = int(std::max<qint64>(0, until.remainingTime()));
-        if (std::optional<LoadedPart> part = reading.part(left))
+        if (std::optional<LoadedPart> part = ahead->reading->part(int(waitForFirst.count())))
             reads.first() = QtFuture::makeReadyFuture(std::move(*part));
     }
     QPointer<FileProperties> self(this);

@@ -130,10 +130,8 @@ public:
     // part is read or applied. With `waitForFirst` the caller's thread waits up
     // to that long for the `first` items and, when they came in time, they are
     // merged before the call returns (a first screen drawn with its values);
-    // the caller's thread reads along while it waits when the pool has read
-    // some of them at well under a millisecond each (so a slow or stalled
-    // mount holds only the pool's thread); a slow disk only delays them as
-    // without it. The other parts then start
+    // the files are read on the pool only, so a slow or stalled mount holds
+    // the pool's threads, never the caller's. The other parts then start
     // after the caller's turn. Hold the task in a named local before awaiting it.
     QCoro::Task<void> load(QList<FileItem> items, CancelFlag cancel = {}, QList<FileItem> first = {},
                            std::chrono::milliseconds waitForFirst = {});

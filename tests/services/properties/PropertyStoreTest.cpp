@@ -260,9 +260,9 @@ TEST_F(PropertyStore, LoadMergesTheFirstItemsBeforeTheRest)
     EXPECT_EQ(ahead.values().value(first.at(1).url).value("a"), PV::number(notes.size() / 2));
 }
 
-// A caller that waits for a first part started ahead reads it along with the
-// pool: whichever thread read each file, the part holds what a load of those
-// files alone holds, unreadable and plain files included.
+// A first part started ahead is read by two of the pool's threads: whichever
+// read each file, and however soon the caller waits for it, the part holds
+// what a load of those files alone holds, unreadable and plain files included.
 TEST_F(PropertyStore, AWaitingCallerHoldsTheWholeFirstPartWhoeverReadIt)
 {
     QList<FileItem> first;
