@@ -167,6 +167,8 @@ void PanelCard::claimKeyboard()
     if (m_keyboard.setsFocusedTarget && m_window)
         m_window->focusedTarget = m_keyboard.target;
     QWidget* receiver = keyboardWidget();
+    if (const QWidget* current = QApplication::focusWidget(); current && current != this && isAncestorOf(current))
+        return;
     switch (m_keyboard.take) {
     case Take::always:
         if (!receiver->hasFocus())

@@ -88,7 +88,9 @@ public:
         std::function<void()> close;
     };
 
-    // How a claim gives the keyboard to the panel's keyboard widget.
+    // How a claim gives the keyboard to the panel's keyboard widget. No claim
+    // takes it from a control inside the card that has it (a field the user
+    // has already clicked or stepped into while the claim waited).
     enum class Take {
         always,       // at once
         whenVisible,  // when the panel shows

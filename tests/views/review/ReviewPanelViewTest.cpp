@@ -246,6 +246,21 @@ TEST_F(ReviewPanelViewTest, ReviewStageAndCommitFromTheWindow)
 // The message field's outline: a line 1 wide along the inside of its shape,
 // the border colour until the field has the keyboard, the accent colour
 // while it has it.
+// The panel takes the keyboard a moment after it opens; a field inside it
+// that has the keyboard by then keeps it (Backspace there edits the message
+// and never asks to discard the selected file's changes).
+TEST_F(ReviewPanelViewTest, TheMessageFieldKeepsAKeyboardItHadBeforeThePanelClaimedIt)
+{
+    ReviewPanelView* panel = open();
+    ASSERT_NE(panel, nullptr);
+    drainEvents(0);
+    panel->commitBox()->field()->setFocus(Qt::OtherFocusReason);
+    ASSERT_TRUE(panel->commitBox()->field()->hasFocus());
+    drainEvents(4 * ReviewPanelView::focusDelayMs);
+    EXPECT_TRUE(panel->commitBox()->field()->hasFocus());
+    EXPECT_TRUE(panel->panel().isMessageFocused());
+}
+
 TEST_F(ReviewPanelViewTest, TheMessageFieldDrawsItsOutline)
 {
     ReviewPanelView* panel = open();

@@ -303,6 +303,8 @@ TEST_F(OverlayKeyboardTest, TheCardHasTheKeyboardAgainAfterWhatBorrowedIt)
     folders->list()->setFocus(Qt::OtherFocusReason);
     QTest::mouseClick(folders->list()->viewport(), Qt::LeftButton, {}, folders->list()->rowRect(0).center());
     ASSERT_EQ(window.comparing()->value(0), tree.path(QStringLiteral("left/pic.png")));
+    // What the pair is comes from the pool: S means something once it is known to be pictures.
+    ASSERT_TRUE(waitUntil([&] { return card->panel().kind() == ComparePanel::Kind::images; }));
     ASSERT_TRUE(waitUntil([&] { return card->content() && !qobject_cast<FolderComparison*>(card->content()); }));
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ASSERT_TRUE(waitUntil([&] { QWidget* f = QApplication::focusWidget(); return f == card || card->isAncestorOf(f); }));
