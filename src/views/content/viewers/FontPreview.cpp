@@ -8,6 +8,7 @@
 #include "services/fileops/FileOperations.h"
 #include "services/preview/PreviewKind.h"
 #include "services/themes/Theme.h"
+#include "support/Paths.h"
 #include "support/concurrency/ParallelLoop.h"
 #include "support/concurrency/ThreadPools.h"
 #include "views/content/viewers/FaceGlyphs.h"
@@ -23,7 +24,6 @@
 #include <QCoroFuture>
 #include <QCoroTask>
 #include <QFile>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
@@ -114,7 +114,7 @@ FontPreview::Loaded FontPreview::load(const QString& path, const QString& sample
     }
     if (!data.isEmpty())
         loaded.kind = FontFile::kindOf(data);
-    loaded.inUserFonts = FileSystem::exists(FontFile::userFontsFolder() + u'/' + QFileInfo(path).fileName());
+    loaded.inUserFonts = FileSystem::exists(FontFile::userFontsFolder() + u'/' + Paths::fileName(path));
     loaded.faces = data.isEmpty() ? FontFace::load(path) : FontFace::load(path, data);
     if (loaded.faces.isEmpty())
         return loaded;
@@ -277,7 +277,7 @@ void FontPreview::install()
         QFuture<std::pair<QSet<QString>, bool>> asking =
             QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [folder, url] {
                 return std::pair{FontFile::availablePostScriptNames(),
-                                 FileSystem::exists(folder + u'/' + QFileInfo(url).fileName())};
+                                 FileSystem::exists(folder + u'/' + Paths::fileName(url))};
             });
         const auto [available, inUserFonts] = co_await asking;
         if (self) {
