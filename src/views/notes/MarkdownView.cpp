@@ -124,7 +124,7 @@ MarkdownView::MarkdownView(OpenFile onOpenFile, QWidget* parent)
             const std::function<void()> loaded = m_onLoaded; // it may hand the view on
             loaded();
         }
-        if (!ok)
+        if (!ok || m_loadAwaited)
             return;
         m_isLoaded = true;
         drawLibraries();
@@ -215,6 +215,7 @@ void MarkdownView::fullLoad()
 {
     const Async::Generation::Token token = m_updates.next();
     m_isLoaded = false;
+    m_loadAwaited = true;
     if (m_pageFile.isEmpty()) {
         m_pageFile = QDir::tempPath() + QStringLiteral("/Tollin-preview-") +
                      QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper() + QStringLiteral(".html");
@@ -245,6 +246,7 @@ void MarkdownView::fullLoad()
                               },
                               [this](const QString& folder) {
                                   grantFolder(folder);
+                                  m_loadAwaited = false;
                                   m_page->load(NoteScheme::url(m_pageFile));
                               });
                });

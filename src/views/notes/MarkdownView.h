@@ -100,6 +100,7 @@ private:
     QString m_pageFile;
     QString m_grantedFolder;
     bool m_isLoaded = false;
+    bool m_loadAwaited = false; // a newer page is being written: an earlier load's end stands for nothing
     Async::Generation m_updates; // an in-place update or a load applies only while no newer one, load or removal came
     // The page file's writes: only the newest request's page is written, one write at a time.
     struct PageWrites;

@@ -4,6 +4,7 @@
 #include "views/notes/PageScript.h"
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
+#include "support/concurrency/ThreadPools.h"
 
 #include "EventLoop.h"
 #include "FakeLauncher.h"
@@ -13,6 +14,7 @@
 #include <QFile>
 #include <QImage>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTcpServer>
 #include <QTcpSocket>
@@ -21,6 +23,7 @@
 #include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <QtConcurrent>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,6 +124,39 @@ TEST(MarkdownView, ShowsTheNotePageFromItsFile)
     // Removing the page deletes its file.
     f.view.removePage();
     EXPECT_FALSE(QFile::exists(page));
+}
+
+// A load that ends while another note's page is still being written is not
+// that note's page: the view waits for its own.
+TEST(MarkdownView, AnEarlierLoadEndingIsNotTheNextNotesPage)
+{
+    NoteFixture f;
+    QWebEnginePage* page = f.view.webView()->page();
+    QSignalSpy started(page, &QWebEnginePage::loadStarted);
+    QSignalSpy finished(page, &QWebEnginePage::loadFinished);
+    QSignalSpy ready(&f.view, &MarkdownView::pageReady);
+    f.view.render(QStringLiteral("# First"), f.note, false);
+    ASSERT_TRUE(started.wait(20000));
+
+    // The second page cannot be written while every writer is held.
+    QThreadPool& writers = ThreadPools::pool(ThreadPools::Pool::shared);
+    QSemaphore gate;
+    QList<QFuture<void>> held;
+    for (int i = 0; i < writers.maxThreadCount(); ++i)
+        held.append(QtConcurrent::run(&writers, [&gate] { gate.acquire(); }));
+    f.view.render(QStringLiteral("# Second"), f.vault + QStringLiteral("/Second.md"), false);
+    const bool firstEnded = waitUntil([&] { return !finished.isEmpty(); }, 20000);
+    drainEvents(300);
+    EXPECT_FALSE(f.view.isLoaded());
+    EXPECT_EQ(ready.count(), 0);
+    gate.release(int(held.size()));
+    for (QFuture<void>& future : held)
+        future.waitForFinished();
+    ASSERT_TRUE(firstEnded);
+
+    ASSERT_TRUE(ready.wait(20000));
+    EXPECT_TRUE(f.view.isLoaded());
+    EXPECT_EQ(f.evaluate(QStringLiteral("document.querySelector('h1').id")).toString(), QStringLiteral("second"));
 }
 
 TEST(MarkdownView, PagesTakeTheProgramsAppearanceAndFollowItsChanges)
