@@ -131,19 +131,19 @@ TEST(MarkdownView, ShowsTheNotePageFromItsFile)
 TEST(MarkdownView, AnEarlierLoadEndingIsNotTheNextNotesPage)
 {
     NoteFixture f;
+    ASSERT_TRUE(f.show(QStringLiteral("# First")));
     QWebEnginePage* page = f.view.webView()->page();
-    QSignalSpy started(page, &QWebEnginePage::loadStarted);
     QSignalSpy finished(page, &QWebEnginePage::loadFinished);
     QSignalSpy ready(&f.view, &MarkdownView::pageReady);
-    f.view.render(QStringLiteral("# First"), f.note, false);
-    ASSERT_TRUE(started.wait(20000));
 
-    // The second page cannot be written while every writer is held.
+    // The second page cannot be written while every writer is held, and the
+    // first page loads again meanwhile.
     QThreadPool& writers = ThreadPools::pool(ThreadPools::Pool::shared);
     QSemaphore gate;
     QList<QFuture<void>> held;
     for (int i = 0; i < writers.maxThreadCount(); ++i)
         held.append(QtConcurrent::run(&writers, [&gate] { gate.acquire(); }));
+    page->triggerAction(QWebEnginePage::Reload);
     f.view.render(QStringLiteral("# Second"), f.vault + QStringLiteral("/Second.md"), false);
     const bool firstEnded = waitUntil([&] { return !finished.isEmpty(); }, 20000);
     drainEvents(300);
