@@ -320,7 +320,8 @@ TEST_F(PaletteStateTest, MoveToLandsTheItemsInTheChosenFolderAndReloadsThePane)
     palette().runHighlighted();
     EXPECT_FALSE(palette().isOpen());
     EXPECT_FALSE(palette().destination());
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(tree.path("notes/a.txt")) && QFileInfo::exists(tree.path("notes/b.txt")); }));
+    // The move plans and runs on the pool, which a loaded machine may take a while to reach.
+    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(tree.path("notes/a.txt")) && QFileInfo::exists(tree.path("notes/b.txt")); }, 20'000));
     ASSERT_TRUE(waitUntil([&] { return !pane().isLoading() && pane().items().size() == 2; }));
 
     // Closing clears a pending copy: the plain palette searches again.

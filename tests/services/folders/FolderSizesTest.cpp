@@ -9,6 +9,7 @@
 #include "support/concurrency/CancelFlag.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QScopeGuard>
 #include <QThread>
@@ -280,7 +281,12 @@ TEST_F(FolderSizesTest, GoingAwayWaitsOnlyForTheFoldersBeingMeasured)
         FolderSizes sizes(defaults, gates.measure());
         ASSERT_TRUE(requestThree(sizes, gates));
         opener = std::thread([&] {
-            QThread::msleep(50);
+            // The measured folders open once the object is going away: its
+            // destructor has let the waiting folder go and stopped them (the
+            // gates, not the object, are asked: it may be gone by then).
+            QDeadlineTimer limit(20'000);
+            while (gates.stopped().size() < 2 && !limit.hasExpired())
+                QThread::msleep(1);
             gates.openAll({a, b});
             QThread::msleep(500);
             gates.open(c);
