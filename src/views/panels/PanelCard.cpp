@@ -166,9 +166,9 @@ void PanelCard::claimKeyboard()
         m_focus->setValue(m_keyboard.target);
     if (m_keyboard.setsFocusedTarget && m_window)
         m_window->focusedTarget = m_keyboard.target;
-    QWidget* receiver = keyboardWidget();
     if (const QWidget* current = QApplication::focusWidget(); current && current != this && isAncestorOf(current))
         return;
+    QWidget* receiver = keyboardWidget();
     switch (m_keyboard.take) {
     case Take::always:
         if (!receiver->hasFocus())

@@ -243,9 +243,6 @@ TEST_F(ReviewPanelViewTest, ReviewStageAndCommitFromTheWindow)
     EXPECT_EQ(again->panel().message(), QString());
 }
 
-// The message field's outline: a line 1 wide along the inside of its shape,
-// the border colour until the field has the keyboard, the accent colour
-// while it has it.
 // The panel takes the keyboard a moment after it opens; a field inside it
 // that has the keyboard by then keeps it (Backspace there edits the message
 // and never asks to discard the selected file's changes).
@@ -261,6 +258,9 @@ TEST_F(ReviewPanelViewTest, TheMessageFieldKeepsAKeyboardItHadBeforeThePanelClai
     EXPECT_TRUE(panel->panel().isMessageFocused());
 }
 
+// The message field's outline: a line 1 wide along the inside of its shape,
+// the border colour until the field has the keyboard, the accent colour
+// while it has it.
 TEST_F(ReviewPanelViewTest, TheMessageFieldDrawsItsOutline)
 {
     ReviewPanelView* panel = open();
