@@ -17,6 +17,7 @@
 #include "services/space/SpaceScan.h"
 #include "services/tags/FinderTags.h"
 #include "services/toasts/Toasts.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 #include "views/content/panel/MentionedIn.h"
 #include "views/content/panel/NoteChip.h"
@@ -51,6 +52,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTextLayout>
+#include <QGlyphRun>
 #include <cerrno>
 #include <functional>
 #include <gtest/gtest.h>
@@ -64,7 +67,7 @@ QStringList drawnWhole(QWidget& widget, QRectF within = {})
 {
     QStringList texts;
     for (const DrawnTexts::Line& line : DrawnTexts::of(widget)) {
-        EXPECT_FALSE(holdsBreak(line.text)) << line.text.toStdString();
+        EXPECT_FALSE(holdsRawControl(line.text)) << line.text.toStdString();
         EXPECT_LE(line.box.right(), widget.width() + 0.5) << line.text.toStdString();
         if (!line.clip.isEmpty()) {
             EXPECT_LE(line.box.right(), line.clip.right() + 0.5) << line.text.toStdString();
@@ -100,19 +103,99 @@ TEST(NameLabels, OneLineShowsEachBreakAsItsSymbol)
         {QStringLiteral("tab\there"), QStringLiteral("tab␉here"), QStringLiteral("tab␉here")},
         {QStringLiteral("para\u2029and\u2028line"), QStringLiteral("para␤and␤line"), QStringLiteral("para␤and␤line")},
         {QStringLiteral("plain name.txt"), QStringLiteral("plain name.txt"), QStringLiteral("plain name.txt")},
+        // The explicit direction controls show as their abbreviations.
+        {QStringLiteral("photo\u202Egpj.exe"), QStringLiteral("photo⟨RLO⟩gpj.exe"), QStringLiteral("photo⟨RLO⟩gpj.exe")},
+        {QStringLiteral("a\u202Ab\u202Bc\u202Cd\u202De"), QStringLiteral("a⟨LRE⟩b⟨RLE⟩c⟨PDF⟩d⟨LRO⟩e"),
+         QStringLiteral("a⟨LRE⟩b⟨RLE⟩c⟨PDF⟩d⟨LRO⟩e")},
+        {QStringLiteral("a\u2066b\u2067c\u2068d\u2069e"), QStringLiteral("a⟨LRI⟩b⟨RLI⟩c⟨FSI⟩d⟨PDI⟩e"),
+         QStringLiteral("a⟨LRI⟩b⟨RLI⟩c⟨FSI⟩d⟨PDI⟩e")},
+        {QStringLiteral("מרחב\u202E"), QStringLiteral("מרחב⟨RLO⟩"), QStringLiteral("מרחב⟨RLO⟩")},
+        // Right-to-left letters stay; a part that ends in them is closed by a left-to-right mark.
+        {QStringLiteral("שלום.txt"), QStringLiteral("שלום.txt"), QStringLiteral("שלום.txt")},
+        {QStringLiteral("שלום 2"), QStringLiteral("שלום 2\u200E"), QStringLiteral("שלום 2\u200E")},
+        {QStringLiteral("مرحبا"), QStringLiteral("مرحبا\u200E"), QStringLiteral("مرحبا\u200E")},
+        {QStringLiteral("/home/שלום/x"), QStringLiteral("/home/שלום\u200E/x"), QStringLiteral("/home/שלום\u200E/x")},
+        {QStringLiteral("שלום\nעולם"), QStringLiteral("שלום␤עולם\u200E"), QStringLiteral("שלום␤\u200E\u2028עולם\u200E")},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ControlStyle::singleLine(c.text), c.line) << c.text.toStdString();
+        EXPECT_EQ(ControlStyle::singleLine(c.line), c.line) << c.text.toStdString();
         EXPECT_EQ(ControlStyle::brokenLines(c.text, 1), c.line) << c.text.toStdString();
         EXPECT_EQ(ControlStyle::brokenLines(c.text, 2), c.twoLines) << c.text.toStdString();
         EXPECT_EQ(ControlStyle::breaksLine(c.text), c.twoLines.contains(QChar::LineSeparator)) << c.text.toStdString();
     }
     EXPECT_EQ(ControlStyle::brokenLines(QStringLiteral("a\nb\nc"), 3), QStringLiteral("a␤\u2028b␤\u2028c"));
+    // The mark of each character, for a field that edits a name.
+    EXPECT_EQ(NameText::mark(u'\n'), QStringLiteral("␤"));
+    EXPECT_EQ(NameText::mark(u'\t'), QStringLiteral("␉"));
+    EXPECT_EQ(NameText::mark(QChar(0x202E)), QStringLiteral("⟨RLO⟩"));
+    EXPECT_EQ(NameText::mark(QChar(0x2069)), QStringLiteral("⟨PDI⟩"));
+    EXPECT_EQ(NameText::mark(u'a'), QString());
+    EXPECT_EQ(NameText::mark(QChar(0x05E9)), QString());
     // Cut to a width, the text cut is the one shown.
     const QFontMetricsF metrics(QApplication::font());
     const QString cut = ControlStyle::elided(QStringLiteral("mid\ndle-") + QString(60, u'x'), metrics, Qt::ElideMiddle, 80);
     EXPECT_TRUE(cut.startsWith(QStringLiteral("mid␤"))) << cut.toStdString();
     EXPECT_LE(metrics.horizontalAdvance(cut), 80);
+}
+
+// Where a name stands in a longer text, the text reads in its order on
+// the line the views draw (left to right): an override in the name turns
+// nothing around, and a name ending in right-to-left letters keeps the text
+// after it (a size after the treemap tile's name, the next folder of a path)
+// after it.
+TEST(NameLabels, ANameNeverReordersTheTextAroundIt)
+{
+    const QFont font = ControlStyle::font(13);
+    // Where the glyphs of `text`'s characters from `from`, `length` of them, are drawn.
+    const auto drawnBox = [&](const QString& text, qsizetype from, qsizetype length) {
+        QTextLayout layout(text, font);
+        QTextOption option;
+        option.setTextDirection(Qt::LeftToRight);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        layout.createLine().setLineWidth(100000);
+        layout.endLayout();
+        QRectF box;
+        for (const QGlyphRun& run : layout.glyphRuns(int(from), int(length)))
+            box = box.united(run.boundingRect());
+        return box;
+    };
+    // Whether `first` is drawn wholly left of `second` (its next occurrence, else its first) in `text`.
+    const auto readsBefore = [&](const QString& text, const QString& first, const QString& second) {
+        const qsizetype a = text.indexOf(first);
+        qsizetype b = text.indexOf(second, a + first.size());
+        if (b < 0)
+            b = text.indexOf(second);
+        if (a < 0 || b < 0) {
+            ADD_FAILURE() << shown(text) << " lacks " << shown(first) << " or " << shown(second);
+            return false;
+        }
+        const QRectF left = drawnBox(text, a, first.size());
+        const QRectF right = drawnBox(text, b, second.size());
+        EXPECT_FALSE(left.isEmpty() || right.isEmpty()) << shown(text);
+        return left.right() <= right.left() + 0.5;
+    };
+
+    const SpaceNode hebrew(QStringLiteral("שלום 2"), false, false, nullptr);
+    const QString treemap = SpacePanel::helpText(&hebrew, 3'100'000, true);
+    EXPECT_TRUE(readsBefore(treemap, QStringLiteral("2"), QStringLiteral("3.1 MB"))) << shown(treemap);
+    EXPECT_TRUE(readsBefore(treemap, QStringLiteral("שלום"), QStringLiteral("·"))) << shown(treemap);
+
+    const QString path = ControlStyle::singleLine(QStringLiteral("/home/שלום/עולם/x.txt"));
+    EXPECT_TRUE(readsBefore(path, QStringLiteral("שלום"), QStringLiteral("עולם"))) << shown(path);
+
+    const QString moved = QStringLiteral("Moved “") + ControlStyle::singleLine(QStringLiteral("photo\u202Egpj.exe"))
+        + QStringLiteral("” to Trash");
+    EXPECT_TRUE(readsBefore(moved, QStringLiteral("gpj"), QStringLiteral("exe"))) << shown(moved);
+    EXPECT_TRUE(readsBefore(moved, QStringLiteral("exe"), QStringLiteral("to Trash"))) << shown(moved);
+    const QString isolated = QStringLiteral("“") + ControlStyle::singleLine(QStringLiteral("a\u20671 2\u2069")) + QStringLiteral("” 3 items");
+    EXPECT_TRUE(readsBefore(isolated, QStringLiteral("1"), QStringLiteral("2"))) << shown(isolated);
+
+    // A name alone draws as it always did: its own letters keep their order.
+    const QString alone = ControlStyle::singleLine(QStringLiteral("שלום.txt"));
+    EXPECT_EQ(alone, QStringLiteral("שלום.txt"));
+    EXPECT_TRUE(readsBefore(alone, QStringLiteral("ם"), QStringLiteral("ש")));
 }
 
 TEST(NameLabels, FileListCellsShowTheBreaksTheNameHolds)
@@ -240,7 +323,7 @@ TEST(NameLabels, TextsAroundANameShowItsBreaks)
         const QString path = tree.path(name);
         for (const auto& place : places) {
             const QString text = place.text(path);
-            EXPECT_FALSE(holdsBreak(text)) << place.place << ": " << shown(text);
+            EXPECT_FALSE(holdsRawControl(text)) << place.place << ": " << shown(text);
             EXPECT_TRUE(text.contains(ControlStyle::singleLine(name))) << place.place << ": " << shown(text);
         }
     }
@@ -284,8 +367,8 @@ TEST(NameLabels, DialogsShowTheNamesTheyHoldWhole)
             return QString();
         }
         const std::shared_ptr<DialogRequest> request = window.dialog();
-        EXPECT_FALSE(holdsBreak(request->title)) << shown(request->title);
-        EXPECT_FALSE(holdsBreak(request->message.value_or(QString()))) << shown(request->message.value_or(QString()));
+        EXPECT_FALSE(holdsRawControl(request->title)) << shown(request->title);
+        EXPECT_FALSE(holdsRawControl(request->message.value_or(QString()))) << shown(request->message.value_or(QString()));
         DialogView view(request);
         view.resize(900, 700);
         view.show();
@@ -364,7 +447,7 @@ TEST(NameLabels, NoteChipsShowTheWholeNameOnOneLine)
         HoverButton* button = chip->chipButton();
         EXPECT_EQ(button->width(), button->sizeHint().width());
         EXPECT_EQ(drawnWhole(*button, button->rect()), QStringList{ControlStyle::singleLine(name)});
-        EXPECT_FALSE(holdsBreak(button->toolTip())) << shown(button->toolTip());
+        EXPECT_FALSE(holdsRawControl(button->toolTip())) << shown(button->toolTip());
         EXPECT_TRUE(button->toolTip().endsWith(ControlStyle::singleLine(name) + QStringLiteral(".md")));
     }
 }
