@@ -245,7 +245,7 @@ BoardCard::BoardCard(const LayoutBrowser& browser, const FileItem& item, QWidget
     m_properties->hide();
     if (browser.bindItem)
         browser.bindItem(this, item);
-    setToolTip(ControlStyle::singleLine(item.name));
+    setToolTip(ControlStyle::nameTooltip(item.name));
 }
 
 void BoardCard::set(const FileItem& item, const QList<PropertyColumn>& others, State state)
@@ -254,7 +254,7 @@ void BoardCard::set(const FileItem& item, const QList<PropertyColumn>& others, S
     m_item = item;
     if (changedItem) {
         m_icon->setItem(item);
-        setToolTip(ControlStyle::singleLine(item.name));
+        setToolTip(ControlStyle::nameTooltip(item.name));
         if (m_browser.bindItem)
             m_browser.bindItem(this, item);
     }

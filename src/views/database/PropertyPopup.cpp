@@ -93,7 +93,8 @@ void PropertyPopup::rebuild()
     if (m_isConfirmingDelete) {
         body->setContentsMargins(4, 4, 4, 4);
         body->setSpacing(8);
-        auto* title = new QLabel(QStringLiteral("Delete “") + m_column.key + QStringLiteral("”?"), m_body);
+        auto* title = new QLabel(QStringLiteral("Delete “") + ControlStyle::singleLine(m_column.key) + QStringLiteral("”?"), m_body);
+        title->setTextFormat(Qt::PlainText);
         title->setFont(ControlStyle::font(ControlStyle::themeFontSize(), QFont::Medium));
         QPalette colours = title->palette();
         colours.setColor(QPalette::WindowText, Theme::text.color());

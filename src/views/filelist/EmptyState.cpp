@@ -64,7 +64,7 @@ EmptyState::Content EmptyState::content(const std::optional<QString>& error, boo
     content.symbol = filter.isEmpty() ? QStringLiteral("tray") : QStringLiteral("line.3.horizontal.decrease");
     if (!listing) {
         if (!filter.isEmpty()) {
-            content.title = QStringLiteral("Nothing matches “") + filter + QStringLiteral("”");
+            content.title = QStringLiteral("Nothing matches “") + ControlStyle::singleLine(filter) + QStringLiteral("”");
         } else {
             content.title = QStringLiteral("This folder is empty");
             content.actions = {newFolderTitle, newFileTitle, newNoteTitle};
@@ -98,10 +98,12 @@ EmptyState::EmptyState(FileListContext context, QWidget* parent) : QWidget(paren
     m_symbol = new SymbolView(QString(), emptyStateMessageSymbolSize, Theme::textTertiary, this);
     layout->addWidget(m_symbol, 0, Qt::AlignHCenter);
     m_title = new QLabel(this);
+    m_title->setTextFormat(Qt::PlainText);
     m_title->setAlignment(Qt::AlignCenter);
     m_title->setWordWrap(true);
     layout->addWidget(m_title);
     m_description = new QLabel(this);
+    m_description->setTextFormat(Qt::PlainText);
     m_description->setAlignment(Qt::AlignCenter);
     m_description->setWordWrap(true);
     m_description->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -2,7 +2,7 @@
 
 #include "services/themes/Theme.h"
 #include "support/FileLabels.h"
-#include "support/NameText.h"
+#include "views/controls/style/ControlStyle.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -47,7 +47,7 @@ void TagDots::refresh()
     for (const FinderTag& tag : all)
         names.append(tag.name);
     const QString joined = names.join(QStringLiteral(", "));
-    setToolTip(NameText::singleLine(joined));
+    setToolTip(ControlStyle::nameTooltip(joined));
     setAccessibleName(all.isEmpty() ? QString() : tr("Tags: ") + joined);
     updateGeometry();
     update();

@@ -215,6 +215,7 @@ void PaletteView::rebuildFooter()
         auto* row = Layouts::row(hint, paletteHintGap);
         row->addWidget(new KeyHint(key, hint));
         auto* text = new QLabel(label, hint);
+        text->setTextFormat(Qt::PlainText);
         text->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
         QPalette colors = text->palette();
         colors.setColor(QPalette::WindowText, Theme::textTertiary.color());

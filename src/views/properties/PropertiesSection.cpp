@@ -57,7 +57,7 @@ public:
     {
         setFixedWidth(PropertyRow::labelWidth);
         setAttribute(Qt::WA_TransparentForMouseEvents);
-        setToolTip(m_title);
+        setToolTip(ControlStyle::nameTooltip(m_title));
     }
     void setSymbol(const QString& symbol)
     {

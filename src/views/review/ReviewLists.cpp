@@ -600,7 +600,7 @@ void CommitList::follow()
     if (path) {
         const QString name = ChangedFileRow::name(*path);
         m_headerName->setText(name);
-        m_headerName->setToolTip(ControlStyle::singleLine(*path));
+        m_headerName->setToolTip(ControlStyle::nameTooltip(*path));
     }
     // A history git could not read shows why, rather than an empty one.
     m_notice->setText(m_panel.historyError().value_or(QStringLiteral("No commits yet")));

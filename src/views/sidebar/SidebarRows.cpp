@@ -203,7 +203,7 @@ SidebarRow::SidebarRow(Place place, std::function<bool()> isSelectedNow, Action 
       m_onEject(std::move(onEject))
 {
     isSelected = std::move(isSelectedNow);
-    setToolTip(ControlStyle::singleLine(m_place.detail ? *m_place.detail : m_place.url));
+    setToolTip(ControlStyle::nameTooltip(m_place.detail ? *m_place.detail : m_place.url));
     setAccessibleName(m_place.name);
     ControlStyle::prepareSymbol(m_place.symbol, markSymbolSize, *this);
     m_springLoader = springLoads(this, [this] {
@@ -219,7 +219,7 @@ void SidebarRow::setPlace(Place place)
     if (place == m_place)
         return;
     m_place = std::move(place);
-    setToolTip(ControlStyle::singleLine(m_place.detail ? *m_place.detail : m_place.url));
+    setToolTip(ControlStyle::nameTooltip(m_place.detail ? *m_place.detail : m_place.url));
     setAccessibleName(m_place.name);
     ControlStyle::prepareSymbol(m_place.symbol, markSymbolSize, *this);
     update();

@@ -460,7 +460,7 @@ SavedSearchRow::SavedSearchRow(WindowState& window, SavedSearch saved, QWidget* 
             return current && record.query().matches(*current);
         },
         [win, record] { sidebarActivePane(*win)->open(record); }, {}, this);
-    row->setToolTip(m_saved.detail());
+    row->setToolTip(ControlStyle::nameTooltip(m_saved.detail()));
     row->menu = [this](QMenu& menu) { fillMenu(menu); };
     m_row = row;
     stack->addWidget(row);

@@ -85,7 +85,7 @@ void DriveCard::follow()
     m_eject->setVisible(m_drive.isEjectable);
     m_bar->setVisible(m_drive.total > 0);
     m_bar->setFraction(fraction(m_drive));
-    setToolTip(QStringLiteral("Open ") + ControlStyle::singleLine(m_drive.name));
+    setToolTip(ControlStyle::nameTooltip(QStringLiteral("Open ") + m_drive.name));
     setFixedHeight(sizeHint().height());
     updateGeometry();
     QResizeEvent event(size(), size());

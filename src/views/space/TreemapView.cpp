@@ -449,7 +449,7 @@ bool TreemapView::event(QEvent* event)
         if (text.isEmpty())
             QToolTip::hideText();
         else
-            QToolTip::showText(help->globalPos(), text, this);
+            QToolTip::showText(help->globalPos(), ControlStyle::nameTooltip(text), this);
         return true;
     }
     return QWidget::event(event);

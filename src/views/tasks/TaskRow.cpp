@@ -99,7 +99,8 @@ qreal titleLineHeight()
 AttributedString TaskRow::display(const QString& title, const QColor& accent)
 {
     QTextDocument document;
-    document.setMarkdown(title, QTextDocument::MarkdownDialectGitHub);
+    // Markup in a title is text: only Markdown's own syntax styles it.
+    document.setMarkdown(title, QTextDocument::MarkdownFeatures(QTextDocument::MarkdownDialectGitHub | QTextDocument::MarkdownNoHTML));
     AttributedString result;
     if (document.isEmpty() && !title.trimmed().isEmpty()) {
         result.text = title;

@@ -391,7 +391,7 @@ void TerminalPanel::refreshButtons()
     m_waiting->setVisible(m_follow && m_follow->isWaiting());
     const QString note = m_follow ? m_follow->note() : QString();
     m_note->setText(elidedInQuotes(note, QFontMetricsF(m_note->font()), longestNote));
-    m_note->setToolTip(ControlStyle::singleLine(note));
+    m_note->setToolTip(ControlStyle::nameTooltip(note));
     m_note->setVisible(!note.isEmpty());
     m_showFolderButton->setEnabled(session && m_follow && m_follow->folders().contains(session->id()));
 }

@@ -81,7 +81,7 @@ NoteChip::NoteChip(const QString& note, Action linkAction, Action action, QWidge
     const bool links = bool(linkAction);
     auto* chip = new ChipPart(QStringLiteral("doc.text"), name(note), 10, 7, links ? 5 : 7, this);
     m_chip = chip;
-    m_chip->setToolTip(ControlStyle::singleLine(PaletteState::abbreviate(Paths::normalized(note))));
+    m_chip->setToolTip(ControlStyle::nameTooltip(PaletteState::abbreviate(Paths::normalized(note))));
     connect(m_chip, &QAbstractButton::clicked, this, [action] {
         if (action)
             action();

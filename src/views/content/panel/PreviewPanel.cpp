@@ -69,6 +69,7 @@ public:
         , m_elide(elide)
         , m_tipWhenCut(tipWhenCut)
     {
+        setTextFormat(Qt::PlainText);
     }
 
     QSize sizeHint() const override { return {0, fontMetrics().height()}; }
@@ -102,7 +103,7 @@ private:
         if (shown != text())
             setText(shown);
         if (m_tipWhenCut)
-            setToolTip(isCut() ? ControlStyle::singleLine(m_full) : QString());
+            setToolTip(isCut() ? ControlStyle::nameTooltip(m_full) : QString());
     }
 
     Qt::TextElideMode m_elide;
@@ -480,7 +481,7 @@ void PreviewPanel::elideNames()
     // whenever that width changes (the header's buttons differ from item to item).
     const QString name = m_item ? m_item->name : QStringLiteral("Preview");
     static_cast<LineLabel*>(m_title)->setFullText(name);
-    m_title->setToolTip(m_item ? ControlStyle::singleLine(name) : QString());
+    m_title->setToolTip(m_item ? ControlStyle::nameTooltip(name) : QString());
     // The caption too ends in an ellipsis where the header is narrow.
     static_cast<LineLabel*>(m_caption)->setFullText(caption());
 }

@@ -79,7 +79,7 @@ public:
         if (role == Qt::DisplayRole)
             return row.name;
         if (role == Qt::ToolTipRole && !row.tooltip.isEmpty())
-            return row.tooltip;
+            return ControlStyle::nameTooltip(row.tooltip);
         return {};
     }
     void replace(QList<ContentsRow> next)

@@ -108,8 +108,8 @@ PhotoDetailsBar::PhotoDetailsBar(PhotoDetails details, QWidget* parent)
         auto* symbol = new QLabel(this);
         const double size = ControlStyle::themeFontSize() - 1;
         symbol->setPixmap(SymbolImage::pixmap(QStringLiteral("camera"), size, Theme::textSecondary, devicePixelRatioF()));
-        m_camera = new PartLabel(*m_details.camera, this);
-        const QString tip = m_details.lens.value_or(*m_details.camera);
+        m_camera = new PartLabel(ControlStyle::singleLine(*m_details.camera), this);
+        const QString tip = ControlStyle::nameTooltip(m_details.lens.value_or(*m_details.camera));
         symbol->setToolTip(tip);
         m_camera->setToolTip(tip);
         auto* pair = new QHBoxLayout;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/NameText.h"
+
 #include <QIcon>
 #include <QString>
 
@@ -11,10 +13,12 @@ inline constexpr qreal points = 16;
 
 QIcon icon(const QString& symbol);
 
-// A name shown as a menu entry's title, its "&" kept as text (not a mnemonic).
-inline QString title(QString name)
+// A name shown as a menu entry's title: through the rule of every name
+// (`NameText::singleLine`: a tab would start the entry's key column), its
+// "&" kept as text (not a mnemonic).
+inline QString title(const QString& name)
 {
-    return name.replace(u'&', QStringLiteral("&&"));
+    return NameText::singleLine(name).replace(u'&', QStringLiteral("&&"));
 }
 
 } // namespace MenuSymbol

@@ -4,6 +4,7 @@
 #include "platform/appearance/ApplicationPalette.h"
 #include "services/themes/Theme.h"
 #include "services/themes/ThemeStore.h"
+#include "support/HtmlText.h"
 #include "views/controls/style/SymbolImage.h"
 #include "views/controls/style/ThemePalette.h"
 
@@ -183,6 +184,11 @@ void drawCached(QPainter& painter, const QRectF& rect, const QString& key,
         | quarters(shape.height()) << 48;
     drawCached(painter, origin, shape.size() + QSizeF(1, 1), key + QLatin1Char('@') + QString::number(geometry, 16),
                [&](QPainter& offscreen) { draw(offscreen, shape); });
+}
+
+QString nameTooltip(const QString& text)
+{
+    return HtmlText::plainParagraph(singleLine(text));
 }
 
 QString elided(const QString& text, const QFontMetricsF& metrics, Qt::TextElideMode mode, qreal width)

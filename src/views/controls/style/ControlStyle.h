@@ -82,6 +82,12 @@ using NameText::breaksLine;
 using NameText::brokenLines;
 using NameText::singleLine;
 
+// The text of a platform tooltip (`setToolTip`, `QToolTip::showText`, an
+// item's tooltip role) that shows `text` as written on one line: through the
+// rule (`singleLine`), then given as plain text (`HtmlText::plainParagraph`),
+// so that a name such as "<b>x" or "Kilo&lt;Lima" is never read as markup.
+QString nameTooltip(const QString& text);
+
 // `text` on one line (`singleLine`), cut with an ellipsis to fit `width` in
 // the font of `metrics`. A short text in Latin letters that fits even in the
 // font's widest glyphs is returned as it is without being measured.

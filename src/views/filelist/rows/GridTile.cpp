@@ -182,7 +182,7 @@ void GridTile::refresh()
     m_git->setItem(item);
     m_tags->setUrl(item.url);
     m_tags->setVisible(!m_fields.isRenaming);
-    setToolTip(ControlStyle::singleLine(item.name));
+    setToolTip(ControlStyle::nameTooltip(item.name));
     setAccessibleName(ItemText::displayName(item));
 
     followRenaming(m_fields.isRenaming, item.name, m_fields.onRename);
