@@ -39,6 +39,7 @@
 #include "OddNames.h"
 #include "PaneTestSupport.h"
 #include "PanelViewFixture.h"
+#include "ShownTooltip.h"
 #include "TagAttributeWriter.h"
 #include "TestFiles.h"
 #include "WidgetImages.h"
@@ -80,37 +81,6 @@ protected:
             big.write(QByteArray(2'000'000, 'x'));
         }
         PanelViewFixture::SetUp();
-    }
-
-    // The lines a platform tooltip with `text` draws.
-    QStringList shownTooltip(const QString& text)
-    {
-        QToolTip::showText(host.mapToGlobal(QPoint(200, 200)), text, &host);
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->inherits("QTipLabel") && widget->isVisible()) {
-                const QStringList lines = DrawnTexts::textsOf(*widget);
-                QToolTip::hideText();
-                return lines;
-            }
-        }
-        ADD_FAILURE() << "no tooltip";
-        return {};
-    }
-
-    // The runs of text a platform tooltip with `text` draws, where they are drawn.
-    QList<DrawnTexts::Run> tooltipRuns(const QString& text)
-    {
-        QToolTip::showText(host.mapToGlobal(QPoint(200, 200)), text, &host);
-        for (QWidget* widget : QApplication::topLevelWidgets()) {
-            if (widget->inherits("QTipLabel") && widget->isVisible()) {
-                DrawnTexts device(widget->size());
-                widget->render(&device, {}, {}, QWidget::DrawChildren);
-                QToolTip::hideText();
-                return device.runs();
-            }
-        }
-        ADD_FAILURE() << "no tooltip";
-        return {};
     }
 
     // The tooltip the view shows for a rest of the pointer at `point`.
@@ -346,7 +316,7 @@ TEST_F(MarkupNames, EveryPlaceShowsANameAsWritten)
                     << shownThere.drawn.join(QStringLiteral(" | ")).toStdString();
             }
             if (shownThere.tooltip) {
-                const QStringList lines = shownTooltip(*shownThere.tooltip);
+                const QStringList lines = shownTooltip(*shownThere.tooltip, host);
                 EXPECT_EQ(lines.size(), 1) << lines.join(QStringLiteral(" | ")).toStdString();
                 EXPECT_TRUE(lines.join(QString()).contains(line)) << lines.join(QStringLiteral(" | ")).toStdString();
             }
@@ -358,7 +328,7 @@ TEST_F(MarkupNames, EveryPlaceShowsANameAsWritten)
     for (const QString& name : {QStringLiteral("שלום 2"), QStringLiteral("<b>שלום 2")}) {
         SCOPED_TRACE(markupText(name));
         const SpaceNode node(name, false, false, nullptr);
-        const QList<DrawnTexts::Run> runs = tooltipRuns(ControlStyle::nameTooltip(SpacePanel::helpText(&node, 3'100'000, true)));
+        const QList<DrawnTexts::Run> runs = shownTooltipRuns(ControlStyle::nameTooltip(SpacePanel::helpText(&node, 3'100'000, true)), host);
         const auto boxOf = [&](const QString& part) {
             QRectF box;
             for (const DrawnTexts::Run& run : runs)

@@ -389,7 +389,7 @@ void TerminalPanel::refreshButtons()
     m_followButton->setActive(follows);
     m_followButton->setTitle(followTitle(follows));
     m_waiting->setVisible(m_follow && m_follow->isWaiting());
-    const QString note = m_follow ? m_follow->note() : QString();
+    const QString note = ControlStyle::singleLine(m_follow ? m_follow->note() : QString());
     m_note->setText(elidedInQuotes(note, QFontMetricsF(m_note->font()), longestNote));
     m_note->setToolTip(ControlStyle::nameTooltip(note));
     m_note->setVisible(!note.isEmpty());

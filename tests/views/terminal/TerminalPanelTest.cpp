@@ -10,11 +10,15 @@
 #include "views/controls/buttons/GhostButton.h"
 #include "views/terminal/TollinTerminalView.h"
 
+#include "DrawnTexts.h"
 #include "EventLoop.h"
+#include "OddNames.h"
+#include "ShownTooltip.h"
 #include "TreeBuilder.h"
 #include "WidgetImages.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -269,6 +273,25 @@ TEST_F(TerminalPanelTest, ANoteOnALongNameShortensTheNameAndKeepsItsSentenceWhol
         window->activeTab()->activePane()->navigate(g);
         ASSERT_TRUE(waitUntil([&] { return session()->currentDirectory() == g; }, 5000));
     }
+}
+
+// The note names the folder by the rule of every name: its line and
+// paragraph separators as ␤, on the note's one line, and markup in it as
+// text, in the label and in its tooltip.
+TEST_F(TerminalPanelTest, TheNoteShowsTheFolderNameOnOneLineAsWritten)
+{
+    const QString name = QStringLiteral("<b>para\u2029and\u2028line\x1c");
+    const QString odd = f + u'/' + name;
+    ASSERT_TRUE(QDir().mkdir(odd));
+    ASSERT_TRUE(waitUntil([&] { return session()->isIdle(); }, 5000));
+    window->activeTab()->activePane()->navigate(odd);
+    ASSERT_TRUE(panel->noteLabel()->isVisibleTo(panel));
+    const QString shown = QStringLiteral("can’t cd to “<b>para␤and␤line^\\”: its path holds a control character");
+    EXPECT_FALSE(holdsRawControl(panel->noteLabel()->text())) << panel->noteLabel()->text().toStdString();
+    EXPECT_EQ(DrawnTexts::textsOf(*panel->noteLabel()), QStringList{panel->noteLabel()->text()});
+    EXPECT_EQ(shownTooltip(panel->noteLabel()->toolTip(), *panel->noteLabel()), QStringList{shown});
+    drainEvents(50);
+    saveArtifactOn(*host, Qt::black, QStringLiteral("terminal-note-separators.png"));
 }
 
 TEST_F(TerminalPanelTest, HidingKeepsTheShellsAndRetiringHandsTheViewsBack)
