@@ -138,7 +138,10 @@ const QFont& DiffRowsView::fontOf(DiffText::Kind kind) const
 
 QString DiffRowsView::shownText(const DiffText::Row& row)
 {
-    return row.text.isEmpty() && isBodyKind(row.kind) ? QStringLiteral(" ") : row.text;
+    // A file's name (and a renamed file's old one) by the rule of every name.
+    if (!isBodyKind(row.kind))
+        return ControlStyle::singleLine(row.text);
+    return row.text.isEmpty() ? QStringLiteral(" ") : row.text;
 }
 
 qreal DiffRowsView::textWidth() const

@@ -1,5 +1,6 @@
 #include "views/review/DiffText.h"
 
+#include "services/git/GitQuoting.h"
 #include "services/themes/Theme.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/controls/style/ReviewText.h"
@@ -38,6 +39,21 @@ private:
     bool m_done = false;
 };
 
+// The file a header names, from what follows "diff --git ": the path after
+// " b/", git's quoting undone. A quoted path (one holding a control
+// character, a quote or a backslash) ends the line; before it stands the
+// old path, quoted as well or without any double quote.
+QString headerName(QStringView paths)
+{
+    if (!paths.endsWith(u'"')) {
+        const qsizetype b = paths.lastIndexOf(u" b/");
+        return (b >= 0 ? paths.sliced(b + 3) : paths).toString();
+    }
+    const qsizetype start = paths.startsWith(u'"') ? GitQuoting::quotedEnd(paths, 0) + 1 : paths.indexOf(u'"');
+    const QString name = GitQuoting::unquoted(paths.sliced(std::min(start, paths.size())));
+    return name.startsWith(QLatin1StringView("b/")) ? name.mid(2) : name;
+}
+
 } // namespace
 
 QList<DiffText::Row> DiffText::lines(const QString& diff)
@@ -49,8 +65,7 @@ QList<DiffText::Row> DiffText::lines(const QString& diff)
     DiffLineReader reader(diff);
     for (QStringView line; reader.next(line);) {
         if (diffStarts(line, QLatin1StringView("diff --git "))) {
-            const qsizetype b = line.lastIndexOf(u" b/");
-            rows.append({Kind::file, (b >= 0 ? line.mid(b + 3) : line.mid(11)).toString()});
+            rows.append({Kind::file, headerName(line.sliced(11))});
             seenHeader = inFileHeader = true;
             continue;
         }
@@ -78,7 +93,7 @@ QList<DiffText::Row> DiffText::lines(const QString& diff)
                 continue;
             }
             if (diffStarts(line, QLatin1StringView("rename from "))) {
-                rows.append({Kind::note, QStringLiteral("Renamed from ") + line.mid(12).toString()});
+                rows.append({Kind::note, QStringLiteral("Renamed from ") + GitQuoting::unquoted(line.sliced(12))});
                 continue;
             }
             if (diffStarts(line, QLatin1StringView("Binary files"))) {

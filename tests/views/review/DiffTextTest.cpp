@@ -1,6 +1,10 @@
 #include "views/review/DiffText.h"
 
+#include "DrawnTexts.h"
+#include "GitTestRepo.h"
 #include "WidgetImages.h"
+
+#include "views/controls/style/ControlStyle.h"
 
 #include "views/review/DiffRowsView.h"
 #include <QApplication>
@@ -57,6 +61,76 @@ TEST(DiffText, ParsesGitsUnifiedDiffs)
     };
     for (const auto& c : cases)
         EXPECT_EQ(joinedRows(DiffText::lines(QString::fromUtf8(c.diff))), QString::fromUtf8(c.rows)) << c.diff;
+}
+
+// A file's header names the file itself: git writes a name holding a
+// control character, a quote or a backslash C-quoted (and, by default,
+// each byte outside ASCII as an octal escape), and that quoting is undone.
+TEST(DiffText, FileHeadersNameTheFileAsItIs)
+{
+    const struct {
+        const char* diff;
+        QString name;
+    } cases[] = {
+        {R"(diff --git "a/G1\nG2.txt" "b/G1\nG2.txt")", QStringLiteral("G1\nG2.txt")},
+        {R"(diff --git "a/t\tab" "b/t\tab")", QStringLiteral("t\tab")},
+        {R"(diff --git "a/c\rr" "b/c\rr")", QStringLiteral("c\rr")},
+        {R"(diff --git "a/q\"uote \\ b/x" "b/q\"uote \\ b/x")", QStringLiteral("q\"uote \\ b/x")},
+        {R"(diff --git "a/\303\251t\303\251.md" "b/\303\251t\303\251.md")", QStringLiteral("été.md")},
+        {R"(diff --git "a/ctl\034x" "b/ctl\034x")", QStringLiteral("ctl\x1cx")},
+        {R"(diff --git "a/bell\a\b\f\v" "b/bell\a\b\f\v")", QStringLiteral("bell\a\b\f\v")},
+        {R"(diff --git a/plain.txt "b/new\nname")", QStringLiteral("new\nname")},
+        {R"(diff --git "a/old\nname" b/plain.txt)", QStringLiteral("plain.txt")},
+        {"diff --git a/u\u2028v b/u\u2028v", QStringLiteral("u\u2028v")},
+        {"diff --git a/src/x.c b/src/y.c", QStringLiteral("src/y.c")},
+        {"diff --git a/with space b/with space", QStringLiteral("with space")},
+        // A byte outside UTF-8 stays that byte, as every name read from the disk keeps it.
+        {R"(diff --git "a/\377x" "b/\377x")", QString(QChar(0xDCFF)) + u'x'},
+    };
+    for (const auto& c : cases) {
+        const QList<DiffRow> rows = DiffText::lines(QString::fromUtf8(c.diff));
+        ASSERT_FALSE(rows.isEmpty()) << c.diff;
+        EXPECT_EQ(rows.first().kind, DiffText::Kind::file) << c.diff;
+        EXPECT_EQ(rows.first().text, c.name) << c.diff;
+    }
+    const QList<DiffRow> renamed =
+        DiffText::lines(QString::fromUtf8(R"(diff --git "a/old\nname" b/new
+rename from "old\nname"
+rename to new)"));
+    ASSERT_EQ(renamed.size(), 2);
+    EXPECT_EQ(renamed[1].text, QStringLiteral("Renamed from old\nname"));
+}
+
+// The real git's diff of files whose names hold a line feed, a tab, a
+// carriage return and the line and paragraph separators: each file row
+// shows the name by the rule of every name, on its one line.
+TEST(DiffText, FileRowsShowGitsQuotedNamesOnOneLine)
+{
+    GitTestRepo repo;
+    const QStringList names{QStringLiteral("G1\nG2.txt"), QStringLiteral("T\tab.txt"), QStringLiteral("C\rR.txt"),
+                            QStringLiteral("U1\u2028U2.txt"), QStringLiteral("P1\u2029P2.txt"), QStringLiteral("été\n.md")};
+    for (const QString& name : names)
+        repo.write(name, "one\n");
+    repo.commitAll();
+    for (const QString& name : names)
+        repo.write(name, "two\n");
+    const QString diff = repo.git({QStringLiteral("diff")});
+    DiffText view(diff, QString());
+    view.resize(600, 900);
+    view.show();
+    QApplication::processEvents();
+    QStringList files;
+    for (const DiffRow& row : view.rows())
+        if (row.kind == DiffText::Kind::file)
+            files.append(row.text);
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end());
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, sorted);
+    const QStringList drawn = DrawnTexts::textsOf(*view.rowsView()->viewport());
+    for (const QString& name : names)
+        EXPECT_TRUE(drawn.contains(ControlStyle::singleLine(name))) << ControlStyle::singleLine(name).toStdString();
+    saveArtifactOn(view, Qt::white, QStringLiteral("review-diff-quoted-names.png"));
 }
 
 TEST(DiffText, StopsAfterFourThousandBodyRows)
