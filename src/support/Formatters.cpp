@@ -147,7 +147,51 @@ QString dayFormat(const QLocale& locale, bool withYear)
     return last->second[withYear ? 1 : 0];
 }
 
+// Seconds and their fractions, which a short time never shows.
+bool isSecondField(const Token& token)
+{
+    return token.isField && (token.text[0] == u's' || token.text[0] == u'z');
+}
+
+// `format` without its seconds: each seconds field goes with the separator
+// before it ("HH:mm:ss" gives "HH:mm"), or with the unit after it where the
+// locale writes one ("H時mm分ss秒" gives "H時mm分").
+QString withoutSeconds(const QString& format)
+{
+    QList<Token> tokens = tokenize(format);
+    for (qsizetype i = 0; i < tokens.size();) {
+        if (!isSecondField(tokens[i])) {
+            ++i;
+            continue;
+        }
+        tokens.remove(i);
+        if (i > 0 && isSeparator(tokens[i - 1])) {
+            tokens.remove(i - 1);
+            --i;
+        } else if (i < tokens.size() && !tokens[i].isField) {
+            tokens.remove(i);
+        }
+    }
+    QString stripped;
+    for (const Token& token : std::as_const(tokens))
+        stripped += token.text;
+    return stripped;
+}
+
 } // namespace
+
+QString shortTimeFormat(const QLocale& locale)
+{
+    thread_local std::optional<std::pair<QLocale, QString>> last;
+    if (!last || last->first != locale)
+        last.emplace(locale, withoutSeconds(locale.timeFormat(QLocale::ShortFormat)));
+    return last->second;
+}
+
+QString shortTime(QTime time, const QLocale& locale)
+{
+    return locale.toString(time, shortTimeFormat(locale));
+}
 
 QString abbreviatedDateTimeFormat(const QLocale& locale)
 {
@@ -157,13 +201,13 @@ QString abbreviatedDateTimeFormat(const QLocale& locale)
         return last->second;
     // The locale's text between date and time, as its short date-time form joins them.
     const QString shortDate = locale.dateFormat(QLocale::ShortFormat);
-    const QString shortTime = locale.timeFormat(QLocale::ShortFormat);
+    const QString localeTime = locale.timeFormat(QLocale::ShortFormat);
     const QString dateTime = locale.dateTimeFormat(QLocale::ShortFormat);
     QString joiner = QStringLiteral(" ");
-    if (dateTime.startsWith(shortDate) && dateTime.endsWith(shortTime) &&
-        dateTime.size() > shortDate.size() + shortTime.size())
-        joiner = dateTime.mid(shortDate.size(), dateTime.size() - shortDate.size() - shortTime.size());
-    last.emplace(locale, abbreviatedDateFormat(locale) + joiner + shortTime);
+    if (dateTime.startsWith(shortDate) && dateTime.endsWith(localeTime) &&
+        dateTime.size() > shortDate.size() + localeTime.size())
+        joiner = dateTime.mid(shortDate.size(), dateTime.size() - shortDate.size() - localeTime.size());
+    last.emplace(locale, abbreviatedDateFormat(locale) + joiner + shortTimeFormat(locale));
     return last->second;
 }
 
@@ -177,9 +221,9 @@ QString date(const QDateTime& date)
     const QDate today = calendar.day(Clock::now());
     const QDate day = local.date();
     if (day == today)
-        return QStringLiteral("Today at ") + locale.toString(local.time(), QLocale::ShortFormat);
+        return QStringLiteral("Today at ") + shortTime(local.time(), locale);
     if (day == today.addDays(-1))
-        return QStringLiteral("Yesterday at ") + locale.toString(local.time(), QLocale::ShortFormat);
+        return QStringLiteral("Yesterday at ") + shortTime(local.time(), locale);
     return locale.toString(local, abbreviatedDateTimeFormat(locale));
 }
 

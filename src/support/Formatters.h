@@ -40,6 +40,13 @@ QString byteCount(qint64 bytes);
 // "1,234 items"; plain digits with `QLocale::c()`).
 QString itemCount(qint64 count, const QLocale& locale = QLocale());
 
+// The locale's short time pattern: hours and minutes in its 12- or 24-hour
+// form, never seconds ("h:mm AP" in American English, "HH:mm" in German and
+// in the C locale, whose own short form is "HH:mm:ss").
+QString shortTimeFormat(const QLocale& locale);
+// `time` in that pattern.
+QString shortTime(QTime time, const QLocale& locale = QLocale());
+
 // The locale's abbreviated date with short time pattern ("MMM d, yyyy h:mm AP"
 // in American English), built from its long date form where Qt has no
 // abbreviated style: without the weekday, with abbreviated month names.

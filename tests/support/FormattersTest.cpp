@@ -51,6 +51,41 @@ TEST_F(FormattersDate, RelativeToToday)
     EXPECT_EQ(Formatters::date(local(QDate(1999, 12, 31), QTime(15, 45))), QStringLiteral("Dec 31, 1999 ") + time);
 }
 
+// A time shows hours and minutes in the locale's form, never seconds: the C
+// locale's own short time ("HH:mm:ss") loses them too, in every date text.
+TEST_F(FormattersDate, TimesShowNoSecondsUnderTheCEnglishAndGermanLocales)
+{
+    m_now = local(QDate(2026, 12, 31), QTime(14, 30, 15));
+    const struct {
+        QLocale locale;
+        const char* shortTime;
+        const char* today;
+        const char* yesterday;
+        const char* earlier;
+    } cases[] = {
+        {QLocale::c(), "HH:mm", "Today at 08:00", "Yesterday at 23:59", "29 Dec 2026 00:00"},
+        {QLocale(QLocale::English, QLocale::UnitedStates), "h:mm AP", "Today at 8:00 AM", "Yesterday at 11:59 PM",
+         "Dec 29, 2026 12:00 AM"},
+        {QLocale(QLocale::German, QLocale::Germany), "HH:mm", "Today at 08:00", "Yesterday at 23:59",
+         "29. Dez. 2026 00:00"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        QLocale::setDefault(c.locale);
+        EXPECT_EQ(Formatters::shortTimeFormat(c.locale), QString::fromLatin1(c.shortTime));
+        EXPECT_EQ(Formatters::date(local(QDate(2026, 12, 31), QTime(8, 0, 0))), QString::fromUtf8(c.today));
+        EXPECT_EQ(Formatters::date(local(QDate(2026, 12, 30), QTime(23, 59, 59))), QString::fromUtf8(c.yesterday));
+        EXPECT_EQ(Formatters::date(local(QDate(2026, 12, 29), QTime(0, 0, 1))), QString::fromUtf8(c.earlier));
+        // What the stash message, the commit view, photo details and task dates format with.
+        const QString format = Formatters::abbreviatedDateTimeFormat(c.locale);
+        EXPECT_FALSE(format.contains(u's')) << format.toStdString();
+        EXPECT_EQ(c.locale.toString(QDateTime(QDate(2026, 12, 29), QTime(0, 0, 1)), format), QString::fromUtf8(c.earlier));
+    }
+    // A short time without seconds stays as the locale gives it.
+    for (const QLocale& locale : {QLocale(QLocale::Japanese), QLocale(QLocale::Korean), QLocale(QLocale::Danish)})
+        EXPECT_EQ(Formatters::shortTimeFormat(locale), locale.timeFormat(QLocale::ShortFormat)) << locale.name().toStdString();
+}
+
 TEST_F(FormattersDate, DayTextNamesNearDaysAndFollowsTheLocale)
 {
     EXPECT_EQ(Formatters::dayText(QDate(2026, 3, 11)), QStringLiteral("Today"));

@@ -4,6 +4,7 @@
 #include "platform/desktop/ShowInFinder.h"
 #include "platform/settings/BuildInfo.h"
 #include "services/help/About.h"
+#include "support/Formatters.h"
 
 #include <QDesktopServices>
 #include <QDir>
@@ -45,7 +46,7 @@ QString crashDateText(const QDateTime& date)
     const QLocale locale;
     const QDateTime local = date.toLocalTime();
     return locale.toString(local.date(), QStringLiteral("d MMM yyyy")) + QStringLiteral(", ") +
-           locale.toString(local.time(), QLocale::ShortFormat);
+           Formatters::shortTime(local.time(), locale);
 }
 
 QString encodedValue(const QString& value)

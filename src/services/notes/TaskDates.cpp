@@ -99,7 +99,7 @@ const QRegularExpression& taskCheckbox()
 QString taskDateFormat(const QLocale& locale)
 {
     QString format = Formatters::abbreviatedDateTimeFormat(locale);
-    const QString time = locale.timeFormat(QLocale::ShortFormat);
+    const QString time = Formatters::shortTimeFormat(locale);
     if (format.endsWith(time))
         format.chop(time.size());
     while (!format.isEmpty() && (format.back().isSpace() || format.back() == u','))
