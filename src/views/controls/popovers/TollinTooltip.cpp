@@ -138,9 +138,13 @@ void TooltipModifier::show(const QString& text, QWidget* view)
         return;
     auto* bubble = new TooltipBubble(text, window);
     const QSize size = bubble->sizeHint();
-    bubble->setGeometry(QRect(placement(size, anchorRect(view), tooltipVisibleArea(view)), size));
+    const QPoint origin = placement(size, anchorRect(view), tooltipVisibleArea(view));
+    bubble->setGeometry(QRect(origin, size));
     bubble->show();
     m_panel = bubble;
+    // Placed once: from now on it keeps its place on the window, not on the view.
+    m_window = window;
+    m_offset = origin - window->mapToGlobal(QPoint(0, 0));
     if (!m_monitoring) {
         qApp->installEventFilter(this);
         m_monitoring = true;
@@ -217,9 +221,12 @@ bool TooltipModifier::eventFilter(QObject* watched, QEvent* event)
             break;
         }
     }
-    // The monitor while a bubble is shown: any press or key hides it and goes on.
+    // The monitor while a bubble is shown: any press or key hides it and goes
+    // on; the bubble moves with its window.
     if (m_monitoring) {
         const QEvent::Type type = event->type();
+        if (type == QEvent::Move && m_panel && watched == m_window)
+            m_panel->move(m_window->mapToGlobal(QPoint(0, 0)) + m_offset);
         if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick) {
             const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
             if (button == Qt::LeftButton || button == Qt::RightButton)

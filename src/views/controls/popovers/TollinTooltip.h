@@ -36,6 +36,8 @@ private:
 // on the view for 0.65 s, a bubble with the text is shown centred 6 below the
 // view (above it when there is no room below). Leaving the view hides it at
 // once; a mouse-down or key-down anywhere in the application hides it too.
+// The bubble moves with its window; a view that moves inside the window
+// (scrolled) leaves it where it was placed.
 // With an area, only that part of the view (a button the view draws itself)
 // has the tooltip: resting there shows it, centred below the area, and
 // moving out of it counts as leaving.
@@ -89,6 +91,9 @@ private:
     bool m_isShown = false;
     std::unique_ptr<Delay> m_delay;
     QPointer<TooltipBubble> m_panel;
+    // The window the bubble is shown over, and the bubble's place on it.
+    QPointer<QWidget> m_window;
+    QPoint m_offset;
     bool m_monitoring = false;
 };
 

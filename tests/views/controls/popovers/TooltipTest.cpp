@@ -1,6 +1,7 @@
 #include "views/controls/popovers/TollinTooltip.h"
 
 #include "../ControlTestSupport.h"
+#include "EventLoop.h"
 #include "ManualDelay.h"
 
 #include <QPushButton>
@@ -139,6 +140,33 @@ TEST_F(TooltipTest, AnAreaOfTheViewHasTheTooltipOnlyThere)
     QTest::mouseMove(view, QPoint(5, 5));
     EXPECT_EQ(tooltip->bubble(), nullptr);
     EXPECT_FALSE(tooltip->isHovering());
+}
+
+// The bubble keeps its place on the window: a window that moves takes it
+// along, a view that moves inside the window (scrolled) leaves it.
+TEST_F(TooltipTest, TheBubbleMovesWithItsWindowNotWithTheView)
+{
+    enter(view);
+    delay->fire();
+    TooltipBubble* bubble = tooltip->bubble();
+    ASSERT_NE(bubble, nullptr);
+    const QPoint placed = bubble->pos();
+    const QPoint windowAt = window.geometry().topLeft();
+    window.move(window.pos() + QPoint(70, 40));
+    ASSERT_TRUE(waitUntil([&] { return window.geometry().topLeft() == windowAt + QPoint(70, 40); }));
+    EXPECT_TRUE(waitUntil([&] { return bubble->pos() == placed + QPoint(70, 40); }))
+        << bubble->pos().x() << "," << bubble->pos().y();
+    window.move(window.pos() - QPoint(120, 0));
+    EXPECT_TRUE(waitUntil([&] { return bubble->pos() == placed + QPoint(-50, 40); }))
+        << bubble->pos().x() << "," << bubble->pos().y();
+    ASSERT_EQ(tooltip->bubble(), bubble);
+
+    const QPoint before = bubble->pos();
+    window.layout()->setContentsMargins(0, 30, 0, 0);
+    window.layout()->activate();
+    ASSERT_NE(view->mapToGlobal(QPoint(0, 0)).y(), before.y());
+    drainEvents(20);
+    EXPECT_EQ(bubble->pos(), before);
 }
 
 TEST_F(TooltipTest, RemovingTheViewRemovesTheBubble)
