@@ -10,10 +10,12 @@
 #include "support/UndoManager.h"
 #include "views/controls/buttons/PanelButton.h"
 #include "views/controls/layout/Layouts.h"
+#include "views/controls/layout/PointerPosition.h"
 #include "views/controls/style/ControlStyle.h"
 #include "views/icons/FileIcon.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QCoroTask>
 #include <QDragEnterEvent>
 #include <QGraphicsOpacityEffect>
@@ -264,6 +266,8 @@ ShelfView::ShelfView(WindowState& window, QWidget* parent)
         fade->setOpacity(m_reveal);
         relayout();
     });
+    // The rows slid under a pointer that may have rested meanwhile.
+    connect(m_animation, &QVariantAnimation::finished, this, &ShelfView::refreshHover);
 
     connect(&Shelf::shared(), &Shelf::itemsChanged, this, &ShelfView::relayout);
     connect(&Shelf::shared(), &Shelf::entriesChanged, this, qOverload<>(&QWidget::update));
@@ -393,6 +397,27 @@ void ShelfView::relayout()
     update();
     if (wasHidden || before != size())
         emit resized();
+    // Rows taken off or added move the others under the pointer, once they are laid out.
+    if (panelShows && m_animation->state() != QAbstractAnimation::Running)
+        QMetaObject::invokeMethod(this, &ShelfView::refreshHover, Qt::QueuedConnection);
+}
+
+void ShelfView::refreshHover()
+{
+    // The window system tells of no row that moves under a still pointer or
+    // away from it: the list hears where the pointer is now, as if it moved.
+    QWidget* viewport = m_list->viewport();
+    if (!m_panel->isVisible())
+        return;
+    const QPoint global = PointerPosition::global();
+    if (PointerPosition::isOver(*viewport)) {
+        const QPointF local = viewport->mapFromGlobal(global);
+        QHoverEvent move(QEvent::HoverMove, local, global, local);
+        QCoreApplication::sendEvent(viewport, &move);
+    } else {
+        QHoverEvent leave(QEvent::HoverLeave, QPointF(-1, -1), global, QPointF(-1, -1));
+        QCoreApplication::sendEvent(viewport, &leave);
+    }
 }
 
 void ShelfView::paintEvent(QPaintEvent*)

@@ -117,6 +117,8 @@ protected:
 
 private:
     void relayout();
+    // Hovers the row under the pointer, if any, and no other (once the panel has settled).
+    void refreshHover();
     void setDropTarget(bool target);
     int trayWidth() const;
 

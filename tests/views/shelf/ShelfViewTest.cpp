@@ -13,6 +13,8 @@
 #include "TreeBuilder.h"
 
 #include <QApplication>
+#include <QCursor>
+#include <QVariantAnimation>
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
@@ -182,4 +184,53 @@ TEST_F(ShelfViewTest, TakingOffTheLastItemHidesTheTrayButKeepsThePanelOpen)
     add({at(QStringLiteral("from/b.txt"))});
     EXPECT_TRUE(tray->isVisible());
     EXPECT_TRUE(tray->isOpen());
+}
+
+// The panel slides in under the pointer: a row the pointer rested on while it
+// slid moves away from it, and once the panel has settled only the row now
+// under the pointer is drawn hovered.
+TEST_F(ShelfViewTest, OnceThePanelHasSettledOnlyTheRowUnderThePointerIsHovered)
+{
+    add({at(QStringLiteral("from/a.txt")), at(QStringLiteral("from/b.txt")), at(QStringLiteral("from/c.txt"))});
+    QList<QVariantAnimation*> animations = tray->findChildren<QVariantAnimation*>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(animations.size(), 1);
+    QVariantAnimation* slide = animations.first();
+    QListView* list = tray->list();
+    QWidget* viewport = list->viewport();
+    // A hovered row is filled inside its rounded corners: its middle is drawn
+    // in another colour than its corner.
+    const auto hovered = [&](int row) {
+        const QRect rect = list->visualRect(list->model()->index(row, 0));
+        const QImage image = viewport->grab().toImage();
+        const qreal ratio = image.devicePixelRatio();
+        const auto pixel = [&](QPoint at) { return image.pixelColor((QPointF(at) * ratio).toPoint()); };
+        return pixel(QPoint(rect.left() + 4, rect.top() + ShelfRow::rowHeight / 2)) != pixel(rect.topLeft());
+    };
+    const auto rowAtPointer = [&] { return list->indexAt(viewport->mapFromGlobal(QCursor::pos())).row(); };
+
+    QCursor::setPos(host.mapToGlobal(QPoint(5, 5)));
+    clickTray();
+    ASSERT_EQ(slide->state(), QAbstractAnimation::Running);
+    // Early in the slide the pointer comes to rest near the first row's lower edge.
+    slide->pause();
+    slide->setCurrentTime(10);
+    ASSERT_TRUE(list->isVisible());
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    QCursor::setPos(viewport->mapToGlobal(QPoint(first.center().x(), ShelfRow::rowHeight - 3)));
+    ASSERT_TRUE(waitUntil([&] { return hovered(0); }));
+    // It settles higher up: the pointer is on the second row now.
+    slide->setCurrentTime(ShelfView::openAnimationMs);
+    ASSERT_EQ(slide->state(), QAbstractAnimation::Stopped);
+    drainEvents(20);
+    ASSERT_EQ(rowAtPointer(), 1);
+    EXPECT_FALSE(hovered(0)) << "the row the pointer left is still drawn hovered";
+    EXPECT_TRUE(hovered(1));
+
+    // Taking a row off moves the next one under the pointer.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, ShelfRow::removeRect(list->visualRect(list->model()->index(1, 0))).center());
+    ASSERT_TRUE(waitUntil([] { return Shelf::shared().items().size() == 2; }));
+    drainEvents(20);
+    ASSERT_EQ(rowAtPointer(), 1);
+    EXPECT_TRUE(waitUntil([&] { return hovered(1); }));
+    EXPECT_FALSE(hovered(0));
 }
