@@ -9,6 +9,7 @@
 #include "platform/desktop/LaunchArguments.h"
 #include "records/Session.h"
 #include "services/themes/ThemeStore.h"
+#include "views/content/panel/HexPreview.h"
 #include "views/review/DiffRowsView.h"
 
 #include "PaneTestSupport.h"
@@ -18,9 +19,13 @@
 #include <QClipboard>
 #include <QDir>
 #include <QFileInfo>
+#include <QItemSelectionModel>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
+#include <QMimeData>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -268,6 +273,54 @@ TEST_F(MenuBarTest, CopyAndSelectAllGoToAFocusedDiffView)
     drainEvents(50);
     EXPECT_EQ(QDir(tree.path(QStringLiteral("F"))).entryList(QDir::Files).size(), 2);
     delete view;
+}
+
+// The preview's hex dump is a read-only text view too: Ctrl+C copies the
+// selected dump lines (the menu's Copy takes the key before the view), Ctrl+A
+// selects every line, and Ctrl+V pastes no file.
+TEST_F(MenuBarTest, TheKeysOfCopyAndSelectAllGoToAFocusedHexDump)
+{
+    const QString blob = tree.path(QStringLiteral("G/blob"));
+    QFile file(blob);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\x7f" "ELF", 4) + QByteArray(60, '\0'));
+    file.close();
+    pane().navigate(tree.path(QStringLiteral("G")));
+    ASSERT_TRUE(loaded(pane()));
+    ASSERT_EQ(pane().items().size(), 1);
+    pane().setSelection({blob});
+    pane().setCursor(blob);
+    window->window().setShowPreview(true);
+    HexPreview* hex = nullptr;
+    ASSERT_TRUE(waitUntil([&] {
+        hex = window->findChild<HexPreview*>();
+        return hex && hex->isVisible() && hex->lines().size() == 4;
+    }, 15000));
+    QListView* lines = hex->listView();
+    lines->setFocus();
+    drainEvents(20);
+    ASSERT_EQ(window->focusWidget(), lines);
+    QItemSelectionModel* selection = lines->selectionModel();
+    selection->select(lines->model()->index(2, 0), QItemSelectionModel::Select);
+    selection->select(lines->model()->index(1, 0), QItemSelectionModel::Select);
+
+    QGuiApplication::clipboard()->setText(QStringLiteral("before"));
+    QTest::keyClick(lines, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), hex->lines().at(1) + u'\n' + hex->lines().at(2));
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasUrls()) << "the selected file was copied";
+
+    QTest::keyClick(lines, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(selection->selectedRows().size(), 4);
+    EXPECT_EQ(pane().selection().size(), 1);
+    QTest::keyClick(lines, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), hex->lines().join(u'\n'));
+    // Files on the clipboard are not pasted from the dump.
+    auto* files = new QMimeData;
+    files->setUrls({QUrl::fromLocalFile(tree.path(QStringLiteral("F/a.txt")))});
+    QGuiApplication::clipboard()->setMimeData(files);
+    QTest::keyClick(lines, Qt::Key_V, Qt::ControlModifier);
+    drainEvents(50);
+    EXPECT_EQ(QDir(tree.path(QStringLiteral("G"))).entryList(QDir::Files).size(), 1);
 }
 
 TEST_F(MenuBarTest, ThemeItemsMarkTheSelectedTheme)

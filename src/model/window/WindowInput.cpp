@@ -35,7 +35,8 @@ EarlyAction earlyAction(const QEvent& event)
 __attribute__((no_sanitize("vptr"))) bool isTextInput(const QObject* responder)
 {
     // Class names, so that the model needs no widgets.
-    static const char* const textClasses[] = {"QLineEdit", "QTextEdit", "QPlainTextEdit", "TollinTerminalView", "DiffRowsView"};
+    static const char* const textClasses[] = {"QLineEdit", "QTextEdit", "QPlainTextEdit",
+                                              "TollinTerminalView", "DiffRowsView", "HexDumpList"};
     if (!responder)
         return false;
     return std::any_of(std::begin(textClasses), std::end(textClasses),

@@ -14,7 +14,7 @@ enum class EarlyAction { none, toggleTerminal, goBack, goForward };
 EarlyAction earlyAction(const QEvent& event);
 
 // Whether a focus object counts as a text input (QLineEdit, QTextEdit,
-// QPlainTextEdit, the diff rows) or a terminal view.
+// QPlainTextEdit, the diff rows, a hex dump's lines) or a terminal view.
 bool isTextInput(const QObject* responder);
 
 // Whether `key` is one of the editing keys that a focused, editable text

@@ -54,14 +54,35 @@ public:
     }
 };
 
-// The dump list, its content inset from the edges.
-class HexList final : public QListView {
-public:
-    using QListView::QListView;
-    using QListView::setViewportMargins;
-};
-
 } // namespace
+
+QString HexDumpList::selectedText() const
+{
+    QModelIndexList rows = selectionModel() ? selectionModel()->selectedRows() : QModelIndexList();
+    std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
+    QStringList lines;
+    for (const QModelIndex& index : std::as_const(rows))
+        lines.append(index.data().toString());
+    return lines.join(u'\n');
+}
+
+void HexDumpList::copy()
+{
+    const QString text = selectedText();
+    if (!text.isEmpty())
+        QApplication::clipboard()->setText(text);
+}
+
+void HexDumpList::keyPressEvent(QKeyEvent* event)
+{
+    // Where no menu takes the key first (the list's own Copy would copy the current line only).
+    if (event->matches(QKeySequence::Copy)) {
+        copy();
+        event->accept();
+        return;
+    }
+    QListView::keyPressEvent(event);
+}
 
 HexPreview::HexPreview(const QString& url, QWidget* parent)
     : QWidget(parent)
@@ -85,7 +106,7 @@ HexPreview::HexPreview(const QString& url, QWidget* parent)
     layout->addSpacing(1); // the rule, painted below the header
 
     m_model = new QStringListModel(this);
-    auto* list = new HexList(this);
+    auto* list = new HexDumpList(this);
     m_list = list;
     m_list->setModel(m_model);
     m_list->setItemDelegate(new HexLineDelegate(m_list));
@@ -96,7 +117,6 @@ HexPreview::HexPreview(const QString& url, QWidget* parent)
     m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     list->setViewportMargins(12, 12, 12, 12);
     m_list->viewport()->setAutoFillBackground(false);
-    m_list->installEventFilter(this);
     layout->addWidget(m_list, 1);
 
     const auto applyTheme = [this, symbol] {
@@ -160,19 +180,4 @@ void HexPreview::load()
 void HexPreview::paintEvent(QPaintEvent*)
 {
     QPainter(this).fillRect(QRect(0, hexHeaderHeight, width(), 1), QColor(Theme::border));
-}
-
-bool HexPreview::eventFilter(QObject* watched, QEvent* event)
-{
-    if (watched == m_list && event->type() == QEvent::KeyPress
-        && static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
-        QModelIndexList rows = m_list->selectionModel()->selectedRows();
-        std::sort(rows.begin(), rows.end(), [](const QModelIndex& a, const QModelIndex& b) { return a.row() < b.row(); });
-        QStringList text;
-        for (const QModelIndex& index : std::as_const(rows))
-            text.append(index.data().toString());
-        QApplication::clipboard()->setText(text.join(u'\n'));
-        return true;
-    }
-    return QWidget::eventFilter(watched, event);
 }

@@ -2,19 +2,40 @@
 
 #include "support/concurrency/Async.h"
 
+#include <QListView>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
 #include <optional>
 
 class QLabel;
-class QListView;
 class QStringListModel;
+
+// The lines of a hex dump, inset from the view's edges. A read-only text
+// view of the window (`WindowInput::isTextInput`): the menu's Copy and
+// Select All, and Ctrl+C and Ctrl+A, copy and select its lines; Cut and
+// Paste do nothing here.
+class HexDumpList final : public QListView {
+    Q_OBJECT
+public:
+    using QListView::QListView;
+    using QListView::setViewportMargins;
+
+    // The selected lines in their order, one a line.
+    QString selectedText() const;
+
+public slots:
+    // Puts the selected lines on the clipboard (nothing without a selection).
+    void copy();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+};
 
 // A binary file as a hex dump of its first 256 KB under the name of its
 // file kind. The file is read and the lines are formatted off the main
 // thread; answers for an earlier url are dropped. Lines can be selected and
-// copied (Ctrl+C).
+// copied (`HexDumpList`).
 class HexPreview final : public QWidget {
     Q_OBJECT
 public:
@@ -29,7 +50,7 @@ public:
     bool isTruncated() const { return m_isTruncated; }
     // The caption of the header: the kind, or "Binary file".
     QString caption() const;
-    QListView* listView() const { return m_list; }
+    HexDumpList* listView() const { return m_list; }
 
 signals:
     // The lines of the current url were assigned.
@@ -37,7 +58,6 @@ signals:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void load();
@@ -50,6 +70,6 @@ private:
     Async::Generation m_reads;
     QLabel* m_caption = nullptr;
     QLabel* m_note = nullptr;
-    QListView* m_list = nullptr;
+    HexDumpList* m_list = nullptr;
     QStringListModel* m_model = nullptr;
 };

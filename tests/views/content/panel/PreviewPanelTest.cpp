@@ -790,6 +790,11 @@ TEST(HexPreviewTest, LinesKindTruncationAndStaleReads)
     ASSERT_TRUE(waitUntil([&] { return hex.lines().size() == 2; }));
     EXPECT_EQ(hex.caption(), QStringLiteral("Binary file"));
     EXPECT_FALSE(hex.isTruncated());
+    // Ctrl+C where no menu takes it copies the selected lines, not the current one alone.
+    hex.listView()->setCurrentIndex(hex.listView()->model()->index(0, 0));
+    hex.listView()->selectAll();
+    QTest::keyClick(hex.listView(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(QApplication::clipboard()->text(), hex.lines().join(u'\n'));
 
     hex.setURL(exact);
     ASSERT_TRUE(waitUntil([&] { return hex.lines().size() == 16'384; }));
