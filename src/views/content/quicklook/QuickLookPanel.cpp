@@ -1,5 +1,6 @@
 #include "views/content/quicklook/QuickLookPanel.h"
 
+#include "model/commands/CommandCatalog.h"
 #include "model/window/QuickLook.h"
 #include "model/window/WindowState.h"
 #include "records/FileItem.h"
@@ -217,6 +218,13 @@ void QuickLookPanel::dropContent()
 void QuickLookPanel::keyPressEvent(QKeyEvent* event)
 {
     event->accept();
+    // The Quick Look command's key closes the panel as it opened it, wherever
+    // the keyboard is: the window's menu bar, which holds the key, never sees
+    // a key pressed here.
+    if (CommandCatalog::isShortcutOf(u"quickLook", event->keyCombination())) {
+        QuickLook::shared().toggle({}, {});
+        return;
+    }
     if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
         if (QuickLook::shared().handleKey(event->key()))
             return;

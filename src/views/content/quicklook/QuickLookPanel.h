@@ -14,7 +14,7 @@ class QuickLookPreview;
 // The floating window of Quick Look: the item's name over its preview. Left
 // and Right step through the items it was given; Up and Down go to
 // `QuickLook` (the list's cursor moves and the panel follows); Escape and
-// Space close it. One for the process, shown and hidden through `QuickLook`.
+// Space close it, and so does the Quick Look command's key (Ctrl+Y). One for the process, shown and hidden through `QuickLook`.
 // Notes, text (JSON and grids too), archives and fonts show read-only in the
 // preview panel's own viewers, against the window that showed the panel;
 // everything else in `QuickLookPreview`.

@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QFile>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -29,6 +31,11 @@ TEST(QuickLookFocus, EveryWayOfClosingGivesTheKeyboardBackToTheWindowThatOpenedI
     QTemporaryDir dir;
     const QString picture = dir.filePath(QStringLiteral("a.png"));
     ASSERT_TRUE(TestPictures::write(picture, 20, 20));
+    const QString text = dir.filePath(QStringLiteral("notes.txt"));
+    QFile notes(text);
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("alpha\n");
+    notes.close();
 
     // The opener: a window with a field that shows where typed keys go.
     QWidget opener;
@@ -41,14 +48,18 @@ TEST(QuickLookFocus, EveryWayOfClosingGivesTheKeyboardBackToTheWindowThatOpenedI
     QuickLook& look = QuickLook::shared();
     look.setWindow(&window);
 
-    enum class Closing { escape, space, toggle, close };
+    // The command's key closes the panel wherever its keyboard is: on the
+    // panel as it opens, or in the text viewer of the item it shows.
+    enum class Closing { escape, space, commandKey, commandKeyInText, toggle, close };
     const struct {
         const char* what;
         Closing closing;
     } ways[] = {
         {"Escape", Closing::escape},
         {"Space", Closing::space},
-        {"the command again (Ctrl+Y)", Closing::toggle},
+        {"the command's key (Ctrl+Y)", Closing::commandKey},
+        {"the command's key in the text viewer", Closing::commandKeyInText},
+        {"the command again from the window", Closing::toggle},
         {"the window's close", Closing::close},
     };
     for (const auto& way : ways) {
@@ -57,7 +68,7 @@ TEST(QuickLookFocus, EveryWayOfClosingGivesTheKeyboardBackToTheWindowThatOpenedI
         opener.activateWindow();
         field->setFocus();
         ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == opener.windowHandle(); }, 10000));
-        look.toggle({picture}, {});
+        look.toggle({way.closing == Closing::commandKeyInText ? text : picture}, {});
         QuickLookPanel* panel = QuickLookPanel::shared();
         ASSERT_TRUE(look.isVisible());
         ASSERT_TRUE(waitUntil([&] { return QGuiApplication::focusWindow() == panel->windowHandle(); }, 10000))
@@ -70,6 +81,20 @@ TEST(QuickLookFocus, EveryWayOfClosingGivesTheKeyboardBackToTheWindowThatOpenedI
         case Closing::space:
             ASSERT_TRUE(XTestInput::key(QStringLiteral("space")));
             break;
+        case Closing::commandKey:
+            ASSERT_TRUE(XTestInput::key(QStringLiteral("ctrl+y")));
+            break;
+        case Closing::commandKeyInText: {
+            QPlainTextEdit* viewer = nullptr;
+            ASSERT_TRUE(waitUntil([&] {
+                viewer = panel->findChild<QPlainTextEdit*>();
+                return viewer && viewer->isVisible() && viewer->toPlainText().startsWith(QStringLiteral("alpha"));
+            }, 10000));
+            viewer->setFocus();
+            ASSERT_TRUE(waitUntil([&] { return QApplication::focusWidget() == viewer; }, 10000));
+            ASSERT_TRUE(XTestInput::key(QStringLiteral("ctrl+y")));
+            break;
+        }
         case Closing::toggle:
             look.toggle({picture}, {});
             break;
