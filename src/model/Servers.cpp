@@ -130,6 +130,8 @@ QList<SettingBase*> Servers::settings()
 Servers::Servers()
     : m_recent(stored().recent.value())
 {
+    // A list written to the defaults elsewhere is the list from then on.
+    stored().recent.onChanged(this, UserDefaults::shared(), [this](const QStringList& recent) { adoptRecent(recent); });
 }
 
 Servers& Servers::shared()
@@ -279,6 +281,11 @@ void Servers::forget(const QString& address)
 void Servers::setRecent(QStringList recent)
 {
     stored().recent.set(recent);
+    adoptRecent(std::move(recent));
+}
+
+void Servers::adoptRecent(QStringList recent)
+{
     if (recent == m_recent)
         return;
     m_recent = std::move(recent);

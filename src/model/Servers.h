@@ -11,7 +11,8 @@
 
 // Connects to network shares through the desktop's mounts (`NetworkMounts`)
 // and keeps the servers connected to lately ("recentServers", newest first,
-// at most 10 after a connection). A sign-in or a question of the mount is
+// at most 10 after a connection; a longer list read from the defaults stays
+// as it is until then, and a list written there follows at once). A sign-in or a question of the mount is
 // asked in the front window; a password typed into the address is used for
 // the first sign-in only and is never shown, stored or remembered, and one is
 // kept by the desktop's keyring only when the user asks. One attempt counts
@@ -60,6 +61,7 @@ private:
     Servers();
     void remember(const QString& address);
     void setRecent(QStringList recent);
+    void adoptRecent(QStringList recent);
     void setConnecting(bool connecting);
     NetworkMounts::Prompts prompts(const QUrl& url, QString password);
 

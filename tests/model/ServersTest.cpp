@@ -103,6 +103,29 @@ TEST_F(ServersTest, ASuccessIsRememberedNewestFirstAndTheListKeepsTen)
     EXPECT_EQ(UserDefaults::shared().value(QStringLiteral("recentServers")).toArray().size(), Servers::maximumRecent - 1);
 }
 
+// A list written to the defaults is the list at once, a longer one too; it
+// stays as long as it is until the next connection cuts it to ten.
+TEST_F(ServersTest, AListWrittenToTheDefaultsIsKeptWholeUntilTheNextConnection)
+{
+    QStringList twenty;
+    for (int i = 0; i < 20; ++i)
+        twenty.append(QStringLiteral("smb://host%1").arg(i));
+    int changes = 0;
+    QObject::connect(&Servers::shared(), &Servers::recentChanged, &Servers::shared(), [&] { ++changes; });
+    Servers::stored().recent.set(twenty);
+    EXPECT_EQ(Servers::shared().recent(), twenty);
+    EXPECT_EQ(changes, 1);
+    Servers::shared().forget(QStringLiteral("smb://host3"));
+    EXPECT_EQ(Servers::shared().recent().size(), 19);
+    EXPECT_EQ(changes, 2);
+    connectAndReport(QStringLiteral("host7"), {NetworkMounts::mounted, QStringLiteral("/mnt/host7")});
+    const QStringList recent = Servers::shared().recent();
+    ASSERT_EQ(recent.size(), Servers::maximumRecent);
+    EXPECT_EQ(recent.first(), QStringLiteral("smb://host7"));
+    EXPECT_EQ(recent.mid(1, 3), (QStringList{QStringLiteral("smb://host0"), QStringLiteral("smb://host1"), QStringLiteral("smb://host2")}));
+    QObject::disconnect(&Servers::shared(), &Servers::recentChanged, &Servers::shared(), nullptr);
+}
+
 TEST_F(ServersTest, EachStatusIsActedOnAsItSays)
 {
     const QString folder = QStringLiteral("/run/user/1/gvfs/sftp:host=h");

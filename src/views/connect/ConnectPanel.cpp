@@ -23,6 +23,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QScrollArea>
 
 namespace {
 
@@ -57,6 +58,28 @@ protected:
     }
 };
 
+// The recent servers' rows: as high as all of them, and scrolled only when
+// the card would otherwise grow out of its window (one row at least).
+class RecentScroll : public QScrollArea {
+public:
+    explicit RecentScroll(QWidget* parent) : QScrollArea(parent)
+    {
+        setFrameShape(QFrame::NoFrame);
+        setWidgetResizable(true);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+        setFocusPolicy(Qt::NoFocus);
+        viewport()->setAutoFillBackground(false);
+    }
+
+    QSize sizeHint() const override
+    {
+        const QWidget* rows = widget();
+        return rows ? QSize(rows->sizeHint().width(), rows->sizeHint().height()) : QSize();
+    }
+    QSize minimumSizeHint() const override { return {0, RecentServerRow::rowHeight}; }
+};
+
 // Mounts `url`; on success closes the window's panel, shows the share in its
 // active pane, gives the keyboard back to the file list and confirms it.
 // Belongs to no view: it finishes on the window whether or not the panel is
@@ -79,7 +102,8 @@ QCoro::Task<> connectInWindow(QUrl url, QPointer<WindowState> window)
 ConnectPanel::ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* parent)
     : PanelCard(window, focus,
                 {.radius = cardRadius, .dim = dimOpacity, .clipsToShape = true},
-                PanelCard::Placement::fixedWidth(cardWidth), {.onEscape = true, .onOutsidePress = true, .close = [this] { close(); }},
+                {.size = [](QSize) { return QSize(cardWidth, -1); }, .heightMargin = windowMargin, .top = std::nullopt},
+                {.onEscape = true, .onOutsidePress = true, .close = [this] { close(); }},
                 {.target = FocusTarget::customize(), .claimDelayMs = focusDelayMs, .take = Take::whenVisible,
                  .takesBackOnSlot = true},
                 parent)
@@ -114,18 +138,35 @@ ConnectPanel::ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* par
         QFont::Normal, Theme::textTertiary, SettingsLabel::Lines::wrap, addressSection));
     column->addWidget(addressSection);
 
+    // Only the recent servers give way when the card meets its window's edges.
+    header->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    addressSection->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     m_recentArea = new QWidget(surface);
     auto* recentColumn = Layouts::column(m_recentArea);
     recentColumn->addWidget(new BorderLine(Qt::Horizontal, m_recentArea));
-    m_recentRows = new QWidget(m_recentArea);
-    auto* rowsColumn = new QVBoxLayout(m_recentRows);
-    rowsColumn->setContentsMargins(connectListInset, connectListInset, connectListInset, connectListInset);
-    rowsColumn->setSpacing(2);
-    recentColumn->addWidget(m_recentRows);
-    column->addWidget(m_recentArea);
+    auto* recentSection = new QWidget(m_recentArea);
+    auto* sectionColumn = new QVBoxLayout(recentSection);
+    sectionColumn->setContentsMargins(connectListInset, connectListInset, connectListInset, connectListInset);
+    sectionColumn->setSpacing(2);
+    auto* heading = new QWidget(recentSection);
+    auto* headingLine = new QHBoxLayout(heading);
+    headingLine->setContentsMargins(8, 0, 8, 4);
+    headingLine->addWidget(new SettingsLabel(QStringLiteral("Recent"), -2, QFont::Medium, Theme::textTertiary,
+                                             SettingsLabel::Lines::one, heading));
+    heading->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    sectionColumn->addWidget(heading);
+    m_recentScroll = new RecentScroll(recentSection);
+    m_recentRows = new QWidget(m_recentScroll);
+    Layouts::column(m_recentRows, 2);
+    m_recentScroll->setWidget(m_recentRows);
+    m_recentRows->setAutoFillBackground(false); // the card shows through (the scroll area fills what it holds)
+    sectionColumn->addWidget(m_recentScroll, 1);
+    recentColumn->addWidget(recentSection, 1);
+    column->addWidget(m_recentArea, 1);
 
     column->addWidget(new BorderLine(Qt::Horizontal, surface));
     auto* footer = new QWidget(surface);
+    footer->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     auto* footerLine = new QHBoxLayout(footer);
     footerLine->setContentsMargins(connectSectionInset, connectFooterVertical, connectSectionInset, connectFooterVertical);
     m_connecting = new QWidget(footer);
@@ -194,14 +235,6 @@ void ConnectPanel::showRecent()
     }
     const QStringList& recent = Servers::shared().recent();
     m_recentArea->setVisible(!recent.isEmpty());
-    if (!recent.isEmpty()) {
-        auto* heading = new QWidget(m_recentRows);
-        auto* headingLine = new QHBoxLayout(heading);
-        headingLine->setContentsMargins(8, 0, 8, 4);
-        headingLine->addWidget(new SettingsLabel(QStringLiteral("Recent"), -2, QFont::Medium, Theme::textTertiary,
-                                                 SettingsLabel::Lines::one, heading));
-        rowsColumn->addWidget(heading);
-    }
     const QString text = address();
     for (const QString& server : recent) {
         auto* row = new RecentServerRow(
@@ -213,6 +246,7 @@ void ConnectPanel::showRecent()
             [server] { Servers::shared().forget(server); }, m_recentRows);
         rowsColumn->addWidget(row);
     }
+    m_recentScroll->updateGeometry();
     placeCard();
 }
 

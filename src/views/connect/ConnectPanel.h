@@ -10,6 +10,7 @@ class GhostButton;
 class PanelButton;
 struct PanelRequest;
 class QLabel;
+class QScrollArea;
 class RecentServerRow;
 class SettingsLabel;
 class TollinField;
@@ -18,7 +19,8 @@ class WindowState;
 
 // The Connect to Server panel over one window: a dimmed layer (a click on it
 // closes the panel) and a centred card 480 points wide, as high as its
-// content: the header ("Connect to Server" and a close button), the address
+// content while that fits in the window (the recent servers scroll when it
+// would not): the header ("Connect to Server" and a close button), the address
 // field with its caption, the recent servers (while there are any), and the
 // footer with the connecting indicator, Cancel and Connect. It drives the one
 // shared `Servers`: the list and the connecting state are read from it, so
@@ -32,6 +34,9 @@ public:
     static constexpr qreal cardRadius = 14;
     static constexpr qreal dimOpacity = 0.22;
     static constexpr int focusDelayMs = 50;
+    // The card keeps this much of its window's height free (half above, half
+    // below); the recent servers scroll when it would otherwise grow taller.
+    static constexpr int windowMargin = 40;
 
     ConnectPanel(WindowState& window, WindowFocus& focus, QWidget* parent = nullptr);
     // Its row's view in the panel catalog (the factory the program installs).
@@ -44,6 +49,8 @@ public:
     PanelButton* cancelButton() const { return m_cancel; }
     GhostButton* closeButton() const { return m_close; }
     QWidget* recentList() const { return m_recentArea; }
+    // The rows' scrolling area inside it.
+    QScrollArea* recentScroll() const { return m_recentScroll; }
     QList<RecentServerRow*> rows() const;
     // The spinner and "Connecting…", shown while an attempt runs.
     QWidget* connectingIndicator() const { return m_connecting; }
@@ -66,6 +73,7 @@ private:
     GhostButton* m_close;
     TollinField* m_field;
     QWidget* m_recentArea;
+    QScrollArea* m_recentScroll;
     QWidget* m_recentRows;
     QWidget* m_connecting;
     PanelButton* m_cancel;

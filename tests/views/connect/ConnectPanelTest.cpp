@@ -13,10 +13,12 @@
 #include "model/window/WindowState.h"
 #include "model/window/Windows.h"
 #include "services/toasts/Toasts.h"
+#include "views/controls/buttons/GhostButton.h"
 #include "views/controls/buttons/PanelButton.h"
 #include "views/controls/fields/TollinField.h"
 #include "views/customize/SettingsText.h"
 #include "views/window/OverlayStack.h"
+#include "views/window/WindowMetrics.h"
 
 #include "../window/WindowOverlayTestSupport.h"
 #include "EventLoop.h"
@@ -26,6 +28,8 @@
 #include <QApplication>
 #include <QEnterEvent>
 #include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -235,4 +239,77 @@ TEST_F(ConnectPanelTest, WithRecentServersTheCardIsAsHighAsItsContentWhenItOpens
     // Nothing of the card's content lies beyond its bottom edge.
     QWidget* footer = sheet->connectButton()->parentWidget();
     EXPECT_LE(footer->mapTo(sheet, QPoint(0, footer->height())).y(), sheet->cardRect().bottom() + 1);
+}
+
+// A longer list read from the defaults (kept as it is until the next
+// connection) in a window of the default or the smallest size: the card
+// stays inside the window with Close, Cancel and Connect in sight, and only
+// the recent servers scroll, as far as the last one. A list that fits does not
+// scroll, and the card is as high as its content.
+TEST_F(ConnectPanelTest, TheCardStaysInsideItsWindowAndOnlyALongRecentListScrolls)
+{
+    const auto servers = [](int count) {
+        QStringList list;
+        for (int i = 0; i < count; ++i)
+            list.append(QStringLiteral("smb://server%1.example/share").arg(i + 1));
+        return list;
+    };
+    const struct {
+        int servers;
+        QSize window;
+        bool scrolls;
+    } cases[] = {
+        {20, {WindowMetrics::defaultWidth, WindowMetrics::defaultHeight}, true},
+        {20, {WindowMetrics::minimumWidth, WindowMetrics::minimumHeight}, true},
+        {10, {WindowMetrics::minimumWidth, WindowMetrics::minimumHeight}, true},
+        {3, {WindowMetrics::defaultWidth, WindowMetrics::defaultHeight}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.servers) + " servers in " + std::to_string(c.window.width()) + "x"
+                     + std::to_string(c.window.height()));
+        Servers::stored().recent.set(servers(c.servers));
+        ASSERT_EQ(Servers::shared().recent().size(), c.servers);
+        host.resize(c.window);
+        ConnectPanel* sheet = open();
+        ASSERT_NE(sheet, nullptr);
+        drainEvents(30);
+        ASSERT_EQ(sheet->rows().size(), c.servers);
+        EXPECT_TRUE(host.rect().contains(sheet->mapTo(&host, sheet->cardRect().topLeft())));
+        EXPECT_TRUE(host.rect().contains(sheet->mapTo(&host, sheet->cardRect().bottomRight())));
+        EXPECT_LE(sheet->cardRect().height(), c.window.height() - ConnectPanel::windowMargin);
+        for (QWidget* button : QList<QWidget*>{sheet->closeButton(), sheet->cancelButton(), sheet->connectButton()}) {
+            const QRect shown(button->mapTo(sheet, QPoint(0, 0)), button->size());
+            EXPECT_TRUE(button->isVisible());
+            EXPECT_TRUE(sheet->cardRect().contains(shown)) << button->metaObject()->className();
+        }
+        // Nothing but the list gave way.
+        EXPECT_GE(sheet->field()->height(), sheet->field()->sizeHint().height());
+        QScrollBar* bar = sheet->recentScroll()->verticalScrollBar();
+        EXPECT_EQ(bar->maximum() > 0, c.scrolls) << bar->maximum();
+        EXPECT_GE(sheet->recentScroll()->height(), RecentServerRow::rowHeight);
+        bar->setValue(bar->maximum());
+        const QWidget* viewport = sheet->recentScroll()->viewport();
+        RecentServerRow* last = sheet->rows().last();
+        EXPECT_TRUE(viewport->rect().contains(QRect(last->mapTo(viewport, QPoint(0, 0)), last->size())))
+            << "the last server cannot be scrolled into sight";
+        if (!c.scrolls) {
+            QWidget* footer = sheet->connectButton()->parentWidget();
+            EXPECT_EQ(footer->mapTo(sheet, QPoint(0, footer->height())).y(), sheet->cardRect().bottom() + 1);
+        }
+        if (c.servers == 20 && c.window.height() == WindowMetrics::defaultHeight)
+            saveOverlayArtifact(host.grab().toImage(), QStringLiteral("connect-many-servers.png"));
+        sheet->close();
+        ASSERT_TRUE(waitUntil([&] { return panel() == nullptr; }));
+    }
+
+    // A window made smaller while the panel is open keeps the card inside it.
+    Servers::stored().recent.set(servers(20));
+    host.resize(WindowMetrics::defaultWidth, WindowMetrics::defaultHeight);
+    ConnectPanel* sheet = open();
+    ASSERT_NE(sheet, nullptr);
+    drainEvents(30);
+    host.resize(WindowMetrics::minimumWidth, WindowMetrics::minimumHeight);
+    drainEvents(30);
+    EXPECT_TRUE(host.rect().contains(sheet->mapTo(&host, sheet->cardRect().bottomRight())));
+    EXPECT_TRUE(sheet->cardRect().contains(QRect(sheet->connectButton()->mapTo(sheet, QPoint(0, 0)), sheet->connectButton()->size())));
 }
