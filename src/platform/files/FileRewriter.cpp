@@ -1,4 +1,5 @@
 #include "platform/files/FileRewriter.h"
+#include "platform/files/FolderHandle.h"
 
 #include "support/NameText.h"
 #include "support/Paths.h"
@@ -243,15 +244,9 @@ std::expected<void, Error> createNew(const QString& path, const QByteArray& cont
     const auto temporary = writeTemporary(target, contents, [](int) { return 0; });
     if (!temporary)
         return std::unexpected(rewriteError(path, temporary.error(), "saved"));
-    if (::renameat2(AT_FDCWD, temporary->constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) != 0) {
-        int code = errno;
-        if (code == EINVAL || code == ENOSYS) {
-            // The file system lacks the flag: a hard link never replaces either.
-            code = ::link(temporary->constData(), target.constData()) == 0 ? 0 : errno;
-        }
+    if (const int code = FileSystem::renameWithoutReplacing(AT_FDCWD, temporary->constData(), target.constData()); code != 0) {
         ::unlink(temporary->constData());
-        if (code != 0)
-            return std::unexpected(rewriteError(path, code, "saved"));
+        return std::unexpected(rewriteError(path, code, "saved"));
     }
     return {};
 }

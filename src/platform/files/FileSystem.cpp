@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -110,28 +111,127 @@ std::optional<dev_t> volumeID(const QString& path)
     return info.st_dev;
 }
 
-int renameWithoutReplacing(int folder, const QByteArray& source, const QByteArray& target)
+namespace {
+
+const RenameCalls systemRenameCalls{
+    [](int folder, const char* from, const char* to, unsigned int flags) {
+        return ::renameat2(folder, from, folder, to, flags);
+    },
+    [](int folder, const char* from, const char* to) { return ::linkat(folder, from, folder, to, 0); },
+    [](int folder, const char* name) { return ::unlinkat(folder, name, 0); },
+    [](int folder, const char* name, struct stat* status) {
+        return ::fstatat(folder, name, status, AT_SYMLINK_NOFOLLOW);
+    },
+};
+
+std::atomic<const RenameCalls*> activeRenameCalls{&systemRenameCalls};
+
+// The file system does not know RENAME_NOREPLACE.
+bool lacksNoReplace(int code)
 {
-    if (::renameat2(folder, source.constData(), folder, target.constData(), RENAME_NOREPLACE) == 0)
+    return code == EINVAL || code == ENOSYS || code == ENOTSUP || code == EOPNOTSUPP;
+}
+
+// The file system makes no second link of this item (a folder; FAT, exFAT;
+// a share without hard links).
+bool refusesLinks(int code)
+{
+    return code == EPERM || code == ENOTSUP || code == EOPNOTSUPP || code == ENOSYS || code == EMLINK;
+}
+
+bool sameItem(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// The last component of a path's bytes.
+QString lastName(const char* path)
+{
+    const QString text = Paths::decoded(path);
+    return text.mid(text.lastIndexOf(u'/') + 1);
+}
+
+// Whether a volume that ignores case (or composition) may see the two names
+// as one: they differ by nothing else.
+bool alikeButForCase(const char* source, const char* target)
+{
+    const auto folded = [](const char* path) { return lastName(path).normalized(QString::NormalizationForm_C).toCaseFolded(); };
+    return folded(source) == folded(target);
+}
+
+// The second name is in place: the first goes. When it cannot, the second
+// goes again, so the item keeps the one name it had.
+int dropFirstName(const RenameCalls& calls, int folder, const char* source, const char* target)
+{
+    if (calls.unlinkat(folder, source) == 0 || errno == ENOENT)
         return 0;
-    int code = errno;
-    if (code == EINVAL || code == ENOSYS) {
-        // The file system does not know the flag: test the name, then rename.
-        struct stat info {};
-        if (::fstatat(folder, target.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0)
-            code = EEXIST;
-        else if (::renameat(folder, source.constData(), folder, target.constData()) == 0)
-            return 0;
-        else
-            code = errno;
-    }
+    const int code = errno;
+    (void)calls.unlinkat(folder, target);
     return code;
+}
+
+// A link answered EEXIST, and what stands at `target` is the file at `source`
+// itself (`before` was read before the link). A link that landed though its
+// answer was lost shows as one link more: the first name goes. Two names a
+// volume ignoring case sees as one are renamed plainly; any other name of the
+// same file is taken, as RENAME_NOREPLACE would answer.
+int renameOntoItself(const RenameCalls& calls, int folder, const char* source, const char* target,
+                     const struct stat& before, const struct stat& there)
+{
+    if (there.st_nlink > before.st_nlink)
+        return dropFirstName(calls, folder, source, target);
+    if (!alikeButForCase(source, target))
+        return EEXIST;
+    return calls.renameat2(folder, source, target, 0) == 0 ? 0 : errno;
+}
+
+} // namespace
+
+void setRenameCalls(const RenameCalls* standIn)
+{
+    activeRenameCalls.store(standIn ? standIn : &systemRenameCalls);
+}
+
+int renameWithoutReplacing(int folder, const char* source, const char* target)
+{
+    const RenameCalls& calls = *activeRenameCalls.load();
+    if (calls.renameat2(folder, source, target, RENAME_NOREPLACE) == 0)
+        return 0;
+    const int refused = errno;
+    if (!lacksNoReplace(refused))
+        return refused;
+    struct stat before {};
+    if (calls.lstatat(folder, source, &before) != 0)
+        return errno;
+    struct stat there {};
+    if (!S_ISDIR(before.st_mode)) {
+        // A second hard link never replaces anything: link, then unlink the first name.
+        if (calls.linkat(folder, source, target) == 0)
+            return dropFirstName(calls, folder, source, target);
+        const int code = errno;
+        if (code == EEXIST) {
+            if (calls.lstatat(folder, target, &there) == 0 && sameItem(before, there))
+                return renameOntoItself(calls, folder, source, target, before, there);
+            return EEXIST;
+        }
+        if (!refusesLinks(code))
+            return code;
+    }
+    // Nor links: test the name just before a plain rename (the one window
+    // in which an item made at the name meanwhile would be replaced).
+    if (calls.lstatat(folder, target, &there) == 0) {
+        if (!sameItem(before, there) || !alikeButForCase(source, target))
+            return EEXIST;
+    } else if (errno != ENOENT) {
+        return errno;
+    }
+    return calls.renameat2(folder, source, target, 0) == 0 ? 0 : errno;
 }
 
 std::expected<void, Error> rename(const QString& from, const QString& to)
 {
     MainThreadCalls::note("rename", from);
-    if (const int code = renameWithoutReplacing(AT_FDCWD, Paths::encoded(from), Paths::encoded(to)); code != 0)
+    if (const int code = renameWithoutReplacing(AT_FDCWD, Paths::encoded(from).constData(), Paths::encoded(to).constData()); code != 0)
         return std::unexpected(moveError(code, from, to));
     return {};
 }
@@ -155,7 +255,7 @@ std::expected<void, Error> FolderHandle::rename(QStringView fromName, QStringVie
     if (m_fd >= 0) {
         Paths::encode(fromName, m_fromBytes);
         Paths::encode(toName, m_toBytes);
-        code = renameWithoutReplacing(m_fd, m_fromBytes, m_toBytes);
+        code = renameWithoutReplacing(m_fd, m_fromBytes.constData(), m_toBytes.constData());
     }
     if (code != 0)
         return std::unexpected(

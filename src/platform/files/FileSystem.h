@@ -44,9 +44,9 @@ QList<ItemID> folderChain(const QString& path);
 bool isFolder(const QString& path);
 
 // Renames `from` to `to` without ever replacing an item at `to`
-// (renameat2 with RENAME_NOREPLACE; where the file system lacks that flag, a
-// test for the name just before a plain rename). Fails with EXDEV across
-// volumes: the caller copies.
+// (`renameWithoutReplacing`, FolderHandle.h: renameat2 with RENAME_NOREPLACE,
+// else a hard link and unlink, else a test for the name just before a plain
+// rename). Fails with EXDEV across volumes: the caller copies.
 std::expected<void, Error> rename(const QString& from, const QString& to);
 
 // Removes the item and, for a folder, everything below it. Stops at the

@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 #include <expected>
+#include <functional>
+
+struct stat;
 
 namespace FileSystem {
 
@@ -30,10 +33,28 @@ private:
     QByteArray m_toBytes;
 };
 
-// renameat2 of `source` to `target`, both taken from the folder `folder`
-// (AT_FDCWD: the working folder), never replacing an item; where the file
-// system lacks the flag, a test for the name just before a plain rename.
-// 0 when done, else the error number.
-int renameWithoutReplacing(int folder, const QByteArray& source, const QByteArray& target);
+// Renames `source` to `target`, both taken from the folder `folder`
+// (AT_FDCWD: the working folder), never replacing an item: renameat2 with
+// RENAME_NOREPLACE. Where the file system lacks the flag (NFS, CIFS, many
+// FUSE file systems), a file gets its new name as a second hard link, which
+// fails when the name is taken, and then loses the old one; only where links
+// are refused too (folders, FAT, exFAT) is the name tested just before a
+// plain rename. A link that answers EEXIST with the file itself (a change of
+// case on a volume that ignores case; a retried link whose first answer was
+// lost) goes on: the landed link loses the old name, the case change is a
+// plain rename. 0 when done, else the error number.
+int renameWithoutReplacing(int folder, const char* source, const char* target);
+
+// The system calls `renameWithoutReplacing` is made of, each answering as
+// the system does (0, or -1 with errno set). A test puts in a stand-in for a
+// file system that refuses some of them; nothing puts the system's own back.
+struct RenameCalls {
+    std::function<int(int folder, const char* from, const char* to, unsigned int flags)> renameat2;
+    std::function<int(int folder, const char* from, const char* to)> linkat;
+    std::function<int(int folder, const char* name)> unlinkat;
+    std::function<int(int folder, const char* name, struct stat* status)> lstatat;
+};
+// `standIn` must outlive the renames that may use it.
+void setRenameCalls(const RenameCalls* standIn);
 
 } // namespace FileSystem

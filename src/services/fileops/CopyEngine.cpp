@@ -2,6 +2,7 @@
 
 #include "platform/files/FileSystem.h"
 #include "platform/files/FolderEntries.h"
+#include "platform/files/FolderHandle.h"
 #include "platform/files/WriterLock.h"
 #include "support/NameText.h"
 #include "support/Paths.h"
@@ -79,32 +80,6 @@ int createPartial(int folder, std::string& name)
     }
     errno = EEXIST;
     return -1;
-}
-
-// Gives the complete file `from` in `folder` its name `to`, never replacing
-// an item there. Returns 0 or the errno (EEXIST when the name is taken).
-int publishPartial(int folder, const char* from, const char* to)
-{
-    if (::renameat2(folder, from, folder, to, RENAME_NOREPLACE) == 0)
-        return 0;
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP)
-        return errno;
-    // A file system without the flag: a second hard link never replaces anything either.
-    if (::linkat(folder, from, folder, to, 0) == 0) {
-        ::unlinkat(folder, from, 0);
-        return 0;
-    }
-    if (errno == EEXIST)
-        return EEXIST;
-    if (errno != EPERM && errno != ENOTSUP && errno != EOPNOTSUPP && errno != ENOSYS && errno != EMLINK)
-        return errno;
-    // Nor links (FAT, exFAT): test the name just before a plain rename.
-    struct stat info {};
-    if (::fstatat(folder, to, &info, AT_SYMLINK_NOFOLLOW) == 0)
-        return EEXIST;
-    if (errno != ENOENT)
-        return errno;
-    return ::renameat(folder, from, folder, to) == 0 ? 0 : errno;
 }
 
 bool isUnsupported(int code)
@@ -258,7 +233,7 @@ int CopyRun::copyFile(int sourceFolder, const char* sourceName, const struct sta
         return failure;
     if (cancelled())
         return ECANCELED;
-    if (int failure = publishPartial(targetFolder, partialName.c_str(), targetName))
+    if (int failure = FileSystem::renameWithoutReplacing(targetFolder, partialName.c_str(), targetName))
         return failure;
     m_created.back().path = targetPath;
     finishFile();
