@@ -157,7 +157,8 @@ bool UndoManager::runTop(QList<Group>& from, State state)
     // Steps the handlers announce land together, as this undo's (or redo's) opposite.
     const std::optional<qsizetype> collecting = m_collecting;
     m_collecting = m_pending.size();
-    m_pending.append(PendingStep{state == State::undoing ? Direction::undoing : Direction::redoing, group.name, {}, false});
+    m_pending.append(PendingStep{state == State::undoing ? Direction::undoing : Direction::redoing, group.name, {}, false,
+                                 ++m_lastPendingID});
     // The handlers run inside a group of their own, so grouping they do nests in it.
     const int level = m_explicitLevel;
     m_explicitLevel = level + 1;
@@ -204,12 +205,18 @@ UndoManager::Notices& UndoManager::notices()
     return *shared;
 }
 
+UndoManager::Request UndoManager::waitingRequest(bool undo, quint64 stepID) const
+{
+    const PendingStep* onTop = stepID == 0 ? newestPending(undo) : nullptr;
+    return Request{undo, stepID, onTop ? onTop->id : 0};
+}
+
 void UndoManager::undo()
 {
     if (m_explicitLevel > 0)
         return;
     if (isWaiting()) {
-        m_requests.append(Request{true, 0});
+        m_requests.append(waitingRequest(true, 0));
         return;
     }
     undoNow();
@@ -220,7 +227,7 @@ void UndoManager::redo()
     if (m_explicitLevel > 0)
         return;
     if (isWaiting()) {
-        m_requests.append(Request{false, 0});
+        m_requests.append(waitingRequest(false, 0));
         return;
     }
     redoNow();
@@ -231,7 +238,7 @@ void UndoManager::undoStep(quint64 stepID)
     if (m_explicitLevel > 0 || stepID == 0)
         return;
     if (isWaiting()) {
-        m_requests.append(Request{true, stepID});
+        m_requests.append(waitingRequest(true, stepID));
         return;
     }
     if (undoStepID() == stepID)
@@ -259,7 +266,7 @@ UndoManager::Expected UndoManager::expectStep(const QString& name)
         step.parts.append(PendingPart{part, {}, false});
         side = step.direction;
     } else {
-        m_pending.append(PendingStep{Direction::normal, name, {PendingPart{part, {}, false}}, true});
+        m_pending.append(PendingStep{Direction::normal, name, {PendingPart{part, {}, false}}, true, ++m_lastPendingID});
     }
     emit changed();
     return Expected(this, part, side);
@@ -300,6 +307,8 @@ void UndoManager::landSettled()
                     part.registering();
             }
         };
+        const quint64 groupsBefore = m_lastGroupID;
+        const QList<Group>& side = done.direction == Direction::undoing ? m_redoStack : m_undoStack;
         if (done.direction == Direction::normal) {
             // One step, however many registrations its parts make.
             beginUndoGrouping();
@@ -309,6 +318,7 @@ void UndoManager::landSettled()
             registerAs(done.direction, done.name, registerParts);
             tell(done.direction == Direction::undoing ? State::undoing : State::redoing);
         }
+        tellRequests(done.id, !side.isEmpty() && side.last().id > groupsBefore);
     }
     if (landed)
         emit changed();
@@ -319,6 +329,26 @@ void UndoManager::landSettled()
             m_requestsScheduled = false;
             runRequests();
         });
+    }
+}
+
+void UndoManager::tellRequests(quint64 step, bool landed)
+{
+    bool spent = landed;
+    for (qsizetype i = 0; i < m_requests.size();) {
+        Request& request = m_requests[i];
+        if (request.awaited != step) {
+            ++i;
+            continue;
+        }
+        request.awaited = 0;
+        // The first undo (or redo) asked for a step that changed nothing is spent on it.
+        if (!spent) {
+            spent = true;
+            m_requests.removeAt(i);
+            continue;
+        }
+        ++i;
     }
 }
 

@@ -38,6 +38,9 @@ signals:
 //   for every one to land (or be withdrawn), then run in the order they were
 //   called. Steps announced by the handlers of one undo or redo land together
 //   as that undo's (or redo's) one opposite group, in the order announced.
+//   An undo (or redo) asked while an announced step was on top of its side
+//   is that step's: when the step lands nothing (withdrawn, or registering
+//   nothing), the request is spent on it and the step below stays.
 // Main thread only.
 class UndoManager : public QObject {
     Q_OBJECT
@@ -165,11 +168,16 @@ private:
         QString name;
         QList<PendingPart> parts;
         bool sealed = true;
+        quint64 id = 0;
     };
     // An undo or redo called while steps were on their way.
     struct Request {
         bool undo = true;
         quint64 stepID = 0; // 0: whatever is on top
+        // The step on its way that was on top of its side when asked (0: none).
+        // When it lands nothing, the one request asked for it is dropped, so
+        // the step below is never undone in its place.
+        quint64 awaited = 0;
     };
 
     Group* openGroup();
@@ -188,6 +196,10 @@ private:
     void runRequests();
     // The newest step on its way to the undo side (or the redo side).
     const PendingStep* newestPending(bool undoSide) const;
+    // A request asked now, waiting for the step on its way on its side.
+    Request waitingRequest(bool undo, quint64 stepID) const;
+    // The step on its way `step` has landed, as a group or (`landed` false) as nothing.
+    void tellRequests(quint64 step, bool landed);
 
     QList<Group> m_undoStack;
     QList<Group> m_redoStack;
@@ -200,6 +212,7 @@ private:
     QList<PendingStep> m_pending;
     std::optional<qsizetype> m_collecting; // the step the running handlers announce into
     quint64 m_lastPartID = 0;
+    quint64 m_lastPendingID = 0;
     QList<Request> m_requests;
     bool m_requestsScheduled = false;
 };

@@ -317,4 +317,47 @@ TEST(UndoManager, AWithdrawnStepLetsTheWaitingUndoTakeTheOneBelow)
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("New File"));
 }
 
+// An undo (or redo) asked while a step on its way is on top is that step's:
+// when the step lands nothing (withdrawn, or registering nothing: a job
+// cancelled before it placed anything), the request is spent and the step
+// below stays. A second request goes on to the step below, as asked.
+TEST(UndoManager, AnUndoAskedForAStepThatLandsNothingLeavesTheStepBelow)
+{
+    for (const int asked : {1, 2}) {
+        SCOPED_TRACE(asked);
+        UndoManager undo;
+        Counter counter{undo};
+        counter.set(1, QStringLiteral("Rename"));
+        turnEventLoop();
+        std::optional<UndoManager::Expected> copying(undo.expectStep(QStringLiteral("Copy")));
+        for (int i = 0; i < asked; ++i)
+            undo.undo();
+        copying->land([] {}); // cancelled before the first copy
+        turnEventLoop();
+        EXPECT_EQ(counter.value, asked == 1 ? 1 : 0);
+        EXPECT_FALSE(undo.isWaiting());
+    }
+
+    // The same for a redo asked while an undo's work is on its way, when that work changes nothing.
+    UndoManager undo;
+    Counter counter{undo};
+    std::shared_ptr<UndoManager::Expected> failing;
+    undo.beginUndoGrouping();
+    undo.registerUndo([&] { failing = std::make_shared<UndoManager::Expected>(undo.expectStep(QString())); });
+    undo.setActionName(QStringLiteral("Move"));
+    undo.endUndoGrouping();
+    counter.set(1, QStringLiteral("Rename"));
+    turnEventLoop();
+    undo.undo(); // the rename, at once: its redo is below on the redo side
+    ASSERT_EQ(counter.value, 0);
+    undo.undo(); // the move, whose work fails
+    ASSERT_TRUE(failing);
+    undo.redo();
+    failing.reset();
+    turnEventLoop();
+    EXPECT_FALSE(undo.isWaiting());
+    EXPECT_EQ(counter.value, 0);
+    EXPECT_EQ(undo.redoActionName(), QStringLiteral("Rename"));
+}
+
 } // namespace

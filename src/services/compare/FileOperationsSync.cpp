@@ -129,7 +129,8 @@ QCoro::Task<int> FileOperations::sync(FolderDiff::SyncPlan plan, UndoManager* un
 {
     if (plan.copies.isEmpty() && plan.removed.isEmpty())
         co_return 0;
-    QPointer<UndoManager> manager(undo);
+    // Announced at once: an Undo pressed while the sync runs waits for it.
+    UndoManager::Expected step = expect(undo, syncActionName);
 
     QList<QString> touched = plan.replaced + plan.removed;
     for (const Move& copy : std::as_const(plan.copies))
@@ -161,8 +162,8 @@ QCoro::Task<int> FileOperations::sync(FolderDiff::SyncPlan plan, UndoManager* un
     const QList<Move> trashed = prepared.trashed.records;
     if (prepared.trashed.error) {
         // No copy runs; what did go to the Trash can still be put back.
-        if (undo && manager)
-            registerSyncUndo(manager.data(), {}, trashed);
+        UndoManager* const manager = step.manager();
+        step.land([=, this] { registerSyncUndo(manager, {}, trashed); });
         co_return 0;
     }
 
@@ -173,14 +174,13 @@ QCoro::Task<int> FileOperations::sync(FolderDiff::SyncPlan plan, UndoManager* un
                                                       return runSyncCopies(copies, *progress);
                                                   });
     const SyncOutcome outcome = co_await work;
-    UndoManager* const undoNow = undo && manager ? manager.data() : nullptr;
+    UndoManager* const undoNow = step.manager();
 
     if (outcome.error && !CopyEngine::isCancellation(*outcome.error))
         report(*outcome.error);
 
     const bool registered = undoNow && (!outcome.created.isEmpty() || !trashed.isEmpty());
-    if (registered)
-        registerSyncUndo(undoNow, outcome.created, trashed);
+    step.land([=, this, created = outcome.created] { registerSyncUndo(undoNow, created, trashed); });
 
     const int count = int(outcome.created.size() + plan.removed.size());
     // Undo is offered only for a step of this sync, never for an older one.

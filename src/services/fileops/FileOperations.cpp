@@ -289,17 +289,19 @@ QCoro::Task<> FileOperations::takeBack(QList<Move> moved, QList<QString> created
     if (answer.restored.error)
         report(*answer.restored.error);
     UndoManager* const manager = step.manager();
-    const UndoManager::Direction direction = step.direction();
-    step.land([=, this] {
+    const auto registering = [=, this] {
         registerInverse(manager, actionName, answer.back.done, {}, {});
         registerTrashUndo(manager, actionName, answer.trashed.records);
         registerInverse(manager, actionName, answer.restored.done, {}, {});
-    });
+    };
     updateLinks(answer.back.done, manager);
     updateLinks(answer.restored.done, manager);
-    if (!answer.across.isEmpty()) {
-        // The replaced items wait for their places to be free.
-        QCoro::Task<> moving = moveBackAcrossVolumes(answer.across, restoring, actionName, manager, direction);
+    if (answer.across.isEmpty()) {
+        step.land(registering);
+    } else {
+        // The replaced items wait for their places to be free; the step lands
+        // once the job has ended, so a Redo asked meanwhile waits for it.
+        QCoro::Task<> moving = moveBackAcrossVolumes(answer.across, restoring, actionName, std::move(step), registering);
         co_await moving;
     }
 }

@@ -437,16 +437,16 @@ private:
 
     // The copy job with the items a transfer replaced: `restoring` (from the
     // Trash back to where they were) goes back into place when its copies are
-    // undone.
-    // When an undo or redo started the job, `direction` is the one it read:
-    // the job's own step goes where that undo's or redo's registrations go,
-    // and `restoreAfter` (items that step replaced, from the Trash) goes back
-    // to whichever of its places are free once the copies are done, as part
-    // of that step.
-    QCoro::Task<QList<QString>> copyJob(QList<Move> moves, QString actionName, bool removingSources, UndoManager* undo,
-                                        QList<Move> restoring,
-                                        UndoManager::Direction direction = UndoManager::Direction::normal,
-                                        QList<Move> restoreAfter = {});
+    // undone. `step` was announced when the operation started, so an Undo
+    // asked while the job runs waits for it; it lands when the job ends, with
+    // what the job placed (`registeredFirst`, what else the step registers,
+    // first). When an undo or redo started the job, `step` is a part of that
+    // undo's or redo's opposite, and `restoreAfter` (items that step
+    // replaced, from the Trash) goes back to whichever of its places are free
+    // once the copies are done, as part of it.
+    QCoro::Task<QList<QString>> copyJob(QList<Move> moves, QString actionName, bool removingSources,
+                                        UndoManager::Expected step, QList<Move> restoring, QList<Move> restoreAfter = {},
+                                        std::function<void()> registeredFirst = {});
     static CopyOutcome runCopies(const QList<Move>& moves, bool removingSources, CopyProgress& progress);
 
     // perform() with the replaced items to restore after its undo.
@@ -469,10 +469,11 @@ private:
 
     // The moves of an undo or redo that cross volumes: as a copy job, like
     // the move they take back; then `restoring` (items the step replaced, from
-    // the Trash) goes back to whichever of its places are free again. The
-    // job's step goes to the side `direction` names.
-    QCoro::Task<> moveBackAcrossVolumes(QList<Move> moves, QList<Move> restoring, QString actionName, UndoManager* undo,
-                                        UndoManager::Direction direction);
+    // the Trash) goes back to whichever of its places are free again. `step`
+    // (the undo's or redo's part, with `registeredFirst`, the registrations
+    // of the moves made at once) lands when the job ends.
+    QCoro::Task<> moveBackAcrossVolumes(QList<Move> moves, QList<Move> restoring, QString actionName,
+                                        UndoManager::Expected step, std::function<void()> registeredFirst);
 
     QCoro::Task<ConflictChoice> askAboutConflicts(QList<Move> conflicts, QString destination);
 

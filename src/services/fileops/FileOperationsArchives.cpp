@@ -299,7 +299,8 @@ FileOperations::ParsedLine FileOperations::parseCompressLine(const QString& line
 
 QCoro::Task<std::optional<QString>> FileOperations::extract(const QString& archive, UndoManager* undo)
 {
-    QPointer<UndoManager> manager(undo);
+    // Announced at once: an Undo pressed while the archive is unpacked waits for it.
+    UndoManager::Expected step = expect(undo, QStringLiteral("Extract"));
     const QString archivePath = Paths::normalized(archive);
     const QString folder = Paths::parent(archivePath);
     const QString archiveName = Paths::fileName(archivePath);
@@ -345,9 +346,10 @@ QCoro::Task<std::optional<QString>> FileOperations::extract(const QString& archi
         if (!moved) {
             report(moved.error());
         } else {
-            registerCreated({*moved}, QStringLiteral("Extract"), manager.data());
+            UndoManager* const manager = step.manager();
+            step.land([=, this, made = *moved] { registerCreated({made}, QStringLiteral("Extract"), manager); });
             Toasts::shared().show(QStringLiteral("Extracted “%1”").arg(Paths::fileName(*moved)),
-                                  QStringLiteral("archivebox.circle"), manager.data(), QStringLiteral("Extract"));
+                                  QStringLiteral("archivebox.circle"), manager, QStringLiteral("Extract"));
             result = *moved;
         }
     }
@@ -363,7 +365,8 @@ QCoro::Task<std::optional<QString>> FileOperations::compress(const QList<QString
 {
     if (items.isEmpty())
         co_return std::nullopt;
-    QPointer<UndoManager> manager(undo);
+    // Announced at once: an Undo pressed while zip runs waits for it.
+    UndoManager::Expected step = expect(undo, QStringLiteral("Compress"));
     QList<QString> paths;
     paths.reserve(items.size());
     for (const QString& item : items)
@@ -437,9 +440,10 @@ QCoro::Task<std::optional<QString>> FileOperations::compress(const QList<QString
         if (!moved) {
             reportFailure(failure);
         } else {
-            registerCreated({*moved}, QStringLiteral("Compress"), manager.data());
+            UndoManager* const manager = step.manager();
+            step.land([=, this, made = *moved] { registerCreated({made}, QStringLiteral("Compress"), manager); });
             Toasts::shared().show(compressedText(Paths::fileName(*moved), sorted.leftOut), QStringLiteral("archivebox"),
-                                  manager.data(), QStringLiteral("Compress"));
+                                  manager, QStringLiteral("Compress"));
             result = *moved;
         }
     }

@@ -37,12 +37,13 @@ Error copiedButNotRemoved(const FileOperations::Move& move, const Error& removal
 
 QCoro::Task<QList<QString>> FileOperations::copy(QList<Move> moves, QString actionName, bool removingSources, UndoManager* undo)
 {
-    QPointer<UndoManager> manager(undo);
+    // Announced at once: an Undo pressed while the job runs waits for it.
+    UndoManager::Expected step = expect(undo, actionName);
     OperationOrder::Claim claim = movesClaim(moves);
     claim.namesIn.clear();
     QCoro::Task<OperationOrder::Turn> waiting = OperationOrder::shared().take(std::move(claim));
     const OperationOrder::Turn turn = co_await waiting;
-    QCoro::Task<QList<QString>> job = copyJob(std::move(moves), std::move(actionName), removingSources, manager.data(), {});
+    QCoro::Task<QList<QString>> job = copyJob(std::move(moves), std::move(actionName), removingSources, std::move(step), {});
     QList<QString> copied = co_await job;
     co_return copied;
 }
@@ -81,17 +82,17 @@ FileOperations::CopyOutcome FileOperations::runCopies(const QList<Move>& moves, 
 }
 
 QCoro::Task<> FileOperations::moveBackAcrossVolumes(QList<Move> moves, QList<Move> restoring, QString actionName,
-                                                   UndoManager* undo, UndoManager::Direction direction)
+                                                   UndoManager::Expected step, std::function<void()> registeredFirst)
 {
-    QCoro::Task<QList<QString>> moving = copyJob(std::move(moves), actionName, true, undo, {}, direction, std::move(restoring));
+    QCoro::Task<QList<QString>> moving =
+        copyJob(std::move(moves), actionName, true, std::move(step), {}, std::move(restoring), std::move(registeredFirst));
     co_await moving;
 }
 
 QCoro::Task<QList<QString>> FileOperations::copyJob(QList<Move> moves, QString actionName, bool removingSources,
-                                                    UndoManager* undo, QList<Move> restoring,
-                                                    UndoManager::Direction direction, QList<Move> restoreAfter)
+                                                    UndoManager::Expected step, QList<Move> restoring,
+                                                    QList<Move> restoreAfter, std::function<void()> registeredFirst)
 {
-    QPointer<UndoManager> manager(undo);
     const Job job = std::make_shared<FileJob>(copyJobTitle(moves, removingSources));
     appendJob(job);
 
@@ -132,23 +133,23 @@ QCoro::Task<QList<QString>> FileOperations::copyJob(QList<Move> moves, QString a
     takeSettled(settled);
     if (restored.error)
         report(*restored.error);
-    UndoManager* const undoNow = undo && manager ? manager.data() : nullptr;
 
-    const auto registering = [&] {
-        if (removingSources) {
-            updateLinks(outcome.completed, undoNow);
-            registerInverse(undoNow, actionName, outcome.completed, created, settled.kept);
-        } else {
-            registerInverse(undoNow, actionName, {}, destinations, settled.kept);
-        }
-        registerInverse(undoNow, actionName, restored.done, {}, {});
-        updateLinks(restored.done, undoNow);
-    };
-    // After an undo or redo that started this job, its step is that undo's or redo's opposite.
-    if (undoNow)
-        undoNow->registerAs(direction, actionName, registering);
-    else
-        registering();
+    // The step announced when the job started (or, for an undo's or a redo's
+    // job, that undo's or redo's opposite) lands now, with whatever the job
+    // placed: a cancelled job's Undo removes just that.
+    UndoManager* const manager = step.manager();
+    step.land([=, this] {
+        if (registeredFirst)
+            registeredFirst();
+        if (removingSources)
+            registerInverse(manager, actionName, outcome.completed, created, settled.kept);
+        else
+            registerInverse(manager, actionName, {}, destinations, settled.kept);
+        registerInverse(manager, actionName, restored.done, {}, {});
+    });
+    if (removingSources)
+        updateLinks(outcome.completed, manager);
+    updateLinks(restored.done, manager);
 
     removeJob(job);
     co_return destinations;

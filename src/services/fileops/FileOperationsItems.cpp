@@ -116,6 +116,8 @@ QCoro::Task<std::optional<QString>> FileOperations::rename(QString url, QString 
 QCoro::Task<QList<QString>> FileOperations::duplicate(QList<QString> urls, UndoManager* undo)
 {
     QPointer<UndoManager> manager(undo);
+    // Announced at once: an Undo pressed while the copies are made waits for them.
+    UndoManager::Expected step = expect(undo, QStringLiteral("Duplicate"));
     QList<QString> items;
     OperationOrder::Claim claim;
     for (const QString& url : std::as_const(urls)) {
@@ -142,7 +144,7 @@ QCoro::Task<QList<QString>> FileOperations::duplicate(QList<QString> urls, UndoM
     // While the copies are made, names may be made beside them again: the
     // copies' own names stay claimed.
     turn.narrow({.items = items + destinationsOf(moves), .namesIn = {}});
-    QCoro::Task<QList<QString>> copying = copyJob(moves, QStringLiteral("Duplicate"), false, manager.data(), {});
+    QCoro::Task<QList<QString>> copying = copyJob(moves, QStringLiteral("Duplicate"), false, std::move(step), {});
     const QList<QString> copies = co_await copying;
     if (!copies.isEmpty())
         Toasts::shared().show(QStringLiteral("Duplicated ") + Toasts::describe(urls), QStringLiteral("plus.square.on.square"),

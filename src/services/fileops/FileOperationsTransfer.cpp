@@ -150,6 +150,10 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
 {
     QPointer<UndoManager> manager(undo);
     const QString folder = Paths::normalized(destination);
+    // The step is announced before anything is planned: an Undo pressed at
+    // once (or while the copies are made) waits for this transfer and undoes
+    // it, never the step below it. A transfer that changes nothing withdraws it.
+    UndoManager::Expected step = expect(undo, mode == TransferMode::copy ? QStringLiteral("Copy") : QStringLiteral("Move"));
     // The plan reads the destination, which may be a share that stops
     // answering: it waits on the pool, never on the main thread. Names that
     // operations still running give out count as taken.
@@ -280,8 +284,7 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
     QList<Move> result;
     if (mode == TransferMode::copy) {
         holdItemsOnly();
-        QCoro::Task<QList<QString>> copying =
-            copyJob(plan, QStringLiteral("Copy"), false, manager.data(), replacedFor(plan));
+        QCoro::Task<QList<QString>> copying = copyJob(plan, QStringLiteral("Copy"), false, std::move(step), replacedFor(plan));
         const QList<QString> copied = co_await copying;
         result = stepsTo(plan, copied);
     } else {
@@ -296,16 +299,22 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
         const QList<bool> same = co_await sorting;
         for (qsizetype index = 0; index < plan.size(); ++index)
             (same[index] ? sameVolume : otherVolume).append(plan[index]);
+        // The moves within the volume and the copies to another are a step
+        // each, the copies' on top: the second is announced before the first lands.
+        UndoManager::Expected across;
+        if (sameVolume.isEmpty())
+            across = std::move(step);
+        else if (!otherVolume.isEmpty())
+            across = expect(manager.data(), QStringLiteral("Move"));
         if (!sameVolume.isEmpty()) {
-            QCoro::Task<QList<QString>> moving = moveNow(sameVolume, QStringLiteral("Move"),
-                                                         expect(manager.data(), QStringLiteral("Move")), replacedFor(sameVolume));
+            QCoro::Task<QList<QString>> moving = moveNow(sameVolume, QStringLiteral("Move"), std::move(step), replacedFor(sameVolume));
             const QList<QString> moved = co_await moving;
             result = stepsTo(sameVolume, moved);
         }
         if (!otherVolume.isEmpty()) {
             holdItemsOnly();
             QCoro::Task<QList<QString>> moving =
-                copyJob(otherVolume, QStringLiteral("Move"), true, manager.data(), replacedFor(otherVolume));
+                copyJob(otherVolume, QStringLiteral("Move"), true, std::move(across), replacedFor(otherVolume));
             const QList<QString> moved = co_await moving;
             result += stepsTo(otherVolume, moved);
         }

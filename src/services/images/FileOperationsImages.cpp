@@ -146,7 +146,8 @@ QCoro::Task<QList<QString>> FileOperations::makeFiles(QList<QString> sources, QS
 {
     if (sources.isEmpty())
         co_return QList<QString>{};
-    QPointer<UndoManager> manager(undo);
+    // Announced at once: an Undo pressed while the job runs waits for it.
+    UndoManager::Expected step = expect(undo, actionName);
     const Job job = std::make_shared<FileJob>(batchTitle(verb, sources, QStringLiteral("files")));
     appendJob(job);
     QFuture<MadeFiles> work = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
@@ -154,10 +155,10 @@ QCoro::Task<QList<QString>> FileOperations::makeFiles(QList<QString> sources, QS
                                                     return runMakeFiles(sources, *progress, transform);
                                                 });
     const MadeFiles result = co_await work;
-    UndoManager* const undoNow = undo && manager ? manager.data() : nullptr;
+    UndoManager* const undoNow = step.manager();
     if (const auto message = batchFailureMessage(result.failures, QStringLiteral("files")))
         reportFailure(*message);
-    registerCreated(result.made, actionName, undoNow);
+    step.land([=, this, made = result.made] { registerCreated(made, actionName, undoNow); });
     if (!result.made.isEmpty())
         Toasts::shared().show(createdMessage(result.made), QStringLiteral("sparkles"), undoNow, actionName);
     removeJob(job);
@@ -169,7 +170,8 @@ QCoro::Task<QList<QString>> FileOperations::replaceInPlace(QList<QString> source
 {
     if (sources.isEmpty())
         co_return QList<QString>{};
-    QPointer<UndoManager> manager(undo);
+    // Announced at once: an Undo pressed while the job runs waits for it.
+    UndoManager::Expected step = expect(undo, actionName);
     const Job job = std::make_shared<FileJob>(batchTitle(verb, sources, QStringLiteral("files")));
     appendJob(job);
     QFuture<Replacements> work = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
@@ -177,7 +179,6 @@ QCoro::Task<QList<QString>> FileOperations::replaceInPlace(QList<QString> source
                                                        return runReplacements(sources, *progress, transform);
                                                    });
     const Replacements result = co_await work;
-    UndoManager* const undoNow = undo && manager ? manager.data() : nullptr;
 
     // Each source goes to the Trash and its replacement takes its place, on
     // the pool: the files may be on a share that stops answering.
@@ -222,8 +223,9 @@ QCoro::Task<QList<QString>> FileOperations::replaceInPlace(QList<QString> source
     // sends the sources to the Trash again and the replacements back to
     // their places. A source whose replacement never landed comes back at
     // once when the undo runs.
+    UndoManager* const undoNow = step.manager();
     if (!moves.isEmpty())
-        registerInverse(undoNow, actionName, {}, replaced, moves);
+        step.land([=, this] { registerInverse(undoNow, actionName, {}, replaced, moves); });
     if (!replaced.isEmpty()) {
         const QString object = replaced.size() == 1 ? quotedImageName(replaced.first())
                                                     : QString::number(replaced.size()) + QStringLiteral(" files");
@@ -298,14 +300,14 @@ QCoro::Task<QList<QString>> FileOperations::makeImageSets(QList<QString> urls, U
     if (urls.isEmpty())
         co_return QList<QString>{};
     const QString actionName = QStringLiteral("Make Image Sets");
-    QPointer<UndoManager> manager(undo);
+    // Announced at once: an Undo pressed while the job runs waits for it.
+    UndoManager::Expected step = expect(undo, actionName);
     const Job job = std::make_shared<FileJob>(
         batchTitle(QStringLiteral("Making image sets of"), urls, QStringLiteral("pictures")));
     appendJob(job);
     QFuture<SetOutputs> work = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared),
                                                  [urls, progress = job->progress] { return runImageSets(urls, *progress); });
     const SetOutputs result = co_await work;
-    UndoManager* const undoNow = undo && manager ? manager.data() : nullptr;
 
     // Each file goes to its place, a file standing there to the Trash, on the pool.
     struct Placed {
@@ -354,8 +356,9 @@ QCoro::Task<QList<QString>> FileOperations::makeImageSets(QList<QString> urls, U
         reportFailure(*message);
     // Undo trashes the new files, then brings back what they replaced; redo
     // makes the same change again.
+    UndoManager* const undoNow = step.manager();
     if (!created.isEmpty() || !moves.isEmpty())
-        registerInverse(undoNow, actionName, {}, created, moves);
+        step.land([=, this] { registerInverse(undoNow, actionName, {}, created, moves); });
     if (!created.isEmpty()) {
         QString message = createdMessage(created);
         if (created.size() > 1 && !moves.isEmpty())

@@ -199,7 +199,8 @@ TEST_F(ImageMenuTest, RemovingTheLocationFromTheMenuRewritesThePictureWithUndo)
     std::unique_ptr<QMenu> menu(SelectionMoreMenu::build(pane()->selectedItems(), window, [this] { ++activations; }));
     QMenu& image = *entry(*menu, QStringLiteral("Image"))->menu();
     entry(image, QStringLiteral("Remove Location"))->trigger();
-    ASSERT_TRUE(waitUntil([&] { return undo.canUndo(); }, 15'000));
+    // The step is announced when the job starts; it lands once the picture is rewritten.
+    ASSERT_TRUE(waitUntil([&] { return undo.canUndo() && !undo.isWaiting(); }, 15'000));
     EXPECT_FALSE(hasLocation(at("Trip.jpg")));
     EXPECT_EQ(
         ImageSource::properties(at("Trip.jpg"))->value(ImageSource::Key::tiff).toMap().value(ImageSource::Key::make).toString(),
