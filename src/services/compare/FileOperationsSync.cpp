@@ -141,26 +141,22 @@ QCoro::Task<int> FileOperations::sync(FolderDiff::SyncPlan plan, UndoManager* un
     // Nothing goes to the Trash for a plan that cannot run to its end; then
     // whatever the sync replaces or takes away goes to the Trash first.
     // Nothing is deleted. Both ask the disk, on the pool.
-    struct Prepared {
-        std::optional<QString> problem;
-        Trashed trashed;
-    };
-    QFuture<Prepared> preparing = onDisk([plan] {
-        Prepared prepared;
-        if (!plan.replaced.isEmpty() || !plan.removed.isEmpty())
-            prepared.problem = syncPlanProblem(plan);
-        if (!prepared.problem)
-            prepared.trashed = runTrash(plan.replaced + plan.removed);
-        return prepared;
+    QFuture<std::optional<QString>> checking = onDisk([plan]() -> std::optional<QString> {
+        if (plan.replaced.isEmpty() && plan.removed.isEmpty())
+            return std::nullopt;
+        return syncPlanProblem(plan);
     });
-    const Prepared prepared = co_await preparing;
-    if (prepared.problem) {
-        reportFailure(*prepared.problem);
+    const std::optional<QString> problem = co_await checking;
+    if (problem) {
+        reportFailure(*problem);
         co_return 0;
     }
-    takeTrashed(prepared.trashed);
-    const QList<Move> trashed = prepared.trashed.records;
-    if (prepared.trashed.error) {
+    QCoro::Task<Trashed> trashing = trashLogged(plan.replaced + plan.removed);
+    const Trashed trashedItems = co_await trashing;
+    if (trashedItems.error)
+        report(*trashedItems.error);
+    const QList<Move> trashed = trashedItems.records;
+    if (trashedItems.error) {
         // No copy runs; what did go to the Trash can still be put back.
         UndoManager* const manager = step.manager();
         step.land([=, this] { registerSyncUndo(manager, {}, trashed); });
@@ -235,14 +231,17 @@ FileOperations::swapWithTrash(QList<QString> toTrash, QList<Move> back)
     QCoro::Task<OperationOrder::Turn> waiting =
         OperationOrder::shared().take({.items = toTrash + destinationsOf(back), .namesIn = {}});
     const OperationOrder::Turn turn = co_await waiting;
-    QFuture<std::pair<Trashed, Moved>> swapping = onDisk([toTrash, back] {
-        Trashed trashed = runTrash(toTrash);
-        return std::pair(std::move(trashed), runMoves(back));
-    });
-    std::pair<Trashed, Moved> answer = co_await swapping;
-    takeTrashed(answer.first);
-    if (answer.second.error)
-        report(*answer.second.error);
+    QCoro::Task<Trashed> trashing = trashLogged(toTrash);
+    std::pair<Trashed, Moved> answer;
+    answer.first = co_await trashing;
+    if (answer.first.error)
+        report(*answer.first.error);
+    if (!back.isEmpty()) {
+        QFuture<Moved> moving = onDisk([back] { return runMoves(back); });
+        answer.second = co_await moving;
+        if (answer.second.error)
+            report(*answer.second.error);
+    }
     co_return answer;
 }
 

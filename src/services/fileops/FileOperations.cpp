@@ -6,6 +6,7 @@
 #include "services/fileops/OperationOrder.h"
 #include "services/folders/TrashLog.h"
 #include "services/toasts/Toasts.h"
+#include "support/Clock.h"
 #include "support/Paths.h"
 #include "support/UndoManager.h"
 
@@ -266,7 +267,7 @@ QCoro::Task<> FileOperations::takeBack(QList<Move> moved, QList<QString> created
         Trashed trashed;
         Moved restored;
     };
-    QFuture<Answer> working = onDisk([inverse, created, restoring] {
+    QFuture<Answer> working = onDisk([inverse] {
         Answer answer;
         // Items on another volume than their old folder go back as a copy
         // job; the others are moved at once.
@@ -274,20 +275,25 @@ QCoro::Task<> FileOperations::takeBack(QList<Move> moved, QList<QString> created
         for (const Move& back : inverse)
             (isAcrossVolumes(back) ? answer.across : local).append(back);
         answer.back = runMoves(local);
-        if (!created.isEmpty())
-            answer.trashed = runTrash(created);
-        // The replaced items return once their places are free again (after
-        // the copy job, when there is one).
-        if (answer.across.isEmpty())
-            answer.restored = runMoves(restoring);
         return answer;
     });
-    const Answer answer = co_await working;
+    Answer answer = co_await working;
     if (answer.back.error)
         report(*answer.back.error);
-    takeTrashed(answer.trashed);
-    if (answer.restored.error)
-        report(*answer.restored.error);
+    if (!created.isEmpty()) {
+        QCoro::Task<Trashed> trashing = trashLogged(created);
+        answer.trashed = co_await trashing;
+        if (answer.trashed.error)
+            report(*answer.trashed.error);
+    }
+    // The replaced items return once their places are free again (after the
+    // copy job, when there is one).
+    if (answer.across.isEmpty() && !restoring.isEmpty()) {
+        QFuture<Moved> restoringMoves = onDisk([restoring] { return runMoves(restoring); });
+        answer.restored = co_await restoringMoves;
+        if (answer.restored.error)
+            report(*answer.restored.error);
+    }
     UndoManager* const manager = step.manager();
     const auto registering = [=, this] {
         registerInverse(manager, actionName, answer.back.done, {}, {});
@@ -332,29 +338,65 @@ void FileOperations::takeSettled(const Settled& settled)
         report(error);
 }
 
-FileOperations::Trashed FileOperations::runTrash(const QList<QString>& urls)
+QCoro::Task<QList<FileOperations::Move>> FileOperations::trashInBatches(qsizetype count, TrashingStep step)
 {
-    Trashed trashed;
-    for (const QString& url : urls) {
-        const auto result = Trash::trashItem(url);
-        if (!result) {
-            trashed.error = result.error();
+    struct Batch {
+        QList<Move> trashed;
+        qsizetype next = 0;
+        bool stopped = false;
+    };
+    QList<Move> all;
+    for (qsizetype start = 0; start < count;) {
+        QFuture<Batch> running = onDisk([step, start, count] {
+            Batch batch;
+            batch.next = start;
+            const auto began = Clock::monotonic();
+            while (batch.next < count) {
+                if (!step(batch.next++, batch.trashed)) {
+                    batch.stopped = true;
+                    break;
+                }
+                if (batch.next - start >= trashLogBatchItems || Clock::monotonic() - began >= trashLogBatchTime)
+                    break;
+            }
+            return batch;
+        });
+        const Batch batch = co_await running;
+        // Logged and written before the next batch moves anything.
+        logTrashed(batch.trashed);
+        all += batch.trashed;
+        if (batch.stopped)
             break;
-        }
-        trashed.records.append(Move{*result, url});
+        start = batch.next;
     }
-    return trashed;
+    co_return all;
 }
 
-void FileOperations::takeTrashed(const Trashed& trashed)
+QCoro::Task<FileOperations::Trashed> FileOperations::trashLogged(QList<QString> urls)
 {
-    for (const Move& record : trashed.records)
+    auto failure = std::make_shared<std::optional<Error>>();
+    QCoro::Task<QList<Move>> trashing = trashInBatches(urls.size(), [urls, failure](qsizetype index, QList<Move>& trashed) {
+        const auto result = Trash::trashItem(urls[index]);
+        if (!result) {
+            *failure = result.error();
+            return false;
+        }
+        trashed.append(Move{*result, urls[index]});
+        return true;
+    });
+    Trashed done;
+    done.records = co_await trashing;
+    done.error = *failure;
+    co_return done;
+}
+
+void FileOperations::logTrashed(const QList<Move>& trashed)
+{
+    for (const Move& record : trashed)
         TrashLog::shared().setEntry(record.from, record.to);
     // One write for the whole batch.
-    if (!trashed.records.isEmpty())
+    if (!trashed.isEmpty())
         TrashLog::shared().save();
-    if (trashed.error)
-        report(*trashed.error);
 }
 
 void FileOperations::registerTrashUndo(UndoManager* undo, const QString& actionName, const QList<Move>& trashed)
@@ -374,9 +416,10 @@ QCoro::Task<QList<QString>> FileOperations::trash(QList<QString> urls, QString a
     UndoManager::Expected step = expect(undo, actionName);
     QCoro::Task<OperationOrder::Turn> waiting = OperationOrder::shared().take({.items = urls, .namesIn = {}});
     const OperationOrder::Turn turn = co_await waiting;
-    QFuture<Trashed> trashing = onDisk([urls] { return runTrash(urls); });
+    QCoro::Task<Trashed> trashing = trashLogged(urls);
     const Trashed trashed = co_await trashing;
-    takeTrashed(trashed);
+    if (trashed.error)
+        report(*trashed.error);
     UndoManager* const manager = step.manager();
     step.land([=, this] { registerTrashUndo(manager, actionName, trashed.records); });
     QList<QString> formerPaths;
@@ -394,28 +437,41 @@ QCoro::Task<QList<QString>> FileOperations::putBack(QList<QString> trashed, Undo
     const QString actionName = QStringLiteral("Put Back");
     // Only what the log knows goes back.
     QList<Move> logged;
-    OperationOrder::Claim claim;
     for (const QString& item : std::as_const(trashed)) {
-        if (const std::optional<QString> former = TrashLog::shared().original(item)) {
+        if (const std::optional<QString> former = TrashLog::shared().original(item))
             logged.append(Move{item, *former});
-            claim.items.append(item);
-            if (!claim.namesIn.contains(Paths::parent(*former)))
-                claim.namesIn.append(Paths::parent(*former));
-        }
     }
     if (logged.isEmpty())
         co_return QList<QString>{};
     UndoManager::Expected step = expect(undo, actionName);
+    // Each item's .trashinfo, written as it went to the Trash, names its place
+    // even where the log is older (a run that ended before it wrote its last
+    // batch left an earlier item's entry under the same name in the Trash).
+    QFuture<QList<Move>> reading = onDisk([logged] {
+        QList<Move> places;
+        for (const Move& record : logged) {
+            const auto info = Trash::info(record.from);
+            places.append(Move{record.from, info && !info->originalPath.isEmpty() ? info->originalPath : record.to});
+        }
+        return places;
+    });
+    const QList<Move> places = co_await reading;
+    OperationOrder::Claim claim;
+    for (const Move& place : places) {
+        claim.items.append(place.from);
+        if (!claim.namesIn.contains(Paths::parent(place.to)))
+            claim.namesIn.append(Paths::parent(place.to));
+    }
     QCoro::Task<OperationOrder::Turn> waiting = OperationOrder::shared().take(claim);
     const OperationOrder::Turn turn = co_await waiting;
     QSet<QString> claimed;
     for (const QString& folder : std::as_const(claim.namesIn))
         claimed += OperationOrder::shared().claimedIn(folder);
-    QFuture<Moved> moving = onDisk([logged, claimed]() mutable {
+    QFuture<Moved> moving = onDisk([places, claimed]() mutable {
         // Two items trashed from one place never share a destination: each
         // planned destination counts as taken for the next.
         QList<Move> moves;
-        for (const Move& record : std::as_const(logged)) {
+        for (const Move& record : std::as_const(places)) {
             (void)FileSystem::makeFolders(Paths::parent(record.to));
             const QString destination = uniqueURL(record.to, false, claimed);
             claimed.insert(destination);
@@ -429,8 +485,12 @@ QCoro::Task<QList<QString>> FileOperations::putBack(QList<QString> trashed, Undo
     UndoManager* const manager = step.manager();
     step.land([=, this] { registerInverse(manager, actionName, moved.done, {}, {}); });
     updateLinks(moved.done, manager);
+    // One write of the log for the whole batch.
+    QList<QString> returned;
     for (const Move& move : moved.done)
-        TrashLog::shared().forget(move.from);
+        returned.append(move.from);
+    if (!returned.isEmpty())
+        TrashLog::shared().forget(returned);
     co_return destinationsOf(moved.done);
 }
 

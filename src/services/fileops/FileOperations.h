@@ -20,6 +20,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <chrono>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -244,16 +245,19 @@ public:
     void registerCreated(const QList<QString>& urls, const QString& actionName, UndoManager* undo);
 
     // Moves the items to the Trash in order, stopping at the first failure
-    // (reported). Logs each trashed item in the trash log (written once),
+    // (reported). Logs the trashed items in the trash log as they go (in
+    // batches, each written before the next batch moves),
     // registers one undo step that moves them back, and with `announce`
     // shows "Moved … to Trash". Returns the paths the trashed items had.
     QCoro::Task<QList<QString>> trash(QList<QString> urls, QString actionName, UndoManager* undo, bool announce);
 
-    // Puts trashed items back where the trash log says they were, in order:
-    // a missing former folder is made again, a taken former name gives way
-    // to the next free numbered one. Items the log does not know are left
-    // alone. One undo step "Put Back"; the log forgets the items put back.
-    // Returns their new paths.
+    // Puts trashed items back where they were, in order: the items the trash
+    // log knows go to the place their .trashinfo names (the log's place where
+    // there is no readable .trashinfo; the .trashinfo wins where the two
+    // differ). A missing former folder is made again, a taken former name
+    // gives way to the next free numbered one. Items the log does not know
+    // are left alone. One undo step "Put Back"; the log forgets the items put
+    // back. Returns their new paths.
     QCoro::Task<QList<QString>> putBack(QList<QString> trashed, UndoManager* undo);
 
     // A system error: to `reportErrors`, else the dialog "That didn't work"
@@ -316,6 +320,12 @@ public:
     // adds to the finished ones, or nothing.
     using ParsedLine = std::optional<std::pair<QString, qint64>>;
     using Parse = std::function<ParsedLine(const QString& line)>;
+
+    // Work that moves many items to the Trash logs them a batch at a time,
+    // each batch's log written before the next batch moves: at most this many
+    // items, or as many as this long takes.
+    static constexpr qsizetype trashLogBatchItems = 256;
+    static constexpr std::chrono::milliseconds trashLogBatchTime{250};
 
     // The lowercase file name extensions that count as archives.
     static const QSet<QString>& archiveExtensions();
@@ -409,11 +419,22 @@ private:
         QList<Move> records;
         std::optional<Error> error;
     };
-    // Trashes in order, stopping at the first failure. Any thread.
-    static Trashed runTrash(const QList<QString>& urls);
-    // Takes a trash's answer on the main thread: logs each item trashed (one
-    // write of the log) and reports the failure.
-    void takeTrashed(const Trashed& trashed);
+    // One item's turn in work that moves items to the Trash: adds a record of
+    // each item it moved there to `trashed`, and answers false to stop there.
+    // Runs on the pool.
+    using TrashingStep = std::function<bool(qsizetype index, QList<Move>& trashed)>;
+    // Runs `step` for each index below `count`, in order, on the pool of file
+    // system waits, in batches (`trashLogBatchItems` indexes, or as many as
+    // `trashLogBatchTime` takes); after each batch the trash log records what
+    // it trashed and is written before the next batch moves, so a process
+    // killed part way leaves at most its last batch out of the log. Returns
+    // every record, in order.
+    QCoro::Task<QList<Move>> trashInBatches(qsizetype count, TrashingStep step);
+    // Trashes in order, stopping at the first failure, and logs as it goes
+    // (`trashInBatches`). Reports nothing.
+    QCoro::Task<Trashed> trashLogged(QList<QString> urls);
+    // Records trashed items in the trash log, and writes it once.
+    static void logTrashed(const QList<Move>& trashed);
 
     // Of the items a step replaced (`restoring`: from the Trash back to their
     // places), puts back at once those whose replacement did not land among

@@ -211,12 +211,17 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
                 if (!targets.contains(conflict.to))
                     targets.append(conflict.to);
             }
-            // The first namesake takes the replaced item's name, later ones numbered names.
-            QFuture<std::pair<Trashed, QList<Move>>> replacing = onDisk([targets, conflicts, claimed]() mutable {
-                Trashed trashed = runTrash(targets);
+            // The replaced items go to the Trash (logged as they go); the first
+            // namesake takes the replaced item's name, later ones numbered names.
+            QCoro::Task<Trashed> trashing = trashLogged(targets);
+            const Trashed trashed = co_await trashing;
+            if (trashed.error)
+                report(*trashed.error);
+            replaced = trashed.records;
+            QFuture<QList<Move>> naming = onDisk([records = trashed.records, conflicts, claimed]() mutable {
                 QList<Move> steps;
                 for (const Move& conflict : std::as_const(conflicts)) {
-                    const bool gone = std::any_of(trashed.records.cbegin(), trashed.records.cend(),
+                    const bool gone = std::any_of(records.cbegin(), records.cend(),
                                                   [&](const Move& record) { return record.to == conflict.to; });
                     if (!gone)
                         continue;
@@ -224,12 +229,10 @@ QCoro::Task<QList<FileOperations::Move>> FileOperations::transfer(QList<QString>
                                                                                    : conflict.to});
                     claimed.insert(steps.last().to);
                 }
-                return std::pair(std::move(trashed), std::move(steps));
+                return steps;
             });
-            const std::pair<Trashed, QList<Move>> answer = co_await replacing;
-            takeTrashed(answer.first);
-            replaced = answer.first.records;
-            for (const Move& step : answer.second)
+            const QList<Move> named = co_await naming;
+            for (const Move& step : named)
                 planStep(step.from, step.to);
             break;
         }

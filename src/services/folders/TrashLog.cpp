@@ -140,8 +140,15 @@ void TrashLog::record(const QString& trashedPath, const QString& from)
 
 void TrashLog::forget(const QString& trashedPath)
 {
-    m_entries.remove(trashedPath);
-    if (!m_loaded)
-        m_changedWhileLoading.insert(trashedPath);
+    forget(QList<QString>{trashedPath});
+}
+
+void TrashLog::forget(const QList<QString>& trashedPaths)
+{
+    for (const QString& path : trashedPaths) {
+        m_entries.remove(path);
+        if (!m_loaded)
+            m_changedWhileLoading.insert(path);
+    }
     save();
 }

@@ -59,6 +59,8 @@ public:
     // setEntry or removing an entry, then save().
     void record(const QString& trashedPath, const QString& from);
     void forget(const QString& trashedPath);
+    // Removes the entries of all of them, then saves once.
+    void forget(const QList<QString>& trashedPaths);
 
 signals:
     // The file has been read; its entries are known.

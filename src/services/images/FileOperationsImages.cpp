@@ -181,21 +181,23 @@ QCoro::Task<QList<QString>> FileOperations::replaceInPlace(QList<QString> source
     const Replacements result = co_await work;
 
     // Each source goes to the Trash and its replacement takes its place, on
-    // the pool: the files may be on a share that stops answering.
+    // the pool: the files may be on a share that stops answering. The sources
+    // in the Trash are logged a batch at a time.
     struct Placed {
         QList<Move> moves;       // the sources, from the Trash back to their places
         QList<QString> replaced; // the places that now hold a replacement
-        QList<Move> logged;      // sources in the Trash, for the log
         QList<Error> errors;
     };
-    QFuture<Placed> placing = onDisk([pairs = result.pairs] {
-        Placed placed;
-        for (const auto& [source, replacement] : pairs) {
+    auto placing = std::make_shared<Placed>();
+    QCoro::Task<QList<Move>> replacing =
+        trashInBatches(result.pairs.size(), [pairs = result.pairs, placing](qsizetype index, QList<Move>& logged) {
+            Placed& placed = *placing;
+            const auto& [source, replacement] = pairs[index];
             const auto trashed = Trash::trashItem(source);
             if (!trashed) {
                 QFile::remove(replacement);
                 placed.errors.append(trashed.error());
-                continue;
+                return true;
             }
             // The source's place is free now; nothing else is ever replaced.
             if (const auto done = FileSystem::rename(replacement, source); !done) {
@@ -203,17 +205,16 @@ QCoro::Task<QList<QString>> FileOperations::replaceInPlace(QList<QString> source
                 QFile::remove(replacement);
                 placed.errors.append(done.error());
                 if (const auto back = moveItem(Move{*trashed, source}); !back)
-                    placed.logged.append(Move{*trashed, source});
-                continue;
+                    logged.append(Move{*trashed, source});
+                return true;
             }
-            placed.logged.append(Move{*trashed, source});
+            logged.append(Move{*trashed, source});
             placed.moves.append(Move{*trashed, source});
             placed.replaced.append(source);
-        }
-        return placed;
-    });
-    const Placed placed = co_await placing;
-    takeTrashed(Trashed{placed.logged, std::nullopt});
+            return true;
+        });
+    co_await replacing;
+    const Placed placed = *placing;
     takeSettled(Settled{{}, placed.errors});
     const QList<Move>& moves = placed.moves;
     const QList<QString>& replaced = placed.replaced;
@@ -309,25 +310,26 @@ QCoro::Task<QList<QString>> FileOperations::makeImageSets(QList<QString> urls, U
                                                  [urls, progress = job->progress] { return runImageSets(urls, *progress); });
     const SetOutputs result = co_await work;
 
-    // Each file goes to its place, a file standing there to the Trash, on the pool.
+    // Each file goes to its place, a file standing there to the Trash (logged
+    // a batch at a time), on the pool.
     struct Placed {
         QList<Move> moves; // replaced files, from the Trash back to their places
         QList<QString> created;
-        QList<Move> logged; // files in the Trash now, for the log
         QList<Error> errors;
     };
-    QFuture<Placed> placing = onDisk([pairs = result.pairs] {
-        Placed placed;
-        for (const auto& [temporary, destination] : pairs) {
+    auto placing = std::make_shared<Placed>();
+    QCoro::Task<QList<Move>> setting =
+        trashInBatches(result.pairs.size(), [pairs = result.pairs, placing](qsizetype index, QList<Move>& logged) {
+            Placed& placed = *placing;
+            const auto& [temporary, destination] = pairs[index];
             std::optional<Move> replacedFile;
             if (FileSystem::exists(destination)) {
                 const auto trashed = Trash::trashItem(destination);
                 if (!trashed) {
                     QFile::remove(temporary);
                     placed.errors.append(trashed.error());
-                    continue;
+                    return true;
                 }
-                placed.logged.append(Move{*trashed, destination});
                 replacedFile = Move{*trashed, destination};
             }
             // Never over anything: a file that appeared since is left alone.
@@ -335,20 +337,21 @@ QCoro::Task<QList<QString>> FileOperations::makeImageSets(QList<QString> urls, U
                 QFile::remove(temporary);
                 placed.errors.append(done.error());
                 // The file it was to replace goes back to its name.
-                if (replacedFile && moveItem(*replacedFile))
-                    placed.logged.removeLast();
-                else if (replacedFile)
+                if (replacedFile && !moveItem(*replacedFile)) {
+                    logged.append(*replacedFile);
                     placed.moves.append(*replacedFile);
-                continue;
+                }
+                return true;
             }
-            if (replacedFile)
+            if (replacedFile) {
+                logged.append(*replacedFile);
                 placed.moves.append(*replacedFile);
+            }
             placed.created.append(destination);
-        }
-        return placed;
-    });
-    const Placed placed = co_await placing;
-    takeTrashed(Trashed{placed.logged, std::nullopt});
+            return true;
+        });
+    co_await setting;
+    const Placed placed = *placing;
     takeSettled(Settled{{}, placed.errors});
     const QList<Move>& moves = placed.moves;
     const QList<QString>& created = placed.created;

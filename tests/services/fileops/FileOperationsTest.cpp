@@ -16,10 +16,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QHash>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <QCoroTask>
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
@@ -346,7 +349,7 @@ TEST_F(FileOperationsTest, sameNamesGetTheirOwnPlacesInTheTrashAndGoBackToTheirO
     EXPECT_TRUE(errors.isEmpty());
 }
 
-// The log is written once per trash, however many items it takes.
+// The log is written once per batch of a trash: once for a few items.
 TEST_F(FileOperationsTest, theTrashLogIsWrittenOncePerOperation)
 {
     TempTree tree(QStringLiteral("a = 1\nb = 2\nc = 3"));
@@ -373,6 +376,130 @@ TEST_F(FileOperationsTest, theTrashLogIsWrittenOncePerOperation)
     EXPECT_EQ(writes, 1);
     EXPECT_EQ(newToasts(), 0);
     EXPECT_TRUE(undo.canUndo()); // registered without a toast
+}
+
+// Put Back takes each item to the place its .trashinfo names, which wins
+// over an older log entry under the same name in the Trash; the log's place
+// serves only where the item has no readable .trashinfo.
+TEST_F(FileOperationsTest, putBackGoesWhereTheTrashInfoSaysWhenTheLogDisagrees)
+{
+    TempTree tree(QStringLiteral("from/a.txt = A\nfrom/b.txt = B"));
+    const QString a = tree.path(QStringLiteral("from/a.txt")), b = tree.path(QStringLiteral("from/b.txt"));
+    ASSERT_EQ(QCoro::waitFor(ops().trash({a, b}, QStringLiteral("Move to Trash"), nullptr, false)), (QList<QString>{a, b}));
+    QHash<QString, QString> places; // former path → place in the Trash
+    for (auto it = TrashLog::shared().entries().cbegin(); it != TrashLog::shared().entries().cend(); ++it)
+        places.insert(it.value(), it.key());
+    ASSERT_TRUE(places.contains(a) && places.contains(b));
+    // The log holds an older item's places for both; b has lost its .trashinfo.
+    TrashLog::shared().record(places[a], tree.path(QStringLiteral("elsewhere/a.txt")));
+    TrashLog::shared().record(places[b], tree.path(QStringLiteral("logged/b.txt")));
+    ASSERT_TRUE(QFile::remove(*Trash::infoFile(places[b])));
+
+    EXPECT_EQ(QCoro::waitFor(ops().putBack({places[a], places[b]}, &undo)),
+              (QList<QString>{a, tree.path(QStringLiteral("logged/b.txt"))}));
+    EXPECT_EQ(readAll(a), "A");
+    EXPECT_EQ(readAll(tree.path(QStringLiteral("logged/b.txt"))), "B");
+    EXPECT_FALSE(isThere(tree.path(QStringLiteral("elsewhere"))));
+    EXPECT_FALSE(TrashLog::shared().original(places[a]));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+}
+
+// The child process of the test below: moves every file of a folder to the
+// Trash in one operation, until it is killed.
+TEST(TrashChild, trashesAFolder)
+{
+    const QString folder = qEnvironmentVariable("TOLLIN_TEST_TRASH_FOLDER");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by aKillDuringALargeTrashLeavesAtMostOneBatchUnlogged";
+    qputenv("XDG_DATA_HOME", qgetenv("TOLLIN_TEST_TRASH_DATA"));
+    ASSERT_TRUE(waitUntil([] { return TrashLog::shared().isLoaded(); }));
+    QList<QString> files;
+    for (const QString& name : QDir(folder).entryList(QDir::Files, QDir::Name))
+        files.append(Paths::appending(folder, name));
+    QCoro::waitFor(FileOperations::shared().trash(files, QStringLiteral("Move to Trash"), nullptr, false));
+}
+
+// A real process killed in the middle of a large Trash: its log holds every
+// item it trashed but those of its last batch, and Put Back of every item the
+// log holds (some with an older entry's place, which the .trashinfo
+// overrules) takes it to where its .trashinfo says it was. Nothing is lost.
+TEST_F(FileOperationsTest, aKillDuringALargeTrashLeavesAtMostOneBatchUnlogged)
+{
+    constexpr int count = 3000;
+    TempTree tree(QStringLiteral("files/\ntemporary/"));
+    const QString folder = tree.path(QStringLiteral("files"));
+    for (int i = 0; i < count; ++i) {
+        QFile file(Paths::appending(folder, QStringLiteral("f%1.txt").arg(i, 4, 10, QChar(u'0'))));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::number(i));
+    }
+    // The child shares this process's data folder, so its Trash and its trash log.
+    TrashLog::shared().save();
+    const QString info = Trash::infoFolder(Trash::homeTrash());
+    const auto trashedHere = [&] {
+        QHash<QString, QString> trashed; // place in the Trash → former path, of this test's items
+        for (const QString& name : QDir(info).entryList({QStringLiteral("*.trashinfo")}, QDir::Files)) {
+            const QString place = Paths::appending(Trash::filesFolder(Trash::homeTrash()), name.chopped(10));
+            const auto record = Trash::info(place);
+            if (record && Paths::parent(record->originalPath) == folder && isThere(place))
+                trashed.insert(place, record->originalPath);
+        }
+        return trashed;
+    };
+
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("GTEST_TOTAL_SHARDS"));
+    environment.remove(QStringLiteral("GTEST_SHARD_INDEX"));
+    environment.insert(QStringLiteral("TOLLIN_TEST_TRASH_FOLDER"), folder);
+    environment.insert(QStringLiteral("TOLLIN_TEST_TRASH_DATA"), qEnvironmentVariable("XDG_DATA_HOME"));
+    environment.insert(QStringLiteral("TMPDIR"), tree.path(QStringLiteral("temporary")));
+    child.setProcessEnvironment(environment);
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=TrashChild.trashesAFolder")});
+    ASSERT_TRUE(child.waitForStarted());
+    // Killed once a few batches have gone (or when the trash is over before that is seen).
+    const int killAt = int(3 * FileOperations::trashLogBatchItems);
+    waitUntil([&] { return QDir(folder).count() <= uint(count - killAt) || child.state() == QProcess::NotRunning; }, 120'000);
+    ::kill(pid_t(child.processId()), SIGKILL);
+    child.waitForFinished();
+
+    // The next start reads the log.
+    TrashLog::shared().reload();
+    ASSERT_TRUE(waitUntil([] { return TrashLog::shared().isLoaded(); }));
+    const QHash<QString, QString> trashed = trashedHere();
+    QList<QString> logged;
+    for (auto it = TrashLog::shared().entries().cbegin(); it != TrashLog::shared().entries().cend(); ++it) {
+        if (Paths::parent(it.value()) != folder)
+            continue;
+        ASSERT_TRUE(trashed.contains(it.key())) << it.key().toStdString();
+        EXPECT_EQ(it.value(), trashed.value(it.key()));
+        logged.append(it.key());
+    }
+    EXPECT_GE(trashed.size(), killAt);
+    EXPECT_LE(trashed.size() - logged.size(), FileOperations::trashLogBatchItems);
+    EXPECT_EQ(trashed.size() + int(QDir(folder).count()) - 2, count);
+
+    // An older run's entries under some of the same places in the Trash.
+    for (qsizetype i = 0; i < logged.size(); i += 50)
+        TrashLog::shared().setEntry(logged[i], tree.path(QStringLiteral("older/") + Paths::fileName(trashed.value(logged[i]))));
+    TrashLog::shared().save();
+    const QList<QString> back = QCoro::waitFor(ops().putBack(logged, &undo));
+    EXPECT_EQ(back.size(), logged.size());
+    for (const QString& place : std::as_const(logged)) {
+        const QString former = trashed.value(place);
+        EXPECT_EQ(readAll(former), QByteArray::number(Paths::fileName(former).mid(1, 4).toInt())) << former.toStdString();
+    }
+    EXPECT_FALSE(isThere(tree.path(QStringLiteral("older"))));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(u'\n').toStdString();
+
+    // The unlogged rest stays in the Trash, whole; this test's items leave it.
+    for (auto it = trashed.cbegin(); it != trashed.cend(); ++it) {
+        if (logged.contains(it.key()))
+            continue;
+        EXPECT_EQ(readAll(it.key()), QByteArray::number(Paths::fileName(it.value()).mid(1, 4).toInt()));
+        QFile::remove(it.key());
+        QFile::remove(*Trash::infoFile(it.key()));
+    }
 }
 
 // One Undo reverses a whole operation, and a caller's group of operations as one.
