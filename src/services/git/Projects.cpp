@@ -1,5 +1,6 @@
 #include "services/git/Projects.h"
 
+#include "platform/files/FileSystem.h"
 #include "platform/files/FolderEntries.h"
 #include "services/folders/Frecency.h"
 #include "services/git/GitProcess.h"
@@ -9,7 +10,6 @@
 #include "support/concurrency/ThreadPools.h"
 
 #include <QDir>
-#include <QFile>
 #include <QPointer>
 #include <QSet>
 #include <QtConcurrentRun>
@@ -42,6 +42,9 @@ bool holdsGitFolder(const QString& folder)
     const QByteArray git = Paths::encoded(Paths::appending(folder, QStringLiteral(".git")));
     return ::stat(git.constData(), &status) == 0 && S_ISDIR(status.st_mode);
 }
+
+// The most of a HEAD file read: a branch's name and more.
+constexpr qsizetype headReadLimit = 4096;
 
 bool isRealFolder(const QString& path)
 {
@@ -204,10 +207,10 @@ QList<Projects::Project> Projects::find(const QStringList& visiting, const QStri
 
 QString Projects::branch(const QString& gitFolder)
 {
-    QFile head(Paths::appending(gitFolder, QStringLiteral("HEAD")));
-    if (!head.open(QIODevice::ReadOnly))
-        return {};
-    const QString text = QString::fromUtf8(head.read(4096)).trimmed();
+    // Opened without waiting: a HEAD that is a pipe would wait for a writer forever.
+    const std::optional<QByteArray> head =
+        FileSystem::readRegularHead(Paths::appending(gitFolder, QStringLiteral("HEAD")), headReadLimit);
+    const QString text = QString::fromUtf8(head.value_or(QByteArray())).trimmed();
     const QString prefix = QStringLiteral("ref: refs/heads/");
     if (text.startsWith(prefix))
         return text.mid(prefix.size());

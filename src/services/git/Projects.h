@@ -56,7 +56,9 @@ public:
     // The repositories among `visiting` and below the code folders of `home`,
     // with `changes` absent, in no defined order. Synchronous; any thread.
     static QList<Project> find(const QStringList& visiting, const QString& home);
-    // The branch named by the HEAD file of the ".git" folder `gitFolder`.
+    // The branch named by the HEAD file of the ".git" folder `gitFolder`;
+    // empty when HEAD can't be read or is no regular file (it is opened
+    // without waiting: a pipe named HEAD is not read).
     static QString branch(const QString& gitFolder);
     // The latest modification of index, HEAD and FETCH_HEAD in `gitFolder`.
     static QDateTime touched(const QString& gitFolder);

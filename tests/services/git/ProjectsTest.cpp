@@ -1,11 +1,15 @@
 #include "services/git/Projects.h"
 #include "support/Dates.h"
 
+#include "EventLoop.h"
 #include "TreeBuilder.h"
+#include "WaitingPipe.h"
 
 #include <QDateTime>
 #include <QFile>
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -57,6 +61,27 @@ TEST(ProjectsTest, BranchTouchedAndChangeCount)
     EXPECT_EQ(Projects::countEntries(QStringLiteral(" M a.txt") + nul + QStringLiteral("M  b.txt") + nul + QStringLiteral("?? dir/") + nul), 3);
     EXPECT_EQ(Projects::countEntries(QStringLiteral("R  new.txt") + nul + QStringLiteral("old.txt") + nul), 1);
     EXPECT_EQ(Projects::countEntries({}), 0);
+}
+
+// A HEAD that is a pipe would make a read of it wait for a writer forever:
+// it is not read, and the search ends.
+TEST(ProjectsTest, AHeadThatIsAPipeIsNotRead)
+{
+    TempTree home(QStringLiteral("Code/app/.git/\nCode/other/.git/HEAD = ref: refs/heads/main\n"));
+    WaitingPipe head(home.path("Code/app/.git/HEAD"));
+    std::atomic<bool> found = false;
+    QList<Projects::Project> projects;
+    std::thread finding([&] {
+        projects = Projects::find({}, home.root());
+        found = true;
+    });
+    const bool ended = waitUntil([&] { return found.load(); }, 10000);
+    head.release();
+    finding.join();
+    ASSERT_TRUE(ended);
+    ASSERT_EQ(projects.size(), 2);
+    for (const Projects::Project& project : std::as_const(projects))
+        EXPECT_EQ(project.branch, project.url.endsWith(u"app") ? QString() : QStringLiteral("main"));
 }
 
 TEST(ProjectsTest, PublishingOrdersByLastTouchAndNotifiesOnlyOnChange)
