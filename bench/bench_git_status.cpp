@@ -88,7 +88,7 @@ void BM_GitStatus(benchmark::State& state)
     const QString root = repository();
     qsizetype changes = 0;
     for (auto _ : state) {
-        const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(root));
+        const std::expected<RepoStatus, QString> status = QCoro::waitFor(Git::readStatus(root));
         if (!status) {
             state.SkipWithError("git status failed");
             return;

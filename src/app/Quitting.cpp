@@ -2,6 +2,7 @@
 
 #include "services/fileops/FileOperations.h"
 #include "services/folders/FolderSizes.h"
+#include "services/git/GitProcess.h"
 #include "support/concurrency/TaskOwner.h"
 
 #include <QApplication>
@@ -30,6 +31,10 @@ void finish()
     cancelJobs();
     const QMetaObject::Connection cancelling = QObject::connect(&operations, &FileOperations::jobsChanged, cancelJobs);
     FolderSizes::shared().stop();
+    // The program's own reads of repositories stop (one waiting on a pipe
+    // would outlive the program); a git the user started (a commit, a pull)
+    // ends on its own, so that it leaves no lock behind.
+    GitProcess::stopReadingRuns();
     // The windows that closed go now, and with them their panels, whose scans stop.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     // A cancelled job ends once its current call returns; a started write runs to its end.

@@ -2,7 +2,8 @@
 
 // How the program ends, by Ctrl+Q or with its last window: every window
 // leaves the screen at once; running jobs (copies, archives, image jobs) are
-// cancelled as their Cancel does; measurements stop (folder sizes, and the
+// cancelled as their Cancel does; the program's own git reads stop (a git the
+// user started runs to its end); measurements stop (folder sizes, and the
 // tree-size scans of the windows' panels as the panels go: their CancelFlags
 // raised); file work already started (a save, a rename, a tag written) runs to
 // its end. Then the process ends without waiting for the pool threads that a

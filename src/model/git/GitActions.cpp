@@ -74,8 +74,8 @@ QCoro::Task<> fetchTask(QString root)
                                         [root] { return Git::shared().fetch(root); });
     if (!co_await framing)
         co_return;
-    QCoro::Task<std::optional<RepoStatus>> reading = Git::readStatus(root);
-    const std::optional<RepoStatus> status = co_await reading;
+    QCoro::Task<std::expected<RepoStatus, QString>> reading = Git::readStatus(root);
+    const std::expected<RepoStatus, QString> status = co_await reading;
     const int behind = status ? status->behind : 0;
     toast(behind == 0 ? QStringLiteral("Fetched: up to date")
                       : QStringLiteral("Fetched: ") + QString::number(behind) + QStringLiteral(" to pull"),
@@ -158,8 +158,9 @@ QCoro::Task<> pushTask(QString root)
     if (stored != Git::shared().repos().cend()) {
         status = *stored;
     } else {
-        QCoro::Task<std::optional<RepoStatus>> reading = Git::readStatus(root);
-        status = co_await reading;
+        QCoro::Task<std::expected<RepoStatus, QString>> reading = Git::readStatus(root);
+        if (std::expected<RepoStatus, QString> read = co_await reading)
+            status = std::move(*read);
     }
     if (!status)
         co_return;

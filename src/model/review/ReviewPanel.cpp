@@ -182,10 +182,23 @@ void ReviewPanel::setPatchError(const std::optional<QString>& error)
     assignAndNotify(m_patchError, error, this, &ReviewPanel::patchErrorChanged);
 }
 
+void ReviewPanel::setDiffError(const std::optional<QString>& error)
+{
+    assignAndNotify(m_diffError, error, this, &ReviewPanel::diffErrorChanged);
+}
+
 // Derived values
+
+std::optional<QString> ReviewPanel::statusError() const
+{
+    return Git::shared().statusFailure(m_root);
+}
 
 std::optional<RepoStatus> ReviewPanel::status() const
 {
+    // A repository git can't read now shows why, not what it held before.
+    if (statusError())
+        return std::nullopt;
     const auto found = Git::shared().repos().constFind(m_root);
     if (found == Git::shared().repos().cend())
         return std::nullopt;
@@ -349,6 +362,7 @@ void ReviewPanel::loadDiff()
     m_diffLoading = file.has_value();
     if (!file) {
         m_diffCancel.cancel();
+        setDiffError(std::nullopt);
         setDiff(QString());
         return;
     }
@@ -359,11 +373,15 @@ void ReviewPanel::loadDiff()
 QCoro::Task<> ReviewPanel::diffLoad(QPointer<ReviewPanel> panel, RepoStatus::File file, QString root,
                                     Async::Generation::Token token, CancelFlag cancel)
 {
-    QCoro::Task<QString> loading = Git::diff(std::move(file), std::move(root), diffLineLimit, std::move(cancel));
-    const QString text = co_await loading;
+    QCoro::Task<std::expected<QString, QString>> loading =
+        Git::diff(std::move(file), std::move(root), diffLineLimit, std::move(cancel));
+    const std::expected<QString, QString> text = co_await loading;
     if (!panel || !token.isCurrent())
         co_return;
-    panel->setDiff(text);
+    panel->setDiffError(text ? std::nullopt : std::optional(text.error()));
+    if (!panel)
+        co_return;
+    panel->setDiff(text.value_or(QString()));
     panel->loadEnded(panel->m_diffLoading);
 }
 

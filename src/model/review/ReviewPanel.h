@@ -96,11 +96,19 @@ public:
     // did not (a branch without commits is an empty history, not a failure).
     const std::optional<QString>& historyError() const { return m_historyError; }
     const std::optional<QString>& patchError() const { return m_patchError; }
+    // Why the shown file's diff could not be read (an object a partial clone
+    // lacks, which a read never fetches), in git's words.
+    const std::optional<QString>& diffError() const { return m_diffError; }
     int historyVersion() const { return m_historyVersion; }
 
     // Derived values
-    // The git service's last status of the repository; none before its first read.
+    // The git service's last status of the repository; none before its first
+    // read, and while its latest read failed.
     std::optional<RepoStatus> status() const;
+    // Why the latest read of the repository's status failed, in git's words
+    // (`Git::statusFailure`); the list of changes shows it in place of its
+    // notice.
+    std::optional<QString> statusError() const;
     // The file named by `selected` while it is listed, else the first changed file.
     std::optional<RepoStatus::File> selectedFile() const;
     // The commit named by `selectedCommit` while it is listed, else the first.
@@ -169,8 +177,10 @@ signals:
     void commitDiffChanged();
     void historyErrorChanged();
     void patchErrorChanged();
+    void diffErrorChanged();
     void historyVersionChanged();
-    // The git service published a new status of the repository.
+    // The git service published a new status of the repository, or its
+    // latest read failed or succeeded again.
     void statusChanged();
     void busyChanged();
 
@@ -193,6 +203,7 @@ private:
     void setCommitDiff(const QString& diff);
     void setHistoryError(const std::optional<QString>& error);
     void setPatchError(const std::optional<QString>& error);
+    void setDiffError(const std::optional<QString>& error);
     void finishCommit(std::optional<QString> error, bool amended);
 
     QPointer<WindowState> m_window;
@@ -214,6 +225,7 @@ private:
     QString m_commitDiff;
     std::optional<QString> m_historyError;
     std::optional<QString> m_patchError;
+    std::optional<QString> m_diffError;
     int m_historyVersion = 0;
 
     std::unique_ptr<Delay> m_refreshDelay;

@@ -154,30 +154,47 @@ bool Git::isReading(const QString& root) const
     return m_reading.contains(root);
 }
 
+std::optional<QString> Git::statusFailure(const QString& root) const
+{
+    const auto found = m_failures.constFind(root);
+    return found == m_failures.cend() ? std::nullopt : std::optional(*found);
+}
+
 QCoro::Task<> Git::performRefresh(QString root, Async::Generation::Token token, CancelFlag cancel)
 {
-    QCoro::Task<std::optional<RepoStatus>> reading = readStatus(root, std::move(cancel));
-    std::optional<RepoStatus> status = co_await reading;
+    QCoro::Task<std::expected<RepoStatus, QString>> reading = readStatus(root, cancel);
+    std::expected<RepoStatus, QString> status = co_await reading;
     if (m_reading.take(root)) { // asked again meanwhile: read once more
         refresh(root);
         co_return;
     }
-    if (status && token.isCurrent())
-        publish(root, std::move(*status));
+    if (token.isCurrent() && !cancel.isCancelled()) {
+        // A failed read keeps the last good status and says why it failed.
+        const std::optional<QString> failure = status ? std::nullopt : std::optional(status.error());
+        const bool failureChanged = failure != statusFailure(root);
+        if (failure)
+            m_failures.insert(root, *failure);
+        else
+            m_failures.remove(root);
+        const bool published = status && publish(root, std::move(*status));
+        if (failureChanged && !published)
+            emit reposChanged(root);
+    }
     emit statusRead(root);
 }
 
-void Git::publish(const QString& root, RepoStatus status)
+bool Git::publish(const QString& root, RepoStatus status)
 {
     const auto stored = m_repos.constFind(root);
     if (stored != m_repos.constEnd() && *stored == status)
-        return;
+        return false;
     const bool ignoredChanges = stored == m_repos.constEnd() ? !status.ignored.paths.isEmpty()
                                                              : stored->ignored.paths != status.ignored.paths;
     m_repos.insert(root, std::move(status));
     emit reposChanged(root);
     if (ignoredChanges)
         emit ignoredChanged(root);
+    return true;
 }
 
 QCoro::Task<> Git::setStaged(bool stage, RepoStatus::File file, QString root)

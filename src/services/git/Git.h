@@ -37,7 +37,8 @@
 // main thread and answer an optional text: none for success, else a message
 // ready to show. Each ends with a refresh of the repository's status, whatever
 // its outcome. Reads are static, never refresh and turn a failed run into an
-// empty result, except the history and a commit's patch, which give git's reason.
+// empty result, except the status, a file's diff, the history and a commit's
+// patch, which give git's reason.
 class Git : public QObject {
     Q_OBJECT
 public:
@@ -95,14 +96,24 @@ public:
     // working tree or that the user started: git runs with the repository's
     // own filters, hooks and settings, as in the user's terminal.
     static QCoro::Task<Result> runForUser(QStringList arguments, QString root);
+    // Why no run for the user may start in the repository at `root`
+    // (`GitProcess::userRunRefusal`: git takes another folder for its working
+    // tree); none when one may. Runs off the calling thread. Every run for the
+    // user asks it first; an action that touches the working tree itself
+    // (discarding an untracked item) asks it before.
+    static QCoro::Task<std::optional<QString>> userRunRefusal(QString root);
     // git's output reduced to a short message fit for a notice; never empty.
     static QString tidy(const QString& output);
+    // Why a read failed, in one line: the line git stopped on ("fatal:"),
+    // else the first of `tidy`.
+    static QString reason(const QString& output);
 
     // Repository status
 
     // Reads and parses the status of the repository at `root` off the calling
-    // thread; none when git failed or `cancel` stopped it.
-    static QCoro::Task<std::optional<RepoStatus>> readStatus(QString root, CancelFlag cancel = CancelFlag());
+    // thread; when git failed, its reason in one line (`reason`), and an
+    // empty one when `cancel` stopped it.
+    static QCoro::Task<std::expected<RepoStatus, QString>> readStatus(QString root, CancelFlag cancel = CancelFlag());
     // The status of `git status --porcelain=v1 -z -b --ignored` output; the
     // operation is left absent.
     static RepoStatus parse(const QString& text, const QString& root);
@@ -113,11 +124,13 @@ public:
     // Diffs
 
     // The unified diff of one status entry, made up for untracked entries;
-    // possibly empty. Runs off the calling thread. With `hunkLines`, git's
-    // diff ends after that many lines inside hunks (for a viewer that shows
-    // no more). A raised `cancel` stops git; the text is then empty.
-    static QCoro::Task<QString> diff(RepoStatus::File file, QString root, int hunkLines = 0,
-                                     CancelFlag cancel = CancelFlag());
+    // possibly empty; when git failed, its reason in one line (an object
+    // missing from a partial clone, say, which a read never fetches). Runs
+    // off the calling thread. With `hunkLines`, git's diff ends after that
+    // many lines inside hunks (for a viewer that shows no more). A raised
+    // `cancel` stops git; the text is then empty.
+    static QCoro::Task<std::expected<QString, QString>> diff(RepoStatus::File file, QString root, int hunkLines = 0,
+                                                             CancelFlag cancel = CancelFlag());
     // The diff that adds every file of an untracked folder: at most
     // `untrackedFolderSections` files, hidden ones skipped.
     static QString untrackedFolderDiff(const QString& folder, const QString& path);
@@ -160,6 +173,10 @@ public:
     void refresh(const QString& folder, CancelFlag cancel = CancelFlag());
     // Whether a status read of the repository root `root` is running.
     bool isReading(const QString& root) const;
+    // Why the latest status read of the repository root `root` failed, in
+    // git's words (`readStatus`); none when it succeeded or none has ended.
+    // The last good status stays in `repos` meanwhile.
+    std::optional<QString> statusFailure(const QString& root) const;
     // Stages (`stage`) or unstages one entry, then refreshes the repository.
     QCoro::Task<> setStaged(bool stage, RepoStatus::File file, QString root);
 
@@ -267,7 +284,9 @@ signals:
     // The root of `folder`, or that it has none, entered the cache: what
     // `root` and `status` answer for it may differ now.
     void rootsChanged(const QString& folder);
-    // The status of `root` in `repos` was added or replaced by a different one.
+    // The status of `root` in `repos` was added or replaced by a different
+    // one, or its latest read failed where the one before did not (or the
+    // other way round, or for another reason).
     void reposChanged(const QString& root);
     // ... and its ignored paths differ from those stored before.
     void ignoredChanged(const QString& root);
@@ -290,9 +309,11 @@ private:
     // The run every changing workflow ends with: git for the user, then a
     // refresh of `root` whatever the outcome; none, or git's tidied text.
     QCoro::Task<std::optional<QString>> run(QStringList arguments, QString root);
-    void publish(const QString& root, RepoStatus status);
+    // Stores `status` as the one of `root` unless it is the stored one; true when it was not.
+    bool publish(const QString& root, RepoStatus status);
 
     QHash<QString, RepoStatus> m_repos;
+    QHash<QString, QString> m_failures; // roots whose latest read failed, with git's reason
     QHash<QString, QString> m_busy;
     bool m_hidesIgnored = false;
     // Starts the lookup of `folder`'s root unless it is known or running.

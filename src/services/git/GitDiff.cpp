@@ -119,13 +119,15 @@ std::optional<QStringList> untrackedFolderEntries(const QString& folder)
 
 } // namespace
 
-QCoro::Task<QString> Git::diff(RepoStatus::File file, QString root, int hunkLines, CancelFlag cancel)
+QCoro::Task<std::expected<QString, QString>> Git::diff(RepoStatus::File file, QString root, int hunkLines,
+                                                       CancelFlag cancel)
 {
     const std::optional<QString> git = executable();
-    QFuture<QString> making = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns), [git, file, root,
-                                                                                              hunkLines, cancel]() -> QString {
+    QFuture<std::expected<QString, QString>> making = QtConcurrent::run(
+        &ThreadPools::pool(ThreadPools::Pool::gitRuns),
+        [git, file, root, hunkLines, cancel]() -> std::expected<QString, QString> {
         if (cancel.isCancelled())
-            return {};
+            return QString();
         if (file.change == RepoStatus::Change::untracked) {
             const QString url = root + u'/' + file.path;
             if (file.path.endsWith(u'/'))
@@ -139,19 +141,24 @@ QCoro::Task<QString> Git::diff(RepoStatus::File file, QString root, int hunkLine
                                    root, GitProcess::RunKind::reading,
                                    hunkLines > 0 ? GitProcess::hunkLineLimit(hunkLines) : nullptr, &cancel);
         };
+        const auto outcome = [&](const Result& result) -> std::expected<QString, QString> {
+            if (result.status == 0)
+                return result.output;
+            if (cancel.isCancelled())
+                return QString();
+            return std::unexpected(reason(result.output));
+        };
         // Nothing of the file staged: the index holds the last commit's
         // version, so the working tree against the index is the whole change,
         // and git need not read the commit's trees.
         const Result whole = file.isStaged ? diffAgainst({QStringLiteral("HEAD")}) : diffAgainst({});
-        if (whole.status == 0)
-            return whole.output;
-        if (!file.isStaged || cancel.isCancelled())
-            return {};
+        // A run git could not make (-1: stopped at its time limit, say) is not tried again.
+        if (whole.status <= 0 || !file.isStaged || cancel.isCancelled())
+            return outcome(whole);
         // No commit yet: what the index holds.
-        const Result staged = diffAgainst({QStringLiteral("--cached")});
-        return staged.status == 0 ? staged.output : QString();
+        return outcome(diffAgainst({QStringLiteral("--cached")}));
     });
-    QString text = co_await making;
+    std::expected<QString, QString> text = co_await making;
     co_return text;
 }
 

@@ -32,6 +32,14 @@ QString Git::discardedName(const QString& name)
 QCoro::Task<Git::Discarded> Git::discard(QList<RepoStatus::File> files, QString root, std::optional<QString> backups)
 {
     Discarded result;
+    // Nothing is kept or removed where git's working tree is another folder:
+    // git would restore that folder's files, and the untracked items it
+    // lists are that folder's too.
+    QCoro::Task<std::optional<QString>> checking = userRunRefusal(root);
+    if (std::optional<QString> refusal = co_await checking) {
+        result.error = std::move(refusal);
+        co_return result;
+    }
     for (const RepoStatus::File& file : std::as_const(files)) {
         const QString path = Paths::normalized(Paths::appending(root, file.path));
         if (path == root || !Paths::isWithin(path, root)) {

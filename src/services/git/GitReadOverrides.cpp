@@ -4,7 +4,6 @@
 
 #include "platform/files/FolderEntries.h"
 #include "support/Paths.h"
-#include "support/concurrency/ParallelLoop.h"
 
 #include <QFileInfo>
 #include <QSet>
@@ -14,6 +13,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <iterator>
+#include <mutex>
 #include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -28,7 +28,7 @@ constexpr qsizetype longestDriverName = 32 * 4096 - 64;
 // A listing's failure as a run's result: git's reason, or why it did not start.
 Git::Result listingFailure(const GitProcess::Execution& execution)
 {
-    if (!execution.started)
+    if (!execution.started || execution.timedOut)
         return {-1, execution.error};
     return {execution.status,
             QString::fromUtf8(execution.errors.isEmpty() ? execution.output : execution.errors)};
@@ -112,7 +112,12 @@ std::expected<QList<GitProcess::ConfigSetting>, QString> GitReadOverrides::filte
     return settings;
 }
 
-bool GitReadOverrides::indexMayHoldSubmodules(const QByteArray& gitFolder, const QByteArray& index)
+namespace {
+
+// Reads the answer of `indexMayHoldSubmodules` from the files; `read` is the
+// index file's status when it read one (a regular file) whole or until the
+// mode, else is left with no type.
+bool readIndexLook(const QByteArray& gitFolder, const QByteArray& index, struct stat& read)
 {
     FolderEntries folder(gitFolder.constData());
     if (!folder.isOpen())
@@ -129,6 +134,13 @@ bool GitReadOverrides::indexMayHoldSubmodules(const QByteArray& gitFolder, const
         return errno != ENOENT; // no index: nothing was ever staged
     struct stat info {};
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        ::close(fd);
+        return true;
+    }
+    // An index without git's signature is git's to refuse; it is not read through.
+    char signature[4] = {};
+    if (::pread(fd, signature, sizeof signature, 0) != ssize_t(sizeof signature)
+        || QByteArrayView(signature, sizeof signature) != "DIRC") {
         ::close(fd);
         return true;
     }
@@ -157,52 +169,134 @@ bool GitReadOverrides::indexMayHoldSubmodules(const QByteArray& gitFolder, const
         std::memmove(bytes.data(), bytes.constData() + filled - kept, size_t(kept));
     }
     ::close(fd);
+    read = info;
+    return mayHold;
+}
+
+// What an index held when it was last read, and which file that was: git
+// writes a new index to another file and renames it over the old one, and a
+// file rewritten in place changes its size or its time.
+struct IndexLook {
+    dev_t device = 0;
+    ino_t inode = 0;
+    off_t size = 0;
+    timespec modified{};
+    bool mayHold = true;
+
+    static IndexLook of(const struct stat& info, bool mayHold)
+    {
+        return {info.st_dev, info.st_ino, info.st_size, info.st_mtim, mayHold};
+    }
+    bool isOf(const struct stat& info) const
+    {
+        return device == info.st_dev && inode == info.st_ino && size == info.st_size
+            && modified.tv_sec == info.st_mtim.tv_sec && modified.tv_nsec == info.st_mtim.tv_nsec;
+    }
+};
+
+// The last look at each index, by its git folder and path.
+struct IndexLooks {
+    std::mutex mutex;
+    QHash<QByteArray, IndexLook> looks;
+};
+
+IndexLooks& indexLooks()
+{
+    static IndexLooks* const looks = new IndexLooks; // kept for the life of the process
+    return *looks;
+}
+
+// The most indexes remembered; past it the memory starts again.
+constexpr qsizetype rememberedIndexes = 1000;
+
+} // namespace
+
+bool GitReadOverrides::indexMayHoldSubmodules(const QByteArray& gitFolder, const QByteArray& index)
+{
+    const QByteArray key = gitFolder + '\0' + index;
+    struct stat now {};
+    if (::stat(index.constData(), &now) == 0 && S_ISREG(now.st_mode)) {
+        IndexLooks& remembered = indexLooks();
+        const std::lock_guard lock(remembered.mutex);
+        const auto found = remembered.looks.constFind(key);
+        if (found != remembered.looks.cend() && found->isOf(now))
+            return found->mayHold;
+    }
+    struct stat read {};
+    const bool mayHold = readIndexLook(gitFolder, index, read);
+    if (S_ISREG(read.st_mode)) {
+        IndexLooks& remembered = indexLooks();
+        const std::lock_guard lock(remembered.mutex);
+        if (remembered.looks.size() >= rememberedIndexes)
+            remembered.looks.clear();
+        remembered.looks.insert(key, IndexLook::of(read, mayHold));
+    }
     return mayHold;
 }
 
 std::expected<GitReadOverrides, Git::Result> GitReadOverrides::ask(const QString& executable,
                                                                    const QStringList& options, const QString& root,
-                                                                   const CancelFlag* cancel)
+                                                                   const CancelFlag* cancel,
+                                                                   std::optional<GitProcess::Deadline> deadline)
 {
-    using GitProcess::ErrorStream;
-    using GitProcess::RunKind;
     const QStringList fixed = options + fixedOptions();
-    const auto listing = [&](const QString& workTree, const QStringList& arguments) {
-        return GitProcess::execute(executable, QStringList{QStringLiteral("-C"), workTree} + fixed + arguments,
-                                   RunKind::reading, ErrorStream::apart, {}, cancel);
+    const auto launchIn = [&](const QString& workTree) {
+        GitProcess::Launch launch;
+        launch.workTree = workTree;
+        launch.cancel = cancel;
+        launch.deadline = deadline;
+        return launch;
     };
 
     QByteArray drivers;
     QStringList pending{root};
-    QSet<QString> seen{QFileInfo(root).canonicalFilePath()};
+    const QString canonicalRoot = QFileInfo(root).canonicalFilePath();
+    QSet<QString> seen{canonicalRoot};
     while (!pending.isEmpty()) {
         const QString workTree = pending.takeLast();
+        const bool isRoot = workTree == root;
         // The drivers of every configuration file git reads here, as it reads
-        // them, and where the index lies: side by side where the pool has a
-        // thread free.
-        const QStringList asked[] = {
-            {QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
-             QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")},
-            {QStringLiteral("rev-parse"), QStringLiteral("--path-format=absolute"),
-             QStringLiteral("--absolute-git-dir"), QStringLiteral("--git-path"), QStringLiteral("index")},
-        };
-        GitProcess::Execution answers[std::size(asked)];
-        ParallelLoop::perform(ThreadPools::Pool::gitRuns, std::size(asked),
-                              [&](size_t i) { answers[i] = listing(workTree, asked[i]); });
+        // them, and where the index lies (in the root, first whether git
+        // takes it for the working tree, and last the one it takes): side by
+        // side, on this thread.
+        QStringList located{QStringLiteral("rev-parse")};
+        if (isRoot)
+            located << QStringLiteral("--is-inside-work-tree") << QStringLiteral("--show-cdup");
+        located << QStringLiteral("--path-format=absolute") << QStringLiteral("--absolute-git-dir")
+                << QStringLiteral("--git-path") << QStringLiteral("index");
+        if (isRoot)
+            located << QStringLiteral("--show-toplevel");
+        const std::vector<GitProcess::Execution> answers = GitProcess::executeTogether(
+            executable,
+            {fixed + QStringList{QStringLiteral("config"), QStringLiteral("--show-scope"), QStringLiteral("-z"),
+                                 QStringLiteral("--get-regexp"), QStringLiteral("^filter\\.")},
+             fixed + located},
+            launchIn(workTree));
         const GitProcess::Execution& configured = answers[0];
         if (!configured.started || (configured.status != 0 && configured.status != 1)) // 1: no driver at all
             return std::unexpected(listingFailure(configured));
         drivers += configured.output;
-        const GitProcess::Execution& located = answers[1];
-        if (!located.started || located.status != 0)
-            return std::unexpected(listingFailure(located));
-        const std::optional<GitPaths> paths = parseGitPaths(located.output);
-        if (paths && !indexMayHoldSubmodules(paths->folder, paths->index))
+        const GitProcess::Execution& where = answers[1];
+        if (!where.started || where.status != 0)
+            return std::unexpected(listingFailure(where));
+        QByteArrayView paths = where.output;
+        if (isRoot) {
+            if (const std::optional<QString> foreign = GitProcess::foreignWorkTree(where.output))
+                return std::unexpected(Git::Result{-1, *foreign});
+            // Between "true", an empty line and the root itself.
+            const QByteArray topLevel = '\n' + Paths::encoded(canonicalRoot) + '\n';
+            paths = paths.sliced(6);
+            paths = paths.endsWith(topLevel) ? paths.chopped(topLevel.size() - 1) : QByteArrayView();
+        }
+        const std::optional<GitPaths> found = parseGitPaths(paths.toByteArray());
+        if (found && !indexMayHoldSubmodules(found->folder, found->index))
             continue;
         // The whole index (":/"), its paths relative to `workTree`.
-        const GitProcess::Execution entries =
-            listing(workTree, {QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--stage"),
-                               QStringLiteral("--"), QStringLiteral(":/")});
+        const GitProcess::Execution entries = GitProcess::execute(
+            executable,
+            fixed + QStringList{QStringLiteral("ls-files"), QStringLiteral("-z"), QStringLiteral("--stage"),
+                                QStringLiteral("--"), QStringLiteral(":/")},
+            launchIn(workTree));
         if (!entries.started || entries.status != 0)
             return std::unexpected(listingFailure(entries));
         // "MODE OBJECT STAGE<tab>PATH" records; 160000 is a submodule's mode.

@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <expected>
+#include <optional>
 
 // What a reading run (`GitProcess::RunKind::reading`) carries so that none of
 // the programs a repository names runs while the program reads in it on its
@@ -42,14 +43,20 @@ struct GitReadOverrides {
     // git (`git config --show-scope -z --get-regexp '^filter\.'`, which runs
     // nothing) in `root` and in every submodule its git looks into: each one
     // checked out (its ".git" is there), nested ones too. `options` go before
-    // each listing's arguments. The submodules are the index's entries of
-    // mode 160000 (`git ls-files -z --stage`), listed only when the index git
-    // uses (`git rev-parse --absolute-git-dir --git-path index`) may hold one
-    // (`indexMayHoldSubmodules`). A listing that fails gives git's status and
-    // reason; a driver that can't be switched off gives -1 and
-    // `unswitchableFilterMessage()`.
+    // each listing's arguments; each listing looks for its repository in its
+    // own folder alone (`GitProcess::Launch::workTree`) and stops at
+    // `deadline`. The submodules are the index's entries of mode 160000 (`git
+    // ls-files -z --stage`), listed only when the index git uses (`git
+    // rev-parse --absolute-git-dir --git-path index`) may hold one
+    // (`indexMayHoldSubmodules`). The same `rev-parse` in `root` says whether
+    // git takes `root` for the working tree; where it takes another folder,
+    // the overrides are -1 and `GitProcess::foreignWorkTreeMessage`. A listing
+    // that fails gives git's status and reason (past the deadline, -1 and
+    // `GitProcess::timeLimitMessage()`); a driver that can't be switched off
+    // gives -1 and `unswitchableFilterMessage()`.
     static std::expected<GitReadOverrides, Git::Result> ask(const QString& executable, const QStringList& options,
-                                                            const QString& root, const CancelFlag* cancel = nullptr);
+                                                            const QString& root, const CancelFlag* cancel = nullptr,
+                                                            std::optional<GitProcess::Deadline> deadline = std::nullopt);
 
     // The settings that switch off every filter driver in a listing of
     // `git config --show-scope -z --get-regexp '^filter\.'` (names as their
@@ -67,8 +74,12 @@ struct GitReadOverrides {
     // Whether the index file `index` of the git folder `gitFolder` may hold a
     // submodule's entry: it holds the four bytes of such an entry's mode
     // (0160000, big-endian), it is split (part of its entries lie in a shared
-    // file in the git folder), or it can't be read. An index without those
+    // file in the git folder), it lacks git's signature ("DIRC": git is to
+    // say what is wrong with it), or it can't be read. An index without those
     // bytes surely holds none, and git need not list it; no index at all
-    // holds none (nothing was ever staged).
+    // holds none (nothing was ever staged). The answer is remembered with the
+    // file it was read from (its device, inode, size and time to the
+    // nanosecond): while the index is that file, it is not read again (git
+    // writes a new index by renaming a new file over it). Any thread.
     static bool indexMayHoldSubmodules(const QByteArray& gitFolder, const QByteArray& index);
 };

@@ -3,6 +3,7 @@
 #include "services/git/Git.h"
 #include "services/git/GitProcess.h"
 #include "services/git/GitReadOverrides.h"
+#include "support/NameText.h"
 #include "support/Paths.h"
 
 #include <QCoroFuture>
@@ -11,6 +12,8 @@
 #include <QtConcurrent>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <expected>
 #include <limits>
 #include <memory>
@@ -113,14 +116,14 @@ std::expected<void, QString> addConfigSettings(std::vector<QByteArray>& entries,
 }
 
 // git's environment: this process's own with the fixed entries of
-// `GitProcess::environment` and `settings`. Entries it leaves as they are keep
-// their exact bytes (a home folder's name need not be UTF-8), and so do the
-// settings' keys and values.
-std::expected<CStrings, QString> gitEnvironment(GitProcess::RunKind kind,
-                                                const QList<GitProcess::ConfigSetting>& settings)
+// `GitProcess::environment` and the launch's settings. Entries it leaves as
+// they are keep their exact bytes (a home folder's name need not be UTF-8),
+// and so do the settings' keys and values.
+std::expected<CStrings, QString> gitEnvironment(const GitProcess::Launch& launch)
 {
+    const QList<GitProcess::ConfigSetting>& settings = launch.settings;
     const QProcessEnvironment inherited = QProcessEnvironment::systemEnvironment();
-    const QProcessEnvironment wanted = GitProcess::environment(inherited, kind);
+    const QProcessEnvironment wanted = GitProcess::environment(inherited, launch.kind, launch.workTree);
     std::vector<QByteArray> entries;
     QSet<QString> written;
     for (char** entry = environ; *entry; ++entry) {
@@ -217,43 +220,77 @@ int aboveStandardStreams(int fd)
     return moved;
 }
 
-// Runs `executable` with `arguments` and waits for it to exit. git is
-// started with posix_spawn (the vfork way: nothing of this big process is
-// copied) with standard input on the null device, its output on a pipe, its
-// errors where `errors` says (kept apart: in a memory file), and no other
-// descriptor of ours.
-// The pipe is read while git runs and once more when it has ended, so a
-// child of git that keeps the pipe open (a shared ssh connection) does not
-// hold the run. A raised `cancel` wakes the wait and kills git at once; the
-// run then gives no output and status -1. The process is always reaped
-// here, on the calling thread.
-GitProcess::Execution executeGit(const QString& executable, const QStringList& arguments, GitProcess::RunKind kind,
-                                 GitProcess::ErrorStream errors, const GitProcess::OutputLimit& enough,
-                                 const CancelFlag* cancel, const QList<GitProcess::ConfigSetting>& settings)
+// The reading gits running now, so that the program's quit can stop them.
+// A process is listed from its start until just before it is reaped: a pid
+// killed from the list is always still ours.
+struct ReadingGits {
+    std::mutex mutex;
+    bool stopped = false;
+    QSet<pid_t> running;
+};
+
+ReadingGits& readingGits()
+{
+    static ReadingGits* const gits = new ReadingGits; // kept for the life of the process
+    return *gits;
+}
+
+QString quittingMessage()
+{
+    return QStringLiteral("git wasn't run: the program is quitting");
+}
+
+std::atomic<qint64> readingLimitMilliseconds{
+    std::chrono::duration_cast<std::chrono::milliseconds>(GitProcess::readingTimeLimit).count()};
+
+// One git process, from its start to its reaping: started by `spawnGit`
+// with posix_spawn (the vfork way: nothing of this big process is copied)
+// with standard input on the null device, its output on a pipe, its errors
+// where the launch says (kept apart: in a memory file), and no other
+// descriptor of ours; then waited for by `waitForGit`, on the same thread.
+struct SpawnedGit {
+    GitProcess::Execution execution;
+    pid_t pid = 0;
+    int output = -1;
+    int errorFile = -1;
+    int processFd = -1;
+    std::shared_ptr<CancelWake> wake;
+    bool listed = false; // in `readingGits`
+};
+
+SpawnedGit spawnGit(const QString& executable, const QStringList& arguments, const GitProcess::Launch& launch,
+                    const CStrings& envp)
 {
     using GitProcess::ErrorStream;
-    GitProcess::Execution execution;
-    if (cancel && cancel->isCancelled())
-        return execution;
-    std::expected<CStrings, QString> environment = gitEnvironment(kind, settings);
-    if (!environment) {
-        execution.error = environment.error();
-        return execution;
+    SpawnedGit git;
+    GitProcess::Execution& execution = git.execution;
+    if (launch.cancel && launch.cancel->isCancelled())
+        return git;
+    if (launch.kind == GitProcess::RunKind::reading) {
+        ReadingGits& gits = readingGits();
+        const std::lock_guard lock(gits.mutex);
+        if (gits.stopped) {
+            execution.error = quittingMessage();
+            return git;
+        }
     }
 
     const QByteArray program = Paths::encoded(executable);
     std::vector<QByteArray> argumentBytes;
-    argumentBytes.reserve(size_t(arguments.size()) + 1);
+    argumentBytes.reserve(size_t(arguments.size()) + 3);
     argumentBytes.push_back(program);
+    if (!launch.workTree.isEmpty()) {
+        argumentBytes.push_back(QByteArrayLiteral("-C"));
+        argumentBytes.push_back(Paths::encoded(launch.workTree));
+    }
     for (const QString& argument : arguments)
         argumentBytes.push_back(Paths::encoded(argument));
     const CStrings argv(std::move(argumentBytes));
-    const CStrings& envp = *environment;
 
     int ends[2];
     if (::pipe2(ends, O_CLOEXEC) != 0) {
         execution.error = qt_error_string(errno);
-        return execution;
+        return git;
     }
     int output = aboveStandardStreams(ends[0]);
     int input = aboveStandardStreams(ends[1]);
@@ -261,17 +298,17 @@ GitProcess::Execution executeGit(const QString& executable, const QStringList& a
         execution.error = qt_error_string(errno);
         closeDescriptor(output);
         closeDescriptor(input);
-        return execution;
+        return git;
     }
 
     int errorFile = -1;
-    if (errors == ErrorStream::apart) {
+    if (launch.errors == ErrorStream::apart) {
         errorFile = aboveStandardStreams(::memfd_create("git-errors", MFD_CLOEXEC));
         if (errorFile < 0) {
             execution.error = qt_error_string(errno);
             closeDescriptor(output);
             closeDescriptor(input);
-            return execution;
+            return git;
         }
     }
 
@@ -279,7 +316,7 @@ GitProcess::Execution executeGit(const QString& executable, const QStringList& a
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, input, STDOUT_FILENO);
-    switch (errors) {
+    switch (launch.errors) {
     case ErrorStream::merged: posix_spawn_file_actions_adddup2(&actions, input, STDERR_FILENO); break;
     case ErrorStream::discarded: posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0); break;
     case ErrorStream::apart: posix_spawn_file_actions_adddup2(&actions, errorFile, STDERR_FILENO); break;
@@ -305,41 +342,83 @@ GitProcess::Execution executeGit(const QString& executable, const QStringList& a
         closeDescriptor(output);
         closeDescriptor(errorFile);
         execution.error = qt_error_string(failure);
-        return execution;
+        return git;
     }
     execution.started = true;
+    git.pid = pid;
+    git.output = output;
+    git.errorFile = errorFile;
     ::fcntl(output, F_SETFL, ::fcntl(output, F_GETFL) | O_NONBLOCK);
-    int processFd = processDescriptor(pid);
+    git.processFd = processDescriptor(pid);
     // Where no descriptor can be made, the flag is looked at between short waits.
-    const std::shared_ptr<CancelWake> wake = CancelWake::attach(cancel);
+    git.wake = CancelWake::attach(launch.cancel);
+    if (launch.kind == GitProcess::RunKind::reading) {
+        ReadingGits& gits = readingGits();
+        const std::lock_guard lock(gits.mutex);
+        // Started as the quit stopped the others: it goes the same way.
+        if (gits.stopped)
+            ::kill(pid, SIGKILL);
+        gits.running.insert(pid);
+        git.listed = true;
+    }
+    return git;
+}
 
+// Waits for `git` to exit and reaps it. The pipe is read while git runs and
+// once more when it has ended, so a child of git that keeps the pipe open (a
+// shared ssh connection) does not hold the run. A raised cancel flag wakes
+// the wait and kills git at once; the run then gives no output and status
+// -1. At the launch's deadline git is killed too, and the run fails with
+// `timeLimitMessage()`.
+GitProcess::Execution waitForGit(SpawnedGit& git, const GitProcess::Launch& launch)
+{
+    GitProcess::Execution& execution = git.execution;
+    if (!execution.started)
+        return std::move(execution);
+    const CancelFlag* cancel = launch.cancel;
+    const pid_t pid = git.pid;
     int waitStatus = 0;
-    // True once git has been reaped.
-    const auto reap = [&](bool blocking) {
+    // Whether git has ended, without reaping it (the pid stays ours).
+    const auto hasEnded = [&] {
+        siginfo_t info{};
         for (;;) {
-            const pid_t reaped = ::waitpid(pid, &waitStatus, blocking ? 0 : WNOHANG);
+            if (::waitid(P_PID, id_t(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0)
+                return info.si_pid != 0;
+            if (errno != EINTR)
+                return true; // not ours to wait for any more
+        }
+    };
+    const auto reap = [&] {
+        if (git.listed) {
+            ReadingGits& gits = readingGits();
+            const std::lock_guard lock(gits.mutex);
+            gits.running.remove(pid);
+            git.listed = false;
+        }
+        for (;;) {
+            const pid_t reaped = ::waitpid(pid, &waitStatus, 0);
             if (reaped < 0 && errno == EINTR)
                 continue;
             if (reaped < 0) // not ours to wait for any more: count it as killed
                 waitStatus = SIGKILL;
-            return reaped != 0;
+            return;
         }
     };
     const auto finish = [&] {
-        closeDescriptor(output);
-        closeDescriptor(processFd);
-        if (wake)
-            wake->close();
-        if (errorFile >= 0) {
+        closeDescriptor(git.output);
+        closeDescriptor(git.processFd);
+        if (git.wake)
+            git.wake->close();
+        if (git.errorFile >= 0) {
             execution.errors.resize(keptErrorBytes);
-            const ssize_t got = ::pread(errorFile, execution.errors.data(), size_t(keptErrorBytes), 0);
+            const ssize_t got = ::pread(git.errorFile, execution.errors.data(), size_t(keptErrorBytes), 0);
             execution.errors.resize(std::max<ssize_t>(got, 0));
-            closeDescriptor(errorFile);
+            closeDescriptor(git.errorFile);
         }
     };
     const auto stop = [&] {
         ::kill(pid, SIGKILL);
-        reap(true);
+        reap();
         finish();
     };
     // Reads what the pipe holds now; true at its end.
@@ -347,7 +426,7 @@ GitProcess::Execution executeGit(const QString& executable, const QStringList& a
         for (;;) {
             const qsizetype at = execution.output.size();
             execution.output.resize(at + gitReadChunk);
-            const ssize_t got = ::read(output, execution.output.data() + at, size_t(gitReadChunk));
+            const ssize_t got = ::read(git.output, execution.output.data() + at, size_t(gitReadChunk));
             const int readError = errno;
             execution.output.resize(at + std::max<ssize_t>(got, 0));
             if (got > 0)
@@ -363,39 +442,52 @@ GitProcess::Execution executeGit(const QString& executable, const QStringList& a
         pollfd watched[3];
         nfds_t count = 0;
         if (pipeOpen)
-            watched[count++] = {output, POLLIN, 0};
+            watched[count++] = {git.output, POLLIN, 0};
         const nfds_t exitSlot = count;
-        if (processFd >= 0)
-            watched[count++] = {processFd, POLLIN, 0};
-        if (wake)
-            watched[count++] = {wake->descriptor(), POLLIN, 0};
-        const bool polled = processFd < 0 || (cancel && !wake);
-        const int timeout = polled ? exitPollMilliseconds : -1;
+        if (git.processFd >= 0)
+            watched[count++] = {git.processFd, POLLIN, 0};
+        if (git.wake)
+            watched[count++] = {git.wake->descriptor(), POLLIN, 0};
+        const bool polled = git.processFd < 0 || (cancel && !git.wake);
+        int timeout = polled ? exitPollMilliseconds : -1;
+        if (launch.deadline) {
+            using namespace std::chrono;
+            const auto left = duration_cast<milliseconds>(*launch.deadline - steady_clock::now()) + milliseconds(1);
+            const int capped = int(std::clamp<qint64>(left.count(), 0, std::numeric_limits<int>::max()));
+            timeout = timeout < 0 ? capped : std::min(timeout, capped);
+        }
         if (::poll(watched, count, timeout) < 0 && errno != EINTR && errno != EAGAIN) {
             // The descriptors can't be waited on: git's end is polled for.
-            closeDescriptor(processFd);
+            closeDescriptor(git.processFd);
         }
         if (pipeOpen && drain())
             pipeOpen = false;
         if (cancel && cancel->isCancelled()) {
             stop();
             execution.output.clear();
-            return execution;
+            return std::move(execution);
         }
-        if (enough && enough(execution.output)) {
+        if (launch.enough && launch.enough(execution.output)) {
             stop();
             execution.output.truncate(execution.output.lastIndexOf('\n') + 1);
             execution.status = 0;
-            return execution;
+            return std::move(execution);
         }
-        const bool ended = processFd >= 0 ? (watched[exitSlot].revents & (POLLIN | POLLHUP)) != 0 : reap(false);
+        const bool ended = git.processFd >= 0 ? (watched[exitSlot].revents & (POLLIN | POLLHUP)) != 0 : hasEnded();
         if (ended) {
-            if (processFd >= 0)
-                reap(true);
+            reap();
             // Everything git wrote before its end is in the pipe now.
             if (pipeOpen)
                 drain();
             break;
+        }
+        if (launch.deadline && std::chrono::steady_clock::now() >= *launch.deadline) {
+            stop();
+            execution.output.clear();
+            execution.status = -1;
+            execution.timedOut = true;
+            execution.error = GitProcess::timeLimitMessage();
+            return std::move(execution);
         }
     }
     finish();
@@ -403,7 +495,36 @@ GitProcess::Execution executeGit(const QString& executable, const QStringList& a
         execution.status = WEXITSTATUS(waitStatus);
     else
         execution.status = WIFSIGNALED(waitStatus) ? WTERMSIG(waitStatus) : -1;
-    return execution;
+    return std::move(execution);
+}
+
+// Starts one git for each list of arguments, then waits for each in turn.
+std::vector<GitProcess::Execution> executeAll(const QString& executable, const QList<QStringList>& argumentLists,
+                                              const GitProcess::Launch& launch)
+{
+    std::vector<GitProcess::Execution> executions(size_t(argumentLists.size()));
+    if (launch.cancel && launch.cancel->isCancelled())
+        return executions;
+    const std::expected<CStrings, QString> environment = gitEnvironment(launch);
+    if (!environment) {
+        for (GitProcess::Execution& execution : executions)
+            execution.error = environment.error();
+        return executions;
+    }
+    std::vector<SpawnedGit> spawned;
+    spawned.reserve(executions.size());
+    for (const QStringList& arguments : argumentLists)
+        spawned.push_back(spawnGit(executable, arguments, launch, *environment));
+    for (size_t i = 0; i < spawned.size(); ++i)
+        executions[i] = waitForGit(spawned[i], launch);
+    return executions;
+}
+
+GitProcess::Execution executeGit(const QString& executable, const QStringList& arguments,
+                                 const GitProcess::Launch& launch)
+{
+    std::vector<GitProcess::Execution> executions = executeAll(executable, {arguments}, launch);
+    return std::move(executions.front());
 }
 
 bool isGitBlank(QChar character)
@@ -438,7 +559,7 @@ std::optional<QString> findExecutable(const QString& searchPath)
     return std::nullopt;
 }
 
-QProcessEnvironment environment(QProcessEnvironment inherited, RunKind kind)
+QProcessEnvironment environment(QProcessEnvironment inherited, RunKind kind, const QString& workTree)
 {
     inherited.insert(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));
     inherited.insert(QStringLiteral("GIT_TERMINAL_PROMPT"), QStringLiteral("0"));
@@ -448,15 +569,79 @@ QProcessEnvironment environment(QProcessEnvironment inherited, RunKind kind)
     inherited.remove(QStringLiteral("LANGUAGE"));
     if (!inherited.contains(QStringLiteral("GIT_SSH_COMMAND")))
         inherited.insert(QStringLiteral("GIT_SSH_COMMAND"), QStringLiteral("ssh -o BatchMode=yes -o ConnectTimeout=20"));
-    if (kind == RunKind::reading)
+    if (kind == RunKind::reading) {
         inherited.remove(QStringLiteral("GIT_CONFIG"));
+        inherited.insert(QStringLiteral("GIT_NO_LAZY_FETCH"), QStringLiteral("1"));
+    }
+    // The folder's parent, where git stops looking ("/" for a folder just
+    // below it). git reads the list as paths joined by ":", so a parent whose
+    // path holds one can't be named: there the check of the working tree
+    // git found (`foreignWorkTree`) stands alone.
+    if (workTree.startsWith(u'/') && workTree != QLatin1String("/")) {
+        const QString parent = Paths::parent(workTree);
+        if (!parent.contains(u':'))
+            inherited.insert(QStringLiteral("GIT_CEILING_DIRECTORIES"), parent);
+    }
     return inherited;
 }
 
-Execution execute(const QString& executable, const QStringList& arguments, RunKind kind, ErrorStream errors,
-                  const OutputLimit& enough, const CancelFlag* cancel, const QList<ConfigSetting>& settings)
+std::chrono::milliseconds readingTimeLimitInForce()
 {
-    return executeGit(executable, arguments, kind, errors, enough, cancel, settings);
+    return std::chrono::milliseconds(readingLimitMilliseconds.load());
+}
+
+void setReadingTimeLimit(std::chrono::milliseconds limit)
+{
+    readingLimitMilliseconds.store(limit.count());
+}
+
+QString timeLimitMessage()
+{
+    const qint64 seconds = std::max<qint64>(1, (readingTimeLimitInForce().count() + 999) / 1000);
+    return QStringLiteral("git was stopped: it didn’t answer within ") + QString::number(seconds)
+        + (seconds == 1 ? QStringLiteral(" second") : QStringLiteral(" seconds"));
+}
+
+Execution execute(const QString& executable, const QStringList& arguments, const Launch& launch)
+{
+    return executeGit(executable, arguments, launch);
+}
+
+std::vector<Execution> executeTogether(const QString& executable, const QList<QStringList>& argumentLists,
+                                       const Launch& launch)
+{
+    return executeAll(executable, argumentLists, launch);
+}
+
+void stopReadingRuns()
+{
+    ReadingGits& gits = readingGits();
+    const std::lock_guard lock(gits.mutex);
+    gits.stopped = true;
+    for (const pid_t pid : std::as_const(gits.running))
+        ::kill(pid, SIGKILL);
+}
+
+void resumeReadingRuns()
+{
+    ReadingGits& gits = readingGits();
+    const std::lock_guard lock(gits.mutex);
+    gits.stopped = false;
+}
+
+QString foreignWorkTreeMessage(const QString& folder)
+{
+    return QStringLiteral("its working tree is another folder: ") + NameText::singleLine(folder);
+}
+
+std::optional<QString> foreignWorkTree(QByteArrayView revParseOutput)
+{
+    if (revParseOutput.startsWith("true\n\n"))
+        return std::nullopt;
+    QByteArrayView rest = revParseOutput;
+    if (rest.endsWith('\n'))
+        rest.chop(1);
+    return foreignWorkTreeMessage(Paths::decoded(rest.sliced(rest.lastIndexOf('\n') + 1).toByteArray()));
 }
 
 OutputLimit hunkLineLimit(int lines)
@@ -484,17 +669,37 @@ OutputLimit hunkLineLimit(int lines)
     };
 }
 
+std::optional<QString> userRunRefusal(const QString& executable, const QString& root, const CancelFlag* cancel)
+{
+    Launch checking;
+    checking.workTree = root;
+    checking.cancel = cancel;
+    checking.deadline = std::chrono::steady_clock::now() + readingTimeLimitInForce();
+    const Execution checked = execute(executable,
+                                      {QStringLiteral("rev-parse"), QStringLiteral("--is-inside-work-tree"),
+                                       QStringLiteral("--show-cdup"), QStringLiteral("--show-toplevel")},
+                                      checking);
+    // A check the quit stopped, or kept from starting, lets nothing start.
+    {
+        ReadingGits& gits = readingGits();
+        const std::lock_guard lock(gits.mutex);
+        if (gits.stopped)
+            return quittingMessage();
+    }
+    // Where git can't say (no repository there), the run itself gives git's reason.
+    if (!checked.started || checked.timedOut || checked.status != 0)
+        return std::nullopt;
+    return foreignWorkTree(checked.output);
+}
+
 namespace {
 
 // A run for the user gives git's output and errors as they came; a read
 // gives its standard output alone, read as data, or when it failed, the
 // reason git gave (its standard error).
-Git::Result runListed(const QString& executable, const QStringList& prefix, const QStringList& arguments, RunKind kind,
-                      const OutputLimit& enough, const CancelFlag* cancel, const QList<ConfigSetting>& settings = {})
+Git::Result listed(const Execution& execution, ErrorStream errors)
 {
-    const ErrorStream errors = kind == RunKind::forUser ? ErrorStream::merged : ErrorStream::apart;
-    const Execution execution = executeGit(executable, prefix + arguments, kind, errors, enough, cancel, settings);
-    if (!execution.started)
+    if (!execution.started || execution.timedOut)
         return {-1, execution.error};
     if (errors == ErrorStream::apart && execution.status != 0 && !execution.errors.isEmpty())
         return {execution.status, QString::fromUtf8(execution.errors)};
@@ -509,18 +714,29 @@ Git::Result run(const std::optional<QString>& executable, const QStringList& arg
     if (!executable)
         return {-1, gitNotInstalled};
 
-    const QStringList here{QStringLiteral("-C"), root};
     const QStringList options{QStringLiteral("-c"), QStringLiteral("core.quotepath=off")};
-    if (kind == RunKind::forUser)
-        return runListed(*executable, here + options, arguments, kind, enough, cancel);
+    Launch launch;
+    launch.workTree = root;
+    launch.cancel = cancel;
+    launch.enough = enough;
+    if (kind == RunKind::forUser) {
+        if (const std::optional<QString> refused = userRunRefusal(*executable, root, cancel))
+            return {-1, *refused};
+        if (cancel && cancel->isCancelled())
+            return {-1, QString()};
+        launch.kind = RunKind::forUser;
+        launch.errors = ErrorStream::merged;
+        return listed(execute(*executable, options + arguments, launch), launch.errors);
+    }
+    launch.deadline = std::chrono::steady_clock::now() + readingTimeLimitInForce();
     // None of the programs the repository, or a submodule git looks into,
     // names may run: which those are, git itself says first.
     const std::expected<GitReadOverrides, Git::Result> overrides =
-        GitReadOverrides::ask(*executable, options, root, cancel);
+        GitReadOverrides::ask(*executable, options, root, cancel, launch.deadline);
     if (!overrides)
         return overrides.error();
-    return runListed(*executable, here + options + overrides->options, arguments, kind, enough, cancel,
-                     overrides->settings);
+    launch.settings = overrides->settings;
+    return listed(execute(*executable, options + overrides->options + arguments, launch), launch.errors);
 }
 
 } // namespace GitProcess
@@ -558,6 +774,17 @@ QCoro::Task<Git::Result> Git::runForUser(QStringList arguments, QString root)
     return GitProcess::runOnPool(std::move(arguments), std::move(root), GitProcess::RunKind::forUser);
 }
 
+QCoro::Task<std::optional<QString>> Git::userRunRefusal(QString root)
+{
+    const std::optional<QString> git = executable();
+    if (!git)
+        co_return std::nullopt;
+    QFuture<std::optional<QString>> checking = QtConcurrent::run(
+        &ThreadPools::pool(ThreadPools::Pool::gitRuns), [git, root] { return GitProcess::userRunRefusal(*git, root); });
+    std::optional<QString> refusal = co_await checking;
+    co_return refusal;
+}
+
 QString Git::tidy(const QString& output)
 {
     constexpr qsizetype keptLines = 8;
@@ -574,4 +801,15 @@ QString Git::tidy(const QString& output)
     }
     const QString message = kept.join(u'\n');
     return message.isEmpty() ? gitGaveNoReason : message;
+}
+
+QString Git::reason(const QString& output)
+{
+    for (QStringView line : QStringView(output).split(u'\n', Qt::SkipEmptyParts)) {
+        line = line.trimmed();
+        if (line.startsWith(u"fatal: ") && line.size() > 7)
+            return line.sliced(7).toString();
+    }
+    const QString tidied = tidy(output);
+    return tidied.left(tidied.indexOf(u'\n'));
 }

@@ -70,23 +70,23 @@ void sortStatusFiles(QList<RepoStatus::File>& files)
 
 } // namespace
 
-QCoro::Task<std::optional<RepoStatus>> Git::readStatus(QString root, CancelFlag cancel)
+QCoro::Task<std::expected<RepoStatus, QString>> Git::readStatus(QString root, CancelFlag cancel)
 {
     const std::optional<QString> git = executable();
     if (!git)
-        co_return std::nullopt;
-    QFuture<std::optional<RepoStatus>> reading =
-        QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::gitRuns), [git, root, cancel]() -> std::optional<RepoStatus> {
+        co_return std::unexpected(QStringLiteral("git isn't installed"));
+    QFuture<std::expected<RepoStatus, QString>> reading = QtConcurrent::run(
+        &ThreadPools::pool(ThreadPools::Pool::gitRuns), [git, root, cancel]() -> std::expected<RepoStatus, QString> {
             const QStringList arguments{QStringLiteral("status"), QStringLiteral("--porcelain=v1"), QStringLiteral("-z"),
                                         QStringLiteral("-b"), QStringLiteral("--ignored")};
             const Result result = GitProcess::run(git, arguments, root, GitProcess::RunKind::reading, nullptr, &cancel);
             if (result.status != 0)
-                return std::nullopt;
+                return std::unexpected(cancel.isCancelled() ? QString() : reason(result.output));
             RepoStatus status = parse(result.output, root);
             status.operation = operation(root);
             return status;
         });
-    std::optional<RepoStatus> status = co_await reading;
+    std::expected<RepoStatus, QString> status = co_await reading;
     co_return status;
 }
 

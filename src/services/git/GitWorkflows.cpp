@@ -294,19 +294,6 @@ std::optional<int> knownAbbreviation(const QString& root)
     return found == abbreviations.cend() ? std::nullopt : std::optional(*found);
 }
 
-// The reason a read failed, in one line: the one git stopped on ("fatal:"),
-// else the first of its tidied text.
-QString failureReason(const QString& output)
-{
-    for (QStringView line : QStringView(output).split(u'\n', Qt::SkipEmptyParts)) {
-        line = line.trimmed();
-        if (line.startsWith(u"fatal: ") && line.size() > 7)
-            return line.sliced(7).toString();
-    }
-    const QString tidied = Git::tidy(output);
-    return tidied.left(tidied.indexOf(u'\n'));
-}
-
 } // namespace
 
 QCoro::Task<std::expected<QList<GitCommit>, QString>> Git::log(QString root, std::optional<QString> path, int limit,
@@ -346,7 +333,7 @@ QCoro::Task<std::expected<QList<GitCommit>, QString>> Git::log(QString root, std
     const Result head = co_await verifying;
     if (head.status == 1 || cancel.isCancelled())
         co_return QList<GitCommit>();
-    co_return std::unexpected(failureReason(result.output));
+    co_return std::unexpected(reason(result.output));
 }
 
 QList<GitCommit> Git::parseLog(const QString& text, int abbreviation)
@@ -382,7 +369,7 @@ QCoro::Task<std::expected<QString, QString>> Git::show(QString hash, QString roo
         co_return result.output;
     if (cancel.isCancelled())
         co_return QString();
-    co_return std::unexpected(failureReason(result.output));
+    co_return std::unexpected(reason(result.output));
 }
 
 QCoro::Task<std::optional<QString>> Git::commit(QString message, bool amend, QString root)

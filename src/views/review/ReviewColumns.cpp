@@ -198,13 +198,19 @@ void CommitBox::follow()
 
 // DiffPane
 
+namespace {
+
+const QString noDiffMessage = QStringLiteral("Select a file to see what changed");
+
+} // namespace
+
 static_assert(ReviewPanel::diffLineLimit == DiffText::rowLimit, "the panel reads as much of a diff as the viewer shows");
 
 DiffPane::DiffPane(ReviewPanel& panel, QWidget* parent)
     : QWidget(parent), m_panel(panel), m_header(new QWidget(this)),
       m_path(new ReviewText(QString(), 0, QFont::Medium, Theme::text, Qt::ElideMiddle, m_header)),
       m_rule(new BorderLine(Qt::Horizontal, this)),
-      m_diff(new DiffText(panel.diff(), QStringLiteral("Select a file to see what changed"), this))
+      m_diff(new DiffText(panel.diff(), noDiffMessage, this))
 {
     auto* column = Layouts::column(this);
     m_header->setFixedHeight(headerHeight);
@@ -227,6 +233,10 @@ DiffPane::DiffPane(ReviewPanel& panel, QWidget* parent)
     connect(&panel, &ReviewPanel::statusChanged, this, &DiffPane::follow);
     connect(&panel, &ReviewPanel::selectedChanged, this, &DiffPane::follow);
     connect(&panel, &ReviewPanel::diffChanged, this, [this] { m_diff->setDiff(m_panel.diff()); });
+    // A diff git could not read shows why in place of the message.
+    const auto followError = [this] { m_diff->setEmptyMessage(m_panel.diffError().value_or(noDiffMessage)); };
+    connect(&panel, &ReviewPanel::diffErrorChanged, this, followError);
+    followError();
     follow();
 }
 

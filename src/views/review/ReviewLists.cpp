@@ -286,8 +286,15 @@ bool ChangedFileRow::helpEvent(QHelpEvent* event, QAbstractItemView* view, const
 
 ChangedFileList::ChangedFileList(ReviewPanel& panel, QWidget* parent)
     : QListView(parent), m_panel(panel), m_model(new ChangedFilesModel(panel, this)),
-      m_notice(new ListNotice(QStringLiteral("checkmark.circle"), QStringLiteral("Nothing changed since the last commit"), this))
+      m_notice(new ListNotice(QStringLiteral("checkmark.circle"), QStringLiteral("Nothing changed since the last commit"), this)),
+      m_failure(new ReviewText(QString(), -1, QFont::Normal, Theme::textTertiary, Qt::ElideRight, this))
 {
+    // Why git could not read the repository, in place of the notice: it
+    // wraps whole, a long word too, as the history's does.
+    m_failure->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_failure->setMaximumLines(0);
+    m_failure->setAlignment(Qt::AlignCenter);
+    m_failure->setContentsMargins(12, 0, 12, 0);
     setupReviewList(this);
     setViewportMargins(listInset, listInset, listInset, listInset);
     setModel(m_model);
@@ -306,10 +313,19 @@ bool ChangedFileList::showsEmptyNotice() const
     return !m_notice->isHidden();
 }
 
+QString ChangedFileList::failureNotice() const
+{
+    return m_failure->isHidden() ? QString() : m_failure->text();
+}
+
 void ChangedFileList::follow()
 {
     m_model->follow();
-    m_notice->setVisible(m_model->files().isEmpty());
+    // A read that failed is never told as nothing changed.
+    const std::optional<QString> failure = m_panel.statusError();
+    m_failure->setText(failure.value_or(QString()));
+    m_failure->setVisible(failure.has_value());
+    m_notice->setVisible(!failure && m_model->files().isEmpty());
     viewport()->update();
 }
 
@@ -317,6 +333,7 @@ void ChangedFileList::resizeEvent(QResizeEvent* event)
 {
     QListView::resizeEvent(event);
     m_notice->setGeometry(rect());
+    m_failure->setGeometry(rect());
 }
 
 void ChangedFileList::mousePressEvent(QMouseEvent* event)

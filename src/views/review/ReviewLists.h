@@ -66,13 +66,16 @@ private:
 
 // The changed files of the review panel's Changes page: a click chooses a
 // file, a click on its box stages or unstages it, a right click opens its
-// menu; "Nothing changed since the last commit" while there is none.
+// menu; "Nothing changed since the last commit" while there is none, and
+// git's reason in its place while the repository's latest read failed.
 class ChangedFileList : public QListView {
     Q_OBJECT
 public:
     explicit ChangedFileList(ReviewPanel& panel, QWidget* parent = nullptr);
     ChangedFilesModel* rows() const { return m_model; }
     bool showsEmptyNotice() const;
+    // git's reason shown in place of the notice; empty while none is shown.
+    QString failureNotice() const;
     // The context menu of the file in `row` (the caller owns it).
     QMenu* menuFor(int row);
 
@@ -89,6 +92,7 @@ private:
     ReviewPanel& m_panel;
     ChangedFilesModel* m_model;
     QWidget* m_notice;
+    ReviewText* m_failure;
 };
 
 // The rows of the commit list: the panel's loaded history.

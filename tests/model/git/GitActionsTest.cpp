@@ -397,7 +397,7 @@ TEST_F(GitActionsTest, ConflictResolvedThenContinuedOrAborted)
     repo.commitAll();
     repo.git({QStringLiteral("merge"), QStringLiteral("theirs")}, true);
     const QString root = repo.root();
-    const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(root));
+    const std::expected<RepoStatus, QString> status = QCoro::waitFor(Git::readStatus(root));
     ASSERT_TRUE(status && status->operation);
 
     GitActions::continueOperation(*status);

@@ -16,7 +16,10 @@ using Change = RepoStatus::Change;
 
 QString diffOf(const GitTestRepo& repo, const QString& path, Change change)
 {
-    return QCoro::waitFor(Git::diff({path, change, change != Change::untracked, true}, repo.root()));
+    const std::expected<QString, QString> diff =
+        QCoro::waitFor(Git::diff({path, change, change != Change::untracked, true}, repo.root()));
+    EXPECT_TRUE(diff) << (diff ? QString() : diff.error()).toStdString();
+    return diff.value_or(QString());
 }
 
 QString untrackedDiff(const GitTestRepo& repo, const QString& path)
@@ -139,7 +142,7 @@ TEST(GitDiffTest, TheDiffHoldsStagedAndUnstagedChanges)
     repo.write(QStringLiteral("both.txt"), "one\nin the index\non disk\n");
     repo.write(QStringLiteral("unstaged.txt"), "one\non disk\n");
 
-    const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(repo.root()));
+    const std::expected<RepoStatus, QString> status = QCoro::waitFor(Git::readStatus(repo.root()));
     ASSERT_TRUE(status && status->files.size() == 3);
     const struct {
         const char* path;
@@ -153,7 +156,7 @@ TEST(GitDiffTest, TheDiffHoldsStagedAndUnstagedChanges)
         const auto entry = std::find_if(status->files.cbegin(), status->files.cend(),
                                         [&](const RepoStatus::File& file) { return file.path == QLatin1String(c.path); });
         ASSERT_NE(entry, status->files.cend()) << c.path;
-        const QString diff = QCoro::waitFor(Git::diff(*entry, repo.root()));
+        const QString diff = QCoro::waitFor(Git::diff(*entry, repo.root())).value_or(QString());
         for (const QString& line : c.added)
             EXPECT_TRUE(diff.contains(line + u'\n')) << c.path << "\n" << diff.toStdString();
     }
@@ -168,10 +171,13 @@ TEST(GitDiffTest, StagedFileWithoutCommitsShowsTheIndex)
     EXPECT_TRUE(diff.contains(QStringLiteral("new file mode 100644")));
     EXPECT_TRUE(diff.contains(QStringLiteral("+hello")));
 
-    // Outside any repository both diffs fail: nothing to show.
+    // Outside any repository both diffs fail, and git says why.
     GitTestRepo plain(false);
     plain.write(QStringLiteral("x.txt"), "x\n");
-    EXPECT_EQ(diffOf(plain, QStringLiteral("x.txt"), Change::modified), QString());
+    const std::expected<QString, QString> outside =
+        QCoro::waitFor(Git::diff({QStringLiteral("x.txt"), Change::modified, true, true}, plain.root()));
+    ASSERT_FALSE(outside);
+    EXPECT_TRUE(outside.error().startsWith(QStringLiteral("not a git repository"))) << outside.error().toStdString();
 }
 
 } // namespace

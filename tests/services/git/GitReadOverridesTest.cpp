@@ -8,6 +8,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 namespace {
 
 using Overrides = std::expected<QList<GitProcess::ConfigSetting>, QString>;
@@ -61,7 +64,7 @@ TEST(GitReadOverridesTest, AnIndexMayHoldSubmodulesUnlessItSurelyHoldsNone)
     static constexpr char gitlinkMode[] = {0, 0, char(0xE0), 0};
     const QByteArray modeBytes(gitlinkMode, sizeof gitlinkMode);
     // The mode across the boundary of the first megabyte the check reads.
-    const QByteArray straddling = QByteArray((1 << 20) - 2, 'x') + modeBytes + "tail";
+    const QByteArray straddling = "DIRC" + QByteArray((1 << 20) - 6, 'x') + modeBytes + "tail";
     const struct {
         const char* name;
         std::optional<QByteArray> index; // none: no index file
@@ -73,6 +76,8 @@ TEST(GitReadOverridesTest, AnIndexMayHoldSubmodulesUnlessItSurelyHoldsNone)
         {"gitlink", "DIRC" + modeBytes + "lib", false, true},
         {"gitlink past the first read", straddling, false, true},
         {"split", QByteArray("DIRC"), true, true},
+        // Not an index git would read: git's to refuse, so it is asked.
+        {"no signature", QByteArray(64, '\0'), false, true},
     };
     for (const auto& c : cases) {
         QTemporaryDir git;
@@ -98,6 +103,37 @@ TEST(GitReadOverridesTest, AnIndexMayHoldSubmodulesUnlessItSurelyHoldsNone)
                                                          QFile::encodeName(folder.filePath(QStringLiteral("index")))));
     EXPECT_TRUE(GitReadOverrides::indexMayHoldSubmodules(QFile::encodeName(folder.filePath(QStringLiteral("gone"))),
                                                          QFile::encodeName(folder.filePath(QStringLiteral("index")))));
+}
+
+// The answer is kept with the index file it was read from: while the index
+// is that file it is not read again (its bytes changed in place, its size
+// and time put back, are not looked at), and an index git writes anew is.
+TEST(GitReadOverridesTest, AnUnchangedIndexIsNotReadAgain)
+{
+    GitTestRepo repo;
+    repo.write(QStringLiteral("a.txt"), "a\n");
+    repo.commitAll();
+    const QByteArray gitFolder = QFile::encodeName(repo.path(QStringLiteral(".git")));
+    const QByteArray index = QFile::encodeName(repo.path(QStringLiteral(".git/index")));
+    ASSERT_FALSE(GitReadOverrides::indexMayHoldSubmodules(gitFolder, index));
+
+    struct stat before {};
+    ASSERT_EQ(::stat(index.constData(), &before), 0);
+    {
+        QFile file(repo.path(QStringLiteral(".git/index")));
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.seek(12)); // the first entry's time
+        file.write(QByteArray("\0\0\xE0\0", 4));
+    }
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::utimensat(AT_FDCWD, index.constData(), times, 0), 0);
+    EXPECT_FALSE(GitReadOverrides::indexMayHoldSubmodules(gitFolder, index));
+
+    // A submodule staged since: git wrote another index.
+    const QString commit = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).trimmed();
+    repo.git({QStringLiteral("update-index"), QStringLiteral("--add"), QStringLiteral("--cacheinfo"),
+              QStringLiteral("160000,") + commit + QStringLiteral(",lib")});
+    EXPECT_TRUE(GitReadOverrides::indexMayHoldSubmodules(gitFolder, index));
 }
 
 // What git lists is what is switched off, the fixed options first; outside a

@@ -148,6 +148,32 @@ TEST(GitRunnerTest, FixedEnvironment)
     EXPECT_EQ(runAlias(repo.root(), print).output, QStringLiteral("ssh -i /keys/mine|true|0|0|C.UTF-8|unset"));
 }
 
+// A read never fetches an object git lacks; every run looks for its
+// repository in its folder alone, never above it.
+TEST(GitRunnerTest, ReadsFetchNothingAndEveryRunLooksInItsFolderAlone)
+{
+    GitTestRepo repo;
+    const QStringList print{QStringLiteral("-c"),
+                            QStringLiteral("alias.probe=!printf '%s|%s' \"${GIT_NO_LAZY_FETCH-unset}\" "
+                                           "\"$GIT_CEILING_DIRECTORIES\""),
+                            QStringLiteral("probe")};
+    const QString parent = QFileInfo(repo.root()).path();
+    EXPECT_EQ(GitProcess::run(Git::executable(), print, repo.root(), GitProcess::RunKind::reading),
+              (Git::Result{0, QStringLiteral("1|") + parent}));
+    EXPECT_EQ(GitProcess::run(Git::executable(), print, repo.root(), GitProcess::RunKind::forUser),
+              (Git::Result{0, QStringLiteral("unset|") + parent}));
+    const QProcessEnvironment none;
+    EXPECT_EQ(GitProcess::environment(none, GitProcess::RunKind::reading, QStringLiteral("/a/b"))
+                  .value(QStringLiteral("GIT_CEILING_DIRECTORIES")),
+              QStringLiteral("/a"));
+    EXPECT_EQ(GitProcess::environment(none, GitProcess::RunKind::reading, QStringLiteral("/a"))
+                  .value(QStringLiteral("GIT_CEILING_DIRECTORIES")),
+              QStringLiteral("/"));
+    // git splits the list at ":": such a parent can't be named.
+    EXPECT_FALSE(GitProcess::environment(none, GitProcess::RunKind::reading, QStringLiteral("/a:b/c"))
+                     .contains(QStringLiteral("GIT_CEILING_DIRECTORIES")));
+}
+
 // A child of git that keeps the output pipe open (as a shared ssh connection
 // does) must not hold the run once git has exited.
 TEST(GitRunnerTest, EndsWhenGitExits)

@@ -5,7 +5,7 @@
 #include "services/git/GitProcess.h"
 
 #include "EventLoop.h"
-#include "GitTestRepo.h"
+#include "GitMarkerRepo.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -14,58 +14,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// A repository beside a script, "mark.sh ROLE", that leaves the marker
-// "ran-ROLE" for each program git runs through it and passes its input on.
-class MarkerRepo : public GitTestRepo {
-public:
-    MarkerRepo()
-    {
-        QDir().mkpath(outside(QStringLiteral("markers")));
-        QFile script(markerScript());
-        EXPECT_TRUE(script.open(QIODevice::WriteOnly));
-        script.write("#!/bin/sh\ntouch \"$(dirname \"$0\")/ran-$1\"\ncat\n");
-        script.close();
-        QFile::setPermissions(markerScript(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    }
-
-    QString markerScript() const { return outside(QStringLiteral("markers/mark.sh")); }
-
-    QStringList markers() const
-    {
-        return QDir(outside(QStringLiteral("markers"))).entryList({QStringLiteral("ran-*")}, QDir::Files, QDir::Name);
-    }
-    void clearMarkers() const
-    {
-        for (const QString& marker : markers())
-            QFile::remove(outside(QStringLiteral("markers/") + marker));
-    }
-
-    // Timestamps two seconds on, so git cannot trust the index's for them.
-    static void postdateAt(const QStringList& files)
-    {
-        for (const QString& name : files) {
-            QFile file(name);
-            EXPECT_TRUE(file.open(QIODevice::ReadWrite)) << name.toStdString();
-            file.setFileTime(QDateTime::currentDateTimeUtc().addSecs(2), QFileDevice::FileModificationTime);
-        }
-    }
-
-protected:
-    void postdate(std::initializer_list<const char*> files) const
-    {
-        QStringList paths;
-        for (const char* name : files)
-            paths.append(path(QLatin1String(name)));
-        postdateAt(paths);
-    }
-    static void writeAt(const QString& file, const QByteArray& contents)
-    {
-        QFile out(file);
-        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
-        out.write(contents);
-    }
-};
 
 // A repository whose local configuration names a script that leaves a marker
 // for every program git would run: clean, smudge and process filter drivers
@@ -129,15 +77,15 @@ TEST(GitSafetyTest, StatusAndDiffsRunNoneOfThemStagingRunsTheFilter)
     HostileRepo repo;
     const QString root = repo.root();
 
-    const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(root));
+    const std::expected<RepoStatus, QString> status = QCoro::waitFor(Git::readStatus(root));
     ASSERT_TRUE(status);
     EXPECT_EQ(status->changedPaths.value(repo.path(QStringLiteral("a.txt"))), RepoStatus::Change::modified);
 
     for (const RepoStatus::File& file :
          {fileEntry("a.txt", RepoStatus::Change::modified), fileEntry("d.txt", RepoStatus::Change::modified),
           fileEntry("b.dat", RepoStatus::Change::modified), fileEntry("c.inc", RepoStatus::Change::modified)})
-        QCoro::waitFor(Git::diff(file, root));
-    EXPECT_TRUE(QCoro::waitFor(Git::diff(fileEntry("a.txt", RepoStatus::Change::modified), root))
+        QCoro::waitFor(Git::diff(file, root)).value_or(QString());
+    EXPECT_TRUE(QCoro::waitFor(Git::diff(fileEntry("a.txt", RepoStatus::Change::modified), root)).value_or(QString())
                     .contains(QStringLiteral("+hello changed")));
 
     Git::shared().refresh(root);
@@ -165,7 +113,7 @@ TEST(GitSafetyTest, DiffOfTheIndexWithoutCommitsRunsNoneOfThem)
 {
     HostileRepo repo(false);
     const QString diff = QCoro::waitFor(Git::diff({QStringLiteral("a.txt"), RepoStatus::Change::added, true, false},
-                                                  repo.root()));
+                                                  repo.root())).value_or(QString());
     EXPECT_TRUE(diff.contains(QStringLiteral("+hello"))) << diff.toStdString();
     EXPECT_EQ(repo.markers(), QStringList());
 }
@@ -256,13 +204,13 @@ TEST(GitSafetyTest, ReadsRunNoneOfTheProgramsOfSubmodules)
         EXPECT_TRUE(ran.contains(QLatin1String(role))) << role << " in " << ran.join(u' ').toStdString();
     repo.clearMarkers();
 
-    const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(root));
+    const std::expected<RepoStatus, QString> status = QCoro::waitFor(Git::readStatus(root));
     ASSERT_TRUE(status);
     EXPECT_EQ(status->changedPaths.value(repo.path(QStringLiteral("lib"))), RepoStatus::Change::modified);
     EXPECT_FALSE(status->changedPaths.contains(repo.path(QStringLiteral("later"))));
 
     const QString diff =
-        QCoro::waitFor(Git::diff({QStringLiteral("lib"), RepoStatus::Change::modified, false, true}, root));
+        QCoro::waitFor(Git::diff({QStringLiteral("lib"), RepoStatus::Change::modified, false, true}, root)).value_or(QString());
     EXPECT_TRUE(diff.contains(QStringLiteral("Subproject commit"))) << diff.toStdString();
     EXPECT_FALSE(QCoro::waitFor(Git::show(QStringLiteral("HEAD"), root)).value_or(QString()).isEmpty());
     const Git::Result count = GitProcess::run(
@@ -404,12 +352,18 @@ TEST(GitSafetyTest, ReadsRunNoDriverWhereverGitFindsItsDefinition)
         repo.clearMarkers();
         MarkerRepo::postdateAt({repo.touched});
 
-        const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(repo.shown));
-        EXPECT_TRUE(status) << name;
+        // git reads the folder the program shows, or fails there: never the
+        // repository around a ".git" it would pass over.
+        const bool failsThere = place == DriverPlace::outerRepository;
+        const std::expected<RepoStatus, QString> status = QCoro::waitFor(Git::readStatus(repo.shown));
+        EXPECT_EQ(status.has_value(), !failsThere) << name;
         const Git::Result diff = QCoro::waitFor(Git::runCapturingErrors({QStringLiteral("diff")}, repo.shown));
-        EXPECT_EQ(diff.status, 0) << name << ": " << diff.output.toStdString();
+        EXPECT_EQ(diff.status, failsThere ? 128 : 0) << name << ": " << diff.output.toStdString();
         Git::shared().refresh(repo.shown);
-        EXPECT_TRUE(waitUntil([&] { return Git::shared().status(repo.shown).has_value(); }, 20000)) << name;
+        EXPECT_TRUE(waitUntil([&] {
+            return failsThere ? Git::shared().statusFailure(repo.shown).has_value()
+                              : Git::shared().status(repo.shown).has_value();
+        }, 20000)) << name;
         EXPECT_EQ(repo.markers(), QStringList()) << name;
     }
 }
@@ -473,14 +427,14 @@ TEST(GitSafetyTest, ReadsRunNoDriverWhateverItsName)
             << role << " in " << repo.markers().join(u' ').toStdString();
     repo.clearMarkers();
 
-    const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(root));
+    const std::expected<RepoStatus, QString> status = QCoro::waitFor(Git::readStatus(root));
     ASSERT_TRUE(status);
     EXPECT_EQ(status->changedPaths.value(repo.path(QStringLiteral("eq.txt"))), RepoStatus::Change::modified);
     for (const char* name : {"eq.txt", "ff.txt", "empty.txt"}) {
-        const QString diff = QCoro::waitFor(Git::diff(fileEntry(name, RepoStatus::Change::modified), root));
+        const QString diff = QCoro::waitFor(Git::diff(fileEntry(name, RepoStatus::Change::modified), root)).value_or(QString());
         EXPECT_TRUE(diff.contains(QStringLiteral("+one changed"))) << name << ": " << diff.toStdString();
     }
-    QCoro::waitFor(Git::diff({QStringLiteral("lib"), RepoStatus::Change::modified, false, true}, root));
+    QCoro::waitFor(Git::diff({QStringLiteral("lib"), RepoStatus::Change::modified, false, true}, root)).value_or(QString());
     Git::shared().refresh(root);
     ASSERT_TRUE(waitUntil([&] { return Git::shared().status(root).has_value(); }, 20000));
     EXPECT_EQ(repo.markers(), QStringList()) << repo.markers().join(u' ').toStdString();
@@ -527,7 +481,7 @@ TEST(GitSafetyTest, InheritedEnvironmentSettingsStayBesideTheOverrides)
             Git::executable(), {QStringLiteral("config"), QStringLiteral("tollin.first")}, repo.root());
         EXPECT_EQ(read.status, test.status) << test.count;
         EXPECT_TRUE(read.output.startsWith(QLatin1String(test.output))) << read.output.toStdString();
-        QCoro::waitFor(Git::diff(fileEntry("eq.txt", RepoStatus::Change::modified), repo.root()));
+        QCoro::waitFor(Git::diff(fileEntry("eq.txt", RepoStatus::Change::modified), repo.root())).value_or(QString());
         EXPECT_EQ(repo.markers(), QStringList()) << test.count << ' ' << repo.markers().join(u' ').toStdString();
     }
 
@@ -540,7 +494,7 @@ TEST(GitSafetyTest, InheritedEnvironmentSettingsStayBesideTheOverrides)
         ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
     }
     qputenv("GIT_CONFIG", QFile::encodeName(other));
-    const QString diff = QCoro::waitFor(Git::diff(fileEntry("eq.txt", RepoStatus::Change::modified), repo.root()));
+    const QString diff = QCoro::waitFor(Git::diff(fileEntry("eq.txt", RepoStatus::Change::modified), repo.root())).value_or(QString());
     EXPECT_TRUE(diff.contains(QStringLiteral("+one changed"))) << diff.toStdString();
     EXPECT_EQ(repo.markers(), QStringList()) << repo.markers().join(u' ').toStdString();
 }

@@ -12,7 +12,10 @@ using Change = RepoStatus::Change;
 
 std::optional<RepoStatus> readStatusOf(const QString& root)
 {
-    return QCoro::waitFor(Git::readStatus(root));
+    std::expected<RepoStatus, QString> status = QCoro::waitFor(Git::readStatus(root));
+    if (!status)
+        return std::nullopt;
+    return std::move(*status);
 }
 
 TEST(GitStatusReadTest, ReadsARealRepository)

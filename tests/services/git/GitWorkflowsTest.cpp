@@ -127,7 +127,7 @@ TEST(GitRemoteWorkflowTest, FetchPullAndPush)
     repos.advanceRemote(3);
 
     EXPECT_EQ(workflowWait(Git::shared().fetch(root)), std::nullopt);
-    const std::optional<RepoStatus> fetched = QCoro::waitFor(Git::readStatus(root));
+    const std::expected<RepoStatus, QString> fetched = QCoro::waitFor(Git::readStatus(root));
     ASSERT_TRUE(fetched);
     EXPECT_EQ(fetched->behind, 3);
 
@@ -138,8 +138,8 @@ TEST(GitRemoteWorkflowTest, FetchPullAndPush)
     repos.local.git({QStringLiteral("switch"), QStringLiteral("-q"), QStringLiteral("-c"), QStringLiteral("topic")});
     GitRemoteRepos::commitFiles(repos.local, QStringLiteral("topic"), 1);
     repos.local.git({QStringLiteral("remote"), QStringLiteral("add"), QStringLiteral("backup"), repos.bare()});
-    QCoro::Task<std::optional<RepoStatus>> reading = Git::readStatus(root);
-    const std::optional<RepoStatus> topic = QCoro::waitFor(std::move(reading));
+    QCoro::Task<std::expected<RepoStatus, QString>> reading = Git::readStatus(root);
+    const std::expected<RepoStatus, QString> topic = QCoro::waitFor(std::move(reading));
     ASSERT_TRUE(topic);
     EXPECT_EQ(workflowWait(Git::shared().push(*topic)), std::nullopt);
     EXPECT_EQ(repos.local.git({QStringLiteral("rev-parse"), QStringLiteral("--abbrev-ref"), QStringLiteral("@{u}")}).trimmed(),
@@ -160,7 +160,7 @@ TEST(GitRemoteWorkflowTest, DivergedPullAndRejectedPush)
     repos.advanceRemote(2);
     GitRemoteRepos::commitFiles(repos.local, QStringLiteral("mine"), 1);
 
-    const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(root));
+    const std::expected<RepoStatus, QString> status = QCoro::waitFor(Git::readStatus(root));
     ASSERT_TRUE(status);
     const std::optional<QString> rejected = workflowWait(Git::shared().push(*status));
     ASSERT_TRUE(rejected);
@@ -197,7 +197,7 @@ TEST(GitRemoteWorkflowTest, PushWithoutAnyRemoteRunsNothingMore)
     GitTestRepo repo;
     repo.write(QStringLiteral("a.txt"), "a");
     repo.commitAll();
-    const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(repo.root()));
+    const std::expected<RepoStatus, QString> status = QCoro::waitFor(Git::readStatus(repo.root()));
     ASSERT_TRUE(status);
     EXPECT_EQ(workflowWait(Git::shared().push(*status)),
               QStringLiteral("This repository has no remote to push to. Add one with git remote add."));
@@ -315,7 +315,7 @@ TEST(GitOperationWorkflowTest, MergeConflictResolvedAndConcluded)
     GitTestRepo repo;
     conflicting(repo);
     repo.git({QStringLiteral("merge"), QStringLiteral("theirs")}, true);
-    std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(repo.root()));
+    std::expected<RepoStatus, QString> status = QCoro::waitFor(Git::readStatus(repo.root()));
     ASSERT_TRUE(status);
     ASSERT_EQ(status->operation, QStringLiteral("Merging"));
     ASSERT_EQ(status->changedPaths.value(repo.path(QStringLiteral("c.txt"))), RepoStatus::Change::conflicted);
@@ -344,7 +344,7 @@ TEST(GitOperationWorkflowTest, RebaseStoppedHalfWayContinuesOrAborts)
         conflicting(repo);
         const QString before = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).trimmed();
         repo.git({QStringLiteral("rebase"), QStringLiteral("theirs")}, true);
-        const std::optional<RepoStatus> status = QCoro::waitFor(Git::readStatus(repo.root()));
+        const std::expected<RepoStatus, QString> status = QCoro::waitFor(Git::readStatus(repo.root()));
         ASSERT_TRUE(status);
         ASSERT_EQ(status->operation, QStringLiteral("Rebasing"));
         if (carryOn) {
@@ -459,11 +459,11 @@ TEST(GitHistoryWorkflowTest, DiffsAndPatchesEndAfterTheLinesShown)
     const QString root = repo.root();
 
     const RepoStatus::File file{QStringLiteral("a.txt"), RepoStatus::Change::modified, false, true};
-    const QString whole = QCoro::waitFor(Git::diff(file, root));
-    const QString cut = QCoro::waitFor(Git::diff(file, root, 30));
+    const QString whole = QCoro::waitFor(Git::diff(file, root)).value_or(QString());
+    const QString cut = QCoro::waitFor(Git::diff(file, root, 30)).value_or(QString());
     EXPECT_TRUE(whole.startsWith(cut));
     EXPECT_TRUE(cut.contains(QStringLiteral("\n-changed 29\n")) && cut.endsWith(u'\n')) << cut.toStdString();
-    EXPECT_EQ(QCoro::waitFor(Git::diff(file, root, 1000)), whole);
+    EXPECT_EQ(QCoro::waitFor(Git::diff(file, root, 1000)).value_or(QString()), whole);
 
     const QString hash = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD")}).trimmed();
     const QString patch = QCoro::waitFor(Git::show(hash, root)).value_or(QString());

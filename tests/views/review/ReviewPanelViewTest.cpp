@@ -373,6 +373,34 @@ TEST_F(ReviewPanelViewTest, AHistoryGitCannotReadShowsWhy)
     save(QStringLiteral("review-history-unreadable.png"));
 }
 
+// A changed file whose diff git can't read shows git's reason where the diff
+// would be; a repository git can't read shows its reason in place of
+// "Nothing changed since the last commit", never that notice.
+TEST_F(ReviewPanelViewTest, AStatusOrADiffGitCannotReadShowsWhy)
+{
+    repo.write(QStringLiteral("docs/guide.md"), "one\nfour\n");
+    const QString blob = repo.corruptObject(QStringLiteral(":docs/guide.md"));
+    ReviewPanelView* panel = open();
+    ASSERT_NE(panel, nullptr);
+    ASSERT_TRUE(statusUntil(panel, [](const RepoStatus& status) { return status.files.size() == 1; }));
+    DiffText* diff = panel->diffPane()->diffText();
+    ASSERT_TRUE(waitUntil([&] { return diff->emptyMessage() == QStringLiteral("unable to read ") + blob; }, 20000))
+        << diff->emptyMessage().toStdString();
+    EXPECT_TRUE(diff->showsEmptyMessage());
+    save(QStringLiteral("review-unreadable-diff.png"));
+
+    repo.write(QStringLiteral(".git/index"), "garbage");
+    Git::shared().refresh(repo.root());
+    const QString why = QStringLiteral(".git/index: index file smaller than expected");
+    ASSERT_TRUE(waitUntil([&] { return panel->fileList()->failureNotice() == why; }, 20000))
+        << panel->fileList()->failureNotice().toStdString();
+    EXPECT_FALSE(panel->fileList()->showsEmptyNotice());
+    EXPECT_EQ(panel->fileList()->rows()->rowCount(), 0);
+    // The pane keeps the last good status (its badges and chip).
+    EXPECT_TRUE(Git::shared().status(repo.root()).has_value());
+    save(QStringLiteral("review-unreadable-status.png"));
+}
+
 // A reason with words wider than the narrow commit column (a SHA-256 object
 // id, its path) wraps whole inside the column's margins, those words too.
 TEST_F(ReviewPanelViewTest, AReasonWiderThanTheCommitColumnWrapsWhole)
