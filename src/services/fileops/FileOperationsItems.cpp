@@ -25,6 +25,39 @@ struct RenameAnswer {
     std::optional<Error> error;
 };
 
+// The typed name with the white space and line breaks at its ends trimmed,
+// except for those the item's own name has there, next to the rest of the
+// name: the rename field shows those as marks, so the user kept them.
+QString trimmedName(const QString& typed, const QString& current)
+{
+    const auto leading = [](const QString& text) {
+        qsizetype count = 0;
+        while (count < text.size() && text[count].isSpace())
+            ++count;
+        return count;
+    };
+    const auto trailing = [](const QString& text) {
+        qsizetype count = 0;
+        while (count < text.size() && text[text.size() - 1 - count].isSpace())
+            ++count;
+        return count;
+    };
+    const qsizetype lead = leading(typed);
+    if (lead == typed.size())
+        return {};
+    const qsizetype trail = trailing(typed);
+    const qsizetype ownLead = leading(current);
+    const qsizetype ownTrail = current.size() == ownLead ? 0 : trailing(current);
+    qsizetype keptLead = 0;
+    while (keptLead < lead && keptLead < ownLead && typed[lead - 1 - keptLead] == current[ownLead - 1 - keptLead])
+        ++keptLead;
+    qsizetype keptTrail = 0;
+    while (keptTrail < trail && keptTrail < ownTrail
+           && typed[typed.size() - trail + keptTrail] == current[current.size() - ownTrail + keptTrail])
+        ++keptTrail;
+    return typed.sliced(lead - keptLead, typed.size() - trail + keptTrail - (lead - keptLead));
+}
+
 } // namespace
 
 QCoro::Task<std::optional<QString>> FileOperations::newFolder(QString folder, UndoManager* undo)
@@ -79,7 +112,7 @@ QCoro::Task<std::optional<QString>> FileOperations::newFile(QString folder, QStr
 QCoro::Task<std::optional<QString>> FileOperations::rename(QString url, QString to, UndoManager* undo)
 {
     const QString item = Paths::normalized(url);
-    const QString name = to.trimmed();
+    const QString name = trimmedName(to, Paths::fileName(item));
     if (name.isEmpty() || name == Paths::fileName(item))
         co_return std::nullopt;
     if (name.contains(u'/')) {

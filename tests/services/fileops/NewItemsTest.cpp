@@ -9,6 +9,7 @@
 #include "FileOperationsFixture.h"
 #include "UndoSteps.h"
 #include "QtPrinters.h"
+#include "TestFiles.h"
 #include "TreeBuilder.h"
 
 #include <QCoroTask>
@@ -107,6 +108,40 @@ TEST_F(NewItemsTest, renamingTrimsTheNameAndRefusesWhatCannotBe)
     EXPECT_EQ(newItemContent(a), "a");
     EXPECT_TRUE(errors.isEmpty());
     EXPECT_TRUE(toastMessages().isEmpty());
+}
+
+// A name's own breaks or blanks at its ends are characters the user kept
+// (the rename field shows them as marks): the trim takes only what the typed
+// name adds at its ends, so a rename that changes one letter keeps them and
+// Return on the unchanged name renames nothing.
+TEST_F(NewItemsTest, renamingKeepsTheBreaksTheNameHasAtItsEnds)
+{
+    TempTree tree;
+    const struct {
+        QString name;
+        QString typed;
+        std::optional<QString> renamed; // none: nothing renamed
+    } cases[] = {
+        {QStringLiteral("end.txt\n"), QStringLiteral("end.txt\n"), std::nullopt},
+        {QStringLiteral("end.txt\n"), QStringLiteral("fin.txt\n"), QStringLiteral("fin.txt\n")},
+        {QStringLiteral("\nstart.txt"), QStringLiteral("\nStart.txt"), QStringLiteral("\nStart.txt")},
+        {QStringLiteral("\tboth\u2028"), QStringLiteral(" \tBoth\u2028 "), QStringLiteral("\tBoth\u2028")},
+        {QStringLiteral("end.txt\n"), QStringLiteral("fin.txt"), QStringLiteral("fin.txt")},
+        {QStringLiteral("plain.txt"), QStringLiteral("\nplain2.txt\n"), QStringLiteral("plain2.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name.toStdString() + " as " + c.typed.toStdString());
+        const QString item = tree.path(c.name);
+        writeFile(item, "x");
+        const std::optional<QString> renamed = QCoro::waitFor(ops().rename(item, c.typed, &undo));
+        EXPECT_EQ(renamed, c.renamed ? std::optional<QString>(tree.path(*c.renamed)) : std::nullopt);
+        EXPECT_TRUE(FileSystem::exists(c.renamed ? tree.path(*c.renamed) : item));
+        if (c.renamed)
+            ASSERT_TRUE(QFile::remove(tree.path(*c.renamed)));
+        else
+            ASSERT_TRUE(QFile::remove(item));
+    }
+    EXPECT_TRUE(errors.isEmpty());
 }
 
 TEST_F(NewItemsTest, duplicatesLandBesideTheirItemsWithCopyNames)

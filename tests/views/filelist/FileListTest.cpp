@@ -1,5 +1,6 @@
 #include "FileListHostSupport.h"
 #include "FileWork.h"
+#include "TestFiles.h"
 
 #include "records/Listing.h"
 #include "services/fileops/Clipboard.h"
@@ -274,6 +275,29 @@ TEST_F(FileListTest, RenamingPutsTheFieldInTheRowAndItsOutcomeReachesThePane)
     QTest::keyClick(field, Qt::Key_Return);
     EXPECT_TRUE(waitUntil([&] { return QFile::exists(path("renamed.md")); }));
     EXPECT_EQ(focus.value(), FocusTarget::pane(pane().id()));
+}
+
+// Renaming a name that holds a line break, typed as a user types: the field
+// shows the break as ␤, and changing the extension renames the file with its
+// break kept.
+TEST_F(FileListTest, RenamingANameWithABreakKeepsIt)
+{
+    const QString name = QStringLiteral("R1\nR2.txt");
+    writeFile(path(name), "x");
+    show();
+    ASSERT_TRUE(waitUntil([&] { return pane().positions().contains(path(name)); }));
+    pane().setRenaming(path(name));
+    RenameField* field = row(name) ? row(name)->renameField() : nullptr;
+    ASSERT_TRUE(field);
+    EXPECT_EQ(field->text(), QStringLiteral("R1␤R2.txt"));
+    ASSERT_TRUE(waitUntil([&] { return field->hasFocus() && field->selectedText() == QStringLiteral("R1␤R2"); }));
+    QTest::keyClick(field, Qt::Key_End);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(field, Qt::Key_Backspace);
+    QTest::keyClicks(field, QStringLiteral("md"));
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_TRUE(waitUntil([&] { return QFile::exists(path(QStringLiteral("R1\nR2.md"))); }));
+    EXPECT_FALSE(QFile::exists(path(name)));
 }
 
 TEST_F(FileListTest, RenamingAnItemOutsideTheViewBringsItsRowAndFieldIntoView)

@@ -22,9 +22,23 @@ QList<int> renameGraphemeBoundaries(const QString& text)
 } // namespace
 
 RenameField::RenameField(const QString& name, Done onDone, QWidget* parent)
-    : NameField(name, std::move(onDone), parent), m_name(name)
+    : NameField(MarkedName(name).shown(),
+                [this, onDone = std::move(onDone)](const std::optional<QString>& text) {
+                    if (onDone)
+                        onDone(text ? std::optional<QString>(writtenName(*text)) : std::nullopt);
+                },
+                parent),
+      m_name(name), m_marked(name), m_shownName(m_marked.shown())
 {
     setAccessibleName(QStringLiteral("Name"));
+    // Each edit as it is made, so the marks the user leaves map back by where they are.
+    connect(this, &QLineEdit::textChanged, this, [this](const QString& text) { m_marked.edit(text, cursorPosition()); });
+}
+
+QString RenameField::writtenName(const QString& text)
+{
+    m_marked.edit(text, text.size());
+    return m_marked.name();
 }
 
 QString RenameField::pathExtension(const QString& name)
@@ -51,7 +65,7 @@ std::pair<int, int> RenameField::baseNameRange(const QString& name, const QStrin
 
 void RenameField::selectBaseName()
 {
-    const auto [start, length] = baseNameRange(m_name, text());
+    const auto [start, length] = baseNameRange(m_shownName, text());
     setSelection(start, length);
 }
 

@@ -1,11 +1,15 @@
 #pragma once
 
+#include "support/MarkedName.h"
 #include "views/controls/fields/NameField.h"
 
 #include <utility>
 
 // The one-line field that stands in for an item's name while the item is
-// renamed in place. It starts with the item's name, takes the keyboard as
+// renamed in place. It starts with the item's name as `MarkedName` shows it
+// (its line breaks, tabs and direction controls as the rule's marks), and
+// reports the name the edits make of it, which keeps every character the
+// user did not change. It takes the keyboard as
 // soon as it is shown and selects the name without its extension (on the
 // next turn of the event loop, and again each time it gets the keyboard
 // back). It reports once how editing ended: Return, or the keyboard moving
@@ -24,8 +28,9 @@ public:
 
     const QString& name() const { return m_name; }
 
-    // Selects `text()` but the final dot and extension of `name()`: the whole
-    // text when the name has no extension or the text is no longer than it.
+    // Selects `text()` but the final dot and extension of `name()` as the
+    // field shows it: the whole text when the name has no extension or the
+    // text is no longer than it.
     void selectBaseName();
 
     // The base-name range of `text` for an item named `name`, as a start and
@@ -46,6 +51,11 @@ private:
     // Selects the base name on the next turn of the event loop.
     void scheduleBaseNameSelection();
 
+    // The name the reported text stands for.
+    QString writtenName(const QString& text);
+
     QString m_name;
+    MarkedName m_marked;
+    QString m_shownName;
     bool m_askedForFocus = false;
 };

@@ -7,6 +7,7 @@
 #include <QTest>
 #include <QVBoxLayout>
 #include <QWidget>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -75,6 +76,65 @@ TEST(RenameField, StartsFocusedWithTheBaseNameSelected)
     EXPECT_EQ(ui.field->accessibleName(), QStringLiteral("Name"));
     EXPECT_TRUE(ui.field->placeholderText().isEmpty());
     EXPECT_TRUE(ui.reports.isEmpty());
+}
+
+// The field shows a name's breaks and direction controls as the rule's
+// marks, selects the base name as shown, and a rename that changes one
+// letter, or the extension, writes back every other character as it was: the
+// line break, the tab, the override, and a "␤" the name holds of its own.
+TEST(RenameField, ShowsTheRulesMarksAndWritesBackWhatTheUserKept)
+{
+    const struct {
+        QString name;
+        QString shown;
+        QString selected;
+        std::function<void(QLineEdit&)> typing;
+        QString written;
+    } cases[] = {
+        {QStringLiteral("R1\nR2.txt"), QStringLiteral("R1␤R2.txt"), QStringLiteral("R1␤R2"),
+         [](QLineEdit& field) {
+             QTest::keyClick(&field, Qt::Key_End);
+             for (int i = 0; i < 3; ++i)
+                 QTest::keyClick(&field, Qt::Key_Backspace);
+             QTest::keyClicks(&field, QStringLiteral("md"));
+         },
+         QStringLiteral("R1\nR2.md")},
+        {QStringLiteral("tab\there.txt"), QStringLiteral("tab␉here.txt"), QStringLiteral("tab␉here"),
+         [](QLineEdit& field) {
+             QTest::keyClick(&field, Qt::Key_Home);
+             QTest::keyClick(&field, Qt::Key_Delete);
+             QTest::keyClicks(&field, QStringLiteral("T"));
+         },
+         QStringLiteral("Tab\there.txt")},
+        {QStringLiteral("lit␤eral\nname.txt"), QStringLiteral("lit␤eral␤name.txt"), QStringLiteral("lit␤eral␤name"),
+         [](QLineEdit& field) {
+             QTest::keyClick(&field, Qt::Key_Home);
+             QTest::keyClick(&field, Qt::Key_Delete);
+             QTest::keyClicks(&field, QStringLiteral("L"));
+         },
+         QStringLiteral("Lit␤eral\nname.txt")},
+        {QStringLiteral("photo\u202Egpj.exe"), QStringLiteral("photo⟨RLO⟩gpj.exe"), QStringLiteral("photo⟨RLO⟩gpj"),
+         [](QLineEdit& field) {
+             QTest::keyClick(&field, Qt::Key_Home);
+             QTest::keyClick(&field, Qt::Key_Delete);
+             QTest::keyClicks(&field, QStringLiteral("P"));
+         },
+         QStringLiteral("Photo\u202Egpj.exe")},
+        {QStringLiteral("mid\ndle.txt"), QStringLiteral("mid␤dle.txt"), QStringLiteral("mid␤dle"), [](QLineEdit&) {},
+         QStringLiteral("mid\ndle.txt")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown.toStdString());
+        RenameWindow ui(c.name);
+        ASSERT_TRUE(ui.show());
+        EXPECT_EQ(ui.field->text(), c.shown);
+        EXPECT_EQ(ui.selected(), c.selected);
+        EXPECT_EQ(ui.field->name(), c.name);
+        c.typing(*ui.field);
+        QTest::keyClick(ui.field, Qt::Key_Return);
+        ASSERT_EQ(ui.reports.size(), 1);
+        EXPECT_EQ(ui.reports[0], c.written);
+    }
 }
 
 TEST(RenameField, ReturnReportsTheTextOnceEvenWhenTheFieldLosesTheKeyboardAfter)
