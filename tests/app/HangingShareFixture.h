@@ -76,13 +76,14 @@ struct Share {
     QString log;
     QString python;
     QString stackTool;
+    QString stallFile; // calls on the paths it lists, and below them, wait while it lists them
 
     static std::optional<Share> fromEnvironment()
     {
         Share share{qEnvironmentVariable("TOLLIN_SHARE_MOUNT"), qEnvironmentVariable("TOLLIN_SHARE_BACKING"),
                     qEnvironmentVariable("TOLLIN_SHARE_HANG_FLAG"), qEnvironmentVariable("TOLLIN_SHARE_DELAY_FILE"),
                     qEnvironmentVariable("TOLLIN_SHARE_LOG"), qEnvironmentVariable("TOLLIN_SHARE_PYTHON"),
-                    qEnvironmentVariable("TOLLIN_SHARE_STACK_TOOL")};
+                    qEnvironmentVariable("TOLLIN_SHARE_STACK_TOOL"), qEnvironmentVariable("TOLLIN_SHARE_STALL_FILE")};
         if (share.mount.isEmpty() || share.backing.isEmpty() || share.hangFlag.isEmpty() || share.log.isEmpty())
             return std::nullopt;
         return share;
@@ -315,6 +316,8 @@ protected:
         QFile::remove(share.hangFlag);
         if (!share.delayFile.isEmpty())
             QFile::remove(share.delayFile);
+        if (!share.stallFile.isEmpty())
+            QFile::remove(share.stallFile);
         window.reset();
         LaunchArguments::setCurrent({});
     }

@@ -7,16 +7,25 @@
 // answers and the step's result shows. A slow share (every call 200 ms, a
 // slow network's) lists and draws a folder of 200 items within ten seconds
 // under the same two rules, and the folder sizes of a local folder are
-// measured while the share's folders' measurements wait for it.
+// measured while the share's folders' measurements wait for it. A folder of
+// the share that stalls on its own (another server behind it) leaves the
+// folder holding it listed, the stalled entries by their names and listed
+// types, and its subfolders offered.
 #include "HangingShareFixture.h"
 
 #include "model/palette/PaletteState.h"
 #include "records/Listing.h"
 #include "services/folders/FolderSizes.h"
+#include "services/folders/SubfolderList.h"
+#include "support/Dates.h"
+#include "support/concurrency/ThreadPools.h"
 #include "views/terminal/TerminalPanel.h"
 #include "views/window/OverlayStack.h"
 
 #include "TestEnvironment.h"
+
+#include <QLineEdit>
+#include <QtConcurrentRun>
 
 #include <sys/mount.h>
 
@@ -220,6 +229,86 @@ TEST_F(HangingShare, ASlowShareListsAndDrawsAFolderOf200Items)
     report.allCalls = calls.size();
     report.mainThreadCalls = onMainThread(calls);
     judge(report);
+}
+
+TEST_F(HangingShare, AFolderWithAStalledEntryListsTheOthersAndTheStalledOnesAsListed)
+{
+    ASSERT_FALSE(share.stallFile.isEmpty()) << "the share script gives no stall file";
+    make({QStringLiteral("Holding/Stalled/inside.txt"), QStringLiteral("Holding/Folder/inner.txt"),
+          QStringLiteral("Holding/notes.txt")});
+    ASSERT_TRUE(QFile::link(QStringLiteral("Stalled"), share.backing + QStringLiteral("/Holding/Link")));
+    openWindow();
+    ASSERT_TRUE(waitUntil([&] { return volumeRow(share.mount) != nullptr; }, 20'000));
+    {
+        QFile stall(share.stallFile);
+        ASSERT_TRUE(stall.open(QIODevice::WriteOnly));
+        stall.write("/Holding/Stalled\n");
+    }
+    const QString holding = share.path(QStringLiteral("Holding"));
+    const QString stalled = holding + QStringLiteral("/Stalled");
+    const QString link = holding + QStringLiteral("/Link");
+    const auto itemAt = [&](const QString& url) -> std::optional<FileItem> {
+        for (const FileItem& item : pane()->items())
+            if (item.url == url)
+                return item;
+        return std::nullopt;
+    };
+
+    // The folder lists what answered; the stalled folder as the listing
+    // typed it, the link that leads into it as a link not yet followed.
+    answering(QStringLiteral("a folder with a stalled entry"), [&] { pane()->navigate(holding); },
+              [&] { return shows(holding, 4); });
+    ASSERT_TRUE(shows(holding, 4)) << "the folder did not list its answering entries while one stalled";
+    const std::optional<FileItem> shown = itemAt(stalled);
+    ASSERT_TRUE(shown);
+    EXPECT_TRUE(shown->isFolder);
+    EXPECT_EQ(shown->category, FileCategory::folder);
+    EXPECT_EQ(shown->kind, QStringLiteral("Folder"));
+    EXPECT_FALSE(shown->size);
+    EXPECT_EQ(shown->modified, Dates::distantPast());
+    const std::optional<FileItem> linked = itemAt(link);
+    ASSERT_TRUE(linked);
+    EXPECT_FALSE(linked->isFolder);
+    EXPECT_EQ(linked->modified, Dates::distantPast());
+    const std::optional<FileItem> notes = itemAt(holding + QStringLiteral("/notes.txt"));
+    ASSERT_TRUE(notes);
+    EXPECT_EQ(notes->size, std::optional<qint64>(10));
+
+    // The subfolders (the path field's completions, the chevron's menu, the
+    // palette's folders) take the listed types; the link is left out while
+    // what it leads to does not answer.
+    QFuture<QStringList> listing = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
+                                                     [&] { return SubfolderList::subfolders(holding, false); });
+    ASSERT_TRUE(waitUntil([&] { return listing.isFinished(); }, 10'000)) << "the subfolders waited for the stalled folder";
+    EXPECT_EQ(listing.result(), (QStringList{holding + QStringLiteral("/Folder"), stalled}));
+    answering(QStringLiteral("a stalled folder completed in the path field"), [&] {
+        press(Qt::Key_L, Qt::ControlModifier);
+        press(Qt::Key_A, Qt::ControlModifier);
+        type(holding + QStringLiteral("/St"));
+        press(Qt::Key_Tab);
+    }, [&] {
+        auto* field = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return field && field->text() == stalled + u'/';
+    });
+    press(Qt::Key_Escape);
+
+    // The entries take their values once the folder answers.
+    answering(QStringLiteral("the stalled entry answering"), [&] { QFile::remove(share.stallFile); }, [&] {
+        const std::optional<FileItem> answered = itemAt(stalled);
+        const std::optional<FileItem> followed = itemAt(link);
+        return answered && answered->modified != Dates::distantPast() && followed && followed->isFolder;
+    });
+
+    // A local folder that holds the share's mount point lists while the whole share hangs.
+    {
+        QFile flag(share.hangFlag);
+        ASSERT_TRUE(flag.open(QIODevice::WriteOnly));
+    }
+    answering(QStringLiteral("a local folder holding a share that hangs"), [&] { pane()->navigate(QStringLiteral("/mnt")); }, [&] {
+        const std::optional<FileItem> mounted = itemAt(share.mount);
+        return !pane()->isLoading() && pane()->url() == QLatin1String("/mnt") && mounted && mounted->isFolder;
+    });
+    QFile::remove(share.hangFlag);
 }
 
 } // namespace

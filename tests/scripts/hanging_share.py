@@ -5,6 +5,7 @@ A passthrough FUSE file system over a backing folder, run in the foreground:
 
   hanging_share.py BACKING MOUNTPOINT --log FILE [--hang-flag FILE]
                    [--delay-file FILE] [--delay MS] [--eio-file FILE]
+                   [--stall-file FILE]
 
 - While the hang flag (a path outside the share) exists, every call waits.
 - Each call waits the delay first: the number of milliseconds in the delay file
@@ -13,6 +14,11 @@ A passthrough FUSE file system over a backing folder, run in the foreground:
 - While the EIO file exists, every call on a path it lists (one path of the
   share a line, as the share sees it: "/Folder/notes.txt") fails with EIO, as
   a share whose disk or server fails does (read again at every call).
+- While the stall file exists, every call on a path it lists, or on a path
+  below one, waits until the file no longer lists it, as a folder of the share
+  that another server answers for does when that server stops answering (read
+  again every 50 ms). Listing the folder that holds a stalled path answers as
+  ever: the folder's names and types come from its own server.
 - Each call writes one line to the log as it arrives, before it waits, flushed:
   "TID<TAB>TGID<TAB>OPERATION<TAB>PATH". TID is the calling thread's id as the
   kernel hands it to FUSE (the process id for a process's main thread; 0 for
@@ -235,7 +241,7 @@ def fill_stat(target, st):
 
 
 class HangingShare:
-    def __init__(self, libfuse, backing, log, hang_flag, delay_file, delay_ms, eio_file=None):
+    def __init__(self, libfuse, backing, log, hang_flag, delay_file, delay_ms, eio_file=None, stall_file=None):
         self.libfuse = libfuse
         self.backing = os.path.realpath(backing)
         self.log = log
@@ -244,6 +250,7 @@ class HangingShare:
         self.delay_file = delay_file
         self.delay_ms = delay_ms
         self.eio_file = eio_file
+        self.stall_file = stall_file
         self.dirs = {}  # open folder's handle → the names it lists
         self.dirs_lock = threading.Lock()
         self.next_dir = 1
@@ -274,11 +281,24 @@ class HangingShare:
         except OSError:
             return ()
 
-    def hold(self):
+    def stalled(self, path):
+        """Whether calls on `path` wait now: it or a folder above it is in the stall file."""
+        if not self.stall_file or not path:
+            return False
+        try:
+            with open(self.stall_file, encoding="utf-8") as f:
+                listed = {line.strip().rstrip("/") for line in f if line.strip()}
+        except OSError:
+            return False
+        return any(path == stalled or path.startswith(stalled + "/") for stalled in listed if stalled)
+
+    def hold(self, path=""):
         ms = self.delay()
         if ms > 0:
             time.sleep(ms / 1000)
         while self.hang_flag and os.path.lexists(self.hang_flag):
+            time.sleep(0.05)
+        while self.stalled(path):
             time.sleep(0.05)
 
     def real(self, path):
@@ -305,7 +325,7 @@ class HangingShare:
                 if held:
                     path = os.fsdecode(args[0]) if args and isinstance(args[0], bytes) else ""
                     self.record(name, path)
-                    self.hold()
+                    self.hold(path)
                     if path and path in self.failing():
                         return -errno.EIO
                 result = method(*args)
@@ -445,17 +465,26 @@ class HangingShare:
         folder = os.fsencode(self.real(os.fsdecode(path)))
         # Each entry carries its offset (the next one's index): the library
         # then hands the kernel the entries' nodes with their attributes.
+        # Without them, each entry still carries its type, as a server's
+        # listing does (NFS, SMB).
         status = c_stat()
         for index in range(offset, len(names)):
             name = names[index]
             attributes = None
-            if plus and name not in (b".", b".."):
+            fill = 0
+            if name not in (b".", b".."):
                 try:
-                    fill_stat(status, os.lstat(os.path.join(folder, name)))
+                    found = os.lstat(os.path.join(folder, name))
+                    if plus:
+                        fill_stat(status, found)
+                        fill = FUSE_FILL_DIR_PLUS
+                    else:
+                        ctypes.memset(ctypes.addressof(status), 0, ctypes.sizeof(status))
+                        status.st_ino, status.st_mode = found.st_ino, found.st_mode & 0o170000
                     attributes = ctypes.pointer(status)
                 except OSError:
                     pass
-            if filler(buffer, name, attributes, index + 1, FUSE_FILL_DIR_PLUS if attributes else 0):
+            if filler(buffer, name, attributes, index + 1, fill):
                 break
 
     def op_releasedir(self, path, fi):
@@ -497,6 +526,7 @@ def main():
     parser.add_argument("--delay-file", help="a file holding the delay of each call in ms")
     parser.add_argument("--delay", type=int, default=0, help="the delay of each call in ms")
     parser.add_argument("--eio-file", help="a file listing paths of the share whose calls fail with EIO")
+    parser.add_argument("--stall-file", help="a file listing paths of the share whose calls, and those below them, wait")
     options = parser.parse_args()
     libfuse = load_libfuse()
     if libfuse is None:
@@ -504,7 +534,7 @@ def main():
         return 1
     with open(options.log, "a", encoding="utf-8") as log:
         share = HangingShare(libfuse, options.backing, log, options.hang_flag, options.delay_file, options.delay,
-                             options.eio_file)
+                             options.eio_file, options.stall_file)
         table = share.operations()
         # No kernel caching of names and attributes: every look reaches the share.
         return serve(libfuse, table, options.mountpoint,

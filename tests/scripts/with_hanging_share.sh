@@ -17,11 +17,15 @@
 #   TOLLIN_SHARE_EIO_FILE    while this file exists, every call on a path of the
 #                            share it lists (one a line: "/Folder/notes.txt") fails
 #                            with EIO
+#   TOLLIN_SHARE_STALL_FILE  while this file exists, every call on a path it lists
+#                            (one a line: "/Stalled"), or below one, waits until
+#                            the file no longer lists it, as a folder another
+#                            server answers for does when that server stops
 #   TOLLIN_SHARE_LOG         one line per call: thread id, process id, operation, path
 #   TOLLIN_SHARE_STACK_TOOL  tests/scripts/blocked_stack.py, which prints the stack
 #                            of a thread that waits on the share (a debugger
 #                            cannot stop it), run with TOLLIN_SHARE_PYTHON
-# The flag, delay, EIO and log files are outside the share and the namespace, so
+# The flag, delay, EIO, stall and log files are outside the share and the namespace, so
 # another shell can create and remove the flag while COMMAND runs. When
 # COMMAND ends the flag is removed, the share unmounted and its folder removed
 # (--keep leaves it, with the log). Exits with COMMAND's status.
@@ -83,7 +87,7 @@ mkdir -p "$mount_point"
 
 work=$(mktemp -d "${TMPDIR:-/tmp}/hanging-share.XXXXXX")
 [ -n "$backing" ] || { backing=$work/backing; mkdir "$backing"; }
-log=$work/share.log flag=$work/hang delay_file=$work/delay eio_file=$work/eio
+log=$work/share.log flag=$work/hang delay_file=$work/delay eio_file=$work/eio stall_file=$work/stall
 : > "$log"
 [ "$hang" = 1 ] && touch "$flag"
 [ -n "$delay" ] && echo "$delay" > "$delay_file"
@@ -91,7 +95,7 @@ log=$work/share.log flag=$work/hang delay_file=$work/delay eio_file=$work/eio
 share_pid=
 finish() {
   local status=$?
-  rm -f "$flag" "$delay_file" "$eio_file"
+  rm -f "$flag" "$delay_file" "$eio_file" "$stall_file"
   if [ -n "$share_pid" ]; then
     umount -l "$mount_point" 2>/dev/null || true
     kill "$share_pid" 2>/dev/null || true
@@ -107,7 +111,7 @@ finish() {
 trap finish EXIT
 
 "$TOLLIN_SHARE_PYTHON" "$here/hanging_share.py" "$backing" "$mount_point" --log "$log" \
-  --hang-flag "$flag" --delay-file "$delay_file" --eio-file "$eio_file" &
+  --hang-flag "$flag" --delay-file "$delay_file" --eio-file "$eio_file" --stall-file "$stall_file" &
 share_pid=$!
 
 # Mounted once the kernel's table lists it (a look at the mount point itself
@@ -122,9 +126,9 @@ done
 awk -v point="$mount_point" '$5 == point { found = 1 } END { exit !found }' /proc/self/mountinfo ||
   skip "the share was not mounted within 10 s"
 
-echo "hanging share: $mount_point over $backing; flag $flag; delay file $delay_file; EIO file $eio_file; log $log" >&2
+echo "hanging share: $mount_point over $backing; flag $flag; delay file $delay_file; EIO file $eio_file; stall file $stall_file; log $log" >&2
 status=0
 TOLLIN_SHARE_MOUNT=$mount_point TOLLIN_SHARE_BACKING=$backing TOLLIN_SHARE_HANG_FLAG=$flag \
-  TOLLIN_SHARE_DELAY_FILE=$delay_file TOLLIN_SHARE_EIO_FILE=$eio_file TOLLIN_SHARE_LOG=$log TOLLIN_SHARE_STACK_TOOL=$here/blocked_stack.py \
+  TOLLIN_SHARE_DELAY_FILE=$delay_file TOLLIN_SHARE_EIO_FILE=$eio_file TOLLIN_SHARE_STALL_FILE=$stall_file TOLLIN_SHARE_LOG=$log TOLLIN_SHARE_STACK_TOOL=$here/blocked_stack.py \
   "$@" || status=$?
 exit "$status"

@@ -7,6 +7,7 @@
 #include "records/Listing.h"
 #include "records/SearchQuery.h"
 #include "records/SortKey.h"
+#include "services/folders/DirectoryLoader.h"
 #include "services/folders/DirectoryWatcher.h"
 #include "services/git/RepoStatus.h"
 #include "services/properties/PropertyValue.h"
@@ -329,6 +330,10 @@ private:
     // later (the trash of a volume that answered late), with the urls the
     // load was asked to select.
     void addLaterItems(QList<FileItem> items, const QSet<QString>& selecting);
+    // The answers of the load's entries listed before their lookups answered.
+    void followLateEntries(const Async::Generation::Token& generation, const DirectoryLoader::LateEntries& late);
+    // One such entry with its values (none: it vanished).
+    void answerLateEntry(const QString& url, const std::optional<FileItem>& item);
     void setIsLoading(bool loading);
     void setError(const std::optional<QString>& error);
     void setUnsortedItems(const QList<FileItem>& items);

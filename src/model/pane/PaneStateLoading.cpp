@@ -168,6 +168,7 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
     std::optional<Arrangement> early;
     std::optional<Computed> arrangedEarly;
     ListingLoader::LaterItems later;
+    DirectoryLoader::LateEntries late;
 
     if (request.listing) {
         QCoro::Task<ListingLoader::Result> reading = ListingLoader::load(request.listing->kind, request.showHidden);
@@ -182,6 +183,7 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
         struct ReadAndArranged {
             DirectoryWatcher::Prepared watch;
             DirectoryLoader::Result read;
+            DirectoryLoader::LateEntries late;
             std::optional<Computed> arranged;
         };
         // A folder whose file system stops answering holds its thread until
@@ -190,7 +192,9 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
         QFuture<ReadAndArranged> reading = QtConcurrent::run(
             &ThreadPools::pool(ThreadPools::Pool::fileSystemWaits),
             [url = request.url, showHidden = request.showHidden, order = *early, now = Clock::now()] {
-                ReadAndArranged done{DirectoryWatcher::prepare(url), DirectoryLoader::read(url, showHidden), std::nullopt};
+                ReadAndArranged done;
+                done.watch = DirectoryWatcher::prepare(url);
+                done.read = DirectoryLoader::read(url, showHidden, &done.late);
                 if (done.read)
                     done.arranged = arrangeLoaded(*done.read, order, now);
                 return done;
@@ -228,6 +232,7 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
             co_return;
         }
         loaded = std::move(*result);
+        late = std::move(done.late);
         arrangedEarly = std::move(done.arranged);
     }
 
@@ -235,6 +240,7 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
     if (arrangedEarly && snapshot == *early) {
         publish(request, std::move(loaded), snapshot, std::move(arrangedEarly->arranged), std::move(arrangedEarly->shown),
                 arrangedEarly->isMostlyMedia);
+        followLateEntries(request.generation, late);
         co_return;
     }
     QFuture<Computed> arranging = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [loaded, snapshot, now = Clock::now()] {
@@ -245,12 +251,38 @@ QCoro::Task<> PaneState::performLoad(LoadRequest request)
         co_return;
     publish(request, std::move(loaded), snapshot, std::move(computed.arranged), std::move(computed.shown),
             computed.isMostlyMedia);
+    followLateEntries(request.generation, late);
     if (later) {
         later(this, [self, token = request.generation, listing = request.listing, selecting = request.selecting](QList<FileItem> items) {
             if (self && token.isCurrent() && self->m_listing == listing)
                 self->addLaterItems(std::move(items), selecting);
         });
     }
+}
+
+void PaneState::followLateEntries(const Async::Generation::Token& generation, const DirectoryLoader::LateEntries& late)
+{
+    // Entries listed before their lookups answered take their values when
+    // the answers come, while no newer load has begun.
+    for (const DirectoryLoader::LateEntry& entry : late) {
+        Async::deliver(entry.answer, this, generation, [this, url = entry.url](const std::optional<FileItem>& item) {
+            answerLateEntry(url, item);
+        });
+    }
+}
+
+void PaneState::answerLateEntry(const QString& url, const std::optional<FileItem>& item)
+{
+    QList<FileItem> all = m_unsortedItems;
+    const auto found = std::find_if(all.begin(), all.end(), [&](const FileItem& shown) { return shown.url == url; });
+    if (found == all.end())
+        return;
+    if (item)
+        *found = *item;
+    else
+        all.erase(found);
+    setUnsortedItems(all);
+    applySort();
 }
 
 void PaneState::addLaterItems(QList<FileItem> items, const QSet<QString>& selecting)

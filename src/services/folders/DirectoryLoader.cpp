@@ -52,9 +52,12 @@ Result listEntries(const QString& folder, bool showHidden)
     return entries;
 }
 
-Result read(const QString& folder, bool showHidden)
+Result read(const QString& folder, bool showHidden, LateEntries* late)
 {
-    if (auto entries = FastDirectoryReader::read(folder, showHidden))
+    if (late)
+        late->clear();
+    if (auto entries = FastDirectoryReader::read(folder, showHidden, FastDirectoryReader::parallelThreshold,
+                                                 FastDirectoryReader::Lookups::byVolume, late))
         return std::move(*entries);
     return listEntries(folder, showHidden);
 }

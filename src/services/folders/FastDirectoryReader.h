@@ -2,7 +2,10 @@
 
 #include "records/FileItem.h"
 
+#include <QByteArray>
+#include <QFuture>
 #include <QList>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,17 +25,45 @@ namespace FastDirectoryReader {
 // thread alone, where threads would cost more than they save.
 constexpr qsizetype parallelThreshold = 4096;
 
+// How long a read waits for lookups that are still out once no answer has
+// come for this long.
+constexpr std::chrono::milliseconds stalledEntryGrace{2000};
+
+// An entry listed before its lookup answered, and that answer to come: the
+// entry as it is then, or none when it vanished. The answer may never come
+// while the file system does not answer.
+struct LateEntry {
+    QString url;
+    QFuture<std::optional<FileItem>> answer;
+};
+using LateEntries = QList<LateEntry>;
+
 // How the entries are looked up.
 enum class Lookups {
     byVolume,     // as the folder's volume asks: many in flight on a network or FUSE volume, else in batches
     inBatches,    // on the calling thread, or in batches of many on "Folder readers" from `parallelFrom` entries on
-    manyInFlight, // one entry an iteration on "Share readers"
+    manyInFlight, // one entry an iteration on "Share readers", apart from the read
 };
 
 // `parallelFrom` moves the threshold and `lookups` chooses the way for any
-// folder (tests compare the ways on one folder).
+// folder (tests compare the ways on one folder). The entries listed before
+// their lookups answered go into `late` when given.
 std::optional<QList<FileItem>> read(const QString& folder, bool showHidden,
-                                    qsizetype parallelFrom = parallelThreshold, Lookups lookups = Lookups::byVolume);
+                                    qsizetype parallelFrom = parallelThreshold, Lookups lookups = Lookups::byVolume,
+                                    LateEntries* late = nullptr);
+
+// An entry as a folder's listing gives it: its name (as the system has it)
+// and its type (DT_DIR, DT_LNK, …; DT_UNKNOWN where the listing said none).
+struct ListedEntry {
+    QByteArray name;
+    unsigned char type = 0;
+};
+
+// The entries `entries` of the folder open as `folderFd` (at `folder`),
+// looked up as a share's entries are (above): apart from the caller, which
+// waits only while they answer; one still out is given as listed. In the
+// order given, those that vanished left out. Not on the main thread.
+QList<FileItem> lookUpListed(int folderFd, const QString& folder, const QList<ListedEntry>& entries);
 
 // Whether a folder reader leaves out the entry `name`: hidden names unless
 // `showHidden`, and always the temporary files of copies, which go into

@@ -1,6 +1,7 @@
 #include "services/folders/SubfolderList.h"
 
 #include "platform/files/FolderEntries.h"
+#include "services/folders/FastDirectoryReader.h"
 #include "support/NameOrder.h"
 #include "support/Paths.h"
 
@@ -8,8 +9,7 @@
 #include <numeric>
 #include <vector>
 
-#include <fcntl.h>
-#include <sys/stat.h>
+#include <dirent.h>
 
 namespace SubfolderList {
 
@@ -18,20 +18,26 @@ QStringList names(const QString& of, bool includeHidden)
     const QString folder = Paths::normalized(of);
     if (folder.isEmpty())
         return {};
-    FolderEntries entries(Paths::encoded(folder).constData());
+    // The types are the listing's; only links (judged by what they lead to)
+    // and entries the listing gave no type are looked up, as a folder read
+    // looks its entries up: one that does not answer is left out.
+    FolderEntries entries(Paths::encoded(folder).constData(), 0, FolderEntries::Types::asListed);
     QStringList names;
+    QList<FastDirectoryReader::ListedEntry> untyped;
     while (const FolderEntries::Entry* entry = entries.next()) {
         const char* name = entry->name.data();
         if (!includeHidden && name[0] == '.')
             continue;
-        bool isFolder = entry->type == DT_DIR;
-        if (entry->type == DT_LNK) {
-            // Links are judged by what they lead to; one that leads nowhere is skipped.
-            struct stat status;
-            isFolder = ::fstatat(entries.fd(), name, &status, 0) == 0 && S_ISDIR(status.st_mode);
-        }
-        if (isFolder)
+        if (entry->type == DT_DIR)
             names.append(Paths::decoded(name, qsizetype(entry->name.size())));
+        else if (entry->type == DT_LNK || entry->type == DT_UNKNOWN)
+            untyped.append({QByteArray(name, qsizetype(entry->name.size())), entry->type});
+    }
+    if (!untyped.isEmpty() && entries.isOpen()) {
+        for (const FileItem& item : FastDirectoryReader::lookUpListed(entries.fd(), folder, untyped)) {
+            if (item.isFolder)
+                names.append(item.name);
+        }
     }
     return names;
 }
