@@ -36,7 +36,10 @@
 #include "support/UndoManager.h"
 #include "support/concurrency/TaskOwner.h"
 #include "support/concurrency/ThreadPools.h"
+#include "views/content/panel/PreviewContent.h"
+#include "views/content/panel/PreviewPanel.h"
 #include "views/content/quicklook/QuickLookPanel.h"
+#include "views/content/viewers/QuickLookPreview.h"
 
 #include "TestEnvironment.h"
 
@@ -96,6 +99,7 @@ struct Selection {
     bool look = false;          // an accent of one's own and the dark appearance
     bool gitRoot = false;       // wait until the folder's repository is known
     bool preview = false;       // the preview showing the item, its page drawn
+    bool unreadable = false;    // the share failing every call on the item (EIO), the preview showing its card
 };
 
 // In the order the table tries them: a command runs on the first that enables it.
@@ -107,6 +111,8 @@ QList<Selection> selections()
         {.name = u"a folder"_qs, .items = {u"Folder"_qs}},
         {.name = u"a note"_qs, .items = {u"readme.md"_qs}},
         {.name = u"a note in the preview"_qs, .items = {u"readme.md"_qs}, .preview = true},
+        {.name = u"a file the share fails to read, in the preview"_qs, .items = {u"second.txt"_qs}, .preview = true,
+         .unreadable = true},
         {.name = u"an image"_qs, .items = {u"photo.png"_qs}},
         {.name = u"an archive"_qs, .items = {u"archive.zip"_qs}},
         {.name = u"a file of a git repository"_qs, .folder = u"Repo"_qs, .items = {u"Repo/tracked.txt"_qs},
@@ -455,6 +461,8 @@ protected:
             Shelf::shared().setItems({});
         if (state().undoManager)
             state().undoManager->removeAllActions();
+        if (!share.eioFile.isEmpty())
+            QFile::remove(share.eioFile);
     }
 
     // Shows `folder` in the active pane and waits until it is read.
@@ -522,6 +530,12 @@ protected:
             ThemeStore::shared().setAppearanceMode(AppearanceMode::dark);
             ThemeStore::shared().setAccent(ThemeStore::accentChoices().first().hex);
         }
+        if (selection.unreadable) {
+            QFile failing(share.eioFile);
+            ASSERT_TRUE(failing.open(QIODevice::WriteOnly)) << "the share script gives no EIO file";
+            for (const QString& item : selection.items)
+                failing.write("/" + item.toUtf8() + "\n");
+        }
         QSet<QString> selected;
         for (const QString& item : selection.items)
             selected.insert(selection.inTrash ? trashPath(item) : share.path(item));
@@ -534,8 +548,13 @@ protected:
         }
         if (selection.preview) {
             state().setShowPreview(true);
-            ASSERT_TRUE(waitUntil([&] { return pageShows(QStringLiteral("A note on the share")); }, 30'000))
-                << "the preview drew no page of " << selection.items.join(u", "_qs).toStdString();
+            if (selection.unreadable) {
+                ASSERT_TRUE(waitUntil([&] { return showsCard(share.path(selection.items.first())); }, 30'000))
+                    << "the preview showed no card for " << selection.items.join(u", "_qs).toStdString();
+            } else {
+                ASSERT_TRUE(waitUntil([&] { return pageShows(QStringLiteral("A note on the share")); }, 30'000))
+                    << "the preview drew no page of " << selection.items.join(u", "_qs).toStdString();
+            }
         }
         openMenus();
         settle();
@@ -621,6 +640,16 @@ protected:
             text += QStringLiteral("  undoing and redoing it, the main thread called the share:\n") + callsOf(report.undoCalls);
         ADD_FAILURE() << report.id.toStdString() << ":\n" << text.toStdString();
         return false;
+    }
+
+    // Whether the preview shows the card of the file at `url` (its read failed).
+    bool showsCard(const QString& url) const
+    {
+        auto* panel = window->findChild<PreviewPanel*>();
+        PreviewContent* content = panel ? panel->content() : nullptr;
+        auto* quickLook = content && content->item().url == url ? qobject_cast<QuickLookPreview*>(content->documentView()) : nullptr;
+        return quickLook && !quickLook->isChoosing() && quickLook->shownRenderer() == QuickLookPreview::Renderer::card
+            && quickLook->contentView();
     }
 
     // Whether the preview's page has loaded and holds `text`.

@@ -6,15 +6,22 @@
 // once more while it hangs for three seconds (no gap of a second on the event
 // loop either), and its result shows once the share answers. A process start
 // is seen by the gap alone: a main thread held in `clone` while a child's
-// `chdir` waits leaves no line in the share's log.
+// `chdir` waits leaves no line in the share's log. A comparison's sync is
+// planned off the main thread, the preview of a file whose read fails builds
+// its card from what the pool read, and the "Mentioned in" footers of many
+// items in turn on a slow share cost one walk of their folder's notes.
 #include "HangingShareFixture.h"
 
 #include "model/commands/CommandCatalog.h"
+#include "model/compare/ComparePanel.h"
+#include "model/window/DialogRequest.h"
 #include "model/notes/MentionState.h"
 #include "model/tools/FindInFilesPanel.h"
 #include "model/window/QuickLook.h"
 #include "services/apps/ExternalApps.h"
 #include "services/git/Git.h"
+#include "views/compare/ComparePanelView.h"
+#include "views/compare/FolderComparison.h"
 #include "views/content/media/MediaPlayerView.h"
 #include "views/content/panel/MentionedIn.h"
 #include "views/content/panel/NoteChip.h"
@@ -254,6 +261,123 @@ TEST_F(HangingShareContents, PreviewsAndQuickLookReadTheirFilesOnThePool)
     }, [&] { return !QuickLookPanel::shared()->isVisible() && renders(quickLookIn(previewOf(file("b.pdf"))), Renderer::pdf); });
     step(QStringLiteral("leave the pdf"), [&] { QTest::keyClick(window.get(), Qt::Key_P, Qt::ControlModifier | Qt::AltModifier); },
          [&] { return !state().showPreview() && (!previewPanel() || !previewPanel()->content()); });
+}
+
+// Choosing a Sync mode of a comparison of two folders of the share asks its
+// question once the plan, made on the pool, answers.
+TEST_F(HangingShareContents, AComparisonPlansItsSyncOnThePool)
+{
+    make({QStringLiteral("Compare/L/only.txt"), QStringLiteral("Compare/L/same.txt"), QStringLiteral("Compare/R/same.txt"),
+          QStringLiteral("Compare/R/extra.txt")});
+    openWindow();
+    const QString left = share.path(QStringLiteral("Compare/L"));
+    const QString right = share.path(QStringLiteral("Compare/R"));
+    state().setComparing(QList<QString>{left, right});
+    ASSERT_TRUE(waitUntil([&] {
+        auto* view = window->findChild<ComparePanelView*>();
+        return view && view->panel().folders() && window->findChild<FolderComparison*>();
+    }, 20'000));
+    auto* comparison = window->findChild<FolderComparison*>();
+    std::optional<FolderComparison::MenuLine> mirror;
+    for (const FolderComparison::MenuLine& line : FolderComparison::menu(*window->findChild<ComparePanelView*>()->panel().folders(), left, right)) {
+        if (line.mode && line.mode->kind == FolderDiff::SyncMode::Kind::mirror && line.mode->toRight)
+            mirror = line;
+    }
+    ASSERT_TRUE(mirror);
+    const auto asks = [&] { return state().dialog() && state().dialog()->title == QStringLiteral("Make “R” match “L”?"); };
+    const auto cancel = [&] {
+        if (state().dialog())
+            state().dialog()->answer(0, {});
+        ASSERT_TRUE(waitUntil([&] { return state().dialog() == nullptr; }));
+    };
+    bothWays(QStringLiteral("choose a sync mode"), [&] { comparison->choose(*mirror); }, asks, cancel);
+    cancel();
+}
+
+// The preview of a file the share fails to read shows its card, the file's
+// facts looked at on the pool.
+TEST_F(HangingShareContents, APreviewWhoseReadFailsBuildsItsCardFromThePool)
+{
+    ASSERT_FALSE(share.eioFile.isEmpty()) << "the share script gives no EIO file";
+    make({QStringLiteral("Failing/broken.txt"), QStringLiteral("Failing/fine.txt")});
+    openWindow();
+    const QString folder = share.path(QStringLiteral("Failing"));
+    const QString broken = folder + QStringLiteral("/broken.txt");
+    const QString fine = folder + QStringLiteral("/fine.txt");
+    pane()->navigate(folder);
+    ASSERT_TRUE(waitUntil([&] { return shows(folder, 2); }, 20'000));
+    select(fine);
+    press(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    ASSERT_TRUE(waitUntil([&] { return previewOf(fine) != nullptr; }, 20'000));
+    {
+        QFile failing(share.eioFile);
+        ASSERT_TRUE(failing.open(QIODevice::WriteOnly));
+        failing.write("/Failing/broken.txt\n");
+    }
+    bothWays(QStringLiteral("a preview whose read fails"), [&] { select(broken); },
+             [&] { return renders(quickLookIn(previewOf(broken)), QuickLookPreview::Renderer::card); }, [&] {
+                 select(fine);
+                 ASSERT_TRUE(waitUntil([&] { return previewOf(fine) != nullptr; }, 20'000));
+             });
+}
+
+// Stepping through five items of a folder on a slow share, each one's
+// "Mentioned in" footer shown in turn, reads the folder's notes once: each
+// later footer looks them up again (the folder listed, each note's size and
+// time), and reads none that stayed as they were.
+TEST_F(HangingShareContents, TheMentionedInFootersOfManyItemsReadTheirNotesOnce)
+{
+    QStringList items;
+    QByteArray links;
+    for (int i = 1; i <= 8; ++i) {
+        items.append(QStringLiteral("Many/a%1.txt").arg(i));
+        links += QStringLiteral("[a%1](a%1.txt) ").arg(i).toUtf8();
+    }
+    make(items);
+    for (int i = 1; i <= 4; ++i)
+        write(share.backing + QStringLiteral("/Many/n%1.md").arg(i), "- [ ] " + links + "\n");
+    openWindow();
+    const QString folder = share.path(QStringLiteral("Many"));
+    const auto item = [&](int i) { return folder + QStringLiteral("/a%1.txt").arg(i); };
+    pane()->navigate(folder);
+    ASSERT_TRUE(waitUntil([&] { return shows(folder, 12); }, 20'000));
+    const auto footerShows = [&](int i) {
+        PreviewPanel* panel = previewPanel();
+        MentionedIn* footer = panel ? panel->footer() : nullptr;
+        return footer && footer->item().url == item(i) && footer->references().notes.size() == 4;
+    };
+    {
+        QFile delay(share.delayFile);
+        ASSERT_TRUE(delay.open(QIODevice::WriteOnly));
+        delay.write("50\n");
+    }
+    StepReport report;
+    report.name = QStringLiteral("five footers on a slow share");
+    log->next();
+    watchdog.restart();
+    QElapsedTimer stepping;
+    stepping.start();
+    select(item(1));
+    press(Qt::Key_P, Qt::ControlModifier | Qt::AltModifier);
+    for (int i = 1; i <= 5 && report.resultShown; ++i) {
+        select(item(i));
+        report.resultShown = waitUntil([&] { return footerShows(i); }, int(std::max<qint64>(1, 60'000 - stepping.elapsed())));
+    }
+    drainEvents(100);
+    report.largestGap = watchdog.largestGap();
+    QFile::remove(share.delayFile);
+    const QList<ShareCall> calls = log->next();
+    report.allCalls = calls.size();
+    report.mainThreadCalls = onMainThread(calls);
+    judge(report);
+    std::cout << "[ step     ] five footers: shown after " << stepping.elapsed() << " ms" << std::endl;
+    for (int i = 1; i <= 4; ++i) {
+        const QString note = QStringLiteral("/Many/n%1.md").arg(i);
+        const auto reads = std::count_if(calls.cbegin(), calls.cend(), [&](const ShareCall& call) {
+            return call.operation == QLatin1String("open") && call.path == note;
+        });
+        EXPECT_LE(reads, 1) << note.toStdString() << " was read for each footer";
+    }
 }
 
 // Typing in a note of a vault on the share draws every key at once; "[["

@@ -77,13 +77,15 @@ struct Share {
     QString python;
     QString stackTool;
     QString stallFile; // calls on the paths it lists, and below them, wait while it lists them
+    QString eioFile;   // calls on the paths it lists fail with EIO while it exists
 
     static std::optional<Share> fromEnvironment()
     {
         Share share{qEnvironmentVariable("TOLLIN_SHARE_MOUNT"), qEnvironmentVariable("TOLLIN_SHARE_BACKING"),
                     qEnvironmentVariable("TOLLIN_SHARE_HANG_FLAG"), qEnvironmentVariable("TOLLIN_SHARE_DELAY_FILE"),
                     qEnvironmentVariable("TOLLIN_SHARE_LOG"), qEnvironmentVariable("TOLLIN_SHARE_PYTHON"),
-                    qEnvironmentVariable("TOLLIN_SHARE_STACK_TOOL"), qEnvironmentVariable("TOLLIN_SHARE_STALL_FILE")};
+                    qEnvironmentVariable("TOLLIN_SHARE_STACK_TOOL"), qEnvironmentVariable("TOLLIN_SHARE_STALL_FILE"),
+                    qEnvironmentVariable("TOLLIN_SHARE_EIO_FILE")};
         if (share.mount.isEmpty() || share.backing.isEmpty() || share.hangFlag.isEmpty() || share.log.isEmpty())
             return std::nullopt;
         return share;
@@ -318,6 +320,8 @@ protected:
             QFile::remove(share.delayFile);
         if (!share.stallFile.isEmpty())
             QFile::remove(share.stallFile);
+        if (!share.eioFile.isEmpty())
+            QFile::remove(share.eioFile);
         window.reset();
         LaunchArguments::setCurrent({});
     }

@@ -285,13 +285,23 @@ void ComparePanel::sync(FolderDiff::SyncMode mode)
         return;
     const QString first = left();
     const QString second = right();
-    const FolderDiff::SyncPlan plan = FolderDiff::plan(*m_folders, first, second, mode);
-    if (plan.isEmpty()) {
-        Toasts::shared().show(QStringLiteral("Nothing to sync"), QStringLiteral("checkmark.circle"));
-        return;
-    }
-    QCoro::Task<> task = compareSyncAfterAsking(QPointer<ComparePanel>(this), m_window, plan, syncTitle(mode, first, second));
-    (void)task;
+    // Planning looks at the destinations (and the dates of changed files),
+    // which waits as long as their file system: the plan is made on the pool,
+    // and the question follows its answer, unless another pair is shown or
+    // another sync asked for by then.
+    Async::run(ThreadPools::Pool::fileSystemWaits, this, m_plans.next(),
+               [result = *m_folders, first, second, mode] { return FolderDiff::plan(result, first, second, mode); },
+               [this, first, second, mode](const FolderDiff::SyncPlan& plan) {
+                   if (left() != first || right() != second)
+                       return;
+                   if (plan.isEmpty()) {
+                       Toasts::shared().show(QStringLiteral("Nothing to sync"), QStringLiteral("checkmark.circle"));
+                       return;
+                   }
+                   QCoro::Task<> task = compareSyncAfterAsking(QPointer<ComparePanel>(this), m_window, plan,
+                                                               syncTitle(mode, first, second));
+                   (void)task;
+               });
 }
 
 void ComparePanel::openPair(const QString& path)

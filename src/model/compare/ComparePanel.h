@@ -85,7 +85,9 @@ public:
 
     // Synchronises the two compared folders in `mode` after asking; "Nothing
     // to sync" for an empty plan. Refused for a comparison that stopped at
-    // its limit (its plan could not be trusted). Returns at once.
+    // its limit (its plan could not be trusted). Returns at once: the plan is
+    // made on the pool, and the question (or the toast) follows its answer,
+    // while the same pair is shown and no other sync was asked for since.
     void sync(FolderDiff::SyncMode mode);
     // Whether the shown folder comparison can be synchronised: complete and with a difference.
     bool canSync() const;
@@ -122,5 +124,6 @@ private:
     QString m_loadKey;
     QHash<QString, Kind> m_kinds; // by the pair, "left|right"
     Async::Generation m_loads;
+    Async::Generation m_plans; // the sync plans asked for
     CancelFlag m_cancel;
 };

@@ -128,19 +128,63 @@ QCoro::Task<QStringList> files(QString name, int limit, CancelFlag cancel)
     co_return ranked;
 }
 
+namespace {
+
+QString cleanedNoteText(QString text)
+{
+    text.remove(u'*');
+    text.remove(u'"');
+    return text;
+}
+
+MetadataPredicate noteTextPredicate(const QString& cleaned)
+{
+    using P = MetadataPredicate;
+    return P::comparison(MetadataKeys::textContent, P::Operator::like, u'*' + cleaned + u'*',
+                         P::caseInsensitive | P::diacriticInsensitive);
+}
+
+MetadataPredicate noteNamePredicate()
+{
+    using P = MetadataPredicate;
+    return P::orPredicate({P::comparison(MetadataKeys::fsName, P::Operator::like, QStringLiteral("*.md"), P::caseInsensitive),
+                           P::comparison(MetadataKeys::fsName, P::Operator::like, QStringLiteral("*.markdown"), P::caseInsensitive)});
+}
+
+} // namespace
+
+std::optional<MetadataQuery::TextPattern> noteText(const QString& text)
+{
+    const QString cleaned = cleanedNoteText(text);
+    if (cleaned.isEmpty())
+        return std::nullopt;
+    const MetadataPredicate predicate = noteTextPredicate(cleaned);
+    return MetadataQuery::TextPattern(predicate.op(), std::get<QString>(predicate.value()), predicate.options());
+}
+
+QStringList noteFilesNow(const QString& folder, const CancelFlag& cancel)
+{
+    if (cancel.isCancelled())
+        return {};
+    MetadataQuery::Request request(noteNamePredicate(), QStringList{folder}, -1, std::nullopt, exclusions());
+    const QStringList found = MetadataQuery::run(std::move(request), cancel);
+    if (cancel.isCancelled())
+        return {};
+    QStringList result;
+    for (const QString& path : found) {
+        if (!isInternal(path))
+            result << path;
+    }
+    return result;
+}
+
 QCoro::Task<QStringList> notes(QString text, std::optional<QStringList> folders, int limit, CancelFlag cancel)
 {
-    QString cleaned = text;
-    cleaned.remove(u'*');
-    cleaned.remove(u'"');
+    const QString cleaned = cleanedNoteText(text);
     if (cleaned.isEmpty())
         co_return QStringList();
     using P = MetadataPredicate;
-    const P predicate = P::andPredicate({
-        P::comparison(MetadataKeys::textContent, P::Operator::like, u'*' + cleaned + u'*', P::caseInsensitive | P::diacriticInsensitive),
-        P::orPredicate({P::comparison(MetadataKeys::fsName, P::Operator::like, QStringLiteral("*.md"), P::caseInsensitive),
-                        P::comparison(MetadataKeys::fsName, P::Operator::like, QStringLiteral("*.markdown"), P::caseInsensitive)}),
-    });
+    const P predicate = P::andPredicate({noteTextPredicate(cleaned), noteNamePredicate()});
     QCoro::Task<QStringList> query = run(predicate, std::move(folders), limit, std::nullopt, cancel);
     QStringList found = co_await query;
     co_return found;

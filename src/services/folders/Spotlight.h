@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/metadata/MetadataPredicate.h"
+#include "platform/metadata/TextPattern.h"
 #include "support/concurrency/CancelFlag.h"
 
 #include <QCoroTask>
@@ -36,6 +37,17 @@ QCoro::Task<QStringList> files(QString name, int limit, CancelFlag cancel = {});
 // Markdown notes (".md", ".markdown") whose text contains `text`, in
 // `folders` or anywhere; at most `limit`.
 QCoro::Task<QStringList> notes(QString text, std::optional<QStringList> folders, int limit, CancelFlag cancel = {});
+
+// The test `notes` makes of a note's text for `text` (its "*" and '"'
+// removed): the text anywhere in it, ignoring case and diacritics, on a
+// note's bytes of at most MetadataQuery::textContentLimit with no zero byte.
+// None for a text that is empty then.
+std::optional<MetadataQuery::TextPattern> noteText(const QString& text);
+
+// The Markdown notes below `folder` that `notes` would search, without
+// reading them, shallower ones first. Waits on the calling thread, never the
+// main one; empty once `cancel` is set.
+QStringList noteFilesNow(const QString& folder, const CancelFlag& cancel);
 
 // Ranks paths as files() does, for a query text already lower-cased.
 QStringList rankedByName(QStringList paths, const QString& loweredText);

@@ -1,10 +1,11 @@
 #include "services/notes/Mentions.h"
 
-#include "platform/files/FileRewriter.h"
 #include "platform/files/FolderEntries.h"
+#include "platform/metadata/TextPattern.h"
 #include "platform/settings/AppPaths.h"
 #include "services/folders/Spotlight.h"
 #include "services/notes/LinkUpdater.h"
+#include "services/notes/NoteIndex.h"
 #include "services/notes/Notes.h"
 #include "services/preview/PreviewKind.h"
 #include "support/NameOrder.h"
@@ -239,34 +240,55 @@ QCoro::Task<References> references(QString file, CancelFlag cancel)
     const QString scope = co_await scoping;
     if (cancel.isCancelled())
         co_return References{};
-    QCoro::Task<QStringList> byName = Spotlight::notes(name, QStringList{scope}, referenceSearchLimit, cancel);
-    QStringList hits = co_await byName;
-    const bool isMarkdown = PreviewKind::markdownExtensions().contains(Paths::extension(name));
-    if (isMarkdown) {
-        QCoro::Task<QStringList> byStem = Spotlight::notes(mentionStem(file), QStringList{scope}, referenceSearchLimit, cancel);
-        hits += co_await byStem;
-    }
-    if (cancel.isCancelled())
+    // The scope's notes, read once for every item asked about in it.
+    QCoro::Task<std::shared_ptr<const NoteIndex::Notes>> indexing = NoteIndex::shared().notes(scope, cancel);
+    const std::shared_ptr<const NoteIndex::Notes> notes = co_await indexing;
+    if (!notes || cancel.isCancelled())
         co_return References{};
-    hits.removeDuplicates();
+    const bool isMarkdown = PreviewKind::markdownExtensions().contains(Paths::extension(name));
     const QString scopePrefix = scope == QLatin1String("/") ? scope : scope + u'/';
 
-    // The notes' reads wait on their file systems: on the pool kept for such waits.
+    // The notes that name the file (or its stem) as a search of notes' text
+    // finds them, then what each of them says of it. Resolving a note's
+    // links waits on their file systems: on the pool kept for such waits.
     QFuture<References> reading = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::fileSystemWaits), [=] {
         References found;
+        if (cancel.isCancelled())
+            return found;
         const QString target = mentionResolved(file);
         const QString stem = mentionStem(file);
-        for (const QString& candidate : hits) {
-            if (mentionResolved(candidate) == target)
+        QList<const NoteIndex::Note*> hits;
+        QSet<const NoteIndex::Note*> taken;
+        const auto search = [&](const QString& text) {
+            const std::optional<MetadataQuery::TextPattern> pattern = Spotlight::noteText(text);
+            if (!pattern)
+                return;
+            std::string scratch;
+            int matched = 0;
+            for (const NoteIndex::Note& note : notes->notes) {
+                if (matched >= referenceSearchLimit)
+                    break;
+                if (!note.bytes || !pattern->matchBytes(note.bytes->constData(), size_t(note.bytes->size()), scratch))
+                    continue;
+                ++matched;
+                if (!taken.contains(&note)) {
+                    taken.insert(&note);
+                    hits.append(&note);
+                }
+            }
+        };
+        search(name);
+        if (isMarkdown)
+            search(stem);
+        for (const NoteIndex::Note* note : std::as_const(hits)) {
+            const QString& candidate = note->path;
+            if (note->resolved == target)
                 continue;
-            const auto bytes = FileRewriter::read(candidate);
-            if (!bytes)
+            const NoteIndex::Reading& reading = note->reading();
+            if (!reading.text)
                 continue;
-            QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-            const QString text = decoder.decode(*bytes);
-            if (decoder.hasError())
-                continue;
-            const NoteParser parsed(text, candidate);
+            const QString& text = *reading.text;
+            const NoteParser& parsed = *reading.parsed;
             if (parsed.links(target)) {
                 found.notes.append(candidate);
                 for (const NoteTask& task : parsed.tasks)

@@ -211,6 +211,37 @@ TEST_F(ComparePanelTest, SyncAsksThenRunsComparesAgainAndUndoComparesAgain)
     EXPECT_EQ(panel.revision(), 2);
 }
 
+// A sync's plan looks at the destinations on the pool: nothing is asked
+// until it answers, and a plan for a pair no longer shown asks nothing.
+TEST_F(ComparePanelTest, TheSyncPlanComesFromThePool)
+{
+    ComparePanel panel(window);
+    const QString left = at(QStringLiteral("L"));
+    const QString right = at(QStringLiteral("R"));
+    compare(left, right);
+    ASSERT_TRUE(waitUntil([&] { return panel.folders().has_value(); }));
+    {
+        HeldPool held(ThreadPools::Pool::fileSystemWaits);
+        panel.sync(CompareMode::mirror(true));
+        drainEvents(50);
+        EXPECT_EQ(window.dialog(), nullptr);
+    }
+    ASSERT_TRUE(waitUntil([&] { return window.dialog() != nullptr; }));
+    EXPECT_EQ(window.dialog()->title, QStringLiteral("Make “R” match “L”?"));
+    window.dialog()->answer(0, {});
+    ASSERT_TRUE(waitUntil([&] { return window.dialog() == nullptr; }));
+
+    {
+        HeldPool held(ThreadPools::Pool::fileSystemWaits);
+        panel.sync(CompareMode::mirror(true));
+        compare(at(QStringLiteral("a.txt")), at(QStringLiteral("b.txt")));
+    }
+    ASSERT_TRUE(waitUntil([&] { return panel.kind() == CompareKind::text; }));
+    drainEvents(50);
+    EXPECT_EQ(window.dialog(), nullptr);
+    EXPECT_TRUE(toastMessages().isEmpty());
+}
+
 TEST_F(ComparePanelTest, NothingToSyncAndPartialComparisonsNeverSync)
 {
     ComparePanel panel(window);
@@ -229,6 +260,8 @@ TEST_F(ComparePanelTest, NothingToSyncAndPartialComparisonsNeverSync)
     panel.compareAgain();
     ASSERT_TRUE(waitUntil([&] { return panel.verdict() == QStringLiteral("1 difference"); }));
     panel.sync(CompareMode::bothWays());
+    // Planned on the pool: the toast follows the plan.
+    EXPECT_TRUE(waitUntil([&] { return !toastMessages().isEmpty(); }));
     EXPECT_EQ(toastMessages(), QStringList{QStringLiteral("Nothing to sync")});
     EXPECT_EQ(window.dialog(), nullptr);
     EXPECT_TRUE(panel.canSync());

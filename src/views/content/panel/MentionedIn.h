@@ -32,6 +32,7 @@ public:
     MentionedIn(WindowState& window, FileItem item, QWidget* parent = nullptr);
     ~MentionedIn() override;
 
+    const FileItem& item() const { return m_item; }
     const Mentions::References& references() const { return m_references; }
     void setReferences(const Mentions::References& references);
     QList<NoteTask> openTasks() const;

@@ -114,10 +114,11 @@ QLabel* cardLabel(const QString& text, double size, QFont::Weight weight, ThemeC
     return label;
 }
 
-// A large icon, the name, kind and size, and a button that opens the file.
-QWidget* card(const QString& url, QWidget* parent)
+// A large icon, the name, kind and size (of `item`, read on the pool), and a
+// button that opens the file.
+QWidget* card(const FileItem& item, QWidget* parent)
 {
-    const FileItem item(url);
+    const QString url = item.url;
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
     column->setContentsMargins(16, 16, 16, 16);
@@ -257,7 +258,7 @@ void QuickLookPreview::present(const Choice& choice)
     QWidget* view = make(choice);
     if (!view) {
         m_renderer = Renderer::card;
-        view = card(m_url, this);
+        view = card(choice.item, this);
     }
     ++m_loads;
     m_content = view;
