@@ -5,7 +5,8 @@
 // share hangs for three seconds; the share's log must show no call from the
 // main thread, and a timer on the event loop must see no gap of a second or
 // more. Then the share answers and the step's result shows: the new name,
-// the new folders, the item in the share's Trash, the undo's effect, the toast.
+// the new folders, the item in the share's Trash, the undo's effect, the toast,
+// the name typed at once after New Folder.
 #include "HangingShareFixture.h"
 
 #include "app/MenuBar.h"
@@ -107,6 +108,17 @@ TEST_F(HangingShareFileOperations, EveryOperationAndItsUndoLeaveTheWindowLiveAnd
     EXPECT_EQ(undo.redoActionName(), QStringLiteral("New Folder"));
     EXPECT_EQ(undo.undoActionName(), QStringLiteral("New Folder"));
     press(Qt::Key_Escape);
+
+    // A name typed at once after New Folder, while the share hangs, names the folder once it answers.
+    step(QStringLiteral("new folder named at once"), [&] {
+        press(Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+        type(QStringLiteral("named"));
+        press(Qt::Key_Return);
+    }, [&] {
+        return QFileInfo(backed(QStringLiteral("named"))).isDir() && !pane()->renaming() && !pane()->isExpectingRename()
+               && settled();
+    });
+    EXPECT_FALSE(QFileInfo::exists(backed(QStringLiteral("untitled folder 2"))));
 
     step(QStringLiteral("new file"), [&] { press(Qt::Key_N, Qt::ControlModifier | Qt::AltModifier); },
          [&] { return QFile::exists(backed(QStringLiteral("untitled.txt"))) && pane()->renaming() == share.path(QStringLiteral("untitled.txt")); });

@@ -45,7 +45,9 @@ void transferIntoPane(WindowState& window, const QList<QString>& urls, std::shar
 }
 
 // Makes an item in the active pane's folder (`create` gives its url, or
-// nothing, once the disk has answered) and selects it there, renaming it inline.
+// nothing, once the disk has answered) and selects it there, renaming it
+// inline; the pane expects the rename from now on, so that the keys typed
+// meanwhile name the item.
 template <typename Create>
 void createInActivePane(WindowState& window, Create create)
 {
@@ -53,9 +55,9 @@ void createInActivePane(WindowState& window, Create create)
     if (!tab)
         return;
     const TabState::Pane pane = tab->activePane();
-    window.tasks().follow(create(pane->url(), window.undoManager.data()), [pane](const std::optional<QString>& created) {
-        if (created)
-            pane->reveal({*created}, true);
+    const quint64 expected = pane->expectRename();
+    window.tasks().follow(create(pane->url(), window.undoManager.data()), [pane, expected](const std::optional<QString>& created) {
+        pane->settleRename(expected, created);
     });
 }
 

@@ -160,11 +160,61 @@ void PaneState::setAnchor(const std::optional<QString>& anchor)
 void PaneState::setRenaming(const std::optional<QString>& url)
 {
     assignAndNotify(m_renaming, url, this, &PaneState::renamingChanged);
+    takeRenameTurn();
 }
 
 void PaneState::setPendingRename(const std::optional<QString>& url)
 {
     assignAndNotify(m_pendingRename, url, this, &PaneState::pendingRenameChanged);
+    takeRenameTurn();
+}
+
+void PaneState::takeRenameTurn()
+{
+    if (m_renamesDue.isEmpty() || m_renaming || m_pendingRename || m_renameTurnAsked)
+        return;
+    // On a later turn: this may run inside a publication.
+    m_renameTurnAsked = true;
+    QMetaObject::invokeMethod(this, [this] {
+        m_renameTurnAsked = false;
+        if (!m_renamesDue.isEmpty() && !m_renaming && !m_pendingRename)
+            beginRenameOfMade(m_renamesDue.takeFirst());
+    }, Qt::QueuedConnection);
+}
+
+void PaneState::beginRenameOfMade(const QString& url)
+{
+    m_renameOfMade = url;
+    reveal({url}, true);
+}
+
+bool PaneState::awaitsRenameOf(const QString& url) const
+{
+    return m_pendingRename == url || m_renaming == url || m_renamesDue.contains(url);
+}
+
+quint64 PaneState::expectRename()
+{
+    const quint64 expected = ++m_lastExpectedRename;
+    m_expectedRenames.append(expected);
+    emit renameExpected(expected);
+    return expected;
+}
+
+void PaneState::settleRename(quint64 expected, const std::optional<QString>& created)
+{
+    if (!m_expectedRenames.removeOne(expected))
+        return;
+    const std::optional<QString> url = created ? std::optional<QString>(normalizedURL(*created)) : std::nullopt;
+    emit expectedRenameSettled(expected, url);
+    if (!url)
+        return;
+    if (m_renaming || m_pendingRename || !m_renamesDue.isEmpty()) {
+        m_renamesDue.append(*url);
+        takeRenameTurn();
+        return;
+    }
+    beginRenameOfMade(*url);
 }
 
 void PaneState::setFilter(const QString& filter)

@@ -144,6 +144,19 @@ public:
     void setRenaming(const std::optional<QString>& url);
     const QSet<QString>& pendingSelection() const { return m_selectionModel.pendingSelection(); }
     const std::optional<QString>& pendingRename() const { return m_pendingRename; }
+    // A rename in place that an item being made will begin once the disk
+    // answers (New Folder, New File): the keys typed meanwhile are the new
+    // name's. `expectRename` announces one and gives its number;
+    // `settleRename` ends it with the item made, which is then revealed and
+    // renamed in place, or with none (the making failed). Items made one
+    // after another are renamed in turn: an item's reveal waits until no
+    // rename is pending or under way, and a selection revealed meanwhile (the
+    // renamed item) leaves the pending rename of an item made in place.
+    quint64 expectRename();
+    void settleRename(quint64 expected, const std::optional<QString>& created);
+    bool isExpectingRename() const { return !m_expectedRenames.isEmpty(); }
+    // Whether a rename of `url` is pending, under way or waiting its turn.
+    bool awaitsRenameOf(const QString& url) const;
     bool selectFirstOnLoad() const { return m_selectFirstOnLoad; }
     void setSelectFirstOnLoad(bool select) { m_selectFirstOnLoad = select; }
     int gridColumns() const { return m_gridColumns; }
@@ -296,6 +309,10 @@ signals:
     void renamingChanged();
     void pendingSelectionChanged();
     void pendingRenameChanged();
+    // A rename was announced (`expectRename`), and it was settled with the
+    // item made (normalised) or none; the item's reveal follows the latter.
+    void renameExpected(quint64 expected);
+    void expectedRenameSettled(quint64 expected, const std::optional<QString>& created);
     void filterChanged();
     void isFilteringChanged();
     void isEditingPathChanged();
@@ -340,6 +357,9 @@ private:
     void setItems(const QList<FileItem>& items);
     void setHeadings(const Headings& headings);
     void setPendingRename(const std::optional<QString>& url);
+    // Reveals the next item made for its rename once no rename is pending or under way.
+    void takeRenameTurn();
+    void beginRenameOfMade(const QString& url);
     // The rows of the folder or listing the pane left, once the new one has
     // not answered within `staleRowsDelay`.
     void clearStaleRows();
@@ -421,6 +441,11 @@ private:
     // Rename
     std::optional<QString> m_renaming;
     std::optional<QString> m_pendingRename;
+    QList<quint64> m_expectedRenames;
+    quint64 m_lastExpectedRename = 0;
+    QList<QString> m_renamesDue;            // items made whose renames wait their turn
+    std::optional<QString> m_renameOfMade;  // the item made whose rename was last revealed
+    bool m_renameTurnAsked = false;
     int m_gridColumns = 1;
 
     // Search and filter fields

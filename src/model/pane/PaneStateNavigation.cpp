@@ -59,7 +59,12 @@ void PaneState::reveal(const QList<QString>& urls, bool rename)
     for (const QString& url : urls)
         pending.insert(normalizedURL(url));
     m_selectionModel.setPendingSelection(pending);
-    setPendingRename(rename ? std::optional<QString>(normalizedURL(urls.first())) : std::nullopt);
+    // The rename of an item just made stays asked for (the selection shown
+    // after the previous one's rename, say).
+    if (rename)
+        setPendingRename(normalizedURL(urls.first()));
+    else if (!m_pendingRename || m_pendingRename != m_renameOfMade)
+        setPendingRename(std::nullopt);
     load(selection(), false);
 }
 

@@ -12,6 +12,7 @@
 #include "views/controls/style/ControlStyle.h"
 #include "views/filelist/EmptyState.h"
 #include "views/filelist/FileListLayouts.h"
+#include "views/filelist/NewNameKeys.h"
 #include "views/filelist/layouts/ColumnsLayout.h"
 #include "views/filelist/layouts/GridLayout.h"
 #include "views/filelist/layouts/ListLayout.h"
@@ -74,6 +75,8 @@ FileList::FileList(WindowState& window, std::shared_ptr<PaneState> pane, WindowF
             QTimer::singleShot(0, this, &FileList::endUnshownRename);
     });
     ControlStyle::followTheme(this);
+    // What is typed right after New Folder or New File names the new item.
+    m_newNameKeys = new NewNameKeys(*m_pane, *this);
     chooseLayout();
     // The selection bar floats over the layout's bottom edge; it is placed
     // after it has rebuilt itself for the new selection.

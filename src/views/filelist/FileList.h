@@ -19,6 +19,7 @@ class QVariantAnimation;
 class EmptyState;
 class SelectionBar;
 class ListLayout;
+class NewNameKeys;
 class PaneState;
 class QAbstractScrollArea;
 class QKeyEvent;
@@ -153,6 +154,8 @@ public:
     LayoutBrowser layoutBrowser();
     EmptyState* emptyState() const { return m_emptyState; }
     SelectionBar* selectionBar() const { return m_selectionBar; }
+    // The keys held for a new item's name field on its way.
+    NewNameKeys* newNameKeys() const { return m_newNameKeys; }
 
     // Host state the list layout reads and writes.
     double listWidth() const { return m_listWidth; }
@@ -208,6 +211,7 @@ private:
     QWidget* m_content = nullptr;
     EmptyState* m_emptyState = nullptr;
     SelectionBar* m_selectionBar = nullptr;
+    NewNameKeys* m_newNameKeys = nullptr;
     // The bar's coming and going: 0 gone below the bottom edge, 1 in place.
     QVariantAnimation* m_barMotion = nullptr;
     bool m_barShown = false;

@@ -111,4 +111,41 @@ TEST_F(PaneStateNavigationTest, ListingsKeepTheHistory)
     EXPECT_FALSE(pane.isLoading());
 }
 
+// Items made one after another are renamed in turn: the second one's reveal
+// waits until the first one's rename has ended, and the selection revealed
+// after that rename leaves the second one's rename asked for.
+TEST_F(PaneStateNavigationTest, ItemsMadeOneAfterAnotherAreRenamedInTurn)
+{
+    PaneState pane(tree.root());
+    ASSERT_TRUE(loaded(pane));
+    const quint64 first = pane.expectRename();
+    const quint64 second = pane.expectRename();
+    EXPECT_TRUE(pane.isExpectingRename());
+    pane.settleRename(first, a);
+    pane.settleRename(second, b);
+    EXPECT_FALSE(pane.isExpectingRename());
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(pane.renaming(), a);
+    drainEvents(20);
+    EXPECT_EQ(pane.renaming(), a);
+    EXPECT_TRUE(pane.awaitsRenameOf(b));
+
+    // The first rename ends, and its result is selected before the second's reveal publishes.
+    pane.setRenaming(std::nullopt);
+    ASSERT_TRUE(waitUntil([&] { return pane.pendingRename() == b; }));
+    pane.reveal({tree.path(QStringLiteral("C"))}, false);
+    EXPECT_EQ(pane.pendingRename(), b);
+    ASSERT_TRUE(loaded(pane));
+    EXPECT_EQ(pane.renaming(), b);
+
+    // A creation that failed asks for nothing.
+    const quint64 failed = pane.expectRename();
+    pane.setRenaming(std::nullopt);
+    pane.settleRename(failed, std::nullopt);
+    drainEvents(20);
+    EXPECT_EQ(pane.renaming(), std::nullopt);
+    EXPECT_EQ(pane.pendingRename(), std::nullopt);
+    EXPECT_FALSE(pane.isExpectingRename());
+}
+
 } // namespace

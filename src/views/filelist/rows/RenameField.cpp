@@ -81,9 +81,17 @@ void RenameField::showEvent(QShowEvent* event)
 
 void RenameField::scheduleBaseNameSelection()
 {
+    ++m_selectionsDue;
     QTimer::singleShot(0, this, [self = QPointer<RenameField>(this)] {
-        if (self && !self->isFinished())
-            self->selectBaseName();
+        if (!self)
+            return;
+        --self->m_selectionsDue;
+        if (self->isFinished())
+            return;
+        self->selectBaseName();
+        // Ready once no other selection is due (showing and taking the keyboard each ask for one).
+        if (self->m_selectionsDue == 0 && !std::exchange(self->m_isReady, true))
+            emit self->ready();
     });
 }
 

@@ -42,6 +42,14 @@ public:
     // The extension of a file name by that rule ("" for none).
     static QString pathExtension(const QString& name);
 
+    // Whether the field has made the selections of the base name its showing
+    // asked for: keys typed into it from now on edit the name as shown selected.
+    bool isReady() const { return m_isReady; }
+
+signals:
+    // The field became ready (once).
+    void ready();
+
 protected:
     void focusInEvent(QFocusEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
@@ -58,4 +66,6 @@ private:
     MarkedName m_marked;
     QString m_shownName;
     bool m_askedForFocus = false;
+    bool m_isReady = false;
+    int m_selectionsDue = 0; // base-name selections asked for and not yet made
 };
