@@ -236,6 +236,7 @@ TEST_F(HangingShare, AFolderWithAStalledEntryListsTheOthersAndTheStalledOnesAsLi
     ASSERT_FALSE(share.stallFile.isEmpty()) << "the share script gives no stall file";
     make({QStringLiteral("Holding/Stalled/inside.txt"), QStringLiteral("Holding/Folder/inner.txt"),
           QStringLiteral("Holding/notes.txt")});
+    QFile::remove(share.backing + QStringLiteral("/Holding/Link"));
     ASSERT_TRUE(QFile::link(QStringLiteral("Stalled"), share.backing + QStringLiteral("/Holding/Link")));
     openWindow();
     ASSERT_TRUE(waitUntil([&] { return volumeRow(share.mount) != nullptr; }, 20'000));
