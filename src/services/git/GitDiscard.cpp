@@ -19,6 +19,13 @@ QString discardQuoted(const QString& path)
     return QStringLiteral("“") + NameText::singleLine(Paths::fileName(path)) + QStringLiteral("”");
 }
 
+// What stood at an item's place before its discard, and the copy kept of it
+// (none when it could not be made).
+struct KeptItem {
+    bool existed = false;
+    std::optional<QString> copy;
+};
+
 } // namespace
 
 QString Git::discardedName(const QString& name)
@@ -47,19 +54,23 @@ QCoro::Task<Git::Discarded> Git::discard(QList<RepoStatus::File> files, QString 
                 + QStringLiteral(", so it wasn’t discarded.");
             co_return result;
         }
-        // A broken symbolic link is an item too: its copy is kept like any other.
-        if (FileSystem::exists(path)) {
-            QFuture<std::optional<QString>> keeping = QtConcurrent::run(
-                &ThreadPools::pool(ThreadPools::Pool::shared), [path, backups] {
-                    return KeptCopies::keep(path, discardedName(Paths::fileName(path)), backups);
-                });
-            const std::optional<QString> copy = co_await keeping;
-            if (!copy) {
+        // Whether an item stands there, and a copy of it, in one call on the
+        // pool: a repository on a share that stops answering holds that
+        // call, never the window. A broken symbolic link is an item too: its
+        // copy is kept like any other.
+        QFuture<KeptItem> keeping = QtConcurrent::run(&ThreadPools::pool(ThreadPools::Pool::shared), [path, backups] {
+            if (!FileSystem::exists(path))
+                return KeptItem{};
+            return KeptItem{true, KeptCopies::keep(path, discardedName(Paths::fileName(path)), backups)};
+        });
+        const KeptItem kept = co_await keeping;
+        if (kept.existed) {
+            if (!kept.copy) {
                 result.error = QStringLiteral("Couldn’t keep a copy of ") + discardQuoted(path)
                     + QStringLiteral(", so it wasn’t discarded.");
                 co_return result;
             }
-            result.saved.append(Kept{path, *copy});
+            result.saved.append(Kept{path, *kept.copy});
         }
 
         std::optional<QString> failure;

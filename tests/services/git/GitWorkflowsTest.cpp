@@ -2,6 +2,7 @@
 // machine serving as the remote; and the parsers of their listings.
 #include "services/git/Git.h"
 
+#include "platform/files/MainThreadCalls.h"
 #include "platform/files/Trash.h"
 #include "platform/settings/AppPaths.h"
 #include "support/Paths.h"
@@ -13,6 +14,7 @@
 #include <QCoroTask>
 #include <QDir>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -585,6 +587,31 @@ TEST_F(GitDiscardTest, KeepsACopyOfEachItemThenRestores)
     const QString trashed = discardTrashedFrom(repo.path(QStringLiteral("a.txt")));
     ASSERT_FALSE(trashed.isEmpty());
     EXPECT_EQ(workflowBytes(trashed), "committed\n");
+}
+
+// The items are looked at, kept and removed on the pool: a repository on a
+// share that stops answering never holds the window in a discard.
+TEST_F(GitDiscardTest, LooksAtNoItemFromTheMainThread)
+{
+    const QString root = repo.root();
+    repo.write(QStringLiteral("a.txt"), "mine\n");
+    QFile::remove(repo.path(QStringLiteral("gone.txt")));
+    repo.write(QStringLiteral("new.txt"), "new\n");
+    const QList<RepoStatus::File> files{
+        {QStringLiteral("a.txt"), RepoStatus::Change::modified, false, true},
+        {QStringLiteral("gone.txt"), RepoStatus::Change::deleted, false, true},
+        {QStringLiteral("new.txt"), RepoStatus::Change::untracked, false, true},
+    };
+    MainThreadCalls::startRecording();
+    const auto stopping = qScopeGuard([] { MainThreadCalls::stopRecording(); });
+    const Git::Discarded result = QCoro::waitFor(Git::shared().discard(files, root));
+    const QStringList calls = MainThreadCalls::recorded();
+    EXPECT_EQ(result.error, std::nullopt);
+    EXPECT_EQ(result.saved.size(), 2); // nothing stood where the deleted file was
+    EXPECT_EQ(calls, QStringList());
+    EXPECT_EQ(workflowBytes(repo.path(QStringLiteral("a.txt"))), "committed\n");
+    EXPECT_EQ(workflowBytes(repo.path(QStringLiteral("gone.txt"))), "committed\n");
+    EXPECT_FALSE(QFileInfo::exists(repo.path(QStringLiteral("new.txt"))));
 }
 
 TEST_F(GitDiscardTest, StopsAtTheFirstFailureAndKeepsNoTemporaryFolder)
