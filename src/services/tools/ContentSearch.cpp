@@ -329,6 +329,9 @@ QCoro::Task<> run(QString query, QString folder, Options options, bool inReposit
         }
     };
     const QMetaObject::Connection reading = QObject::connect(&process, &QProcess::readyReadStandardOutput, readMore);
+    // What the tool wrote while its process came over from the thread that
+    // started it is read now: its signal has gone by.
+    readMore();
 
     auto exiting = child.exited();
     co_await exiting;
