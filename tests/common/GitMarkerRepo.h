@@ -1,12 +1,14 @@
 #pragma once
 
 #include "GitTestRepo.h"
+#include "ScopedGitSettings.h"
 
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 
 #include <initializer_list>
+#include <optional>
 
 // A repository beside a script, "mark.sh ROLE", that leaves the marker
 // "ran-ROLE" for each program git runs through it and passes its input on.
@@ -58,4 +60,27 @@ protected:
         ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate)) << file.toStdString();
         out.write(contents);
     }
+};
+
+// A stand-in "ssh" first on PATH for the life of the object, which leaves the
+// marker "ran-ssh" among `repo`'s markers and fails, with GIT_SSH_COMMAND
+// unset: the program's own ssh command reaches it too.
+class StandInSsh {
+public:
+    explicit StandInSsh(const MarkerRepo& repo)
+    {
+        const QString bin = repo.outside(QStringLiteral("bin"));
+        QDir().mkpath(bin);
+        QFile ssh(bin + QStringLiteral("/ssh"));
+        EXPECT_TRUE(ssh.open(QIODevice::WriteOnly));
+        ssh.write("#!/bin/sh\ntouch \"" + QFile::encodeName(repo.outside(QStringLiteral("markers"))) + "/ran-ssh\"\nexit 255\n");
+        ssh.close();
+        QFile::setPermissions(ssh.fileName(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        m_path.emplace("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
+        m_command.emplace("GIT_SSH_COMMAND", std::nullopt);
+    }
+
+private:
+    std::optional<ScopedEnvironment> m_path;
+    std::optional<ScopedEnvironment> m_command;
 };

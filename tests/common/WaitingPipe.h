@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -45,6 +46,32 @@ public:
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
         }
         return m_writer >= 0;
+    }
+
+    // Whether a process this one started waits in `open` for a pipe's
+    // writer (for this pipe, where it is the only one in use), leaving it
+    // waiting; events are processed meanwhile. False when none did within
+    // `timeoutMs`.
+    static bool childWaitsToOpen(int timeoutMs = 20000)
+    {
+        QDeadlineTimer deadline(timeoutMs);
+        for (;;) {
+            const QDir tasks(QStringLiteral("/proc/self/task"));
+            for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+                QFile children(tasks.filePath(task + QStringLiteral("/children")));
+                if (!children.open(QIODevice::ReadOnly))
+                    continue;
+                for (const QByteArray& pid : children.readAll().split(' ')) {
+                    QFile waiting(QStringLiteral("/proc/") + QString::fromLatin1(pid.trimmed()) + QStringLiteral("/wchan"));
+                    if (!pid.trimmed().isEmpty() && waiting.open(QIODevice::ReadOnly)
+                        && waiting.readAll() == "wait_for_partner")
+                        return true;
+                }
+            }
+            if (deadline.hasExpired())
+                return false;
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        }
     }
 
     void release()

@@ -15,7 +15,7 @@
 #include <vector>
 
 // The pieces behind `Git::runCapturingErrors`, shared by the git service's
-// background work (status reads, diffs). Every function may run on any
+// background work (status reads, diffs) and Find in Files' git grep. Every function may run on any
 // thread; `run` blocks its thread until git has exited, so it runs on the
 // pool "Git runs" (ThreadPools::Pool::gitRuns: several runs go side by side,
 // and long ones, a fetch waiting on the network, do not hold up the shared
@@ -66,6 +66,11 @@ struct ConfigSetting {
 // then stopped and the run counts as a success.
 using OutputLimit = std::function<bool(QByteArrayView output)>;
 
+// Takes the output git has written since the last call, as it comes: false
+// once no more is wanted, after which git is stopped and the run counts as a
+// success (as with an `OutputLimit`).
+using OutputTaker = std::function<bool(QByteArrayView more)>;
+
 // Enough once the output holds `lines` lines inside hunks (after an "@@"
 // line and before the next "diff --git" line): a diff viewer that stops
 // after that many body rows shows nothing of the rest.
@@ -100,6 +105,9 @@ struct Launch {
     // Settings added to git's environment (`ConfigSetting`).
     QList<ConfigSetting> settings;
     OutputLimit enough;
+    // Where git's output goes as it is read, on the waiting thread, instead
+    // of into `Execution::output` (which then stays empty).
+    OutputTaker take;
     const CancelFlag* cancel = nullptr;
     // When git is stopped and the run fails (`Execution::timedOut`); none:
     // it runs to its end.
@@ -136,6 +144,8 @@ std::vector<Execution> executeTogether(const QString& executable, const QList<QS
 // Any thread.
 void stopReadingRuns();
 void resumeReadingRuns();
+// Whether the quit has stopped the reading runs (and no `resumeReadingRuns` followed).
+bool readingRunsStopped();
 
 // Why git does not take the folder it ran in for its repository's working
 // tree, from the output of `git rev-parse --is-inside-work-tree --show-cdup
@@ -156,6 +166,23 @@ QString foreignWorkTreeMessage(const QString& folder);
 std::optional<QString> userRunRefusal(const QString& executable, const QString& root,
                                       const CancelFlag* cancel = nullptr);
 
+// A reading run in `root` made ready to start, the one way every reading run
+// is made: git's listings asked first (`GitReadOverrides::ask`, stopping at
+// `deadline`), then the arguments to start git with (the overrides' options,
+// then `arguments`) and its launch (`RunKind::reading`, looking for the
+// repository in `root` alone, with the overrides' settings and `cancel`; no
+// deadline, no limit and errors kept apart, for the caller to change). Or,
+// where no reading git may start in `root`, why: a listing's failure (past
+// the deadline, -1 and `timeLimitMessage()`; at the quit, the message that
+// says so), a working tree elsewhere (-1 and `foreignWorkTreeMessage`), a
+// filter driver that can't be switched off. Blocks like `run`.
+struct Reading {
+    QStringList arguments;
+    Launch launch;
+};
+std::expected<Reading, Git::Result> prepareReading(const QString& executable, const QStringList& arguments,
+                                                   const QString& root, const CancelFlag* cancel, Deadline deadline);
+
 // Runs `executable` in `root` with the fixed prefix and `arguments`, for a
 // `reading` run with the overrides git's listings give first
 // (`GitReadOverrides::ask`: the repository's programs and those of each
@@ -173,6 +200,18 @@ std::optional<QString> userRunRefusal(const QString& executable, const QString& 
 // milliseconds (or never started) and the run gives (-1, nothing).
 Git::Result run(const std::optional<QString>& executable, const QStringList& arguments, const QString& root,
                 RunKind kind = RunKind::reading, const OutputLimit& enough = {}, const CancelFlag* cancel = nullptr);
+
+// A reading run that may take long, as a search through a large tree does:
+// made as `prepareReading` makes one (its listings within
+// `readingTimeLimitInForce()`), with `arguments` after the overrides' options
+// (they may name with "-C" a folder inside `root` for git to work in), but
+// git itself runs without a time limit, until it ends, `take` wants no more,
+// `cancel` is raised or the quit stops it. git's output goes to `take` as it
+// comes (on this thread) and its errors nowhere. None once git has run,
+// however it ended; else why no git ran (`prepareReading`'s refusal, or why
+// git did not start). Blocks like `run`.
+std::optional<Git::Result> stream(const QString& executable, const QStringList& arguments, const QString& root,
+                                  const OutputTaker& take, const CancelFlag* cancel);
 
 // `run` on the pool "Git runs", awaited from the calling thread.
 QCoro::Task<Git::Result> runOnPool(QStringList arguments, QString root, RunKind kind, OutputLimit enough = {},

@@ -421,7 +421,10 @@ GitProcess::Execution waitForGit(SpawnedGit& git, const GitProcess::Launch& laun
         reap();
         finish();
     };
-    // Reads what the pipe holds now; true at its end.
+    // Whether the launch's `take` wants no more output.
+    bool satisfied = false;
+    // Reads what the pipe holds now; true at its end. Output read for `take`
+    // is handed over a chunk at a time, and reading stops once it wants no more.
     const auto drain = [&] {
         for (;;) {
             const qsizetype at = execution.output.size();
@@ -429,6 +432,12 @@ GitProcess::Execution waitForGit(SpawnedGit& git, const GitProcess::Launch& laun
             const ssize_t got = ::read(git.output, execution.output.data() + at, size_t(gitReadChunk));
             const int readError = errno;
             execution.output.resize(at + std::max<ssize_t>(got, 0));
+            if (got > 0 && launch.take) {
+                satisfied = !launch.take(execution.output);
+                execution.output.resize(0);
+                if (satisfied)
+                    return false;
+            }
             if (got > 0)
                 continue;
             if (got < 0 && readError == EINTR)
@@ -465,6 +474,11 @@ GitProcess::Execution waitForGit(SpawnedGit& git, const GitProcess::Launch& laun
         if (cancel && cancel->isCancelled()) {
             stop();
             execution.output.clear();
+            return std::move(execution);
+        }
+        if (satisfied) {
+            stop();
+            execution.status = 0;
             return std::move(execution);
         }
         if (launch.enough && launch.enough(execution.output)) {
@@ -629,6 +643,13 @@ void resumeReadingRuns()
     gits.stopped = false;
 }
 
+bool readingRunsStopped()
+{
+    ReadingGits& gits = readingGits();
+    const std::lock_guard lock(gits.mutex);
+    return gits.stopped;
+}
+
 QString foreignWorkTreeMessage(const QString& folder)
 {
     return QStringLiteral("its working tree is another folder: ") + NameText::singleLine(folder);
@@ -694,6 +715,13 @@ std::optional<QString> userRunRefusal(const QString& executable, const QString& 
 
 namespace {
 
+// What every run puts before its own arguments: paths as the file system's
+// bytes, never C-quoted.
+QStringList quotedPathsOff()
+{
+    return {QStringLiteral("-c"), QStringLiteral("core.quotepath=off")};
+}
+
 // A run for the user gives git's output and errors as they came; a read
 // gives its standard output alone, read as data, or when it failed, the
 // reason git gave (its standard error).
@@ -708,35 +736,64 @@ Git::Result listed(const Execution& execution, ErrorStream errors)
 
 } // namespace
 
+std::expected<Reading, Git::Result> prepareReading(const QString& executable, const QStringList& arguments,
+                                                   const QString& root, const CancelFlag* cancel, Deadline deadline)
+{
+    // None of the programs the repository, or a submodule git looks into,
+    // names may run: which those are, git itself says first.
+    const std::expected<GitReadOverrides, Git::Result> overrides =
+        GitReadOverrides::ask(executable, quotedPathsOff(), root, cancel, deadline);
+    if (!overrides)
+        return std::unexpected(overrides.error());
+    Reading reading{overrides->options + arguments, {}};
+    reading.launch.workTree = root;
+    reading.launch.settings = overrides->settings;
+    reading.launch.cancel = cancel;
+    return reading;
+}
+
 Git::Result run(const std::optional<QString>& executable, const QStringList& arguments, const QString& root,
                 RunKind kind, const OutputLimit& enough, const CancelFlag* cancel)
 {
     if (!executable)
         return {-1, gitNotInstalled};
 
-    const QStringList options{QStringLiteral("-c"), QStringLiteral("core.quotepath=off")};
-    Launch launch;
-    launch.workTree = root;
-    launch.cancel = cancel;
-    launch.enough = enough;
     if (kind == RunKind::forUser) {
         if (const std::optional<QString> refused = userRunRefusal(*executable, root, cancel))
             return {-1, *refused};
         if (cancel && cancel->isCancelled())
             return {-1, QString()};
+        Launch launch;
         launch.kind = RunKind::forUser;
         launch.errors = ErrorStream::merged;
-        return listed(execute(*executable, options + arguments, launch), launch.errors);
+        launch.workTree = root;
+        launch.cancel = cancel;
+        launch.enough = enough;
+        return listed(execute(*executable, quotedPathsOff() + arguments, launch), launch.errors);
     }
-    launch.deadline = std::chrono::steady_clock::now() + readingTimeLimitInForce();
-    // None of the programs the repository, or a submodule git looks into,
-    // names may run: which those are, git itself says first.
-    const std::expected<GitReadOverrides, Git::Result> overrides =
-        GitReadOverrides::ask(*executable, options, root, cancel, launch.deadline);
-    if (!overrides)
-        return overrides.error();
-    launch.settings = overrides->settings;
-    return listed(execute(*executable, options + overrides->options + arguments, launch), launch.errors);
+    const Deadline deadline = std::chrono::steady_clock::now() + readingTimeLimitInForce();
+    std::expected<Reading, Git::Result> reading =
+        prepareReading(*executable, quotedPathsOff() + arguments, root, cancel, deadline);
+    if (!reading)
+        return reading.error();
+    reading->launch.enough = enough;
+    reading->launch.deadline = deadline;
+    return listed(execute(*executable, reading->arguments, reading->launch), reading->launch.errors);
+}
+
+std::optional<Git::Result> stream(const QString& executable, const QStringList& arguments, const QString& root,
+                                  const OutputTaker& take, const CancelFlag* cancel)
+{
+    std::expected<Reading, Git::Result> reading = prepareReading(
+        executable, arguments, root, cancel, std::chrono::steady_clock::now() + readingTimeLimitInForce());
+    if (!reading)
+        return reading.error();
+    reading->launch.take = take;
+    reading->launch.errors = ErrorStream::discarded;
+    const Execution execution = execute(executable, reading->arguments, reading->launch);
+    if (!execution.started)
+        return Git::Result{-1, execution.error};
+    return std::nullopt;
 }
 
 } // namespace GitProcess

@@ -2,11 +2,18 @@
 
 #include "platform/processes/ChildProcess.h"
 #include "services/git/Git.h"
+#include "services/git/GitProcess.h"
 #include "support/Paths.h"
+#include "support/concurrency/ThreadPools.h"
 
+#include <QCoreApplication>
+#include <QCoroFuture>
 #include <QHash>
+#include <QObject>
+#include <QPromise>
 #include <QStandardPaths>
 #include <QTextBoundaryFinder>
+#include <QtConcurrent>
 
 #include <algorithm>
 #include <limits>
@@ -52,7 +59,7 @@ public:
 
     // Takes more output; false once the match limit is reached, after which
     // nothing more is read.
-    bool feed(const QByteArray& bytes)
+    bool feed(QByteArrayView bytes)
     {
         const char* data = bytes.constData();
         const qsizetype size = bytes.size();
@@ -114,6 +121,7 @@ public:
     }
 
     bool isFinished() const { return m_finished; }
+    const QList<FileMatches>& results() const { return m_results; }
 
 private:
     void append(const char* data, qsizetype length)
@@ -198,6 +206,23 @@ private:
     bool m_finished = false;
 };
 
+// The root of the repository holding `folder`, as the git service knows it:
+// when its answer is not in yet, once its lookup (on the pool "File system
+// waits") has answered.
+QCoro::Task<std::optional<QString>> repositoryRoot(QString folder)
+{
+    Git& git = Git::shared();
+    if (!git.knowsRoot(folder)) {
+        QObject context;
+        QPromise<void> known;
+        QFuture<void> answered = known.future();
+        known.start();
+        git.whenRootsKnown({folder}, &context, [&known] { known.finish(); });
+        co_await answered;
+    }
+    co_return git.root(folder);
+}
+
 } // namespace
 
 std::optional<QString> ripgrep()
@@ -239,7 +264,12 @@ Command command(const QString& query, const QString& folder, const Options& opti
         QStringList arguments{QStringLiteral("-c"),  QStringLiteral("core.quotepath=off"),
                               QStringLiteral("grep"), QStringLiteral("-n"),
                               QStringLiteral("-I"),   QStringLiteral("-z"),
-                              QStringLiteral("--untracked"), QStringLiteral("--no-color")};
+                              QStringLiteral("--untracked"), QStringLiteral("--no-color"),
+                              // Whatever a configuration says: paths relative to the
+                              // folder, no column before the text, and no search
+                              // into submodules (which git refuses with --untracked).
+                              QStringLiteral("--no-full-name"), QStringLiteral("--no-column"),
+                              QStringLiteral("--no-recurse-submodules")};
         arguments << (options.regex ? QStringLiteral("-E") : QStringLiteral("-F"));
         if (ignoresCase)
             arguments << QStringLiteral("-i");
@@ -304,7 +334,50 @@ std::optional<ParsedLine> parse(QStringView line)
 QCoro::Task<> run(QString query, QString folder, Options options, bool inRepository, Update update,
                   CancelFlag cancel, Tools tools)
 {
-    const Command chosen = command(query, folder, options, inRepository, tools);
+    std::optional<QString> root;
+    if (inRepository && tools.git)
+        root = co_await repositoryRoot(folder);
+    if (root) {
+        std::optional<QList<FileMatches>> found;
+        {
+            // git grep is one of the program's reads of a repository
+            // (`GitProcess::stream`: none of the programs the repository
+            // names runs, nothing is fetched, the repository is looked for in
+            // its root alone), on the pool "Git runs": its listings wait
+            // there, and its output is read and parsed there. The batches
+            // come back to this thread through `relay`, in their order and
+            // before the final delivery.
+            QObject relay;
+            const Update post = [relay = &relay, deliver = &update](const QList<FileMatches>& batch, bool) {
+                QMetaObject::invokeMethod(relay, [deliver, batch] { (*deliver)(batch, false); }, Qt::QueuedConnection);
+            };
+            QStringList arguments{QStringLiteral("-C"), folder};
+            arguments += command(query, folder, options, true, tools).arguments;
+            QFuture<std::optional<QList<FileMatches>>> searching = QtConcurrent::run(
+                &ThreadPools::pool(ThreadPools::Pool::gitRuns),
+                [git = *tools.git, arguments, root = *root, folder, cancel, post]() -> std::optional<QList<FileMatches>> {
+                    SearchOutput output(folder, post);
+                    const auto take = [&output](QByteArrayView more) { return output.feed(more); };
+                    if (GitProcess::stream(git, arguments, root, take, &cancel))
+                        return std::nullopt;
+                    output.endOfOutput();
+                    return output.results();
+                });
+            found = co_await searching;
+            // The batches still on their way come first, in their order.
+            QCoreApplication::sendPostedEvents(&relay, QEvent::MetaCall);
+        }
+        if (found || cancel.isCancelled() || GitProcess::readingRunsStopped()) {
+            update(found.value_or(QList<FileMatches>()), true);
+            co_return;
+        }
+        // git may not read this repository (a working tree elsewhere, a
+        // repository it can't read, a read that doesn't end): the folder's
+        // own files are searched with the other tools, which read no
+        // repository's configuration.
+    }
+
+    const Command chosen = command(query, folder, options, false, tools);
     ChildProcess child(chosen.tool, chosen.arguments);
     child.setWorkingDirectory(folder);
     child.setEnvironmentValue(QStringLiteral("GIT_OPTIONAL_LOCKS"), QStringLiteral("0"));

@@ -91,6 +91,12 @@ using Update = std::function<void(const QList<FileMatches>& found, bool isDone)>
 // delivery follows that one. Returns after the final delivery, once the tool
 // has exited. Raising `cancel` terminates the tool; the final delivery still
 // comes. Await on the main thread (the deliveries run on it).
+//
+// Inside a repository, git grep is one of the program's reads of it
+// (`GitProcess::stream`): none of the programs the repository names runs,
+// nothing is fetched, and the quit stops it too. Where git may not read
+// there (a repository it can't read, a working tree elsewhere, a read that
+// does not end), the folder's own files are searched with ripgrep or grep.
 QCoro::Task<> run(QString query, QString folder, Options options, bool inRepository, Update update,
                   CancelFlag cancel = {}, Tools tools = Tools::installed());
 

@@ -9,6 +9,7 @@
 
 #include "EventLoop.h"
 #include "GitMarkerRepo.h"
+#include "ScopedGitSettings.h"
 #include "WaitingPipe.h"
 
 #include <QCoroTask>
@@ -49,37 +50,6 @@ QMap<QString, QByteArray> contentsOf(const QString& folder)
     }
     return contents;
 }
-
-// Sets an environment variable (or, with none, removes it) for the life of
-// the object.
-class ScopedEnvironment {
-public:
-    ScopedEnvironment(const char* name, std::optional<QByteArray> value) : m_name(name), m_saved(qgetenv(name))
-    {
-        if (value)
-            qputenv(name, *value);
-        else
-            qunsetenv(name);
-    }
-    ~ScopedEnvironment() { m_saved.isNull() ? qunsetenv(m_name) : qputenv(m_name, m_saved); }
-
-private:
-    const char* m_name;
-    QByteArray m_saved;
-};
-
-// Gives reading runs another time limit for the life of the object.
-class ScopedTimeLimit {
-public:
-    explicit ScopedTimeLimit(std::chrono::milliseconds limit) : m_saved(GitProcess::readingTimeLimitInForce())
-    {
-        GitProcess::setReadingTimeLimit(limit);
-    }
-    ~ScopedTimeLimit() { GitProcess::setReadingTimeLimit(m_saved); }
-
-private:
-    std::chrono::milliseconds m_saved;
-};
 
 // How a repository says it is a partial clone whose missing objects its
 // remote "origin" gives on request.
@@ -226,16 +196,7 @@ TEST(GitHostileRepoTest, ASubmoduleTwoDeepFetchesNothing)
 TEST(GitHostileRepoTest, AReadDialsNoHost)
 {
     PartialCloneRepo repo(PromisorForm::promisorRemote, QStringLiteral("ssh://tollin-test.invalid/repo.git"));
-    const QString bin = repo.outside(QStringLiteral("bin"));
-    QDir().mkpath(bin);
-    {
-        QFile ssh(bin + QStringLiteral("/ssh"));
-        ASSERT_TRUE(ssh.open(QIODevice::WriteOnly));
-        ssh.write("#!/bin/sh\ntouch \"" + QFile::encodeName(repo.outside(QStringLiteral("markers"))) + "/ran-ssh\"\nexit 255\n");
-    }
-    QFile::setPermissions(bin + QStringLiteral("/ssh"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    const ScopedEnvironment path("PATH", QFile::encodeName(bin) + ':' + qgetenv("PATH"));
-    const ScopedEnvironment command("GIT_SSH_COMMAND", std::nullopt); // the program's own, through the stand-in
+    const StandInSsh ssh(repo);
     // The fixture is real: plain git dials the host with the user's ssh.
     repo.git({QStringLiteral("diff"), QStringLiteral("--"), QStringLiteral("a.txt")}, true);
     ASSERT_EQ(repo.markers(), QStringList{QStringLiteral("ran-ssh")});

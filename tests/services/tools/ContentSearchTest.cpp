@@ -1,10 +1,15 @@
 #include "services/tools/ContentSearch.h"
 
 #include "platform/files/FileSystem.h"
+#include "services/git/GitProcess.h"
 #include "support/Paths.h"
 
+#include "EventLoop.h"
+#include "GitMarkerRepo.h"
+#include "ScopedGitSettings.h"
 #include "TestFiles.h"
 #include "TreeBuilder.h"
+#include "WaitingPipe.h"
 
 #include <QCoroTask>
 #include <QDir>
@@ -12,8 +17,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -137,18 +147,18 @@ TEST(ContentSearchCommand, ChoosesTheToolAndItsArguments)
         {"git grep, fixed, lower case",
          "error", fixed, true, searchWithGit,
          {"/usr/bin/git",
-          {"-c", "core.quotepath=off", "grep", "-n", "-I", "-z", "--untracked", "--no-color", "-F", "-i", "-e", "error",
-           "--", "."}}},
+          {"-c", "core.quotepath=off", "grep", "-n", "-I", "-z", "--untracked", "--no-color", "--no-full-name",
+           "--no-column", "--no-recurse-submodules", "-F", "-i", "-e", "error", "--", "."}}},
         {"git grep, regex, match case",
          "err.r", regexCase, true, searchWithGit,
          {"/usr/bin/git",
-          {"-c", "core.quotepath=off", "grep", "-n", "-I", "-z", "--untracked", "--no-color", "-E", "-e", "err.r", "--",
-           "."}}},
+          {"-c", "core.quotepath=off", "grep", "-n", "-I", "-z", "--untracked", "--no-color", "--no-full-name",
+           "--no-column", "--no-recurse-submodules", "-E", "-e", "err.r", "--", "."}}},
         {"a capital letter searches case-sensitively",
          "Error", fixed, true, searchWithGit,
          {"/usr/bin/git",
-          {"-c", "core.quotepath=off", "grep", "-n", "-I", "-z", "--untracked", "--no-color", "-F", "-e", "Error", "--",
-           "."}}},
+          {"-c", "core.quotepath=off", "grep", "-n", "-I", "-z", "--untracked", "--no-color", "--no-full-name",
+           "--no-column", "--no-recurse-submodules", "-F", "-e", "Error", "--", "."}}},
         {"ripgrep outside a repository",
          "error", fixed, false, searchWithGit,
          {"/usr/bin/rg",
@@ -224,21 +234,26 @@ TEST(ContentSearchRun, StreamsBatchesOfFiftyAndEndsWithOneFinalDelivery)
     TempTree tree;
     writeFile(tree.path("fifty.txt"), repeatedLines(50, "a needle here").toUtf8());
     writeFile(tree.path("more/many.txt"), repeatedLines(120, "haystack").toUtf8());
+    ASSERT_TRUE(initRepository(tree.root()));
 
-    const QList<SearchDelivery> exactly = runSearch("needle", tree.root(), searchWithRipgrep);
-    EXPECT_EQ(batchShape(exactly), (QList<std::pair<qsizetype, bool>>{{50, false}, {50, true}}));
-    ASSERT_EQ(exactly.last().found.size(), 1);
-    const ContentSearch::FileMatches& file = exactly.last().found.first();
-    EXPECT_EQ(file.path, "fifty.txt");
-    EXPECT_EQ(file.url, tree.path("fifty.txt"));
-    EXPECT_EQ(file.matches.first(), (ContentSearch::Match{1, "a needle here"}));
-    EXPECT_EQ(file.matches.last().line, 50);
+    for (const ToolCase& item : everyTool) {
+        SCOPED_TRACE(item.name);
+        const QList<SearchDelivery> exactly = runSearch("needle", tree.root(), item.tools, {}, item.inRepository);
+        EXPECT_EQ(batchShape(exactly), (QList<std::pair<qsizetype, bool>>{{50, false}, {50, true}}));
+        ASSERT_EQ(exactly.last().found.size(), 1);
+        const ContentSearch::FileMatches& file = exactly.last().found.first();
+        EXPECT_EQ(file.path, "fifty.txt");
+        EXPECT_EQ(file.url, tree.path("fifty.txt"));
+        EXPECT_EQ(file.matches.first(), (ContentSearch::Match{1, "a needle here"}));
+        EXPECT_EQ(file.matches.last().line, 50);
 
-    const QList<SearchDelivery> batches = runSearch("haystack", tree.root(), searchWithRipgrep);
-    EXPECT_EQ(batchShape(batches), (QList<std::pair<qsizetype, bool>>{{50, false}, {100, false}, {120, true}}));
-    EXPECT_EQ(batches.last().found.first().path, "more/many.txt");
+        const QList<SearchDelivery> batches = runSearch("haystack", tree.root(), item.tools, {}, item.inRepository);
+        EXPECT_EQ(batchShape(batches), (QList<std::pair<qsizetype, bool>>{{50, false}, {100, false}, {120, true}}));
+        EXPECT_EQ(batches.last().found.first().path, "more/many.txt");
 
-    EXPECT_EQ(deliveryShape(runSearch("absent", tree.root(), searchWithRipgrep)), (QList<std::pair<qsizetype, bool>>{{0, true}}));
+        EXPECT_EQ(deliveryShape(runSearch("absent", tree.root(), item.tools, {}, item.inRepository)),
+                  (QList<std::pair<qsizetype, bool>>{{0, true}}));
+    }
 }
 
 TEST(ContentSearchRun, StopsTheToolAtTwoThousandMatches)
@@ -246,14 +261,18 @@ TEST(ContentSearchRun, StopsTheToolAtTwoThousandMatches)
     TempTree tree;
     writeFile(tree.path("a.txt"), repeatedLines(2500, "match").toUtf8());
     writeFile(tree.path("b.txt"), repeatedLines(2500, "match").toUtf8());
-    QElapsedTimer timer;
-    timer.start();
-    const QList<SearchDelivery> deliveries = runSearch("match", tree.root(), searchWithRipgrep);
-    ASSERT_FALSE(deliveries.isEmpty());
-    EXPECT_EQ(deliveries.last().matchCount(), 2000);
-    EXPECT_TRUE(deliveries.last().isDone);
-    EXPECT_EQ(batchShape(deliveries).size(), 2000 / 50); // 39 batches, then the final one
-    EXPECT_LT(timer.elapsed(), 10'000);
+    ASSERT_TRUE(initRepository(tree.root()));
+    for (const ToolCase& item : everyTool) {
+        SCOPED_TRACE(item.name);
+        QElapsedTimer timer;
+        timer.start();
+        const QList<SearchDelivery> deliveries = runSearch("match", tree.root(), item.tools, {}, item.inRepository);
+        ASSERT_FALSE(deliveries.isEmpty());
+        EXPECT_EQ(deliveries.last().matchCount(), 2000);
+        EXPECT_TRUE(deliveries.last().isDone);
+        EXPECT_EQ(batchShape(deliveries).size(), 2000 / 50); // 39 batches, then the final one
+        EXPECT_LT(timer.elapsed(), 10'000);
+    }
 }
 
 TEST(ContentSearchRun, SearchesWithGitGrepAndGrep)
@@ -427,6 +446,205 @@ TEST(ContentSearchRun, AToolThatCannotStartDeliversNothingOnce)
     TempTree tree;
     const QList<SearchDelivery> deliveries = runSearch("x", tree.root(), ContentSearch::Tools{std::nullopt, tree.path("missing-rg")});
     EXPECT_EQ(deliveryShape(deliveries), (QList<std::pair<qsizetype, bool>>{{0, true}}));
+}
+
+} // namespace
+
+// Find in Files in repositories as a downloaded archive holding a ".git"
+// folder brings them: git grep runs none of the programs a repository names,
+// asks no remote for what a partial clone lacks, reads only the folder's own
+// files, and a repository git can't read, or one whose reads never end, is
+// searched as the folder it is.
+namespace {
+
+// A search started without waiting for it: its deliveries as they come, and
+// whether it has ended. One not ended by the test is cancelled and waited for.
+class StartedSearch {
+public:
+    StartedSearch(const QString& query, const QString& folder, ContentSearch::Tools tools = searchWithGit)
+        : m_task(ContentSearch::run(
+              query, folder, {}, true,
+              [this](const QList<ContentSearch::FileMatches>& found, bool isDone) { m_deliveries.append({found, isDone}); },
+              m_cancel, std::move(tools)))
+    {
+    }
+    ~StartedSearch()
+    {
+        m_cancel.cancel();
+        EXPECT_TRUE(::waitUntil([&] { return m_task.isReady(); }, 20000));
+    }
+    StartedSearch(const StartedSearch&) = delete;
+    StartedSearch& operator=(const StartedSearch&) = delete;
+
+    bool ends(int timeoutMs = 20000) { return ::waitUntil([&] { return m_task.isReady(); }, timeoutMs); }
+    void cancel() const { m_cancel.cancel(); }
+    const QList<SearchDelivery>& deliveries() const { return m_deliveries; }
+
+    // The matches of the final delivery, one "path:line:text" each, sorted.
+    QStringList found() const
+    {
+        QStringList lines;
+        if (m_deliveries.isEmpty() || !m_deliveries.last().isDone)
+            return {QStringLiteral("(no final delivery)")};
+        for (const ContentSearch::FileMatches& file : m_deliveries.last().found) {
+            for (const ContentSearch::Match& match : file.matches)
+                lines.append(file.path + u':' + QString::number(match.line) + u':' + match.text);
+        }
+        lines.sort();
+        return lines;
+    }
+
+private:
+    CancelFlag m_cancel;
+    QList<SearchDelivery> m_deliveries;
+    QCoro::Task<> m_task;
+};
+
+const QStringList ownMatches{QStringLiteral("a.txt:1:a needle"), QStringLiteral("notes/b.txt:1:another needle")};
+// What git grep finds, and ripgrep does not, beside those: a hidden file.
+const QStringList ownMatchesByGit = QStringList{QStringLiteral(".hidden.txt:1:a hidden needle")} + ownMatches;
+
+// A repository in which git can't read, or never ends reading, or reads
+// another folder: searching it finds the folder's own files all the same.
+TEST(ContentSearchHostileRepo, ARepositoryGitCantReadIsSearchedAsTheFolderItIs)
+{
+    const ScopedTimeLimit limit(std::chrono::milliseconds(1000));
+    const struct {
+        const char* name;
+        // Breaks the repository; gives the folder searched.
+        std::function<QString(GitTestRepo&, std::vector<std::unique_ptr<WaitingPipe>>&)> breakIt;
+    } shapes[] = {
+        {"a config that is a pipe",
+         [](GitTestRepo& repo, auto& pipes) {
+             pipes.push_back(std::make_unique<WaitingPipe>(repo.path(QStringLiteral(".git/config")),
+                                                           "[core]\n\trepositoryformatversion = 0\n"));
+             return repo.root();
+         }},
+        {"a HEAD that is a pipe",
+         [](GitTestRepo& repo, auto& pipes) {
+             pipes.push_back(std::make_unique<WaitingPipe>(repo.path(QStringLiteral(".git/HEAD")), "ref: refs/heads/main\n"));
+             return repo.root();
+         }},
+        {"an included file that is a pipe",
+         [](GitTestRepo& repo, auto& pipes) {
+             repo.git({QStringLiteral("config"), QStringLiteral("include.path"), repo.outside(QStringLiteral("included"))});
+             pipes.push_back(std::make_unique<WaitingPipe>(repo.outside(QStringLiteral("included"))));
+             return repo.root();
+         }},
+        // git would walk past it to the repository around it, whose rules
+        // (here: its ignored files) are not this folder's.
+        {"a broken .git inside another repository",
+         [](GitTestRepo& repo, auto&) {
+             repo.write(QStringLiteral(".gitignore"), "b.txt\n");
+             const QString inner = repo.path(QStringLiteral("inner"));
+             QDir(inner).removeRecursively();
+             QDir().mkpath(inner + QStringLiteral("/.git/objects"));
+             QDir().mkpath(inner + QStringLiteral("/.git/refs"));
+             repo.write(QStringLiteral("inner/.git/HEAD"), "garbage\n");
+             repo.write(QStringLiteral("inner/a.txt"), "a needle\n");
+             repo.write(QStringLiteral("inner/notes/b.txt"), "another needle\n");
+             return inner;
+         }},
+        {"a working tree elsewhere",
+         [](GitTestRepo& repo, auto&) {
+             const QString other = repo.outside(QStringLiteral("other"));
+             QDir().mkpath(other);
+             QFile file(other + QStringLiteral("/o.txt"));
+             EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+             file.write("the other folder's needle\n");
+             repo.git({QStringLiteral("config"), QStringLiteral("core.worktree"), other});
+             return repo.root();
+         }},
+    };
+    for (const auto& shape : shapes) {
+        SCOPED_TRACE(shape.name);
+        GitTestRepo repo;
+        repo.write(QStringLiteral("a.txt"), "a needle\n");
+        repo.write(QStringLiteral("notes/b.txt"), "another needle\n");
+        repo.commitAll();
+        std::vector<std::unique_ptr<WaitingPipe>> pipes;
+        const QString folder = shape.breakIt(repo, pipes);
+        StartedSearch search(QStringLiteral("needle"), folder);
+        EXPECT_TRUE(search.ends());
+        EXPECT_EQ(search.found(), ownMatches);
+    }
+}
+
+// What plain git grep runs or dials in a hostile repository (its fsmonitor
+// hook, the host a partial clone's remote names), Find in Files never does.
+TEST(ContentSearchHostileRepo, GitGrepRunsNothingAndDialsNoHost)
+{
+    MarkerRepo repo;
+    repo.write(QStringLiteral("a.txt"), "a needle\n");
+    repo.write(QStringLiteral("notes/b.txt"), "another needle\n");
+    repo.write(QStringLiteral(".hidden.txt"), "a hidden needle\n");
+    repo.write(QStringLiteral("notes/.gitattributes"), "*.txt diff\n");
+    repo.commitAll();
+    // A partial clone from a remote on another host, whose skipped entry (the
+    // attributes of a folder git reads through) lacks its object; an
+    // fsmonitor hook.
+    repo.git({QStringLiteral("sparse-checkout"), QStringLiteral("set"), QStringLiteral("--no-cone"), QStringLiteral("/*"),
+              QStringLiteral("!/notes/.gitattributes")});
+    const QString id = repo.git({QStringLiteral("rev-parse"), QStringLiteral("HEAD:notes/.gitattributes")}).trimmed();
+    ASSERT_TRUE(QFile::remove(repo.path(QStringLiteral(".git/objects/") + id.left(2) + u'/' + id.mid(2))));
+    repo.git({QStringLiteral("config"), QStringLiteral("remote.origin.url"), QStringLiteral("ssh://tollin-test.invalid/repo.git")});
+    repo.git({QStringLiteral("config"), QStringLiteral("remote.origin.promisor"), QStringLiteral("true")});
+    repo.git({QStringLiteral("config"), QStringLiteral("core.fsmonitor"), repo.markerScript() + QStringLiteral(" fsmonitor")});
+    const StandInSsh ssh(repo);
+    // The fixture is real: plain git grep runs the hook and dials the host.
+    repo.git({QStringLiteral("grep"), QStringLiteral("-e"), QStringLiteral("needle")}, true);
+    ASSERT_EQ(repo.markers(), (QStringList{QStringLiteral("ran-fsmonitor"), QStringLiteral("ran-ssh")}));
+    repo.clearMarkers();
+
+    StartedSearch search(QStringLiteral("needle"), repo.root());
+    ASSERT_TRUE(search.ends());
+    EXPECT_EQ(search.found(), ownMatchesByGit);
+    EXPECT_EQ(repo.markers(), QStringList());
+}
+
+// What a repository's configuration (or the user's) says of git grep's
+// output never changes which file or line a match shows: paths stay
+// relative to the folder searched, lines hold only their text, and a search
+// into submodules, which git can't do with untracked files, is not asked for.
+TEST(ContentSearchHostileRepo, GitsGrepSettingsChangeNoMatch)
+{
+    for (const char* setting : {"grep.fullName", "grep.column", "submodule.recurse"}) {
+        SCOPED_TRACE(setting);
+        GitTestRepo repo;
+        repo.write(QStringLiteral("sub/a.txt"), "a needle\n");
+        repo.write(QStringLiteral("sub/notes/b.txt"), "another needle\n");
+        repo.write(QStringLiteral("sub/.hidden.txt"), "a hidden needle\n");
+        repo.commitAll();
+        repo.git({QStringLiteral("config"), QLatin1String(setting), QStringLiteral("true")});
+        StartedSearch search(QStringLiteral("needle"), repo.path(QStringLiteral("sub")));
+        ASSERT_TRUE(search.ends());
+        EXPECT_EQ(search.found(), ownMatchesByGit);
+    }
+}
+
+// A git grep that waits for good (to open a ".gitignore" that is a pipe),
+// or whose listings wait (on a config that is one), ends when the search is
+// cancelled, and when the program quits; then no other tool starts in its
+// place.
+TEST(ContentSearchHostileRepo, AGitGrepThatWaitsEndsOnCancelAndAtTheQuit)
+{
+    for (const char* pipe : {".gitignore", ".git/config"}) {
+        for (const bool quitting : {false, true}) {
+            SCOPED_TRACE(std::string(pipe) + (quitting ? ", the quit" : ", a cancel"));
+            GitTestRepo repo;
+            repo.write(QStringLiteral("a.txt"), "a needle\n");
+            WaitingPipe waiting(repo.path(QLatin1String(pipe)), "[core]\n\trepositoryformatversion = 0\n");
+            StartedSearch search(QStringLiteral("needle"), repo.root());
+            ASSERT_TRUE(WaitingPipe::childWaitsToOpen());
+            if (quitting)
+                GitProcess::stopReadingRuns();
+            else
+                search.cancel();
+            const auto resuming = qScopeGuard([] { GitProcess::resumeReadingRuns(); });
+            EXPECT_TRUE(search.ends(5000));
+            EXPECT_EQ(deliveryShape(search.deliveries()), (QList<std::pair<qsizetype, bool>>{{0, true}}));
+        }
+    }
 }
 
 } // namespace
