@@ -51,24 +51,40 @@ RGBA legible(const RGBA& start, const RGBA& target, const QList<RGBA>& surfaces,
 
 } // namespace
 
+ThemeStore::NameIndex ThemeStore::index(const QList<ThemeDefinition>& themes)
+{
+    NameIndex positions;
+    positions.reserve(themes.size());
+    for (qsizetype position = 0; position < themes.size(); ++position)
+        positions.insert(themes[position].name, position); // a later one of the name replaces it
+    return positions;
+}
+
 std::optional<ResolvedTheme> ThemeStore::resolve(const QString& name, const std::optional<QString>& accent) const
 {
-    return resolve(m_themes, name, accent);
+    return resolve(m_themes, m_index, name, accent);
 }
 
 std::optional<ResolvedTheme> ThemeStore::resolve(const QList<ThemeDefinition>& themes, const QString& name,
                                                  const std::optional<QString>& accent)
 {
+    return resolve(themes, index(themes), name, accent);
+}
+
+std::optional<ResolvedTheme> ThemeStore::resolve(const QList<ThemeDefinition>& themes, const NameIndex& index,
+                                                 const QString& name, const std::optional<QString>& accent)
+{
     // The chain, base first; the last definition of a name wins, and a cycle ends the walk.
     QList<const ThemeDefinition*> chain;
     QString next = name;
     for (;;) {
-        const auto found = std::find_if(themes.rbegin(), themes.rend(), [&](const ThemeDefinition& theme) { return theme.name == next; });
-        if (found == themes.rend())
+        const auto position = index.constFind(next);
+        if (position == index.cend())
             break;
+        const ThemeDefinition* found = &themes[*position];
         if (std::any_of(chain.begin(), chain.end(), [&](const ThemeDefinition* theme) { return theme->name == next; }))
             break;
-        chain.prepend(&*found);
+        chain.prepend(found);
         if (found->extends)
             next = *found->extends;
         else if (found->name == BuiltInThemes::baseName())

@@ -5,6 +5,7 @@
 #include "services/themes/BuiltInThemes.h"
 #include "support/Clock.h"
 #include "support/Paths.h"
+#include "support/concurrency/Async.h"
 #include "support/concurrency/Delay.h"
 
 #include <QCoreApplication>
@@ -71,6 +72,7 @@ ThemeStore::ThemeStore(ApplicationAppearance& appearance, QObject* parent)
     : QObject(parent)
     , m_appearanceTarget(appearance)
     , m_reload(Delay::make())
+    , m_reads(std::make_unique<Async::Generation>())
 {
     Stored& s = stored();
     m_appearanceMode = s.appearanceMode.value();
@@ -149,17 +151,17 @@ void ThemeStore::watchFolder()
             if (!m_reload->isPending())
                 m_burstStart = now;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(m_burstStart + reloadLongestWait - now);
-            m_reload->start(std::clamp(left, std::chrono::milliseconds(0), reloadWindow), [this] { reload(); });
+            m_reload->start(std::clamp(left, std::chrono::milliseconds(0), reloadWindow), [this] { reloadInBackground(); });
         },
         DirectoryWatcher::Changes::entriesAndContent);
 }
 
-void ThemeStore::reload()
+ThemeStore::Loaded ThemeStore::load(const QString& folder)
 {
-    QList<ThemeDefinition> themes = BuiltInThemes::all();
-    QStringList errors;
+    Loaded loaded{.themes = BuiltInThemes::all(), .errors = {}};
+    QList<ThemeDefinition>& themes = loaded.themes;
 
-    QDir directory(folder());
+    QDir directory(folder);
     QStringList paths;
     const QFileInfoList entries = directory.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::NoSort);
     for (const QFileInfo& entry : entries) {
@@ -181,7 +183,7 @@ void ThemeStore::reload()
             // deletions under way) is no theme, not a broken one.
             if (!FileSystem::exists(path))
                 continue;
-            errors.append(Paths::fileName(path) + QStringLiteral(": ") + theme.error());
+            loaded.errors.append(Paths::fileName(path) + QStringLiteral(": ") + theme.error());
             continue;
         }
         if (const auto known = positions.constFind(theme->name); known != positions.cend())
@@ -199,9 +201,25 @@ void ThemeStore::reload()
         ++kept;
     }
     themes.resize(kept);
+    return loaded;
+}
 
-    setErrors(std::move(errors));
-    setThemes(std::move(themes));
+void ThemeStore::reload()
+{
+    m_reads->supersede(); // a read still under way would bring older files
+    take(load(folder()));
+}
+
+void ThemeStore::reloadInBackground()
+{
+    Async::run(ThreadPools::Pool::shared, this, m_reads->next(), [folder = folder()] { return load(folder); },
+               [this](Loaded loaded) { take(std::move(loaded)); });
+}
+
+void ThemeStore::take(Loaded loaded)
+{
+    setErrors(std::move(loaded.errors));
+    setThemes(std::move(loaded.themes));
     apply();
 }
 
@@ -301,6 +319,7 @@ void ThemeStore::setThemes(QList<ThemeDefinition> themes)
     if (themes == m_themes)
         return;
     m_themes = std::move(themes);
+    m_index = index(m_themes);
     emit themesChanged();
 }
 

@@ -6,6 +6,7 @@
 #include "services/themes/ResolvedTheme.h"
 #include "services/themes/ThemeDefinition.h"
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QString>
@@ -15,6 +16,9 @@
 #include <optional>
 
 class Delay;
+namespace Async {
+class Generation;
+}
 
 // Every known theme (built in, then the user's theme files), the user's
 // theme, appearance mode and accent, and the load errors of the theme files.
@@ -39,7 +43,8 @@ public:
     // A burst of changes of the themes folder (a folder of themes copied in
     // or deleted: each reload reads every file and redraws the previews) is
     // one reload, this long after its last change, and no later than
-    // `reloadLongestWait` after its first.
+    // `reloadLongestWait` after its first. Its files are read on the pool;
+    // what they hold is taken on the main thread.
     static constexpr std::chrono::milliseconds reloadWindow{150};
     static constexpr std::chrono::milliseconds reloadLongestWait{1000};
 
@@ -89,10 +94,16 @@ public:
     void select(const QString& name);
 
     // The named theme through its inheritance chain, with the accent when one
-    // is given; nothing when no theme bears the name.
+    // is given; nothing when no theme bears the name. Each link of the chain
+    // is found by name (the store keeps its themes indexed; a folder may hold
+    // thousands, all extending the base theme at the front of the list).
     std::optional<ResolvedTheme> resolve(const QString& name, const std::optional<QString>& accent = std::nullopt) const;
     static std::optional<ResolvedTheme> resolve(const QList<ThemeDefinition>& themes, const QString& name,
                                                 const std::optional<QString>& accent = std::nullopt);
+
+    // Where each name's definition stands in `themes`: the last of that name.
+    using NameIndex = QHash<QString, qsizetype>;
+    static NameIndex index(const QList<ThemeDefinition>& themes);
 
     // One appearance's colours from merged colour texts keyed by token name:
     // missing colours derived, weak ones pushed to a legible contrast.
@@ -110,17 +121,32 @@ signals:
     void accentOverrideChanged();
 
 private:
+    // What a reload reads: the built-in themes, then the folder's theme
+    // files in path order, each replacing the one of its name; and the load
+    // errors. Any thread.
+    struct Loaded {
+        QList<ThemeDefinition> themes;
+        QStringList errors;
+    };
+    static Loaded load(const QString& folder);
+    // Reads the folder on the pool and takes what it read, unless a newer reload came first.
+    void reloadInBackground();
+    void take(Loaded loaded);
     void watchFolder();
     void setThemes(QList<ThemeDefinition> themes);
     void setErrors(QStringList errors);
+    static std::optional<ResolvedTheme> resolve(const QList<ThemeDefinition>& themes, const NameIndex& index,
+                                                const QString& name, const std::optional<QString>& accent);
 
     ApplicationAppearance& m_appearanceTarget;
     QList<ThemeDefinition> m_themes;
+    NameIndex m_index; // of m_themes
     QString m_selectedName;
     int m_revision = 0;
     QStringList m_errors;
     DirectoryWatcher m_watcher;
     std::unique_ptr<Delay> m_reload; // the reload the folder's changes are waiting for
+    std::unique_ptr<Async::Generation> m_reads; // the folder's reads on the pool
     std::chrono::steady_clock::time_point m_burstStart; // the first change it waits for
     AppearanceMode m_appearanceMode = AppearanceMode::system;
     std::optional<QString> m_accentOverride;

@@ -336,7 +336,10 @@ TEST_F(ThemeStoreTest, ABurstOfChangesInTheFolderReloadsOnce)
     writeTheme(QStringLiteral("late.json"), R"({"name": "Late"})");
     ASSERT_TRUE(waitUntil([&] { return delays.pendingWith(std::chrono::milliseconds(100)) != nullptr; }));
     EXPECT_EQ(reloads.count(), 0);
+    // The files are read on the pool; the store takes them on the main thread.
     delays.pendingWith(std::chrono::milliseconds(100))->fire();
+    ASSERT_TRUE(waitUntil([&] { return reloads.count() > 0; }));
+    QCoreApplication::processEvents();
     EXPECT_EQ(reloads.count(), 1);
     EXPECT_TRUE(names(store).contains(QStringLiteral("Burst 19")));
     EXPECT_TRUE(names(store).contains(QStringLiteral("Late")));
@@ -344,5 +347,5 @@ TEST_F(ThemeStoreTest, ABurstOfChangesInTheFolderReloadsOnce)
     ASSERT_TRUE(QFile::remove(ThemeStore::folder() + QStringLiteral("/late.json")));
     ASSERT_TRUE(waitUntil([&] { return delays.pendingWith(ThemeStore::reloadWindow) != nullptr; }));
     delays.pendingWith(ThemeStore::reloadWindow)->fire();
-    EXPECT_FALSE(names(store).contains(QStringLiteral("Late")));
+    EXPECT_TRUE(waitUntil([&] { return !names(store).contains(QStringLiteral("Late")); }));
 }
