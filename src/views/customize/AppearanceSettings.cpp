@@ -22,7 +22,6 @@
 #include "views/customize/ViewsSettings.h"
 
 #include <QBoxLayout>
-#include <QLabel>
 #include <QPainter>
 #include <cmath>
 
@@ -53,9 +52,10 @@ public:
                                   Theme::textTertiary, this);
         m_symbol->setColorSource(&ControlStyle::systemOrange);
         row->addWidget(m_symbol, 0, Qt::AlignVCenter);
-        m_label = new QLabel(text, this);
-        m_label->setTextFormat(Qt::PlainText);
-        m_label->setWordWrap(true);
+        // A settings text: its file name is shown as written, and a folder of
+        // thousands of broken files lays out its lines without shaping each
+        // again for every width asked.
+        m_label = new SettingsLabel(text, -1, QFont::Normal, Theme::textSecondary, SettingsLabel::Lines::wrap, this);
         row->addWidget(m_label, 1, Qt::AlignVCenter);
         restyle();
         ControlStyle::followTheme(this, [this] { restyle(); });
@@ -67,14 +67,11 @@ private:
     void restyle()
     {
         m_symbol->setSize(ControlStyle::themeFontSize() - 1);
-        m_label->setFont(ControlStyle::font(ControlStyle::themeFontSize() - 1));
-        QPalette palette = m_label->palette();
-        palette.setColor(QPalette::WindowText, ControlStyle::systemOrange());
-        m_label->setPalette(palette);
+        m_label->setFixedColor(ControlStyle::systemOrange());
     }
 
     SymbolView* m_symbol;
-    QLabel* m_label;
+    SettingsLabel* m_label;
 };
 
 } // namespace
@@ -106,7 +103,8 @@ AppearanceSettings::AppearanceSettings(WindowState& window, QWidget* parent) : Q
     m_theme->addRow(modeRow);
     m_accent = new AccentRow;
     m_theme->addRow(m_accent);
-    m_grid = new ThemeGrid([](const QString& name) { ThemeStore::shared().select(name); });
+    m_grid = new ThemeGrid([this](const QString& name) { return preview(name); },
+                           [](const QString& name) { ThemeStore::shared().select(name); });
     m_theme->addRow(m_grid);
     column->addWidget(m_theme);
 
@@ -135,9 +133,13 @@ AppearanceSettings::AppearanceSettings(WindowState& window, QWidget* parent) : Q
     column->addStretch(1);
 
     connect(&store, &ThemeStore::appearanceModeChanged, this, &AppearanceSettings::showMode);
+    // Every change of the store the cards show (a reload's new themes, the
+    // choices) ends in one new revision: the cards are built once for it. The
+    // page's own colour scheme changes inside it too (as the store applies a
+    // theme) or by itself (the desktop's): the cards follow it on the next
+    // turn, unless that revision came first.
     connect(&store, &ThemeStore::revisionChanged, this, &AppearanceSettings::showThemes);
-    connect(&store, &ThemeStore::themesChanged, this, &AppearanceSettings::showThemes);
-    connect(&ApplicationAppearance::shared(), &ApplicationAppearance::changed, this, &AppearanceSettings::showThemes);
+    connect(&ApplicationAppearance::shared(), &ApplicationAppearance::changed, this, [this] { m_showThemes.schedule(); });
     connect(&store, &ThemeStore::errorsChanged, this, &AppearanceSettings::showErrors);
     showMode();
     showThemes();
@@ -206,20 +208,27 @@ void AppearanceSettings::showMode()
         button->setSelected(mode == current);
 }
 
+std::optional<ThemeGrid::Preview> AppearanceSettings::preview(const QString& name) const
+{
+    // Each card previews its theme with the user's accent.
+    const ThemeStore& store = ThemeStore::shared();
+    std::optional<ResolvedTheme> theme = store.resolve(name, store.accentOverride());
+    if (!theme)
+        return std::nullopt;
+    const bool dark = isDark(*theme);
+    return ThemeGrid::Preview{.theme = std::move(*theme), .isDark = dark};
+}
+
 void AppearanceSettings::showThemes()
 {
-    ThemeStore& store = ThemeStore::shared();
-    // One card per definition that resolves, each previewed with the user's accent.
+    m_showThemes.cancel();
+    // One cell per definition, resolved as its card is built (a themes folder
+    // may hold thousands, and only the cards near the view are built).
+    const ThemeStore& store = ThemeStore::shared();
     QList<ThemeGrid::Entry> entries;
     entries.reserve(store.themes().size());
-    for (const ThemeDefinition& definition : store.themes()) {
-        std::optional<ResolvedTheme> theme = store.resolve(definition.name, store.accentOverride());
-        if (!theme)
-            continue;
-        const bool dark = isDark(*theme);
-        entries.append({.name = definition.name, .theme = std::move(*theme), .isDark = dark,
-                        .isSelected = definition.name == store.selectedName()});
-    }
+    for (const ThemeDefinition& definition : store.themes())
+        entries.append({.name = definition.name, .isSelected = definition.name == store.selectedName()});
     m_grid->setEntries(std::move(entries));
 }
 

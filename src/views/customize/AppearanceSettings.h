@@ -2,6 +2,8 @@
 
 #include "services/themes/ResolvedTheme.h"
 #include "services/themes/ThemeDefinition.h"
+#include "support/concurrency/CoalescedCall.h"
+#include "views/customize/ThemeGrid.h"
 
 #include <QList>
 #include <QPointer>
@@ -9,13 +11,11 @@
 #include <QWidget>
 
 class AccentRow;
-class QLabel;
 class SettingsLabel;
 class SettingsSection;
 class SmallButton;
 class TabButton;
 class ThemeCard;
-class ThemeGrid;
 class ViewsSettings;
 class WindowState;
 
@@ -52,7 +52,7 @@ public:
     // The System, Light and Dark segments.
     QList<TabButton*> modeButtons() const;
     AccentRow* accentRow() const { return m_accent; }
-    // The grid of theme cards, one entry per theme that resolves, in the store's order.
+    // The grid of theme cards, one entry per theme, in the store's order.
     ThemeGrid* themeGrid() const { return m_grid; }
     // The cards built now (those in and near view), in the store's order.
     QList<ThemeCard*> cards() const;
@@ -63,6 +63,7 @@ public:
 
 private:
     void showMode();
+    std::optional<ThemeGrid::Preview> preview(const QString& name) const;
     void showThemes();
     void showErrors();
 
@@ -76,4 +77,5 @@ private:
     QWidget* m_folderRow;
     SettingsLabel* m_folder;
     SmallButton* m_openFolder;
+    CoalescedCall m_showThemes{this, [this] { showThemes(); }};
 };

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
+#include <limits>
 
 namespace {
 
@@ -112,12 +113,26 @@ QFont ThemeCard::nameFont(bool isSelected)
     return ControlStyle::font(ControlStyle::themeFontSize(), isSelected ? QFont::Medium : QFont::Normal);
 }
 
+qreal ThemeCard::nameRoom(int width)
+{
+    // The check mark takes a symbol of the text's size at the trailing end.
+    const qreal mark = ControlStyle::symbolSide(ControlStyle::themeFontSize()) + nameSpacing;
+    return std::max<qreal>(1, width - mark);
+}
+
+qreal ThemeCard::nameAdvance(const QString& name, bool isSelected)
+{
+    for (const QChar c : name) {
+        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            return std::numeric_limits<qreal>::infinity();
+    }
+    return QFontMetricsF(nameFont(isSelected)).horizontalAdvance(name);
+}
+
 QRectF ThemeCard::nameRect(const QString& name, bool isSelected, int width)
 {
     const QFontMetricsF metrics(nameFont(isSelected));
-    // The check mark takes a symbol of the text's size at the trailing end.
-    const qreal mark = ControlStyle::symbolSide(ControlStyle::themeFontSize()) + nameSpacing;
-    const qreal available = std::max<qreal>(1, width - mark);
+    const qreal available = nameRoom(width);
     const QRectF text = metrics.boundingRect(QRectF(0, 0, available, 10000), Qt::TextWordWrap, name);
     return {0, qreal(miniatureHeight + spacing), available, std::max(text.height(), metrics.height())};
 }

@@ -5,6 +5,8 @@
 #include <QEvent>
 #include <QResizeEvent>
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace {
 
@@ -12,10 +14,13 @@ namespace {
 // at least the height in view, above and below it.
 constexpr int themeGridReach = 400;
 
+// How many widths' row tops are kept at most (a layout asks at a few).
+constexpr size_t keptLayouts = 8;
+
 } // namespace
 
-ThemeGrid::ThemeGrid(std::function<void(const QString& name)> choose, QWidget* parent)
-    : QWidget(parent), m_choose(std::move(choose))
+ThemeGrid::ThemeGrid(Previewer preview, std::function<void(const QString& name)> choose, QWidget* parent)
+    : QWidget(parent), m_preview(std::move(preview)), m_choose(std::move(choose))
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -25,9 +30,20 @@ ThemeGrid::ThemeGrid(std::function<void(const QString& name)> choose, QWidget* p
 void ThemeGrid::setEntries(QList<Entry> entries)
 {
     m_entries = std::move(entries);
-    m_layoutWidth = -1;
+    m_previews.clear();
+    m_rowTops.clear();
+    m_nameAdvances.assign(size_t(m_entries.size()), std::numeric_limits<qreal>::quiet_NaN());
     updateGeometry();
     placeCards();
+    emit entriesChanged();
+}
+
+const std::optional<ThemeGrid::Preview>& ThemeGrid::preview(int index) const
+{
+    auto known = m_previews.find(index);
+    if (known == m_previews.end())
+        known = m_previews.insert(index, m_preview ? m_preview(m_entries[index].name) : std::nullopt);
+    return *known;
 }
 
 QList<ThemeCard*> ThemeGrid::cards() const
@@ -50,14 +66,27 @@ int ThemeGrid::cellWidth(int width) const
     return std::max(0, (width - 2 * inset - (columns - 1) * columnSpacing) / columns);
 }
 
+qreal ThemeGrid::nameAdvance(qsizetype index) const
+{
+    qreal& advance = m_nameAdvances[size_t(index)];
+    if (std::isnan(advance))
+        advance = ThemeCard::nameAdvance(m_entries[index].name, m_entries[index].isSelected);
+    return advance;
+}
+
 const std::vector<int>& ThemeGrid::rowTops(int width) const
 {
-    if (width == m_layoutWidth)
-        return m_rowTops;
-    m_layoutWidth = width;
+    if (const auto known = m_rowTops.find(width); known != m_rowTops.end())
+        return known->second;
+    if (m_rowTops.size() >= keptLayouts)
+        m_rowTops.clear();
     const int cell = cellWidth(width);
+    // Names on one line (most of them) need no layout of their own.
+    const qreal room = ThemeCard::nameRoom(cell);
+    const int oneLine[] = {ThemeCard::heightFor(QString(), false, cell), ThemeCard::heightFor(QString(), true, cell)};
     const int rows = int((m_entries.size() + columns - 1) / columns);
-    m_rowTops.assign(size_t(rows) + 1, inset);
+    std::vector<int>& tops = m_rowTops[width];
+    tops.assign(size_t(rows) + 1, inset);
     for (int row = 0; row < rows; ++row) {
         int height = 0;
         for (int column = 0; column < columns; ++column) {
@@ -65,11 +94,12 @@ const std::vector<int>& ThemeGrid::rowTops(int width) const
             if (index >= m_entries.size())
                 break;
             const Entry& entry = m_entries[index];
-            height = std::max(height, ThemeCard::heightFor(entry.name, entry.isSelected, cell));
+            height = std::max(height, nameAdvance(index) + 1 <= room ? oneLine[entry.isSelected]
+                                                                      : ThemeCard::heightFor(entry.name, entry.isSelected, cell));
         }
-        m_rowTops[size_t(row) + 1] = m_rowTops[size_t(row)] + height + rowSpacing;
+        tops[size_t(row) + 1] = tops[size_t(row)] + height + rowSpacing;
     }
-    return m_rowTops;
+    return tops;
 }
 
 int ThemeGrid::heightForWidth(int width) const
@@ -109,8 +139,9 @@ QRect ThemeGrid::cellRect(int index) const
 void ThemeGrid::bind(ThemeCard* card, int index)
 {
     const Entry& entry = m_entries[index];
-    card->setTheme(entry.theme);
-    card->setDark(entry.isDark);
+    const std::optional<Preview>& shown = preview(index);
+    card->setTheme(shown->theme);
+    card->setDark(shown->isDark);
     card->setSelected(entry.isSelected);
     card->setAction([this, name = entry.name] {
         if (m_choose)
@@ -155,8 +186,16 @@ void ThemeGrid::placeCards()
     }
     for (int index = first; index < end; ++index) {
         ThemeCard* card = m_built.value(index);
+        if (!preview(index)) {
+            // No theme to preview: the cell stays empty.
+            if (card) {
+                card->hide();
+                m_spare.append(m_built.take(index));
+            }
+            continue;
+        }
         if (!card) {
-            card = m_spare.isEmpty() ? new ThemeCard(m_entries[index].theme, false, false, {}, this) : m_spare.takeLast();
+            card = m_spare.isEmpty() ? new ThemeCard(preview(index)->theme, false, false, {}, this) : m_spare.takeLast();
             m_built.insert(index, card);
         }
         bind(card, index);

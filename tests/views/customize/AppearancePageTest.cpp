@@ -7,6 +7,7 @@
 #include "model/pane/PaneState.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
+#include "platform/appearance/ApplicationAppearance.h"
 #include "platform/settings/UserDefaults.h"
 #include "services/themes/ThemeStore.h"
 #include "views/controls/buttons/TollinSwitch.h"
@@ -34,6 +35,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -248,6 +250,53 @@ TEST_F(AppearancePageTest, ModesAndThemeCardsFollowTheStoreAndChooseThroughIt)
         EXPECT_FALSE(card->isSelected());
 }
 
+// A reload emits new themes and a new revision, a mode that turns the page
+// dark a new appearance and a new revision: each change builds the cards
+// once (with thousands of themes, each build resolves every one).
+TEST_F(AppearancePageTest, EachChangeOfTheStoreBuildsTheCardsOnce)
+{
+    ThemeStore& store = ThemeStore::shared();
+    AppearanceSettings* page = show();
+    int builds = 0;
+    const QObject counting;
+    QObject::connect(page->themeGrid(), &ThemeGrid::entriesChanged, &counting, [&builds] { ++builds; });
+
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"a theme file added", [&] {
+             writeTheme(QStringLiteral("Night.json"), R"({"name": "Night", "extends": "Tollin"})");
+             store.reload();
+         }},
+        {"the file deleted", [&] {
+             QDir(ThemeStore::folder()).removeRecursively();
+             store.reload();
+         }},
+        {"the dark mode", [&] { store.setAppearanceMode(AppearanceMode::dark); }},
+        {"the light mode", [&] { store.setAppearanceMode(AppearanceMode::light); }},
+        {"another theme", [&] { store.select(QStringLiteral("Paper")); }},
+        {"an accent", [&] { store.setAccent(QStringLiteral("#12A594")); }},
+    };
+    for (const auto& [change, make] : changes) {
+        builds = 0;
+        make();
+        drainEvents(20);
+        EXPECT_EQ(builds, 1) << change;
+    }
+    EXPECT_TRUE(card(page, QStringLiteral("Paper"))->isSelected());
+    EXPECT_FALSE(card(page, QStringLiteral("Paper"))->isDark());
+
+    // The desktop's own colour scheme changing by itself still reaches the cards.
+    store.setAppearanceMode(AppearanceMode::system);
+    drainEvents(20);
+    builds = 0;
+    const bool dark = ApplicationAppearance::shared().isDark();
+    ApplicationAppearance::shared().setAppearance(dark ? ApplicationAppearance::Appearance::light
+                                                       : ApplicationAppearance::Appearance::dark);
+    drainEvents(20);
+    EXPECT_EQ(builds, 1);
+    EXPECT_EQ(card(page, QStringLiteral("Tollin"))->isDark(), !dark);
+    ApplicationAppearance::shared().setAppearance(std::nullopt);
+}
+
 TEST_F(AppearancePageTest, YourThemesShowsTheFolderAndOneWarningPerBrokenFile)
 {
     AppearanceSettings* page = show();
@@ -355,6 +404,40 @@ TEST_F(AppearancePageTest, TheThemeAccentIsTheDefinitionsOwnElseTheAccentInForce
     store.setAccent(QStringLiteral("#30A46C"));
     EXPECT_EQ(AccentRow::themeAccent().rgb(), QColor(0x30, 0xA4, 0x6C).rgb());
     EXPECT_EQ(AccentRow::custom().rgb(), QColor(0x30, 0xA4, 0x6C).rgb());
+}
+
+// The grid lays out thousands of cards by their names alone, measuring a
+// name that fits on one line only once: its rows are as high as the cards'
+// own heights say, at every width a layout asks in turn, for names that wrap
+// or hold a line break too.
+TEST(ThemeGridLayout, RowsAreAsHighAsTheirTallestCardAtEveryWidth)
+{
+    const QList<ThemeGrid::Entry> entries{
+        {.name = QStringLiteral("Nord"), .isSelected = false},
+        {.name = QStringLiteral("A theme whose name is long enough to wrap onto a second line, or a third"),
+         .isSelected = false},
+        {.name = QStringLiteral("Two\nlines"), .isSelected = false},
+        {.name = QStringLiteral("Chosen"), .isSelected = true},
+        {.name = QStringLiteral("Tab\there"), .isSelected = false},
+        {.name = QString(), .isSelected = false},
+        {.name = QStringLiteral("A chosen theme with a name long enough to wrap as well"), .isSelected = true},
+    };
+    ThemeGrid grid([](const QString&) { return std::nullopt; }, {});
+    grid.setEntries(entries);
+    for (const int width : {720, 430, 600, 260, 720, 430}) {
+        const int cell = (width - 2 * ThemeGrid::inset - (ThemeGrid::columns - 1) * ThemeGrid::columnSpacing)
+            / ThemeGrid::columns;
+        int expected = ThemeGrid::inset;
+        for (qsizetype row = 0; row * ThemeGrid::columns < entries.size(); ++row) {
+            int tallest = 0;
+            for (qsizetype index = row * ThemeGrid::columns;
+                 index < std::min(entries.size(), (row + 1) * ThemeGrid::columns); ++index)
+                tallest = std::max(tallest, ThemeCard::heightFor(entries[index].name, entries[index].isSelected, cell));
+            expected += tallest + ThemeGrid::rowSpacing;
+        }
+        expected += ThemeGrid::inset - ThemeGrid::rowSpacing;
+        EXPECT_EQ(grid.heightForWidth(width), expected) << width;
+    }
 }
 
 TEST(ThemeCardLook, MiniatureFromItsPaletteFrameFromTheLiveTheme)
