@@ -327,12 +327,19 @@ void MenuBar::buildViewMenu()
     connect(m_sortMenu, &QMenu::aboutToShow, this, &MenuBar::refresh);
     m_themeMenu = m_viewMenu->addMenu(tr("Theme"));
     buildThemeMenu();
-    connect(&ThemeStore::shared(), &ThemeStore::themesChanged, this, &MenuBar::buildThemeMenu);
+    // A themes folder may hold thousands of themes: their items are made
+    // again as the menu opens, not at each change of the folder.
+    connect(&ThemeStore::shared(), &ThemeStore::themesChanged, this, [this] { m_themeMenuIsStale = true; });
+    connect(m_themeMenu, &QMenu::aboutToShow, this, [this] {
+        if (m_themeMenuIsStale)
+            buildThemeMenu();
+    });
     connect(&ThemeStore::shared(), &ThemeStore::selectedNameChanged, this, &MenuBar::checkSelectedTheme);
 }
 
 void MenuBar::buildThemeMenu()
 {
+    m_themeMenuIsStale = false;
     clearMenu(*m_themeMenu);
     for (const ThemeDefinition& theme : ThemeStore::shared().themes()) {
         // "&" would mark a mnemonic; the name shows as written.

@@ -103,6 +103,7 @@ private:
     QMenu* m_helpMenu;
     QMenu* m_sortMenu = nullptr;
     QMenu* m_themeMenu = nullptr;
+    bool m_themeMenuIsStale = false; // the themes changed since its items were made
     QList<QPointer<MenuItem>> m_items;
     QList<std::pair<QString, QAction*>> m_textAware;
     QAction* m_undo = nullptr;
