@@ -42,6 +42,9 @@ TEST(QuickLookUnderAWindowManager, ThePanelStaysAboveTheWindowThatOpenedItWhenTh
     QProcess manager;
     manager.start(openbox, {QStringLiteral("--sm-disable")});
     ASSERT_TRUE(manager.waitForStarted(10000));
+    // The opener is shown once the manager runs (manages a window): a window
+    // shown while it starts may never be managed, nor made active.
+    ASSERT_TRUE(XTestInput::waitForWindowManager()) << "openbox did not start managing the display";
 
     QTemporaryDir dir;
     const QString picture = dir.filePath(QStringLiteral("a.png"));
