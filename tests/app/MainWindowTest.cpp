@@ -51,6 +51,7 @@
 
 #include "../views/window/WindowOverlayTestSupport.h"
 #include "views/compare/ComparePanelView.h"
+#include "views/controls/buttons/GhostButton.h"
 #include "views/controls/buttons/PanelButton.h"
 #include "views/filelist/FileList.h"
 #include "views/header/SelectionBar.h"
@@ -61,8 +62,10 @@
 #include <QExposeEvent>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPointer>
 #include <QScreen>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -285,6 +288,60 @@ TEST_F(MainWindowTest, LostFocusReturnsToTheListUnlessSomethingHoldsIt)
     state.setInfoFor(std::nullopt);
     window->reclaimLostFocus();
     EXPECT_EQ(focus.value(), pane);
+}
+
+// A click on an empty part of the window's frame leaves the keyboard where
+// it was: right of the tab pills and the New Tab button in the window header,
+// or between the sidebar's rows, with the file list (the arrow keys still
+// move its cursor); right of the terminal's tabs, with the terminal.
+TEST_F(MainWindowTest, AClickOnAnEmptyPartOfTheFrameLeavesTheKeyboardWhereItWas)
+{
+    const QByteArray shell = qgetenv("SHELL");
+    qputenv("SHELL", "/bin/sh");
+    auto window = shownWindow();
+    WindowState& state = window->window();
+    const TabState::Pane pane = state.activeTab()->activePane();
+    pane->navigate(path("A"));
+    ASSERT_TRUE(loaded(*pane));
+    QWidget* list = window->tabContent()->cell(pane->id())->findChild<FileList*>();
+    ASSERT_TRUE(waitUntil([&] { return list->hasFocus(); }));
+    const auto inWindow = [&](const QWidget* widget) {
+        return QRect(widget->mapTo(window.get(), QPoint(0, 0)), widget->size());
+    };
+    // A click where the window system would send it: to the widget under the point.
+    const auto clickAt = [&](QPoint point) {
+        QWidget* under = window->childAt(point);
+        ASSERT_NE(under, nullptr);
+        QTest::mouseClick(under, Qt::LeftButton, {}, under->mapFrom(window.get(), point));
+        drainEvents(20);
+    };
+    const auto focusName = [] {
+        return QApplication::focusWidget() ? QApplication::focusWidget()->metaObject()->className() : "nothing";
+    };
+
+    WindowHeader* header = window->header();
+    const QRect newTab = inWindow(header->newTabButton());
+    const QRect strip = inWindow(header->strip());
+    ASSERT_GT(strip.right(), newTab.right() + 40);
+    const QRect sidebar = inWindow(window->sidebar());
+    for (const QPoint point : {QPoint(newTab.right() + 20, strip.center().y()), QPoint(strip.right() - 4, strip.top() + 4),
+                               QPoint(sidebar.center().x(), sidebar.bottom() - 120)}) {
+        clickAt(point);
+        EXPECT_TRUE(list->hasFocus()) << "focus went to " << focusName();
+    }
+    const std::optional<QString> before = pane->cursor();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Down);
+    EXPECT_NE(pane->cursor(), before);
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_J, Qt::ControlModifier);
+    ASSERT_TRUE(waitUntil([&] { return window->terminalPanel() && qobject_cast<TollinTerminalView*>(QApplication::focusWidget()); }));
+    QWidget* terminal = QApplication::focusWidget();
+    const QRect tabs = inWindow(window->terminalPanel()->tabStrip());
+    const QRect newSession = inWindow(window->terminalPanel()->newButton());
+    ASSERT_GT(tabs.right(), newSession.right() + 40);
+    clickAt(QPoint(newSession.right() + 20, newSession.center().y()));
+    EXPECT_EQ(QApplication::focusWidget(), terminal) << "focus went to " << focusName();
+    qputenv("SHELL", shell);
 }
 
 TEST_F(MainWindowTest, TheBackButtonIsTakenBeforeAnyView)

@@ -54,6 +54,9 @@ SidebarView::SidebarView(WindowState& window, QWidget* parent)
     column->addLayout(searchRow);
 
     m_scroll = new QScrollArea(this);
+    // A click between the rows leaves the keyboard where it is (the file
+    // list): a scroll area would take it, and the sidebar has no keys.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -277,6 +277,9 @@ void TerminalPanel::buildHeader()
     // The tab strip scrolls sideways without scroll bars; the new-session
     // button follows the last tab.
     m_strip = new QScrollArea(m_header);
+    // A click on the strip's empty part leaves the keyboard with the
+    // terminal: a scroll area would take it, and nothing in the strip uses it.
+    m_strip->setFocusPolicy(Qt::NoFocus);
     m_strip->setFrameShape(QFrame::NoFrame);
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

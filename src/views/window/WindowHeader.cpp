@@ -85,6 +85,9 @@ WindowHeader::WindowHeader(WindowState& window, QWidget* parent)
 
     // The tab strip: the pills and the New Tab button, scrolled sideways.
     m_strip = new QScrollArea(this);
+    // A click on the strip's empty part leaves the keyboard where it is (the
+    // file list): a scroll area would take it, and nothing in the strip uses it.
+    m_strip->setFocusPolicy(Qt::NoFocus);
     m_strip->setFrameShape(QFrame::NoFrame);
     m_strip->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_strip->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
