@@ -77,6 +77,9 @@ OptionPicker::OptionPicker(PropertyColumn column, std::optional<PropertyValue> v
     stack->addWidget(m_field);
 
     m_scroll = new QScrollArea(this);
+    // The list has no keyboard of its own: a click that picks an option
+    // leaves the keyboard in the search field (a scroll area would take it).
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setFrameShape(QFrame::NoFrame);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);

@@ -22,9 +22,11 @@
 #include "views/controls/popovers/PopupRow.h"
 
 #include "../controls/ControlTestSupport.h"
+#include "EventLoop.h"
 #include "PropertyTestSupport.h"
 #include "QtPrinters.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QTest>
@@ -420,6 +422,37 @@ TEST_F(EditorTest, PicksDeclareOptionsAndToggleLists)
     EXPECT_EQ(notes.settings().options.value("tags"), (QStringList{"A", "C", "B"}));
     list->resize(list->sizeHint());
     saveArtifactOn(*list, Theme::elevated.color(), QStringLiteral("property-editor-list.png"));
+}
+
+// The picker's list has no keyboard of its own: a click that toggles an
+// option of a list, or creates one, leaves the keyboard in the search field,
+// so typing goes on searching.
+TEST_F(EditorTest, AClickOnAnOptionLeavesTheKeyboardInTheSearchField)
+{
+    PropertyFolder::store().set("tags", PV::list({"A", "B"}), {notes.path("a.md")}, nullptr);
+    auto list = editor(PropertyType::list, "tags", PV::list({"A", "B"}));
+    list->resize(list->sizeHint());
+    list->show();
+    QApplication::setActiveWindow(list.get());
+    QLineEdit* search = list->picker()->field()->lineEdit();
+    ASSERT_TRUE(waitUntil([&] { return search->hasFocus() && list->picker()->rows().size() == 2; }));
+    const auto clickRow = [&](QWidget* row) {
+        QTest::mouseClick(row, Qt::LeftButton, {}, QPoint(8, row->height() / 2));
+        drainEvents(20);
+    };
+
+    clickRow(list->picker()->rows().at(0));
+    EXPECT_EQ(notes.value("a.md", "tags"), PV::list({"B"}));
+    EXPECT_TRUE(search->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "new");
+    EXPECT_EQ(search->text(), "new");
+    ASSERT_TRUE(list->picker()->createRow()->isVisible());
+    clickRow(list->picker()->createRow());
+    EXPECT_EQ(notes.value("a.md", "tags"), PV::list({"B", "new"}));
+    EXPECT_EQ(search->text(), "");
+    EXPECT_TRUE(search->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), "b");
+    EXPECT_EQ(search->text(), "b");
 }
 
 TEST(AddProperty, KeysPresetsAndTheFlowRow)
