@@ -5,7 +5,10 @@
 #include "model/compare/ComparePanels.h"
 #include "model/customize/CustomizePanels.h"
 #include "model/palette/PaletteState.h"
+#include "model/palette/PalettePanels.h"
 #include "model/pane/PaneState.h"
+#include "model/panels/PanelCatalog.h"
+#include "model/window/DialogPanels.h"
 #include "model/window/DialogRequest.h"
 #include "model/window/Dialogs.h"
 #include "model/window/TabState.h"
@@ -23,6 +26,7 @@
 #include "services/toasts/Toasts.h"
 #include "support/concurrency/ThreadPools.h"
 #include "support/Clock.h"
+#include "support/UndoManager.h"
 #include "views/content/panel/PreviewPanel.h"
 #include "views/controls/layout/ResizeHandle.h"
 #include "views/controls/style/ControlStyle.h"
@@ -414,8 +418,8 @@ TEST_F(MainWindowTest, DialogsProgressAndToastsLieOverTheWindowInOrder)
     EXPECT_GT(depth(window->progressCard()), depth(window->overlays()));
     EXPECT_GT(depth(window->toastStack()), depth(window->progressCard()));
     EXPECT_TRUE(window->toastStack()->isVisible());
-    EXPECT_EQ(window->overlays()->geometry(), window->rect());
-    EXPECT_EQ(window->overlays()->dialogView()->geometry(), window->rect());
+    EXPECT_EQ(window->overlays()->geometry(), window->rect().adjusted(0, window->menuBar()->geometry().bottom() + 1, 0, 0));
+    EXPECT_EQ(window->overlays()->dialogView()->geometry(), window->overlays()->rect());
     window->overlays()->dialogView()->choose(0);
     EXPECT_TRUE(waitUntil([&] { return !state.dialog(); }));
 
@@ -485,11 +489,12 @@ TEST_F(MainWindowTest, GetInfoCoversTheWindowUnderTheDialogAndHandsFocusBack)
     QWidget* list = window->tabContent()->cell(pane.paneID())->findChild<FileList*>();
     ASSERT_TRUE(waitUntil([&] { return list->hasFocus(); }));
 
-    // Setting the field opens the panel over the whole window; it takes the keyboard.
+    // Setting the field opens the panel over the whole window (but its menu
+    // bar); it takes the keyboard.
     state.setInfoFor(QList<QString>{path("A/a.txt")});
     QPointer<InfoPanel> panel = window->overlays()->infoPanel();
     ASSERT_TRUE(panel);
-    EXPECT_EQ(panel->geometry(), window->rect());
+    EXPECT_EQ(panel->geometry(), window->overlays()->rect());
     EXPECT_TRUE(panel->isVisible());
     ASSERT_TRUE(waitUntil([&] { return panel->hasFocus() && focus.value() == FocusTarget::customize(); }));
     EXPECT_EQ(state.focusedTarget, FocusTarget::customize());
@@ -524,6 +529,103 @@ TEST_F(MainWindowTest, GetInfoCoversTheWindowUnderTheDialogAndHandsFocusBack)
     EXPECT_TRUE(waitUntil([&] { return !state.dialog(); }));
     state.setInfoFor(std::nullopt);
     EXPECT_EQ(window->overlays()->infoPanel(), nullptr);
+}
+
+// The panels lie over the window but its menu bar: under every panel of the
+// catalog that covers the panes, a click on the menu bar opens its menu (its
+// items that run over panels at hand) and leaves the panel open, and the
+// menu going hands the keyboard back to the panel.
+TEST_F(MainWindowTest, AClickOnTheMenuBarOpensItsMenuWithThePanelLeftOpen)
+{
+    auto window = shownWindow();
+    WindowState& state = window->window();
+    MenuBar* bar = window->menuBar();
+    QAction* view = nullptr;
+    for (QAction* action : bar->actions()) {
+        if (action->text() == QStringLiteral("View"))
+            view = action;
+    }
+    ASSERT_NE(view, nullptr);
+    const int barBottom = bar->geometry().bottom();
+    int panels = 0;
+    for (const PanelRow& row : PanelCatalog::rows()) {
+        if (!coversWindow(row.placement) || row.id == PanelCatalog::palette || row.id == PanelCatalog::dialog)
+            continue;
+        ++panels;
+        const std::string id = row.id.toStdString();
+        state.setPanel(PanelRequest{.id = row.id, .urls = {path("A/a.txt"), path("A/b.txt")}, .argument = {}});
+        QWidget* panel = window->overlays()->view(row.id);
+        ASSERT_NE(panel, nullptr) << id;
+        EXPECT_GT(panel->mapTo(window.get(), QPoint(0, 0)).y(), barBottom) << id;
+        ASSERT_TRUE(waitUntil([&] {
+            const QWidget* focused = QApplication::focusWidget();
+            return focused && (focused == panel || panel->isAncestorOf(focused));
+        })) << id;
+        // A click there reaches the bar, not the panel's dimmed layer.
+        const QPoint onView = bar->actionGeometry(view).center();
+        EXPECT_EQ(window->childAt(bar->mapTo(window.get(), onView)), bar) << id;
+        QTest::mouseClick(bar, Qt::LeftButton, {}, onView);
+        EXPECT_TRUE(waitUntil([&] { return view->menu()->isVisible(); })) << id;
+        EXPECT_EQ(window->overlays()->view(row.id), panel) << id << ": the panel stays open";
+        EXPECT_TRUE(OverlayStack::shows(row.id, state)) << id;
+        QTest::keyClick(view->menu(), Qt::Key_Escape);
+        EXPECT_FALSE(view->menu()->isVisible()) << id;
+        // The offscreen platform makes the closed menu the active window
+        // (soon after it closes), where a window system gives the window
+        // back its activation.
+        drainEvents(50);
+        QApplication::setActiveWindow(window.get());
+        EXPECT_TRUE(waitUntil([&] {
+            const QWidget* focused = QApplication::focusWidget();
+            return focused && (focused == panel || panel->isAncestorOf(focused));
+        })) << id << ": the panel has the keyboard again";
+        state.setPanel(std::nullopt);
+        drainEvents(20);
+    }
+    EXPECT_GE(panels, 10);
+}
+
+// The toasts lie over the panels: under every panel of the catalog that
+// covers the panes, a toast's Undo is what a click on it meets, and it
+// undoes its step with the panel left open.
+TEST_F(MainWindowTest, AToastsUndoTakesItsClickOverEveryPanel)
+{
+    auto window = shownWindow();
+    WindowState& state = window->window();
+    UndoManager undo;
+    int undone = 0;
+    int panels = 0;
+    for (const PanelRow& row : PanelCatalog::rows()) {
+        if (!coversWindow(row.placement) || row.id == PanelCatalog::palette || row.id == PanelCatalog::dialog)
+            continue;
+        ++panels;
+        const std::string id = row.id.toStdString();
+        state.setPanel(PanelRequest{.id = row.id, .urls = {path("A"), path("B")}, .argument = {}});
+        QWidget* panel = window->overlays()->view(row.id);
+        ASSERT_NE(panel, nullptr) << id;
+        drainEvents(60);
+        undo.registerUndo([&undone] { ++undone; });
+        undo.setActionName(QStringLiteral("Move to Trash"));
+        undo.closeImplicitGroup();
+        Toasts::shared().show(QStringLiteral("Moved “a.txt” to Trash"), QStringLiteral("trash"), &undo,
+                              QStringLiteral("Move to Trash"));
+        ASSERT_TRUE(waitUntil([&] {
+            const ToastView* toast = window->toastStack()->views().value(0);
+            return toast && toast->presence == 1 && toast->undoButton();
+        })) << id;
+        QAbstractButton* button = window->toastStack()->views().value(0)->undoButton();
+        const QPoint center = button->mapTo(window.get(), button->rect().center());
+        EXPECT_EQ(window->childAt(center), button) << id;
+        const int before = undone;
+        QTest::mouseClick(button, Qt::LeftButton);
+        EXPECT_EQ(undone, before + 1) << id;
+        EXPECT_EQ(window->overlays()->view(row.id), panel) << id << ": the panel stays open";
+        state.setPanel(std::nullopt);
+        for (const Toasts::Toast& toast : Toasts::shared().items())
+            Toasts::shared().dismiss(toast.id);
+        drainEvents(300);
+    }
+    EXPECT_GE(panels, 10);
 }
 
 TEST_F(MainWindowTest, WhileACardHidesThePanesOnlyWhatOpensOverItRuns)

@@ -13,7 +13,9 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QLayout>
 #include <QTimer>
+#include <algorithm>
 
 QList<QString> OverlayStack::allPanels()
 {
@@ -100,10 +102,41 @@ QWidget* OverlayStack::topView() const
     return nullptr;
 }
 
+QRect OverlayStack::coveredArea()
+{
+    if (!m_host)
+        return {};
+    QRect area = m_host->rect();
+    // The host's menu bar (laid out by its layout) stays out of the stack:
+    // its menus open with a panel shown, and leave the panel open.
+    QWidget* bar = m_host->layout() ? m_host->layout()->menuBar() : nullptr;
+    if (bar != m_menuBar) {
+        if (m_menuBar)
+            m_menuBar->removeEventFilter(this);
+        m_menuBar = bar;
+        if (bar)
+            bar->installEventFilter(this);
+    }
+    if (bar && !bar->isHidden() && bar->parentWidget() == m_host)
+        area.setTop(std::max(area.top(), bar->geometry().bottom() + 1));
+    return area;
+}
+
+void OverlayStack::place()
+{
+    if (!m_host)
+        return;
+    setGeometry(coveredArea());
+    for (const Shown& shown : std::as_const(m_shown)) {
+        if (shown.view)
+            shown.view->setGeometry(rect());
+    }
+}
+
 void OverlayStack::redraw()
 {
     if (m_host)
-        setGeometry(m_host->rect());
+        setGeometry(coveredArea());
     bool any = false;
     for (const QString& id : allPanels()) {
         Shown& shown = m_shown[id];
@@ -271,12 +304,10 @@ bool OverlayStack::focusNextPrevChild(bool next)
 
 bool OverlayStack::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_host && event->type() == QEvent::Resize) {
-        setGeometry(m_host->rect());
-        for (const Shown& shown : std::as_const(m_shown)) {
-            if (shown.view)
-                shown.view->setGeometry(rect());
-        }
-    }
+    const QEvent::Type type = event->type();
+    if (watched == m_host && (type == QEvent::Resize || type == QEvent::LayoutRequest))
+        place();
+    else if (watched == m_menuBar && (type == QEvent::Resize || type == QEvent::Move || type == QEvent::Show || type == QEvent::Hide))
+        place();
     return QWidget::eventFilter(watched, event);
 }

@@ -18,7 +18,7 @@ class WindowState;
 // in-window dialog). A row's view shows while the window asks for it
 // (`PanelCatalog::request`) and goes as soon as it no longer does. Views lie
 // on top of each other in the catalog's order (a later row above an earlier
-// one), each over the whole host. The stack draws nothing of its own,
+// one), each over the whole host but its menu bar. The stack draws nothing of its own,
 // handles no key or click and is hidden while no view shows, so the window
 // then behaves as if it were not there.
 //
@@ -65,6 +65,10 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The part of the host the stack lies over: all of it but the menu bar
+    // its layout holds.
+    QRect coveredArea();
+    void place();
     void redraw();
     void followFocus(QWidget* now);
     // Closes the popovers open over this window, innermost first.
@@ -79,6 +83,7 @@ private:
     WindowState& m_window;
     WindowFocus& m_focus;
     QPointer<QWidget> m_host;
+    QPointer<QWidget> m_menuBar; // the host's, watched as it is laid out
     struct Shown {
         QPointer<QWidget> view;
         QVariant identity;
