@@ -2,7 +2,6 @@
 
 #include "model/commands/CommandCatalog.h"
 #include "model/commands/CommandObservation.h"
-#include "model/panels/PanelCatalog.h"
 #include "model/sidebar/SidebarStore.h"
 #include "model/sidebar/StandardFolders.h"
 #include "model/window/PreviewFind.h"
@@ -21,16 +20,12 @@
 namespace {
 
 // Whether Undo and Redo of the window's file operations wait: while the
-// panes they changed are hidden, unless only by a panel whose row lets them
-// act (`PanelRow::undoesFileOperations`: the review panel).
+// window's dialog asks its question. A panel leaves them to the window (its
+// trash, sync or discard is undone there, with the panel open); a text field
+// in it that has the keyboard undoes its own typing.
 bool holdsUndo(const WindowState& window)
 {
-    if (!window.hidesPanes())
-        return false;
-    if (window.dialog() || !window.panel())
-        return true;
-    const PanelRow* row = PanelCatalog::row(window.panel()->id);
-    return !row || !row->undoesFileOperations;
+    return window.dialog() != nullptr;
 }
 
 } // namespace
@@ -278,8 +273,7 @@ void MenuBar::refreshUndoItems()
     const bool text = WindowInput::isTextInput(focus) && !qobject_cast<TollinTerminalView*>(focus);
     m_undo->setText(text || !undo ? tr("Undo") : undo->undoMenuItemTitle());
     m_redo->setText(text || !undo ? tr("Redo") : undo->redoMenuItemTitle());
-    // The file operations wait while a panel hides the panes they changed
-    // (the review panel lets its discards be undone).
+    // The file operations wait while a dialog asks its question.
     const bool files = undo && !holdsUndo(m_window);
     m_undo->setEnabled(text || (files && undo->canUndo()));
     m_redo->setEnabled(text || (files && undo->canRedo()));

@@ -1,7 +1,10 @@
 #include "app/MainWindow.h"
 #include "app/MenuBar.h"
 #include "model/commands/CommandCatalog.h"
+#include "model/palette/PalettePanels.h"
 #include "model/pane/PaneState.h"
+#include "model/panels/PanelCatalog.h"
+#include "model/window/DialogPanels.h"
 #include "model/window/DialogRequest.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
@@ -11,6 +14,7 @@
 #include "services/themes/ThemeStore.h"
 #include "views/content/panel/HexPreview.h"
 #include "views/review/DiffRowsView.h"
+#include "views/window/OverlayStack.h"
 
 #include "PaneTestSupport.h"
 #include "TreeBuilder.h"
@@ -144,10 +148,12 @@ TEST_F(MenuBarTest, UndoAndRedoFollowTheWindowsUndoManagerOrAFocusedField)
     delete field;
 }
 
-// The review panel covers the panes but lets Undo and Redo act on the
-// window's file work (a discard there says Ctrl+Z brings the file back);
-// under any other covering panel, or a dialog, they wait.
-TEST_F(MenuBarTest, UndoActsUnderTheReviewPanelAndWaitsUnderOtherPanels)
+// A panel leaves Undo and Redo to the window: under every panel of the
+// catalog that covers the panes, the menu items and their keys act on the
+// window's file work (a move to the Trash in Space Used, a sync in the
+// comparison, a discard in the review panel is undone with the panel open).
+// Only the question a dialog asks holds them.
+TEST_F(MenuBarTest, UndoActsUnderEveryPanelAndWaitsUnderADialog)
 {
     WindowState& state = window->window();
     QAction* undo = bar().editMenu()->actions().at(0);
@@ -157,23 +163,41 @@ TEST_F(MenuBarTest, UndoActsUnderTheReviewPanelAndWaitsUnderOtherPanels)
     state.trashSelection();
     ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(a) && undo->isEnabled(); }));
 
-    state.setInfoFor(QList<QString>{tree.path(QStringLiteral("F/b.txt"))});
-    ASSERT_TRUE(state.hidesPanes());
-    EXPECT_FALSE(undo->isEnabled());
-    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
-    drainEvents(50);
-    EXPECT_FALSE(QFileInfo::exists(a));
+    int panels = 0;
+    for (const PanelRow& row : PanelCatalog::rows()) {
+        if (!coversWindow(row.placement) || row.id == PanelCatalog::palette || row.id == PanelCatalog::dialog)
+            continue;
+        ++panels;
+        const std::string id = row.id.toStdString();
+        state.setPanel(PanelRequest{.id = row.id,
+                                    .urls = {tree.path(QStringLiteral("G")), tree.path(QStringLiteral("F"))},
+                                    .argument = {}});
+        QWidget* panel = window->overlays()->view(row.id);
+        ASSERT_NE(panel, nullptr) << id;
+        ASSERT_TRUE(state.hidesPanes()) << id;
+        // Once the panel has taken the keyboard, the panel itself holds it (a
+        // field of its own would undo its own typing).
+        ASSERT_TRUE(waitUntil([&] {
+            const QWidget* focused = QApplication::focusWidget();
+            return focused && (focused == panel || panel->isAncestorOf(focused));
+        })) << id;
+        drainEvents(80);
+        panel->setFocus(Qt::OtherFocusReason);
+        ASSERT_TRUE(panel->hasFocus()) << id;
+        EXPECT_TRUE(undo->isEnabled()) << id;
+        EXPECT_EQ(undo->text(), QStringLiteral("Undo Move to Trash")) << id;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(a) && redo->isEnabled(); })) << id;
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(a) && undo->isEnabled(); })) << id;
+        EXPECT_EQ(window->overlays()->view(row.id), panel) << id << ": the panel stays open";
+        state.setPanel(std::nullopt);
+        drainEvents(20);
+    }
+    EXPECT_GE(panels, 10);
 
+    // The question the dialog asks covers the window: nothing is undone under it.
     state.setReviewing(tree.root());
-    ASSERT_TRUE(state.hidesPanes());
-    EXPECT_TRUE(undo->isEnabled());
-    EXPECT_EQ(undo->text(), QStringLiteral("Undo Move to Trash"));
-    QTest::keyClick(window.get(), Qt::Key_Z, Qt::ControlModifier);
-    ASSERT_TRUE(waitUntil([&] { return QFileInfo::exists(a) && redo->isEnabled(); }));
-    redo->trigger();
-    ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(a) && undo->isEnabled(); }));
-
-    // The question the panel asks covers it: nothing is undone under it.
     auto question = std::make_shared<DialogRequest>();
     question->title = QStringLiteral("Sure?");
     question->buttons = {DialogButton{QStringLiteral("OK"), ButtonKind::primary}};

@@ -33,10 +33,6 @@ struct PanelRow {
     // dialog, the preview, the terminal); null: the slot, while it holds
     // this row.
     std::optional<PanelRequest> (*request)(const QString& id, const WindowState& window) = nullptr;
-    // Whether the window's Undo and Redo of file operations still act while
-    // the panel hides the panes (the review panel, whose discards Undo puts
-    // back); no other key or command of the panes does.
-    bool undoesFileOperations = false;
 };
 
 // Every panel and sheet of a window, in the order they lie on each other

@@ -5,6 +5,5 @@ PanelRow ReviewPanels::reviewRow()
     return {.id = PanelCatalog::review,
             .title = QStringLiteral("Review Changes"),
             .placement = PanelPlacement::coversPanes,
-            .command = QStringLiteral("reviewChanges"),
-            .undoesFileOperations = true};
+            .command = QStringLiteral("reviewChanges")};
 }
