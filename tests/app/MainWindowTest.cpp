@@ -5,10 +5,7 @@
 #include "model/compare/ComparePanels.h"
 #include "model/customize/CustomizePanels.h"
 #include "model/palette/PaletteState.h"
-#include "model/palette/PalettePanels.h"
 #include "model/pane/PaneState.h"
-#include "model/panels/PanelCatalog.h"
-#include "model/window/DialogPanels.h"
 #include "model/window/DialogRequest.h"
 #include "model/window/Dialogs.h"
 #include "model/window/TabState.h"
@@ -49,6 +46,7 @@
 #include "GitTestRepo.h"
 #include "OddNames.h"
 #include "PaneTestSupport.h"
+#include "PanelWalk.h"
 #include "QtPrinters.h"
 #include "TestEnvironment.h"
 #include "TreeBuilder.h"
@@ -547,27 +545,20 @@ TEST_F(MainWindowTest, AClickOnTheMenuBarOpensItsMenuWithThePanelLeftOpen)
     }
     ASSERT_NE(view, nullptr);
     const int barBottom = bar->geometry().bottom();
-    int panels = 0;
-    for (const PanelRow& row : PanelCatalog::rows()) {
-        if (!coversWindow(row.placement) || row.id == PanelCatalog::palette || row.id == PanelCatalog::dialog)
-            continue;
-        ++panels;
-        const std::string id = row.id.toStdString();
-        state.setPanel(PanelRequest{.id = row.id, .urls = {path("A/a.txt"), path("A/b.txt")}, .argument = {}});
-        QWidget* panel = window->overlays()->view(row.id);
+    const QList<QString> panels = PanelWalk::slotPanels();
+    EXPECT_GE(panels.size(), 10);
+    for (const QString& panelID : panels) {
+        const std::string id = panelID.toStdString();
+        QWidget* panel = PanelWalk::open(*window, panelID, {path("A/a.txt"), path("A/b.txt")});
         ASSERT_NE(panel, nullptr) << id;
         EXPECT_GT(panel->mapTo(window.get(), QPoint(0, 0)).y(), barBottom) << id;
-        ASSERT_TRUE(waitUntil([&] {
-            const QWidget* focused = QApplication::focusWidget();
-            return focused && (focused == panel || panel->isAncestorOf(focused));
-        })) << id;
         // A click there reaches the bar, not the panel's dimmed layer.
         const QPoint onView = bar->actionGeometry(view).center();
         EXPECT_EQ(window->childAt(bar->mapTo(window.get(), onView)), bar) << id;
         QTest::mouseClick(bar, Qt::LeftButton, {}, onView);
         EXPECT_TRUE(waitUntil([&] { return view->menu()->isVisible(); })) << id;
-        EXPECT_EQ(window->overlays()->view(row.id), panel) << id << ": the panel stays open";
-        EXPECT_TRUE(OverlayStack::shows(row.id, state)) << id;
+        EXPECT_EQ(window->overlays()->view(panelID), panel) << id << ": the panel stays open";
+        EXPECT_TRUE(OverlayStack::shows(panelID, state)) << id;
         QTest::keyClick(view->menu(), Qt::Key_Escape);
         EXPECT_FALSE(view->menu()->isVisible()) << id;
         // The offscreen platform makes the closed menu the active window
@@ -575,14 +566,10 @@ TEST_F(MainWindowTest, AClickOnTheMenuBarOpensItsMenuWithThePanelLeftOpen)
         // back its activation.
         drainEvents(50);
         QApplication::setActiveWindow(window.get());
-        EXPECT_TRUE(waitUntil([&] {
-            const QWidget* focused = QApplication::focusWidget();
-            return focused && (focused == panel || panel->isAncestorOf(focused));
-        })) << id << ": the panel has the keyboard again";
+        EXPECT_TRUE(waitUntil([&] { return PanelWalk::holdsKeyboard(panel); })) << id << ": the panel has the keyboard again";
         state.setPanel(std::nullopt);
         drainEvents(20);
     }
-    EXPECT_GE(panels, 10);
 }
 
 // The toasts lie over the panels: under every panel of the catalog that
@@ -594,16 +581,12 @@ TEST_F(MainWindowTest, AToastsUndoTakesItsClickOverEveryPanel)
     WindowState& state = window->window();
     UndoManager undo;
     int undone = 0;
-    int panels = 0;
-    for (const PanelRow& row : PanelCatalog::rows()) {
-        if (!coversWindow(row.placement) || row.id == PanelCatalog::palette || row.id == PanelCatalog::dialog)
-            continue;
-        ++panels;
-        const std::string id = row.id.toStdString();
-        state.setPanel(PanelRequest{.id = row.id, .urls = {path("A"), path("B")}, .argument = {}});
-        QWidget* panel = window->overlays()->view(row.id);
+    const QList<QString> panels = PanelWalk::slotPanels();
+    EXPECT_GE(panels.size(), 10);
+    for (const QString& panelID : panels) {
+        const std::string id = panelID.toStdString();
+        QWidget* panel = PanelWalk::open(*window, panelID, {path("A"), path("B")});
         ASSERT_NE(panel, nullptr) << id;
-        drainEvents(60);
         undo.registerUndo([&undone] { ++undone; });
         undo.setActionName(QStringLiteral("Move to Trash"));
         undo.closeImplicitGroup();
@@ -619,13 +602,12 @@ TEST_F(MainWindowTest, AToastsUndoTakesItsClickOverEveryPanel)
         const int before = undone;
         QTest::mouseClick(button, Qt::LeftButton);
         EXPECT_EQ(undone, before + 1) << id;
-        EXPECT_EQ(window->overlays()->view(row.id), panel) << id << ": the panel stays open";
+        EXPECT_EQ(window->overlays()->view(panelID), panel) << id << ": the panel stays open";
         state.setPanel(std::nullopt);
         for (const Toasts::Toast& toast : Toasts::shared().items())
             Toasts::shared().dismiss(toast.id);
         drainEvents(300);
     }
-    EXPECT_GE(panels, 10);
 }
 
 TEST_F(MainWindowTest, WhileACardHidesThePanesOnlyWhatOpensOverItRuns)

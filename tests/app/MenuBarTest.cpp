@@ -1,10 +1,7 @@
 #include "app/MainWindow.h"
 #include "app/MenuBar.h"
 #include "model/commands/CommandCatalog.h"
-#include "model/palette/PalettePanels.h"
 #include "model/pane/PaneState.h"
-#include "model/panels/PanelCatalog.h"
-#include "model/window/DialogPanels.h"
 #include "model/window/DialogRequest.h"
 #include "model/window/TabState.h"
 #include "model/window/WindowState.h"
@@ -14,9 +11,9 @@
 #include "services/themes/ThemeStore.h"
 #include "views/content/panel/HexPreview.h"
 #include "views/review/DiffRowsView.h"
-#include "views/window/OverlayStack.h"
 
 #include "PaneTestSupport.h"
+#include "PanelWalk.h"
 #include "TreeBuilder.h"
 
 #include <QApplication>
@@ -163,24 +160,15 @@ TEST_F(MenuBarTest, UndoActsUnderEveryPanelAndWaitsUnderADialog)
     state.trashSelection();
     ASSERT_TRUE(waitUntil([&] { return !QFileInfo::exists(a) && undo->isEnabled(); }));
 
-    int panels = 0;
-    for (const PanelRow& row : PanelCatalog::rows()) {
-        if (!coversWindow(row.placement) || row.id == PanelCatalog::palette || row.id == PanelCatalog::dialog)
-            continue;
-        ++panels;
-        const std::string id = row.id.toStdString();
-        state.setPanel(PanelRequest{.id = row.id,
-                                    .urls = {tree.path(QStringLiteral("G")), tree.path(QStringLiteral("F"))},
-                                    .argument = {}});
-        QWidget* panel = window->overlays()->view(row.id);
+    const QList<QString> panels = PanelWalk::slotPanels();
+    EXPECT_GE(panels.size(), 10);
+    for (const QString& panelID : panels) {
+        const std::string id = panelID.toStdString();
+        QWidget* panel = PanelWalk::open(*window, panelID, {tree.path(QStringLiteral("G")), tree.path(QStringLiteral("F"))});
         ASSERT_NE(panel, nullptr) << id;
         ASSERT_TRUE(state.hidesPanes()) << id;
         // Once the panel has taken the keyboard, the panel itself holds it (a
         // field of its own would undo its own typing).
-        ASSERT_TRUE(waitUntil([&] {
-            const QWidget* focused = QApplication::focusWidget();
-            return focused && (focused == panel || panel->isAncestorOf(focused));
-        })) << id;
         drainEvents(80);
         panel->setFocus(Qt::OtherFocusReason);
         ASSERT_TRUE(panel->hasFocus()) << id;
@@ -190,11 +178,10 @@ TEST_F(MenuBarTest, UndoActsUnderEveryPanelAndWaitsUnderADialog)
         EXPECT_TRUE(waitUntil([&] { return QFileInfo::exists(a) && redo->isEnabled(); })) << id;
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         EXPECT_TRUE(waitUntil([&] { return !QFileInfo::exists(a) && undo->isEnabled(); })) << id;
-        EXPECT_EQ(window->overlays()->view(row.id), panel) << id << ": the panel stays open";
+        EXPECT_EQ(window->overlays()->view(panelID), panel) << id << ": the panel stays open";
         state.setPanel(std::nullopt);
         drainEvents(20);
     }
-    EXPECT_GE(panels, 10);
 
     // The question the dialog asks covers the window: nothing is undone under it.
     state.setReviewing(tree.root());
