@@ -9,6 +9,7 @@
 #include "model/window/WindowState.h"
 #include "services/themes/ThemeStore.h"
 #include "support/UndoManager.h"
+#include "views/controls/menus/MenuSymbol.h"
 #include "views/terminal/TollinTerminalView.h"
 
 #include <QAction>
@@ -336,8 +337,8 @@ void MenuBar::buildThemeMenu()
     m_themeMenuIsStale = false;
     clearMenu(*m_themeMenu);
     for (const ThemeDefinition& theme : ThemeStore::shared().themes()) {
-        // "&" would mark a mnemonic; the name shows as written.
-        QAction* action = m_themeMenu->addAction(QString(theme.name).replace(u'&', QStringLiteral("&&")));
+        // The name shows as written: through the rule of every name, its "&" no mnemonic.
+        QAction* action = m_themeMenu->addAction(MenuSymbol::title(theme.name));
         action->setData(theme.name);
         action->setCheckable(true);
         connect(action, &QAction::triggered, this, [this, name = theme.name] {

@@ -21,11 +21,14 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QItemSelectionModel>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QMimeData>
 #include <QTest>
+#include <QScopeGuard>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -356,6 +359,33 @@ TEST_F(MenuBarTest, ThemeItemsMarkTheSelectedTheme)
     other->trigger();
     EXPECT_EQ(checked(), QStringList({other->data().toString()})) << "choosing the marked theme keeps it";
     themes->actions().first()->trigger();
+}
+
+// A theme file's name is a name like any other: its item shows it through
+// the rule of every name (a break, a tab or a direction control as its
+// mark), and an "&" in it is no mnemonic.
+TEST_F(MenuBarTest, ThemeItemsShowTheirNamesAsWritten)
+{
+    const QString name = QStringLiteral("Kilo&Lima\nphoto\u202Egpj\t<b>x");
+    QDir().mkpath(ThemeStore::folder());
+    const QString path = ThemeStore::folder() + QStringLiteral("/odd.json");
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(QJsonObject{{QStringLiteral("name"), name}, {QStringLiteral("extends"), QStringLiteral("Tollin")}})
+                       .toJson());
+    }
+    const auto removing = qScopeGuard([&] {
+        QFile::remove(path);
+        ThemeStore::shared().reload();
+    });
+    ThemeStore::shared().reload();
+    QMenu* themes = bar().themeMenu();
+    emit themes->aboutToShow();
+    const QList<QAction*> actions = themes->actions();
+    const auto item = std::find_if(actions.begin(), actions.end(), [&](const QAction* action) { return action->data() == name; });
+    ASSERT_NE(item, actions.end());
+    EXPECT_EQ((*item)->text(), QStringLiteral("Kilo&&Lima\u2424photo\u27E8RLO\u27E9gpj\u2409<b>x"));
 }
 
 TEST_F(MenuBarTest, TheMenusAndTheCommandsAskNoFileSystemFromTheMainThread)

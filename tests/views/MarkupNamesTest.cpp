@@ -8,6 +8,8 @@
 #include "services/space/Drive.h"
 #include "services/space/SpaceScan.h"
 #include "services/tags/FinderTags.h"
+#include "services/themes/BuiltInThemes.h"
+#include "services/themes/ThemeStore.h"
 #include "views/content/panel/NoteChip.h"
 #include "views/content/panel/PreviewPanel.h"
 #include "views/content/viewers/ArchivePreview.h"
@@ -16,6 +18,7 @@
 #include "views/controls/buttons/HoverButton.h"
 #include "views/controls/popovers/TollinTooltip.h"
 #include "views/controls/style/ControlStyle.h"
+#include "views/customize/ThemeCard.h"
 #include "views/database/BoardView.h"
 #include "views/database/PropertyPopup.h"
 #include "views/filelist/EmptyState.h"
@@ -286,6 +289,16 @@ TEST_F(MarkupNames, EveryPlaceShowsANameAsWritten)
              ADD_FAILURE() << "no row";
              return PlaceShows{};
          }, withoutBreaks},
+        {"theme card", [&](const QString& name) {
+             std::optional<ResolvedTheme> theme = ThemeStore::resolve(BuiltInThemes::all(), BuiltInThemes::baseName());
+             EXPECT_TRUE(theme);
+             if (!theme)
+                 return PlaceShows{};
+             theme->name = name;
+             ThemeCard card(*theme, false, false, {});
+             card.resize(160, card.heightForWidth(160));
+             return PlaceShows{drawn(card), {}};
+         }},
         {"treemap tile", [&](const QString& name) {
              if (!space) {
                  state.setShowingSpace(tree.path(QStringLiteral("space")));

@@ -1,5 +1,6 @@
 #include "views/customize/ThemeCard.h"
 
+#include "support/NameText.h"
 #include "views/controls/style/ControlStyle.h"
 
 #include <QFontMetricsF>
@@ -120,20 +121,26 @@ qreal ThemeCard::nameRoom(int width)
     return std::max<qreal>(1, width - mark);
 }
 
+QString ThemeCard::shownName(const QString& name)
+{
+    return NameText::singleLine(name);
+}
+
 qreal ThemeCard::nameAdvance(const QString& name, bool isSelected)
 {
-    for (const QChar c : name) {
-        if (c.unicode() < 0x20 || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+    const QString shown = shownName(name);
+    for (const QChar c : shown) {
+        if (c.unicode() < 0x20)
             return std::numeric_limits<qreal>::infinity();
     }
-    return QFontMetricsF(nameFont(isSelected)).horizontalAdvance(name);
+    return QFontMetricsF(nameFont(isSelected)).horizontalAdvance(shown);
 }
 
 QRectF ThemeCard::nameRect(const QString& name, bool isSelected, int width)
 {
     const QFontMetricsF metrics(nameFont(isSelected));
     const qreal available = nameRoom(width);
-    const QRectF text = metrics.boundingRect(QRectF(0, 0, available, 10000), Qt::TextWordWrap, name);
+    const QRectF text = metrics.boundingRect(QRectF(0, 0, available, 10000), Qt::TextWordWrap, shownName(name));
     return {0, qreal(miniatureHeight + spacing), available, std::max(text.height(), metrics.height())};
 }
 
@@ -196,7 +203,7 @@ void ThemeCard::paintEvent(QPaintEvent*)
     const QRectF name = nameRect(m_theme.name, m_isSelected, width());
     painter.setFont(nameFont(m_isSelected));
     painter.setPen(m_isSelected ? QColor(Theme::text) : QColor(Theme::textSecondary));
-    painter.drawText(name, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, m_theme.name);
+    painter.drawText(name, Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, shownName(m_theme.name));
     if (m_isSelected) {
         const qreal side = ControlStyle::symbolSide(ControlStyle::themeFontSize());
         const QFontMetricsF metrics(nameFont(m_isSelected));

@@ -42,11 +42,15 @@ public:
     static int heightFor(const QString& name, bool isSelected, int width);
     // For the heights of many cards: the room a card `width` wide gives its
     // name's lines, and the width of a name on one line (infinite when it
-    // holds a line break). A name whose width is less than its room by a
+    // holds a control character). A name whose width is less than its room by a
     // point or more takes one line: its card is as high as one of an empty
     // name, with no need to lay the name out.
     static qreal nameRoom(int width);
     static qreal nameAdvance(const QString& name, bool isSelected);
+    // A theme's name as its card writes it: through the rule of every name
+    // (`NameText::singleLine`), so a break or a direction control in a
+    // theme file's name shows as its mark and wraps nothing of its own.
+    static QString shownName(const QString& name);
 
     // The palette the miniature shows.
     const Palette& previewed() const { return m_isDark ? m_theme.dark : m_theme.light; }
