@@ -129,8 +129,13 @@ QString ThemeCard::shownName(const QString& name)
 qreal ThemeCard::nameAdvance(const QString& name, bool isSelected)
 {
     const QString shown = shownName(name);
+    // Only Latin letters are sure to come from the name's own font: another
+    // character (a break's mark, a direction control's brackets, another
+    // script) may come from a fallback font whose line is higher, so such a
+    // name is laid out.
     for (const QChar c : shown) {
-        if (c.unicode() < 0x20)
+        const char16_t code = c.unicode();
+        if (code < 0x20 || (code >= 0x7F && code < 0xA0) || code >= 0x250)
             return std::numeric_limits<qreal>::infinity();
     }
     return QFontMetricsF(nameFont(isSelected)).horizontalAdvance(shown);

@@ -42,9 +42,11 @@ public:
     static int heightFor(const QString& name, bool isSelected, int width);
     // For the heights of many cards: the room a card `width` wide gives its
     // name's lines, and the width of a name on one line (infinite when it
-    // holds a control character). A name whose width is less than its room by a
-    // point or more takes one line: its card is as high as one of an empty
-    // name, with no need to lay the name out.
+    // holds a character other than a Latin letter, digit, space or sign,
+    // which may come from a fallback font of another line height). A name
+    // whose width is less than its room by a point or more takes one line:
+    // its card is as high as one of an empty name, with no need to lay the
+    // name out.
     static qreal nameRoom(int width);
     static qreal nameAdvance(const QString& name, bool isSelected);
     // A theme's name as its card writes it: through the rule of every name
