@@ -130,21 +130,18 @@ TEST_F(PaneStateNavigationTest, ItemsMadeOneAfterAnotherAreRenamedInTurn)
     EXPECT_EQ(pane.renaming(), a);
     EXPECT_TRUE(pane.awaitsRenameOf(b));
 
-    // The first rename ends, and its result is selected on a later turn, as
-    // the window does, once the second's reveal has begun and before it
-    // publishes (a read that answers at once may publish within the same
-    // turn of the event loop, so the reveal is asked for as the second's
-    // rename is).
+    // The first rename ends, and its result is selected while the second's
+    // reveal is under way: as that reveal asks for its rename, before it
+    // reads the folder (a read that answers at once may publish within the
+    // reveal itself).
     std::optional<std::optional<QString>> pendingAfterReveal;
     QMetaObject::Connection revealing;
     revealing = QObject::connect(&pane, &PaneState::pendingRenameChanged, &pane, [&] {
         if (pane.pendingRename() != b)
             return;
         QObject::disconnect(revealing);
-        QMetaObject::invokeMethod(&pane, [&] {
-            pane.reveal({tree.path(QStringLiteral("C"))}, false);
-            pendingAfterReveal = pane.pendingRename();
-        }, Qt::QueuedConnection);
+        pane.reveal({tree.path(QStringLiteral("C"))}, false);
+        pendingAfterReveal = pane.pendingRename();
     });
     pane.setRenaming(std::nullopt);
     ASSERT_TRUE(waitUntil([&] { return pendingAfterReveal.has_value(); }));

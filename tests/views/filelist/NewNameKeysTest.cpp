@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QShortcut>
 
 namespace {
@@ -77,9 +78,16 @@ TEST_F(NewNameKeysTest, KeysTypedAtOnceNameTheNewItemsInOrder)
 // ends the holding: what was held is dropped, later keys go where they would.
 TEST_F(NewNameKeysTest, AClickOrTheKeyboardLeavingEndsTheHolding)
 {
+    // All in one turn, before the disk can answer: the click is sent, not
+    // queued (a queued one would let the field open first on a busy machine).
     window.newFolder();
     type(QStringLiteral("xy"));
-    QTest::mouseClick(rows().viewport(), Qt::LeftButton, {}, QPoint(400, 400));
+    for (const QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+        const QPointF at(400, 400);
+        QMouseEvent click(type, at, rows().viewport()->mapToGlobal(at), Qt::LeftButton,
+                          type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
+        QApplication::sendEvent(rows().viewport(), &click);
+    }
     ASSERT_TRUE(waitUntil([&] { return openField() != nullptr; }));
     EXPECT_EQ(openField()->text(), QStringLiteral("untitled folder"));
     EXPECT_EQ(openField()->selectedText(), QStringLiteral("untitled folder"));
