@@ -131,21 +131,21 @@ TEST_F(PaneStateNavigationTest, ItemsMadeOneAfterAnotherAreRenamedInTurn)
     EXPECT_TRUE(pane.awaitsRenameOf(b));
 
     // The first rename ends, and its result is selected while the second's
-    // reveal is under way: as that reveal asks for its rename, before it
-    // reads the folder (a read that answers at once may publish within the
-    // reveal itself).
-    std::optional<std::optional<QString>> pendingAfterReveal;
+    // reveal is under way: as that reveal asks for its rename. The second's
+    // rename stays asked for, or has begun already (a read that answers at
+    // once publishes within the reveal itself).
+    std::optional<bool> keptAfterReveal;
     QMetaObject::Connection revealing;
     revealing = QObject::connect(&pane, &PaneState::pendingRenameChanged, &pane, [&] {
         if (pane.pendingRename() != b)
             return;
         QObject::disconnect(revealing);
         pane.reveal({tree.path(QStringLiteral("C"))}, false);
-        pendingAfterReveal = pane.pendingRename();
+        keptAfterReveal = pane.pendingRename() == b || pane.renaming() == b;
     });
     pane.setRenaming(std::nullopt);
-    ASSERT_TRUE(waitUntil([&] { return pendingAfterReveal.has_value(); }));
-    EXPECT_EQ(*pendingAfterReveal, b);
+    ASSERT_TRUE(waitUntil([&] { return keptAfterReveal.has_value(); }));
+    EXPECT_TRUE(*keptAfterReveal);
     ASSERT_TRUE(loaded(pane));
     EXPECT_EQ(pane.renaming(), b);
 

@@ -116,7 +116,10 @@ TEST_F(NewNameKeysTest, KeysOfACreationThatFailsAreDropped)
     ASSERT_TRUE(QDir(tree.root()).rename(QStringLiteral("folder"), QStringLiteral("gone")));
     list->setFocus();
     window.newFolder();
-    type(QStringLiteral("in"));
+    // Typed while the creation is under way (a disk that fails at once may
+    // have answered within the command: the keys typed after are the list's).
+    if (pane().isExpectingRename())
+        type(QStringLiteral("in"));
     EXPECT_TRUE(waitUntil([&] { return settled(); }));
     drainEvents(50);
     EXPECT_TRUE(pane().selection().isEmpty()) << "a held key reached the list's type-ahead";
