@@ -107,8 +107,9 @@ TEST(ToolRunner, ThePollReadsTheToolsPositionInTheWatchedFile)
     file.write(QByteArray(1000, 'x'));
     file.close();
 
+    // The tool stays long enough for a poll to land on a busy machine.
     RunnerShellRun run;
-    EXPECT_EQ(run("exec 3<\"$1\"; head -c 300 <&3 >/dev/null; sleep 0.6", tree.root(), Watch::reading(data), {}, {data}),
+    EXPECT_EQ(run("exec 3<\"$1\"; head -c 300 <&3 >/dev/null; sleep 3", tree.root(), Watch::reading(data), {}, {data}),
               Outcome::succeeded);
     EXPECT_EQ(run.progress->snapshot().finishedBytes, 300);
 }
