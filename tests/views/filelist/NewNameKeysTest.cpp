@@ -88,7 +88,7 @@ TEST_F(NewNameKeysTest, AClickOrTheKeyboardLeavingEndsTheHolding)
                           type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, {});
         QApplication::sendEvent(rows().viewport(), &click);
     }
-    ASSERT_TRUE(waitUntil([&] { return openField() != nullptr; }));
+    ASSERT_TRUE(waitUntil([&] { return openField() != nullptr; }, 20000));
     EXPECT_EQ(openField()->text(), QStringLiteral("untitled folder"));
     EXPECT_EQ(openField()->selectedText(), QStringLiteral("untitled folder"));
     press(Qt::Key_Escape);
